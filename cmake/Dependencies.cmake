@@ -1,0 +1,38 @@
+# Every third-party library comes from Debian's packages; scripts/setup installs them.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(EXPAT REQUIRED)
+find_package(ICU 72 REQUIRED COMPONENTS uc i18n data)
+
+pkg_check_modules(SECP256K1 REQUIRED IMPORTED_TARGET libsecp256k1)
+pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+pkg_check_modules(ARGON2 REQUIRED IMPORTED_TARGET libargon2)
+pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+
+find_library(PAM_LIBRARY pam REQUIRED)
+find_path(PAM_INCLUDE_DIR security/pam_appl.h REQUIRED)
+add_library(Brisel::pam UNKNOWN IMPORTED)
+set_target_properties(Brisel::pam PROPERTIES IMPORTED_LOCATION "${PAM_LIBRARY}"
+                      INTERFACE_INCLUDE_DIRECTORIES "${PAM_INCLUDE_DIR}")
+
+# cpp-httplib is header-only; it serves the local test servers.
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(Brisel::httplib INTERFACE IMPORTED)
+set_target_properties(Brisel::httplib PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${HTTPLIB_INCLUDE_DIR}"
+                      INTERFACE_COMPILE_DEFINITIONS "CPPHTTPLIB_OPENSSL_SUPPORT")
+target_link_libraries(Brisel::httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+
+if(BRISEL_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(BRISEL_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

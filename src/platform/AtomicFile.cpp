@@ -1,0 +1,88 @@
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace brisel::platform {
+
+namespace {
+[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, int err) {
+  throw FileError(what + " " + path.string() + ": " + std::strerror(err));
+}
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view contents, unsigned mode) {
+  const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) fail("Couldn't create the folder for", path, ec.value());
+
+  std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0) fail("Couldn't write", path, errno);
+  const auto abandon = [&](int err) {
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    fail("Couldn't write", path, err);
+  };
+  if (fchmod(fd, static_cast<mode_t>(mode)) != 0) abandon(errno);
+  std::size_t written = 0;
+  while (written < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      abandon(errno);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) abandon(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmpl.c_str());
+    fail("Couldn't write", path, err);
+  }
+  if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmpl.c_str());
+    fail("Couldn't write", path, err);
+  }
+  // Make the rename itself durable.
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (errno == ENOENT) return std::nullopt;
+    fail("Couldn't read", path, errno);
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) fail("Couldn't read", path, errno);
+  return std::move(buffer).str();
+}
+
+std::filesystem::path moveAsideCorrupt(const std::filesystem::path& path) {
+  auto target = path;
+  target += ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  for (int n = 1; std::filesystem::exists(target); ++n) {
+    target = path;
+    target += ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
+  }
+  std::error_code ec;
+  std::filesystem::rename(path, target, ec);
+  if (ec) fail("Couldn't move aside", path, ec.value());
+  return target;
+}
+
+}  // namespace brisel::platform
