@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <set>
 
 namespace brisel::platform {
@@ -97,15 +95,20 @@ TEST(AtomicFile, WritesReplacesAndReportsMissing) {
   EXPECT_EQ(entries, 1u);
 }
 
-TEST(AtomicFile, FailureLeavesOldContents) {
+TEST(AtomicFile, FailedWritesThrowAndLeaveNoTemporaryFiles) {
   test::TempHome home;
-  const auto folder = home.root() / "locked";
-  writeFileAtomically(folder / "f", "old");
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "running with permission to write anywhere";
-  EXPECT_THROW(writeFileAtomically(folder / "f", "new"), FileError);
-  EXPECT_EQ(readFile(folder / "f"), "old");
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  // A target that is a non-empty folder cannot be replaced: the rename fails after the bytes were
+  // written, which must clean up the temporary file and keep the folder as it was.
+  const auto target = home.root() / "target";
+  writeFileAtomically(target / "inside", "keep");
+  EXPECT_THROW(writeFileAtomically(target, "new"), FileError);
+  EXPECT_EQ(readFile(target / "inside"), "keep");
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(home.root())) ++entries;
+  EXPECT_EQ(entries, 1u);
+  // A parent that is a file cannot hold anything.
+  writeFileAtomically(home.root() / "plain", "x");
+  EXPECT_THROW(writeFileAtomically(home.root() / "plain" / "child", "y"), FileError);
 }
 
 TEST(AtomicFile, MoveAsideKeepsTheBytes) {
