@@ -99,16 +99,17 @@ TEST(AtomicFile, FailedWritesThrowAndLeaveNoTemporaryFiles) {
   test::TempHome home;
   // A target that is a non-empty folder cannot be replaced: the rename fails after the bytes were
   // written, which must clean up the temporary file and keep the folder as it was.
-  const auto target = home.root() / "target";
+  const auto folder = home.root() / "work";
+  const auto target = folder / "target";
   writeFileAtomically(target / "inside", "keep");
   EXPECT_THROW(writeFileAtomically(target, "new"), FileError);
   EXPECT_EQ(readFile(target / "inside"), "keep");
   std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(home.root())) ++entries;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
   EXPECT_EQ(entries, 1u);
   // A parent that is a file cannot hold anything.
-  writeFileAtomically(home.root() / "plain", "x");
-  EXPECT_THROW(writeFileAtomically(home.root() / "plain" / "child", "y"), FileError);
+  writeFileAtomically(folder / "plain", "x");
+  EXPECT_THROW(writeFileAtomically(folder / "plain" / "child", "y"), FileError);
 }
 
 TEST(AtomicFile, MoveAsideKeepsTheBytes) {
