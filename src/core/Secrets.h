@@ -1,0 +1,33 @@
+#pragma once
+
+// The user's connector credentials (exchange key and secret, the cloud API key, MCP access tokens),
+// one keychain item per key name under the service "<app identifier>.connectors". Callers word their
+// own messages: a read gives nothing and a write gives false, with no detail and nothing logged.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brisel::core {
+
+struct Secrets {
+  static constexpr std::string_view serviceSuffix = ".connectors";
+
+  // Key names in use.
+  static constexpr std::string_view binanceKey = "binance.key";
+  static constexpr std::string_view binanceSecret = "binance.secret";
+  static constexpr std::string_view cloudAPIKey = "vesk-ai-cloud.api-key";
+  static std::string mcpToken(std::string_view serverId) { return "mcp." + std::string(serverId); }
+
+  // The keychain service of the items: the app identifier setting followed by ".connectors".
+  static std::string service();
+
+  // The stored value, or nothing when there is none, it is not valid UTF-8 or the keychain fails.
+  static std::optional<std::string> get(std::string_view key);
+
+  // Stores `value` under `key`, updating an existing item in place before adding a new one. An absent
+  // or empty value deletes the item; deleting one that was never stored succeeds.
+  static bool set(const std::optional<std::string>& value, std::string_view key);
+};
+
+}  // namespace brisel::core
