@@ -28,6 +28,11 @@ add_library(Brisel::httplib INTERFACE IMPORTED)
 set_target_properties(Brisel::httplib PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${HTTPLIB_INCLUDE_DIR}"
                       INTERFACE_COMPILE_DEFINITIONS "CPPHTTPLIB_OPENSSL_SUPPORT")
 target_link_libraries(Brisel::httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+# Debian builds cpp-httplib as a shared library whose header only declares: link it, with its flags.
+pkg_check_modules(HTTPLIB_PC QUIET IMPORTED_TARGET cpp-httplib)
+if(HTTPLIB_PC_FOUND)
+  target_link_libraries(Brisel::httplib INTERFACE PkgConfig::HTTPLIB_PC)
+endif()
 
 if(BRISEL_BUILD_TESTS)
   find_package(GTest REQUIRED)
