@@ -1,0 +1,43 @@
+#pragma once
+
+// Byte strings as the wallet writes and reads them: hexadecimal text, in-place wiping, JSON-RPC
+// quantities and fixed-width big-endian integers.
+
+#include "platform/Digest.h"
+#include "wallet/Units.h"
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace brisel::wallet {
+
+using platform::Bytes;
+
+// Lower-case hexadecimal, two digits a byte, no prefix.
+std::string hex(std::span<const std::uint8_t> bytes);
+// "0x" followed by hex(bytes).
+std::string hex0x(std::span<const std::uint8_t> bytes);
+
+// Bytes from hexadecimal text: one leading "0x" or "0X" is dropped, an odd number of digits gets a
+// "0" in front ("0xabc" is 0a bc), and the empty text gives no bytes. Any character that is not a
+// hexadecimal digit (a sign, a space) makes the whole result nothing.
+std::optional<Bytes> bytesFromHex(std::string_view text);
+
+// Overwrites every byte with zero (a store the optimiser may not drop); the length is kept.
+void wipe(Bytes& bytes) noexcept;
+void wipe(std::span<std::uint8_t> bytes) noexcept;
+
+// A JSON-RPC quantity ("0x1a", "0x0", "0x") as a 128-bit value: one leading lower-case "0x" is
+// dropped, leading zeros are ignored, at most 32 significant hexadecimal digits. Nothing for
+// anything else.
+std::optional<UInt128> uint128FromQuantity(std::string_view text);
+
+// The minimal big-endian bytes of `value` with zero bytes in front up to `width`. A value that
+// needs more than `width` bytes comes back whole.
+Bytes bigEndianBytes(std::uint64_t value, std::size_t width);
+
+}  // namespace brisel::wallet

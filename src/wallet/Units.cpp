@@ -1,0 +1,122 @@
+#include "wallet/Units.h"
+
+#include "wallet/Text.h"
+#include "wallet/WalletError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace brisel::wallet {
+
+std::string decimalString(UInt128 value) {
+  if (value == 0) return "0";
+  std::string digits;
+  while (value != 0) {
+    digits.push_back(static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  }
+  std::reverse(digits.begin(), digits.end());
+  return digits;
+}
+
+namespace Units {
+
+namespace {
+
+bool allAsciiDigits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The largest accepted amount has 38 significant digits, so the value always fits in 128 bits.
+constexpr std::size_t kMaxDigits = 38;
+
+}  // namespace
+
+UInt128 parse(std::string_view text, int decimals) {
+  const auto fail = [&] { return WalletError::invalidAmount(std::string(text)); };
+  if (decimals < 0) throw fail();
+  const std::string_view trimmed = trimmingWhitespace(text);
+  if (trimmed.find(',') != std::string_view::npos || trimmed.empty()) throw fail();
+
+  const std::size_t point = trimmed.find('.');
+  std::string_view whole = trimmed.substr(0, point);
+  std::string_view fraction;
+  if (point != std::string_view::npos) {
+    fraction = trimmed.substr(point + 1);
+    if (fraction.find('.') != std::string_view::npos) throw fail();
+  }
+  if (!allAsciiDigits(whole) || !allAsciiDigits(fraction)) throw fail();
+  if (whole.empty() && fraction.empty()) throw fail();  // "." (and "" already refused)
+  if (fraction.size() > static_cast<std::size_t>(decimals)) throw fail();
+
+  std::string digits(whole);
+  digits += fraction;
+  digits.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+  const std::size_t firstNonZero = digits.find_first_not_of('0');
+  if (firstNonZero == std::string::npos) return 0;
+  if (digits.size() - firstNonZero > kMaxDigits) throw fail();
+
+  UInt128 value = 0;
+  for (std::size_t i = firstNonZero; i < digits.size(); ++i) value = value * 10 + static_cast<unsigned>(digits[i] - '0');
+  return value;
+}
+
+std::string format(UInt128 value, int decimals, std::optional<int> maxFraction) {
+  std::string digits = decimalString(value);
+  if (decimals <= 0) return digits;
+  const auto d = static_cast<std::size_t>(decimals);
+  if (digits.size() <= d) digits.insert(0, d + 1 - digits.size(), '0');
+  std::string whole = digits.substr(0, digits.size() - d);
+  std::string fraction = digits.substr(digits.size() - d);
+  if (maxFraction && *maxFraction >= 0 && static_cast<std::size_t>(*maxFraction) < fraction.size()) {
+    fraction.resize(static_cast<std::size_t>(*maxFraction));
+  }
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return fraction.empty() ? whole : whole + "." + fraction;
+}
+
+std::string approx(double value) {
+  if (value == 0) return "0";
+  char buffer[512];
+  if (!std::isfinite(value)) {
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    return buffer;
+  }
+  const double magnitude = std::fabs(value);
+  int digits = 2;
+  if (magnitude < 1000) digits = std::clamp(3 - static_cast<int>(std::floor(std::log10(magnitude))), 0, 18);
+  // snprintf's decimal point follows LC_NUMERIC; the program never changes it from "C", but a point
+  // is forced anyway so a host application's locale cannot turn it into a comma.
+  std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
+  std::string text(buffer);
+  const char localePoint = *std::localeconv()->decimal_point;
+  if (localePoint != '.') std::replace(text.begin(), text.end(), localePoint, '.');
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+std::string approx(std::string_view text) {
+  std::string cleaned;
+  cleaned.reserve(text.size());
+  for (char c : text) {
+    if (c != ',') cleaned.push_back(c);
+  }
+  if (cleaned.empty() || std::isspace(static_cast<unsigned char>(cleaned.front()))) return std::string(text);
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  char* end = nullptr;
+  const double value = strtod_l(cleaned.c_str(), &end, cLocale);
+  if (end != cleaned.c_str() + cleaned.size() || !std::isfinite(value)) return std::string(text);
+  return approx(value);
+}
+
+}  // namespace Units
+
+}  // namespace brisel::wallet
