@@ -55,8 +55,10 @@ std::string readPrefix(int fd, std::size_t limit) {
 }
 
 // All of `bytes` as UTF-16 in the order its byte-order mark names, without the mark. None when the
-// bytes are not well-formed UTF-16 (an odd count or an unpaired surrogate).
-std::optional<std::string> decodeUtf16(std::string_view bytes) {
+// bytes are not well-formed UTF-16 (an odd count or an unpaired surrogate). When the read stopped
+// before the end of the file (`cut`), a pair split by the cut loses its first half rather than the
+// whole text being taken for binary.
+std::optional<std::string> decodeUtf16(std::string_view bytes, bool cut) {
   if (bytes.size() % 2 != 0) return std::nullopt;
   const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
   std::u16string units;
@@ -66,6 +68,7 @@ std::optional<std::string> decodeUtf16(std::string_view bytes) {
     const auto b = static_cast<unsigned char>(bytes[i + 1]);
     units.push_back(static_cast<char16_t>(little ? (b << 8 | a) : (a << 8 | b)));
   }
+  if (cut && !units.empty() && U16_IS_LEAD(units.back())) units.pop_back();
   for (std::size_t i = 0; i < units.size(); ++i) {
     if (U16_IS_LEAD(units[i])) {
       if (i + 1 == units.size() || !U16_IS_TRAIL(units[i + 1])) return std::nullopt;
@@ -161,7 +164,7 @@ Attachment Attachment::read(const std::filesystem::path& file) {
   std::optional<std::string> decoded;
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
-    decoded = decodeUtf16(bytes);
+    decoded = decodeUtf16(bytes, bytes.size() < byteCount);
   }
   if (!decoded) {
     if (bytes.find('\0') != std::string::npos) return base;  // binary

@@ -111,6 +111,15 @@ TEST_F(AttachmentRead, Utf16WithAByteOrderMark) {
   // An unpaired surrogate is not UTF-16; with its zero bytes it then counts as binary.
   const std::string lone = std::string("\xFF\xFE", 2) + std::string("A\0\x00\xD8", 4);
   EXPECT_EQ(Attachment::read(write("lone.txt", lone)).text, std::nullopt);
+
+  // A long file whose read stops inside a surrogate pair still reads as text, cut before the pair.
+  std::string units = std::string("\xFF\xFE", 2) + repeat(std::string("a\0", 2), 15998);
+  units += std::string("\x3D\xD8\x00\xDE", 4);  // U+1F600 across bytes 31998-32001
+  units += repeat(std::string("b\0", 2), 10);
+  const Attachment cut = Attachment::read(write("cut.txt", units));
+  ASSERT_TRUE(cut.text);
+  EXPECT_EQ(*cut.text, std::string(8000, 'a'));
+  EXPECT_TRUE(cut.truncated);
 }
 
 TEST_F(AttachmentRead, UnreadableFilesGiveNoTextAndNeverThrow) {
