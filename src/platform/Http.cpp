@@ -1,0 +1,399 @@
+#include "platform/Http.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace brisel::platform {
+namespace {
+
+// libcurl's global state is set up once, before any handle exists, and kept for the process.
+void initCurlOnce() {
+  static const bool done = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)done;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos; }
+
+std::string trim(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+HttpError::Kind kindOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpError::Kind::timedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      return HttpError::Kind::cannotConnect;
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return HttpError::Kind::pinnedKeyMismatch;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+      return HttpError::Kind::tls;
+    default:
+      return HttpError::Kind::transport;
+  }
+}
+
+// One easy handle in its own multi handle. The multi handle keeps the connection cache, so a channel
+// that goes back to the pool keeps its connection open for the next request to the same host; the
+// multi handle also lets a stop request wake a transfer that waits for the network.
+struct Channel {
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;
+  Channel() : multi(curl_multi_init()), easy(curl_easy_init()) {
+    if (!multi || !easy) throw HttpError(HttpError::Kind::transport, "could not create an HTTP handle");
+  }
+  ~Channel() {
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+  }
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+};
+
+// Everything one transfer's callbacks touch.
+struct Transfer {
+  const HttpRequest* request = nullptr;
+  CURL* easy = nullptr;
+  std::stop_token stop;
+  HttpResponse response;
+  std::vector<HttpHeader> pendingHeaders;
+  bool headDelivered = false;
+  bool aborted = false;
+  bool cancelled = false;
+
+  bool deliverHead() {
+    if (headDelivered) return true;
+    headDelivered = true;
+    response.headers = pendingHeaders;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+    if (request->onResponse && !request->onResponse(response)) {
+      aborted = true;
+      return false;
+    }
+    return true;
+  }
+};
+
+std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    t.pendingHeaders.clear();  // a new response (after a redirect or an interim 1xx)
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    t.pendingHeaders.push_back({trim(line.substr(0, colon)), trim(line.substr(colon + 1))});
+  }
+  return size * count;
+}
+
+std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  if (t.stop.stop_requested()) {
+    t.cancelled = true;
+    return 0;
+  }
+  if (!t.deliverHead()) return 0;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data), n);
+  if (t.request->onBody) {
+    if (!t.request->onBody(bytes)) {
+      t.aborted = true;
+      return 0;
+    }
+  } else {
+    t.response.body.insert(t.response.body.end(), bytes.begin(), bytes.end());
+  }
+  return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.stop.stop_requested()) {
+    t.cancelled = true;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> HttpResponseHead::header(std::string_view name) const {
+  for (const auto& h : headers) {
+    if (equalsIgnoringCase(h.name, name)) return h.value;
+  }
+  return std::nullopt;
+}
+
+HttpError::HttpError(Kind kind, std::string message, int curlCode)
+    : std::runtime_error(std::move(message)), kind_(kind), curlCode_(curlCode) {}
+
+struct HttpSession::Impl {
+  Options options;
+  mutable std::mutex mutex;
+  std::condition_variable_any freed;
+  std::map<std::string, std::vector<std::unique_ptr<Channel>>> idle;  // by scheme://host:port
+  std::map<std::string, int> busy;
+  bool invalidated = false;
+
+  // OpenSSL calls this once per full handshake, in place of its own chain verification, which it then
+  // runs unchanged: the hook only looks at the leaf.
+  static int verifyChain(X509_STORE_CTX* store, void* arg) {
+    const auto* self = static_cast<const Impl*>(arg);
+    if (X509* leaf = X509_STORE_CTX_get0_cert(store)) {
+      unsigned char* der = nullptr;
+      const int n = i2d_X509(leaf, &der);
+      if (n > 0) {
+        try {
+          self->options.onHandshake(std::span<const std::uint8_t>(der, static_cast<std::size_t>(n)));
+        } catch (...) {
+          // An observer's failure must not decide the handshake.
+        }
+        OPENSSL_free(der);
+      }
+    }
+    return X509_verify_cert(store);
+  }
+
+  static CURLcode onSSLContext(CURL*, void* sslContext, void* arg) {
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), &Impl::verifyChain, arg);
+    return CURLE_OK;
+  }
+
+  std::unique_ptr<Channel> acquire(const std::string& host, std::stop_token stop) {
+    std::unique_lock lock(mutex);
+    const auto limit = options.maxConnectionsPerHost;
+    const bool ok = freed.wait(lock, stop, [&] {
+      return invalidated || limit <= 0 || busy[host] < limit;
+    });
+    if (!ok) throw HttpError(HttpError::Kind::cancelled, "request cancelled");
+    if (invalidated) throw HttpError(HttpError::Kind::cancelled, "session invalidated");
+    ++busy[host];
+    auto& pool = idle[host];
+    if (!pool.empty()) {
+      auto channel = std::move(pool.back());
+      pool.pop_back();
+      return channel;
+    }
+    lock.unlock();
+    try {
+      return std::make_unique<Channel>();
+    } catch (...) {
+      release(host, nullptr);
+      throw;
+    }
+  }
+
+  void release(const std::string& host, std::unique_ptr<Channel> channel) {
+    std::unique_ptr<Channel> drop;
+    {
+      std::lock_guard lock(mutex);
+      --busy[host];
+      if (channel && !invalidated) {
+        idle[host].push_back(std::move(channel));
+      } else {
+        drop = std::move(channel);
+      }
+    }
+    freed.notify_all();
+  }
+};
+
+HttpSession::HttpSession() : HttpSession(Options{}) {}
+
+HttpSession::HttpSession(Options options) : impl_(std::make_unique<Impl>()) {
+  initCurlOnce();
+  impl_->options = std::move(options);
+}
+
+HttpSession::~HttpSession() = default;
+
+void HttpSession::invalidate() {
+  std::map<std::string, std::vector<std::unique_ptr<Channel>>> drop;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->invalidated = true;
+    drop.swap(impl_->idle);
+  }
+  impl_->freed.notify_all();
+}
+
+bool HttpSession::isInvalidated() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->invalidated;
+}
+
+HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop) {
+  using Kind = HttpError::Kind;
+  if (request.method.empty() || hasLineBreak(request.method) || request.method.find(' ') != std::string::npos) {
+    throw HttpError(Kind::invalidRequest, "invalid HTTP method");
+  }
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, request.url.c_str(), 0) != CURLUE_OK) {
+    throw HttpError(Kind::invalidRequest, "invalid URL");
+  }
+  std::string hostKey;
+  bool https = false;
+  {
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0);
+    curl_url_get(url.get(), CURLUPART_HOST, &host, 0);
+    curl_url_get(url.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
+    const std::string s = scheme ? scheme : "";
+    hostKey = s + "://" + (host ? host : "") + ":" + (port ? port : "");
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    if (s != "http" && s != "https") throw HttpError(Kind::invalidRequest, "unsupported URL scheme");
+    https = s == "https";
+  }
+  curl_slist* headers = nullptr;
+  const auto freeHeaders = [&] { curl_slist_free_all(headers); };
+  for (const auto& h : request.headers) {
+    if (h.name.empty() || hasLineBreak(h.name) || hasLineBreak(h.value) || h.name.find(':') != std::string::npos) {
+      freeHeaders();
+      throw HttpError(Kind::invalidRequest, "invalid HTTP header");
+    }
+    // "Name;" is libcurl's way of sending a header with an empty value.
+    const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
+    headers = curl_slist_append(headers, line.c_str());
+  }
+  headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip for bodies
+
+  std::unique_ptr<Channel> channel;
+  try {
+    channel = impl_->acquire(hostKey, stop);
+  } catch (...) {
+    freeHeaders();
+    throw;
+  }
+  CURL* easy = channel->easy;
+  Transfer t;
+  t.request = &request;
+  t.easy = easy;
+  t.stop = stop;
+
+  curl_easy_reset(easy);
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, impl_->options.userAgent.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  if (request.idleTimeout.count() > 0) {
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request.idleTimeout.count() / 1000)));
+  }
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, impl_->options.tlsSessionResumption ? 1L : 0L);
+  curl_blob roots{};
+  if (impl_->options.trustedRootsPEM) {
+    roots.data = impl_->options.trustedRootsPEM->data();
+    roots.len = impl_->options.trustedRootsPEM->size();
+    roots.flags = CURL_BLOB_NOCOPY;
+    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &roots);
+  }
+  if (request.pinnedPublicKey) curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, request.pinnedPublicKey->c_str());
+  if (impl_->options.onHandshake) {
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSSLContext);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, impl_.get());
+  }
+  if (request.method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else if (request.method != "GET" || !request.body.empty()) {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
+    if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeaderLine);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBodyBytes);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+
+  CURLcode result = CURLE_OK;
+  {
+    curl_multi_add_handle(channel->multi, easy);
+    // Wakes the poll below at once when the request is cancelled.
+    std::stop_callback wake(stop, [multi = channel->multi] { curl_multi_wakeup(multi); });
+    int running = 1;
+    while (true) {
+      if (curl_multi_perform(channel->multi, &running) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+      if (!running) {
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(channel->multi, &left)) {
+          if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) result = msg->data.result;
+        }
+        break;
+      }
+      if (stop.stop_requested()) {
+        t.cancelled = true;
+        break;
+      }
+      curl_multi_poll(channel->multi, nullptr, 0, 1000, nullptr);
+    }
+    curl_multi_remove_handle(channel->multi, easy);
+  }
+  freeHeaders();
+
+  if (!t.cancelled && !t.aborted && result == CURLE_OK) {
+    t.deliverHead();
+    char* ip = nullptr;
+    long connects = 0;
+    auto& c = t.response.connection;
+    if (curl_easy_getinfo(easy, CURLINFO_LOCAL_IP, &ip) == CURLE_OK && ip) c.localAddress = ip;
+    curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &c.localPort);
+    if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip) c.remoteAddress = ip;
+    curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &c.remotePort);
+    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+    c.reused = connects == 0;
+  }
+  // A channel whose transfer was cut short may hold a half-used connection; libcurl closes those
+  // itself, so the channel can still go back to the pool.
+  impl_->release(hostKey, std::move(channel));
+
+  if (t.cancelled) throw HttpError(Kind::cancelled, "request cancelled");
+  if (t.aborted) throw HttpError(Kind::aborted, "request stopped by its receiver");
+  if (result != CURLE_OK) throw HttpError(kindOf(result), curl_easy_strerror(result), static_cast<int>(result));
+  return std::move(t.response);
+}
+
+}  // namespace brisel::platform
