@@ -14,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 

@@ -335,6 +335,7 @@ void Tokenizer::Impl::loadModel(const Json& model) {
 
   const Json* merges = member(model, "merges");
   if (!merges || !merges->is_array()) throw TokenizerError("The tokenizer's model has no merges.");
+  bpe.reserve(merges->size());
   uint32_t rank = 0;
   std::string left, right;
   for (const Json& merge : *merges) {
@@ -668,11 +669,17 @@ std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJ
     const auto alphabet = byteLevelAlphabet();
     for (int b = 0; b < 256; ++b) utf8::append(impl->byteChar[b], alphabet[b]);
 
+    // Missing parts read as null, without copying the (large) parts that are there.
+    static const Json kNull;
+    const auto part = [&file](const char* key) -> const Json& {
+      const Json* value = member(file, key);
+      return value ? *value : kNull;
+    };
     if (const Json* normalizer = member(file, "normalizer")) impl->normalizer.add(*normalizer);
-    impl->loadModel(file.contains("model") ? file["model"] : Json());
-    impl->loadPreTokenizer(file.contains("pre_tokenizer") ? file["pre_tokenizer"] : Json());
-    impl->loadPostProcessor(file.contains("post_processor") ? file["post_processor"] : Json());
-    impl->loadDecoder(file.contains("decoder") ? file["decoder"] : Json());
+    impl->loadModel(part("model"));
+    impl->loadPreTokenizer(part("pre_tokenizer"));
+    impl->loadPostProcessor(part("post_processor"));
+    impl->loadDecoder(part("decoder"));
     const bool splitSpecial = flag(config, "split_special_tokens", false);
     if (const Json* added = member(file, "added_tokens")) impl->loadAddedTokens(*added, splitSpecial);
   } catch (const Json::exception& e) {
@@ -687,8 +694,9 @@ std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJ
 
   // What each model token contributes to a decoded text: its characters mapped back to bytes. A
   // token with a character outside the byte-level alphabet stands for its own text.
-  std::unordered_map<std::string, unsigned char> charToByte;
-  for (int b = 0; b < 256; ++b) charToByte.emplace(t.byteChar[b], static_cast<unsigned char>(b));
+  const auto alphabet = byteLevelAlphabet();
+  std::vector<int> charToByte(0x200, -1);  // the alphabet's code points all lie below U+0200
+  for (int b = 0; b < 256; ++b) charToByte[alphabet[b]] = b;
   t.vocabularySize = t.idToModelToken.size();
   for (const AddedToken& token : t.added) t.vocabularySize = std::max(t.vocabularySize, static_cast<std::size_t>(token.id) + 1);
   t.idToBytes.resize(t.vocabularySize);
@@ -699,14 +707,13 @@ std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJ
     bool mapped = true;
     std::size_t pos = 0;
     while (pos < token->size()) {
-      const std::size_t start = pos;
-      utf8::next(*token, pos);
-      const auto it = charToByte.find(token->substr(start, pos - start));
-      if (it == charToByte.end()) {
+      const char32_t c = utf8::next(*token, pos);
+      const int byte = c < charToByte.size() ? charToByte[c] : -1;
+      if (byte < 0) {
         mapped = false;
         break;
       }
-      bytes.push_back(static_cast<char>(it->second));
+      bytes.push_back(static_cast<char>(byte));
     }
     t.idToBytes[id] = mapped ? bytes : *token;
   }

@@ -27,6 +27,7 @@ class TokenizerBpe {
   void merge(std::vector<TokenId>& symbols) const;
 
   std::size_t size() const { return merges_.size(); }
+  void reserve(std::size_t count) { merges_.reserve(count); }
 
  private:
   static uint64_t key(TokenId left, TokenId right) {
