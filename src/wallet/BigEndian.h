@@ -3,14 +3,13 @@
 // Minimal big-endian forms of unsigned integers, as RLP and the contract ABI write them.
 
 #include "platform/Digest.h"
+#include "wallet/Units.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 
 namespace brisel::wallet {
-
-__extension__ typedef unsigned __int128 UInt128;
 
 // The big-endian bytes of `value` without any leading zero byte; zero gives no bytes.
 platform::Bytes minimalBigEndian(std::uint64_t value);

@@ -1,0 +1,144 @@
+#pragma once
+
+// Helpers for the wallet's network tests: an RpcTransport over cpp-httplib's client, and a scripted
+// JSON-RPC server on 127.0.0.1 that records what it was sent.
+
+#include "wallet/JSON.h"
+#include "wallet/RpcTransport.h"
+
+#include <httplib.h>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace brisel::wallet::test {
+
+class HttplibTransport : public RpcTransport {
+ public:
+  RpcAnswer post(const RpcRequest& request, std::stop_token) override {
+    const auto schemeEnd = request.url.find("://");
+    const auto pathStart = request.url.find('/', schemeEnd + 3);
+    const std::string origin = request.url.substr(0, pathStart);
+    const std::string path = pathStart == std::string::npos ? "/" : request.url.substr(pathStart);
+    httplib::Client client(origin);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(request.timeout).count();
+    client.set_read_timeout(static_cast<time_t>(seconds), 0);
+    client.set_connection_timeout(static_cast<time_t>(seconds), 0);
+    httplib::Headers headers;
+    std::string contentType;
+    for (const auto& [name, value] : request.headers) {
+      if (name == "Content-Type") {
+        contentType = value;
+      } else {
+        headers.emplace(name, value);
+      }
+    }
+    auto result = client.Post(path, headers, request.body, contentType);
+    if (!result) throw std::runtime_error("transport: " + httplib::to_string(result.error()));
+    RpcAnswer answer;
+    answer.status = result->status;
+    answer.body = result->body;
+    for (const auto& [name, value] : result->headers) answer.headers.emplace_back(name, value);
+    return answer;
+  }
+};
+
+// One scripted answer of the fake node.
+struct ScriptedAnswer {
+  int status = 200;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// A JSON-RPC server on a free port of 127.0.0.1. Each request is recorded; the answer comes from the
+// `respond` function (by default: the next scripted answer, or a 500 when the script has run out).
+class FakeNode {
+ public:
+  FakeNode() {
+    server_.Post("/.*", [this](const httplib::Request& request, httplib::Response& response) {
+      ScriptedAnswer answer;
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request.body);
+        contentTypes_.push_back(request.get_header_value("Content-Type"));
+        if (respond_) {
+          answer = respond_(JSON::parse(request.body));
+        } else if (!script_.empty()) {
+          answer = script_.front();
+          script_.pop_front();
+        } else {
+          answer = {500, "out of script", {}};
+        }
+      }
+      response.status = answer.status;
+      for (const auto& [name, value] : answer.headers) response.set_header(name, value);
+      response.set_content(answer.body, "application/json");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("fake node: no port");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~FakeNode() {
+    server_.stop();
+    thread_.join();
+  }
+
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/rpc"; }
+
+  void push(ScriptedAnswer answer) {
+    std::lock_guard lock(mutex_);
+    script_.push_back(std::move(answer));
+  }
+  // Answers every request with {"jsonrpc":"2.0","id":1,"result":<result>}.
+  void pushResult(const JSON& result) {
+    push({200, JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"result", result}}).dump(), {}});
+  }
+  void pushError(std::int64_t code, const std::string& message) {
+    push({200, JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"error", JSON::object({{"code", code}, {"message", message}})}}).dump(), {}});
+  }
+  // Answers by method: `answers` maps a request (parsed) to the answer.
+  void respondWith(std::function<ScriptedAnswer(const JSON&)> respond) {
+    std::lock_guard lock(mutex_);
+    respond_ = std::move(respond);
+  }
+
+  std::vector<JSON> requests() const {
+    std::lock_guard lock(mutex_);
+    std::vector<JSON> out;
+    for (const auto& body : requests_) out.push_back(JSON::parse(body));
+    return out;
+  }
+  std::vector<std::string> rawRequests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+  std::vector<std::string> contentTypes() const {
+    std::lock_guard lock(mutex_);
+    return contentTypes_;
+  }
+
+  static ScriptedAnswer result(const JSON& value) {
+    return {200, JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"result", value}}).dump(), {}};
+  }
+  static ScriptedAnswer error(std::int64_t code, const std::string& message) {
+    return {200, JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"error", JSON::object({{"code", code}, {"message", message}})}}).dump(), {}};
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::deque<ScriptedAnswer> script_;
+  std::function<ScriptedAnswer(const JSON&)> respond_;
+  std::vector<std::string> requests_;
+  std::vector<std::string> contentTypes_;
+};
+
+}  // namespace brisel::wallet::test
