@@ -57,8 +57,15 @@ class Handler {
     XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* s, int len) {
       static_cast<Handler*>(self)->characters(std::string_view(s, static_cast<std::size_t>(len)));
     });
-    // Members are at most 64 MiB, which fits Expat's int length.
-    XML_Parse(parser_, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), XML_TRUE);
+    // Fed in slices, so that no length overflows Expat's int and a stop takes effect promptly.
+    constexpr std::size_t kSlice = 1 << 20;
+    const char* data = reinterpret_cast<const char*>(bytes.data());
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < bytes.size(); at += kSlice) {
+      const std::size_t n = std::min(kSlice, bytes.size() - at);
+      ok = XML_Parse(parser_, data + at, static_cast<int>(n), XML_FALSE) == XML_STATUS_OK;
+    }
+    if (ok) XML_Parse(parser_, nullptr, 0, XML_TRUE);
     parser_ = nullptr;
   }
 
@@ -322,11 +329,14 @@ std::string resolveTarget(std::string_view target) {
 }  // namespace
 
 std::optional<std::vector<XLSXText::Sheet>> XLSXText::sheets(std::string_view file) {
-  return sheets(platform::Bytes(file.begin(), file.end()));
+  return read(ZipArchive::open(file));
 }
 
 std::optional<std::vector<XLSXText::Sheet>> XLSXText::sheets(const platform::Bytes& file) {
-  const auto zip = ZipArchive::open(file);
+  return read(ZipArchive::open(file));
+}
+
+std::optional<std::vector<XLSXText::Sheet>> XLSXText::read(const std::optional<ZipArchive>& zip) {
   if (!zip || !zip->entry("xl/workbook.xml")) return std::nullopt;
 
   SharedStrings shared;

@@ -5,12 +5,15 @@
 // styles, number formats and dates are not interpreted (a date shows its serial number) and a
 // formula shows its stored result. Nothing is reported: unreadable parts read as missing.
 
+#include "core/Equivalence.h"
+#include "core/ZipArchive.h"
 #include "platform/Digest.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace brisel::core {
@@ -28,7 +31,8 @@ struct XLSXText {
     // The worksheet had more than maxRows rows and only the first maxRows were kept.
     bool capped = false;
 
-    bool operator==(const Sheet&) const = default;
+    auto tie() const { return std::tie(name, rows, capped); }
+    bool operator==(const Sheet& o) const { return equivalentFields(tie(), o.tie()); }
   };
 
   // The visible sheets of the workbook in `file`, or nothing when it is not a ZIP archive or has no
@@ -39,6 +43,9 @@ struct XLSXText {
   // CSV lines of `rows`: trailing empty cells dropped, cells holding a comma, a double quote or a
   // line feed quoted (quotes doubled), and rows without any text left out.
   static std::vector<std::string> csv(const std::vector<std::vector<std::string>>& rows);
+
+ private:
+  static std::optional<std::vector<Sheet>> read(const std::optional<ZipArchive>& zip);
 };
 
 }  // namespace brisel::core

@@ -4,12 +4,14 @@
 // out of an Office document. Stored and deflated members only; no multi-disk archives, no ZIP64, no
 // encryption. Every malformed input gives an absent result: nothing throws and nothing is logged.
 
+#include "core/Equivalence.h"
 #include "platform/Digest.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace brisel::core {
@@ -25,7 +27,8 @@ class ZipArchive {
     std::int64_t size = 0;
     std::int64_t localOffset = 0;
 
-    bool operator==(const Entry&) const = default;
+    auto tie() const { return std::tie(name, method, compressedSize, size, localOffset); }
+    bool operator==(const Entry& o) const { return equivalentFields(tie(), o.tie()); }
   };
 
   // The largest uncompressed size that read() extracts (64 MiB); it bounds the one output buffer.

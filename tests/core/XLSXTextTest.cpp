@@ -252,6 +252,16 @@ TEST(XLSXText, StopsReadingAfterTheRowCap) {
   EXPECT_EQ(capped.rows.size(), XLSXText::Sheet::maxRows);
 }
 
+TEST(XLSXText, ReadsMembersLargerThanOneParserBuffer) {
+  // Texts and rows that straddle the reader's megabyte slices arrive whole.
+  const std::string big(3 << 20, 'q');
+  const auto rows = rowsOf(oneSheet("<row><c t=\"inlineStr\"><is><t>" + big + "</t></is></c><c><v>2.50</v></c></row>"
+                                    "<row><c><v>3</v></c></row>"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{big, "2.5"}));
+  EXPECT_EQ(rows[1], std::vector<std::string>{"3"});
+}
+
 TEST(XLSXText, KeepsWhatWasReadBeforeMalformedXml) {
   const auto rows = rowsOf(oneSheet(R"(<row><c><v>1</v></c></row><row><c><v>2</v></c></row><row><c><v>3</v></c><oops)"));
   EXPECT_EQ(rows, (Rows{{"1"}, {"2"}}));
