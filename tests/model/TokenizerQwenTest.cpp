@@ -89,6 +89,10 @@ std::vector<std::string> corpus() {
       "\u00A0nbsp\u3000ideographic\u2009thin",
       "https://example.com/path?query=1&b=two#frag user@example.org",
       "{\"type\": \"function\", \"function\": {\"name\": \"get_price\"}}",
+      "abc123def 3.14e10 12345678901234567890 \u0661\u0662\u0663 \u2167",
+      "end of sentence.\n\nNew paragraph!!!\n\n\n  - item\r\n\r\n\ttabbed\n",
+      "  \n",
+      "x\n",
   };
   texts.push_back(chatPrompt(22000));
   return texts;
@@ -123,11 +127,21 @@ std::vector<std::vector<TokenId>> referenceIds(const std::vector<std::string>& t
 class QwenTokenizer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!tokenizer_) tokenizer_ = Tokenizer::load(kModelFolder);
+    if (tokenizer_) return;
+    try {
+      tokenizer_ = Tokenizer::load(kModelFolder);
+    } catch (const std::exception& e) {
+      loadError_ = e.what();
+    }
   }
+  // The model files come with the npm test peers; without them the tests fail rather than skip.
+  void SetUp() override { ASSERT_TRUE(tokenizer_) << loadError_ << " (run scripts/setup to install the test peers)"; }
+
   static std::shared_ptr<const Tokenizer> tokenizer_;
+  static std::string loadError_;
 };
 std::shared_ptr<const Tokenizer> QwenTokenizer::tokenizer_;
+std::string QwenTokenizer::loadError_;
 
 TEST_F(QwenTokenizer, EncodesLikeTheReference) {
   const auto texts = corpus();
