@@ -13,14 +13,14 @@ namespace brisel::core {
 // place in the app, send a text as the user, show a ready answer, show a notice); with none of them
 // the title itself is sent as the user's message.
 struct Action {
-  std::string title;                   // the label; also the button's identity within its list
-  std::optional<Approval> approval;    // raised for review on tap
-  std::optional<std::string> reply;    // a ready answer
-  std::optional<std::string> ask;      // sent as the user's next message
-  std::optional<std::string> toast;    // a short notice
-  bool primary = false;                // drawn as the prominent button
-  std::optional<std::string> symbol;   // icon drawn before the label
-  std::optional<std::string> open;     // a destination inside the app
+  std::string title;                  // the label; also the button's identity within its list
+  std::optional<Approval> approval;   // raised for review on tap
+  std::optional<std::string> reply;   // a ready answer
+  std::optional<std::string> ask;     // sent as the user's next message
+  std::optional<std::string> toast;   // a short notice
+  bool primary = false;               // drawn as the prominent button
+  std::optional<std::string> symbol;  // icon drawn before the label
+  std::optional<std::string> open;    // a destination inside the app
 
   Action() = default;
   // An action that carries an approval is always primary.

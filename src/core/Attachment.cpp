@@ -171,8 +171,7 @@ Attachment Attachment::read(const std::filesystem::path& file) {
     std::size_t replacements = 0;
     std::string text = decodeUtf8Lossy(bytes, replacements);
     const std::size_t characters = graphemeCount(text);
-    const bool garbled =
-        characters <= 199 ? replacements >= 3 : replacements > characters / 100;
+    const bool garbled = characters <= 199 ? replacements >= 3 : replacements > characters / 100;
     if (garbled) return base;
     decoded = std::move(text);
   }
@@ -210,10 +209,9 @@ std::string byteCountText(std::uint64_t bytes) {
 }
 
 bool operator==(const Attachment& a, const Attachment& b) {
-  return equivalentFields(std::tie(a.name, a.kind, a.size, a.source, a.text, a.truncated, a.cutNote, a.detail,
-                                   a.recipients, a.restored),
-                          std::tie(b.name, b.kind, b.size, b.source, b.text, b.truncated, b.cutNote, b.detail,
-                                   b.recipients, b.restored));
+  return equivalentFields(
+      std::tie(a.name, a.kind, a.size, a.source, a.text, a.truncated, a.cutNote, a.detail, a.recipients, a.restored),
+      std::tie(b.name, b.kind, b.size, b.source, b.text, b.truncated, b.cutNote, b.detail, b.recipients, b.restored));
 }
 
 void to_json(Json& j, const Attachment& attachment) {
@@ -240,8 +238,14 @@ void from_json(const Json& j, Attachment& attachment) {
 
 std::size_t std::hash<brisel::core::Attachment>::operator()(const brisel::core::Attachment& a) const {
   brisel::core::RecordHasher h;
-  h.text(a.name).value(a.kind).text(a.size).text(a.source).text(a.text).value(a.truncated).text(a.cutNote).text(
-      a.detail);
+  h.text(a.name)
+      .value(a.kind)
+      .text(a.size)
+      .text(a.source)
+      .text(a.text)
+      .value(a.truncated)
+      .text(a.cutNote)
+      .text(a.detail);
   h.value(a.recipients.has_value());
   if (a.recipients) {
     h.value(a.recipients->size());

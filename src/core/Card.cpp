@@ -43,7 +43,9 @@ Card Card::agentPaid(std::string to, std::string amount, std::string what, std::
 }
 Card Card::code(std::string value) { return Code{std::move(value)}; }
 Card Card::quests(std::vector<Quest> value) { return Quests{std::move(value)}; }
-Card Card::inbox(std::vector<InboxItem> items, Approval approval) { return Inbox{std::move(items), std::move(approval)}; }
+Card Card::inbox(std::vector<InboxItem> items, Approval approval) {
+  return Inbox{std::move(items), std::move(approval)};
+}
 Card Card::injection(std::string source, std::string quote) { return Injection{std::move(source), std::move(quote)}; }
 Card Card::apiBuy(Approval value) { return ApiBuy{std::move(value)}; }
 Card Card::batchSend(std::string value) { return BatchSend{std::move(value)}; }

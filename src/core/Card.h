@@ -59,7 +59,10 @@ struct Card::Price {
   std::string total;
   std::int64_t days = 0;
   std::int64_t seed = 0;
-  static constexpr auto fields() { return std::tuple{field("title", &Price::title), field("total", &Price::total), field("days", &Price::days), field("seed", &Price::seed)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("title", &Price::title), field("total", &Price::total), field("days", &Price::days),
+                      field("seed", &Price::seed)};
+  }
   BRISEL_LISTED_RECORD(Price)
 };
 
@@ -69,7 +72,10 @@ struct Card::Pnl {
   std::string total;
   std::int64_t days = 0;
   std::int64_t seed = 0;
-  static constexpr auto fields() { return std::tuple{field("title", &Pnl::title), field("total", &Pnl::total), field("days", &Pnl::days), field("seed", &Pnl::seed)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("title", &Pnl::title), field("total", &Pnl::total), field("days", &Pnl::days),
+                      field("seed", &Pnl::seed)};
+  }
   BRISEL_LISTED_RECORD(Pnl)
 };
 
@@ -78,7 +84,10 @@ struct Card::Holders {
   std::string verdict;
   std::vector<Cluster> clusters;
   std::vector<std::vector<std::string>> legend;
-  static constexpr auto fields() { return std::tuple{field("verdict", &Holders::verdict), field("clusters", &Holders::clusters), field("legend", &Holders::legend)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("verdict", &Holders::verdict), field("clusters", &Holders::clusters),
+                      field("legend", &Holders::legend)};
+  }
   BRISEL_LISTED_RECORD(Holders)
 };
 
@@ -86,7 +95,9 @@ struct Card::Kols {
   static constexpr std::string_view kind = "kols";
   std::int64_t onboarded = 0;
   std::vector<Kol> rows;
-  static constexpr auto fields() { return std::tuple{field("onboarded", &Kols::onboarded), field("rows", &Kols::rows)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("onboarded", &Kols::onboarded), field("rows", &Kols::rows)};
+  }
   BRISEL_LISTED_RECORD(Kols)
 };
 
@@ -117,7 +128,9 @@ struct Card::Opportunities {
   static constexpr std::string_view kind = "opportunities";
   std::string title;
   std::vector<Opportunity> items;
-  static constexpr auto fields() { return std::tuple{field("title", &Opportunities::title), field("items", &Opportunities::items)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("title", &Opportunities::title), field("items", &Opportunities::items)};
+  }
   BRISEL_LISTED_RECORD(Opportunities)
 };
 
@@ -134,7 +147,10 @@ struct Card::AgentPaid {
   std::string amount;
   std::string what;
   std::string budget;
-  static constexpr auto fields() { return std::tuple{field("to", &AgentPaid::to), field("amount", &AgentPaid::amount), field("what", &AgentPaid::what), field("budget", &AgentPaid::budget)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("to", &AgentPaid::to), field("amount", &AgentPaid::amount), field("what", &AgentPaid::what),
+                      field("budget", &AgentPaid::budget)};
+  }
   BRISEL_LISTED_RECORD(AgentPaid)
 };
 
@@ -157,7 +173,9 @@ struct Card::Inbox {
   static constexpr std::string_view kind = "inbox";
   std::vector<InboxItem> items;
   Approval approval;
-  static constexpr auto fields() { return std::tuple{field("items", &Inbox::items), field("approval", &Inbox::approval)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("items", &Inbox::items), field("approval", &Inbox::approval)};
+  }
   BRISEL_LISTED_RECORD(Inbox)
 };
 
@@ -165,7 +183,9 @@ struct Card::Injection {
   static constexpr std::string_view kind = "injection";
   std::string source;
   std::string quote;
-  static constexpr auto fields() { return std::tuple{field("source", &Injection::source), field("quote", &Injection::quote)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("source", &Injection::source), field("quote", &Injection::quote)};
+  }
   BRISEL_LISTED_RECORD(Injection)
 };
 
@@ -226,8 +246,8 @@ struct Card::Suggestions {
 };
 
 template <class Kind>
-  requires detail::IsAlternative<std::decay_t<Kind>, Card::Payload>::value
-Card::Card(Kind kind) : payload_(std::make_shared<const Payload>(std::in_place_type<std::decay_t<Kind>>, std::move(kind))) {}
+requires detail::IsAlternative<std::decay_t<Kind>, Card::Payload>::value Card::Card(Kind kind)
+    : payload_(std::make_shared<const Payload>(std::in_place_type<std::decay_t<Kind>>, std::move(kind))) {}
 
 inline const Card::Payload& Card::payload() const { return *payload_; }
 

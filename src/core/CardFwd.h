@@ -75,8 +75,8 @@ class Card {
   struct Suggestions;
 
   using Payload = std::variant<Bars, Receipt, Result, Token, Price, Pnl, Holders, Kols, PerpTicket, Flow, News,
-                               Opportunities, Catalog, AgentPaid, Code, Quests, Inbox, Injection, ApiBuy,
-                               BuildProgress, ApiCheckout, BatchSend, FlapLaunch, Memory, LiveTrade, Suggestions>;
+                               Opportunities, Catalog, AgentPaid, Code, Quests, Inbox, Injection, ApiBuy, BuildProgress,
+                               ApiCheckout, BatchSend, FlapLaunch, Memory, LiveTrade, Suggestions>;
 
   // A `buildProgress` card (a kind without payload). It exists so that records holding a card can be
   // made empty and then read from JSON in place.
@@ -84,8 +84,8 @@ class Card {
 
   // A card of the given kind; `Card(Card::Code{"let x = 1"})`.
   template <class Kind>
-    requires detail::IsAlternative<std::decay_t<Kind>, Payload>::value
-  Card(Kind kind);  // NOLINT(google-explicit-constructor): a kind is a card
+  requires detail::IsAlternative<std::decay_t<Kind>, Payload>::value Card(
+      Kind kind);  // NOLINT(google-explicit-constructor): a kind is a card
   // A card of whichever kind `payload` holds.
   static Card fromPayload(Payload payload);
 

@@ -60,9 +60,9 @@ struct BarRow {
 
   const std::string& id() const { return label; }
   static constexpr auto fields() {
-    return std::tuple{field("label", &BarRow::label),         field("value", &BarRow::value),
-                      field("display", &BarRow::display),     field("highlight", &BarRow::highlight),
-                      field("sub", &BarRow::sub),             field("tone", &BarRow::tone)};
+    return std::tuple{field("label", &BarRow::label),     field("value", &BarRow::value),
+                      field("display", &BarRow::display), field("highlight", &BarRow::highlight),
+                      field("sub", &BarRow::sub),         field("tone", &BarRow::tone)};
   }
   BRISEL_LISTED_RECORD(BarRow)
 };
@@ -119,9 +119,9 @@ struct TokenSpec {
   std::vector<ChartMark> marks;
 
   static constexpr auto fields() {
-    return std::tuple{field("sym", &TokenSpec::sym),       field("name", &TokenSpec::name),
-                      field("price", &TokenSpec::price),   field("change", &TokenSpec::change),
-                      field("seed", &TokenSpec::seed),     field("stats", &TokenSpec::stats),
+    return std::tuple{field("sym", &TokenSpec::sym),     field("name", &TokenSpec::name),
+                      field("price", &TokenSpec::price), field("change", &TokenSpec::change),
+                      field("seed", &TokenSpec::seed),   field("stats", &TokenSpec::stats),
                       field("marks", &TokenSpec::marks)};
   }
   BRISEL_LISTED_RECORD(TokenSpec)
@@ -215,9 +215,9 @@ struct Opportunity {
 
   const std::string& id() const { return name; }
   static constexpr auto fields() {
-    return std::tuple{field("logo", &Opportunity::logo), field("name", &Opportunity::name),
+    return std::tuple{field("logo", &Opportunity::logo),     field("name", &Opportunity::name),
                       field("metric", &Opportunity::metric), field("why", &Opportunity::why),
-                      field("up", &Opportunity::up), field("tags", &Opportunity::tags)};
+                      field("up", &Opportunity::up),         field("tags", &Opportunity::tags)};
   }
   BRISEL_LISTED_RECORD(Opportunity)
 };

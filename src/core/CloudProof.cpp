@@ -12,7 +12,8 @@ std::vector<CloudProof::Check> CloudProof::failed() const {
 }
 
 bool CloudProof::enclaveVerified() const {
-  const bool anyFailed = std::any_of(checks.begin(), checks.end(), [](const Check& c) { return c.status == Status::fail; });
+  const bool anyFailed =
+      std::any_of(checks.begin(), checks.end(), [](const Check& c) { return c.status == Status::fail; });
   if (anyFailed) return false;
   // Passing checks of the reply alone say nothing about the enclave.
   return std::any_of(checks.begin(), checks.end(),

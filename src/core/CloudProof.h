@@ -43,18 +43,18 @@ struct CloudProof {
   static constexpr std::string_view gatewayGroup = "Gateway enclave";
   static constexpr std::string_view replyGroup = "This reply";
 
-  std::string model;                          // the model that answered
-  std::string tee;                            // the trusted execution environment, as the client words it
-  std::string nonce;                          // the attestation nonce this device sent
-  platform::Date fetchedAt;                   // when the attestation evidence was fetched
-  std::optional<platform::Date> repliedAt;    // when the reply arrived
-  std::optional<std::string> signatureKind;   // "provider_tee" is what makes a reply fully verified
-  std::optional<std::string> modelSigner;     // signing identity of the model enclave
-  std::optional<std::string> gatewaySigner;   // signing identity of the gateway enclave
+  std::string model;                                   // the model that answered
+  std::string tee;                                     // the trusted execution environment, as the client words it
+  std::string nonce;                                   // the attestation nonce this device sent
+  platform::Date fetchedAt;                            // when the attestation evidence was fetched
+  std::optional<platform::Date> repliedAt;             // when the reply arrived
+  std::optional<std::string> signatureKind;            // "provider_tee" is what makes a reply fully verified
+  std::optional<std::string> modelSigner;              // signing identity of the model enclave
+  std::optional<std::string> gatewaySigner;            // signing identity of the gateway enclave
   std::vector<std::vector<std::string>> measurements;  // display rows: label, then value
-  std::vector<Check> checks;                  // in the order they are shown
-  std::int64_t completions = 0;               // completions that made up the reply
-  std::int64_t signedCompletions = 0;         // of those, how many carried a valid signature
+  std::vector<Check> checks;                           // in the order they are shown
+  std::int64_t completions = 0;                        // completions that made up the reply
+  std::int64_t signedCompletions = 0;                  // of those, how many carried a valid signature
 
   // The failed checks, in order.
   std::vector<Check> failed() const;
@@ -86,14 +86,18 @@ template <>
 struct EnumNames<CloudProof::Status> {
   static constexpr std::string_view typeName = "CloudProof.Status";
   static constexpr std::array<std::pair<CloudProof::Status, std::string_view>, 3> names{
-      {{CloudProof::Status::pass, "pass"}, {CloudProof::Status::fail, "fail"}, {CloudProof::Status::skipped, "skipped"}}};
+      {{CloudProof::Status::pass, "pass"},
+       {CloudProof::Status::fail, "fail"},
+       {CloudProof::Status::skipped, "skipped"}}};
 };
 
 template <>
 struct EnumNames<CloudProof::Source> {
   static constexpr std::string_view typeName = "CloudProof.Source";
   static constexpr std::array<std::pair<CloudProof::Source, std::string_view>, 3> names{
-      {{CloudProof::Source::device, "device"}, {CloudProof::Source::remote, "remote"}, {CloudProof::Source::none, "none"}}};
+      {{CloudProof::Source::device, "device"},
+       {CloudProof::Source::remote, "remote"},
+       {CloudProof::Source::none, "none"}}};
 };
 
 }  // namespace brisel::core

@@ -48,20 +48,20 @@ void from_json(const Json& j, ActionsBlock& block);
 struct Message {
   enum class Role { user, assistant };
 
-  platform::Uuid id;                  // identity of the message
+  platform::Uuid id;  // identity of the message
   Role role = Role::user;
-  std::string text;                   // reply text is appended here unless the body ends in a text block
-  std::optional<std::string> status;  // the live status line while the reply is being made
-  std::int64_t steps = 0;             // tool steps the reply took
-  std::vector<std::string> tools;     // status lines of the tool steps, in order
-  std::optional<Card> card;           // one card shown with the message
-  std::vector<Block> blocks;          // the structured body
-  std::vector<Action> actions;        // the buttons under the message
-  bool done = false;                  // the reply has finished
+  std::string text;                      // reply text is appended here unless the body ends in a text block
+  std::optional<std::string> status;     // the live status line while the reply is being made
+  std::int64_t steps = 0;                // tool steps the reply took
+  std::vector<std::string> tools;        // status lines of the tool steps, in order
+  std::optional<Card> card;              // one card shown with the message
+  std::vector<Block> blocks;             // the structured body
+  std::vector<Action> actions;           // the buttons under the message
+  bool done = false;                     // the reply has finished
   std::optional<Attachment> attachment;  // the file attached to a user message
-  bool note = false;                  // a notice the app itself posted, not a reply
-  std::optional<std::string> run;     // label of the automation run that produced it
-  std::optional<CloudProof> proof;    // proof of a reply made in the confidential cloud
+  bool note = false;                     // a notice the app itself posted, not a reply
+  std::optional<std::string> run;        // label of the automation run that produced it
+  std::optional<CloudProof> proof;       // proof of a reply made in the confidential cloud
 
   // All fourteen fields in order.
   bool operator==(const Message& o) const;

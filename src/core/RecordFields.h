@@ -35,7 +35,9 @@ constexpr Field<R, T> field(std::string_view name, T R::*member) {
 }
 
 template <class R>
-concept ListedRecord = requires { R::fields(); };
+concept ListedRecord = requires {
+  R::fields();
+};
 
 template <ListedRecord R>
 void writeFields(Json& j, const R& record) {
@@ -60,14 +62,13 @@ void readFields(const Json& j, R& record) {
 // Field by field in declaration order; the first unequal field decides.
 template <ListedRecord R>
 bool fieldsEqual(const R& a, const R& b) {
-  return std::apply([&](const auto&... f) { return (equivalent(a.*(f.member), b.*(f.member)) && ...); },
-                    R::fields());
+  return std::apply([&](const auto&... f) { return (equivalent(a.*(f.member), b.*(f.member)) && ...); }, R::fields());
 }
 
 }  // namespace brisel::core
 
 // Inside a record that lists its fields: equality and the JSON coders, as hidden friends.
-#define BRISEL_LISTED_RECORD(Record)                                                         \
-  bool operator==(const Record& o) const { return ::brisel::core::fieldsEqual(*this, o); } \
+#define BRISEL_LISTED_RECORD(Record)                                                                   \
+  bool operator==(const Record& o) const { return ::brisel::core::fieldsEqual(*this, o); }             \
   friend void to_json(::brisel::core::Json& j, const Record& v) { ::brisel::core::writeFields(j, v); } \
   friend void from_json(const ::brisel::core::Json& j, Record& v) { ::brisel::core::readFields(j, v); }

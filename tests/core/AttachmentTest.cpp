@@ -152,11 +152,21 @@ TEST(Attachment, KindOfName) {
   };
   using K = Attachment::Kind;
   const Case cases[] = {
-      {"Invoice-March.PDF", K::invoice}, {"invoice.png", K::chart},  {"invoice.csv", K::csv},
-      {"data.tsv", K::doc},              {"notes.jsonl", K::doc},    {"Book1.XLSX", K::sheet},
-      {"old.xls", K::doc},               {"macro.xlsm", K::sheet},   {"IMG_0001.HEIC", K::chart},
-      {"tool.py", K::code},              {"app.ts", K::code},        {"paper.pdf", K::paper},
-      {"README", K::doc},                {"MY INVOICE.txt", K::invoice}, {"Ünvoice.pdf", K::paper},
+      {"Invoice-March.PDF", K::invoice},
+      {"invoice.png", K::chart},
+      {"invoice.csv", K::csv},
+      {"data.tsv", K::doc},
+      {"notes.jsonl", K::doc},
+      {"Book1.XLSX", K::sheet},
+      {"old.xls", K::doc},
+      {"macro.xlsm", K::sheet},
+      {"IMG_0001.HEIC", K::chart},
+      {"tool.py", K::code},
+      {"app.ts", K::code},
+      {"paper.pdf", K::paper},
+      {"README", K::doc},
+      {"MY INVOICE.txt", K::invoice},
+      {"Ünvoice.pdf", K::paper},
   };
   for (const auto& c : cases) EXPECT_EQ(Attachment::kindOf(c.name), c.kind) << c.name;
   EXPECT_EQ(Attachment("scan.jpeg", std::nullopt, "", "Device").kind, K::chart);
@@ -169,9 +179,10 @@ TEST(Attachment, ByteCountText) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "0 bytes"},        {1, "1 byte"},           {999, "999 bytes"},        {1000, "1 KB"},
-      {1499, "1 KB"},        {1500, "2 KB"},          {12345, "12 KB"},          {999499, "999 KB"},
-      {999999, "1 MB"},      {1234567, "1.2 MB"},     {2000000, "2 MB"},         {999950000, "1 GB"},
+      {0, "0 bytes"},          {1, "1 byte"},           {999, "999 bytes"},
+      {1000, "1 KB"},          {1499, "1 KB"},          {1500, "2 KB"},
+      {12345, "12 KB"},        {999499, "999 KB"},      {999999, "1 MB"},
+      {1234567, "1.2 MB"},     {2000000, "2 MB"},       {999950000, "1 GB"},
       {1234567890, "1.23 GB"}, {5000000000000, "5 TB"}, {18446744073709551615ull, "18.45 EB"},
   };
   for (const auto& c : cases) EXPECT_EQ(byteCountText(c.bytes), c.text) << c.bytes;

@@ -68,9 +68,8 @@ TEST(RecordsApprovals, EqualityIsByContent) {
 
 TEST(RecordsApprovals, CopiesShareOneOperationCallableFromAnyThread) {
   auto calls = std::make_shared<std::atomic<int>>(0);
-  const Approval a("Send", "t", {}, {}, "ok", std::nullopt, std::nullopt, {}, [calls] {
-    return "0x" + std::to_string(++*calls);
-  });
+  const Approval a("Send", "t", {}, {}, "ok", std::nullopt, std::nullopt, {},
+                   [calls] { return "0x" + std::to_string(++*calls); });
   const Approval copy = a;  // NOLINT(performance-unnecessary-copy-initialization)
   EXPECT_EQ(copy.perform, a.perform);
   std::string fromThread;

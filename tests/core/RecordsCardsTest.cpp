@@ -55,7 +55,8 @@ TEST(RecordsCards, PayloadMembersAreNamedByLabelOrUnderscoreZero) {
        R"({"bars":{"title":"t","rows":[{"label":"a","value":1.0,"display":"1","highlight":true,"tone":"accent"}]}})"},
       {Card::holders("v", {Cluster{1, 2, 3, 4, 0x8E73CF}}, {}),
        R"({"holders":{"verdict":"v","clusters":[{"x":1.0,"y":2.0,"n":3,"size":4.0,"hex":9335759}],"legend":[]}})"},
-      {Card::flow("f", {FlowStep{"t", "d", true}}), R"({"flow":{"title":"f","steps":[{"title":"t","detail":"d","isGuard":true}]}})"},
+      {Card::flow("f", {FlowStep{"t", "d", true}}),
+       R"({"flow":{"title":"f","steps":[{"title":"t","detail":"d","isGuard":true}]}})"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(encode(c.card), Json::parse(c.json)) << c.json;
@@ -122,7 +123,8 @@ TEST(RecordsCards, CopiesShareThePayload) {
 TEST(RecordsCards, NonFiniteNumbersCannotBeWritten) {
   const double inf = std::numeric_limits<double>::infinity();
   EXPECT_THROW(encode(Card::bars("t", {BarRow("a", std::nan(""), "?", false)})), EncodingError);
-  EXPECT_THROW(encode(Card::liveTrade(LiveTrade{"s", "t", "long", 1, inf, std::nullopt, std::nullopt, 1})), EncodingError);
+  EXPECT_THROW(encode(Card::liveTrade(LiveTrade{"s", "t", "long", 1, inf, std::nullopt, std::nullopt, 1})),
+               EncodingError);
   Approval approval = sampleApproval();
   approval.live->size = inf;
   EXPECT_THROW(encode(Card::apiBuy(approval)), EncodingError) << "the nested approval's failure passes up";
@@ -145,8 +147,9 @@ TEST(RecordsRows, OptionalMembersAreLeftOutAndNullReadsAsAbsent) {
   const Json emptySub = encode(BarRow("a", 1, "1", false, ""));
   ASSERT_TRUE(emptySub.contains("sub"));
   EXPECT_EQ(decode<BarRow>(emptySub).sub, std::optional<std::string>(""));
-  EXPECT_EQ(decodeText<BarRow>(R"({"label":"a","value":1,"display":"1","highlight":false,"sub":null,"tone":"red"})").sub,
-            std::nullopt);
+  EXPECT_EQ(
+      decodeText<BarRow>(R"({"label":"a","value":1,"display":"1","highlight":false,"sub":null,"tone":"red"})").sub,
+      std::nullopt);
 
   const LiveTrade trade{"BTC", "t", "long", 1, std::nullopt, std::nullopt, std::nullopt, 2};
   const Json j = encode(trade);

@@ -42,8 +42,8 @@ CloudProof sampleProof() {
   p.measurements = {{"MRTD", "ab12"}, {"RTMR0", "cd34"}};
   p.checks = {{"quote", std::string(CloudProof::modelGroup), "TDX quote verified", "v4", CloudProof::Status::pass,
                CloudProof::Source::device},
-              {"gpu", std::string(CloudProof::gatewayGroup), "GPU attested", "remote verdict", CloudProof::Status::skipped,
-               CloudProof::Source::remote}};
+              {"gpu", std::string(CloudProof::gatewayGroup), "GPU attested", "remote verdict",
+               CloudProof::Status::skipped, CloudProof::Source::remote}};
   p.completions = 2;
   p.signedCompletions = 2;
   return p;
@@ -84,9 +84,8 @@ TEST(RecordsMessages, ApprovalsInsideCardsStayAndComeBackRestored) {
 }
 
 TEST(RecordsMessages, FullMessageRoundTripsEqual) {
-  Message m = reply({Action("Show fees", std::nullopt, "About $0.01."), Action("Open", std::nullopt, std::nullopt,
-                                                                               std::nullopt, std::nullopt, false, "gear",
-                                                                               "settings")},
+  Message m = reply({Action("Show fees", std::nullopt, "About $0.01."),
+                     Action("Open", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, "gear", "settings")},
                     {TextBlock{"Über"}, CardBlock{Card::suggestions({"More"})}, ActionsBlock{{Action("Ask again")}}});
   m.status = "Thinking…";
   m.card = Card::memory("Likes Base");
@@ -103,7 +102,8 @@ TEST(RecordsMessages, FullMessageRoundTripsEqual) {
 TEST(RecordsMessages, OptionalMembersAndTheirAbsence) {
   const Message m = reply();
   const Json j = encode(m);
-  for (const char* absent : {"status", "card", "attachment", "run", "proof"}) EXPECT_FALSE(j.contains(absent)) << absent;
+  for (const char* absent : {"status", "card", "attachment", "run", "proof"})
+    EXPECT_FALSE(j.contains(absent)) << absent;
   EXPECT_EQ(j.at("id"), Json("0F8FAD5B-D9CB-469F-A165-70867728950E"));
   EXPECT_EQ(j.at("role"), Json("assistant"));
 
@@ -155,18 +155,48 @@ TEST(RecordsCloudProof, HeadlineAndVerdicts) {
   const Case cases[] = {
       {"no checks", {}, 0, 0, std::nullopt, false, false, "Not verified"},
       {"only reply checks pass", {check(CloudProof::replyGroup, S::pass)}, 1, 1, tee, false, false, "Not verified"},
-      {"one pass and one skip", {check(CloudProof::modelGroup, S::pass), check(CloudProof::gatewayGroup, S::skipped)},
-       0, 0, std::nullopt, true, false, "Enclave verified"},
+      {"one pass and one skip",
+       {check(CloudProof::modelGroup, S::pass), check(CloudProof::gatewayGroup, S::skipped)},
+       0,
+       0,
+       std::nullopt,
+       true,
+       false,
+       "Enclave verified"},
       {"only skipped", {check(CloudProof::modelGroup, S::skipped)}, 0, 0, std::nullopt, false, false, "Not verified"},
       {"a failing reply check",
-       {check(CloudProof::modelGroup, S::pass), check(CloudProof::gatewayGroup, S::pass), check(CloudProof::replyGroup, S::fail)},
-       2, 2, tee, false, false, "Not verified"},
-      {"unsigned completion", {check(CloudProof::modelGroup, S::pass)}, 3, 2, tee, true, false,
+       {check(CloudProof::modelGroup, S::pass), check(CloudProof::gatewayGroup, S::pass),
+        check(CloudProof::replyGroup, S::fail)},
+       2,
+       2,
+       tee,
+       false,
+       false,
+       "Not verified"},
+      {"unsigned completion",
+       {check(CloudProof::modelGroup, S::pass)},
+       3,
+       2,
+       tee,
+       true,
+       false,
        "Enclave verified, reply signature missing"},
       {"all signed in a TEE", {check(CloudProof::modelGroup, S::pass)}, 2, 2, tee, true, true, "Verified in a TEE"},
-      {"all signed by another key", {check(CloudProof::modelGroup, S::pass)}, 2, 2, "provider_key", true, false,
+      {"all signed by another key",
+       {check(CloudProof::modelGroup, S::pass)},
+       2,
+       2,
+       "provider_key",
+       true,
+       false,
        "Enclave verified, reply signature missing"},
-      {"no signature kind", {check(CloudProof::gatewayGroup, S::pass)}, 2, 2, std::nullopt, true, false,
+      {"no signature kind",
+       {check(CloudProof::gatewayGroup, S::pass)},
+       2,
+       2,
+       std::nullopt,
+       true,
+       false,
        "Enclave verified, reply signature missing"},
   };
   for (const auto& c : cases) {
