@@ -15,13 +15,13 @@ namespace brisel::wallet {
 namespace {
 
 using test::FakeNode;
-using test::HttplibTransport;
+using test::testTransport;
 using test::ScriptedAnswer;
 
 const EVMAddress kOwner = *EVMAddress::parse("0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266");
 const EVMAddress kToken = *EVMAddress::parse("0x5FbDB2315678afecb367f032d93F642f64180aa3");
 
-EVMClient clientFor(const FakeNode& node) { return EVMClient(node.url(), std::make_shared<HttplibTransport>()); }
+EVMClient clientFor(const FakeNode& node) { return EVMClient(node.url(), testTransport()); }
 
 // Answers each method from a table; a missing method is a node error.
 std::function<ScriptedAnswer(const JSON&)> byMethod(std::map<std::string, ScriptedAnswer> answers) {

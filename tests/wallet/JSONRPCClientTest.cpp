@@ -17,7 +17,7 @@ namespace brisel::wallet {
 namespace {
 
 using test::FakeNode;
-using test::HttplibTransport;
+using test::testTransport;
 using test::ScriptedAnswer;
 
 // Records the waits instead of sleeping, so retry behaviour is checked without spending the time.
@@ -45,7 +45,7 @@ WalletError callError(const JSONRPCClient& client, const std::string& method = "
 TEST(JSONRPCClient, SendsOnePostWithTheFourMembers) {
   FakeNode node;
   node.pushResult("0x1");
-  JSONRPCClient client(node.url(), std::make_shared<HttplibTransport>());
+  JSONRPCClient client(node.url(), testTransport());
   EXPECT_EQ(client.call("eth_chainId", {}), JSON("0x1"));
   node.pushResult(true);
   client.call("eth_getBalance", {"0xabc", "latest"});
@@ -80,7 +80,7 @@ TEST(JSONRPCClient, MapsAnswersToResultsAndErrors) {
   for (const auto& c : cases) {
     FakeNode node;
     node.push({200, c.body, {}});
-    JSONRPCClient client(node.url(), std::make_shared<HttplibTransport>());
+    JSONRPCClient client(node.url(), testTransport());
     if (c.result) {
       EXPECT_EQ(client.call("eth_call", {}), *c.result) << c.name;
     } else {
@@ -92,7 +92,7 @@ TEST(JSONRPCClient, MapsAnswersToResultsAndErrors) {
 TEST(JSONRPCClient, HttpFailuresAreReportedWithoutRetry) {
   FakeNode node;
   node.push({503, "unavailable", {}});
-  JSONRPCClient client(node.url(), std::make_shared<HttplibTransport>());
+  JSONRPCClient client(node.url(), testTransport());
   const WalletError error = callError(client);
   EXPECT_EQ(error, WalletError::rpc(503, "HTTP 503 from 127.0.0.1"));
   EXPECT_EQ(node.requests().size(), 1u);
@@ -101,21 +101,13 @@ TEST(JSONRPCClient, HttpFailuresAreReportedWithoutRetry) {
   EXPECT_THROW(client.call("eth_chainId", {}), nlohmann::json::exception);
 
   // A transport failure is the transport's own error, not a WalletError.
-  JSONRPCClient closed("http://127.0.0.1:1/", std::make_shared<HttplibTransport>());
-  EXPECT_THROW(
-      {
-        try {
-          closed.call("eth_chainId", {});
-        } catch (const WalletError&) {
-          FAIL() << "wrapped";
-        }
-      },
-      std::runtime_error);
+  JSONRPCClient closed("http://127.0.0.1:1/", testTransport());
+  EXPECT_THROW(closed.call("eth_chainId", {}), platform::HttpError);
 }
 
 TEST(JSONRPCClient, UnwritableParamsSendNothing) {
   FakeNode node;
-  JSONRPCClient client(node.url(), std::make_shared<HttplibTransport>());
+  JSONRPCClient client(node.url(), testTransport());
   EXPECT_THROW(client.call("eth_call", {JSON(std::numeric_limits<double>::quiet_NaN())}), core::EncodingError);
   EXPECT_TRUE(node.requests().empty());
 }
@@ -126,7 +118,7 @@ TEST(JSONRPCClient, RetriesRateLimitsFourTimes) {
     for (int i = 0; i < 4; ++i) node.push({429, "", {}});
     node.pushResult("0x5");
     RecordedSleeps sleeps;
-    JSONRPCClient client(node.url(), std::make_shared<HttplibTransport>(), sleeps.sleeper());
+    JSONRPCClient client(node.url(), testTransport(), sleeps.sleeper());
     EXPECT_EQ(client.call("eth_chainId", {}), JSON("0x5"));
     ASSERT_EQ(sleeps.seconds.size(), 4u);
     // No header: attempt x 0.5 s plus up to 0.25 s.
@@ -139,7 +131,7 @@ TEST(JSONRPCClient, RetriesRateLimitsFourTimes) {
     FakeNode node;
     for (int i = 0; i < 5; ++i) node.push({429, "", {}});
     RecordedSleeps sleeps;
-    JSONRPCClient client(node.url(), std::make_shared<HttplibTransport>(), sleeps.sleeper());
+    JSONRPCClient client(node.url(), testTransport(), sleeps.sleeper());
     EXPECT_EQ(callError(client), WalletError::rpc(429, "The network is busy. Try again in a few seconds."));
     EXPECT_EQ(sleeps.seconds.size(), 4u);
     EXPECT_EQ(node.requests().size(), 5u);
@@ -165,7 +157,7 @@ TEST(JSONRPCClient, RateLimitWaitFollowsTheAnswerHeaders) {
     node.push({429, "", c.headers});
     node.pushResult("0x1");
     RecordedSleeps sleeps;
-    JSONRPCClient client(node.url(), std::make_shared<HttplibTransport>(), sleeps.sleeper());
+    JSONRPCClient client(node.url(), testTransport(), sleeps.sleeper());
     client.call("eth_chainId", {});
     ASSERT_EQ(sleeps.seconds.size(), 1u);
     EXPECT_GE(sleeps.seconds[0], c.low) << c.headers[0].second;
@@ -197,7 +189,7 @@ TEST(JSONRPCClient, CancellationEndsARateLimitWait) {
   FakeNode node;
   node.push({429, "", {{"Retry-After", "5"}}});
   node.pushResult("0x1");
-  JSONRPCClient client(node.url(), std::make_shared<HttplibTransport>());
+  JSONRPCClient client(node.url(), testTransport());
   std::stop_source stop;
   std::thread canceller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,8 +1,9 @@
 #pragma once
 
-// Helpers for the wallet's network tests: an RpcTransport over cpp-httplib's client, and a scripted
-// JSON-RPC server on 127.0.0.1 that records what it was sent.
+// Helpers for the wallet's network tests: the program's transport on a fresh session, and a scripted
+// JSON-RPC server (cpp-httplib) on 127.0.0.1 that records what it was sent.
 
+#include "wallet/HttpRpcTransport.h"
 #include "wallet/JSON.h"
 #include "wallet/RpcTransport.h"
 
@@ -18,35 +19,10 @@
 
 namespace brisel::wallet::test {
 
-class HttplibTransport : public RpcTransport {
- public:
-  RpcAnswer post(const RpcRequest& request, std::stop_token) override {
-    const auto schemeEnd = request.url.find("://");
-    const auto pathStart = request.url.find('/', schemeEnd + 3);
-    const std::string origin = request.url.substr(0, pathStart);
-    const std::string path = pathStart == std::string::npos ? "/" : request.url.substr(pathStart);
-    httplib::Client client(origin);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(request.timeout).count();
-    client.set_read_timeout(static_cast<time_t>(seconds), 0);
-    client.set_connection_timeout(static_cast<time_t>(seconds), 0);
-    httplib::Headers headers;
-    std::string contentType;
-    for (const auto& [name, value] : request.headers) {
-      if (name == "Content-Type") {
-        contentType = value;
-      } else {
-        headers.emplace(name, value);
-      }
-    }
-    auto result = client.Post(path, headers, request.body, contentType);
-    if (!result) throw std::runtime_error("transport: " + httplib::to_string(result.error()));
-    RpcAnswer answer;
-    answer.status = result->status;
-    answer.body = result->body;
-    for (const auto& [name, value] : result->headers) answer.headers.emplace_back(name, value);
-    return answer;
-  }
-};
+// The program's own transport (libcurl) on a session of the test's own.
+inline std::shared_ptr<RpcTransport> testTransport() {
+  return std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>());
+}
 
 // One scripted answer of the fake node.
 struct ScriptedAnswer {
