@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -93,6 +94,7 @@ std::vector<std::string> corpus() {
       "end of sentence.\n\nNew paragraph!!!\n\n\n  - item\r\n\r\n\ttabbed\n",
       "  \n",
       "x\n",
+      "rare spaces: a\u180Eb \u0085 x\uFEFFy \u2028 \u2029 \v\f v",
   };
   texts.push_back(chatPrompt(22000));
   return texts;
@@ -150,6 +152,44 @@ TEST_F(QwenTokenizer, EncodesLikeTheReference) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(tokenizer_->encode(texts[i]), expected[i]) << "text #" << i << ": " << texts[i].substr(0, 200);
   }
+}
+
+// Random mixtures of the pieces where splitting rules meet: letters against digits and marks,
+// contractions, white-space runs before other text, emoji sequences, partial chat markers. U+FEFF
+// and U+0085 are left out: the reference's JavaScript \s disagrees with Unicode White_Space on them.
+std::vector<std::string> randomTexts(std::size_t count) {
+  const std::vector<std::string> pool = {
+      "a", "A", "b", "z", "Z", "0", "9", " ", "_", "'", "-", ".", ",", "!", "?", "\t", "\n", "\r",
+      "  ", "\n\n", "'s", "'LL", "\u00E9", "e\u0301", "\u00DF", "\u4F60", "\u597D", "\u3002", "\U0001F44D",
+      "\U0001F3FD", "\u200D", "\U0001F468", "\U0001F1E9", "\U0001F1EA", "<|im_end|>", "<|im", "|>", "<think>",
+      "\u00A0", "\u3000", "\u0661", "\u2167", "\u0300", "$", "\u20AC", "\\", "\"", "{", "}", "<", ">", "/",
+      "\u2028", "\u180E", "\v", "\f", std::string(1, '\0'), "\x1f", "\U0001F3F3\uFE0F\u200D\U0001F308",
+      "\u0338", "\uFF48", "x\u0327"};
+  std::mt19937 random(17122026);
+  std::vector<std::string> texts(count);
+  for (auto& text : texts) {
+    const std::size_t length = random() % 60;
+    for (std::size_t i = 0; i < length; ++i) text += pool[random() % pool.size()];
+  }
+  return texts;
+}
+
+TEST_F(QwenTokenizer, EncodesRandomMixturesLikeTheReference) {
+  const auto texts = randomTexts(3000);
+  const auto expected = referenceIds(texts);
+  ASSERT_EQ(expected.size(), texts.size());
+  int mismatches = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto ids = tokenizer_->encode(texts[i]);
+    if (ids != expected[i] && ++mismatches <= 5) {
+      ADD_FAILURE() << "text " << ::testing::PrintToString(texts[i]) << "\n  ours " << ::testing::PrintToString(ids)
+                    << "\n  reference " << ::testing::PrintToString(expected[i]);
+    }
+    // Text beside an added token is normalised on its own, so a mark after "<think>" stays apart:
+    // canonically the same text, not always the same bytes as normalising the whole.
+    EXPECT_TRUE(core::canonicallyEqual(tokenizer_->decode(ids), texts[i])) << ::testing::PrintToString(texts[i]);
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(QwenTokenizer, DecodingGivesBackTheNormalisedText) {

@@ -4,6 +4,7 @@
 #include "model/runtime/StreamingDetokenizer.h"
 #include "model/runtime/Tokenizer.h"
 #include "model/runtime/TokenizerBridge.h"
+#include "model/runtime/TokenizerRegex.h"
 #include "model/runtime/TokenizerUtf8.h"
 
 #include <gmock/gmock.h>
@@ -322,6 +323,38 @@ TEST(TokenizerPreTokenizer, LongRunsOfOneKindOfCharacter) {
     const auto ids = tokenizer->encode(text);
     EXPECT_EQ(tokenizer->decode(ids), text);
   }
+}
+
+TEST(TokenizerRegex, WhiteSpaceIsUnicodeWhiteSpace) {
+  // \s is Unicode White_Space: U+0085 and U+2028 are white space, U+180E (a format character since
+  // Unicode 6.3) and U+FEFF are not.
+  const std::string text = "a\u180Eb\u0085c\uFEFFd\u2028e\u3000f\tg";
+  struct Case {
+    std::string pattern;
+    std::vector<std::string> matches;
+  };
+  const std::vector<Case> cases = {
+      {"\\s+", {"\u0085", "\u2028", "\u3000", "\t"}},
+      {"\\S+", {"a\u180Eb", "c\uFEFFd", "e", "f", "g"}},
+      {"[^\\s\\p{L}]+", {"\u180E", "\uFEFF"}},
+      {"[\\s]", {"\u0085", "\u2028", "\u3000", "\t"}},
+      {"[]\\s]+", {"\u0085", "\u2028", "\u3000", "\t"}},
+      {"[[:alpha:]\\s]+", {"a", "b\u0085c", "d\u2028e\u3000f\tg"}},
+      {"\\Q\\s\\E|\\\\s", {}},
+  };
+  for (const auto& c : cases) {
+    const TokenizerRegex regex(c.pattern);
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    regex.findAll(text, found);
+    std::vector<std::string> matches;
+    for (const auto& [begin, end] : found) matches.push_back(text.substr(begin, end - begin));
+    EXPECT_EQ(matches, c.matches) << c.pattern;
+  }
+  const TokenizerRegex literal("\\Q\\s\\E");
+  std::vector<std::pair<std::size_t, std::size_t>> found;
+  literal.findAll("x\\sy", found);
+  EXPECT_THAT(found, ElementsAre(std::pair<std::size_t, std::size_t>(1, 3)));
+  EXPECT_THROW(TokenizerRegex("[\\S]"), TokenizerError);
 }
 
 TEST(TokenizerPostProcessor, TemplateAddsSpecialTokensOnlyWhenAsked) {

@@ -30,6 +30,69 @@ struct JitStack {
   }
 };
 
+// Unicode White_Space, which is what \s means in the patterns of tokenizer files. PCRE2's own \s
+// also takes U+180E, which has not been white space since Unicode 6.3.
+constexpr std::string_view kWhiteSpace =
+    "\\t-\\r\\x{20}\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}";
+
+// Rewrites \s and \S as explicit classes of White_Space, outside and inside character classes.
+std::string withUnicodeWhiteSpace(std::string_view pattern) {
+  std::string out;
+  out.reserve(pattern.size() + 64);
+  bool inClass = false;
+  bool quoted = false;  // inside \Q...\E
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < pattern.size() && pattern[i + 1] == 'E') {
+        quoted = false;
+        out += "\\E";
+        ++i;
+      } else {
+        out += c;
+      }
+      continue;
+    }
+    if (c == '\\' && i + 1 < pattern.size()) {
+      const char e = pattern[i + 1];
+      ++i;
+      if (e == 'Q') {
+        quoted = true;
+        out += "\\Q";
+      } else if (e == 's') {
+        out += inClass ? std::string(kWhiteSpace) : "[" + std::string(kWhiteSpace) + "]";
+      } else if (e == 'S') {
+        if (inClass) throw TokenizerError("The tokenizer's split pattern uses \\S inside a character class, which is not supported.");
+        out += "[^" + std::string(kWhiteSpace) + "]";
+      } else {
+        out += c;
+        out += e;
+      }
+      continue;
+    }
+    if (!inClass && c == '[') {
+      inClass = true;
+      out += c;
+      // A ']' right after '[' or '[^' is a literal member.
+      if (i + 1 < pattern.size() && pattern[i + 1] == '^') out += pattern[++i];
+      if (i + 1 < pattern.size() && pattern[i + 1] == ']') out += pattern[++i];
+      continue;
+    }
+    if (inClass && c == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':') {
+      // A POSIX class such as [:alpha:] inside a class.
+      const auto end = pattern.find(":]", i + 2);
+      if (end != std::string_view::npos) {
+        out += pattern.substr(i, end + 2 - i);
+        i = end + 1;
+        continue;
+      }
+    }
+    if (inClass && c == ']') inClass = false;
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 struct TokenizerRegex::Compiled {
@@ -40,13 +103,13 @@ struct TokenizerRegex::Compiled {
 
 TokenizerRegex::TokenizerRegex(std::string_view pattern)
     : pattern_(pattern), compiled_(std::make_unique<Compiled>()) {
+  const std::string source = withUnicodeWhiteSpace(pattern_);
   int error = 0;
   PCRE2_SIZE offset = 0;
-  compiled_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.data()), pattern_.size(),
+  compiled_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
                                   PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
   if (!compiled_->code) {
-    throw TokenizerError("The tokenizer's split pattern does not compile at offset " +
-                         std::to_string(offset) + ": " + pcreMessage(error));
+    throw TokenizerError("The tokenizer's split pattern does not compile: " + pcreMessage(error));
   }
   compiled_->jit = pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE) == 0;
 }
