@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -43,11 +44,11 @@ std::optional<std::string> scalarText(const JSONValue& value) { return value.str
 
 platform::Bytes keccak(std::span<const std::uint8_t> bytes) { return digestBytes(platform::keccak256(bytes)); }
 
-// Hex text as bytes for a bytes or bytesN slot; a string or number (its "%.0f" digits) must be
-// hexadecimal, a missing value is empty, and any other kind of value is refused.
+// Hex text as bytes for a bytes or bytesN slot. A missing value is empty; anything but hexadecimal
+// text is refused (a JSON number's digits are decimal, so reading them as hex would sign another value).
 platform::Bytes hexValue(const std::string& type, const JSONValue& value) {
   if (value.isNull()) return {};
-  auto text = scalarText(value);
+  const std::string* text = value.text();
   if (!text) throw bad(type + " value is not hex");
   auto bytes = bytesFromHex(*text);
   if (!bytes) throw bad(type + " value is not hex");
@@ -94,7 +95,11 @@ platform::Bytes EIP712::integer(const JSONValue& value, bool isSigned, int bits)
   switch (value.kind()) {
     case JSONValue::Kind::string: text = *value.text(); break;
     case JSONValue::Kind::boolean: text = *value.boolValue() ? "1" : "0"; break;
-    case JSONValue::Kind::number: text = *value.stringValue(); break;
+    case JSONValue::Kind::number:
+      // "%.0f" would round a fraction to another number than the document shows.
+      if (std::trunc(*value.numberValue()) != *value.numberValue()) throw bad(typeName + " value is not a whole number");
+      text = *value.stringValue();
+      break;
     default: text = "0"; break;
   }
   std::string_view rest = text;
@@ -203,6 +208,9 @@ platform::Bytes EIP712::encodeValue(const std::string& type, const JSONValue& va
     return digestBytes(hashStruct(type, *object, types));
   }
   if (type == "string") {
+    // Text, or a number by its "%.0f" digits; a missing value is empty text. Other values have no
+    // faithful text form and are refused.
+    if (!value.isNull() && !value.text() && !value.numberValue()) throw bad("string expects text");
     const std::string text = scalarText(value).value_or("");
     return keccak(platform::asBytes(text));
   }

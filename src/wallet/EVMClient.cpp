@@ -115,23 +115,19 @@ EVMFees EVMClient::fees(std::stop_token stop) const {
   const UInt128 tip = tips.empty() ? 0 : tips[tips.size() / 2];
   if (tip != 0) return {*baseFee, tip, feeCap(*baseFee, tip)};
 
-  UInt128 priority = 0;
-  try {
-    const JSON answer = rpc_.call("eth_maxPriorityFeePerGas", {}, stop);
-    priority = quantity(&answer).value_or(0);
-  } catch (const WalletError& error) {
-    if (error.kind() == WalletError::Kind::cancelled) throw;
-  } catch (const std::exception&) {
-  }
-  if (*baseFee == 0 && priority == 0) {
-    UInt128 gasPrice = 0;
+  // The fallbacks are best effort: their failures count as zero, but a cancelled call stays cancelled.
+  auto quantityOrZero = [&](std::string_view method) -> UInt128 {
     try {
-      const JSON answer = rpc_.call("eth_gasPrice", {}, stop);
-      gasPrice = quantity(&answer).value_or(0);
-    } catch (const WalletError& error) {
-      if (error.kind() == WalletError::Kind::cancelled) throw;
+      const JSON answer = rpc_.call(method, {}, stop);
+      return quantity(&answer).value_or(0);
     } catch (const std::exception&) {
+      if (stop.stop_requested()) throw;
+      return 0;
     }
+  };
+  const UInt128 priority = quantityOrZero("eth_maxPriorityFeePerGas");
+  if (*baseFee == 0 && priority == 0) {
+    const UInt128 gasPrice = quantityOrZero("eth_gasPrice");
     return {0, gasPrice, gasPrice};
   }
   return {*baseFee, priority, feeCap(*baseFee, priority)};

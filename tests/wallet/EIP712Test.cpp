@@ -197,6 +197,12 @@ TEST(EIP712, RefusesValuesItCannotEncodeFaithfully) {
       {"address", V::string("0x1234"), "bad address in typed data"},
       {"address", V::boolean(true), "bad address in typed data"},
       {"float", V::number(1), "Unsupported typed-data type float"},
+      {"uint256", V::number(1.5), "uint256 value is not a whole number"},
+      {"int8", V::number(-0.5), "int8 value is not a whole number"},
+      {"bytes", V::number(1234), "bytes value is not hex"},
+      {"bytes4", V::number(12345678), "bytes4 value is not hex"},
+      {"string", V::boolean(true), "string expects text"},
+      {"string", V::object({}), "string expects text"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(thrown([&] { EIP712::encodeValue(c.type, c.value, {}); }), WalletError::badResponse(c.reason)) << c.type;

@@ -204,6 +204,19 @@ TEST(EVMClient, FeeSuggestions) {
   EXPECT_EQ(thrown([&] { clientFor(failing).fees(); }), WalletError::rpc(-32601, "the method eth_feeHistory does not exist"));
 }
 
+TEST(EVMClient, CancellingDuringTheFeeFallbackDoesNotInventAFee) {
+  FakeNode node;
+  node.respondWith(byMethod({{"eth_feeHistory", FakeNode::result(history({"0x7"}, rewardsOf({"0x0"})))},
+                             {"eth_maxPriorityFeePerGas", ScriptedAnswer{429, "", {{"Retry-After", "5"}}}}}));
+  std::stop_source stop;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop.request_stop();
+  });
+  EXPECT_EQ(thrown([&] { clientFor(node).fees(stop.get_token()); }), WalletError::cancelled());
+  canceller.join();
+}
+
 TEST(EVMClient, ReceiptReading) {
   const std::string hash = "0x" + std::string(64, 'a');
   auto receipt = [](std::initializer_list<std::pair<const std::string, JSON>> members) { return JSON::object(members); };
