@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Base64.h"
 #include "platform/Digest.h"
 
 #include <optional>
@@ -8,10 +9,9 @@
 
 namespace brisel::cloud {
 
-// Standard base64 (RFC 4648 alphabet, "=" padding required, length a multiple of four). Any other
-// character, whitespace included, makes the text invalid.
-std::optional<platform::Bytes> base64Decode(std::string_view text);
-std::string base64Encode(std::span<const std::uint8_t> bytes);
+// Strict standard Base64, shared with the rest of the program.
+using platform::base64Decode;
+using platform::base64Encode;
 
 // `text` (UTF-8) without its whitespace and line breaks: ASCII white space and the Unicode space and
 // line-separator characters (U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F,
