@@ -360,6 +360,17 @@ TEST(MemoryStoreVault, MissingSecretsAndProtection) {
   EXPECT_EQ(Mnemonic::normalize(vault.exportPhrase(record.id, "r")), vault.exportPhrase(record.id, "r"));
 }
 
+TEST(MemoryStoreVault, AddingAVeskAccountStoresTheDerivedAccount) {
+  auto store = std::make_shared<MemoryStore>();
+  KeyVault vault(store);
+  const auto record = vault.importPhrase(kPhrase12, "V");
+  const std::string account = vault.addVeskAccount(record.id);
+  EXPECT_EQ(account, KeyVault::veskAccount(kPhrase12));
+  EXPECT_EQ(vault.wallets().at(0).veskAccount, account);
+  EXPECT_EQ(KeyVault(store).wallets().at(0).veskAccount, account);  // saved with the index
+  EXPECT_EQ(walletMessage([&] { vault.addVeskAccount(Uuid::random()); }), "missing");
+}
+
 // The keychain store, against the real Secret Service that the test run starts.
 TEST(KeychainStoreVault, SealsIntoTheKeyringWithoutClearSecrets) {
   setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
