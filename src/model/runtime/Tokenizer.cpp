@@ -14,7 +14,6 @@
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
-#include <variant>
 
 namespace brisel::model {
 namespace {
