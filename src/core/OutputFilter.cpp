@@ -170,10 +170,13 @@ std::string OutputFilter::guard(std::string_view text) {
   }
 
   if (pending_.size() <= releasedTail_) return released;
-  const std::string key = sentenceKey(pending_);
-  if (graphemeCount(key) < kStreamingKey) return released;
-  for (const auto& earlier : seen_) {
-    if (earlier.starts_with(key)) return released;
+  // Once an unfinished sentence streams, it keeps streaming: its key only grows, so it stays long
+  // enough and cannot turn into the start of a sentence already seen.
+  if (releasedTail_ == 0) {
+    const std::string key = sentenceKey(pending_);
+    if (graphemeCount(key) < kStreamingKey) return released;
+    // Keys that begin with `key` sort right at or after it.
+    if (const auto next = seen_.lower_bound(key); next != seen_.end() && next->starts_with(key)) return released;
   }
   released.append(pending_, releasedTail_);
   releasedTail_ = pending_.size();
