@@ -29,7 +29,7 @@ class Ed25519 {
   static std::optional<Signature> sign(std::span<const std::uint8_t> seed, std::span<const std::uint8_t> message);
 
   // True only when `publicKey` is 32 bytes, `signature` is 64 bytes and the signature is valid for
-  // `message` (OpenSSL rejects non-canonical S and small-order keys).
+  // `message`. A signature whose S is not below the group order is refused.
   static bool verify(std::span<const std::uint8_t> publicKey, std::span<const std::uint8_t> message,
                      std::span<const std::uint8_t> signature);
 };
