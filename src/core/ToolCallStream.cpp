@@ -78,14 +78,17 @@ std::vector<ToolCallStream::Piece> ToolCallStream::drain(bool final) {
         return pieces;
       }
     }
-    if (const auto openAt = buffer_.find(open); openAt != std::string::npos) {
+    const auto openAt = buffer_.find(open);
+    const auto closeAt = buffer_.find(close);
+    if (closeAt != std::string::npos && (openAt == std::string::npos || closeAt < openAt)) {
+      // A closing tag outside a call is dropped, also when a call follows in the same text.
+      buffer_.erase(closeAt, close.size());
+      continue;
+    }
+    if (openAt != std::string::npos) {
       if (openAt > 0) pieces.emplace_back(Text{buffer_.substr(0, openAt)});
       buffer_.erase(0, openAt + open.size());
       inCall_ = true;
-      continue;
-    }
-    if (const auto closeAt = buffer_.find(close); closeAt != std::string::npos) {
-      buffer_.erase(closeAt, close.size());  // a closing tag outside a call is dropped
       continue;
     }
     if (!final) {

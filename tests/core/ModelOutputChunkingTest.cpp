@@ -159,5 +159,51 @@ TEST(ModelOutputChunking, RandomChunkings) {
   }
 }
 
+// Outputs assembled at random from the pieces a model writes (sentences that may repeat, calls
+// good and bad, think blocks, stop markers, separators, angle brackets), each read whole and in
+// random chunks.
+TEST(ModelOutputChunking, RandomOutputsReadTheSameInAnyChunks) {
+  const std::vector<std::string> fragments = {
+      "Hello there. ",
+      "The price of ETH is about two thousand dollars today. ",
+      "OK. ",
+      "A \u00B7 B",
+      "\u00B7",
+      " ",
+      "\n\n",
+      "x < y ",
+      "I <3 it",
+      "<think>plan quietly</think>",
+      "<tool_call>{\"name\": \"get_price\", \"arguments\": {\"symbol\": \"BTC\"}}</tool_call>",
+      "<tool_call>\n{\"name\": \"bad name\"}\n</tool_call>",
+      "</tool_call>",
+      "<|im_end|>",
+      "</s>",
+      "**Note:** send it now to Bob.",
+      "# Heading\n",
+      "caf\u00e9 \u20AC",
+      "This sentence is deliberately long so that it streams before it ends",
+      "{\"name\": \"get_price\"}",
+      "a<b>c",
+  };
+  std::mt19937 random(7);
+  for (int output = 0; output < 400; ++output) {
+    std::string text;
+    const int count = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < count; ++i) text += fragments[random() % fragments.size()];
+    if (random() % 10 == 0) text += "<think>never closed";
+    const Turn whole = readTurn({text}, kTools);
+    const auto starts = scalarStarts(text);
+    for (int round = 0; round < 20; ++round) {
+      std::vector<std::size_t> cuts;
+      const unsigned density = 1 + random() % 6;
+      for (std::size_t i = 1; i < starts.size(); ++i) {
+        if (random() % density == 0) cuts.push_back(starts[i]);
+      }
+      ASSERT_EQ(readTurn(cutAt(text, cuts), kTools), whole) << "output: " << text << "\nround " << round;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brisel::core

@@ -138,6 +138,7 @@ TEST(ToolCallStream, SplitsWholeOutputs) {
       {"double open", "<tool_call><tool_call>{\"name\": \"a\"}</tool_call>", {}, "M\"\" C\"a {}\" "},
       {"open, junk, open", "<tool_call>oops<tool_call>{\"name\": \"a\"}</tool_call>", {}, "M\"oops\" C\"a {}\" "},
       {"stray close", "Done.</tool_call>", tools, "T\"Done.\" "},
+      {"stray close before a call", "</tool_call>Hi <tool_call>{\"name\": \"a\"}</tool_call>", {}, "T\"Hi \" C\"a {}\" "},
       {"close rebuilt from pieces", "a</tool_</tool_call>call>b", tools, "T\"ab\" "},
       {"unclosed call runs", "<tool_call>\n{\"name\": \"a\", \"arguments\": {\"x\": 1}}", {}, "C\"a {\"x\": 1}\" "},
       {"unclosed broken call", "<tool_call>{\"name\": \"a\", \"arguments\": [", {}, "M\"{\"name\": \"a\", \"arguments\": [\" "},
