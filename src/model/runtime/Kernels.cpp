@@ -1,0 +1,171 @@
+#include "model/runtime/Kernels.h"
+
+#include "model/runtime/RuntimeError.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace brisel::model {
+
+namespace {
+
+// The reference kernels: plain loops over WeightMatrix::at's definition, decoded a row at a time.
+
+void genericDecodeRow(const WeightMatrix& w, int row, int k0, int k1, float* out) {
+  if (!w.quantized()) {
+    std::size_t base = std::size_t(row) * std::size_t(w.cols);
+    for (int k = k0; k < k1; ++k) out[k - k0] = loadFloat(w.dense, w.denseType, base + std::size_t(k));
+    return;
+  }
+  const unsigned char* rowBytes = w.packed + std::size_t(row) * w.packedRowBytes();
+  std::size_t groupBase = std::size_t(row) * std::size_t(w.groupsPerRow());
+  unsigned mask = (1u << w.bits) - 1u;
+  int k = k0;
+  while (k < k1) {
+    int group = k / w.groupSize;
+    int groupEnd = std::min(k1, (group + 1) * w.groupSize);
+    float scale = loadFloat(w.scales, w.scaleType, groupBase + std::size_t(group));
+    float bias = loadFloat(w.biases, w.biasType, groupBase + std::size_t(group));
+    for (; k < groupEnd; ++k) {
+      std::size_t bit = std::size_t(k) * std::size_t(w.bits);
+      unsigned code = (rowBytes[bit / 8] >> (bit % 8)) & mask;
+      out[k - k0] = scale * float(code) + bias;
+    }
+  }
+}
+
+void genericMatvec(const WeightMatrix& w, const float* x, const float*, float* y, int r0, int r1) {
+  std::vector<float> row(std::size_t(w.cols));
+  for (int r = r0; r < r1; ++r) {
+    genericDecodeRow(w, r, 0, w.cols, row.data());
+    float sum = 0.0f;
+    for (int k = 0; k < w.cols; ++k) sum += row[std::size_t(k)] * x[k];
+    y[r - r0] = sum;
+  }
+}
+
+void genericMatmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, float* y, int ldy, int r0, int r1,
+                   float* scratch) {
+  int rows = r1 - r0;
+  int tokens = m1 - m0;
+  float* panel = scratch;
+  float* acc = scratch + std::size_t(kMatmulMaxRows) * kMatmulBlockCols;
+  std::fill(acc, acc + std::size_t(rows) * std::size_t(tokens), 0.0f);
+  for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
+    int ke = std::min(w.cols, kb + kMatmulBlockCols);
+    for (int r = 0; r < rows; ++r) genericDecodeRow(w, r0 + r, kb, ke, panel + std::size_t(r) * kMatmulBlockCols);
+    for (int r = 0; r < rows; ++r) {
+      float* out = acc + std::size_t(r) * std::size_t(tokens);
+      const float* weights = panel + std::size_t(r) * kMatmulBlockCols;
+      for (int k = kb; k < ke; ++k) {
+        float weight = weights[k - kb];
+        const float* column = xt + std::size_t(k) * std::size_t(ldxt) + std::size_t(m0);
+        for (int m = 0; m < tokens; ++m) out[m] += weight * column[m];
+      }
+    }
+  }
+  for (int m = 0; m < tokens; ++m) {
+    for (int r = 0; r < rows; ++r) y[std::size_t(m0 + m) * std::size_t(ldy) + std::size_t(r0 + r)] = acc[std::size_t(r) * std::size_t(tokens) + std::size_t(m)];
+  }
+}
+
+float genericDot(const float* a, const float* b, int n) {
+  float sum = 0.0f;
+  for (int i = 0; i < n; ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+void genericAxpy(float a, const float* x, float* y, int n) {
+  for (int i = 0; i < n; ++i) y[i] += a * x[i];
+}
+
+const KernelSet kGeneric{Isa::generic, genericMatvec, genericMatmul, genericDecodeRow, genericDot, genericAxpy};
+
+bool cpuHas(Isa isa) {
+  __builtin_cpu_init();
+  switch (isa) {
+    case Isa::generic:
+      return true;
+    case Isa::avx2:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+    case Isa::avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+             __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+             __builtin_cpu_supports("f16c");
+  }
+  return false;
+}
+
+const KernelSet* setFor(Isa isa) {
+  switch (isa) {
+    case Isa::generic: return &kGeneric;
+    case Isa::avx2: return detail::avx2Kernels();
+    case Isa::avx512: return detail::avx512Kernels();
+  }
+  return nullptr;
+}
+
+Isa bestIsa() {
+  for (Isa isa : {Isa::avx512, Isa::avx2}) {
+    if (isaSupported(isa)) return isa;
+  }
+  return Isa::generic;
+}
+
+std::atomic<const KernelSet*>& current() {
+  static std::atomic<const KernelSet*> active{setFor(bestIsa())};
+  return active;
+}
+
+}  // namespace
+
+std::string_view isaName(Isa isa) {
+  switch (isa) {
+    case Isa::generic: return "generic";
+    case Isa::avx2: return "avx2";
+    case Isa::avx512: return "avx512";
+  }
+  return "?";
+}
+
+bool isaSupported(Isa isa) { return setFor(isa) != nullptr && cpuHas(isa); }
+
+std::vector<Isa> supportedIsas() {
+  std::vector<Isa> out;
+  for (Isa isa : {Isa::generic, Isa::avx2, Isa::avx512}) {
+    if (isaSupported(isa)) out.push_back(isa);
+  }
+  return out;
+}
+
+const KernelSet& kernels() { return *current().load(std::memory_order_acquire); }
+
+const KernelSet& kernelsFor(Isa isa) {
+  if (!isaSupported(isa)) throw RuntimeError("The " + std::string(isaName(isa)) + " kernels cannot run on this processor.");
+  return *setFor(isa);
+}
+
+void useKernels(Isa isa) { current().store(&kernelsFor(isa), std::memory_order_release); }
+
+bool fastKernelsHandle(const WeightMatrix& w) {
+  if (w.cols % 64 != 0) return false;
+  if (!w.quantized()) return true;
+  return (w.bits == 4 || w.bits == 8) && w.groupSize % 64 == 0;
+}
+
+void groupSums(const float* x, int n, int groupSize, float* out) {
+  for (int g = 0; g * groupSize < n; ++g) {
+    float sum = 0.0f;
+    int end = std::min(n, (g + 1) * groupSize);
+    for (int i = g * groupSize; i < end; ++i) sum += x[i];
+    out[g] = sum;
+  }
+}
+
+const KernelSet& detail::genericKernels() { return kGeneric; }
+
+}  // namespace brisel::model

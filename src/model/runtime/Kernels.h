@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/runtime/WeightMatrix.h"
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace brisel::model {
+
+// The instruction sets that the kernels are written for. `generic` is the portable reference that
+// every other path is tested against.
+enum class Isa { generic, avx2, avx512 };
+
+std::string_view isaName(Isa isa);
+
+// Rows of an output tile that `KernelSet::matmul` computes at once, and tokens per tile. A caller
+// pads the transposed activations to a multiple of `kTokenAlignment` tokens (with zeros).
+constexpr int kTokenAlignment = 32;
+// Inputs per block of a matrix product; the dequantised weights of one block stay in cache.
+constexpr int kMatmulBlockCols = 256;
+// Largest number of rows that one matmul call may cover (the scratch is sized for it).
+constexpr int kMatmulMaxRows = 48;
+// Floats of scratch that one matmul call needs.
+constexpr std::size_t kMatmulScratchFloats = std::size_t(kMatmulMaxRows + 16) * kMatmulBlockCols + std::size_t(kMatmulMaxRows + 16) * 128;
+// Largest number of tokens that one matmul call may cover.
+constexpr int kMatmulMaxTokens = 128;
+
+// One implementation of the hot loops. All functions are pure and thread-safe; parallelism is the
+// caller's (each call covers a slice of rows or tokens).
+struct KernelSet {
+  Isa isa = Isa::generic;
+
+  // y[r - r0] = sum_k W[r][k] * x[k] for r in [r0, r1). `groupSums` holds, for a quantised W, the
+  // sum of x over each group of W.groupSize inputs (ignored for dense W).
+  void (*matvec)(const WeightMatrix& w, const float* x, const float* groupSums, float* y, int r0, int r1) = nullptr;
+
+  // Y[m * ldy + r] = sum_k W[r][k] * XT[k * ldxt + m] for m in [m0, m1), r in [r0, r1), where XT is
+  // the transposed activations (one row per input, one column per token). m0 is a multiple of
+  // kTokenAlignment, m1 - m0 <= kMatmulMaxTokens, r1 - r0 <= kMatmulMaxRows, and the columns of XT
+  // up to m0 + round_up(m1 - m0, kTokenAlignment) exist. `scratch` holds kMatmulScratchFloats.
+  void (*matmul)(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, float* y, int ldy, int r0, int r1,
+                 float* scratch) = nullptr;
+
+  // Row `row` of W, inputs [k0, k1), decoded into out (used for embeddings).
+  void (*decodeRow)(const WeightMatrix& w, int row, int k0, int k1, float* out) = nullptr;
+
+  float (*dot)(const float* a, const float* b, int n) = nullptr;
+  // y += a * x
+  void (*axpy)(float a, const float* x, float* y, int n) = nullptr;
+};
+
+// Whether this processor and build can run `isa`.
+bool isaSupported(Isa isa);
+std::vector<Isa> supportedIsas();
+
+// The kernels in use: the best supported set, chosen once from cpuid, unless a test or a
+// benchmark selected another with useKernels(). Not to be switched while a model is running.
+const KernelSet& kernels();
+const KernelSet& kernelsFor(Isa isa);  // throws RuntimeError when unsupported
+void useKernels(Isa isa);
+
+// True when the fast kernels of a set handle this matrix; others go to the generic set.
+bool fastKernelsHandle(const WeightMatrix& w);
+
+// Sum of x over each run of `groupSize` inputs.
+void groupSums(const float* x, int n, int groupSize, float* out);
+
+namespace detail {
+const KernelSet& genericKernels();
+const KernelSet* avx2Kernels();    // null when the build lacks them
+const KernelSet* avx512Kernels();  // null when the build lacks them
+}  // namespace detail
+
+}  // namespace brisel::model

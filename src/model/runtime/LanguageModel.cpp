@@ -1,0 +1,411 @@
+#include "model/runtime/LanguageModel.h"
+
+#include "model/runtime/BufferCache.h"
+#include "model/runtime/Kernels.h"
+#include "model/runtime/RuntimeError.h"
+#include "model/runtime/ThreadPool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+
+namespace brisel::model {
+
+namespace {
+
+// Tokens fed through the layers together; longer inputs go in steps of this many, which bounds the
+// work areas and keeps the blocked products' operands in cache.
+constexpr int kChunkTokens = 512;
+
+std::string shapeText(const std::vector<std::int64_t>& shape) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < shape.size(); ++i) text += (i ? ", " : "") + std::to_string(shape[i]);
+  return text + "]";
+}
+
+const TensorView& require(const WeightFiles& files, const std::string& name) {
+  const TensorView* view = files.find(name);
+  if (!view) throw RuntimeError("The model is missing the tensor " + name + ".");
+  return *view;
+}
+
+[[noreturn]] void wrongShape(const TensorView& view, const std::string& expected) {
+  throw RuntimeError("The tensor " + view.name + " has the shape " + shapeText(view.shape) + " and type " +
+                     std::string(dtypeName(view.dtype)) + "; the model needs " + expected + ".");
+}
+
+WeightMatrix loadMatrix(const WeightFiles& files, const std::string& prefix, int rows, int cols) {
+  const TensorView& weight = require(files, prefix + ".weight");
+  const TensorView* scales = files.find(prefix + ".scales");
+  WeightMatrix out;
+  out.rows = rows;
+  out.cols = cols;
+  std::string expected = std::to_string(rows) + " x " + std::to_string(cols) + " weights";
+  if (!scales) {
+    if (!isFloatType(weight.dtype) || weight.shape != std::vector<std::int64_t>{rows, cols}) {
+      wrongShape(weight, "[" + std::to_string(rows) + ", " + std::to_string(cols) + "] floats");
+    }
+    out.dense = weight.data;
+    out.denseType = weight.dtype;
+    return out;
+  }
+  const TensorView& biases = require(files, prefix + ".biases");
+  if (weight.dtype != DType::u32 || weight.shape.size() != 2 || weight.shape[0] != rows || weight.shape[1] <= 0) {
+    wrongShape(weight, expected + " packed into 32-bit words");
+  }
+  std::int64_t packedBits = weight.shape[1] * 32;
+  if (packedBits % cols != 0 || (packedBits / cols != 4 && packedBits / cols != 8)) {
+    wrongShape(weight, expected + " of 4 or 8 bits");
+  }
+  out.bits = int(packedBits / cols);
+  if (!isFloatType(scales->dtype) || scales->shape.size() != 2 || scales->shape[0] != rows || scales->shape[1] <= 0 ||
+      cols % scales->shape[1] != 0) {
+    wrongShape(*scales, "one float per group of each of " + std::to_string(rows) + " rows");
+  }
+  out.groupSize = int(cols / scales->shape[1]);
+  if (out.groupSize != 32 && out.groupSize != 64 && out.groupSize != 128) {
+    wrongShape(*scales, "groups of 32, 64 or 128 inputs");
+  }
+  if (!isFloatType(biases.dtype) || biases.shape != scales->shape) wrongShape(biases, "the shape of " + scales->name);
+  out.packed = weight.data;
+  out.scales = scales->data;
+  out.scaleType = scales->dtype;
+  out.biases = biases.data;
+  out.biasType = biases.dtype;
+  return out;
+}
+
+std::vector<float> loadVector(const WeightFiles& files, const std::string& name, int size) {
+  const TensorView& view = require(files, name);
+  if (!isFloatType(view.dtype) || view.shape != std::vector<std::int64_t>{size}) {
+    wrongShape(view, "[" + std::to_string(size) + "] floats");
+  }
+  std::vector<float> out(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) out[std::size_t(i)] = loadFloat(view.data, view.dtype, std::size_t(i));
+  return out;
+}
+
+void rmsNorm(const float* x, const float* weight, int n, float eps, float* out) {
+  float sum = 0.0f;
+  for (int i = 0; i < n; ++i) sum += x[i] * x[i];
+  float scale = 1.0f / std::sqrt(sum / float(n) + eps);
+  for (int i = 0; i < n; ++i) out[i] = x[i] * scale * weight[i];
+}
+
+struct Projection {
+  const WeightMatrix* weight;
+  float* out;  // tokens x weight->rows
+};
+
+}  // namespace
+
+std::unique_ptr<LanguageModel> LanguageModel::load(const std::filesystem::path& directory) {
+  std::unique_ptr<LanguageModel> model(new LanguageModel());
+  model->configuration_ = ModelConfiguration::load(directory);
+  model->files_ = std::make_unique<WeightFiles>(directory);
+  const auto& c = model->configuration_;
+  const auto& files = *model->files_;
+  int qDim = c.attentionHeads * c.headDim;
+  int kvDim = c.kvHeads * c.headDim;
+  model->embedding_ = loadMatrix(files, "model.embed_tokens", c.vocabularySize, c.hiddenSize);
+  if (c.tieWordEmbeddings) {
+    model->head_ = model->embedding_;
+  } else {
+    model->head_ = loadMatrix(files, "lm_head", c.vocabularySize, c.hiddenSize);
+  }
+  model->finalNorm_ = loadVector(files, "model.norm.weight", c.hiddenSize);
+  model->layers_.resize(std::size_t(c.layerCount));
+  for (int i = 0; i < c.layerCount; ++i) {
+    std::string prefix = "model.layers." + std::to_string(i) + ".";
+    Layer& layer = model->layers_[std::size_t(i)];
+    layer.q = loadMatrix(files, prefix + "self_attn.q_proj", qDim, c.hiddenSize);
+    layer.k = loadMatrix(files, prefix + "self_attn.k_proj", kvDim, c.hiddenSize);
+    layer.v = loadMatrix(files, prefix + "self_attn.v_proj", kvDim, c.hiddenSize);
+    layer.o = loadMatrix(files, prefix + "self_attn.o_proj", c.hiddenSize, qDim);
+    layer.gate = loadMatrix(files, prefix + "mlp.gate_proj", c.intermediateSize, c.hiddenSize);
+    layer.up = loadMatrix(files, prefix + "mlp.up_proj", c.intermediateSize, c.hiddenSize);
+    layer.down = loadMatrix(files, prefix + "mlp.down_proj", c.hiddenSize, c.intermediateSize);
+    if (c.attentionBias) {
+      layer.qBias = loadVector(files, prefix + "self_attn.q_proj.bias", qDim);
+      layer.kBias = loadVector(files, prefix + "self_attn.k_proj.bias", kvDim);
+      layer.vBias = loadVector(files, prefix + "self_attn.v_proj.bias", kvDim);
+    }
+    if (c.qkNorm) {
+      layer.qNorm = loadVector(files, prefix + "self_attn.q_norm.weight", c.headDim);
+      layer.kNorm = loadVector(files, prefix + "self_attn.k_norm.weight", c.headDim);
+    }
+    layer.inputNorm = loadVector(files, prefix + "input_layernorm.weight", c.hiddenSize);
+    layer.postNorm = loadVector(files, prefix + "post_attention_layernorm.weight", c.hiddenSize);
+  }
+  int half = c.headDim / 2;
+  model->inverseFrequencies_.resize(std::size_t(half));
+  for (int i = 0; i < half; ++i) {
+    model->inverseFrequencies_[std::size_t(i)] = float(std::pow(c.ropeTheta, -2.0 * double(i) / double(c.headDim)));
+  }
+  return model;
+}
+
+std::vector<KVCache> LanguageModel::newCache() const {
+  std::vector<KVCache> caches;
+  caches.reserve(layers_.size());
+  for (std::size_t i = 0; i < layers_.size(); ++i) caches.emplace_back(configuration_.kvHeads, configuration_.headDim);
+  return caches;
+}
+
+std::size_t LanguageModel::weightBytesPerToken() const {
+  std::size_t bytes = head_.byteCount();
+  bytes += embedding_.byteCount() / std::size_t(std::max(1, embedding_.rows));
+  for (const auto& layer : layers_) {
+    for (const WeightMatrix* w : {&layer.q, &layer.k, &layer.v, &layer.o, &layer.gate, &layer.up, &layer.down}) {
+      bytes += w->byteCount();
+    }
+  }
+  return bytes;
+}
+
+ThreadPool& LanguageModel::pool() const { return pool_ ? *pool_ : ThreadPool::shared(); }
+
+void LanguageModel::forward(std::span<const std::int32_t> tokens, std::vector<KVCache>& cache, std::vector<float>* logits) {
+  const auto& c = configuration_;
+  if (tokens.empty()) throw RuntimeError("The model was given no tokens to read.");
+  if (cache.size() != layers_.size()) throw RuntimeError("The key-value cache does not belong to this model.");
+  for (const auto& layerCache : cache) {
+    if (layerCache.kvHeads() != c.kvHeads || layerCache.headDim() != c.headDim || layerCache.offset() != cache[0].offset()) {
+      throw RuntimeError("The key-value cache does not belong to this model.");
+    }
+  }
+  for (auto token : tokens) {
+    if (token < 0 || token >= embedding_.rows) {
+      throw RuntimeError("The token id " + std::to_string(token) + " is outside the model's vocabulary.");
+    }
+  }
+  if (std::size_t(cache[0].offset()) + tokens.size() > std::size_t(std::numeric_limits<int>::max() / 2)) {
+    throw RuntimeError("The input is longer than the model can hold.");
+  }
+  for (std::size_t start = 0; start < tokens.size(); start += kChunkTokens) {
+    std::size_t count = std::min<std::size_t>(kChunkTokens, tokens.size() - start);
+    bool last = start + count == tokens.size();
+    forwardChunk(tokens.subspan(start, count), cache, last ? logits : nullptr);
+  }
+}
+
+void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vector<KVCache>& cache,
+                                 std::vector<float>* logits) {
+  const auto& c = configuration_;
+  const KernelSet& k = kernels();
+  ThreadPool& threads = pool();
+  const int threadCount = threads.threadCount();
+  const int tokenCount = int(tokens.size());
+  const int hidden = c.hiddenSize;
+  const int headDim = c.headDim;
+  const int half = headDim / 2;
+  const int qDim = c.attentionHeads * headDim;
+  const int kvDim = c.kvHeads * headDim;
+  const int inter = c.intermediateSize;
+  const int start = cache[0].offset();
+  const int total = start + tokenCount;
+  const int paddedTokens = (tokenCount + kTokenAlignment - 1) / kTokenAlignment * kTokenAlignment;
+  const int widest = std::max({hidden, qDim, inter});
+  const float eps = float(c.rmsNormEps);
+  const float attentionScale = 1.0f / std::sqrt(float(headDim));
+  const int groupFactor = c.attentionHeads / c.kvHeads;
+
+  for (auto& layerCache : cache) layerCache.reserve(tokenCount);
+
+  const std::size_t n = std::size_t(tokenCount);
+  Buffer residual(n * std::size_t(hidden)), normed(n * std::size_t(hidden));
+  Buffer queries(n * std::size_t(qDim)), keys(n * std::size_t(kvDim)), values(n * std::size_t(kvDim));
+  Buffer attended(n * std::size_t(qDim)), update(n * std::size_t(hidden));
+  Buffer gate(n * std::size_t(inter)), up(n * std::size_t(inter));
+  Buffer transposed(tokenCount > 1 ? std::size_t(widest) * std::size_t(paddedTokens) : 0);
+  Buffer sums(3 * std::size_t(widest));
+  Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
+  const std::size_t scratchFloats = kMatmulScratchFloats + std::size_t(total) + 16;
+  Buffer scratch(std::size_t(threadCount) * scratchFloats);
+
+  for (int m = 0; m < tokenCount; ++m) {
+    for (int i = 0; i < half; ++i) {
+      double angle = double(start + m) * double(inverseFrequencies_[std::size_t(i)]);
+      ropeCos.data()[std::size_t(m) * half + i] = float(std::cos(angle));
+      ropeSin.data()[std::size_t(m) * half + i] = float(std::sin(angle));
+    }
+  }
+
+  // Runs body(m) for every token, in parallel when there are many.
+  auto perToken = [&](auto&& body) {
+    if (tokenCount < 8) {
+      for (int m = 0; m < tokenCount; ++m) body(m);
+      return;
+    }
+    threads.parallelFor(tokenCount, [&](int m, int) { body(m); });
+  };
+
+  // out = W x for each projection, x being tokens x cols row-major.
+  auto project = [&](std::initializer_list<Projection> list, const float* x, int cols) {
+    std::vector<Projection> projections(list);
+    if (tokenCount == 1) {
+      // Each quantised matrix needs the sums of x over its own groups.
+      for (std::size_t i = 0; i < projections.size(); ++i) {
+        const WeightMatrix& w = *projections[i].weight;
+        if (w.quantized()) groupSums(x, cols, w.groupSize, sums.data() + i * std::size_t(widest));
+      }
+      int totalRows = 0;
+      for (const auto& p : projections) totalRows += p.weight->rows;
+      int rowsPerTask = std::max(16, (totalRows / (threadCount * 8) + 3) / 4 * 4);
+      struct Task { int which, r0, r1; };
+      std::vector<Task> tasks;
+      for (int i = 0; i < int(projections.size()); ++i) {
+        for (int r = 0; r < projections[std::size_t(i)].weight->rows; r += rowsPerTask) {
+          tasks.push_back({i, r, std::min(projections[std::size_t(i)].weight->rows, r + rowsPerTask)});
+        }
+      }
+      threads.parallelFor(int(tasks.size()), [&](int t, int) {
+        const Task& task = tasks[std::size_t(t)];
+        const Projection& p = projections[std::size_t(task.which)];
+        k.matvec(*p.weight, x, sums.data() + std::size_t(task.which) * std::size_t(widest), p.out + task.r0, task.r0, task.r1);
+      });
+      return;
+    }
+    // Transpose the activations so the product's inner loop runs along tokens.
+    float* xt = transposed.data();
+    int blocks = (cols + 63) / 64;
+    threads.parallelFor(blocks, [&](int b, int) {
+      int k0 = b * 64, k1 = std::min(cols, k0 + 64);
+      for (int kk = k0; kk < k1; ++kk) {
+        float* row = xt + std::size_t(kk) * std::size_t(paddedTokens);
+        for (int m = 0; m < tokenCount; ++m) row[m] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
+        for (int m = tokenCount; m < paddedTokens; ++m) row[m] = 0.0f;
+      }
+    });
+    struct Task { int which, r0, r1, m0, m1; };
+    std::vector<Task> tasks;
+    for (int i = 0; i < int(projections.size()); ++i) {
+      int rows = projections[std::size_t(i)].weight->rows;
+      for (int r = 0; r < rows; r += kMatmulMaxRows) {
+        for (int m = 0; m < tokenCount; m += kMatmulMaxTokens) {
+          tasks.push_back({i, r, std::min(rows, r + kMatmulMaxRows), m, std::min(tokenCount, m + kMatmulMaxTokens)});
+        }
+      }
+    }
+    threads.parallelFor(int(tasks.size()), [&](int t, int thread) {
+      const Task& task = tasks[std::size_t(t)];
+      const Projection& p = projections[std::size_t(task.which)];
+      k.matmul(*p.weight, xt, paddedTokens, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1,
+               scratch.data() + std::size_t(thread) * scratchFloats);
+    });
+  };
+
+  float* h = residual.data();
+  perToken([&](int m) { k.decodeRow(embedding_, tokens[std::size_t(m)], 0, hidden, h + std::size_t(m) * hidden); });
+
+  for (std::size_t layerIndex = 0; layerIndex < layers_.size(); ++layerIndex) {
+    const Layer& layer = layers_[layerIndex];
+    KVCache& layerCache = cache[layerIndex];
+
+    perToken([&](int m) {
+      rmsNorm(h + std::size_t(m) * hidden, layer.inputNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
+    });
+    project({{&layer.q, queries.data()}, {&layer.k, keys.data()}, {&layer.v, values.data()}}, normed.data(), hidden);
+
+    // Biases, per-head norms and rotary positions; then the new keys and values go to the cache.
+    perToken([&](int m) {
+      float* q = queries.data() + std::size_t(m) * qDim;
+      float* kk = keys.data() + std::size_t(m) * kvDim;
+      float* v = values.data() + std::size_t(m) * kvDim;
+      if (!layer.qBias.empty()) {
+        for (int i = 0; i < qDim; ++i) q[i] += layer.qBias[std::size_t(i)];
+        for (int i = 0; i < kvDim; ++i) kk[i] += layer.kBias[std::size_t(i)];
+        for (int i = 0; i < kvDim; ++i) v[i] += layer.vBias[std::size_t(i)];
+      }
+      const float* cosines = ropeCos.data() + std::size_t(m) * half;
+      const float* sines = ropeSin.data() + std::size_t(m) * half;
+      auto rotate = [&](float* head, const std::vector<float>& norm) {
+        if (!norm.empty()) rmsNorm(head, norm.data(), headDim, eps, head);
+        for (int i = 0; i < half; ++i) {
+          float a = head[i], b = head[i + half];
+          head[i] = a * cosines[i] - b * sines[i];
+          head[i + half] = a * sines[i] + b * cosines[i];
+        }
+      };
+      for (int head = 0; head < c.attentionHeads; ++head) rotate(q + std::size_t(head) * headDim, layer.qNorm);
+      for (int head = 0; head < c.kvHeads; ++head) {
+        rotate(kk + std::size_t(head) * headDim, layer.kNorm);
+        std::size_t slot = std::size_t(start + m) * std::size_t(headDim);
+        std::memcpy(layerCache.keys(head) + slot, kk + std::size_t(head) * headDim, sizeof(float) * std::size_t(headDim));
+        std::memcpy(layerCache.values(head) + slot, v + std::size_t(head) * headDim, sizeof(float) * std::size_t(headDim));
+      }
+    });
+
+    // Causal attention: each query sees the cached positions and the new ones up to its own.
+    constexpr int kQueriesPerTask = 8;
+    int queryBlocks = (tokenCount + kQueriesPerTask - 1) / kQueriesPerTask;
+    threads.parallelFor(c.attentionHeads * queryBlocks, [&](int task, int thread) {
+      int head = task % c.attentionHeads;
+      int block = task / c.attentionHeads;
+      int kvHead = head / groupFactor;
+      const float* keyBase = layerCache.keys(kvHead);
+      const float* valueBase = layerCache.values(kvHead);
+      float* scores = scratch.data() + std::size_t(thread) * scratchFloats + kMatmulScratchFloats;
+      int m1 = std::min(tokenCount, (block + 1) * kQueriesPerTask);
+      for (int m = block * kQueriesPerTask; m < m1; ++m) {
+        const float* q = queries.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
+        int visible = start + m + 1;
+        float best = -std::numeric_limits<float>::infinity();
+        for (int j = 0; j < visible; ++j) {
+          float score = k.dot(q, keyBase + std::size_t(j) * headDim, headDim) * attentionScale;
+          scores[j] = score;
+          best = std::max(best, score);
+        }
+        float total = 0.0f;
+        for (int j = 0; j < visible; ++j) {
+          scores[j] = std::exp(scores[j] - best);
+          total += scores[j];
+        }
+        float* out = attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
+        std::fill(out, out + headDim, 0.0f);
+        float inverse = 1.0f / total;
+        for (int j = 0; j < visible; ++j) k.axpy(scores[j] * inverse, valueBase + std::size_t(j) * headDim, out, headDim);
+      }
+    });
+
+    project({{&layer.o, update.data()}}, attended.data(), qDim);
+    perToken([&](int m) {
+      float* row = h + std::size_t(m) * hidden;
+      const float* add = update.data() + std::size_t(m) * hidden;
+      for (int i = 0; i < hidden; ++i) row[i] += add[i];
+      rmsNorm(row, layer.postNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
+    });
+    project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
+    perToken([&](int m) {
+      float* g = gate.data() + std::size_t(m) * inter;
+      const float* u = up.data() + std::size_t(m) * inter;
+      for (int i = 0; i < inter; ++i) g[i] = g[i] / (1.0f + std::exp(-g[i])) * u[i];
+    });
+    project({{&layer.down, update.data()}}, gate.data(), inter);
+    perToken([&](int m) {
+      float* row = h + std::size_t(m) * hidden;
+      const float* add = update.data() + std::size_t(m) * hidden;
+      for (int i = 0; i < hidden; ++i) row[i] += add[i];
+    });
+  }
+  for (auto& layerCache : cache) layerCache.commit(tokenCount);
+
+  if (!logits) return;
+  // Only the last position's scores are needed for the next token.
+  const float* last = h + std::size_t(tokenCount - 1) * hidden;
+  std::vector<float> finalHidden(static_cast<std::size_t>(hidden));
+  rmsNorm(last, finalNorm_.data(), hidden, eps, finalHidden.data());
+  logits->assign(std::size_t(c.vocabularySize), 0.0f);
+  if (head_.quantized()) groupSums(finalHidden.data(), hidden, head_.groupSize, sums.data());
+  int rowsPerTask = std::max(64, (head_.rows / (threadCount * 8) + 3) / 4 * 4);
+  int tasks = (head_.rows + rowsPerTask - 1) / rowsPerTask;
+  threads.parallelFor(tasks, [&](int t, int) {
+    int r0 = t * rowsPerTask, r1 = std::min(head_.rows, r0 + rowsPerTask);
+    k.matvec(head_, finalHidden.data(), sums.data(), logits->data() + r0, r0, r1);
+  });
+}
+
+}  // namespace brisel::model

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "model/runtime/KVCache.h"
+#include "model/runtime/ModelConfiguration.h"
+#include "model/runtime/SafeTensors.h"
+#include "model/runtime/WeightMatrix.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace brisel::model {
+
+class ThreadPool;
+
+// A transformer decoder of the qwen2 or qwen3 family (grouped-query attention with rotary
+// positions, SwiGLU MLP, RMSNorm), its weights read in place from the mapped safetensors files.
+// The forward pass is not reentrant: one caller at a time (ModelContainer::perform).
+class LanguageModel {
+ public:
+  // Loads config.json and the weights of a model folder, checking that every tensor the
+  // architecture needs is there with the right shape. Throws RuntimeError.
+  static std::unique_ptr<LanguageModel> load(const std::filesystem::path& directory);
+
+  const ModelConfiguration& configuration() const { return configuration_; }
+
+  // One empty cache per layer.
+  std::vector<KVCache> newCache() const;
+
+  // Feeds `tokens` after the positions `cache` holds and appends their keys and values. When
+  // `logits` is given it receives the vocabularySize scores of the next token after the last one.
+  // Throws RuntimeError for an empty input, a token id outside the vocabulary, or a cache that
+  // does not belong to this model; the cache is then unchanged.
+  void forward(std::span<const std::int32_t> tokens, std::vector<KVCache>& cache, std::vector<float>* logits);
+
+  // Bytes of weights read to decode one token (every matrix once, plus one embedding row).
+  std::size_t weightBytesPerToken() const;
+
+  // Pool used for the parallel loops (the shared pool unless set).
+  void setThreadPool(ThreadPool* pool) { pool_ = pool; }
+
+ private:
+  struct Layer {
+    WeightMatrix q, k, v, o, gate, up, down;
+    std::vector<float> qBias, kBias, vBias, qNorm, kNorm, inputNorm, postNorm;
+  };
+  struct Workspace;
+
+  LanguageModel() = default;
+  void forwardChunk(std::span<const std::int32_t> tokens, std::vector<KVCache>& cache, std::vector<float>* logits);
+  ThreadPool& pool() const;
+
+  ModelConfiguration configuration_;
+  std::unique_ptr<WeightFiles> files_;
+  WeightMatrix embedding_;
+  WeightMatrix head_;
+  std::vector<float> finalNorm_;
+  std::vector<Layer> layers_;
+  std::vector<float> inverseFrequencies_;
+  ThreadPool* pool_ = nullptr;
+};
+
+}  // namespace brisel::model

@@ -1,0 +1,24 @@
+#include "model/runtime/ModelContainer.h"
+
+#include "model/runtime/RuntimeError.h"
+
+namespace brisel::model {
+
+ModelFactory& ModelFactory::shared() {
+  static ModelFactory factory;
+  return factory;
+}
+
+std::shared_ptr<ModelContainer> ModelFactory::loadContainer(const std::filesystem::path& directory,
+                                                            const TokenizerLoader& tokenizerLoader) const {
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory, error)) throw RuntimeError("The model folder does not exist.");
+  ModelContext context;
+  context.model = LanguageModel::load(directory);
+  context.configuration = context.model->configuration();
+  if (tokenizerLoader) context.tokenizer = tokenizerLoader(directory);
+  context.directory = directory;
+  return std::make_shared<ModelContainer>(std::move(context));
+}
+
+}  // namespace brisel::model

@@ -1,0 +1,149 @@
+#include "model/runtime/ThreadPool.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BRISEL_PAUSE() _mm_pause()
+#else
+#define BRISEL_PAUSE() ((void)0)
+#endif
+
+namespace brisel::model {
+
+namespace {
+
+// Pause instructions to spin before sleeping: about a tenth of a millisecond.
+constexpr int kSpinRounds = 4000;
+
+std::mutex& sharedMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::unique_ptr<ThreadPool>& sharedPool() {
+  static std::unique_ptr<ThreadPool> pool;
+  return pool;
+}
+int& requestedThreads() {
+  static int requested = 0;
+  return requested;
+}
+
+}  // namespace
+
+ThreadPool::ThreadPool(int threads) : threadCount_(std::clamp(threads, 1, 256)) {
+  workers_.reserve(std::size_t(threadCount_ - 1));
+  for (int i = 1; i < threadCount_; ++i) workers_.emplace_back([this, i] { workerLoop(i); });
+}
+
+ThreadPool::~ThreadPool() {
+  stopping_.store(true);
+  epoch_.fetch_add(1);  // any value other than a worker's last one wakes it
+  epoch_.notify_all();
+  for (auto& worker : workers_) worker.join();
+}
+
+void ThreadPool::work(unsigned epoch, int thread) {
+  for (;;) {
+    unsigned long long slot = next_.load(std::memory_order_acquire);
+    if (unsigned(slot >> 32) != epoch) return;
+    int task = int(slot & 0xFFFFFFFFu);
+    int tasks = tasks_.load(std::memory_order_relaxed);
+    if (task >= tasks) return;
+    if (!next_.compare_exchange_weak(slot, slot + 1, std::memory_order_acq_rel)) continue;
+    try {
+      call_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), task, thread);
+    } catch (...) {
+      std::lock_guard lock(errorMutex_);
+      if (!error_) error_ = std::current_exception();
+    }
+    if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == tasks) done_.notify_one();
+  }
+}
+
+void ThreadPool::workerLoop(int index) {
+  unsigned seen = 0;
+  for (;;) {
+    unsigned epoch = epoch_.load(std::memory_order_acquire);
+    for (int spin = 0; epoch == seen && spin < kSpinRounds; ++spin) {
+      BRISEL_PAUSE();
+      epoch = epoch_.load(std::memory_order_acquire);
+    }
+    if (epoch == seen) {
+      epoch_.wait(seen, std::memory_order_acquire);
+      continue;
+    }
+    seen = epoch;
+    if (stopping_.load()) return;
+    work(epoch, index);
+  }
+}
+
+void ThreadPool::run(int tasks, void* context, Call call) {
+  if (tasks <= 0) return;
+  std::lock_guard lock(runMutex_);
+  if (threadCount_ == 1 || tasks == 1) {
+    for (int task = 0; task < tasks; ++task) call(context, task, 0);
+    return;
+  }
+  unsigned epoch = epoch_.load(std::memory_order_relaxed) + 1;
+  if (epoch == 0) epoch = 1;  // 0 is the workers' initial "seen"
+  // Close the slot first: a worker still holding the last loop's slot must fail its claim rather
+  // than check that slot against this loop's task count.
+  next_.store((static_cast<unsigned long long>(epoch) << 32) | 0x7FFFFFFFull, std::memory_order_seq_cst);
+  context_.store(context, std::memory_order_relaxed);
+  call_.store(call, std::memory_order_relaxed);
+  tasks_.store(tasks, std::memory_order_relaxed);
+  done_.store(0, std::memory_order_relaxed);
+  error_ = nullptr;
+  next_.store((static_cast<unsigned long long>(epoch) << 32), std::memory_order_release);
+  epoch_.store(epoch, std::memory_order_release);
+  epoch_.notify_all();
+  work(epoch, 0);
+  int done = done_.load(std::memory_order_acquire);
+  for (int spin = 0; done != tasks && spin < kSpinRounds * 4; ++spin) {
+    BRISEL_PAUSE();
+    done = done_.load(std::memory_order_acquire);
+  }
+  while (done != tasks) {
+    done_.wait(done, std::memory_order_acquire);
+    done = done_.load(std::memory_order_acquire);
+  }
+  std::lock_guard errorLock(errorMutex_);
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+int ThreadPool::defaultThreadCount() {
+  int hardware = int(std::thread::hardware_concurrency());
+  return std::clamp(hardware, 1, 16);
+}
+
+int ThreadPool::configuredThreadCount() {
+  if (requestedThreads() > 0) return requestedThreads();
+  if (const char* text = std::getenv("BRISEL_RUNTIME_THREADS")) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && value >= 1 && value <= 256) return int(value);
+  }
+  return defaultThreadCount();
+}
+
+ThreadPool& ThreadPool::shared() {
+  std::lock_guard lock(sharedMutex());
+  auto& pool = sharedPool();
+  if (!pool) pool = std::make_unique<ThreadPool>(configuredThreadCount());
+  return *pool;
+}
+
+void ThreadPool::setThreadCount(int threads) {
+  std::lock_guard lock(sharedMutex());
+  requestedThreads() = threads <= 0 ? 0 : std::clamp(threads, 1, 256);
+  auto& pool = sharedPool();
+  if (pool && pool->threadCount() != configuredThreadCount()) pool.reset();
+}
+
+}  // namespace brisel::model

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace brisel::model {
+
+// A persistent pool of worker threads for the runtime's parallel loops. parallelFor hands out task
+// indices one at a time from a shared counter, so a thread that the hypervisor delays takes fewer
+// tasks instead of holding everyone at the barrier. Idle workers spin briefly between loops (a
+// token's loops follow each other within microseconds) and then sleep.
+//
+// One loop runs at a time; calls from several threads are serialised. Loops do not nest.
+class ThreadPool {
+ public:
+  // `threads` counts the calling thread: a pool of 1 runs everything on the caller.
+  explicit ThreadPool(int threads);
+  ~ThreadPool();
+  ThreadPool(const ThreadPool&) = delete;
+  ThreadPool& operator=(const ThreadPool&) = delete;
+
+  int threadCount() const { return threadCount_; }
+
+  // Runs body(task, thread) for every task in [0, tasks) and returns when all have finished.
+  // `thread` is in [0, threadCount()) and unique among concurrently running bodies, so it can index
+  // per-thread scratch. An exception from a body is rethrown here once every task has ended.
+  template <class Body>
+  void parallelFor(int tasks, Body&& body) {
+    run(tasks, &body, [](void* context, int task, int thread) { (*static_cast<Body*>(context))(task, thread); });
+  }
+
+  // The runtime's pool, with threadCount() threads as set below.
+  static ThreadPool& shared();
+  // Threads of the shared pool: the value of setThreadCount, else the environment variable
+  // BRISEL_RUNTIME_THREADS (1-256), else defaultThreadCount().
+  static int configuredThreadCount();
+  // Replaces the shared pool with one of `threads` threads (clamped to 1-256); 0 goes back to the
+  // default. Must not be called while a model is running.
+  static void setThreadCount(int threads);
+  // The measured default: min(16, hardware threads). Beyond 16 threads the decode loops are bound
+  // by memory bandwidth and, on a shared machine, every extra thread adds to the barrier wait.
+  static int defaultThreadCount();
+
+ private:
+  using Call = void (*)(void*, int, int);
+  void run(int tasks, void* context, Call call);
+  void workerLoop(int index);
+  void work(unsigned epoch, int thread);
+
+  int threadCount_;
+  std::vector<std::thread> workers_;
+  std::mutex runMutex_;
+  // The current loop. `next_` packs the loop's epoch (high half) with the next task index, so a
+  // worker that wakes late for a finished loop cannot claim a task of the following one; the caller
+  // waits for the tasks to be done, never for a sleeping worker to check in.
+  std::atomic<void*> context_{nullptr};
+  std::atomic<Call> call_{nullptr};
+  std::atomic<int> tasks_{0};
+  std::atomic<unsigned long long> next_{0};
+  std::atomic<int> done_{0};
+  std::atomic<unsigned> epoch_{0};
+  std::atomic<bool> stopping_{false};
+  std::mutex errorMutex_;
+  std::exception_ptr error_;
+};
+
+}  // namespace brisel::model

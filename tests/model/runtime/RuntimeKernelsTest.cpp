@@ -1,0 +1,172 @@
+#include "model/runtime/DType.h"
+#include "model/runtime/Kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace brisel::model {
+namespace {
+
+// A random matrix in memory, in the layout a model file has.
+struct MatrixFixture {
+  std::vector<unsigned char> packed, scales, biases, dense;
+  WeightMatrix w;
+
+  MatrixFixture(int rows, int cols, int bits, int groupSize, DType scaleType, DType denseType, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    w.rows = rows;
+    w.cols = cols;
+    w.bits = bits;
+    auto put = [](std::vector<unsigned char>& out, DType type, float value) {
+      if (type == DType::f32) {
+        out.insert(out.end(), reinterpret_cast<unsigned char*>(&value), reinterpret_cast<unsigned char*>(&value) + 4);
+      } else {
+        std::uint16_t bits16 = type == DType::bf16 ? floatToBf16(value) : floatToF16(value);
+        out.push_back(std::uint8_t(bits16 & 0xFF));
+        out.push_back(std::uint8_t(bits16 >> 8));
+      }
+    };
+    if (bits == 0) {
+      for (int i = 0; i < rows * cols; ++i) put(dense, denseType, uniform(rng));
+      w.dense = dense.data();
+      w.denseType = denseType;
+      return;
+    }
+    w.groupSize = groupSize;
+    packed.assign(std::size_t(rows) * std::size_t(cols) * std::size_t(bits) / 8, 0);
+    for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = std::uint8_t(rng());
+    for (int i = 0; i < rows * (cols / groupSize); ++i) {
+      put(scales, scaleType, 0.01f + 0.05f * std::abs(uniform(rng)));
+      put(biases, scaleType, 0.5f * uniform(rng));
+    }
+    w.packed = packed.data();
+    w.scales = scales.data();
+    w.biases = biases.data();
+    w.scaleType = w.biasType = scaleType;
+  }
+};
+
+struct KernelCase {
+  const char* name;
+  int rows, cols, bits, groupSize;
+  DType scaleType, denseType;
+};
+
+void PrintTo(const KernelCase& c, std::ostream* out) { *out << c.name; }
+
+class KernelsAgreeWithTheDefinition : public ::testing::TestWithParam<std::tuple<KernelCase, Isa>> {};
+
+TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
+  const auto& [c, isa] = GetParam();
+  if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
+  const KernelSet& k = kernelsFor(isa);
+  MatrixFixture m(c.rows, c.cols, c.bits, c.groupSize, c.scaleType, c.denseType, 7);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+
+  // Decoding a row slice.
+  std::vector<float> decoded(std::size_t(c.cols));
+  int row = c.rows - 1;
+  k.decodeRow(m.w, row, 0, c.cols, decoded.data());
+  // Fused multiply-add may round scale * q + bias once instead of twice.
+  for (int col = 0; col < c.cols; ++col) ASSERT_NEAR(decoded[std::size_t(col)], m.w.at(row, col), 1e-5) << "col " << col;
+
+  auto reference = [&](const float* x, int r) {
+    double sum = 0;
+    for (int col = 0; col < c.cols; ++col) sum += double(m.w.at(r, col)) * x[col];
+    return sum;
+  };
+  auto tolerance = [&](const float* x) {
+    double norm = 0;
+    for (int col = 0; col < c.cols; ++col) norm += std::abs(x[col]);
+    return 1e-5 * norm + 1e-5;
+  };
+
+  // Matrix-vector over a row range that starts and ends off any tile boundary.
+  std::vector<float> x(std::size_t(c.cols));
+  for (auto& v : x) v = uniform(rng);
+  std::vector<float> sums(std::size_t(c.cols), 0.0f);
+  if (c.bits) groupSums(x.data(), c.cols, c.groupSize, sums.data());
+  int r0 = 1, r1 = c.rows - 2;
+  std::vector<float> y(std::size_t(r1 - r0));
+  k.matvec(m.w, x.data(), sums.data(), y.data(), r0, r1);
+  for (int r = r0; r < r1; ++r) EXPECT_NEAR(y[std::size_t(r - r0)], reference(x.data(), r), tolerance(x.data())) << "row " << r;
+
+  // Matrix-matrix: 37 tokens (a partial tile), rows in slices of at most kMatmulMaxRows.
+  const int tokens = 37, padded = 64;
+  std::vector<float> xt(std::size_t(c.cols) * padded, 0.0f), xs(std::size_t(tokens) * std::size_t(c.cols));
+  for (int t = 0; t < tokens; ++t) {
+    for (int col = 0; col < c.cols; ++col) {
+      float v = uniform(rng);
+      xs[std::size_t(t) * std::size_t(c.cols) + std::size_t(col)] = v;
+      xt[std::size_t(col) * padded + std::size_t(t)] = v;
+    }
+  }
+  std::vector<float> out(std::size_t(tokens) * std::size_t(c.rows), NAN);
+  std::vector<float> scratch(kMatmulScratchFloats);
+  for (int start = 0; start < c.rows; start += kMatmulMaxRows) {
+    k.matmul(m.w, xt.data(), padded, 0, tokens, out.data(), c.rows, start, std::min(c.rows, start + kMatmulMaxRows), scratch.data());
+  }
+  for (int t = 0; t < tokens; ++t) {
+    const float* xrow = xs.data() + std::size_t(t) * std::size_t(c.cols);
+    for (int r = 0; r < c.rows; ++r) {
+      ASSERT_NEAR(out[std::size_t(t) * std::size_t(c.rows) + std::size_t(r)], reference(xrow, r), tolerance(xrow))
+          << "token " << t << " row " << r;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, KernelsAgreeWithTheDefinition,
+    ::testing::Combine(::testing::Values(KernelCase{"q4g64bf16", 53, 320, 4, 64, DType::bf16, DType::f32},
+                                         KernelCase{"q4g128f16", 50, 512, 4, 128, DType::f16, DType::f32},
+                                         KernelCase{"q4g32f32", 49, 96, 4, 32, DType::f32, DType::f32},
+                                         KernelCase{"q8g64bf16", 61, 256, 8, 64, DType::bf16, DType::f32},
+                                         KernelCase{"q8g128f32", 17, 384, 8, 128, DType::f32, DType::f32},
+                                         KernelCase{"denseBf16", 45, 192, 0, 0, DType::f32, DType::bf16},
+                                         KernelCase{"denseF16", 13, 128, 0, 0, DType::f32, DType::f16},
+                                         KernelCase{"denseF32Odd", 7, 100, 0, 0, DType::f32, DType::f32}),
+                       ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512)),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param))); });
+
+TEST(KernelsTest, DotAndAxpyHandleEveryTailLength) {
+  for (Isa isa : supportedIsas()) {
+    const KernelSet& k = kernelsFor(isa);
+    for (int n : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 128, 131}) {
+      const auto size = static_cast<std::size_t>(n);
+      std::vector<float> a(size), b(size), y(size), expected(size);
+      double dot = 0;
+      for (int i = 0; i < n; ++i) {
+        a[std::size_t(i)] = float(i % 7) - 3.0f;
+        b[std::size_t(i)] = 0.5f * float(i % 5);
+        y[std::size_t(i)] = expected[std::size_t(i)] = float(i);
+        dot += double(a[std::size_t(i)]) * b[std::size_t(i)];
+        expected[std::size_t(i)] += 2.0f * a[std::size_t(i)];
+      }
+      EXPECT_FLOAT_EQ(k.dot(a.data(), b.data(), n), float(dot)) << isaName(isa) << " n=" << n;
+      k.axpy(2.0f, a.data(), y.data(), n);
+      EXPECT_EQ(y, expected) << isaName(isa) << " n=" << n;
+    }
+  }
+}
+
+TEST(KernelsTest, HalfAndBrainFloatConversionsRoundTrip) {
+  struct Case { float value; std::uint16_t half; };
+  for (auto c : {Case{1.0f, 0x3C00}, Case{-2.5f, 0xC100}, Case{65504.0f, 0x7BFF}, Case{6.103515625e-05f, 0x0400},
+                 Case{5.960464477539063e-08f, 0x0001}, Case{0.0f, 0x0000}, Case{1e9f, 0x7C00}}) {
+    EXPECT_EQ(floatToF16(c.value), c.half) << c.value;
+    if (c.half != 0x7C00) {
+      EXPECT_EQ(f16ToFloat(c.half), c.value);
+    }
+  }
+  EXPECT_TRUE(std::isnan(f16ToFloat(floatToF16(NAN))));
+  EXPECT_EQ(floatToBf16(1.0f), 0x3F80);
+  EXPECT_EQ(bf16ToFloat(0xC040), -3.0f);
+  EXPECT_EQ(floatToBf16(1.00390625f), 0x3F80);  // halfway rounds to even
+}
+
+}  // namespace
+}  // namespace brisel::model
