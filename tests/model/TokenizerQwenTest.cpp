@@ -5,6 +5,7 @@
 #include "model/runtime/StreamingDetokenizer.h"
 #include "model/runtime/Tokenizer.h"
 #include "model/runtime/TokenizerBridge.h"
+#include "model/runtime/TokenizerUtf8.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -196,6 +197,17 @@ TEST_F(QwenTokenizer, DecodingGivesBackTheNormalisedText) {
   for (const auto& text : corpus()) {
     const auto ids = tokenizer_->encode(text);
     EXPECT_EQ(tokenizer_->decode(ids), core::nfc(text)) << text.substr(0, 200);
+  }
+}
+
+TEST_F(QwenTokenizer, ArbitraryBytesComeBackAsTheirUtf8Reading) {
+  std::mt19937 random(4242);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(random() % 40, '\0');
+    for (char& b : bytes) b = static_cast<char>(random() % 4 == 0 ? random() % 128 : random() % 256);
+    const auto ids = tokenizer_->encode(bytes);
+    const std::string read = utf8::lossy(bytes);
+    EXPECT_TRUE(core::canonicallyEqual(tokenizer_->decode(ids), read)) << ::testing::PrintToString(bytes);
   }
 }
 
