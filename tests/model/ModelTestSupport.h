@@ -1,0 +1,109 @@
+#pragma once
+
+// Helpers for the model tests: a fixed memory size for the catalog, a scoped environment variable,
+// and a file server on 127.0.0.1 that stands in for the mirror and the hubs.
+
+#include "model/ModelCatalog.h"
+#include "platform/UserDefaults.h"
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace brisel::model::test {
+
+inline constexpr std::uint64_t GiB = 1ULL << 30;
+
+// Makes ModelCatalog::deviceMemoryGB read `bytes` for the scope's lifetime.
+class FixedMemory {
+ public:
+  explicit FixedMemory(std::uint64_t bytes) {
+    ModelCatalog::setPhysicalMemorySource([bytes] { return bytes; });
+  }
+  ~FixedMemory() { ModelCatalog::setPhysicalMemorySource(nullptr); }
+  FixedMemory(const FixedMemory&) = delete;
+  FixedMemory& operator=(const FixedMemory&) = delete;
+};
+
+// Sets (or, with no value, unsets) an environment variable for the scope's lifetime.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) saved_ = old;
+    if (value) setenv(name_.c_str(), value->c_str(), 1);
+    else unsetenv(name_.c_str());
+  }
+  ~ScopedEnv() {
+    if (saved_) setenv(name_.c_str(), saved_->c_str(), 1);
+    else unsetenv(name_.c_str());
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
+// A GET server on a free port of 127.0.0.1 that records the path and Range header of each request
+// and answers through `handler` (404 by default).
+class FileServer {
+ public:
+  struct Seen {
+    std::string path;
+    std::string range;
+  };
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  explicit FileServer(Handler handler = nullptr) : handler_(std::move(handler)) {
+    server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+      {
+        std::lock_guard lock(lock_);
+        seen_.push_back({request.path, request.get_header_value("Range")});
+      }
+      if (handler_) handler_(request, response);
+      else response.status = 404;
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("file server: no port");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~FileServer() {
+    server_.stop();
+    thread_.join();
+  }
+  FileServer(const FileServer&) = delete;
+  FileServer& operator=(const FileServer&) = delete;
+
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::vector<Seen> seen() const {
+    std::lock_guard lock(lock_);
+    return seen_;
+  }
+
+ private:
+  Handler handler_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex lock_;
+  std::vector<Seen> seen_;
+};
+
+// Points the three sources' base addresses at the given origins (through the shared user defaults).
+inline void useHosts(const std::string& mirror, const std::string& huggingface, const std::string& modelscope) {
+  auto defaults = platform::UserDefaults::standard();
+  defaults->set("briselModelMirrorHost", mirror);
+  defaults->set("briselHuggingFaceHost", huggingface);
+  defaults->set("briselModelScopeHost", modelscope);
+}
+
+}  // namespace brisel::model::test
