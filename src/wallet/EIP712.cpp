@@ -100,7 +100,8 @@ platform::Bytes EIP712::integer(const JSONValue& value, bool isSigned, int bits)
       if (std::trunc(*value.numberValue()) != *value.numberValue()) throw bad(typeName + " value is not a whole number");
       text = *value.stringValue();
       break;
-    default: text = "0"; break;
+    case JSONValue::Kind::null: text = "0"; break;  // a missing member
+    default: throw bad(typeName + " value is not a number");
   }
   std::string_view rest = text;
   bool negative = false;

@@ -7,7 +7,7 @@
 // the signature never disagree: integers that are negative for an unsigned type or do not fit the
 // type's width or are fractions, "bool" text other than "true" or "false", bytes that are not
 // hexadecimal text, bytesN values of another length than N, fixed-size arrays with another number of
-// elements, and flags, lists or objects in a "string" slot.
+// elements, lists or objects in an integer slot, and flags, lists or objects in a "string" slot.
 
 #include "platform/Digest.h"
 #include "wallet/JSONValue.h"

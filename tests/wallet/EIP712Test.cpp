@@ -198,6 +198,8 @@ TEST(EIP712, RefusesValuesItCannotEncodeFaithfully) {
       {"address", V::boolean(true), "bad address in typed data"},
       {"float", V::number(1), "Unsupported typed-data type float"},
       {"uint256", V::number(1.5), "uint256 value is not a whole number"},
+      {"uint256", V::array({V::number(5)}), "uint256 value is not a number"},
+      {"int64", V::object({}), "int64 value is not a number"},
       {"int8", V::number(-0.5), "int8 value is not a whole number"},
       {"bytes", V::number(1234), "bytes value is not hex"},
       {"bytes4", V::number(12345678), "bytes4 value is not hex"},
