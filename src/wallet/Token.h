@@ -2,6 +2,7 @@
 
 // A token the wallet knows on one chain, and the fixed table of them.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,3 +34,14 @@ const std::set<std::string>& stableSymbols();
 }  // namespace TokenTable
 
 }  // namespace brisel::wallet
+
+template <>
+struct std::hash<brisel::wallet::Token> {
+  std::size_t operator()(const brisel::wallet::Token& t) const noexcept {
+    std::size_t h = std::hash<int>{}(t.decimals);
+    for (const std::string* s : {&t.chainID, &t.symbol, &t.name, &t.address}) {
+      h = h * 1000003u ^ std::hash<std::string>{}(*s);
+    }
+    return h;
+  }
+};

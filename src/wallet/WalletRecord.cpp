@@ -57,3 +57,17 @@ void from_json(const core::Json& j, WalletRecord& r) {
 }
 
 }  // namespace brisel::wallet
+
+std::size_t std::hash<brisel::wallet::WalletRecord>::operator()(const brisel::wallet::WalletRecord& r) const noexcept {
+  std::size_t h = std::hash<brisel::platform::Uuid>{}(r.id);
+  const auto mix = [&h](std::size_t v) { h = h * 1000003u ^ v; };
+  mix(std::hash<std::string>{}(brisel::core::nfc(r.name)));
+  mix(std::hash<double>{}(r.created.secondsSinceReferenceDate));
+  mix(static_cast<std::size_t>(r.protection));
+  mix(std::hash<int>{}(r.wordCount));
+  mix(std::hash<std::string>{}(r.evmAddress));
+  mix(std::hash<std::string>{}(r.solanaAddress));
+  mix(r.backedUp ? 1u : 0u);
+  mix(r.veskAccount ? std::hash<std::string>{}(*r.veskAccount) : 7u);
+  return h;
+}

@@ -8,6 +8,7 @@
 #include "platform/Uuid.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,13 @@ void to_json(core::Json& j, const WalletRecord& record);
 void from_json(const core::Json& j, WalletRecord& record);
 
 }  // namespace brisel::wallet
+
+// Consistent with ==: the name is hashed in its composed (NFC) form, so canonically equivalent
+// names hash alike.
+template <>
+struct std::hash<brisel::wallet::WalletRecord> {
+  std::size_t operator()(const brisel::wallet::WalletRecord& r) const noexcept;
+};
 
 template <>
 struct brisel::core::EnumNames<brisel::wallet::Protection> {

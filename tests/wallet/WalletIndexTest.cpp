@@ -52,6 +52,34 @@ TEST(WalletRecord, ProtectionNames) {
   EXPECT_FALSE(protectionFromRawValue(""));
 }
 
+TEST(WalletRecord, EqualityAndHash) {
+  const WalletRecord a = sample(1);
+  WalletRecord composed = a, decomposed = a;
+  composed.name = "Caf\u00e9";
+  decomposed.name = "Cafe\u0301";
+  // Names compare as text, so the two spellings of the same name are the same record.
+  EXPECT_EQ(composed, decomposed);
+  EXPECT_EQ(std::hash<WalletRecord>{}(composed), std::hash<WalletRecord>{}(decomposed));
+
+  // Every field counts.
+  const std::vector<std::function<void(WalletRecord&)>> edits = {
+      [](WalletRecord& r) { r.id = platform::Uuid::random(); },
+      [](WalletRecord& r) { r.name += "x"; },
+      [](WalletRecord& r) { r.created = r.created.adding(0.001); },
+      [](WalletRecord& r) { r.protection = Protection::memoryOnly; },
+      [](WalletRecord& r) { r.wordCount = 15; },
+      [](WalletRecord& r) { r.evmAddress = ""; },
+      [](WalletRecord& r) { r.solanaAddress = ""; },
+      [](WalletRecord& r) { r.backedUp = !r.backedUp; },
+      [](WalletRecord& r) { r.veskAccount.reset(); },
+  };
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    WalletRecord changed = a;
+    edits[i](changed);
+    EXPECT_FALSE(changed == a) << i;
+  }
+}
+
 TEST(WalletRecord, AddressPerFamily) {
   const WalletRecord withVesk = sample(1);
   const WalletRecord without = sample(2, false);
