@@ -76,6 +76,8 @@ TEST(EVMAddress, FromPublicKey) {
   const Bytes one = *bytesFromHex("0000000000000000000000000000000000000000000000000000000000000001");
   EXPECT_EQ(EVMAddress::fromPublicKey(Secp256k1::publicKey(one, false)).checksummed(),
             "0x7E5F4552091A69125d5DfCb7b8C2659029395Bdf");
+  // Other tests in this binary leave threads behind; re-executing is the safe way to fork then.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(EVMAddress::fromPublicKey(Secp256k1::publicKey(one, true)), "");
   EXPECT_DEATH(EVMAddress(Bytes(19, 0)), "");
 }

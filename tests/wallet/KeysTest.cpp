@@ -321,6 +321,8 @@ TEST(Secp256k1Wallet, SignRecoverAndErrors) {
 }
 
 TEST(Secp256k1Wallet, SigningAnUnhashedMessageStopsTheProcess) {
+  // Other tests in this binary leave threads behind; re-executing is the safe way to fork then.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const Bytes key(32, 1);
   EXPECT_DEATH(Secp256k1::sign(Bytes(31, 0), key), "");
 }
