@@ -51,16 +51,16 @@ Bytes index4(std::uint32_t i) { return bigEndianBytes(i, 4); }
 }  // namespace
 
 std::vector<std::uint32_t> parse(std::string_view path) {
-  std::vector<std::string_view> pieces;
+  std::vector<std::string_view> parts;
   for (std::size_t start = 0; start <= path.size();) {
     const std::size_t end = std::min(path.find('/', start), path.size());
-    if (end > start) pieces.push_back(path.substr(start, end - start));
+    if (end > start) parts.push_back(path.substr(start, end - start));
     start = end + 1;
   }
-  if (pieces.empty() || pieces[0] != "m") throw WalletError::invalidKey();
+  if (parts.empty() || parts[0] != "m") throw WalletError::invalidKey();
   std::vector<std::uint32_t> out;
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    std::string_view piece = pieces[i];
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    std::string_view piece = parts[i];
     const bool isHardened = piece.back() == '\'' || piece.back() == 'h';
     if (isHardened) piece.remove_suffix(1);
     auto value = readUInt32(piece);

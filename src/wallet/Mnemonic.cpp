@@ -183,22 +183,22 @@ std::string normalize(std::string_view phrase) {
 
 Bytes entropy(std::string_view phrase) {
   const std::string canonical = normalize(phrase);
-  std::vector<std::string_view> pieces;
+  std::vector<std::string_view> parts;
   for (std::size_t start = 0; start <= canonical.size();) {
     const std::size_t end = std::min(canonical.find(' ', start), canonical.size());
-    if (end > start) pieces.emplace_back(canonical.data() + start, end - start);
+    if (end > start) parts.emplace_back(canonical.data() + start, end - start);
     start = end + 1;
   }
-  if (!validWordCount(pieces.size())) throw WalletError::invalidMnemonic();
+  if (!validWordCount(parts.size())) throw WalletError::invalidMnemonic();
 
   const auto& index = words().index;
   Bits bits;
-  for (std::string_view word : pieces) {
+  for (std::string_view word : parts) {
     auto it = index.find(std::string(word));
     if (it == index.end()) throw WalletError::invalidMnemonic();
     bits.append(static_cast<unsigned>(it->second), 11);
   }
-  const std::size_t checksumBits = pieces.size() / 3;
+  const std::size_t checksumBits = parts.size() / 3;
   const std::size_t entropyBits = bits.bits.size() - checksumBits;
   Bytes out(entropyBits / 8);
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(bits.read(i * 8, 8));
