@@ -74,6 +74,10 @@ TDXQuote::TDXQuote(std::span<const std::uint8_t> b) {
 }
 
 TDXQuote::ChainResult TDXQuote::verifyChain(platform::Date time) const {
+  return verifyChain(time, IntelRoot::der());
+}
+
+TDXQuote::ChainResult TDXQuote::verifyChain(platform::Date time, std::span<const std::uint8_t> rootDER) const {
   ChainResult r;
   r.debugTD = debug();
   try {
@@ -96,7 +100,7 @@ TDXQuote::ChainResult TDXQuote::verifyChain(platform::Date time) const {
     r.pckName = chain.front().commonName;
     const auto qeSig = P256PublicKey::derFromRawSignature(qeReportSignature_);
     r.qeSignedByPCK = chain.front().publicKey.verifyDER(qeSig, qeReport_);
-    r.chainToIntelRoot = X509Lite::chainIsLinked(chain) && X509Lite::chainIsAnchored(chain, IntelRoot::der());
+    r.chainToIntelRoot = X509Lite::chainIsLinked(chain) && X509Lite::chainIsAnchored(chain, rootDER);
     r.certificatesInDate = X509Lite::chainIsInDate(chain, time);
   } catch (const std::exception& e) {
     r.error = e.what();

@@ -80,6 +80,9 @@ class TDXQuote {
   // certificate's validity at `time` (both ends inclusive). Never throws: a step that fails to run
   // stops the walk, leaves its text in `error` and keeps the flags already computed.
   ChainResult verifyChain(platform::Date time) const;
+  // The same walk anchored at another root certificate (DER) than Intel's: private deployments and
+  // tests that build their own PCK chains. The production checks use the overload above.
+  ChainResult verifyChain(platform::Date time, std::span<const std::uint8_t> rootDER) const;
 
  private:
   platform::Bytes raw_;
