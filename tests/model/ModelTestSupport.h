@@ -72,6 +72,9 @@ class FileServer {
       if (handler_) handler_(request, response);
       else response.status = 404;
     });
+    // One request per connection: a client's idle connection would otherwise hold stop() for the
+    // keep-alive time.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("file server: no port");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
