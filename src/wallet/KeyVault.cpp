@@ -102,7 +102,9 @@ WalletRecord KeyVault::add(std::span<const std::uint8_t> entropy, const std::str
     Wiped phrase(Mnemonic::phraseUTF8(entropy));
     return Mnemonic::seed(std::span<const std::uint8_t>(phrase.bytes), "");
   }());
-  const auto [evm, solana] = addresses(std::span<const std::uint8_t>(seed.bytes));
+  const auto derived = addresses(std::span<const std::uint8_t>(seed.bytes));
+  const std::string& evm = derived.first;
+  const std::string& solana = derived.second;
 
   // The duplicate check and the reservation of the address are one step, so that two additions of
   // the same phrase at the same moment cannot both pass.
