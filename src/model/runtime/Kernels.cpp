@@ -37,7 +37,8 @@ void genericDecodeRow(const WeightMatrix& w, int row, int k0, int k1, float* out
   }
 }
 
-void genericMatvec(const WeightMatrix& w, const float* x, const float*, float* y, int r0, int r1) {
+void genericMatvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r0, int r1) {
+  const float* x = operand.x;
   std::vector<float> row(std::size_t(w.cols));
   for (int r = r0; r < r1; ++r) {
     genericDecodeRow(w, r, 0, w.cols, row.data());
@@ -155,6 +156,23 @@ bool fastKernelsHandle(const WeightMatrix& w) {
   if (w.cols % 64 != 0) return false;
   if (!w.quantized()) return true;
   return (w.bits == 4 || w.bits == 8) && w.groupSize % 64 == 0;
+}
+
+VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs) {
+  VectorOperand operand;
+  operand.x = x;
+  groupSums(x, n, groupSize, sums);
+  operand.groupSums = sums;
+  if (n % 32 == 0 && pairs) {
+    for (int block = 0; block < n; block += 32) {
+      for (int t = 0; t < 16; ++t) {
+        pairs[block + t] = x[block + 2 * t];
+        pairs[block + 16 + t] = x[block + 2 * t + 1];
+      }
+    }
+    operand.pairs = pairs;
+  }
+  return operand;
 }
 
 void groupSums(const float* x, int n, int groupSize, float* out) {

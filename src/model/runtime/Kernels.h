@@ -26,14 +26,26 @@ constexpr std::size_t kMatmulScratchFloats = std::size_t(kMatmulMaxRows + 16) * 
 // Largest number of tokens that one matmul call may cover.
 constexpr int kMatmulMaxTokens = 128;
 
+// A vector prepared once for products with every quantised matrix of one group size.
+struct VectorOperand {
+  const float* x = nullptr;          // the inputs
+  const float* groupSums = nullptr;  // sum of x over each group of inputs
+  // x regrouped per 32 inputs as the 16 even-indexed then the 16 odd-indexed ones, matching the
+  // two codes of each byte of a 4-bit row; present when the input count is a multiple of 32.
+  const float* pairs = nullptr;
+};
+
+// Fills `sums` (n / groupSize floats) and, when n % 32 == 0, `pairs` (n floats) for x.
+VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs);
+
 // One implementation of the hot loops. All functions are pure and thread-safe; parallelism is the
 // caller's (each call covers a slice of rows or tokens).
 struct KernelSet {
   Isa isa = Isa::generic;
 
-  // y[r - r0] = sum_k W[r][k] * x[k] for r in [r0, r1). `groupSums` holds, for a quantised W, the
-  // sum of x over each group of W.groupSize inputs (ignored for dense W).
-  void (*matvec)(const WeightMatrix& w, const float* x, const float* groupSums, float* y, int r0, int r1) = nullptr;
+  // y[r - r0] = sum_k W[r][k] * x[k] for r in [r0, r1); a quantised W needs the operand prepared
+  // for its group size.
+  void (*matvec)(const WeightMatrix& w, const VectorOperand& x, float* y, int r0, int r1) = nullptr;
 
   // Y[m * ldy + r] = sum_k W[r][k] * XT[k * ldxt + m] for m in [m0, m1), r in [r0, r1), where XT is
   // the transposed activations (one row per input, one column per token). m0 is a multiple of

@@ -131,8 +131,10 @@ void denseMatvec(const WeightMatrix& w, const float* x, float* y, int r0, int r1
   }
 }
 
-void matvec(const WeightMatrix& w, const float* x, const float* sums, float* y, int r0, int r1) {
-  if (!fastKernelsHandle(w)) return detail::genericKernels().matvec(w, x, sums, y, r0, r1);
+void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r0, int r1) {
+  if (!fastKernelsHandle(w)) return detail::genericKernels().matvec(w, operand, y, r0, r1);
+  const float* x = operand.x;
+  const float* sums = operand.groupSums;
   if (!w.quantized()) {
     switch (w.denseType) {
       case DType::f16: return denseMatvec<DType::f16>(w, x, y, r0, r1);

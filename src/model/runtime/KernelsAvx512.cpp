@@ -69,44 +69,76 @@ inline __m512 load16(const unsigned char* p) {
   }
 }
 
-// Quantised matvec over R rows at once, sharing the loads of x.
+// Up to 16 consecutive per-group values (scales or biases) as floats; lanes past `mask` are 0.
+inline __m512 groupValues(const unsigned char* base, DType type, std::size_t index, __mmask16 mask) {
+  switch (type) {
+    case DType::bf16: {
+      __m256i bits = _mm256_maskz_loadu_epi16(mask, base + index * 2);
+      return _mm512_castsi512_ps(_mm512_slli_epi32(_mm512_cvtepu16_epi32(bits), 16));
+    }
+    case DType::f16:
+      return _mm512_cvtph_ps(_mm256_maskz_loadu_epi16(mask, base + index * 2));
+    default:
+      return _mm512_maskz_loadu_ps(mask, base + index * 4);
+  }
+}
+
+// Quantised matvec over R rows at once, sharing the loads of x. Per row, sum_g scale_g * (q_g . x_g)
+// + sum_g bias_g * sum(x_g): the scales and biases of 16 groups are loaded as one vector, the bias
+// term is one product with the group sums, and each group's scale is picked out of its vector.
+// 4-bit codes are widened straight from memory, 16 bytes (32 inputs) at a time: the low nibbles
+// meet the even inputs and the high nibbles the odd ones (VectorOperand::pairs).
 template <int Bits, int R>
-inline void quantRows(const WeightMatrix& w, const float* x, const float* sums, float* y, int r) {
+inline void quantRows(const WeightMatrix& w, const VectorOperand& v, float* y, int r) {
   const std::size_t rowBytes = w.packedRowBytes();
   const int groups = w.groupsPerRow();
-  const int chunks = w.groupSize / 64;
-  constexpr int chunkBytes = Bits * 8;
-  __m512 acc[R];
-  float biasAcc[R];
+  const __m512i lowNibble = _mm512_set1_epi32(0x0F);
+  const unsigned char* rows[R];
+  __m512 acc[R], biasAcc[R];
   for (int i = 0; i < R; ++i) {
+    rows[i] = w.packed + std::size_t(r + i) * rowBytes;
     acc[i] = _mm512_setzero_ps();
-    biasAcc[i] = 0.0f;
+    biasAcc[i] = _mm512_setzero_ps();
   }
-  for (int g = 0; g < groups; ++g) {
-    __m512 partial[R];
-    for (int i = 0; i < R; ++i) partial[i] = _mm512_setzero_ps();
-    for (int c = 0; c < chunks; ++c) {
-      int k = g * w.groupSize + c * 64;
-      __m512 x0 = _mm512_loadu_ps(x + k), x1 = _mm512_loadu_ps(x + k + 16);
-      __m512 x2 = _mm512_loadu_ps(x + k + 32), x3 = _mm512_loadu_ps(x + k + 48);
-#pragma GCC unroll 4
-      for (int i = 0; i < R; ++i) {
-        const unsigned char* p = w.packed + std::size_t(r + i) * rowBytes + std::size_t(k) * Bits / 8;
-        __m512 q[4];
-        if constexpr (Bits == 4) codes4(p, q); else codes8(p, q);
-        (void)chunkBytes;
-        __m512 s0 = _mm512_fmadd_ps(q[0], x0, _mm512_mul_ps(q[1], x1));
-        __m512 s1 = _mm512_fmadd_ps(q[2], x2, _mm512_mul_ps(q[3], x3));
-        partial[i] = _mm512_add_ps(partial[i], _mm512_add_ps(s0, s1));
-      }
-    }
+  for (int g0 = 0; g0 < groups; g0 += 16) {
+    const int count = std::min(16, groups - g0);
+    const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
+    const __m512 sums = _mm512_maskz_loadu_ps(mask, v.groupSums + g0);
+    __m512 scale[R];
     for (int i = 0; i < R; ++i) {
-      std::size_t index = std::size_t(r + i) * std::size_t(groups) + std::size_t(g);
-      acc[i] = _mm512_fmadd_ps(partial[i], _mm512_set1_ps(scalarAt(w.scales, w.scaleType, index)), acc[i]);
-      biasAcc[i] += scalarAt(w.biases, w.biasType, index) * sums[g];
+      std::size_t index = std::size_t(r + i) * std::size_t(groups) + std::size_t(g0);
+      scale[i] = groupValues(w.scales, w.scaleType, index, mask);
+      biasAcc[i] = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask), sums, biasAcc[i]);
+    }
+    for (int g = 0; g < count; ++g) {
+      const int k0 = (g0 + g) * w.groupSize;
+      __m512 part[R];
+      for (int i = 0; i < R; ++i) part[i] = _mm512_setzero_ps();
+      if constexpr (Bits == 4) {
+        for (int k = k0; k < k0 + w.groupSize; k += 32) {
+          const __m512 even = _mm512_loadu_ps(v.pairs + k), odd = _mm512_loadu_ps(v.pairs + k + 16);
+#pragma GCC unroll 4
+          for (int i = 0; i < R; ++i) {
+            __m512i bytes = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + k / 2)));
+            part[i] = _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_and_si512(bytes, lowNibble)), even, part[i]);
+            part[i] = _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(bytes, 4)), odd, part[i]);
+          }
+        }
+      } else {
+        for (int k = k0; k < k0 + w.groupSize; k += 16) {
+          const __m512 x = _mm512_loadu_ps(v.x + k);
+#pragma GCC unroll 4
+          for (int i = 0; i < R; ++i) {
+            __m512i bytes = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + k)));
+            part[i] = _mm512_fmadd_ps(_mm512_cvtepi32_ps(bytes), x, part[i]);
+          }
+        }
+      }
+      const __m512i lane = _mm512_set1_epi32(g);
+      for (int i = 0; i < R; ++i) acc[i] = _mm512_fmadd_ps(part[i], _mm512_permutexvar_ps(lane, scale[i]), acc[i]);
     }
   }
-  for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(acc[i]) + biasAcc[i];
+  for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
 }
 
 template <DType T>
@@ -123,22 +155,24 @@ void denseMatvec(const WeightMatrix& w, const float* x, float* y, int r0, int r1
   }
 }
 
-void matvec(const WeightMatrix& w, const float* x, const float* sums, float* y, int r0, int r1) {
-  if (!fastKernelsHandle(w)) return detail::genericKernels().matvec(w, x, sums, y, r0, r1);
+void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r0, int r1) {
+  if (!fastKernelsHandle(w) || (w.quantized() && w.bits == 4 && !operand.pairs)) {
+    return detail::genericKernels().matvec(w, operand, y, r0, r1);
+  }
   if (!w.quantized()) {
     switch (w.denseType) {
-      case DType::f16: return denseMatvec<DType::f16>(w, x, y, r0, r1);
-      case DType::bf16: return denseMatvec<DType::bf16>(w, x, y, r0, r1);
-      default: return denseMatvec<DType::f32>(w, x, y, r0, r1);
+      case DType::f16: return denseMatvec<DType::f16>(w, operand.x, y, r0, r1);
+      case DType::bf16: return denseMatvec<DType::bf16>(w, operand.x, y, r0, r1);
+      default: return denseMatvec<DType::f32>(w, operand.x, y, r0, r1);
     }
   }
   int r = r0;
   if (w.bits == 4) {
-    for (; r + 4 <= r1; r += 4) quantRows<4, 4>(w, x, sums, y + (r - r0), r);
-    for (; r < r1; ++r) quantRows<4, 1>(w, x, sums, y + (r - r0), r);
+    for (; r + 4 <= r1; r += 4) quantRows<4, 4>(w, operand, y + (r - r0), r);
+    for (; r < r1; ++r) quantRows<4, 1>(w, operand, y + (r - r0), r);
   } else {
-    for (; r + 4 <= r1; r += 4) quantRows<8, 4>(w, x, sums, y + (r - r0), r);
-    for (; r < r1; ++r) quantRows<8, 1>(w, x, sums, y + (r - r0), r);
+    for (; r + 4 <= r1; r += 4) quantRows<8, 4>(w, operand, y + (r - r0), r);
+    for (; r < r1; ++r) quantRows<8, 1>(w, operand, y + (r - r0), r);
   }
 }
 

@@ -221,7 +221,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer attended(n * std::size_t(qDim)), update(n * std::size_t(hidden));
   Buffer gate(n * std::size_t(inter)), up(n * std::size_t(inter));
   Buffer transposed(tokenCount > 1 ? std::size_t(widest) * std::size_t(paddedTokens) : 0);
-  Buffer sums(3 * std::size_t(widest));
+  Buffer sums(3 * std::size_t(widest)), pairs(3 * std::size_t(widest));
   Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
   const std::size_t scratchFloats = kMatmulScratchFloats + std::size_t(total) + 16;
   Buffer scratch(std::size_t(threadCount) * scratchFloats);
@@ -247,10 +247,15 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   auto project = [&](std::initializer_list<Projection> list, const float* x, int cols) {
     std::vector<Projection> projections(list);
     if (tokenCount == 1) {
-      // Each quantised matrix needs the sums of x over its own groups.
+      // Each quantised matrix needs x prepared for its own group size.
+      std::vector<VectorOperand> operands(projections.size());
       for (std::size_t i = 0; i < projections.size(); ++i) {
         const WeightMatrix& w = *projections[i].weight;
-        if (w.quantized()) groupSums(x, cols, w.groupSize, sums.data() + i * std::size_t(widest));
+        operands[i].x = x;
+        if (w.quantized()) {
+          operands[i] = prepareVector(x, cols, w.groupSize, sums.data() + i * std::size_t(widest),
+                                      pairs.data() + i * std::size_t(widest));
+        }
       }
       int totalRows = 0;
       for (const auto& p : projections) totalRows += p.weight->rows;
@@ -265,7 +270,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       threads.parallelFor(int(tasks.size()), [&](int t, int) {
         const Task& task = tasks[std::size_t(t)];
         const Projection& p = projections[std::size_t(task.which)];
-        k.matvec(*p.weight, x, sums.data() + std::size_t(task.which) * std::size_t(widest), p.out + task.r0, task.r0, task.r1);
+        k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
       });
       return;
     }
@@ -399,12 +404,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   std::vector<float> finalHidden(static_cast<std::size_t>(hidden));
   rmsNorm(last, finalNorm_.data(), hidden, eps, finalHidden.data());
   logits->assign(std::size_t(c.vocabularySize), 0.0f);
-  if (head_.quantized()) groupSums(finalHidden.data(), hidden, head_.groupSize, sums.data());
+  VectorOperand operand;
+  operand.x = finalHidden.data();
+  if (head_.quantized()) operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data());
   int rowsPerTask = std::max(64, (head_.rows / (threadCount * 8) + 3) / 4 * 4);
   int tasks = (head_.rows + rowsPerTask - 1) / rowsPerTask;
   threads.parallelFor(tasks, [&](int t, int) {
     int r0 = t * rowsPerTask, r1 = std::min(head_.rows, r0 + rowsPerTask);
-    k.matvec(head_, finalHidden.data(), sums.data(), logits->data() + r0, r0, r1);
+    k.matvec(head_, operand, logits->data() + r0, r0, r1);
   });
 }
 

@@ -88,11 +88,13 @@ TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
   // Matrix-vector over a row range that starts and ends off any tile boundary.
   std::vector<float> x(std::size_t(c.cols));
   for (auto& v : x) v = uniform(rng);
-  std::vector<float> sums(std::size_t(c.cols), 0.0f);
-  if (c.bits) groupSums(x.data(), c.cols, c.groupSize, sums.data());
+  std::vector<float> sums(std::size_t(c.cols), 0.0f), pairs(std::size_t(c.cols));
+  VectorOperand operand;
+  operand.x = x.data();
+  if (c.bits) operand = prepareVector(x.data(), c.cols, c.groupSize, sums.data(), pairs.data());
   int r0 = 1, r1 = c.rows - 2;
   std::vector<float> y(std::size_t(r1 - r0));
-  k.matvec(m.w, x.data(), sums.data(), y.data(), r0, r1);
+  k.matvec(m.w, operand, y.data(), r0, r1);
   for (int r = r0; r < r1; ++r) EXPECT_NEAR(y[std::size_t(r - r0)], reference(x.data(), r), tolerance(x.data())) << "row " << r;
 
   // Matrix-matrix: 37 tokens (a partial tile), rows in slices of at most kMatmulMaxRows.

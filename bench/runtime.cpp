@@ -1,0 +1,348 @@
+// Throughput of the on-device runtime on random-weight models at the real shapes of the full
+// (4B, qwen3) and lite (1.5B, qwen2) models, 4-bit groups of 64:
+//   decode tokens/s beside the decode bound (read bandwidth measured here / weight bytes per token),
+//   prefill tokens/s for a 2048-token prompt beside the arithmetic peak measured here,
+//   time to first token with 2000 of 2048 prompt tokens already cached,
+// at several thread counts, median with min-max of the repeats.
+//
+//   bench_runtime [--models full,lite] [--threads 8,16,24,32] [--repeats 3] [--keep DIR] [--decode-only 1]
+
+#include "model/runtime/BufferCache.h"
+#include "model/runtime/Kernels.h"
+#include "model/runtime/LanguageModel.h"
+#include "model/runtime/Sampler.h"
+#include "model/runtime/ThreadPool.h"
+
+#include <nlohmann/json.hpp>
+
+// GCC 12's AVX-512 headers trip its uninitialised-value warning on purpose-undefined registers.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+#include <cmath>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace brisel::model;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Shape {
+  std::string name, type;
+  int hidden, layers, heads, kvHeads, headDim, intermediate, vocab;
+};
+
+const Shape kFull{"full 4B (qwen3)", "qwen3", 2560, 36, 32, 8, 128, 9728, 151936};
+const Shape kLite{"lite 1.5B (qwen2)", "qwen2", 1536, 28, 12, 2, 128, 8960, 151936};
+
+double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+struct Stats {
+  double median, low, high;
+};
+Stats stats(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// Streams a safetensors file with random 4-bit weights (bf16 scales and biases) to disk.
+class Writer {
+ public:
+  struct Entry {
+    std::string name, dtype;
+    std::vector<std::int64_t> shape;
+    std::size_t bytes;
+    enum Fill { codes, scale, bias, one, small } fill;
+  };
+  void matrix(const std::string& prefix, int rows, int cols, int groupSize) {
+    std::size_t groups = std::size_t(rows) * std::size_t(cols / groupSize);
+    entries_.push_back({prefix + ".weight", "U32", {rows, cols / 8}, std::size_t(rows) * std::size_t(cols) / 2, Entry::codes});
+    entries_.push_back({prefix + ".scales", "BF16", {rows, cols / groupSize}, groups * 2, Entry::scale});
+    entries_.push_back({prefix + ".biases", "BF16", {rows, cols / groupSize}, groups * 2, Entry::bias});
+    scaleFor_[prefix + ".scales"] = 2.0f / (15.0f * std::sqrt(float(cols)));
+  }
+  void vector(const std::string& name, int size, bool ones) {
+    entries_.push_back({name, "F32", {size}, std::size_t(size) * 4, ones ? Entry::one : Entry::small});
+  }
+  void write(const fs::path& file) {
+    nlohmann::ordered_json header = nlohmann::ordered_json::object();
+    std::size_t offset = 0;
+    for (const auto& e : entries_) {
+      header[e.name] = {{"dtype", e.dtype}, {"shape", e.shape}, {"data_offsets", {offset, offset + e.bytes}}};
+      offset += e.bytes;
+    }
+    std::string text = header.dump();
+    while (text.size() % 8) text += ' ';
+    std::ofstream out(file, std::ios::binary);
+    std::uint64_t length = text.size();
+    out.write(reinterpret_cast<const char*>(&length), 8);
+    out << text;
+    std::vector<char> buffer(std::size_t(64) << 20);
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (const auto& e : entries_) {
+      std::size_t left = e.bytes;
+      while (left) {
+        std::size_t n = std::min(left, buffer.size());
+        fill(e, buffer.data(), n, state);
+        out.write(buffer.data(), std::streamsize(n));
+        left -= n;
+      }
+    }
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+  }
+
+ private:
+  void fill(const Entry& e, char* data, std::size_t n, std::uint64_t& state) {
+    auto bf16 = [](float v) {
+      std::uint32_t w;
+      std::memcpy(&w, &v, 4);
+      return std::uint16_t(w >> 16);
+    };
+    switch (e.fill) {
+      case Entry::codes:
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+          state ^= state << 13;
+          state ^= state >> 7;
+          state ^= state << 17;
+          std::memcpy(data + i, &state, 8);
+        }
+        break;
+      case Entry::scale:
+      case Entry::bias: {
+        float s = e.fill == Entry::scale ? scaleFor_[e.name] : 0.0f;
+        if (e.fill == Entry::bias) s = -7.5f * scaleFor_[e.name.substr(0, e.name.size() - 7) + ".scales"];
+        std::uint16_t v = bf16(s);
+        for (std::size_t i = 0; i + 2 <= n; i += 2) std::memcpy(data + i, &v, 2);
+        break;
+      }
+      case Entry::one:
+      case Entry::small: {
+        float v = e.fill == Entry::one ? 1.0f : 0.01f;
+        for (std::size_t i = 0; i + 4 <= n; i += 4) std::memcpy(data + i, &v, 4);
+        break;
+      }
+    }
+  }
+  std::vector<Entry> entries_;
+  std::map<std::string, float> scaleFor_;
+};
+
+void writeModel(const Shape& s, const fs::path& folder) {
+  fs::create_directories(folder);
+  nlohmann::json config = {{"model_type", s.type}, {"hidden_size", s.hidden}, {"num_hidden_layers", s.layers},
+                           {"intermediate_size", s.intermediate}, {"num_attention_heads", s.heads},
+                           {"num_key_value_heads", s.kvHeads}, {"head_dim", s.headDim}, {"vocab_size", s.vocab},
+                           {"rms_norm_eps", 1e-6}, {"rope_theta", 1000000.0}, {"tie_word_embeddings", true},
+                           {"quantization", {{"group_size", 64}, {"bits", 4}}}};
+  std::ofstream(folder / "config.json") << config.dump(2);
+  Writer w;
+  int q = s.heads * s.headDim, kv = s.kvHeads * s.headDim;
+  w.matrix("model.embed_tokens", s.vocab, s.hidden, 64);
+  for (int i = 0; i < s.layers; ++i) {
+    std::string p = "model.layers." + std::to_string(i) + ".";
+    w.matrix(p + "self_attn.q_proj", q, s.hidden, 64);
+    w.matrix(p + "self_attn.k_proj", kv, s.hidden, 64);
+    w.matrix(p + "self_attn.v_proj", kv, s.hidden, 64);
+    w.matrix(p + "self_attn.o_proj", s.hidden, q, 64);
+    if (s.type == "qwen2") {
+      w.vector(p + "self_attn.q_proj.bias", q, false);
+      w.vector(p + "self_attn.k_proj.bias", kv, false);
+      w.vector(p + "self_attn.v_proj.bias", kv, false);
+    } else {
+      w.vector(p + "self_attn.q_norm.weight", s.headDim, true);
+      w.vector(p + "self_attn.k_norm.weight", s.headDim, true);
+    }
+    w.matrix(p + "mlp.gate_proj", s.intermediate, s.hidden, 64);
+    w.matrix(p + "mlp.up_proj", s.intermediate, s.hidden, 64);
+    w.matrix(p + "mlp.down_proj", s.hidden, s.intermediate, 64);
+    w.vector(p + "input_layernorm.weight", s.hidden, true);
+    w.vector(p + "post_attention_layernorm.weight", s.hidden, true);
+  }
+  w.vector("model.norm.weight", s.hidden, true);
+  w.write(folder / "model.safetensors");
+}
+
+// Read bandwidth of `pool`'s threads streaming a buffer far larger than the caches, GB/s.
+double readBandwidth(ThreadPool& pool, const std::vector<float>& buffer) {
+  constexpr std::size_t kChunk = std::size_t(1) << 18;  // 1 MiB of floats
+  const KernelSet& k = kernels();
+  std::size_t chunks = buffer.size() / kChunk;
+  std::vector<float> sink(std::size_t(pool.threadCount()) * 16);
+  double best = 0;
+  for (int round = 0; round < 5; ++round) {
+    auto start = Clock::now();
+    pool.parallelFor(int(chunks), [&](int c, int thread) {
+      const float* p = buffer.data() + std::size_t(c) * kChunk;
+      sink[std::size_t(thread) * 16] += k.dot(p, p, int(kChunk));
+    });
+    best = std::max(best, double(chunks * kChunk * sizeof(float)) / seconds(start) / 1e9);
+  }
+  return best;
+}
+
+// Independent AVX-512 fused multiply-adds in 12 registers: the core's arithmetic peak.
+__attribute__((target("avx512f"))) float fmaLoop(int iterations) {
+  __m512 a = _mm512_set1_ps(0.999f), b = _mm512_set1_ps(0.001f);
+  __m512 c0 = _mm512_set1_ps(0.f), c1 = _mm512_set1_ps(1.f), c2 = _mm512_set1_ps(2.f), c3 = _mm512_set1_ps(3.f);
+  __m512 c4 = _mm512_set1_ps(4.f), c5 = _mm512_set1_ps(5.f), c6 = _mm512_set1_ps(6.f), c7 = _mm512_set1_ps(7.f);
+  __m512 c8 = _mm512_set1_ps(8.f), c9 = _mm512_set1_ps(9.f), c10 = _mm512_set1_ps(10.f), c11 = _mm512_set1_ps(11.f);
+  for (int it = 0; it < iterations; ++it) {
+    c0 = _mm512_fmadd_ps(c0, a, b); c1 = _mm512_fmadd_ps(c1, a, b); c2 = _mm512_fmadd_ps(c2, a, b);
+    c3 = _mm512_fmadd_ps(c3, a, b); c4 = _mm512_fmadd_ps(c4, a, b); c5 = _mm512_fmadd_ps(c5, a, b);
+    c6 = _mm512_fmadd_ps(c6, a, b); c7 = _mm512_fmadd_ps(c7, a, b); c8 = _mm512_fmadd_ps(c8, a, b);
+    c9 = _mm512_fmadd_ps(c9, a, b); c10 = _mm512_fmadd_ps(c10, a, b); c11 = _mm512_fmadd_ps(c11, a, b);
+  }
+  __m512 total = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(c0, c1), _mm512_add_ps(c2, c3)),
+                               _mm512_add_ps(_mm512_add_ps(c4, c5), _mm512_add_ps(c6, c7)));
+  total = _mm512_add_ps(total, _mm512_add_ps(_mm512_add_ps(c8, c9), _mm512_add_ps(c10, c11)));
+  return _mm512_reduce_add_ps(total);
+}
+
+// Peak single-precision GFLOP/s of `pool`'s threads.
+double fmaPeak(ThreadPool& pool) {
+  constexpr int kIterations = 2000000;
+  std::vector<float> sink(std::size_t(pool.threadCount()) * 16);
+  double best = 0;
+  for (int round = 0; round < 3; ++round) {
+    auto start = Clock::now();
+    pool.parallelFor(pool.threadCount(), [&](int, int thread) { sink[std::size_t(thread) * 16] = fmaLoop(kIterations); });
+    double flops = double(pool.threadCount()) * kIterations * 12 * 16 * 2;
+    best = std::max(best, flops / seconds(start) / 1e9);
+  }
+  return best;
+}
+
+std::vector<int> parseList(const std::string& text) {
+  std::vector<int> out;
+  std::stringstream stream(text);
+  std::string item;
+  while (std::getline(stream, item, ',')) out.push_back(std::stoi(item));
+  return out;
+}
+
+std::vector<std::int32_t> promptTokens(int count, int vocab) {
+  std::vector<std::int32_t> tokens;
+  for (int i = 0; i < count; ++i) tokens.push_back(std::int32_t((i * 7919 + 13) % vocab));
+  return tokens;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> threadCounts = {8, 16, 24, 32};
+  std::vector<std::string> models = {"full", "lite"};
+  int repeats = 3;
+  bool decodeOnly = false;
+  std::string keep;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i], value = argv[i + 1];
+    if (flag == "--threads") threadCounts = parseList(value);
+    else if (flag == "--repeats") repeats = std::max(1, std::stoi(value));
+    else if (flag == "--keep") keep = value;
+    else if (flag == "--decode-only") decodeOnly = value == "1";
+    else if (flag == "--models") {
+      models.clear();
+      std::stringstream stream(value);
+      std::string item;
+      while (std::getline(stream, item, ',')) models.push_back(item);
+    }
+  }
+  std::printf("kernels: %s, hardware threads: %u\n", std::string(isaName(kernels().isa)).c_str(), std::thread::hardware_concurrency());
+  fs::path root = keep.empty() ? fs::temp_directory_path() / ("brisel-bench-runtime-" + std::to_string(::getpid())) : fs::path(keep);
+  std::vector<float> bandwidthBuffer(std::size_t(1) << 28, 1.0f);  // 1 GiB
+
+  for (const auto& which : models) {
+    const Shape& shape = which == "lite" ? kLite : kFull;
+    fs::path folder = root / which;
+    if (!fs::exists(folder / "model.safetensors")) {
+      auto start = Clock::now();
+      writeModel(shape, folder);
+      std::printf("\nwrote %s in %.1f s\n", shape.name.c_str(), seconds(start));
+    }
+    auto model = LanguageModel::load(folder);
+    double weightGB = double(model->weightBytesPerToken()) / 1e9;
+    // Matrix parameters touched per prompt token (the head only for the last one).
+    const auto& c = model->configuration();
+    double perLayer = double(c.hiddenSize) * (2.0 * c.attentionHeads * c.headDim + 2.0 * c.kvHeads * c.headDim) +
+                      3.0 * double(c.hiddenSize) * c.intermediateSize;
+    std::printf("\n%s: %.3f GB of weights read per decoded token\n", shape.name.c_str(), weightGB);
+    std::printf("%7s | %9s | %17s | %13s | %6s | %21s | %8s | %15s\n", "threads", "read GB/s", "decode tok/s", "decode bound",
+                "share", "prefill 2048 tok/s", "of peak", "ttft 2000+48 ms");
+
+    for (int threads : threadCounts) {
+      ThreadPool pool(threads);
+      model->setThreadPool(&pool);
+      double bandwidth = readBandwidth(pool, bandwidthBuffer);
+      double peak = fmaPeak(pool);
+      double bound = bandwidth / weightGB;
+
+      // Decode: 24 tokens after a short prompt, greedy, per repeat.
+      std::vector<double> decode;
+      GenerateParameters greedy;
+      greedy.temperature = 0;
+      for (int r = 0; r < repeats + 1; ++r) {
+        auto cache = model->newCache();
+        std::vector<float> logits;
+        model->forward(promptTokens(16, c.vocabularySize), cache, &logits);
+        Sampler sampler(greedy);
+        auto start = Clock::now();
+        const int steps = 24;
+        for (int i = 0; i < steps; ++i) {
+          std::int32_t token[1] = {sampler.sample(logits)};
+          model->forward(token, cache, &logits);
+        }
+        if (r > 0) decode.push_back(steps / seconds(start));  // the first round warms the page cache
+      }
+
+      // Prefill of 2048 tokens, then the time to first token with 2000 of them cached.
+      std::vector<double> prefill, ttft;
+      auto prompt = promptTokens(2048, c.vocabularySize);
+      for (int r = 0; r < (decodeOnly ? 0 : std::max(1, repeats - 1)); ++r) {
+        auto cache = model->newCache();
+        std::vector<float> logits;
+        auto start = Clock::now();
+        model->forward(prompt, cache, &logits);
+        prefill.push_back(2048 / seconds(start));
+        for (int t = 0; t < repeats; ++t) {
+          trimPromptCache(cache, cache[0].offset() - 2000);
+          auto begin = Clock::now();
+          model->forward(std::span<const std::int32_t>(prompt).subspan(2000), cache, &logits);
+          Sampler sampler(greedy);
+          sampler.sample(logits);
+          ttft.push_back(seconds(begin) * 1000);
+        }
+      }
+      if (decodeOnly) {
+        prefill.push_back(0);
+        ttft.push_back(0);
+      }
+      auto d = stats(decode), p = stats(prefill), t = stats(ttft);
+      double attention = 2.0 * 2.0 * c.layerCount * c.attentionHeads * c.headDim * (2048.0 * 2049.0 / 2.0) / 2048.0;
+      double prefillGflops = p.median * (2.0 * perLayer * c.layerCount + attention) / 1e9;
+      std::printf("%7d | %9.1f | %5.2f (%5.2f-%5.2f) | %8.2f tok/s | %5.0f%% | %6.0f (%6.0f-%6.0f) | %7.0f%% | %5.0f (%4.0f-%4.0f)\n",
+                  threads, bandwidth, d.median, d.low, d.high, bound, 100.0 * d.median / bound, p.median, p.low, p.high,
+                  100.0 * prefillGflops / peak, t.median, t.low, t.high);
+      std::printf("        (peak %.0f GFLOP/s; prefill %.0f GFLOP/s)\n", peak, prefillGflops);
+      std::fflush(stdout);
+      model->setThreadPool(nullptr);
+    }
+  }
+  buffer_cache::clear();
+  if (keep.empty()) fs::remove_all(root);
+  return 0;
+}
