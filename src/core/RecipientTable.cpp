@@ -3,6 +3,7 @@
 #include "core/ScalarText.h"
 #include "core/TextPattern.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -144,12 +145,35 @@ RecipientTable::Cells RecipientTable::cells(std::string_view line) {
   return out;
 }
 
+// The four shapes are plain ASCII classes, checked by hand: a pasted sheet tests every cell of every
+// line until one matches, and a regular-expression engine per cell costs more than the rest of the
+// reading.
 bool RecipientTable::looksLikeAddress(std::string_view text) {
-  static const TextPattern evm(R"(^0x[0-9a-fA-F]{40}$)");
-  static const TextPattern solana(R"(^[1-9A-HJ-NP-Za-km-z]{32,44}$)");
-  static const TextPattern implicit(R"(^[0-9a-f]{64}$)");
-  static const TextPattern named(R"(^[a-z0-9_\-]+(\.[a-z0-9_\-]+)*\.(vesk|eth)$)");
-  return evm.search(text) || solana.search(text) || implicit.search(text) || named.search(text);
+  const auto all = [&](auto allowed) { return std::all_of(text.begin(), text.end(), allowed); };
+  const auto hex = [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  const auto lowerHex = [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); };
+  const auto base58 = [](char c) {
+    return (c >= '1' && c <= '9') || (c >= 'A' && c <= 'H') || (c >= 'J' && c <= 'N') || (c >= 'P' && c <= 'Z') ||
+           (c >= 'a' && c <= 'k') || (c >= 'm' && c <= 'z');
+  };
+  // "^0x[0-9a-fA-F]{40}$"
+  if (text.size() == 42 && text.starts_with("0x") && std::all_of(text.begin() + 2, text.end(), hex)) return true;
+  // "^[1-9A-HJ-NP-Za-km-z]{32,44}$"
+  if (text.size() >= 32 && text.size() <= 44 && all(base58)) return true;
+  // "^[0-9a-f]{64}$"
+  if (text.size() == 64 && all(lowerHex)) return true;
+  // "^[a-z0-9_\-]+(\.[a-z0-9_\-]+)*\.(vesk|eth)$"
+  std::string_view name;
+  if (text.ends_with(".vesk")) {
+    name = text.substr(0, text.size() - 5);
+  } else if (text.ends_with(".eth")) {
+    name = text.substr(0, text.size() - 4);
+  } else {
+    return false;
+  }
+  if (name.empty() || name.front() == '.' || name.back() == '.' || name.find("..") != std::string_view::npos) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == '.'; });
 }
 
 std::optional<std::string> RecipientTable::amount(std::string_view cell) {

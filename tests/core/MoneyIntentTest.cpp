@@ -1,6 +1,7 @@
 #include "core/ChainWords.h"
 #include "core/MoneyIntent.h"
 #include "core/RecipientTable.h"
+#include "core/TextPattern.h"
 #include "core/ToolChat.h"
 
 #include <gtest/gtest.h>
@@ -56,12 +57,39 @@ TEST(RecipientTable, CellSplitting) {
 }
 
 TEST(RecipientTable, AddressShapes) {
+  // The shapes as regular expressions; the reader checks them by hand and must agree.
+  const TextPattern shapes(
+      R"(^0x[0-9a-fA-F]{40}$|^[1-9A-HJ-NP-Za-km-z]{32,44}$|^[0-9a-f]{64}$|^[a-z0-9_\-]+(\.[a-z0-9_\-]+)*\.(vesk|eth)$)");
   const std::pair<std::string, bool> cases[] = {
-      {A, true},         {S, true},          {std::string(64, 'a'), true}, {"alice.eth", true},
-      {"bob.vesk", true}, {"Alice.eth", false}, {A + " ", false},           {"0x123", false},
+      {A, true},
+      {S, true},
+      {std::string(64, 'a'), true},
+      {std::string(64, 'A'), false},
+      {"alice.eth", true},
+      {"bob.vesk", true},
+      {"pay.alice-2_x.eth", true},
+      {"Alice.eth", false},
+      {".eth", false},
+      {"a..b.eth", false},
+      {"a.b.", false},
+      {"eth", false},
+      {A + " ", false},
+      {"0X" + A.substr(2), false},
+      {"0x123", false},
+      {A.substr(0, 41) + "g", false},
+      {std::string(31, '2'), false},
+      {std::string(32, '2'), true},
+      {std::string(44, 'z'), true},
+      {std::string(45, 'z'), false},
+      {std::string(32, '0'), false},  // not base58
+      {std::string(32, 'l'), false},
       {"hello", false},
+      {"", false},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(RecipientTable::looksLikeAddress(text), expected) << text;
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(RecipientTable::looksLikeAddress(text), expected) << text;
+    EXPECT_EQ(shapes.search(text), expected) << text;
+  }
 }
 
 TEST(RecipientTable, HeaderDetection) {
