@@ -368,6 +368,42 @@ TEST(ToolLoopFinish, FailedAnswerWithoutToolsClosesWithTheUnfinishedText) {
   EXPECT_EQ(std::get<BriselPrompt::Assistant>(history[2]).text, kUnfinished);
 }
 
+TEST(ToolLoopFinish, AnUnbackedAnswerIsReplacedInHistoryToo) {
+  auto chat = makeChat();
+  auto config = chat.config();
+  config.maxRounds = 0;
+  chat.setConfig(config);
+  ScriptedGenerator model({say("SOL is $180 and up 4%.")});
+  const auto run = runReply(chat, "sol?", model, nullptr);
+  EXPECT_EQ(run.events, (std::vector<std::string>{"steps:0", "text:" + kUnbacked, "steps:0"}));
+  EXPECT_EQ(std::get<BriselPrompt::Assistant>(chat.history().back()).text, kUnbacked);
+}
+
+TEST(ToolLoopThreads, CancelledWhileWaitingLeavesTheOtherReplyAlone) {
+  auto clock = std::make_shared<FakeClock>();
+  auto chat = makeChat(clock);
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  std::promise<void> started;
+  ScriptedGenerator first({say("one")});
+  first.onTurnEnd = [&] {
+    started.set_value();
+    released.wait();
+  };
+  std::thread a([&] { runReply(chat, "first", first, nullptr); });
+  started.get_future().wait();
+  std::stop_source cancelled;
+  cancelled.request_stop();
+  ScriptedGenerator second({say("two")});
+  const auto run = runReply(chat, "second", second, nullptr, cancelled.get_token());
+  EXPECT_TRUE(run.events.empty());
+  EXPECT_TRUE(chat.busy());  // still the first reply's
+  release.set_value();
+  a.join();
+  EXPECT_FALSE(chat.busy());
+  EXPECT_TRUE(second.prompts.empty());
+}
+
 TEST(ToolLoopFinish, AutomaticSwapAfterAQuote) {
   auto chat = makeChat();
   const std::string quote = R"({"from_symbol": "ETH", "from_chain": "base", "to_symbol": "USDC", "to_chain": "base", "amount": 1})";
