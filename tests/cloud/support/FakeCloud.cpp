@@ -269,6 +269,12 @@ int FakeCloud::completionCount() {
   return static_cast<int>(completionBodies.size());
 }
 
+void FakeCloud::play(std::vector<Reply> replies) {
+  std::lock_guard guard(lock);
+  script = std::move(replies);
+  next_ = 0;
+}
+
 void FakeCloud::restartWithNewKey() {
   server_->stop();
   tlsKey_ = TestKey::p256();

@@ -126,6 +126,8 @@ class FakeCloud {
   std::vector<std::string> attestationNonces;
   int signatureRequests = 0;
 
+  // Replaces the script; completion ids count from "chatcmpl-0" again.
+  void play(std::vector<Reply> replies);
   // Starts the cloud server again on the same port with a new TLS key (a different server).
   void restartWithNewKey();
   int completionCount();
