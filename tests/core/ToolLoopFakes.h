@@ -73,7 +73,7 @@ class FakeToolbox final : public AgentToolbox {
     if (name == "prepare_swap") {
       return ToolOutcome(R"({"status":"prepared_for_review","executed":false})", review("Review swap", "Intents"));
     }
-    if (ToolGuard_isMoney(name)) {
+    if (isMoneyTool(name)) {
       const auto args = JSONValue::parse(arguments);
       std::string to = "Aave";
       if (args) {
@@ -95,7 +95,7 @@ class FakeToolbox final : public AgentToolbox {
   std::map<std::string, std::function<ToolOutcome(const std::string&)>> answers;
 
  private:
-  static bool ToolGuard_isMoney(const std::string& name) { return name.starts_with("prepare_"); }
+  static bool isMoneyTool(const std::string& name) { return name.starts_with("prepare_"); }
 };
 
 class FakeClock final : public AgentClock {
