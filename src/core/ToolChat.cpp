@@ -148,32 +148,31 @@ void ToolChat::append(BriselPrompt::Message message) {
   history_.push_back(std::move(message));
 }
 
-std::string ToolChat::userText() const {
-  std::lock_guard lock(mutex_);
+namespace {
+// Every user turn of `history`, each passed through `view`, one a line.
+std::string joinedUserTexts(const std::vector<BriselPrompt::Message>& history,
+                            std::string (*view)(std::string_view)) {
   std::string out;
   bool first = true;
-  for (const auto& message : history_) {
+  for (const auto& message : history) {
     if (const auto* user = std::get_if<BriselPrompt::User>(&message)) {
       if (!first) out += '\n';
-      out += withoutFiles(user->text);
+      out += view(user->text);
       first = false;
     }
   }
   return out;
 }
+}  // namespace
+
+std::string ToolChat::userText() const {
+  std::lock_guard lock(mutex_);
+  return joinedUserTexts(history_, &ToolChat::withoutFiles);
+}
 
 std::string ToolChat::userTextWithFiles() const {
   std::lock_guard lock(mutex_);
-  std::string out;
-  bool first = true;
-  for (const auto& message : history_) {
-    if (const auto* user = std::get_if<BriselPrompt::User>(&message)) {
-      if (!first) out += '\n';
-      out += withFileRows(user->text);
-      first = false;
-    }
-  }
-  return out;
+  return joinedUserTexts(history_, &ToolChat::withFileRows);
 }
 
 std::string ToolChat::withoutFiles(std::string_view text) {
