@@ -132,6 +132,20 @@ bool isValidURL(const std::string& url) {
   return valid;
 }
 
+std::string hostOf(const std::string& url) {
+  CURLU* handle = curl_url();
+  if (!handle) return "-";
+  std::string host = "-";
+  char* part = nullptr;
+  if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_HOST, &part, 0) == CURLUE_OK && part && *part) {
+    host = part;
+  }
+  curl_free(part);
+  curl_url_cleanup(handle);
+  return host;
+}
+
 std::optional<platform::HttpRequest> request(ModelSource source, const std::string& id,
                                              const std::string& revision, const std::string& path,
                                              std::optional<Piece> piece) {

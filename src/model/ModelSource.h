@@ -64,6 +64,9 @@ std::optional<platform::HttpRequest> request(ModelSource source, const std::stri
                                              const std::string& revision, const std::string& path,
                                              std::optional<Piece> piece = std::nullopt);
 
+// The host of a URL, or "-" when it has none.
+std::string hostOf(const std::string& url);
+
 // Whether `url` is an absolute http(s) URL that the HTTP layer accepts.
 bool isValidURL(const std::string& url);
 

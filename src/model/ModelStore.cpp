@@ -118,6 +118,17 @@ void ModelStore::setTotal(const std::string& id, std::int64_t bytes) {
   totals_.modify([&](auto& totals) { totals[id] = bytes; });
 }
 
+void ModelStore::report(const std::string& id, std::int64_t bytes) {
+  setReceived(id, bytes);
+  if (state(id).kind == State::Kind::downloading) setState(id, State::downloading(progress(id)));
+}
+
+void ModelStore::recordSource(const std::string& id, ModelSource source, bool replace) {
+  source_.modify([&](auto& sources) {
+    if (replace || !sources.contains(id)) sources[id] = source;
+  });
+}
+
 std::ostream& operator<<(std::ostream& out, const ModelStore::State& state) {
   switch (state.kind) {
     case ModelStore::State::Kind::notDownloaded: return out << "notDownloaded";

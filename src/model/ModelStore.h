@@ -88,6 +88,12 @@ class ModelStore {
   void select(const std::string& id);
   // Registers a handler for the id of every deleted model. Handlers are never removed.
   void onDelete(DeleteObserver observer);
+  // Publishes a model's received byte count; a downloading state follows with its new fraction.
+  void report(const std::string& id, std::int64_t bytes);
+  // Records the source now serving a model's transfers: always when `replace`, otherwise only when
+  // the model has none yet.
+  void recordSource(const std::string& id, ModelSource source, bool replace);
+
   // Whoever raises the question of downloading over a metered network sets it here.
   void setCellularAsk(std::optional<std::string> id) { cellularAsk_.set(std::move(id)); }
 
@@ -98,8 +104,7 @@ class ModelStore {
   // The ready marker's file name, inside a model's folder.
   static constexpr const char* readyMarker = ".brisel-ready";
 
- protected:
-  // For the download control: writes of the observable fields.
+  // Writes of the observable fields, for the download control and the fetch.
   void setState(const std::string& id, State state);
   void setReceived(const std::string& id, std::int64_t bytes);
   void setTotal(const std::string& id, std::int64_t bytes);
