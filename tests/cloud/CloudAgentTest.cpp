@@ -350,6 +350,14 @@ TEST_F(CloudAgentTest, FailedRoundsUndoTheExchange) {
   }
 }
 
+TEST_F(CloudAgentTest, AMessageWithoutFaithfulJSONIsNeverSent) {
+  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  const auto r = ask("caf\xC3 au lait");  // a cut UTF-8 sequence
+  EXPECT_EQ(r.text(), "Private Cloud stopped: Couldn't build the request.");
+  EXPECT_EQ(fake.completionCount(), 0);
+  EXPECT_TRUE(agent->state().history().empty());
+}
+
 TEST_F(CloudAgentTest, LengthStopsAndEmptyAnswers) {
   ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
   fake.script = {{.content = "Half  done", .finish = "length"}, {.content = "<think>only thinking", .finish = "stop"}};

@@ -4,6 +4,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/NodePeer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +339,20 @@ TEST_F(NRASTokenTest, TokenChecksInOrder) {
   }
   EXPECT_EQ(VeskAICloud::jwtClaims(good)->at("eat_nonce"), nonce);
   EXPECT_FALSE(VeskAICloud::jwtClaims("onlyone"));
+}
+
+TEST_F(NRASTokenTest, TokensOfAnIndependentSigner) {
+  const auto c = claims();
+  auto failed = c;
+  failed["x-nvidia-overall-att-result"] = false;
+  const auto out = test::runNodePeer("cloud-nras-token.mjs", {{"kid", "peer-key"}, {"tokens", {c, failed}}});
+  const std::string good = out.at("tokens").at(0), refused = out.at("tokens").at(1);
+  EXPECT_EQ(judge(good, out.at("jwks"), now).ok, std::optional<bool>(true));
+  EXPECT_EQ(judge(refused, out.at("jwks"), now), (VeskAICloud::Verdict{false, "NVIDIA NRAS verdict: false"}));
+  // The refused token's claims under the good token's signature.
+  const auto spliced = good.substr(0, good.find('.')) + refused.substr(refused.find('.'), refused.rfind('.') - refused.find('.')) +
+                       good.substr(good.rfind('.'));
+  EXPECT_EQ(judge(spliced, out.at("jwks"), now), (VeskAICloud::Verdict{false, "NRAS token signature doesn't verify"}));
 }
 
 TEST_F(CloudClientTest, NvidiaVerdictFromTheService) {
