@@ -1,0 +1,756 @@
+#include "model/BackgroundDownloads.h"
+
+#include "core/JsonCoding.h"
+#include "model/DownloadError.h"
+#include "platform/AtomicFile.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace brisel::model {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::HttpRequest;
+
+constexpr std::int64_t MiB = 1'048'576;
+
+std::string bytesOf(std::size_t n, unsigned seed = 1) {
+  std::string s(n, '\0');
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (auto& c : s) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A plain HTTP/1.1 server on 127.0.0.1, one request per connection, whose answers the test scripts
+// byte for byte: statuses, headers, bodies shorter or longer than announced, connections dropped
+// part-way, and bodies held back at a given offset until the test lets them go. (cpp-httplib answers
+// Range requests by itself, so it cannot play a server that ignores or mishandles a range.)
+class FaultServer {
+ public:
+  struct Exchange {
+    std::string path;
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string header(const std::string& name) const {
+      const auto found = headers.find(name);
+      return found == headers.end() ? "" : found->second;
+    }
+  };
+  struct Reply {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::optional<std::size_t> contentLength;  // announced length; the body's size by default
+    std::size_t dropAfter = std::string::npos;  // close the connection after this many body bytes
+  };
+  using Handler = std::function<Reply(const Exchange&)>;
+
+  explicit FaultServer(Handler handler) : handler_(std::move(handler)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 64) != 0) {
+      throw std::runtime_error("fault server: cannot listen");
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { acceptLoop(); });
+  }
+  ~FaultServer() {
+    stopping_ = true;
+    release();
+    acceptor_.join();
+    std::lock_guard lock(lock_);
+    for (auto& t : connections_) t.join();
+    ::close(listener_);
+  }
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::vector<Exchange> seen() const {
+    std::lock_guard lock(lock_);
+    return seen_;
+  }
+  // Bodies stop at this offset until release().
+  void holdAt(std::size_t offset) {
+    std::lock_guard lock(lock_);
+    holdAt_ = offset;
+  }
+  void release() {
+    {
+      std::lock_guard lock(lock_);
+      holdAt_ = std::string::npos;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void acceptLoop() {
+    while (!stopping_) {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      std::lock_guard lock(lock_);
+      connections_.emplace_back([this, fd] {
+        serve(fd);
+        ::close(fd);
+      });
+    }
+  }
+
+  void serve(int fd) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+      const auto n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return;
+      head.append(buffer, static_cast<std::size_t>(n));
+    }
+    Exchange exchange;
+    const auto firstSpace = head.find(' ');
+    exchange.path = head.substr(firstSpace + 1, head.find(' ', firstSpace + 1) - firstSpace - 1);
+    for (std::size_t at = head.find("\r\n") + 2; at < head.find("\r\n\r\n");) {
+      const auto end = head.find("\r\n", at);
+      const auto line = head.substr(at, end - at);
+      const auto colon = line.find(':');
+      std::string name = line.substr(0, colon);
+      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      exchange.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
+      at = end + 2;
+    }
+    {
+      std::lock_guard lock(lock_);
+      seen_.push_back(exchange);
+    }
+    const Reply reply = handler_(exchange);
+    std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nConnection: close\r\n";
+    for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + std::to_string(reply.contentLength.value_or(reply.body.size())) + "\r\n\r\n";
+    if (!sendAll(fd, out)) return;
+    const std::size_t end = std::min(reply.body.size(), reply.dropAfter);
+    for (std::size_t sent = 0; sent < end;) {
+      {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return stopping_ || sent < holdAt_; });
+      }
+      std::size_t chunk = std::min<std::size_t>(64 * 1024, end - sent);
+      {
+        std::lock_guard lock(lock_);
+        if (holdAt_ > sent) chunk = std::min(chunk, holdAt_ - sent);
+      }
+      if (!sendAll(fd, std::string_view(reply.body).substr(sent, chunk))) return;
+      sent += chunk;
+    }
+    if (reply.dropAfter != std::string::npos) ::shutdown(fd, SHUT_RDWR);
+  }
+
+  static bool sendAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+      const auto n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  Handler handler_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread acceptor_;
+  mutable std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::thread> connections_;
+  std::vector<Exchange> seen_;
+  std::size_t holdAt_ = std::string::npos;
+};
+
+FaultServer::Reply replyWith(int status, std::string body = {},
+                             std::vector<std::pair<std::string, std::string>> headers = {}) {
+  FaultServer::Reply reply;
+  reply.status = status;
+  reply.body = std::move(body);
+  reply.headers = std::move(headers);
+  return reply;
+}
+
+// A well-behaved file on a server: honours "Range: bytes=N-" and "bytes=A-B", and If-Range against
+// its entity tag; `ignoreRanges` plays a server that always sends the whole file.
+struct ServedFile {
+  std::string body;
+  std::string etag = "\"v1\"";
+  bool ignoreRanges = false;
+  bool honoursIfRange = true;
+
+  FaultServer::Reply answer(const FaultServer::Exchange& exchange) const {
+    FaultServer::Reply reply;
+    reply.headers = {{"ETag", etag}, {"Accept-Ranges", "bytes"}};
+    const auto range = exchange.header("range");
+    const auto ifRange = exchange.header("if-range");
+    const bool useRange = !range.empty() && !ignoreRanges && (!honoursIfRange || ifRange.empty() || ifRange == etag);
+    if (!useRange) {
+      reply.body = body;
+      return reply;
+    }
+    const auto dash = range.find('-');
+    const std::size_t first = std::stoull(range.substr(6, dash - 6));
+    const std::size_t last = dash + 1 < range.size() ? std::stoull(range.substr(dash + 1)) : body.size() - 1;
+    if (first >= body.size()) {
+      reply.status = 416;
+      return reply;
+    }
+    reply.status = 206;
+    reply.body = body.substr(first, last - first + 1);
+    reply.headers.push_back(
+        {"Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(body.size())});
+    return reply;
+  }
+};
+
+HttpRequest get(const std::string& url, std::optional<std::string> range = std::nullopt) {
+  HttpRequest request{.url = url};
+  if (range) request.headers.push_back({"Range", *range});
+  return request;
+}
+
+// Waits (bounded) until a condition holds; for handing control between the test and a transfer.
+template <class Predicate>
+bool eventually(Predicate predicate) {
+  for (int i = 0; i < 1000; ++i) {
+    if (predicate()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return predicate();
+}
+
+class BackgroundDownloadsTest : public ::testing::Test {
+ protected:
+  test::TempHome home;
+  fs::path root = home.root() / "Models";
+  BackgroundDownloads session{{.root = root, .maxConnectionsPerHost = 8, .quitWait = std::chrono::milliseconds(300)}};
+
+  static constexpr const char* fileKey = "owner/name\nconfig.json\n-";
+  static constexpr const char* pieceKey = "owner/name\nmodel.safetensors\n7";
+
+  fs::path landingOf(const std::string& key) const { return *session.landing(key); }
+  static fs::path resumeOf(const fs::path& landing) { return landing.string() + ".resume"; }
+  static fs::path partialOf(const fs::path& landing) { return landing.string() + ".download"; }
+
+  template <class Function>
+  std::exception_ptr failureOf(Function function) {
+    try {
+      function();
+    } catch (...) {
+      return std::current_exception();
+    }
+    return nullptr;
+  }
+  static std::optional<DownloadError> downloadError(std::exception_ptr error) {
+    try {
+      if (error) std::rethrow_exception(error);
+    } catch (const DownloadError& e) {
+      return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+  }
+  static bool cancelled(std::exception_ptr error) {
+    try {
+      if (error) std::rethrow_exception(error);
+    } catch (const DownloadCancelled&) {
+      return true;
+    } catch (...) {
+    }
+    return false;
+  }
+};
+
+TEST(BackgroundDownloadsConcurrency, ReadsTheSettingAndClampsIt) {
+  const std::pair<const char*, std::int64_t> cases[] = {
+      {nullptr, 8}, {"", 8}, {"abc", 8}, {" 4", 8}, {"4 ", 8}, {"99999999999999999999", 8}, {"+-3", 8},
+      {"0", 1},     {"-3", 1}, {"+5", 5}, {"16", 16}, {"40", 16}, {"1", 1},
+  };
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(BackgroundDownloads::concurrencyFrom(value), expected) << (value ? value : "(unset)");
+  }
+}
+
+TEST_F(BackgroundDownloadsTest, LandingFilesFollowTheKey) {
+  const std::vector<std::pair<std::string, std::optional<fs::path>>> cases = {
+      {"owner/name\nconfig.json\n-", root / "owner/name/config.json.part"},
+      {"owner/name\nconfig.json\n", root / "owner/name/config.json.part"},
+      {"owner/name\nconfig.json\n 7", root / "owner/name/config.json.part"},
+      {"owner/name\nmodel.safetensors\n7", root / "owner/name/model.safetensors.parts/007.bin"},
+      {"owner/name\nmodel.safetensors\n+12", root / "owner/name/model.safetensors.parts/012.bin"},
+      {"owner/name\nmodel.safetensors\n1234", root / "owner/name/model.safetensors.parts/1234.bin"},
+      {"owner/name\nsub/file.json\n-", root / "owner/name/sub/file.json.part"},
+      {"owner/name\nconfig.json", std::nullopt},
+      {"owner/name\nconfig.json\n-\n", std::nullopt},
+      // Paths that would leave the models root.
+      {"owner/name\n../../../.bashrc\n-", std::nullopt},
+      {"owner/name\n/etc/passwd\n-", std::nullopt},
+      {"..\nconfig.json\n-", std::nullopt},
+      {"owner/name\n\n-", std::nullopt},
+  };
+  for (const auto& [key, expected] : cases) {
+    EXPECT_EQ(session.landing(key), expected) << key;
+  }
+  EXPECT_EQ(BackgroundDownloads::pieceFile(root / "m.safetensors", 0), root / "m.safetensors.parts/000.bin");
+}
+
+TEST_F(BackgroundDownloadsTest, SizeIsMinusOneForAMissingFile) {
+  EXPECT_EQ(BackgroundDownloads::size(root / "nothing"), -1);
+  platform::writeFileAtomically(root / "five", "12345");
+  EXPECT_EQ(BackgroundDownloads::size(root / "five"), 5);
+}
+
+TEST_F(BackgroundDownloadsTest, DownloadsAWholeFileAndReportsBytesOncePerMiB) {
+  ServedFile file{bytesOf(2'500'000)};
+  FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
+  std::vector<std::int64_t> reports;
+  session.fetch(fileKey, get(server.url("/config.json")), 2'500'000, [&](std::int64_t n) { reports.push_back(n); });
+
+  const auto landing = landingOf(fileKey);
+  EXPECT_EQ(readAll(landing), file.body);
+  EXPECT_FALSE(fs::exists(partialOf(landing)));
+  EXPECT_FALSE(fs::exists(resumeOf(landing)));
+  EXPECT_TRUE(session.runningKeys().empty());
+  // The first write at or past 1 MiB, once more after another MiB, the end of the body, and the
+  // landed size.
+  ASSERT_EQ(reports.size(), 4u);
+  EXPECT_GE(reports[0], MiB);
+  EXPECT_LT(reports[0], 2 * MiB);
+  EXPECT_GE(reports[1] - reports[0], MiB);
+  EXPECT_EQ(reports[2], 2'500'000);
+  EXPECT_EQ(reports[3], 2'500'000);
+}
+
+TEST_F(BackgroundDownloadsTest, ACompleteLandingFileMakesNoRequest) {
+  FaultServer server([](const auto&) { return replyWith(500); });
+  platform::writeFileAtomically(landingOf(fileKey), "abcd");
+  std::vector<std::int64_t> reports;
+  session.fetch(fileKey, get(server.url("/config.json")), 4, [&](std::int64_t n) { reports.push_back(n); });
+  EXPECT_EQ(reports, std::vector<std::int64_t>{4});
+  EXPECT_TRUE(server.seen().empty());
+}
+
+TEST_F(BackgroundDownloadsTest, AMalformedOrEscapingKeyTransfersNothing) {
+  FaultServer server([](const auto&) { return replyWith(200, "x"); });
+  for (const std::string key : {"owner/name\nconfig.json", "owner/name\n../../escape\n-"}) {
+    session.fetch(key, get(server.url("/x")), 1, nullptr);
+  }
+  EXPECT_TRUE(server.seen().empty());
+  EXPECT_FALSE(fs::exists(home.root() / "escape.part"));
+}
+
+TEST_F(BackgroundDownloadsTest, AcceptsOnlyTheStatusThatFitsTheRequest) {
+  const std::string body = bytesOf(1000);
+  struct Case {
+    int status;
+    bool ranged;
+    std::optional<long> failure;  // DownloadError::http(status) expected, else success
+  };
+  const Case cases[] = {
+      {404, false, 404}, {500, false, 500}, {404, true, 404},
+      {200, true, 200},    // a ranged request answered with the whole file
+      {206, false, std::nullopt},  // an unranged request answered 206 is taken
+      {200, false, std::nullopt}, {206, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + (c.ranged ? " ranged" : ""));
+    FaultServer server([&](const auto&) { return replyWith(c.status, body); });
+    const auto error = failureOf([&] {
+      session.fetch(pieceKey, get(server.url("/m"), c.ranged ? std::optional<std::string>("bytes=0-999") : std::nullopt), 1000,
+                    nullptr);
+    });
+    const auto landing = landingOf(pieceKey);
+    if (c.failure) {
+      EXPECT_EQ(downloadError(error), DownloadError::http(*c.failure));
+      EXPECT_FALSE(fs::exists(landing));
+    } else {
+      EXPECT_FALSE(error);
+      EXPECT_EQ(readAll(landing), body);
+    }
+    EXPECT_FALSE(fs::exists(partialOf(landing)));
+    fs::remove(landing);
+  }
+}
+
+TEST_F(BackgroundDownloadsTest, ABodyOfTheWrongSizeIsRefusedAndLeavesNoLandingFile) {
+  const std::string body = bytesOf(5000);
+  const std::pair<std::string, std::string> keys[] = {
+      {fileKey, "config.json came down the wrong size."},
+      {pieceKey, "model.safetensors piece 7 came down the wrong size."},
+  };
+  for (const auto& [key, text] : keys) {
+    for (const std::size_t served : {std::size_t{4000}, std::size_t{5001}, std::size_t{3 * MiB}}) {
+      SCOPED_TRACE(key + " " + std::to_string(served));
+      FaultServer server([&](const auto&) { return replyWith(200, bytesOf(served)); });
+      const auto error = downloadError(failureOf([&] { session.fetch(key, get(server.url("/f")), 5000, nullptr); }));
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->kind(), DownloadError::Kind::sizeMismatch);
+      EXPECT_STREQ(error->what(), text.c_str());
+      EXPECT_FALSE(fs::exists(landingOf(key)));
+      EXPECT_FALSE(fs::exists(partialOf(landingOf(key))));
+    }
+  }
+}
+
+TEST_F(BackgroundDownloadsTest, ADroppedConnectionResumesWithOnlyTheMissingBytes) {
+  ServedFile file{bytesOf(3 * MiB)};
+  std::atomic<int> requests{0};
+  FaultServer server([&](const auto& exchange) {
+    auto reply = file.answer(exchange);
+    if (requests++ == 0) reply.dropAfter = MiB + 12345;
+    return reply;
+  });
+  const auto error = downloadError(failureOf([&] { session.fetch(fileKey, get(server.url("/c")), 3 * MiB, nullptr); }));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), DownloadError::Kind::offline);
+
+  const auto landing = landingOf(fileKey);
+  EXPECT_FALSE(fs::exists(landing));
+  const auto record = core::Json::parse(readAll(resumeOf(landing)));
+  const auto received = record.at("received").get<std::int64_t>();
+  EXPECT_GT(received, 0);
+  EXPECT_LE(received, MiB + 12345);
+  EXPECT_EQ(BackgroundDownloads::size(partialOf(landing)), received);
+
+  std::vector<std::int64_t> reports;
+  session.fetch(fileKey, get(server.url("/c")), 3 * MiB, [&](std::int64_t n) { reports.push_back(n); });
+  EXPECT_EQ(readAll(landing), file.body);
+  const auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].header("range"), "");
+  EXPECT_EQ(seen[1].header("range"), "bytes=" + std::to_string(received) + "-");
+  EXPECT_EQ(seen[1].header("if-range"), file.etag);
+  // Totals count the bytes from before the break.
+  ASSERT_FALSE(reports.empty());
+  EXPECT_GT(reports.front(), received);
+  EXPECT_EQ(reports.back(), 3 * MiB);
+  EXPECT_FALSE(fs::exists(resumeOf(landing)));
+  EXPECT_FALSE(fs::exists(partialOf(landing)));
+}
+
+// After a break, the file on the server is not what the resume record describes, or the server
+// does not do ranges: the transfer starts over and lands the server's current bytes.
+TEST_F(BackgroundDownloadsTest, AResumeTheServerCannotHonourStartsOver) {
+  struct Case {
+    const char* name;
+    bool ignoreRanges;
+    bool changeFile;
+    bool honoursIfRange;
+    std::size_t requests;
+  };
+  const Case cases[] = {
+      {"200 to a range", true, false, true, 2},
+      {"changed file, If-Range honoured", false, true, true, 2},
+      {"changed file, If-Range ignored", false, true, false, 3},  // the 206 is refused, asked again
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServedFile file{bytesOf(2 * MiB)};
+    file.honoursIfRange = c.honoursIfRange;
+    std::atomic<int> requests{0};
+    FaultServer server([&](const auto& exchange) {
+      auto reply = file.answer(exchange);
+      if (requests++ == 0) reply.dropAfter = MiB;
+      return reply;
+    });
+    EXPECT_TRUE(failureOf([&] { session.fetch(fileKey, get(server.url("/c")), 2 * MiB, nullptr); }));
+    ASSERT_TRUE(fs::exists(resumeOf(landingOf(fileKey))));
+    file.ignoreRanges = c.ignoreRanges;
+    if (c.changeFile) {
+      file.body = bytesOf(2 * MiB, 2);
+      file.etag = "\"v2\"";
+    }
+    session.fetch(fileKey, get(server.url("/c")), 2 * MiB, nullptr);
+    EXPECT_EQ(readAll(landingOf(fileKey)), file.body);
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), c.requests);
+    EXPECT_EQ(seen.back().header("range").empty(), c.requests == 3);
+    fs::remove(landingOf(fileKey));
+  }
+}
+
+TEST_F(BackgroundDownloadsTest, ARangedRequestNeverUsesResumeData) {
+  const std::string body = bytesOf(4000);
+  FaultServer server([&](const auto& exchange) { return ServedFile{body}.answer(exchange); });
+  const auto landing = landingOf(pieceKey);
+  platform::writeFileAtomically(partialOf(landing), body.substr(1000, 500));
+  platform::writeFileAtomically(resumeOf(landing),
+                                R"({"url":")" + server.url("/m") + R"(","received":500,"etag":"\"v1\""})");
+  session.fetch(pieceKey, get(server.url("/m"), "bytes=1000-1999"), 1000, nullptr);
+  EXPECT_EQ(readAll(landing), body.substr(1000, 1000));
+  ASSERT_EQ(server.seen().size(), 1u);
+  EXPECT_EQ(server.seen()[0].header("range"), "bytes=1000-1999");
+  EXPECT_FALSE(fs::exists(resumeOf(landing)));
+}
+
+TEST_F(BackgroundDownloadsTest, ARedirectKeepsTheRange) {
+  const std::string body = bytesOf(4000);
+  FaultServer server([&](const FaultServer::Exchange& exchange) {
+    if (exchange.path == "/moved") return replyWith(302, "", {{"Location", "/stored/m"}});
+    return ServedFile{body}.answer(exchange);
+  });
+  session.fetch(pieceKey, get(server.url("/moved"), "bytes=100-199"), 100, nullptr);
+  EXPECT_EQ(readAll(landingOf(pieceKey)), body.substr(100, 100));
+  const auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].path, "/stored/m");
+  EXPECT_EQ(seen[1].header("range"), "bytes=100-199");
+}
+
+// A transfer stopped by its caller or paused keeps its bytes and resume record, and the next fetch
+// of the same request continues from them.
+TEST_F(BackgroundDownloadsTest, CancellingKeepsResumeDataForTheNextFetch) {
+  for (const bool byPause : {false, true}) {
+    SCOPED_TRACE(byPause ? "pause" : "stop token");
+    ServedFile file{bytesOf(3 * MiB)};
+    FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
+    server.holdAt(2 * MiB);
+    std::stop_source stop;
+    std::promise<void> started;
+    std::atomic<bool> once{false};
+    auto fetching = std::async(std::launch::async, [&] {
+      return failureOf([&] {
+        session.fetch(fileKey, get(server.url("/c")), 3 * MiB,
+                      [&](std::int64_t n) {
+                        if (n >= MiB && !once.exchange(true)) started.set_value();
+                      },
+                      stop.get_token());
+      });
+    });
+    started.get_future().wait();
+    ASSERT_TRUE(session.runningRequest(fileKey));
+    EXPECT_EQ(session.runningRequest(fileKey)->url, server.url("/c"));
+    if (byPause) session.pause(fileKey);
+    else stop.request_stop();
+    EXPECT_TRUE(cancelled(fetching.get()));
+    EXPECT_FALSE(session.runningRequest(fileKey));
+
+    const auto landing = landingOf(fileKey);
+    const auto received = core::Json::parse(readAll(resumeOf(landing))).at("received").get<std::int64_t>();
+    EXPECT_GE(received, MiB);
+    server.release();
+    session.fetch(fileKey, get(server.url("/c")), 3 * MiB, nullptr);
+    EXPECT_EQ(readAll(landing), file.body);
+    EXPECT_EQ(server.seen().back().header("range"), "bytes=" + std::to_string(received) + "-");
+    fs::remove(landing);
+  }
+}
+
+TEST_F(BackgroundDownloadsTest, DiscardStopsOnlyThatModelAndDropsItsBytes) {
+  ServedFile file{bytesOf(2 * MiB)};
+  FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
+  server.holdAt(MiB + 1);
+  const std::string doomed = "a/b\nconfig.json\n-";
+  const std::string kept = "a/bc\nconfig.json\n-";
+  auto start = [&](const std::string& key) {
+    return std::async(std::launch::async, [&, key] {
+      return failureOf([&] { session.fetch(key, get(server.url("/c")), 2 * MiB, nullptr); });
+    });
+  };
+  auto first = start(doomed);
+  auto second = start(kept);
+  ASSERT_TRUE(eventually([&] {
+    return BackgroundDownloads::size(partialOf(landingOf(doomed))) > 0 && BackgroundDownloads::size(partialOf(landingOf(kept))) > 0;
+  }));
+  session.discard("a/b");
+  EXPECT_TRUE(cancelled(first.get()));
+  EXPECT_EQ(session.runningKeys(), std::vector<std::string>{kept});
+  server.release();
+  EXPECT_FALSE(second.get());
+  EXPECT_EQ(readAll(landingOf(kept)), file.body);
+  EXPECT_FALSE(fs::exists(resumeOf(landingOf(doomed))));
+  EXPECT_FALSE(fs::exists(partialOf(landingOf(doomed))));
+}
+
+TEST_F(BackgroundDownloadsTest, SaveForQuitStopsEveryTransferWithResumeData) {
+  ServedFile file{bytesOf(2 * MiB)};
+  FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
+  server.holdAt(MiB + 1);
+  std::vector<std::string> keys;
+  std::vector<std::future<std::exception_ptr>> fetches;
+  for (int i = 0; i < 3; ++i) {
+    keys.push_back("owner/name\nmodel.safetensors\n" + std::to_string(i));
+    fetches.push_back(std::async(std::launch::async, [&, key = keys.back()] {
+      return failureOf([&] { session.fetch(key, get(server.url("/c")), 2 * MiB, nullptr); });
+    }));
+  }
+  ASSERT_TRUE(eventually([&] { return session.runningKeys().size() == 3; }));
+  ASSERT_TRUE(eventually([&] {
+    return std::all_of(keys.begin(), keys.end(), [&](const auto& key) { return BackgroundDownloads::size(partialOf(landingOf(key))) > 0; });
+  }));
+  session.saveForQuit();
+  // By the time it returns, every transfer has written its resume record.
+  for (const auto& key : keys) EXPECT_TRUE(fs::exists(resumeOf(landingOf(key)))) << key;
+  for (auto& f : fetches) EXPECT_TRUE(cancelled(f.get()));
+  EXPECT_TRUE(session.runningKeys().empty());
+}
+
+TEST_F(BackgroundDownloadsTest, SaveForQuitGivesUpAtItsDeadline) {
+  ServedFile file{bytesOf(3 * MiB)};
+  FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
+  // A byte callback that does not come back keeps the transfer from writing its resume data.
+  std::promise<void> inCallback;
+  std::promise<void> letGo;
+  auto letGoFuture = letGo.get_future().share();
+  std::atomic<bool> once{false};
+  auto fetching = std::async(std::launch::async, [&] {
+    return failureOf([&] {
+      session.fetch(fileKey, get(server.url("/c")), 3 * MiB, [&](std::int64_t) {
+        if (!once.exchange(true)) {
+          inCallback.set_value();
+          letGoFuture.wait();
+        }
+      });
+    });
+  });
+  inCallback.get_future().wait();
+  session.saveForQuit();
+  EXPECT_EQ(fetching.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  letGo.set_value();
+  EXPECT_TRUE(cancelled(fetching.get()));
+  EXPECT_TRUE(fs::exists(resumeOf(landingOf(fileKey))));
+}
+
+TEST_F(BackgroundDownloadsTest, ASecondFetchOfARunningTransferWaitsForItOrReplacesIt) {
+  ServedFile file{bytesOf(2 * MiB)};
+  FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
+  server.holdAt(MiB + 100);
+  std::promise<void> started;
+  std::atomic<bool> once{false};
+  auto first = std::async(std::launch::async, [&] {
+    return failureOf([&] {
+      session.fetch(fileKey, get(server.url("/c")), 2 * MiB, [&](std::int64_t n) {
+        if (n >= MiB && !once.exchange(true)) started.set_value();
+      });
+    });
+  });
+  started.get_future().wait();
+
+  // Same address: the second caller joins the running transfer and gets its bytes so far first.
+  std::atomic<std::int64_t> firstJoined{-1};
+  std::atomic<std::int64_t> lastJoined{-1};
+  auto second = std::async(std::launch::async, [&] {
+    return failureOf([&] {
+      session.fetch(fileKey, get(server.url("/c")), 2 * MiB, [&](std::int64_t n) {
+        std::int64_t none = -1;
+        firstJoined.compare_exchange_strong(none, n);
+        lastJoined = n;
+      });
+    });
+  });
+  ASSERT_TRUE(eventually([&] { return firstJoined >= 0; }));
+  EXPECT_GE(firstJoined, MiB);
+  server.release();
+  EXPECT_FALSE(first.get());
+  EXPECT_FALSE(second.get());
+  EXPECT_EQ(server.seen().size(), 1u);
+  EXPECT_EQ(lastJoined, 2 * MiB);
+  EXPECT_EQ(readAll(landingOf(fileKey)), file.body);
+
+  // Another address: the running transfer is cancelled and the new one lands its own bytes.
+  const std::string other = bytesOf(2 * MiB, 3);
+  FaultServer otherServer([&](const auto& exchange) { return ServedFile{other}.answer(exchange); });
+  fs::remove(landingOf(fileKey));
+  server.holdAt(MiB);
+  std::promise<void> restarted;
+  std::atomic<bool> again{false};
+  auto third = std::async(std::launch::async, [&] {
+    return failureOf([&] {
+      session.fetch(fileKey, get(server.url("/c")), 2 * MiB, [&](std::int64_t n) {
+        if (n >= MiB && !again.exchange(true)) restarted.set_value();
+      });
+    });
+  });
+  restarted.get_future().wait();
+  session.fetch(fileKey, get(otherServer.url("/d")), 2 * MiB, nullptr);
+  EXPECT_TRUE(cancelled(third.get()));
+  EXPECT_EQ(readAll(landingOf(fileKey)), other);
+  server.release();
+}
+
+TEST_F(BackgroundDownloadsTest, ManyTransfersRunAtOnceFromSeveralThreads) {
+  ServedFile file{bytesOf(16 * 65536)};
+  FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
+  constexpr int pieces = 32;
+  constexpr std::int64_t pieceSize = 65536;
+  std::atomic<int> next{0};
+  std::vector<std::thread> workers;
+  std::atomic<int> failures{0};
+  for (int w = 0; w < 8; ++w) {
+    workers.emplace_back([&] {
+      for (int k; (k = next++) < pieces;) {
+        const auto first = (k % 16) * pieceSize;
+        const auto range = "bytes=" + std::to_string(first) + "-" + std::to_string(first + pieceSize - 1);
+        try {
+          session.fetch("owner/name\nmodel.safetensors\n" + std::to_string(k), get(server.url("/m"), range), pieceSize, nullptr);
+        } catch (...) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(failures, 0);
+  for (int k = 0; k < pieces; ++k) {
+    EXPECT_EQ(readAll(landingOf("owner/name\nmodel.safetensors\n" + std::to_string(k))),
+              file.body.substr((k % 16) * pieceSize, pieceSize))
+        << k;
+  }
+}
+
+TEST_F(BackgroundDownloadsTest, NoServerListeningIsOffline) {
+  int port = 0;
+  {
+    FaultServer gone([](const auto&) { return replyWith(200); });
+    port = std::stoi(gone.url("").substr(std::string("http://127.0.0.1:").size()));
+  }
+  const auto error = downloadError(failureOf(
+      [&] { session.fetch(fileKey, get("http://127.0.0.1:" + std::to_string(port) + "/c"), 10, nullptr); }));
+  EXPECT_EQ(error, DownloadError::offline());
+}
+
+TEST_F(BackgroundDownloadsTest, AFullDiskIsReportedAsNoSpace) {
+  // Writing to /dev/full fails the way a full volume does.
+  ASSERT_TRUE(fs::exists("/dev/full"));
+  ServedFile file{bytesOf(100'000)};
+  FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
+  const auto landing = landingOf(fileKey);
+  fs::create_directories(landing.parent_path());
+  fs::create_symlink("/dev/full", partialOf(landing));
+  const auto error = downloadError(failureOf([&] { session.fetch(fileKey, get(server.url("/c")), 100'000, nullptr); }));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), DownloadError::Kind::noSpace);
+  EXPECT_EQ(error->needed(), 100'000);
+  EXPECT_FALSE(fs::exists(landing));
+}
+
+}  // namespace
+}  // namespace brisel::model
