@@ -26,7 +26,13 @@ Preflight Preflight::run(const std::string& model, const VeskAICloud& cloud, boo
                          std::stop_token stop) {
   const auto nonce = AttestationVerifier::newNonce();
   std::shared_ptr<GatewayConnection> connection = bindTLS ? cloud.newConnection() : nullptr;
-  auto fetched = cloud.attestation(model, nonce, connection.get(), stop);
+  // Prompts go out pinned to the attested key, and libcurl only lets a request reuse a connection
+  // opened with the same pin. So the evidence is fetched pinned as well, to the key the gateway shows
+  // right now: the prompt can then follow on the very connection the evidence came over. Whether that
+  // key is the attested one is still judged below ("gw.tls").
+  std::optional<std::string> shown;
+  if (connection) shown = cloud.serverKey(stop);
+  auto fetched = cloud.attestation(model, nonce, connection.get(), stop, shown);
 
   GPUVerdicts verdicts;
   if (remote) {

@@ -1,6 +1,7 @@
 #include "cloud/VeskAICloud.h"
 
 #include "cloud/Hex.h"
+#include "cloud/X509Lite.h"
 #include "core/EventStream.h"
 #include "core/Secrets.h"
 #include "platform/Base64.h"
@@ -227,8 +228,41 @@ std::vector<VeskAICloud::Model> VeskAICloud::teeModels(std::span<const std::uint
   return models;
 }
 
+std::string VeskAICloud::pin(const std::string& spkiHex) {
+  const auto digest = dataFromHexString(spkiHex);
+  // A pin that is no digest pins nothing that could match: the request fails as a mismatch.
+  const platform::Bytes bytes = digest && digest->size() == 32 ? *digest : platform::Bytes(32, 0);
+  return "sha256//" + platform::base64Encode(bytes);
+}
+
+std::string VeskAICloud::serverKey(std::stop_token stop) const {
+  auto seen = std::make_shared<std::vector<std::string>>();
+  auto seenLock = std::make_shared<std::mutex>();
+  platform::HttpSession::Options o;
+  o.maxConnectionsPerHost = 1;
+  o.trustedRootsPEM = options_.trustedRootsPEM;
+  o.tlsSessionResumption = false;
+  o.onHandshake = [seen, seenLock](std::span<const std::uint8_t> leaf) {
+    try {
+      auto key = hex(platform::sha256(X509Lite::spki(leaf)));
+      std::lock_guard guard(*seenLock);
+      seen->push_back(std::move(key));
+    } catch (const std::exception&) {
+    }
+  };
+  platform::HttpSession probe(std::move(o));
+  HttpRequest request{.method = "GET", .url = options_.endpoints.base() + "/models"};
+  request.headers = {{"Accept", "application/json"}};
+  request.timeout = std::chrono::seconds(30);
+  probe.send(request, std::move(stop));  // any status will do: only the handshake matters
+  std::lock_guard guard(*seenLock);
+  if (seen->empty()) throw platform::HttpError(platform::HttpError::Kind::tls, "no server certificate seen");
+  return seen->back();
+}
+
 VeskAICloud::Attestation VeskAICloud::attestation(const std::string& model, const std::string& nonce,
-                                                  GatewayConnection* tls, std::stop_token stop) const {
+                                                  GatewayConnection* tls, std::stop_token stop,
+                                                  const std::optional<std::string>& pinnedSPKI) const {
   HttpRequest request{.method = "GET", .url = options_.endpoints.base() + "/attestation/report" +
                 query({{"model", model},
                        {"provider", "vesk"},
@@ -237,6 +271,7 @@ VeskAICloud::Attestation VeskAICloud::attestation(const std::string& model, cons
                        {"include_tls_fingerprint", tls ? "true" : "false"}})};
   request.headers = {{"Accept", "application/json"}, {"x-no-aliasing", "true"}};
   request.timeout = std::chrono::seconds(60);
+  if (pinnedSPKI) request.pinnedPublicKey = pin(*pinnedSPKI);
   std::optional<GatewayConnection::Use> use;
   platform::HttpResponse response;
   if (tls) {
@@ -287,12 +322,7 @@ VeskAICloud::Completion VeskAICloud::complete(const platform::Bytes& body, const
                      {"x-no-aliasing", "true"}};
   request.body = body;
   request.timeout = std::chrono::seconds(180);
-  if (pinnedSPKI) {
-    const auto digest = dataFromHexString(*pinnedSPKI);
-    // A pin that is no digest pins nothing that could match: the request fails as a mismatch.
-    const platform::Bytes pin = digest && digest->size() == 32 ? *digest : platform::Bytes(32, 0);
-    request.pinnedPublicKey = "sha256//" + platform::base64Encode(pin);
-  }
+  if (pinnedSPKI) request.pinnedPublicKey = pin(*pinnedSPKI);
   Completion result;
   platform::HttpResponse response;
   if (on) {

@@ -135,8 +135,15 @@ class VeskAICloud {
   static void ok(const platform::HttpResponse& response);
   std::vector<Model> models(std::stop_token stop = {}) const;
   static std::vector<Model> teeModels(std::span<const std::uint8_t> body);
+  // With `pinnedSPKI` the request only goes to a server showing that key (see complete()).
   Attestation attestation(const std::string& model, const std::string& nonce, GatewayConnection* tls,
-                          std::stop_token stop = {}) const;
+                          std::stop_token stop = {}, const std::optional<std::string>& pinnedSPKI = std::nullopt) const;
+  // The key (lower-case hex SHA-256 of the leaf's SubjectPublicKeyInfo) that the API host shows in a
+  // handshake of its own, read with a keyless request that carries nothing of the user's. Throws
+  // HttpError when no handshake could be made.
+  std::string serverKey(std::stop_token stop = {}) const;
+  // libcurl's pin for a key hash as serverKey() writes it.
+  static std::string pin(const std::string& spkiHex);
   KeyCheck checkKey(const std::string& key, std::stop_token stop = {}) const;
   // Sends the body unchanged. With `pinnedSPKI` (lower-case hex SHA-256 of the attested server key)
   // the request fails with HttpError::Kind::pinnedKeyMismatch, before any byte of it is written,

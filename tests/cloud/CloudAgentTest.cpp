@@ -128,13 +128,9 @@ TEST_F(CloudAgentTest, AReplyRunsToolsStreamsAndEndsWithItsProof) {
   EXPECT_EQ(proof.signatureKind, "provider_tee");
   EXPECT_TRUE(proof.fullyVerified());
   EXPECT_EQ(proof.checks[0].id, "reply.pre");
-  // The prompt went on a new connection pinned to the attested key: libcurl never reuses the
-  // attestation's unpinned connection for a pinned request, so the same-connection line can only say
-  // that it was re-opened with the same key.
   EXPECT_EQ(proof.checks[1].id, "reply.tls");
-  EXPECT_EQ(proof.checks[1].status, Status::skipped);
-  EXPECT_EQ(proof.checks[1].detail,
-            "The connection was re-opened. The new one showed the same attested key, which VESK counts as inconclusive");
+  EXPECT_EQ(proof.checks[1].status, Status::pass);
+  EXPECT_EQ(proof.checks[1].detail, "One connection for the attestation and the prompt, no new handshake");
   EXPECT_EQ(r.check("reply.sig")->title, "All 2 completions signed by the enclave");
   EXPECT_EQ(r.check("reply.sig")->detail, "Signed by the model enclave");
   EXPECT_EQ(r.check("reply.signer")->detail, "Recovered " + AttestationVerifier::shortKey(fake.modelKey.address));
@@ -226,6 +222,12 @@ TEST_F(CloudAgentTest, RefusalsSendNothing) {
       {"evidence fails", [](test::FakeCloud& f) {
          f.bendAttestation = [](json& body, const std::string&) { body["model_attestations"][0]["model_name"] = "other/model"; };
        }, "I didn't send your message. The enclave's evidence failed: Evidence is for the requested model. Nothing left this computer.", true},
+      {"gateway attests another TLS key", [](test::FakeCloud& f) {
+         f.bendAttestation = [](json& body, const std::string&) {
+           body["gateway_attestation"]["tls_cert_fingerprint"] = std::string(64, 'e');
+         };
+       }, "I didn't send your message. The enclave's evidence failed: Quote binds the signing key, This connection ends "
+          "at the key the quote binds. Nothing left this computer.", true},
       {"nonce mismatch", [&](test::FakeCloud& f) {
          f.bendAttestation = [&](json& body, const std::string&) {
            body["model_attestations"][0] = test::buildReport(
@@ -312,6 +314,19 @@ TEST_F(CloudAgentTest, ToolCallsInTheLastRoundStillRunAndEndTheReply) {
   EXPECT_EQ(r.proof()->completions, 5);
   EXPECT_EQ(r.check("reply.sig")->title, "All 5 completions signed by the enclave");
   ASSERT_TRUE(std::holds_alternative<core::ActionsBlock>(*r.lastBlock()));
+}
+
+TEST_F(CloudAgentTest, AReconnectToTheSameKeyGoesOnButIsInconclusive) {
+  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  fake.script = {{.toolCalls = toolCall("a", "get_price", "{}"), .closeConnection = true}, {.content = "Fine"}};
+  const auto r = ask("price?");
+  EXPECT_EQ(r.text(), "Fine ");
+  EXPECT_EQ(fake.completionCount(), 2);
+  ASSERT_NE(r.check("reply.tls"), nullptr);
+  EXPECT_EQ(r.check("reply.tls")->status, Status::skipped);
+  EXPECT_EQ(r.check("reply.tls")->detail,
+            "The connection was re-opened. The new one showed the same attested key, which VESK counts as inconclusive");
+  EXPECT_TRUE(r.proof()->fullyVerified());
 }
 
 TEST_F(CloudAgentTest, AReconnectToAnotherKeyIsRefusedBeforeAnythingIsSent) {

@@ -142,6 +142,18 @@ TEST_F(CloudClientTest, AttestationAskesForTheTLSFingerprintOnlyOnAConnection) {
   ASSERT_TRUE(bound.use);
   EXPECT_EQ(bound.bundle.gateway.tlsFingerprint, fake.tlsFingerprint());
   EXPECT_EQ(fake.attestationNonces, (std::vector<std::string>{std::string(64, 'a'), std::string(64, 'b')}));
+
+  // The key the host shows, read without anything of the user's, and evidence fetched pinned to it.
+  EXPECT_EQ(c.serverKey(), fake.tlsFingerprint());
+  GatewayConnection pinned(fake.trustedRootsPEM());
+  EXPECT_TRUE(c.attestation("Qwen/Qwen3.8-27B", std::string(64, 'c'), &pinned, {}, fake.tlsFingerprint()).use);
+  GatewayConnection elsewhere(fake.trustedRootsPEM());
+  try {
+    c.attestation("Qwen/Qwen3.8-27B", std::string(64, 'd'), &elsewhere, {}, std::string(64, '0'));
+    ADD_FAILURE() << "fetched from an unexpected key";
+  } catch (const platform::HttpError& e) {
+    EXPECT_EQ(e.kind(), platform::HttpError::Kind::pinnedKeyMismatch);
+  }
 }
 
 TEST_F(CloudClientTest, CompletionsGoOnlyToThePinnedKey) {

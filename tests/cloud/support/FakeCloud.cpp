@@ -348,6 +348,7 @@ void FakeCloud::routes(httplib::Server& s) {
                  .dump();
     }
     res.status = reply.status;
+    if (reply.closeConnection) res.set_header("Connection", "close");
     exchanges_[id] = {req.body, body};
     replies_[id] = reply;
     res.set_content(body, "application/json");

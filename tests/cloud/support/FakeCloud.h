@@ -102,6 +102,7 @@ class FakeCloud {
     bool wrongSigner = false;
     int status = 200;
     std::string rawBody{};  // sent instead of a completion when not empty
+    bool closeConnection = false;  // the server closes the connection after this answer
   };
 
   std::mutex lock;
