@@ -1,5 +1,7 @@
 #include "model/PieceRun.h"
 
+#include "model/SessionTransport.h"
+
 #include "model/DownloadError.h"
 #include "model/FileDownload.h"
 #include "ModelTestSupport.h"
@@ -413,6 +415,34 @@ TEST_F(PieceRunTest, CancellingStopsEveryTransferAndStartsNoMore) {
   canceller.join();
   EXPECT_EQ(requests.load(), 8);
   EXPECT_TRUE(assembler.merged(dir / file.path).empty());
+}
+
+// The run over the program's own transfer session, landing files where the session keeps them.
+TEST_F(PieceRunTest, RunsOverTheTransferSession) {
+  const std::string content = weights(3, 500);
+  const auto file = pinned("model.safetensors", content);
+  const ModelPin::File config{"config.json", 10, hexDigest("0123456789"), std::nullopt};
+  FileServer mirrorServer([&](const httplib::Request& request, httplib::Response& response) {
+    if (request.path.ends_with("/config.json")) response.set_content("0123456789", "application/json");
+    else mirror(content, [](int k, httplib::Response& r) { if (k == 2) { r.status = 404; r.body.clear(); } })(request, response);
+  });
+  FileServer hubServer(hub(content));
+  test::useHosts(mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
+
+  BackgroundDownloads session(BackgroundDownloads::Options{.root = store->root()});
+  SessionTransport transport(session);
+  PieceRun run(store, transport, assembler, verifyAndPlace);
+  std::vector<PieceJob> jobs{{config, std::nullopt, 0, 10, config.sha256}};
+  for (const auto& job : plan(file)) jobs.push_back(job);
+  ByteTally tally;
+  runDraining([&] { run.run(jobs, id, dir, pin, {ModelSource::mirror, ModelSource::huggingface}, tally); });
+
+  EXPECT_EQ(platform::readFile(dir / "config.json"), "0123456789");
+  EXPECT_EQ(platform::readFile(FileDownload::withExtension(dir / file.path, "part")), content);
+  EXPECT_EQ(assembler.merged(dir / file.path), (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(tally.sum(), 10 + file.size);
+  ASSERT_EQ(hubServer.seen().size(), 1u);
+  EXPECT_EQ(hubServer.seen()[0].range, "bytes=2000-2499");
 }
 
 }  // namespace

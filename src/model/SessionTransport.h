@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/BackgroundDownloads.h"
+#include "model/PieceRun.h"
+
+namespace brisel::model {
+
+// The piece run's transfers over the model transfer session: BRISEL_PIECE_CONCURRENCY transfers at
+// once, each into the landing file the session keeps for its key.
+class SessionTransport final : public PieceTransport {
+ public:
+  explicit SessionTransport(BackgroundDownloads& session) : session_(session) {}
+
+  int concurrency() const override { return static_cast<int>(BackgroundDownloads::concurrency()); }
+  std::optional<platform::HttpRequest> runningRequest(const std::string& key) const override {
+    return session_.runningRequest(key);
+  }
+  // The session does not hash what it receives, so merges read each landed piece for its digest.
+  std::optional<std::string> fetch(const std::string& key, const platform::HttpRequest& request, std::int64_t expected,
+                                   OnBytes onBytes, std::stop_token stop) override {
+    session_.fetch(key, request, expected, std::move(onBytes), stop);
+    return std::nullopt;
+  }
+
+ private:
+  BackgroundDownloads& session_;
+};
+
+}  // namespace brisel::model
