@@ -169,22 +169,65 @@ bool lostConnection(const platform::HttpError& error) {
   }
 }
 
+// The file a transfer streams into. Bytes are gathered into 1 MiB writes: the HTTP layer hands over
+// a few KiB at a time, and one system call per handful of KiB costs more than the loopback itself.
 class Fd {
  public:
+  static constexpr std::size_t kBuffer = 1 << 20;
+
   Fd() = default;
   ~Fd() { close(); }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   bool open(const fs::path& path, std::int64_t offset) {
     close();
+    flushed_ = 0;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (offset == 0 ? O_TRUNC : 0), 0644);
     if (fd_ < 0) return false;
     if (offset > 0 && ::lseek(fd_, offset, SEEK_SET) != offset) return false;
+    buffer_.reserve(kBuffer);
     return true;
   }
-  bool isOpen() const { return fd_ >= 0; }
   // 0 on success, else errno.
   int write(std::span<const std::uint8_t> bytes) {
+    if (buffer_.size() + bytes.size() > kBuffer) {
+      if (const int error = flush()) return error;
+    }
+    if (bytes.size() >= kBuffer) return writeOut(bytes);
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return 0;
+  }
+  // 0 on success, else errno.
+  int flush() {
+    const int error = writeOut(buffer_);
+    buffer_.clear();
+    return error;
+  }
+  bool isOpen() const { return fd_ >= 0; }
+  // Bytes that reached the file since open().
+  std::int64_t flushed() const { return flushed_; }
+  // Flushes and syncs; 0 on success, else errno.
+  int sync() {
+    if (fd_ < 0) return EBADF;
+    if (const int error = flush()) return error;
+    return ::fdatasync(fd_) == 0 ? 0 : errno;
+  }
+  // Flushes and closes; 0 on success, else errno.
+  int close() {
+    if (fd_ < 0) return 0;
+    int error = flush();
+    if (::close(fd_) != 0 && error == 0) error = errno;
+    fd_ = -1;
+    return error;
+  }
+  // Closes without writing what is still buffered.
+  void drop() {
+    buffer_.clear();
+    close();
+  }
+
+ private:
+  int writeOut(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
       const auto n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
@@ -192,23 +235,16 @@ class Fd {
         return errno;
       }
       bytes = bytes.subspan(static_cast<std::size_t>(n));
+      flushed_ += n;
     }
     return 0;
   }
-  void sync() {
-    if (fd_ >= 0) ::fdatasync(fd_);
-  }
-  // 0 on success, else errno.
-  int close() {
-    if (fd_ < 0) return 0;
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
 
- private:
   int fd_ = -1;
+  std::vector<std::uint8_t> buffer_;
+  std::int64_t flushed_ = 0;
 };
+
 
 }  // namespace
 
@@ -490,6 +526,7 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
     const std::int64_t offset = resume ? resume->received : 0;
     Fd file;
     std::int64_t written = offset;
+    std::int64_t start = 0;  // where this response's bytes begin in the file
     std::int64_t total = -1;  // the bytes the finished transfer will hold, when the server says
     long status = 0;
     bool stale = false;
@@ -507,7 +544,8 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
 
     const auto fileFailure = [&](int error) {
       if (error == ENOSPC || error == EDQUOT) {
-        return std::make_exception_ptr(DownloadError::noSpace(expected - written, freeBytes(landingFile.parent_path())));
+        const std::int64_t stored = start + file.flushed();
+        return std::make_exception_ptr(DownloadError::noSpace(expected - stored, freeBytes(landingFile.parent_path())));
       }
       return std::make_exception_ptr(platform::FileError("Couldn't write " + partial.string() + ": " + std::strerror(error)));
     };
@@ -516,7 +554,6 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
       status = head.status;
       const auto newEtag = head.header("ETag");
       const auto newLastModified = head.header("Last-Modified");
-      std::int64_t start = 0;
       if (offset > 0) {
         if (status == 206) {
           if (contentRangeStart(head.header("Content-Range")) != offset || !agrees(resume->etag, newEtag) ||
@@ -576,7 +613,7 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
       http_.send(request, transfer.stop.get_token());
     } catch (const platform::HttpError& error) {
       if (error.kind() == platform::HttpError::Kind::aborted) {
-        file.close();
+        file.drop();
         fs::remove(partial, ignored);
         if (stale && attempt == 0) {
           log().info("resume data for " + printable(transfer.key) + " no longer matches the server's file; starting over");
@@ -593,12 +630,13 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
         reason = transfer.reason;
       }
       ResumeRecord record{transfer.request.url, written, etag, lastModified};
-      if (reason != StopReason::discard && !ranged && written > 0 && record.validator()) {
-        file.sync();
+      // The record may only name bytes that are on the disk.
+      if (reason != StopReason::discard && !ranged && written > 0 && record.validator() &&
+          (!file.isOpen() || file.sync() == 0)) {
         file.close();
         writeResume(resumeFile, record);
       } else {
-        file.close();
+        file.drop();
         fs::remove(partial, ignored);
       }
       if (error.kind() == platform::HttpError::Kind::cancelled) throw DownloadCancelled();
