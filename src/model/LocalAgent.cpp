@@ -59,12 +59,12 @@ LocalAgent::LocalAgent(ModelStore* store, std::shared_ptr<core::AgentToolbox> to
 }
 
 LocalAgent::~LocalAgent() {
-  std::vector<std::jthread> tasks;
+  std::vector<Task> tasks;
   {
     std::lock_guard lock(mutex_);
     tasks.swap(tasks_);
   }
-  for (auto& task : tasks) task.request_stop();
+  for (auto& task : tasks) task.thread.request_stop();
   tasks.clear();  // joins
 }
 
@@ -91,16 +91,22 @@ void LocalAgent::setThermalSource(ThermalSource source) {
 
 void LocalAgent::background(std::function<void(std::stop_token)> work) {
   std::lock_guard lock(mutex_);
-  tasks_.emplace_back([work = std::move(work)](std::stop_token stop) { work(stop); });
+  // Finished tasks are joined here, so context changes over a long session leave no threads behind.
+  std::erase_if(tasks_, [](const Task& task) { return task.done->load(); });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  tasks_.push_back({done, std::jthread([work = std::move(work), done](std::stop_token stop) {
+                      work(stop);
+                      *done = true;
+                    })});
 }
 
 void LocalAgent::waitForBackgroundWork() {
-  std::vector<std::jthread> tasks;
+  std::vector<Task> tasks;
   {
     std::lock_guard lock(mutex_);
     tasks.swap(tasks_);
   }
-  for (auto& task : tasks) task.join();
+  for (auto& task : tasks) task.thread.join();
 }
 
 // One token generated over the system message alone, so that the engine's cache holds the system

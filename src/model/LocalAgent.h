@@ -12,6 +12,7 @@
 #include "model/LocalEngine.h"
 #include "model/ModelStore.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,7 +72,11 @@ class LocalAgent : public core::Agent {
   mutable std::mutex mutex_;
   std::shared_ptr<core::AgentToolbox> toolbox_;
   ThermalSource thermal_;
-  std::vector<std::jthread> tasks_;
+  struct Task {
+    std::shared_ptr<std::atomic<bool>> done;
+    std::jthread thread;
+  };
+  std::vector<Task> tasks_;
 };
 
 }  // namespace brisel::model
