@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
     setenv("BRISEL_RUNTIME_THREADS", item.c_str(), 1);
     const std::string command = "'" + fs::canonical("/proc/self/exe").string() + "' --child '" + folder.string() +
                                 "' --repeats " + std::to_string(repeats);
+    std::fflush(stdout);
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the run at %s threads failed\n", item.c_str());
   }
   model::buffer_cache::clear();
