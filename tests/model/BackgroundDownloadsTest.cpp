@@ -251,7 +251,7 @@ class BackgroundDownloadsTest : public ::testing::Test {
  protected:
   test::TempHome home;
   fs::path root = home.root() / "Models";
-  BackgroundDownloads session{{.root = root, .maxConnectionsPerHost = 8, .quitWait = std::chrono::milliseconds(300)}};
+  BackgroundDownloads session{{.root = root, .maxConnectionsPerHost = 8}};
 
   static constexpr const char* fileKey = "owner/name\nconfig.json\n-";
   static constexpr const char* pieceKey = "owner/name\nmodel.safetensors\n7";
@@ -614,6 +614,7 @@ TEST_F(BackgroundDownloadsTest, SaveForQuitStopsEveryTransferWithResumeData) {
 }
 
 TEST_F(BackgroundDownloadsTest, SaveForQuitGivesUpAtItsDeadline) {
+  BackgroundDownloads session({.root = root, .maxConnectionsPerHost = 8, .quitWait = std::chrono::milliseconds(200)});
   ServedFile file{bytesOf(3 * MiB)};
   FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
   // A byte callback that does not come back keeps the transfer from writing its resume data.
