@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace brisel::model {
 namespace {
@@ -209,6 +210,48 @@ TEST_F(LocalAgentTest, ContextChangesWaitForANewConversation) {
   const auto state = agent.engine().cacheState();
   ASSERT_EQ(state.tokens.size(), expected.size()) << "one token generated, not yet in the cache";
   EXPECT_EQ(state.tokens, expected);
+}
+
+// An interruption during a reply stops it and closes it with its own notice, ahead of the
+// length-limit notice.
+TEST_F(LocalAgentTest, InterruptionNotices) {
+  auto store = makeStore(true);
+  LocalAgent agent(store.get());
+  struct Case {
+    LocalEngine::Interruption interruption;
+    std::string notice;
+    bool staysLoaded;
+  };
+  const Case cases[] = {
+      {LocalEngine::Interruption::background, "block:Stopped because Brisel left the screen. Ask again.", true},
+      {LocalEngine::Interruption::memory,
+       "block:Stopped because this device ran low on memory. The model was unloaded. Ask again to wake it.", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    std::thread interrupter;
+    std::once_flag once;
+    std::vector<std::string> events;
+    std::mutex mutex;
+    auto stream = agent.startReply("hello", [&](const AgentEvent& event) {
+      std::lock_guard lock(mutex);
+      events.push_back(describe(event));
+      if (event.getIf<AgentEvent::Text>())
+        std::call_once(once, [&] { interrupter = std::thread([&] { agent.engine().interrupt(c.interruption); }); });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!stream.finished() && std::chrono::steady_clock::now() < deadline) {
+      executor.drain();
+      executor.waitForJob(std::chrono::milliseconds(5));
+    }
+    stream.wait();
+    if (interrupter.joinable()) interrupter.join();
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), c.notice);
+    EXPECT_FALSE(contains(events, "block:That reply hit the length limit."));
+    EXPECT_EQ(agent.engine().hasModel(), c.staysLoaded);
+  }
 }
 
 TEST(GenerationStatsText, Description) {

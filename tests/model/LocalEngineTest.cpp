@@ -193,6 +193,29 @@ TEST_F(LocalEngineTest, LoadOnceJoinAndUnload) {
   EXPECT_THROW(generate(engine, kFirst, 1), GenerationCancelled);
 }
 
+// Loads of two models that overlap: whichever ends up loaded, its family and parameters are its own.
+TEST_F(LocalEngineTest, OverlappingLoadsOfTwoModelsStayConsistent) {
+  const auto other = home.root() / "other";
+  test::writeModelFolder(other, R"({"temperature": 0.2})");
+  test::setTokenizerConfig(other, "chat_template", "{{ messages }}");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    LocalEngine engine;
+    std::thread first([&] { engine.load("owner/Model-Lite", folder()); });
+    std::thread second([&] { engine.load("owner/Plain", other); });
+    first.join();
+    second.join();
+    ASSERT_TRUE(engine.loadedID());
+    if (*engine.loadedID() == "owner/Plain") {
+      EXPECT_EQ(engine.family(), Family::instruct);
+      EXPECT_FLOAT_EQ(engine.parameters().temperature, 0.2f);
+    } else {
+      EXPECT_EQ(engine.family(), Family::thinking);
+      EXPECT_FLOAT_EQ(engine.parameters().temperature, 0.f);
+    }
+  }
+}
+
 TEST_F(LocalEngineTest, FailedLoadLeavesNothingLoaded) {
   LocalEngine engine;
   ASSERT_TRUE(engine.load(kID, folder()));
