@@ -497,6 +497,37 @@ TEST_F(BackgroundDownloadsTest, AResumeTheServerCannotHonourStartsOver) {
   }
 }
 
+// A resume record is only trusted for the same address, with a validator, and when the bytes it
+// names are on disk; otherwise the transfer starts from byte 0 instead of splicing wrong bytes.
+TEST_F(BackgroundDownloadsTest, AnUnusableResumeRecordStartsFromTheBeginning) {
+  ServedFile file{bytesOf(4000)};
+  FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
+  const auto landing = landingOf(fileKey);
+  const std::string url = server.url("/c");
+  struct Case {
+    const char* name;
+    std::string record;
+    std::size_t bytesOnDisk;
+  };
+  const Case cases[] = {
+      {"another address", R"({"url":")" + server.url("/old") + R"(","received":1000,"etag":"\"v1\""})", 1000},
+      {"bytes missing", R"({"url":")" + url + R"(","received":1000,"etag":"\"v1\""})", 999},
+      {"no validator", R"({"url":")" + url + R"(","received":1000})", 1000},
+      {"weak tag only", R"({"url":")" + url + R"(","received":1000,"etag":"W/\"v1\""})", 1000},
+      {"not JSON", "{", 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::writeFileAtomically(partialOf(landing), std::string(c.bytesOnDisk, 'x'));
+    platform::writeFileAtomically(resumeOf(landing), c.record);
+    session.fetch(fileKey, get(url), 4000, nullptr);
+    EXPECT_EQ(readAll(landing), file.body);
+    EXPECT_EQ(server.seen().back().header("range"), "");
+    EXPECT_FALSE(fs::exists(resumeOf(landing)));
+    fs::remove(landing);
+  }
+}
+
 TEST_F(BackgroundDownloadsTest, ARangedRequestNeverUsesResumeData) {
   const std::string body = bytesOf(4000);
   FaultServer server([&](const auto& exchange) { return ServedFile{body}.answer(exchange); });
