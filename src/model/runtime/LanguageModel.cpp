@@ -259,7 +259,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       }
       int totalRows = 0;
       for (const auto& p : projections) totalRows += p.weight->rows;
-      int rowsPerTask = std::max(16, (totalRows / (threadCount * 8) + 3) / 4 * 4);
+      int rowsPerTask = std::max(32, (totalRows / (threadCount * 4) + 3) / 4 * 4);
       struct Task { int which, r0, r1; };
       std::vector<Task> tasks;
       for (int i = 0; i < int(projections.size()); ++i) {

@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, KernelsAgreeWithTheDefinition,
     ::testing::Combine(::testing::Values(KernelCase{"q4g64bf16", 53, 320, 4, 64, DType::bf16, DType::f32},
                                          KernelCase{"q4g128f16", 50, 512, 4, 128, DType::f16, DType::f32},
+                                         // More than 16 groups per row: whole and partial runs of group scales.
+                                         KernelCase{"q4g64wide", 9, 1280, 4, 64, DType::bf16, DType::f32},
+                                         KernelCase{"q8g64wideF16", 6, 1152, 8, 64, DType::f16, DType::f32},
                                          KernelCase{"q4g32f32", 49, 96, 4, 32, DType::f32, DType::f32},
                                          KernelCase{"q8g64bf16", 61, 256, 8, 64, DType::bf16, DType::f32},
                                          KernelCase{"q8g128f32", 17, 384, 8, 128, DType::f32, DType::f32},
