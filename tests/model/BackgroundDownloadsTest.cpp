@@ -154,8 +154,10 @@ class FaultServer {
     const std::size_t end = std::min(reply.body.size(), reply.dropAfter);
     for (std::size_t sent = 0; sent < end;) {
       {
+        // A held body is let go after a while at the latest, so a test that stops early can never
+        // leave a client (and the test waiting for it) hanging on this server.
         std::unique_lock lock(lock_);
-        changed_.wait(lock, [&] { return stopping_ || sent < holdAt_; });
+        if (!changed_.wait_for(lock, std::chrono::seconds(60), [&] { return stopping_ || sent < holdAt_; })) return;
       }
       std::size_t chunk = std::min<std::size_t>(64 * 1024, end - sent);
       {
@@ -622,26 +624,30 @@ TEST_F(BackgroundDownloadsTest, DiscardStopsOnlyThatModelAndDropsItsBytes) {
 }
 
 TEST_F(BackgroundDownloadsTest, SaveForQuitStopsEveryTransferWithResumeData) {
+  // A generous deadline: this test is about what is saved, not about how fast a loaded machine stops.
+  BackgroundDownloads quitting({.root = root, .maxConnectionsPerHost = 8, .quitWait = std::chrono::seconds(30)});
   ServedFile file{bytesOf(2 * MiB)};
+  std::vector<std::string> keys;
+  // Declared before the server, so that on any early exit the server (which lets held bodies go when
+  // it stops) is gone before the fetches are waited for.
+  std::vector<std::future<std::exception_ptr>> fetches;
   FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
   server.holdAt(MiB + 1);
-  std::vector<std::string> keys;
-  std::vector<std::future<std::exception_ptr>> fetches;
   for (int i = 0; i < 3; ++i) {
     keys.push_back("owner/name\nmodel.safetensors\n" + std::to_string(i));
     fetches.push_back(std::async(std::launch::async, [&, key = keys.back()] {
-      return failureOf([&] { session.fetch(key, get(server.url("/c")), 2 * MiB, nullptr); });
+      return failureOf([&] { quitting.fetch(key, get(server.url("/c")), 2 * MiB, nullptr); });
     }));
   }
-  ASSERT_TRUE(eventually([&] { return session.runningKeys().size() == 3; }));
+  ASSERT_TRUE(eventually([&] { return quitting.runningKeys().size() == 3; }));
   ASSERT_TRUE(eventually([&] {
     return std::all_of(keys.begin(), keys.end(), [&](const auto& key) { return BackgroundDownloads::size(partialOf(landingOf(key))) > 0; });
   }));
-  session.saveForQuit();
+  quitting.saveForQuit();
   // By the time it returns, every transfer has written its resume record.
   for (const auto& key : keys) EXPECT_TRUE(fs::exists(resumeOf(landingOf(key)))) << key;
   for (auto& f : fetches) EXPECT_TRUE(cancelled(f.get()));
-  EXPECT_TRUE(session.runningKeys().empty());
+  EXPECT_TRUE(quitting.runningKeys().empty());
 }
 
 TEST_F(BackgroundDownloadsTest, SaveForQuitGivesUpAtItsDeadline) {
