@@ -185,6 +185,8 @@ void decodeRow(const WeightMatrix& w, int row, int k0, int k1, float* out) {
 }
 
 constexpr int kTileRows = 6;
+// Panel rows are padded so that rows a power of two apart do not share cache sets.
+constexpr int kPanelStride = kMatmulBlockCols + 16;
 constexpr int kTileTokens = 16;
 
 void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, float* y, int ldy, int r0, int r1,
@@ -195,11 +197,11 @@ void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, fl
   const int tokens = m1 - m0;
   const int paddedTokens = (tokens + kTileTokens - 1) / kTileTokens * kTileTokens;
   float* panel = scratch;
-  float* acc = scratch + std::size_t(kMatmulMaxRows) * kMatmulBlockCols;
-  for (int r = rows; r < paddedRows; ++r) std::memset(panel + std::size_t(r) * kMatmulBlockCols, 0, sizeof(float) * kMatmulBlockCols);
+  float* acc = scratch + std::size_t(kMatmulMaxRows) * kPanelStride;
+  for (int r = rows; r < paddedRows; ++r) std::memset(panel + std::size_t(r) * kPanelStride, 0, sizeof(float) * kPanelStride);
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    for (int r = 0; r < rows; ++r) decodeRowFast(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kMatmulBlockCols);
+    for (int r = 0; r < rows; ++r) decodeRowFast(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kPanelStride);
     for (int t = 0; t < paddedTokens; t += kTileTokens) {
       for (int rt = 0; rt < paddedRows; rt += kTileRows) {
         __m256 c0[kTileRows], c1[kTileRows];
@@ -214,7 +216,7 @@ void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, fl
             c1[i] = _mm256_loadu_ps(out + std::size_t(i) * std::size_t(paddedTokens) + 8);
           }
         }
-        const float* weights = panel + std::size_t(rt) * kMatmulBlockCols;
+        const float* weights = panel + std::size_t(rt) * kPanelStride;
         const float* column = xt + std::size_t(kb) * std::size_t(ldxt) + std::size_t(m0 + t);
         for (int k = 0; k < kc; ++k) {
           __m256 x0 = _mm256_loadu_ps(column);
@@ -222,7 +224,7 @@ void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, fl
           column += ldxt;
 #pragma GCC unroll 6
           for (int i = 0; i < kTileRows; ++i) {
-            __m256 weight = _mm256_broadcast_ss(weights + std::size_t(i) * kMatmulBlockCols + std::size_t(k));
+            __m256 weight = _mm256_broadcast_ss(weights + std::size_t(i) * kPanelStride + std::size_t(k));
             c0[i] = _mm256_fmadd_ps(weight, x0, c0[i]);
             c1[i] = _mm256_fmadd_ps(weight, x1, c1[i]);
           }

@@ -212,6 +212,8 @@ void decodeRow(const WeightMatrix& w, int row, int k0, int k1, float* out) {
 }
 
 constexpr int kTileRows = 12;
+// Panel rows are padded so that rows a power of two apart do not share cache sets.
+constexpr int kPanelStride = kMatmulBlockCols + 16;
 constexpr int kTileTokens = 32;
 
 void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, float* y, int ldy, int r0, int r1,
@@ -222,12 +224,12 @@ void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, fl
   const int tokens = m1 - m0;
   const int paddedTokens = (tokens + kTileTokens - 1) / kTileTokens * kTileTokens;
   float* panel = scratch;
-  float* acc = scratch + std::size_t(kMatmulMaxRows) * kMatmulBlockCols;
+  float* acc = scratch + std::size_t(kMatmulMaxRows) * kPanelStride;
   // Rows past the end of the slice are zero weights, so whole tiles can run.
-  for (int r = rows; r < paddedRows; ++r) std::memset(panel + std::size_t(r) * kMatmulBlockCols, 0, sizeof(float) * kMatmulBlockCols);
+  for (int r = rows; r < paddedRows; ++r) std::memset(panel + std::size_t(r) * kPanelStride, 0, sizeof(float) * kPanelStride);
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    for (int r = 0; r < rows; ++r) decodeRowFast(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kMatmulBlockCols);
+    for (int r = 0; r < rows; ++r) decodeRowFast(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kPanelStride);
     for (int t = 0; t < paddedTokens; t += kTileTokens) {
       for (int rt = 0; rt < paddedRows; rt += kTileRows) {
         __m512 c0[kTileRows], c1[kTileRows];
@@ -242,7 +244,7 @@ void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, fl
             c1[i] = _mm512_loadu_ps(out + std::size_t(i) * std::size_t(paddedTokens) + 16);
           }
         }
-        const float* weights = panel + std::size_t(rt) * kMatmulBlockCols;
+        const float* weights = panel + std::size_t(rt) * kPanelStride;
         const float* column = xt + std::size_t(kb) * std::size_t(ldxt) + std::size_t(m0 + t);
         for (int k = 0; k < kc; ++k) {
           __m512 x0 = _mm512_loadu_ps(column);
@@ -250,7 +252,7 @@ void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, fl
           column += ldxt;
 #pragma GCC unroll 12
           for (int i = 0; i < kTileRows; ++i) {
-            __m512 weight = _mm512_set1_ps(weights[std::size_t(i) * kMatmulBlockCols + std::size_t(k)]);
+            __m512 weight = _mm512_set1_ps(weights[std::size_t(i) * kPanelStride + std::size_t(k)]);
             c0[i] = _mm512_fmadd_ps(weight, x0, c0[i]);
             c1[i] = _mm512_fmadd_ps(weight, x1, c1[i]);
           }

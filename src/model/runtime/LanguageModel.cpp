@@ -208,6 +208,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   const int start = cache[0].offset();
   const int total = start + tokenCount;
   const int paddedTokens = (tokenCount + kTokenAlignment - 1) / kTokenAlignment * kTokenAlignment;
+  // Rows of the transposed activations are a little longer than a power of two apart, so that the
+  // product's walk down them does not keep hitting the same cache sets.
+  const int transposedStride = paddedTokens + 16;
   const int widest = std::max({hidden, qDim, inter});
   const float eps = float(c.rmsNormEps);
   const float attentionScale = 1.0f / std::sqrt(float(headDim));
@@ -220,7 +223,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer queries(n * std::size_t(qDim)), keys(n * std::size_t(kvDim)), values(n * std::size_t(kvDim));
   Buffer attended(n * std::size_t(qDim)), update(n * std::size_t(hidden));
   Buffer gate(n * std::size_t(inter)), up(n * std::size_t(inter));
-  Buffer transposed(tokenCount > 1 ? std::size_t(widest) * std::size_t(paddedTokens) : 0);
+  Buffer transposed(tokenCount > 1 ? std::size_t(widest) * std::size_t(transposedStride) : 0);
   Buffer sums(3 * std::size_t(widest)), pairs(3 * std::size_t(widest));
   Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
   const std::size_t scratchFloats = kMatmulScratchFloats + std::size_t(total) + 16;
@@ -280,7 +283,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     threads.parallelFor(blocks, [&](int b, int) {
       int k0 = b * 64, k1 = std::min(cols, k0 + 64);
       for (int kk = k0; kk < k1; ++kk) {
-        float* row = xt + std::size_t(kk) * std::size_t(paddedTokens);
+        float* row = xt + std::size_t(kk) * std::size_t(transposedStride);
         for (int m = 0; m < tokenCount; ++m) row[m] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
         for (int m = tokenCount; m < paddedTokens; ++m) row[m] = 0.0f;
       }
@@ -298,7 +301,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     threads.parallelFor(int(tasks.size()), [&](int t, int thread) {
       const Task& task = tasks[std::size_t(t)];
       const Projection& p = projections[std::size_t(task.which)];
-      k.matmul(*p.weight, xt, paddedTokens, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1,
+      k.matmul(*p.weight, xt, transposedStride, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1,
                scratch.data() + std::size_t(thread) * scratchFloats);
     });
   };
