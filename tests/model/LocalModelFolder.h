@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -26,25 +25,31 @@ inline const std::filesystem::path& qwenTokenizerFolder() {
   return folder;
 }
 
-// The shared weights: a one-layer qwen3 model over Qwen3's whole vocabulary.
+// The shared weights: a one-layer qwen3 model over Qwen3's whole vocabulary, removed when the
+// test program exits.
 inline const std::filesystem::path& tinyWeights() {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() / ("brisel-localchat-weights-" + std::to_string(getpid()));
-    std::filesystem::remove_all(path);
-    TinyOptions options;
-    options.layers = 1;
-    options.hidden = 64;
-    options.heads = 2;
-    options.kvHeads = 1;
-    options.headDim = 32;
-    options.intermediate = 64;
-    options.vocab = 151936;
-    options.seed = 7;
-    TinyModel model(path, options);
-    std::atexit([] { std::filesystem::remove_all(tinyWeights()); });
-    return path;
-  }();
-  return folder;
+  struct Folder {
+    Folder() : path(std::filesystem::temp_directory_path() / ("brisel-localchat-weights-" + std::to_string(getpid()))) {
+      std::filesystem::remove_all(path);
+      TinyOptions options;
+      options.layers = 1;
+      options.hidden = 64;
+      options.heads = 2;
+      options.kvHeads = 1;
+      options.headDim = 32;
+      options.intermediate = 64;
+      options.vocab = 151936;
+      options.seed = 7;
+      TinyModel model(path, options);
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 // Writes a model folder at `folder`: config and weights, the tokenizer files, and a generation
