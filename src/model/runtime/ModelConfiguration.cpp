@@ -60,7 +60,8 @@ ModelConfiguration ModelConfiguration::load(const std::filesystem::path& directo
     out.qkNorm = false;
   } else if (out.modelType == "qwen3") {
     out.architecture = Architecture::qwen3;
-    out.attentionBias = config.value("attention_bias", false);
+    auto bias = config.find("attention_bias");
+    out.attentionBias = bias != config.end() && bias->is_boolean() && bias->get<bool>();
     out.qkNorm = true;
   } else {
     throw RuntimeError("The model type \"" + out.modelType + "\" is not supported.");
@@ -84,8 +85,14 @@ ModelConfiguration ModelConfiguration::load(const std::filesystem::path& directo
   if (!(out.ropeTheta > 0) || !(out.rmsNormEps >= 0)) throw RuntimeError("The model's config.json has invalid norm or rotary settings.");
   if (auto it = config.find("tie_word_embeddings"); it != config.end() && it->is_boolean()) out.tieWordEmbeddings = it->get<bool>();
   if (auto it = config.find("quantization"); it != config.end() && it->is_object()) {
-    if (auto g = it->find("group_size"); g != it->end() && g->is_number_integer()) out.quantizationGroupSize = g->get<int>();
-    if (auto b = it->find("bits"); b != it->end() && b->is_number_integer()) out.quantizationBits = b->get<int>();
+    if (auto g = it->find("group_size"); g != it->end() && g->is_number_integer() && g->get<std::int64_t>() > 0 &&
+                                         g->get<std::int64_t>() <= 4096) {
+      out.quantizationGroupSize = int(g->get<std::int64_t>());
+    }
+    if (auto b = it->find("bits"); b != it->end() && b->is_number_integer() && b->get<std::int64_t>() > 0 &&
+                                   b->get<std::int64_t>() <= 32) {
+      out.quantizationBits = int(b->get<std::int64_t>());
+    }
   }
   if (auto it = config.find("eos_token_id"); it != config.end()) addTokenIds(*it, out.eosTokenIds);
   if (auto generation = readJson(directory / "generation_config.json"); generation && generation->is_object()) {

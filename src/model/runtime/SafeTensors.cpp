@@ -22,6 +22,29 @@ namespace {
 // length from making us parse gigabytes of JSON.
 constexpr std::uint64_t kMaxHeaderBytes = 100u * 1024u * 1024u;
 
+// A safetensors header is one object of flat entries; anything nested deeper than this is not one,
+// and refusing it up front keeps a crafted header from exhausting the stack.
+constexpr int kMaxHeaderDepth = 8;
+
+bool nestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    if (inString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inString = false;
+    } else if (ch == '"') {
+      inString = true;
+    } else if (ch == '{' || ch == '[') {
+      if (++depth > kMaxHeaderDepth) return true;
+    } else if (ch == '}' || ch == ']') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& why) {
   throw RuntimeError("The model file " + path.filename().string() + " is malformed: " + why + ".");
 }
@@ -71,6 +94,7 @@ SafeTensorsFile::SafeTensorsFile(const std::filesystem::path& path) : path_(path
     for (int i = 7; i >= 0; --i) headerLength = (headerLength << 8) | bytes[i];
     if (headerLength > kMaxHeaderBytes || headerLength > size - 8) fail(path, "its header length runs past the end of the file");
     std::string_view headerText(reinterpret_cast<const char*>(bytes + 8), std::size_t(headerLength));
+    if (nestsTooDeep(headerText)) fail(path, "its header nests too deeply");
     nlohmann::json header = nlohmann::json::parse(headerText, nullptr, false);
     if (header.is_discarded() || !header.is_object()) fail(path, "its header is not a JSON object");
     const unsigned char* dataStart = bytes + 8 + headerLength;

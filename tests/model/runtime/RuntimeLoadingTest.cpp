@@ -172,6 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                         writeAll(f / "model.safetensors", fileWithHeader(R"({"a":{"dtype":"C64","shape":[1],"data_offsets":[0,8]}})", std::string(8, '\0')));
                       },
                       "unsupported dtype C64"},
+        MalformedCase{"headerNestedDeeply",
+                      [](const fs::path& f, const TinyModel&) {
+                        writeAll(f / "model.safetensors", fileWithHeader(std::string(100000, '[') + std::string(100000, ']'), ""));
+                      },
+                      "nests too deeply"},
         MalformedCase{"headerNotJson",
                       [](const fs::path& f, const TinyModel&) { writeAll(f / "model.safetensors", fileWithHeader("[1,2", "")); },
                       "header is not a JSON object"},
