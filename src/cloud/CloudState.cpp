@@ -93,7 +93,8 @@ std::string joinedUserText(const std::vector<json>& history, bool withFiles) {
     if (!first) out += "\n";
     first = false;
     const auto& text = content->get_ref<const std::string&>();
-    out += withFiles ? text : core::ToolChat::withoutFiles(text);
+    // An attached file is data: only the payee rows read from it count as addresses the user gave.
+    out += withFiles ? core::ToolChat::withFileRows(text) : core::ToolChat::withoutFiles(text);
   }
   return out;
 }

@@ -306,7 +306,10 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
           auto object = core::JSONValue::parse(adjusted);
           if (!object || !object->isObject()) object = core::JSONValue::fromObject({});
           sink(AgentEvent::status(core::ToolStatus::label(name, *object) + "\u2026"));
-          auto refused = core::ToolGuard::refusal(name, *object, state_.userText());
+          // Arguments that give one key twice are refused before any guard or tool reads them.
+          std::optional<std::string> refused;
+          if (const auto raw = core::JSONValue::parse(arguments)) refused = core::ToolGuard::duplicateKeyRefusal(*raw);
+          if (!refused) refused = core::ToolGuard::refusal(name, *object, state_.userText());
           if (!refused && name == "prepare_multisend") {
             refused = core::ToolGuard::multisendRefusal(*object, state_.userTextWithFiles());
           }
