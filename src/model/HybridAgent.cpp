@@ -13,6 +13,8 @@ HybridAgent::HybridAgent(ModelStore* store, Downloader download)
     : store_(store ? *store : ModelStore::shared()),
       local_(std::make_unique<LocalAgent>(&store_)),
       download_(std::move(download)) {
+  // Without a caller's own, the offer's button starts the store's download.
+  if (!download_) download_ = [store = &store_](const std::string& id) { store->download(id); };
   if (store_.readyModel() && std::getenv("XCTestConfigurationFilePath") == nullptr) local_->warmUp();
 }
 

@@ -23,7 +23,8 @@ class HybridAgent : public core::Agent {
   using Downloader = std::function<void(const std::string& id)>;
 
   // Construct on the main executor's thread. Without a store, the program's shared one. With a
-  // ready model it warms the local agent up, except under a test runner.
+  // ready model it warms the local agent up, except under a test runner. Without a downloader, the
+  // offer's button starts the store's own download.
   explicit HybridAgent(ModelStore* store = nullptr, Downloader download = {});
 
   static std::string downloadTitle(const ModelSpec& spec);

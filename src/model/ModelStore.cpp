@@ -1,6 +1,9 @@
 #include "model/ModelStore.h"
 
+#include "model/BackgroundDownloads.h"
 #include "platform/Paths.h"
+
+#include <cstdlib>
 
 #include <ostream>
 #include <stdexcept>
@@ -58,6 +61,19 @@ ModelStore::ModelStore(platform::MainExecutor& executor, std::optional<std::file
   }
   if (!states.contains(selected)) states[selected] = isComplete(selected) ? State::ready() : State::notDownloaded();
   states_.set(std::move(states));
+
+  BackgroundDownloads::shared().setRoot(root_);
+  // A test runner starts no download by itself.
+  if (std::getenv("XCTestConfigurationFilePath") == nullptr) {
+    if (const auto waiting = defaults_->string("brisel.model.waitForWiFi");
+        waiting && ids.contains(*waiting) && state(*waiting).kind != State::Kind::ready) {
+      waitForWiFi(*waiting);
+    }
+    if (const auto downloading = defaults_->string(downloadingKey);
+        downloading && ids.contains(*downloading) && state(*downloading).kind != State::Kind::ready) {
+      later([this, id = *downloading] { download(id); });
+    }
+  }
 }
 
 ModelStore::State ModelStore::state(const std::string& id) const {
@@ -142,7 +158,8 @@ std::ostream& operator<<(std::ostream& out, const ModelStore::State& state) {
 
 bool ModelStore::isComplete(const std::string& id) const {
   std::error_code error;
-  return std::filesystem::exists(directory(id) / readyMarker, error);
+  // A marker for another file set than the model's pin is not trusted: the model is fetched again.
+  return std::filesystem::exists(directory(id) / readyMarker, error) && !markerIsStale(id);
 }
 
 void ModelStore::removeRetired(const std::filesystem::path& root, const std::set<std::string>& keep) {

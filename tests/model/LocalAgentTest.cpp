@@ -77,7 +77,9 @@ class LocalAgentTest : public ::testing::Test {
     if (ready) {
       test::writeModelFolder(modelFolder());
       if (broken) std::ofstream(modelFolder() / "config.json", std::ios::trunc) << "{}";
-      std::ofstream(modelFolder() / ModelStore::readyMarker) << "";
+      // The marker of the selected model's pin, as a finished download writes it.
+      std::ofstream(modelFolder() / ModelStore::readyMarker)
+          << ModelStore::readyMarkerText(ModelStore::fileSet(*ModelCatalog::spec(id).pin()));
     }
     auto store = std::make_unique<TestStore>(executor, home.dataHome() / "Brisel" / "Models");
     EXPECT_EQ(store->selectedID().get(), id);

@@ -67,7 +67,9 @@ TEST_F(ModelStoreTest, StartupSelection) {
 
 TEST_F(ModelStoreTest, StartupStatesFollowTheReadyMarker) {
   FixedMemory memory(16 * GiB);
-  touch(root() / ModelCatalog::liteID() / ModelStore::readyMarker);
+  fs::create_directories(root() / ModelCatalog::liteID());
+  std::ofstream(root() / ModelCatalog::liteID() / ModelStore::readyMarker)
+      << ModelStore::readyMarkerText(ModelStore::fileSet(*ModelCatalog::spec(ModelCatalog::liteID()).pin()));
   // Every file of the full model but the marker: still not downloaded.
   touch(root() / ModelCatalog::fullID() / "model.safetensors");
   touch(root() / ModelCatalog::fullID() / "config.json");
