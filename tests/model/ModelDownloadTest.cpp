@@ -3,6 +3,7 @@
 #include "model/DownloadError.h"
 #include "model/FileDownload.h"
 #include "model/HybridAgent.h"
+#include "model/PieceAssembler.h"
 #include "model/ModelStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/Digest.h"
@@ -336,6 +337,283 @@ TEST_F(ModelDownloadTest, Explain) {
     EXPECT_EQ(ModelStore::explain(std::current_exception(), true),
               std::string("The download kept failing: ") + error.what());
   }
+}
+
+// MARK: - Downloads against local servers
+
+// A tiny model served by a mirror and a hub on 127.0.0.1: config.json whole, model.safetensors in
+// three pieces of 1000, 1000 and 500 bytes. Each server's behaviour is switched per test.
+struct TinyModel {
+  static constexpr const char* id = "test/Tiny";
+  const std::string config = pattern(100, 'k');
+  const std::string weights = pattern(2500, 'w');
+
+  std::atomic<bool> mirrorFiles{true};         // false: the mirror answers 404 for every file
+  std::atomic<int> mirrorBadPiece{-1};         // this piece comes from the mirror with other bytes
+  std::atomic<int> mirrorShortPiece{-1};       // this piece comes from the mirror cut short
+  std::atomic<int> mirrorDropPiece{-1};        // the mirror drops the connection halfway, once
+  std::atomic<int> missingPiece{-1};           // neither source has this piece
+  std::atomic<int> heldPiece{-1};              // the mirror holds this piece until released
+  std::atomic<bool> held{false};
+  std::atomic<bool> released{false};
+  std::atomic<bool> hubIgnoresRange{false};    // the hub answers 200 with the whole file
+
+  std::string piece(int k) const { return weights.substr(static_cast<std::size_t>(k) * 1000, 1000); }
+
+  ModelPin pin() const {
+    return {"main", 1000,
+            {{"config.json", 100, sha(config), std::nullopt},
+             {"model.safetensors", 2500, sha(weights),
+              std::vector<std::string>{sha(piece(0)), sha(piece(1)), sha(piece(2))}}}};
+  }
+
+  void mirror(const httplib::Request& request, httplib::Response& response) {
+    const std::string base = std::string("/") + id + "/main/";
+    if (request.path == base + "manifest.json") {
+      response.set_content(core::Json(pin()).dump(), "application/json");
+      return;
+    }
+    if (!mirrorFiles) return void(response.status = 404);
+    if (request.path == base + "config.json") return response.set_content(config, "application/octet-stream");
+    for (int k = 0; k < 3; ++k) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%03d.bin", k);
+      if (request.path != base + "model.safetensors.parts/" + name) continue;
+      if (k == missingPiece) return void(response.status = 404);
+      if (k == heldPiece) {
+        held = true;
+        for (int i = 0; i < 1000 && !released; ++i) std::this_thread::sleep_for(10ms);
+        return void(response.status = 404);
+      }
+      std::string bytes = piece(k);
+      if (k == mirrorBadPiece) bytes = std::string(bytes.size(), 'x');
+      if (k == mirrorShortPiece) bytes.resize(bytes.size() / 2);
+      if (int drop = k; mirrorDropPiece.compare_exchange_strong(drop, -1)) {
+        response.set_content_provider(bytes.size(), "application/octet-stream",
+                                      [bytes](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                        if (offset > 0) return false;  // close the connection midway
+                                        sink.write(bytes.data(), bytes.size() / 2);
+                                        return true;
+                                      });
+        return;
+      }
+      return response.set_content(bytes, "application/octet-stream");
+    }
+    response.status = 404;
+  }
+
+  void hub(const httplib::Request& request, httplib::Response& response) {
+    const std::string base = std::string("/") + id + "/resolve/main/";
+    std::string body;
+    if (request.path == base + "config.json") body = config;
+    else if (request.path == base + "model.safetensors") body = weights;
+    else return void(response.status = 404);
+    const std::string range = request.get_header_value("Range");
+    if (missingPiece >= 0 && range.starts_with("bytes=" + std::to_string(missingPiece * 1000) + "-")) {
+      return void(response.status = 404);
+    }
+    // The server library answers a Range itself; a server that ignores it sends the whole file.
+    if (hubIgnoresRange) const_cast<httplib::Request&>(request).ranges.clear();
+    response.set_content(body, "application/octet-stream");
+  }
+};
+
+class ModelFetchTest : public ModelDownloadTest {
+ protected:
+  void SetUp() override {
+    ModelDownloadTest::SetUp();
+    test::useHosts(mirror.origin(), hub.origin(), hub.origin());
+  }
+
+  fs::path folder() const { return root() / TinyModel::id; }
+
+  // The file requests (not the manifest) that a server has seen.
+  static std::vector<std::string> fileRequests(const test::FileServer& server) {
+    std::vector<std::string> paths;
+    for (const auto& seen : server.seen()) {
+      if (!seen.path.ends_with("manifest.json")) paths.push_back(seen.path + (seen.range.empty() ? "" : " " + seen.range));
+    }
+    return paths;
+  }
+
+  void expectPlaced() {
+    EXPECT_EQ(readBytes(folder() / "config.json"), model.config);
+    EXPECT_TRUE(readBytes(folder() / "model.safetensors") == model.weights);
+    EXPECT_EQ(readBytes(folder() / ModelStore::readyMarker), ModelStore::readyMarkerText(model.pin().files));
+    EXPECT_FALSE(fs::exists(folder() / CachedManifest::filesCache));
+    EXPECT_FALSE(fs::exists(folder() / "model.safetensors.part"));
+    EXPECT_FALSE(fs::exists(folder() / "model.safetensors.parts"));
+  }
+
+  TinyModel model;
+  test::ScopedEnv order{"BRISEL_MODEL_SOURCES", "mirror,huggingface"};
+  test::FileServer mirror{[this](const auto& request, auto& response) { model.mirror(request, response); }};
+  test::FileServer hub{[this](const auto& request, auto& response) { model.hub(request, response); }};
+};
+
+TEST_F(ModelFetchTest, DownloadScenarios) {
+  const std::string id = TinyModel::id;
+  struct Case {
+    std::string name;
+    std::function<void(TinyModel&)> arrange;
+    State outcome;
+    std::vector<std::chrono::milliseconds> sleeps;
+    bool hubUsed;
+  };
+  const Case cases[] = {
+      {"everything from the mirror", [](TinyModel&) {}, State::ready(), {}, false},
+      {"mirror 404, then the hub", [](TinyModel& m) { m.mirrorFiles = false; }, State::ready(), {}, true},
+      {"a bad digest on the mirror", [](TinyModel& m) { m.mirrorBadPiece = 1; }, State::ready(), {}, true},
+      {"a short body on the mirror", [](TinyModel& m) { m.mirrorShortPiece = 2; }, State::ready(), {}, true},
+      {"200 to a Range request",
+       [](TinyModel& m) {
+         m.mirrorFiles = false;
+         m.hubIgnoresRange = true;
+       },
+       State::failed("The download server answered 200. Try again in a little while."), {2s, 8s, 30s}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TinyModel& m = model;
+    m.mirrorFiles = true;
+    m.mirrorBadPiece = m.mirrorShortPiece = m.missingPiece = -1;
+    m.hubIgnoresRange = false;
+    c.arrange(m);
+    store->deleteModel(id);
+    executor.drain();
+    const auto hubBefore = fileRequests(hub).size();
+    sleeper.sleeps.clear();
+
+    std::vector<State> seen;
+    const auto connection = store->states().connect([&](const auto& states) {
+      if (states.contains(id)) seen.push_back(states.at(id));
+    });
+    store->download(id);
+    finish(id);
+    store->states().disconnect(connection);
+
+    EXPECT_EQ(store->state(id), c.outcome);
+    EXPECT_EQ(sleeper.taken(), c.sleeps);
+    EXPECT_EQ(fileRequests(hub).size() > hubBefore, c.hubUsed);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), State::downloading(0));
+    // Progress only grows while no attempt fails (a failed one gives its bytes back).
+    double last = 0;
+    for (const auto& state : seen) {
+      if (state.kind != State::Kind::downloading) continue;
+      if (c.sleeps.empty() && !c.hubUsed) {
+        EXPECT_GE(state.fraction, last);
+      }
+      last = state.fraction;
+    }
+    EXPECT_FALSE(platform::UserDefaults::standard()->string("brisel.model.downloading"));
+    if (c.outcome == State::ready()) {
+      expectPlaced();
+      EXPECT_EQ(store->totals().get().at(id), 2600);
+      EXPECT_EQ(store->received().get().at(id), 2600);
+      EXPECT_EQ(store->progress(id), 1.0);
+    }
+  }
+}
+
+TEST_F(ModelFetchTest, AConnectionDroppedMidPieceIsFetchedAgain) {
+  model.mirrorDropPiece = 1;
+  store->download(TinyModel::id);
+  finish(TinyModel::id);
+  EXPECT_EQ(store->state(TinyModel::id), State::ready());
+  expectPlaced();
+  // The piece is asked for again, from the mirror or from the hub.
+  int pieceOne = 0;
+  for (const auto& path : fileRequests(mirror)) pieceOne += path.find("001.bin") != std::string::npos;
+  for (const auto& path : fileRequests(hub)) pieceOne += path.find("bytes=1000-") != std::string::npos;
+  EXPECT_GE(pieceOne, 2);
+}
+
+TEST_F(ModelFetchTest, ACancelledDownloadResumesWithOnlyTheMissingPieces) {
+  const std::string id = TinyModel::id;
+  model.heldPiece = 2;
+  store->download(id);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while ((!model.held || PieceAssembler::shared().merged(folder() / "model.safetensors").size() < 2 ||
+          !fs::exists(folder() / "config.json")) &&
+         std::chrono::steady_clock::now() < deadline) {
+    executor.waitForJob(10ms);
+    executor.drain();
+  }
+  store->cancel(id);
+  finish(id);
+  model.released = true;
+  EXPECT_EQ(store->state(id), State::notDownloaded());
+  EXPECT_EQ(PieceAssembler::shared().merged(folder() / "model.safetensors"), (std::set<int>{0, 1}));
+
+  model.heldPiece = -1;
+  const auto mirrorBefore = fileRequests(mirror).size();
+  std::vector<std::int64_t> received;
+  const auto connection = store->received().connect([&](const auto& all) {
+    if (all.contains(id)) received.push_back(all.at(id));
+  });
+  store->download(id);
+  finish(id);
+  store->received().disconnect(connection);
+  EXPECT_EQ(store->state(id), State::ready());
+  expectPlaced();
+  const auto requests = fileRequests(mirror);
+  EXPECT_EQ(std::vector<std::string>(requests.begin() + static_cast<long>(mirrorBefore), requests.end()),
+            std::vector<std::string>{"/test/Tiny/main/model.safetensors.parts/002.bin"});
+  // What was on disk counts from the first report on.
+  ASSERT_FALSE(received.empty());
+  for (const auto bytes : received) EXPECT_GE(bytes, 2100);
+  EXPECT_EQ(received.back(), 2600);
+}
+
+TEST_F(ModelFetchTest, TooLittleRoomFailsAtOnce) {
+  const std::string id = TinyModel::id;
+  free = 1000;
+  store->download(id);
+  finish(id);
+  // Remaining bytes, with up to three pieces landed beside the growing file, plus the margin.
+  const auto expected = DownloadError::noSpace(2600 + 3 * 1000 + ModelStore::spaceMargin, 1000);
+  EXPECT_EQ(store->state(id), State::failed(expected.what()));
+  EXPECT_TRUE(sleeper.taken().empty());
+  EXPECT_TRUE(fileRequests(mirror).empty());
+}
+
+TEST_F(ModelFetchTest, DownloadIsIdempotentAndSkipsReadyModels) {
+  const std::string id = TinyModel::id;
+  store->download(id);
+  store->download(id);
+  finish(id);
+  EXPECT_EQ(store->state(id), State::ready());
+  const auto requests = fileRequests(mirror).size();
+  EXPECT_EQ(requests, 4u);  // config.json and three pieces, once each
+  platform::UserDefaults::standard()->remove("brisel.model.autoStarted");
+  store->setCellularAsk(id);
+  store->download(id);
+  EXPECT_FALSE(store->isDownloading(id));
+  EXPECT_FALSE(store->cellularAsk().get());
+  EXPECT_EQ(platform::UserDefaults::standard()->boolean("brisel.model.autoStarted"), true);
+}
+
+TEST_F(ModelFetchTest, TheHybridAgentsOfferBringsTheModelToReady) {
+  const std::string id = TinyModel::id;
+  store->select(id);
+  HybridAgent agent(store.get());
+  std::vector<core::AgentEvent> events;
+  std::thread reply([&] {
+    agent.reply(HybridAgent::downloadTitle(ModelCatalog::spec(id)), [&](const core::AgentEvent& event) {
+      events.push_back(event);
+    }, {});
+  });
+  while (!store->isDownloading(id) && store->state(id).kind != State::Kind::ready) {
+    executor.waitForJob(10ms);
+    executor.drain();
+  }
+  reply.join();
+  finish(id);
+  EXPECT_EQ(store->state(id), State::ready());
+  EXPECT_FALSE(events.empty());
+  expectPlaced();
+  EXPECT_TRUE(store->readyModel());
 }
 
 }  // namespace
