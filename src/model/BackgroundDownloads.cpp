@@ -3,6 +3,7 @@
 #include "core/JsonCoding.h"
 #include "model/DownloadError.h"
 #include "platform/AtomicFile.h"
+#include "platform/Digest.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -248,6 +249,27 @@ class Fd {
 
 }  // namespace
 
+namespace {
+
+// Feeds the first `length` bytes of a file to `hasher`; false when they cannot all be read.
+bool hashPrefix(const fs::path& path, std::int64_t length, platform::Sha256& hasher) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<std::uint8_t> buffer(std::size_t{8} << 20);
+  std::int64_t left = length;
+  while (left > 0) {
+    const auto n = ::read(fd, buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()))));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    hasher.update(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
+    left -= n;
+  }
+  ::close(fd);
+  return left == 0;
+}
+
+}  // namespace
+
 struct BackgroundDownloads::Transfer {
   std::string key;
   platform::HttpRequest request;
@@ -263,6 +285,7 @@ struct BackgroundDownloads::Transfer {
   bool done = false;
   std::exception_ptr error;
   std::shared_ptr<std::int64_t> quitCountdown;
+  std::optional<std::string> digest;  // of the landed bytes, once they are there
 };
 
 BackgroundDownloads& BackgroundDownloads::shared() {
@@ -402,19 +425,20 @@ void BackgroundDownloads::waitDone(const std::shared_ptr<Transfer>& transfer, st
   }
 }
 
-void BackgroundDownloads::fetch(const std::string& key, const platform::HttpRequest& request, std::int64_t expected,
-                                OnBytes onBytes, std::stop_token stop) {
+std::optional<std::string> BackgroundDownloads::fetch(const std::string& key, const platform::HttpRequest& request,
+                                                      std::int64_t expected, OnBytes onBytes, std::stop_token stop) {
   ready();
   const auto landingFile = landing(key);
-  if (!landingFile) return;
+  if (!landingFile) return std::nullopt;
   if (size(*landingFile) == expected) {
     if (onBytes) onBytes(expected);
-    return;
+    return std::nullopt;
   }
 
   std::shared_ptr<Transfer> attached;
   std::shared_ptr<Transfer> replaced;
   std::shared_ptr<Transfer> fresh;
+  std::optional<std::string> digest;
   std::int64_t already = 0;
   {
     std::lock_guard lock(lock_);
@@ -453,6 +477,8 @@ void BackgroundDownloads::fetch(const std::string& key, const platform::HttpRequ
       error = attached->error;
     }
     if (error) std::rethrow_exception(error);
+    std::lock_guard lock(lock_);
+    digest = attached->digest;
   } else {
     if (replaced) {
       // The old transfer writes the same files; it must be gone before this one starts.
@@ -461,9 +487,11 @@ void BackgroundDownloads::fetch(const std::string& key, const platform::HttpRequ
       changed_.wait(lock, [&] { return replaced->done; });
     }
     run(fresh, stop);
+    std::lock_guard lock(lock_);
+    digest = fresh->digest;
   }
 
-  if (size(*landingFile) == expected) return;
+  if (size(*landingFile) == expected) return digest;
   std::error_code ignored;
   fs::remove(*landingFile, ignored);
   const auto lines = splitLines(key);
@@ -533,6 +561,7 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
     std::exception_ptr failure;
     std::optional<std::string> etag = resume ? resume->etag : std::nullopt;
     std::optional<std::string> lastModified = resume ? resume->lastModified : std::nullopt;
+    platform::Sha256 hasher;
     transfer.reported = 0;
 
     platform::HttpRequest request = transfer.request;
@@ -577,6 +606,12 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
       etag = newEtag;
       lastModified = newLastModified;
       written = start;
+      // The digest covers the whole landed file: the resumed bytes first, then the body as it comes.
+      hasher = platform::Sha256();
+      if (start > 0 && !hashPrefix(partial, start, hasher)) {
+        failure = std::make_exception_ptr(platform::FileError("Couldn't read " + partial.string()));
+        return false;
+      }
       if (!file.open(partial, start)) {
         failure = fileFailure(errno);
         return false;
@@ -600,6 +635,7 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
         failure = fileFailure(error);
         return false;
       }
+      hasher.update(bytes);
       written += n;
       transfer.received = written;
       if (written - transfer.reported >= kMiB || written == total) {
@@ -649,6 +685,11 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
       std::rethrow_exception(fileFailure(error));
     }
     fs::rename(partial, landingFile);
+    const auto digest = platform::hexString(hasher.finish());
+    {
+      std::lock_guard lock(lock_);
+      transfer.digest = digest;
+    }
     progress(transfer, size(landingFile));
     return;
   }

@@ -89,8 +89,11 @@ class BackgroundDownloads {
   // A second fetch of a key whose transfer still runs with the same URL waits for that transfer
   // (its onBytes first gets the bytes received so far and then the progress); with another URL the
   // running transfer is cancelled and a new one starts.
-  void fetch(const std::string& key, const platform::HttpRequest& request, std::int64_t expected, OnBytes onBytes,
-             std::stop_token stop = {});
+  //
+  // Returns the SHA-256 (lowercase hex) of the landed bytes, computed while they streamed in (any
+  // resumed prefix is hashed first), or none when nothing was transferred by this call.
+  std::optional<std::string> fetch(const std::string& key, const platform::HttpRequest& request, std::int64_t expected,
+                                   OnBytes onBytes, std::stop_token stop = {});
 
   // The request of the transfer running under `key`, if any.
   std::optional<platform::HttpRequest> runningRequest(const std::string& key) const;

@@ -15,11 +15,10 @@ class SessionTransport final : public PieceTransport {
   std::optional<platform::HttpRequest> runningRequest(const std::string& key) const override {
     return session_.runningRequest(key);
   }
-  // The session does not hash what it receives, so merges read each landed piece for its digest.
+  // The session hashes the bytes as they land, so merges need not read a piece a second time.
   std::optional<std::string> fetch(const std::string& key, const platform::HttpRequest& request, std::int64_t expected,
                                    OnBytes onBytes, std::stop_token stop) override {
-    session_.fetch(key, request, expected, std::move(onBytes), stop);
-    return std::nullopt;
+    return session_.fetch(key, request, expected, std::move(onBytes), stop);
   }
 
  private:

@@ -616,5 +616,37 @@ TEST_F(ModelFetchTest, TheHybridAgentsOfferBringsTheModelToReady) {
   EXPECT_TRUE(store->readyModel());
 }
 
+// The transfer session hands back the digest of what landed, resumed prefix included, so that merges
+// need not read a piece again.
+TEST(StreamedDigest, CoversResumedBytes) {
+  brisel::test::TempHome home;
+  const std::string body = pattern(4000, 's');
+  std::atomic<bool> dropped{false};
+  test::FileServer server([&](const httplib::Request&, httplib::Response& response) {
+    response.set_header("ETag", "\"v1\"");
+    if (!dropped.exchange(true)) {
+      response.set_content_provider(body.size(), "application/octet-stream",
+                                    [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      if (offset > 0) return false;  // close the connection midway
+                                      sink.write(body.data(), 1500);
+                                      return true;
+                                    });
+      return;
+    }
+    response.set_content(body, "application/octet-stream");
+  });
+  BackgroundDownloads session({.root = home.root()});
+  const std::string key = "a/b\nmodel.safetensors\n-";
+  platform::HttpRequest request;
+  request.url = server.origin() + "/model.safetensors";
+  EXPECT_THROW(session.fetch(key, request, 4000, nullptr), std::exception);
+  EXPECT_EQ(session.fetch(key, request, 4000, nullptr), sha(body));
+  const auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].range, "bytes=1500-");
+  // A landing file that is already complete is not read again.
+  EXPECT_EQ(session.fetch(key, request, 4000, nullptr), std::nullopt);
+}
+
 }  // namespace
 }  // namespace brisel::model
