@@ -616,6 +616,107 @@ TEST_F(ModelFetchTest, TheHybridAgentsOfferBringsTheModelToReady) {
   EXPECT_TRUE(store->readyModel());
 }
 
+TEST_F(ModelFetchTest, WithoutANetworkTheDownloadFailsAfterTheWait) {
+  const std::string id = TinyModel::id;
+  online = false;
+  model.missingPiece = 0;  // the attempt fails; the network stays down
+  store->download(id);
+  finish(id);
+  EXPECT_EQ(store->state(id), State::failed("No internet connection."));
+  // One wait of thirty two-second polls, and no retry.
+  EXPECT_EQ(sleeper.taken(), std::vector<std::chrono::milliseconds>(30, 2s));
+}
+
+TEST_F(ModelFetchTest, DeleteDuringADownloadStartsTheNextFromZero) {
+  const std::string id = TinyModel::id;
+  model.heldPiece = 2;
+  store->download(id);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!model.held && std::chrono::steady_clock::now() < deadline) {
+    executor.waitForJob(10ms);
+    executor.drain();
+  }
+  store->deleteModel(id);
+  EXPECT_FALSE(store->isDownloading(id));
+  EXPECT_FALSE(fs::exists(folder()));
+  model.released = true;
+  model.heldPiece = -1;
+  executor.drain();
+  EXPECT_EQ(store->state(id), State::notDownloaded());
+
+  const auto before = fileRequests(mirror).size();
+  store->download(id);
+  finish(id);
+  EXPECT_EQ(store->state(id), State::ready());
+  expectPlaced();
+  EXPECT_EQ(fileRequests(mirror).size() - before, 4u);  // everything again
+}
+
+TEST_F(ModelFetchTest, StartupResumesTheSavedDownload) {
+  auto defaults = platform::UserDefaults::standard();
+  defaults->set("brisel.model.downloading", ModelCatalog::liteID());
+  defaults->set("brisel.model.autoStarted", true);
+  auto restarted = std::make_unique<ModelStore>(executor, root());
+  restarted->setDownloadEnvironment(environment);
+  EXPECT_FALSE(restarted->isDownloading(ModelCatalog::liteID()));
+  executor.drain();
+  EXPECT_TRUE(restarted->isDownloading(ModelCatalog::liteID()));
+  EXPECT_EQ(restarted->state(ModelCatalog::liteID()).kind, State::Kind::downloading);
+  restarted->cancel(ModelCatalog::liteID());
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (restarted->isDownloading(ModelCatalog::liteID()) && std::chrono::steady_clock::now() < deadline) {
+    executor.waitForJob(10ms);
+    executor.drain();
+  }
+  EXPECT_EQ(restarted->state(ModelCatalog::liteID()), State::notDownloaded());
+  // A download that ended, however it ended, is not resumed at the next launch.
+  EXPECT_FALSE(defaults->string("brisel.model.downloading"));
+}
+
+TEST_F(ModelFetchTest, AutoStartRunsOncePerInstallation) {
+  const std::string id = TinyModel::id;
+  store->select(id);
+  store->autoStart();
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!store->isDownloading(id) && store->state(id).kind != State::Kind::ready &&
+         std::chrono::steady_clock::now() < deadline) {
+    executor.waitForJob(10ms);
+    executor.drain();
+  }
+  finish(id);
+  EXPECT_EQ(store->state(id), State::ready());
+  store->deleteModel(id);
+  store->autoStart();
+  executor.waitForJob(200ms);
+  executor.drain();
+  EXPECT_FALSE(store->isDownloading(id));
+  EXPECT_EQ(store->state(id), State::notDownloaded());
+}
+
+TEST_F(ModelFetchTest, AnsweringTheCellularQuestion) {
+  const std::string id = TinyModel::id;
+  auto defaults = platform::UserDefaults::standard();
+  // Wait for Wi-Fi on a metered network: nothing starts, the wait is remembered.
+  environment.networkExpensive = [] { return true; };
+  store->setDownloadEnvironment(environment);
+  store->setCellularAsk(id);
+  store->answerCellular(false);
+  EXPECT_FALSE(store->cellularAsk().get());
+  EXPECT_EQ(store->waitingForWiFi().get(), id);
+  EXPECT_EQ(defaults->string("brisel.model.waitForWiFi"), id);
+  EXPECT_FALSE(store->isDownloading(id));
+  // Download now: the wait is cleared and the model comes down.
+  store->setCellularAsk(id);
+  store->answerCellular(true);
+  EXPECT_FALSE(store->waitingForWiFi().get());
+  EXPECT_FALSE(defaults->string("brisel.model.waitForWiFi"));
+  finish(id);
+  EXPECT_EQ(store->state(id), State::ready());
+  // Nothing pending: nothing happens.
+  store->answerCellular(true);
+  EXPECT_FALSE(store->isDownloading(id));
+}
+
 // The transfer session hands back the digest of what landed, resumed prefix included, so that merges
 // need not read a piece again.
 TEST(StreamedDigest, CoversResumedBytes) {
