@@ -198,12 +198,13 @@ void ModelStore::autoStart() {
   if (defaults_->string(downloadingKey)) return;
   const DownloadEnvironment env = environment();
   // Waiting for the path monitor's first report happens off the main executor.
-  std::thread([this, alive = std::weak_ptr<int>(life_), env, id] {
+  std::thread([this, &executor = executor_, alive = std::weak_ptr<int>(life_), env, id] {
     for (int sleeps = 0; !env.networkKnown() && sleeps < 20; ++sleeps) {
-      if (!alive.lock()) return;
+      if (alive.expired()) return;
       env.sleep(std::chrono::milliseconds(50), {});
     }
-    executor_.post([this, alive, id] {
+    if (alive.expired()) return;
+    executor.post([this, alive, id] {
       if (!alive.lock()) return;
       if (state(id).kind == State::Kind::notDownloaded && !tasks_.contains(id)) download(id);
     });
@@ -223,8 +224,11 @@ void ModelStore::waitForWiFi(const std::string& id) {
   defaults_->set(waitForWiFiKey, id);
   if (!wifiWatching_) {
     wifiWatching_ = true;
-    NetworkPath::shared().onChange([this, alive = std::weak_ptr<int>(life_)] {
-      executor_.post([this, alive] {
+    // The watcher outlives the store: it reaches the store only through the executor, and only
+    // while the store exists.
+    NetworkPath::shared().onChange([this, &executor = executor_, alive = std::weak_ptr<int>(life_)] {
+      if (alive.expired()) return;
+      executor.post([this, alive] {
         if (alive.lock()) checkWiFi();
       });
     });
@@ -351,7 +355,7 @@ bool ModelStore::markerIsStale(const std::string& id) const {
 }
 
 void ModelStore::verifyAndPlace(const std::optional<std::string>& id, const ModelPin::File& file, const fs::path& part,
-                                const fs::path& dest, std::stop_token stop) {
+                                const fs::path& dest, std::stop_token) {
   if (BackgroundDownloads::size(part) != file.size) {
     removeQuietly(part);
     throw DownloadError::sizeMismatch(file.path);
@@ -377,7 +381,6 @@ void ModelStore::verifyAndPlace(const std::optional<std::string>& id, const Mode
       throw DownloadError::checksum(file.path);
     }
   }
-  (void)stop;
   removeQuietly(dest);
   fs::rename(part, dest);
 }
