@@ -7,6 +7,7 @@
 //
 //   bench_localchat [--threads 8,16,24,32] [--repeats 3] [--keep DIR]
 
+#include "RandomModel.h"
 #include "core/BriselPrompt.h"
 #include "model/LocalEngine.h"
 #include "model/runtime/BufferCache.h"
@@ -30,128 +31,21 @@
 
 using namespace brisel;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds;
+using bench::stats;
 using Prompt = core::BriselPrompt;
 
 namespace {
 
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-// Streams a safetensors file of random 4-bit matrices (bf16 scales and biases) and f32 vectors.
-class Writer {
- public:
-  void matrix(const std::string& prefix, int rows, int cols) {
-    const std::size_t groups = std::size_t(rows) * std::size_t(cols / 64);
-    const float scale = 2.0f / (15.0f * std::sqrt(float(cols)));
-    add(prefix + ".weight", "U32", {rows, cols / 8}, std::size_t(rows) * std::size_t(cols) / 2, Fill::codes, 0);
-    add(prefix + ".scales", "BF16", {rows, cols / 64}, groups * 2, Fill::bf16, scale);
-    add(prefix + ".biases", "BF16", {rows, cols / 64}, groups * 2, Fill::bf16, -7.5f * scale);
-  }
-  void vector(const std::string& name, int size, float value) {
-    add(name, "F32", {size}, std::size_t(size) * 4, Fill::f32, value);
-  }
-  void write(const fs::path& file) const {
-    nlohmann::ordered_json header = nlohmann::ordered_json::object();
-    std::size_t offset = 0;
-    for (const auto& e : entries_) {
-      header[e.name] = {{"dtype", e.dtype}, {"shape", e.shape}, {"data_offsets", {offset, offset + e.bytes}}};
-      offset += e.bytes;
-    }
-    std::string text = header.dump();
-    while (text.size() % 8) text += ' ';
-    std::ofstream out(file, std::ios::binary);
-    const std::uint64_t length = text.size();
-    out.write(reinterpret_cast<const char*>(&length), 8);
-    out << text;
-    std::vector<char> buffer(std::size_t(16) << 20);
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (const auto& e : entries_) {
-      for (std::size_t left = e.bytes; left;) {
-        const std::size_t n = std::min(left, buffer.size());
-        for (std::size_t i = 0; i + 8 <= n; i += 8) {
-          std::uint64_t word = 0;
-          if (e.fill == Fill::codes) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            word = state;
-          } else if (e.fill == Fill::bf16) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &e.value, 4);
-            const std::uint64_t half = bits >> 16;
-            word = half | half << 16 | half << 32 | half << 48;
-          } else {
-            std::uint32_t bits;
-            std::memcpy(&bits, &e.value, 4);
-            word = std::uint64_t(bits) | std::uint64_t(bits) << 32;
-          }
-          std::memcpy(buffer.data() + i, &word, 8);
-        }
-        out.write(buffer.data(), std::streamsize(n));
-        left -= n;
-      }
-    }
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-  }
-
- private:
-  enum class Fill { codes, bf16, f32 };
-  struct Entry {
-    std::string name, dtype;
-    std::vector<std::int64_t> shape;
-    std::size_t bytes;
-    Fill fill;
-    float value;
-  };
-  void add(std::string name, std::string dtype, std::vector<std::int64_t> shape, std::size_t bytes, Fill fill, float value) {
-    entries_.push_back({std::move(name), std::move(dtype), std::move(shape), bytes, fill, value});
-  }
-  std::vector<Entry> entries_;
-};
-
-// The lite model's shape: qwen2, 1536 wide, 28 layers, 12 heads over 2 key-value heads.
+// The lite model's shape with its generation settings and Qwen3's tokenizer files.
 void writeLiteModel(const fs::path& folder, const fs::path& tokenizer) {
-  constexpr int hidden = 1536, layers = 28, heads = 12, kvHeads = 2, headDim = 128, intermediate = 8960, vocab = 151936;
-  fs::create_directories(folder);
-  const nlohmann::json config = {{"model_type", "qwen2"}, {"hidden_size", hidden}, {"num_hidden_layers", layers},
-                                 {"intermediate_size", intermediate}, {"num_attention_heads", heads},
-                                 {"num_key_value_heads", kvHeads}, {"vocab_size", vocab}, {"rms_norm_eps", 1e-6},
-                                 {"rope_theta", 1000000.0}, {"tie_word_embeddings", true},
-                                 {"quantization", {{"group_size", 64}, {"bits", 4}}}};
-  std::ofstream(folder / "config.json") << config.dump(2);
+  bench::writeRandomModel(bench::kLiteShape, folder);
   std::ofstream(folder / "generation_config.json") << R"({"do_sample": false})";
-  Writer w;
-  const int q = heads * headDim, kv = kvHeads * headDim;
-  w.matrix("model.embed_tokens", vocab, hidden);
-  for (int i = 0; i < layers; ++i) {
-    const std::string p = "model.layers." + std::to_string(i) + ".";
-    w.matrix(p + "self_attn.q_proj", q, hidden);
-    w.matrix(p + "self_attn.k_proj", kv, hidden);
-    w.matrix(p + "self_attn.v_proj", kv, hidden);
-    w.matrix(p + "self_attn.o_proj", hidden, q);
-    w.vector(p + "self_attn.q_proj.bias", q, 0.01f);
-    w.vector(p + "self_attn.k_proj.bias", kv, 0.01f);
-    w.vector(p + "self_attn.v_proj.bias", kv, 0.01f);
-    w.matrix(p + "mlp.gate_proj", intermediate, hidden);
-    w.matrix(p + "mlp.up_proj", intermediate, hidden);
-    w.matrix(p + "mlp.down_proj", hidden, intermediate);
-    w.vector(p + "input_layernorm.weight", hidden, 1.0f);
-    w.vector(p + "post_attention_layernorm.weight", hidden, 1.0f);
-  }
-  w.vector("model.norm.weight", hidden, 1.0f);
-  w.write(folder / "model.safetensors");
   for (const char* name : {"tokenizer.json", "tokenizer_config.json"}) {
     fs::remove(folder / name);
     fs::create_symlink(tokenizer / name, folder / name);
   }
-}
-
-struct Stats {
-  double median, low, high;
-};
-Stats stats(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values[values.size() / 2], values.front(), values.back()};
 }
 
 // Seconds from the request to the first text piece of a generation of `tokens` tokens.

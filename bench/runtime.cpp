@@ -7,6 +7,7 @@
 //
 //   bench_runtime [--models full,lite] [--threads 8,16,24,32] [--repeats 3] [--keep DIR] [--decode-only 1]
 
+#include "RandomModel.h"
 #include "model/runtime/BufferCache.h"
 #include "model/runtime/Kernels.h"
 #include "model/runtime/LanguageModel.h"
@@ -38,144 +39,15 @@
 
 using namespace brisel::model;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using brisel::bench::Clock;
 
 namespace {
 
-struct Shape {
-  std::string name, type;
-  int hidden, layers, heads, kvHeads, headDim, intermediate, vocab;
-};
-
-const Shape kFull{"full 4B (qwen3)", "qwen3", 2560, 36, 32, 8, 128, 9728, 151936};
-const Shape kLite{"lite 1.5B (qwen2)", "qwen2", 1536, 28, 12, 2, 128, 8960, 151936};
-
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-struct Stats {
-  double median, low, high;
-};
-Stats stats(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values[values.size() / 2], values.front(), values.back()};
-}
-
-// Streams a safetensors file with random 4-bit weights (bf16 scales and biases) to disk.
-class Writer {
- public:
-  struct Entry {
-    std::string name, dtype;
-    std::vector<std::int64_t> shape;
-    std::size_t bytes;
-    enum Fill { codes, scale, bias, one, small } fill;
-  };
-  void matrix(const std::string& prefix, int rows, int cols, int groupSize) {
-    std::size_t groups = std::size_t(rows) * std::size_t(cols / groupSize);
-    entries_.push_back({prefix + ".weight", "U32", {rows, cols / 8}, std::size_t(rows) * std::size_t(cols) / 2, Entry::codes});
-    entries_.push_back({prefix + ".scales", "BF16", {rows, cols / groupSize}, groups * 2, Entry::scale});
-    entries_.push_back({prefix + ".biases", "BF16", {rows, cols / groupSize}, groups * 2, Entry::bias});
-    scaleFor_[prefix + ".scales"] = 2.0f / (15.0f * std::sqrt(float(cols)));
-  }
-  void vector(const std::string& name, int size, bool ones) {
-    entries_.push_back({name, "F32", {size}, std::size_t(size) * 4, ones ? Entry::one : Entry::small});
-  }
-  void write(const fs::path& file) {
-    nlohmann::ordered_json header = nlohmann::ordered_json::object();
-    std::size_t offset = 0;
-    for (const auto& e : entries_) {
-      header[e.name] = {{"dtype", e.dtype}, {"shape", e.shape}, {"data_offsets", {offset, offset + e.bytes}}};
-      offset += e.bytes;
-    }
-    std::string text = header.dump();
-    while (text.size() % 8) text += ' ';
-    std::ofstream out(file, std::ios::binary);
-    std::uint64_t length = text.size();
-    out.write(reinterpret_cast<const char*>(&length), 8);
-    out << text;
-    std::vector<char> buffer(std::size_t(64) << 20);
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (const auto& e : entries_) {
-      std::size_t left = e.bytes;
-      while (left) {
-        std::size_t n = std::min(left, buffer.size());
-        fill(e, buffer.data(), n, state);
-        out.write(buffer.data(), std::streamsize(n));
-        left -= n;
-      }
-    }
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-  }
-
- private:
-  void fill(const Entry& e, char* data, std::size_t n, std::uint64_t& state) {
-    auto bf16 = [](float v) {
-      std::uint32_t w;
-      std::memcpy(&w, &v, 4);
-      return std::uint16_t(w >> 16);
-    };
-    switch (e.fill) {
-      case Entry::codes:
-        for (std::size_t i = 0; i + 8 <= n; i += 8) {
-          state ^= state << 13;
-          state ^= state >> 7;
-          state ^= state << 17;
-          std::memcpy(data + i, &state, 8);
-        }
-        break;
-      case Entry::scale:
-      case Entry::bias: {
-        float s = e.fill == Entry::scale ? scaleFor_[e.name] : 0.0f;
-        if (e.fill == Entry::bias) s = -7.5f * scaleFor_[e.name.substr(0, e.name.size() - 7) + ".scales"];
-        std::uint16_t v = bf16(s);
-        for (std::size_t i = 0; i + 2 <= n; i += 2) std::memcpy(data + i, &v, 2);
-        break;
-      }
-      case Entry::one:
-      case Entry::small: {
-        float v = e.fill == Entry::one ? 1.0f : 0.01f;
-        for (std::size_t i = 0; i + 4 <= n; i += 4) std::memcpy(data + i, &v, 4);
-        break;
-      }
-    }
-  }
-  std::vector<Entry> entries_;
-  std::map<std::string, float> scaleFor_;
-};
-
-void writeModel(const Shape& s, const fs::path& folder) {
-  fs::create_directories(folder);
-  nlohmann::json config = {{"model_type", s.type}, {"hidden_size", s.hidden}, {"num_hidden_layers", s.layers},
-                           {"intermediate_size", s.intermediate}, {"num_attention_heads", s.heads},
-                           {"num_key_value_heads", s.kvHeads}, {"head_dim", s.headDim}, {"vocab_size", s.vocab},
-                           {"rms_norm_eps", 1e-6}, {"rope_theta", 1000000.0}, {"tie_word_embeddings", true},
-                           {"quantization", {{"group_size", 64}, {"bits", 4}}}};
-  std::ofstream(folder / "config.json") << config.dump(2);
-  Writer w;
-  int q = s.heads * s.headDim, kv = s.kvHeads * s.headDim;
-  w.matrix("model.embed_tokens", s.vocab, s.hidden, 64);
-  for (int i = 0; i < s.layers; ++i) {
-    std::string p = "model.layers." + std::to_string(i) + ".";
-    w.matrix(p + "self_attn.q_proj", q, s.hidden, 64);
-    w.matrix(p + "self_attn.k_proj", kv, s.hidden, 64);
-    w.matrix(p + "self_attn.v_proj", kv, s.hidden, 64);
-    w.matrix(p + "self_attn.o_proj", s.hidden, q, 64);
-    if (s.type == "qwen2") {
-      w.vector(p + "self_attn.q_proj.bias", q, false);
-      w.vector(p + "self_attn.k_proj.bias", kv, false);
-      w.vector(p + "self_attn.v_proj.bias", kv, false);
-    } else {
-      w.vector(p + "self_attn.q_norm.weight", s.headDim, true);
-      w.vector(p + "self_attn.k_norm.weight", s.headDim, true);
-    }
-    w.matrix(p + "mlp.gate_proj", s.intermediate, s.hidden, 64);
-    w.matrix(p + "mlp.up_proj", s.intermediate, s.hidden, 64);
-    w.matrix(p + "mlp.down_proj", s.hidden, s.intermediate, 64);
-    w.vector(p + "input_layernorm.weight", s.hidden, true);
-    w.vector(p + "post_attention_layernorm.weight", s.hidden, true);
-  }
-  w.vector("model.norm.weight", s.hidden, true);
-  w.write(folder / "model.safetensors");
-}
+using brisel::bench::kFullShape;
+using brisel::bench::kLiteShape;
+using brisel::bench::seconds;
+using brisel::bench::stats;
+using Shape = brisel::bench::ModelShape;
 
 // Read bandwidth of `pool`'s threads streaming a buffer far larger than the caches, GB/s.
 double readBandwidth(ThreadPool& pool, const std::vector<float>& buffer) {
@@ -267,11 +139,11 @@ int main(int argc, char** argv) {
   std::vector<float> bandwidthBuffer(std::size_t(1) << 28, 1.0f);  // 1 GiB
 
   for (const auto& which : models) {
-    const Shape& shape = which == "lite" ? kLite : kFull;
+    const Shape& shape = which == "lite" ? kLiteShape : kFullShape;
     fs::path folder = root / which;
     if (!fs::exists(folder / "model.safetensors")) {
       auto start = Clock::now();
-      writeModel(shape, folder);
+      brisel::bench::writeRandomModel(shape, folder);
       std::printf("\nwrote %s in %.1f s\n", shape.name.c_str(), seconds(start));
     }
     auto model = LanguageModel::load(folder);
