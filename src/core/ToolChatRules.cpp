@@ -96,7 +96,8 @@ bool ToolChat::claimsPrepared(std::string_view reply, bool inMoneyMessage) {
       TextPattern(R"(\b(trade|order|swap|send|transfer|position|deposit|withdrawal|payment|batch send)s?\s+(is\s+|are\s+)?(now\s+)?(prepared|ready for (your )?(review|approval)))"),
       TextPattern(R"(\bprepared for (your )?(review|approval))"),
       TextPattern(R"(\bready for (your )?(review|approval))"),
-      TextPattern(R"(\bwaiting for (your )?(face id|touch id|approval))"),
+      // The platform's own approval word counts as well ("your wallet password" on this system).
+      TextPattern(R"(\bwaiting for (your )?(face id|touch id|wallet password|approval))"),
       TextPattern(R"(\b(review|approval) (sheet|screen) (is )?open)"),
       TextPattern(R"(\bi(['’]ve| have) prepared\b)"),
       TextPattern(R"(\bon the review (sheet|screen)\b)"),

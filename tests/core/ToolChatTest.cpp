@@ -72,6 +72,7 @@ TEST(ToolChatRules, ClaimsPrepared) {
       {"I've prepared the swap", false, true},
       {"I\u2019ve prepared the swap", false, true},
       {"Waiting for your Face ID", false, true},
+      {"Waiting for your wallet password", false, true},
       {"The review screen is open", false, true},
       {"Ready for review\nbut I can't send it", false, true},  // a newline ends the sentence
       {"I can't say it's ready for your review", false, false},
