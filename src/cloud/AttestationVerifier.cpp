@@ -17,12 +17,6 @@ namespace {
 using core::CloudProof;
 using Check = CloudProof::Check;
 
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 template <class A, class B>
 bool sameBytes(const A& a, const B& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
@@ -104,7 +98,7 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
         detail);
   }
   add("debug", "Debug mode off", !quote.debug(), "TD_ATTRIBUTES " + hex(quote.tdAttributes()));
-  add("echo", "Nonce echoed back", report.requestNonce && lowered(*report.requestNonce) == lowered(nonce), "");
+  add("echo", "Nonce echoed back", report.requestNonce && asciiLowercased(*report.requestNonce) == asciiLowercased(nonce), "");
 
   const auto& reportData = quote.reportData();
   const auto nonceBytes = dataFromHexString(nonce);
@@ -158,7 +152,7 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
 
   if (report.nvidiaPayload) {
     add("gpunonce", ("GPU evidence carries " + CloudTexts::thisDevices() + " nonce"),
-        report.gpuNonce && lowered(*report.gpuNonce) == lowered(nonce), gpuLine(report));
+        report.gpuNonce && asciiLowercased(*report.gpuNonce) == asciiLowercased(nonce), gpuLine(report));
   }
   return out;
 }

@@ -19,4 +19,8 @@ std::optional<Bytes> dataFromHexString(std::string_view text);
 // Bytes as lower-case hex, two digits a byte, no prefix or separator.
 std::string hex(std::span<const std::uint8_t> bytes);
 
+// `text` with ASCII letters lowered: hex texts from the cloud (nonces, key fingerprints) compare
+// without regard to case.
+std::string asciiLowercased(std::string_view text);
+
 }  // namespace brisel::cloud

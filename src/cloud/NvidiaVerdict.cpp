@@ -2,6 +2,8 @@
 // under NVIDIA's published key, issuer, validity window, nonce) before its verdict is believed.
 #include "cloud/VeskAICloud.h"
 
+#include "cloud/Hex.h"
+
 #include "platform/Base64.h"
 
 #include <openssl/core_names.h>
@@ -43,12 +45,6 @@ std::vector<std::string> splitKeepingEmpty(std::string_view text, char separator
     start = at + 1;
   }
   return parts;
-}
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 struct PKeyFree {
@@ -200,7 +196,7 @@ VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<
   }
   const double now = at.unixSeconds(), nbf = c["nbf"].get<double>(), exp = c["exp"].get<double>();
   if (!(nbf - 60 <= now && now < exp + 60)) return fail("NRAS token is out of date");
-  if (!c.contains("eat_nonce") || !c["eat_nonce"].is_string() || lowered(c["eat_nonce"].get<std::string>()) != lowered(nonce)) {
+  if (!c.contains("eat_nonce") || !c["eat_nonce"].is_string() || asciiLowercased(c["eat_nonce"].get<std::string>()) != asciiLowercased(nonce)) {
     return fail("NRAS token is for another request's nonce");
   }
   const auto result = c.find("x-nvidia-overall-att-result");

@@ -1,6 +1,7 @@
 #include "cloud/Preflight.h"
 
 #include "cloud/AttestationVerifier.h"
+#include "cloud/Hex.h"
 #include "cloud/CloudTexts.h"
 #include "cloud/IntelRoot.h"
 
@@ -13,12 +14,6 @@ namespace {
 
 using core::CloudProof;
 using Check = CloudProof::Check;
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 }  // namespace
 
@@ -73,8 +68,8 @@ Preflight Preflight::evaluate(const std::string& model, const std::string& nonce
     } else if (peerSPKI->empty()) {
       tls.detail = "No TLS handshake seen";
     } else {
-      const auto f = lowered(*fingerprint);
-      if (peerSPKI->size() == 1 && lowered(peerSPKI->front()) == f) {
+      const auto f = asciiLowercased(*fingerprint);
+      if (peerSPKI->size() == 1 && asciiLowercased(peerSPKI->front()) == f) {
         tls.status = CloudProof::Status::pass;
         tls.detail = "Server certificate key SHA-256 " + f.substr(0, 16) + ", read on the same connection";
       } else {
