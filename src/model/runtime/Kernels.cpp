@@ -4,10 +4,13 @@
 
 #include <cpuid.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace brisel::model {
@@ -85,7 +88,7 @@ void genericAxpy(float a, const float* x, float* y, int n) {
   for (int i = 0; i < n; ++i) y[i] += a * x[i];
 }
 
-const KernelSet kGeneric{Isa::generic, genericMatvec, genericMatmul, genericDecodeRow, genericDot, genericAxpy};
+const KernelSet kGeneric{Isa::generic, genericMatvec, genericMatmul, genericDecodeRow, genericDot, genericAxpy, detail::genericLevels};
 
 // F16C (leaf 1, ECX bit 29) straight from cpuid: not every compiler's __builtin_cpu_supports knows it.
 bool cpuHasF16C() {
@@ -166,7 +169,8 @@ bool fastKernelsHandle(const WeightMatrix& w) {
   return (w.bits == 4 || w.bits == 8) && w.groupSize % 64 == 0;
 }
 
-VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs) {
+VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs, std::int8_t* levels,
+                            float* steps) {
   VectorOperand operand;
   operand.x = x;
   groupSums(x, n, groupSize, sums);
@@ -180,6 +184,12 @@ VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, f
     }
     operand.pairs = pairs;
   }
+  if (levels && steps && n % 128 == 0 && groupSize % 32 == 0 && (128 % groupSize == 0 || groupSize % 128 == 0) &&
+      kernels().levels(x, n, groupSize, levels, levels + n, steps)) {
+    operand.coarse = levels;
+    operand.fine = levels + n;
+    operand.steps = steps;
+  }
   return operand;
 }
 
@@ -190,6 +200,33 @@ void groupSums(const float* x, int n, int groupSize, float* out) {
     for (int i = g * groupSize; i < end; ++i) sum += x[i];
     out[g] = sum;
   }
+}
+
+bool detail::genericLevels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps) {
+  for (int g0 = 0; g0 < n; g0 += groupSize) {
+    float largest = 0.0f;
+    for (int i = g0; i < g0 + groupSize; ++i) {
+      float magnitude = std::abs(x[i]);
+      if (!(magnitude < std::numeric_limits<float>::infinity())) return false;
+      largest = std::max(largest, magnitude);
+    }
+    if (largest != 0.0f && largest < kSmallestLeveledInput) return false;
+    const float fineStep = largest / (127.0f * 254.0f);
+    const float coarseStep = 254.0f * fineStep;
+    const float inverseCoarse = largest == 0.0f ? 0.0f : 1.0f / coarseStep;
+    const float inverseFine = largest == 0.0f ? 0.0f : 1.0f / fineStep;
+    steps[g0 / groupSize] = fineStep;
+    for (int i = g0; i < g0 + groupSize; ++i) {
+      float c = std::clamp(std::nearbyint(x[i] * inverseCoarse), -127.0f, 127.0f);
+      float f = std::clamp(std::nearbyint((x[i] - c * coarseStep) * inverseFine), -127.0f, 127.0f);
+      // Within each run of 128 inputs: the 64 even-indexed first, then the 64 odd-indexed.
+      int run = i / 128 * 128, t = i - run;
+      int slot = run + (t % 2) * 64 + t / 2;
+      coarse[slot] = std::int8_t(c);
+      fine[slot] = std::int8_t(f);
+    }
+  }
+  return true;
 }
 
 const KernelSet& detail::genericKernels() { return kGeneric; }

@@ -2,6 +2,7 @@
 
 #include "model/runtime/WeightMatrix.h"
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -33,10 +34,26 @@ struct VectorOperand {
   // x regrouped per 32 inputs as the 16 even-indexed then the 16 odd-indexed ones, matching the
   // two codes of each byte of a 4-bit row; present when the input count is a multiple of 32.
   const float* pairs = nullptr;
+  // x in two 8-bit levels per group, x ~ step * (254 * coarse + fine) with both in [-127, 127], so
+  // 4-bit rows can be multiplied with integer instructions at close to float accuracy (the error is
+  // at most 1/64516 of the group's largest input). Each run of 128 inputs holds its 64 even-indexed
+  // then its 64 odd-indexed inputs, matching the low and high codes of a row's 64 bytes. Present when
+  // the input count is a multiple of 128, the group size is a multiple of 32 that divides 128 or is a
+  // multiple of it, and x is finite and no group is tiny (kSmallestLeveledInput).
+  const std::int8_t* coarse = nullptr;
+  const std::int8_t* fine = nullptr;
+  const float* steps = nullptr;  // one per group
 };
 
-// Fills `sums` (n / groupSize floats) and, when n % 32 == 0, `pairs` (n floats) for x.
-VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs);
+// A group whose largest input is below this (and not zero) keeps float products: its steps would
+// underflow.
+constexpr float kSmallestLeveledInput = 1e-30f;
+
+// Fills `sums` (n / groupSize floats), when n % 32 == 0 `pairs` (n floats), and when `levels`
+// (2 * n bytes) and `steps` (n / groupSize floats) are given and the conditions above hold, the two
+// 8-bit levels of x.
+VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs,
+                            std::int8_t* levels = nullptr, float* steps = nullptr);
 
 // One implementation of the hot loops. All functions are pure and thread-safe; parallelism is the
 // caller's (each call covers a slice of rows or tokens).
@@ -60,6 +77,11 @@ struct KernelSet {
   float (*dot)(const float* a, const float* b, int n) = nullptr;
   // y += a * x
   void (*axpy)(float a, const float* x, float* y, int n) = nullptr;
+
+  // The two 8-bit levels of x and each group's step, laid out as VectorOperand describes (n % 128 ==
+  // 0, groupSize a multiple of 32 that divides 128 or is a multiple of it); false, with the outputs
+  // unspecified, when x is not finite or a group is tiny.
+  bool (*levels)(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps) = nullptr;
 };
 
 // Whether this processor and build can run `isa`.
@@ -80,6 +102,7 @@ void groupSums(const float* x, int n, int groupSize, float* out);
 
 namespace detail {
 const KernelSet& genericKernels();
+bool genericLevels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps);
 const KernelSet* avx2Kernels();    // null when the build lacks them
 const KernelSet* avx512Kernels();  // null when the build lacks them
 }  // namespace detail

@@ -262,7 +262,7 @@ void axpy(float a, const float* x, float* y, int n) {
   for (; i < n; ++i) y[i] += a * x[i];
 }
 
-const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy};
+const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, detail::genericLevels};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace brisel::model {
 
@@ -141,6 +142,63 @@ inline void quantRows(const WeightMatrix& w, const VectorOperand& v, float* y, i
   for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
 }
 
+// One row of 4-bit codes against the two 8-bit levels of x, 64 bytes (128 inputs) at a time: the
+// low and high nibbles meet the even and odd inputs in byte products (vpmaddubsw), the coarse level's
+// pair sums are weighted by 254 while widening to 32 bits, and each 32-bit lane (8 inputs, one group)
+// is scaled by its group's weight scale times the input step. The row is read front to back and a
+// task's rows lie one after another, so the prefetchers see one sequential stream.
+template <int Group>
+inline void quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, float* y, int r) {
+  static_assert(Group == 64 || Group == 128);
+  const int groups = w.groupsPerRow();
+  const unsigned char* row = w.packed + std::size_t(r) * w.packedRowBytes();
+  const __m512i lowNibble = _mm512_set1_epi8(0x0F);
+  const __m512i ones = _mm512_set1_epi16(1);
+  const __m512i coarseWeight = _mm512_set1_epi16(254);
+  // Lane l of block j in a window covers inputs 8l..8l+7 of the block: group 2j + l / 8 for groups
+  // of 64, group j for groups of 128.
+  const __m512i firstLanes = Group == 64 ? _mm512_set_epi32(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0)
+                                         : _mm512_setzero_si512();
+  const __m512i laneStep = _mm512_set1_epi32(Group == 64 ? 2 : 1);
+  __m512 acc0 = _mm512_setzero_ps(), acc1 = _mm512_setzero_ps(), biasAcc = _mm512_setzero_ps();
+  for (int g0 = 0; g0 < groups; g0 += 16) {
+    const int count = std::min(16, groups - g0);
+    const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
+    const std::size_t index = std::size_t(r) * std::size_t(groups) + std::size_t(g0);
+    const __m512 factor = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask), _mm512_maskz_loadu_ps(mask, v.steps + g0));
+    biasAcc = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask), _mm512_maskz_loadu_ps(mask, v.groupSums + g0),
+                              biasAcc);
+    const int blocks = count * Group / 128;
+    const std::size_t k0 = std::size_t(g0) * Group;
+    const unsigned char* codes = row + k0 / 2;
+    const std::int8_t* coarse = v.coarse + k0;
+    const std::int8_t* fine = v.fine + k0;
+    __m512i lanes = firstLanes;
+    int j = 0;
+    auto block = [&](int b, __m512& acc) {
+      _mm_prefetch(reinterpret_cast<const char*>(codes + 64 * b) + 1024, _MM_HINT_T0);
+      const __m512i bytes = _mm512_loadu_si512(codes + 64 * b);
+      const __m512i low = _mm512_and_si512(bytes, lowNibble);
+      const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
+      const std::int8_t* c = coarse + 128 * b;
+      const std::int8_t* f = fine + 128 * b;
+      __m512i coarseSum = _mm512_add_epi16(_mm512_maddubs_epi16(low, _mm512_loadu_si512(c)),
+                                           _mm512_maddubs_epi16(high, _mm512_loadu_si512(c + 64)));
+      __m512i fineSum = _mm512_add_epi16(_mm512_maddubs_epi16(low, _mm512_loadu_si512(f)),
+                                         _mm512_maddubs_epi16(high, _mm512_loadu_si512(f + 64)));
+      __m512i total = _mm512_add_epi32(_mm512_madd_epi16(coarseSum, coarseWeight), _mm512_madd_epi16(fineSum, ones));
+      acc = _mm512_fmadd_ps(_mm512_cvtepi32_ps(total), _mm512_permutexvar_ps(lanes, factor), acc);
+      lanes = _mm512_add_epi32(lanes, laneStep);
+    };
+    for (; j + 2 <= blocks; j += 2) {
+      block(j, acc0);
+      block(j + 1, acc1);
+    }
+    if (j < blocks) block(j, acc0);
+  }
+  *y = _mm512_reduce_add_ps(_mm512_add_ps(_mm512_add_ps(acc0, acc1), biasAcc));
+}
+
 template <DType T>
 void denseMatvec(const WeightMatrix& w, const float* x, float* y, int r0, int r1) {
   const std::size_t rowBytes = std::size_t(w.cols) * dtypeSize(T);
@@ -168,6 +226,14 @@ void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r
   }
   int r = r0;
   if (w.bits == 4) {
+    if (operand.coarse && w.cols % 128 == 0 && w.groupSize == 64) {
+      for (; r < r1; ++r) quant4LevelsRow<64>(w, operand, y + (r - r0), r);
+      return;
+    }
+    if (operand.coarse && w.cols % 128 == 0 && w.groupSize == 128) {
+      for (; r < r1; ++r) quant4LevelsRow<128>(w, operand, y + (r - r0), r);
+      return;
+    }
     for (; r + 4 <= r1; r += 4) quantRows<4, 4>(w, operand, y + (r - r0), r);
     for (; r < r1; ++r) quantRows<4, 1>(w, operand, y + (r - r0), r);
   } else {
@@ -295,7 +361,47 @@ void axpy(float a, const float* x, float* y, int n) {
   }
 }
 
-const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow, dot, axpy};
+bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps) {
+  const __m512i evenIndex = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+  const __m512i oddIndex = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
+  const __m512 infinity = _mm512_set1_ps(std::numeric_limits<float>::infinity());
+  const __m512 low = _mm512_set1_ps(-127.0f), high = _mm512_set1_ps(127.0f);
+  for (int g0 = 0; g0 < n; g0 += groupSize) {
+    __m512 largestLanes = _mm512_setzero_ps();
+    __mmask16 unbounded = 0;
+    for (int i = g0; i < g0 + groupSize; i += 16) {
+      __m512 magnitude = _mm512_abs_ps(_mm512_loadu_ps(x + i));
+      unbounded |= _mm512_cmp_ps_mask(magnitude, infinity, _CMP_NLT_UQ);
+      largestLanes = _mm512_max_ps(largestLanes, magnitude);
+    }
+    if (unbounded) return false;
+    const float largest = _mm512_reduce_max_ps(largestLanes);
+    if (largest != 0.0f && largest < kSmallestLeveledInput) return false;
+    const float fineStep = largest / (127.0f * 254.0f);
+    const float coarseStep = 254.0f * fineStep;
+    steps[g0 / groupSize] = fineStep;
+    const __m512 coarseStepV = _mm512_set1_ps(coarseStep);
+    const __m512 inverseCoarse = _mm512_set1_ps(largest == 0.0f ? 0.0f : 1.0f / coarseStep);
+    const __m512 inverseFine = _mm512_set1_ps(largest == 0.0f ? 0.0f : 1.0f / fineStep);
+    for (int i = g0; i < g0 + groupSize; i += 32) {
+      const __m512 a = _mm512_loadu_ps(x + i), b = _mm512_loadu_ps(x + i + 16);
+      const int run = i / 128 * 128, t = i - run;
+      for (int parity = 0; parity < 2; ++parity) {
+        const __m512 values = _mm512_permutex2var_ps(a, parity ? oddIndex : evenIndex, b);
+        const __m512 c = _mm512_min_ps(high, _mm512_max_ps(low, _mm512_roundscale_ps(_mm512_mul_ps(values, inverseCoarse),
+                                                                                         _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+        const __m512 rest = _mm512_mul_ps(_mm512_sub_ps(values, _mm512_mul_ps(c, coarseStepV)), inverseFine);
+        const __m512 f = _mm512_min_ps(high, _mm512_max_ps(low, _mm512_roundscale_ps(rest, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+        const int slot = run + parity * 64 + t / 2;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(coarse + slot), _mm512_cvtsepi32_epi8(_mm512_cvtps_epi32(c)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fine + slot), _mm512_cvtsepi32_epi8(_mm512_cvtps_epi32(f)));
+      }
+    }
+  }
+  return true;
+}
+
+const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow, dot, axpy, levels};
 
 }  // namespace
 

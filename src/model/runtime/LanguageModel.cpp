@@ -224,7 +224,10 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer attended(n * std::size_t(qDim)), update(n * std::size_t(hidden));
   Buffer gate(n * std::size_t(inter)), up(n * std::size_t(inter));
   Buffer transposed(tokenCount > 1 ? std::size_t(widest) * std::size_t(transposedStride) : 0);
-  Buffer sums(3 * std::size_t(widest)), pairs(3 * std::size_t(widest));
+  Buffer sums(3 * std::size_t(widest)), pairs(3 * std::size_t(widest)), steps(3 * std::size_t(widest));
+  // Two 8-bit levels of each prepared vector: 2 * widest bytes apiece, in floats.
+  Buffer levels(3 * std::size_t(widest) / 2);
+  auto levelsFor = [&](std::size_t i) { return reinterpret_cast<std::int8_t*>(levels.data()) + i * 2 * std::size_t(widest); };
   Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
   const std::size_t scratchFloats = kMatmulScratchFloats + std::size_t(total) + 16;
   Buffer scratch(std::size_t(threadCount) * scratchFloats);
@@ -246,20 +249,31 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     threads.parallelFor(tokenCount, [&](int m, int) { body(m); });
   };
 
+  // One token's x prepared for each quantised matrix; matrices of one group size share it.
+  auto prepareOperands = [&](const std::vector<Projection>& projections, const float* x, int cols) {
+    std::vector<VectorOperand> operands(projections.size());
+    for (std::size_t i = 0; i < projections.size(); ++i) {
+      const WeightMatrix& w = *projections[i].weight;
+      operands[i].x = x;
+      if (!w.quantized()) continue;
+      auto same = std::find_if(projections.begin(), projections.begin() + std::ptrdiff_t(i), [&](const Projection& p) {
+        return p.weight->quantized() && p.weight->groupSize == w.groupSize;
+      });
+      if (same != projections.begin() + std::ptrdiff_t(i)) {
+        operands[i] = operands[std::size_t(same - projections.begin())];
+      } else {
+        operands[i] = prepareVector(x, cols, w.groupSize, sums.data() + i * std::size_t(widest),
+                                    pairs.data() + i * std::size_t(widest), levelsFor(i), steps.data() + i * std::size_t(widest));
+      }
+    }
+    return operands;
+  };
+
   // out = W x for each projection, x being tokens x cols row-major.
   auto project = [&](std::initializer_list<Projection> list, const float* x, int cols) {
     std::vector<Projection> projections(list);
     if (tokenCount == 1) {
-      // Each quantised matrix needs x prepared for its own group size.
-      std::vector<VectorOperand> operands(projections.size());
-      for (std::size_t i = 0; i < projections.size(); ++i) {
-        const WeightMatrix& w = *projections[i].weight;
-        operands[i].x = x;
-        if (w.quantized()) {
-          operands[i] = prepareVector(x, cols, w.groupSize, sums.data() + i * std::size_t(widest),
-                                      pairs.data() + i * std::size_t(widest));
-        }
-      }
+      std::vector<VectorOperand> operands = prepareOperands(projections, x, cols);
       int totalRows = 0;
       for (const auto& p : projections) totalRows += p.weight->rows;
       int rowsPerTask = std::max(32, (totalRows / (threadCount * 4) + 3) / 4 * 4);
@@ -386,12 +400,24 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       for (int i = 0; i < hidden; ++i) row[i] += add[i];
       rmsNorm(row, layer.postNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
     });
-    project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
-    perToken([&](int m) {
-      float* g = gate.data() + std::size_t(m) * inter;
-      const float* u = up.data() + std::size_t(m) * inter;
-      for (int i = 0; i < inter; ++i) g[i] = g[i] / (1.0f + std::exp(-g[i])) * u[i];
-    });
+    auto swiglu = [&](float* g, const float* u, int count) {
+      for (int i = 0; i < count; ++i) g[i] = g[i] / (1.0f + std::exp(-g[i])) * u[i];
+    };
+    if (tokenCount == 1) {
+      // One token: each task computes the same rows of both products and combines them at once.
+      std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
+      std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
+      int rowsPerTask = std::max(32, (inter / (threadCount * 2) + 3) / 4 * 4);
+      threads.parallelFor((inter + rowsPerTask - 1) / rowsPerTask, [&](int t, int) {
+        int r0 = t * rowsPerTask, r1 = std::min(inter, r0 + rowsPerTask);
+        k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
+        k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
+        swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
+      });
+    } else {
+      project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
+      perToken([&](int m) { swiglu(gate.data() + std::size_t(m) * inter, up.data() + std::size_t(m) * inter, inter); });
+    }
     project({{&layer.down, update.data()}}, gate.data(), inter);
     perToken([&](int m) {
       float* row = h + std::size_t(m) * hidden;
@@ -409,7 +435,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   logits->assign(std::size_t(c.vocabularySize), 0.0f);
   VectorOperand operand;
   operand.x = finalHidden.data();
-  if (head_.quantized()) operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data());
+  if (head_.quantized()) {
+    operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data(), levelsFor(0), steps.data());
+  }
   int rowsPerTask = std::max(64, (head_.rows / (threadCount * 8) + 3) / 4 * 4);
   int tasks = (head_.rows + rowsPerTask - 1) / rowsPerTask;
   threads.parallelFor(tasks, [&](int t, int) {

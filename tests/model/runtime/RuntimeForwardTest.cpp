@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::TinyModel;
 using test::TinyOptions;
+using test::KernelScope;
 
 class ScratchFolder {
  public:
@@ -42,16 +43,6 @@ class ScratchFolder {
   fs::path path_;
 };
 
-// Restores the kernels chosen at start-up when a test switched them.
-class KernelScope {
- public:
-  explicit KernelScope(Isa isa) : previous_(kernels().isa) { useKernels(isa); }
-  ~KernelScope() { useKernels(previous_); }
-
- private:
-  Isa previous_;
-};
-
 // Largest difference relative to the reference's scale.
 double maxError(const std::vector<float>& actual, const std::vector<double>& expected) {
   double scale = 1.0;
@@ -61,10 +52,14 @@ double maxError(const std::vector<float>& actual, const std::vector<double>& exp
   return worst;
 }
 
+// Largest difference relative to the scale of `b`. One token at a time reads the activations at two
+// 8-bit levels (about 1/64516 of each group's largest input) where a prompt uses them as floats, so
+// the two agree to the same tolerance as either does with the reference, not to the last bits.
 double maxDifference(const std::vector<float>& a, const std::vector<float>& b) {
-  double worst = 0;
+  double worst = 0, scale = 1e-30;
+  for (float value : b) scale = std::max(scale, double(std::abs(value)));
   for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
-  return worst;
+  return worst / scale;
 }
 
 std::vector<std::int32_t> someTokens(int count, int vocab, int salt = 0) {
@@ -73,9 +68,10 @@ std::vector<std::int32_t> someTokens(int count, int vocab, int salt = 0) {
   return tokens;
 }
 
-// Float arithmetic against the double-precision definition: errors stay near 1e-6 of the logits'
-// scale on these sizes; 2e-4 leaves room for summation order without hiding a wrong formula
-// (a wrong sign, position or group costs far more than that).
+// Float arithmetic against the double-precision definition: errors stay near 1e-5 of the logits'
+// scale on these sizes, and below 1e-4 where one token at a time multiplies 4-bit rows with the two
+// 8-bit levels of its activations; 2e-4 leaves room for that without hiding a wrong formula (a
+// wrong sign, position or group costs far more than that).
 constexpr double kTolerance = 2e-4;
 
 struct ForwardCase {
@@ -173,7 +169,7 @@ TEST_F(CacheBehaviour, IncrementalFeedingEqualsRecomputing) {
     model_->forward(part, cache, &logits);
     at += piece;
     std::vector<std::int32_t> seen(tokens.begin(), tokens.begin() + std::ptrdiff_t(at));
-    EXPECT_LT(maxDifference(logits, logitsOf(seen)), 1e-4) << "after " << at << " tokens";
+    EXPECT_LT(maxDifference(logits, logitsOf(seen)), kTolerance) << "after " << at << " tokens";
   }
   EXPECT_EQ(cache[0].offset(), 70);
 }
@@ -193,7 +189,7 @@ TEST_F(CacheBehaviour, TrimmingThenFeedingEqualsNeverHavingFed) {
 
   std::vector<std::int32_t> straight = prompt;
   straight.insert(straight.end(), continuation.begin(), continuation.end());
-  EXPECT_LT(maxDifference(logits, logitsOf(straight)), 1e-4);
+  EXPECT_LT(maxDifference(logits, logitsOf(straight)), kTolerance);
 }
 
 TEST_F(CacheBehaviour, TrimReportsWhatItRemoved) {

@@ -1,9 +1,12 @@
 #include "model/runtime/DType.h"
 #include "model/runtime/Kernels.h"
+#include "model/runtime/TinyModel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <random>
 
 namespace brisel::model {
@@ -88,10 +91,11 @@ TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
   // Matrix-vector over a row range that starts and ends off any tile boundary.
   std::vector<float> x(std::size_t(c.cols));
   for (auto& v : x) v = uniform(rng);
-  std::vector<float> sums(std::size_t(c.cols), 0.0f), pairs(std::size_t(c.cols));
+  std::vector<float> sums(std::size_t(c.cols), 0.0f), pairs(std::size_t(c.cols)), steps(std::size_t(c.cols));
+  std::vector<std::int8_t> levels(2 * std::size_t(c.cols));
   VectorOperand operand;
   operand.x = x.data();
-  if (c.bits) operand = prepareVector(x.data(), c.cols, c.groupSize, sums.data(), pairs.data());
+  if (c.bits) operand = prepareVector(x.data(), c.cols, c.groupSize, sums.data(), pairs.data(), levels.data(), steps.data());
   int r0 = 1, r1 = c.rows - 2;
   std::vector<float> y(std::size_t(r1 - r0));
   k.matvec(m.w, operand, y.data(), r0, r1);
@@ -136,6 +140,71 @@ INSTANTIATE_TEST_SUITE_P(
                                          KernelCase{"denseF32Odd", 7, 100, 0, 0, DType::f32, DType::f32}),
                        ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512)),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param))); });
+
+// The two 8-bit levels of a vector: every input comes back within 1/64516 of its group's largest
+// magnitude, from the slot where the 4-bit products look for it (evens then odds per 128 inputs).
+class VectorLevels : public ::testing::TestWithParam<Isa> {};
+
+TEST_P(VectorLevels, RebuildEachInputWithinItsGroupsStep) {
+  if (!isaSupported(GetParam())) GTEST_SKIP() << "processor lacks " << isaName(GetParam());
+  const KernelSet& k = kernelsFor(GetParam());
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  struct Case {
+    const char* name;
+    int n, groupSize;
+    std::function<float(int)> input;
+  };
+  const std::vector<Case> cases = {
+      {"uniform g64", 1280, 64, [&](int) { return uniform(rng); }},
+      {"uniform g128", 512, 128, [&](int) { return 3.0f * uniform(rng); }},
+      {"g32", 256, 32, [&](int i) { return float(i % 7) - 3.0f; }},
+      {"g256", 512, 256, [&](int) { return uniform(rng); }},
+      // A zero group, a group with one large outlier, and a group of tiny but usable values.
+      {"mixed groups", 256, 64, [&](int i) { return i < 64 ? 0.0f : i < 128 ? (i == 100 ? 500.0f : uniform(rng)) : i < 192 ? 1e-20f * uniform(rng) : uniform(rng); }},
+      {"exact extremes", 128, 64, [&](int i) { return i % 2 ? 127.0f : -127.0f; }},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> x(std::size_t(c.n));
+    for (int i = 0; i < c.n; ++i) x[std::size_t(i)] = c.input(i);
+    std::vector<std::int8_t> coarse(std::size_t(c.n)), fine(std::size_t(c.n));
+    std::vector<float> steps(std::size_t(c.n / c.groupSize));
+    ASSERT_TRUE(k.levels(x.data(), c.n, c.groupSize, coarse.data(), fine.data(), steps.data())) << c.name;
+    for (int i = 0; i < c.n; ++i) {
+      int g = i / c.groupSize, run = i / 128 * 128, t = i - run;
+      std::size_t slot = std::size_t(run + (t % 2) * 64 + t / 2);
+      float largest = 0;
+      for (int j = g * c.groupSize; j < (g + 1) * c.groupSize; ++j) largest = std::max(largest, std::abs(x[std::size_t(j)]));
+      ASSERT_GE(coarse[slot], -127) << c.name;
+      ASSERT_GE(fine[slot], -127) << c.name;
+      double rebuilt = double(steps[std::size_t(g)]) * (254.0 * coarse[slot] + fine[slot]);
+      ASSERT_NEAR(rebuilt, x[std::size_t(i)], largest / 64516.0 * 1.001 + 1e-45) << c.name << " input " << i;
+    }
+  }
+}
+
+TEST_P(VectorLevels, UnusableInputsKeepTheFloatProduct) {
+  if (!isaSupported(GetParam())) GTEST_SKIP() << "processor lacks " << isaName(GetParam());
+  test::KernelScope scope(GetParam());
+  std::vector<float> sums(256), pairs(256), steps(256);
+  std::vector<std::int8_t> levels(512);
+  auto prepared = [&](std::vector<float> x, int groupSize) {
+    return prepareVector(x.data(), int(x.size()), groupSize, sums.data(), pairs.data(), levels.data(), steps.data()).coarse != nullptr;
+  };
+  std::vector<float> plain(256, 0.5f);
+  EXPECT_TRUE(prepared(plain, 64));
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1e-35f}) {
+    std::vector<float> x = plain;
+    x[200] = bad;
+    if (bad == 1e-35f) std::fill(x.begin() + 192, x.end(), bad);
+    EXPECT_FALSE(prepared(x, 64)) << bad;
+  }
+  EXPECT_FALSE(prepared(std::vector<float>(192, 0.5f), 64)) << "input count not a multiple of 128";
+  EXPECT_FALSE(prepared(plain, 16)) << "groups narrower than the products read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Isas, VectorLevels, ::testing::Values(Isa::generic, Isa::avx512),
+                         [](const auto& info) { return std::string(isaName(info.param)); });
 
 TEST(KernelsTest, DotAndAxpyHandleEveryTailLength) {
   for (Isa isa : supportedIsas()) {

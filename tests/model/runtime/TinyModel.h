@@ -3,6 +3,8 @@
 // Small random models written as real model folders, and a forward pass in double precision
 // computed straight from the definitions, for checking the runtime against.
 
+#include "model/runtime/Kernels.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -65,5 +67,17 @@ class TinyModel {
 
 // Reads a JSON config for a TinyOptions (what TinyModel writes as config.json).
 std::string tinyConfigJson(const TinyOptions& options);
+
+// Restores the kernels chosen at start-up when a test switched them.
+class KernelScope {
+ public:
+  explicit KernelScope(Isa isa) : previous_(kernels().isa) { useKernels(isa); }
+  ~KernelScope() { useKernels(previous_); }
+  KernelScope(const KernelScope&) = delete;
+  KernelScope& operator=(const KernelScope&) = delete;
+
+ private:
+  Isa previous_;
+};
 
 }  // namespace brisel::model::test
