@@ -3,7 +3,7 @@
 // Beside it, the loopback line rate of the same run: one plain transfer of the same 2 GiB whose
 // bytes are dropped on arrival. The server streams the bytes from memory.
 //
-//   bench_downloads [repeats=3]
+//   bench_downloads [repeats=3] [transfers...=1 8 16]
 
 #include "model/BackgroundDownloads.h"
 #include "platform/Http.h"
@@ -129,7 +129,10 @@ int main(int argc, char** argv) {
   std::printf("2 GiB over loopback, %d repeats (median, min-max)\n", repeats);
   std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)\n", "line rate, 1 plain transfer", lineSpread.median, lineSpread.low,
               lineSpread.high);
-  for (const int workers : {1, 8, 16}) {
+  std::vector<int> counts;
+  for (int i = 2; i < argc; ++i) counts.push_back(std::clamp(std::atoi(argv[i]), 1, kPieces));
+  if (counts.empty()) counts = {1, 8, 16};
+  for (const int workers : counts) {
     std::vector<double> rates;
     for (int r = 0; r < repeats; ++r) rates.push_back(pieced(server, root, workers));
     const auto s = spread(rates);

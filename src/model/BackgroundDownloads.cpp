@@ -2,6 +2,7 @@
 
 #include "core/JsonCoding.h"
 #include "model/DownloadError.h"
+#include "model/FileDownloadWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/Digest.h"
 #include "platform/Log.h"
@@ -169,83 +170,6 @@ bool lostConnection(const platform::HttpError& error) {
       return false;
   }
 }
-
-// The file a transfer streams into. Bytes are gathered into 1 MiB writes: the HTTP layer hands over
-// a few KiB at a time, and one system call per handful of KiB costs more than the loopback itself.
-class Fd {
- public:
-  static constexpr std::size_t kBuffer = 1 << 20;
-
-  Fd() = default;
-  ~Fd() { close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  bool open(const fs::path& path, std::int64_t offset) {
-    close();
-    flushed_ = 0;
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (offset == 0 ? O_TRUNC : 0), 0644);
-    if (fd_ < 0) return false;
-    if (offset > 0 && ::lseek(fd_, offset, SEEK_SET) != offset) return false;
-    buffer_.reserve(kBuffer);
-    return true;
-  }
-  // 0 on success, else errno.
-  int write(std::span<const std::uint8_t> bytes) {
-    if (buffer_.size() + bytes.size() > kBuffer) {
-      if (const int error = flush()) return error;
-    }
-    if (bytes.size() >= kBuffer) return writeOut(bytes);
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-    return 0;
-  }
-  // 0 on success, else errno.
-  int flush() {
-    const int error = writeOut(buffer_);
-    buffer_.clear();
-    return error;
-  }
-  bool isOpen() const { return fd_ >= 0; }
-  // Bytes that reached the file since open().
-  std::int64_t flushed() const { return flushed_; }
-  // Flushes and syncs; 0 on success, else errno.
-  int sync() {
-    if (fd_ < 0) return EBADF;
-    if (const int error = flush()) return error;
-    return ::fdatasync(fd_) == 0 ? 0 : errno;
-  }
-  // Flushes and closes; 0 on success, else errno.
-  int close() {
-    if (fd_ < 0) return 0;
-    int error = flush();
-    if (::close(fd_) != 0 && error == 0) error = errno;
-    fd_ = -1;
-    return error;
-  }
-  // Closes without writing what is still buffered.
-  void drop() {
-    buffer_.clear();
-    close();
-  }
-
- private:
-  int writeOut(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-      const auto n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      bytes = bytes.subspan(static_cast<std::size_t>(n));
-      flushed_ += n;
-    }
-    return 0;
-  }
-
-  int fd_ = -1;
-  std::vector<std::uint8_t> buffer_;
-  std::int64_t flushed_ = 0;
-};
-
 
 }  // namespace
 
@@ -552,7 +476,7 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
 
   for (int attempt = 0;; ++attempt) {
     const std::int64_t offset = resume ? resume->received : 0;
-    Fd file;
+    FileDownloadWriter file;
     std::int64_t written = offset;
     std::int64_t start = 0;  // where this response's bytes begin in the file
     std::int64_t total = -1;  // the bytes the finished transfer will hold, when the server says
@@ -561,7 +485,6 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
     std::exception_ptr failure;
     std::optional<std::string> etag = resume ? resume->etag : std::nullopt;
     std::optional<std::string> lastModified = resume ? resume->lastModified : std::nullopt;
-    platform::Sha256 hasher;
     transfer.reported = 0;
 
     platform::HttpRequest request = transfer.request;
@@ -607,12 +530,12 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
       lastModified = newLastModified;
       written = start;
       // The digest covers the whole landed file: the resumed bytes first, then the body as it comes.
-      hasher = platform::Sha256();
-      if (start > 0 && !hashPrefix(partial, start, hasher)) {
+      platform::Sha256 hashed;
+      if (start > 0 && !hashPrefix(partial, start, hashed)) {
         failure = std::make_exception_ptr(platform::FileError("Couldn't read " + partial.string()));
         return false;
       }
-      if (!file.open(partial, start)) {
+      if (!file.open(partial, start, std::move(hashed))) {
         failure = fileFailure(errno);
         return false;
       }
@@ -635,7 +558,6 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
         failure = fileFailure(error);
         return false;
       }
-      hasher.update(bytes);
       written += n;
       transfer.received = written;
       if (written - transfer.reported >= kMiB || written == total) {
@@ -684,8 +606,14 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
       fs::remove(partial, ignored);
       std::rethrow_exception(fileFailure(error));
     }
+    std::string digest;
+    try {
+      digest = platform::hexString(file.finish());
+    } catch (...) {
+      fs::remove(partial, ignored);
+      throw;
+    }
     fs::rename(partial, landingFile);
-    const auto digest = platform::hexString(hasher.finish());
     {
       std::lock_guard lock(lock_);
       transfer.digest = digest;

@@ -3,6 +3,7 @@
 #include "core/JsonCoding.h"
 #include "model/DownloadError.h"
 #include "platform/AtomicFile.h"
+#include "platform/Digest.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -456,6 +457,51 @@ TEST_F(BackgroundDownloadsTest, ADroppedConnectionResumesWithOnlyTheMissingBytes
   EXPECT_EQ(reports.back(), 3 * MiB);
   EXPECT_FALSE(fs::exists(resumeOf(landing)));
   EXPECT_FALSE(fs::exists(partialOf(landing)));
+}
+
+// The digest a fetch returns is the SHA-256 of the whole landed file, computed while the bytes came
+// in: over several write blocks, after a resume (the kept prefix first), and when a resume has to
+// start over with the server's new bytes.
+TEST_F(BackgroundDownloadsTest, TheReturnedDigestIsOfTheLandedFile) {
+  struct Case {
+    const char* name;
+    std::size_t length;
+    std::size_t dropFirstAfter;  // npos: the first request goes through
+    bool changeFileAfterDrop;
+  };
+  const Case cases[] = {
+      {"one request", 2'500'000, std::string::npos, false},
+      {"a tiny body", 3, std::string::npos, false},
+      {"resumed after a break", 3 * MiB, MiB + 12345, false},
+      {"resumed after a break within the first write block", 3 * MiB, 1000, false},
+      {"started over for a changed file", 2 * MiB, MiB, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServedFile file{bytesOf(c.length)};
+    std::atomic<int> requests{0};
+    FaultServer server([&](const auto& exchange) {
+      auto reply = file.answer(exchange);
+      if (requests++ == 0) reply.dropAfter = c.dropFirstAfter;
+      return reply;
+    });
+    const auto expected = static_cast<std::int64_t>(c.length);
+    if (c.dropFirstAfter != std::string::npos) {
+      EXPECT_EQ(downloadError(failureOf([&] { session.fetch(fileKey, get(server.url("/c")), expected, nullptr); })),
+                DownloadError::offline());
+      ASSERT_TRUE(fs::exists(resumeOf(landingOf(fileKey))));
+      if (c.changeFileAfterDrop) {
+        file.body = bytesOf(c.length, 2);
+        file.etag = "\"v2\"";
+      }
+    }
+    const auto digest = session.fetch(fileKey, get(server.url("/c")), expected, nullptr);
+    ASSERT_EQ(readAll(landingOf(fileKey)), file.body);
+    EXPECT_EQ(digest, platform::hexString(platform::sha256(platform::asBytes(file.body))));
+    // A landing file that is already complete transfers nothing and has no digest to give.
+    EXPECT_EQ(session.fetch(fileKey, get(server.url("/c")), expected, nullptr), std::nullopt);
+    fs::remove(landingOf(fileKey));
+  }
 }
 
 // After a break, the file on the server is not what the resume record describes, or the server
