@@ -88,7 +88,13 @@ void genericAxpy(float a, const float* x, float* y, int n) {
   for (int i = 0; i < n; ++i) y[i] += a * x[i];
 }
 
-const KernelSet kGeneric{Isa::generic, genericMatvec, genericMatmul, genericDecodeRow, genericDot, genericAxpy, detail::genericLevels};
+void genericAttend(const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
+                   float* scores) {
+  detail::attendByPositions(genericDot, genericAxpy, q, keys, values, n, headDim, scale, out, scores);
+}
+
+const KernelSet kGeneric{Isa::generic,  genericMatvec, genericMatmul, genericDecodeRow,
+                         genericDot,    genericAxpy,   genericAttend, detail::genericLevels};
 
 // F16C (leaf 1, ECX bit 29) straight from cpuid: not every compiler's __builtin_cpu_supports knows it.
 bool cpuHasF16C() {
@@ -200,6 +206,24 @@ void groupSums(const float* x, int n, int groupSize, float* out) {
     for (int i = g * groupSize; i < end; ++i) sum += x[i];
     out[g] = sum;
   }
+}
+
+void detail::attendByPositions(float (*dot)(const float*, const float*, int), void (*axpy)(float, const float*, float*, int),
+                               const float* q, const float* keys, const float* values, int n, int headDim, float scale,
+                               float* out, float* scores) {
+  float best = -std::numeric_limits<float>::infinity();
+  for (int j = 0; j < n; ++j) {
+    scores[j] = dot(q, keys + std::size_t(j) * std::size_t(headDim), headDim) * scale;
+    best = std::max(best, scores[j]);
+  }
+  float total = 0.0f;
+  for (int j = 0; j < n; ++j) {
+    scores[j] = std::exp(scores[j] - best);
+    total += scores[j];
+  }
+  std::fill(out, out + headDim, 0.0f);
+  const float inverse = 1.0f / total;
+  for (int j = 0; j < n; ++j) axpy(scores[j] * inverse, values + std::size_t(j) * std::size_t(headDim), out, headDim);
 }
 
 bool detail::genericLevels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps) {

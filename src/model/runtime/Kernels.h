@@ -78,6 +78,11 @@ struct KernelSet {
   // y += a * x
   void (*axpy)(float a, const float* x, float* y, int n) = nullptr;
 
+  // Attention of one query over n positions (keys and values are rows of headDim floats):
+  // out = sum_j p_j * values_j with p = softmax(scale * q . keys_j). `scores` holds n floats.
+  void (*attend)(const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
+                 float* scores) = nullptr;
+
   // The two 8-bit levels of x and each group's step, laid out as VectorOperand describes (n % 128 ==
   // 0, groupSize a multiple of 32 that divides 128 or is a multiple of it); false, with the outputs
   // unspecified, when x is not finite or a group is tiny.
@@ -102,6 +107,10 @@ void groupSums(const float* x, int n, int groupSize, float* out);
 
 namespace detail {
 const KernelSet& genericKernels();
+// Attention with a set's dot and axpy, one position at a time.
+void attendByPositions(float (*dot)(const float*, const float*, int), void (*axpy)(float, const float*, float*, int),
+                       const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
+                       float* scores);
 bool genericLevels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps);
 const KernelSet* avx2Kernels();    // null when the build lacks them
 const KernelSet* avx512Kernels();  // null when the build lacks them

@@ -262,7 +262,12 @@ void axpy(float a, const float* x, float* y, int n) {
   for (; i < n; ++i) y[i] += a * x[i];
 }
 
-const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, detail::genericLevels};
+void attend(const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
+            float* scores) {
+  detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
+}
+
+const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, detail::genericLevels};
 
 }  // namespace
 

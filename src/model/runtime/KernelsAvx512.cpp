@@ -10,6 +10,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -361,6 +362,89 @@ void axpy(float a, const float* x, float* y, int n) {
   }
 }
 
+// Lane indices for sumAcross16: at step s every key's run of 16 >> s partial sums is halved, lanes
+// 0-7 taking the first vector's keys and lanes 8-15 the second's (index 16 and up in the pair).
+struct AcrossIndices {
+  alignas(64) int low[4][16];
+  alignas(64) int high[4][16];
+};
+
+constexpr AcrossIndices makeAcrossIndices() {
+  AcrossIndices indices{};
+  for (int step = 0, run = 16; step < 4; ++step, run /= 2) {
+    const int half = run / 2;
+    for (int lane = 0; lane < 16; ++lane) {
+      const int source = lane < 8 ? 0 : 16, within = lane % 8;
+      indices.low[step][lane] = source + (within / half) * run + within % half;
+      indices.high[step][lane] = indices.low[step][lane] + half;
+    }
+  }
+  return indices;
+}
+
+constexpr AcrossIndices kAcross = makeAcrossIndices();
+
+// Sixteen vectors summed across their lanes at once: lane t of the result is the sum of v[t].
+inline __m512 sumAcross16(__m512 v[16]) {
+  for (int step = 0, count = 16; step < 4; ++step, count /= 2) {
+    const __m512i lowIndex = _mm512_load_si512(kAcross.low[step]), highIndex = _mm512_load_si512(kAcross.high[step]);
+    for (int i = 0; i < count / 2; ++i) {
+      v[i] = _mm512_add_ps(_mm512_permutex2var_ps(v[2 * i], lowIndex, v[2 * i + 1]),
+                           _mm512_permutex2var_ps(v[2 * i], highIndex, v[2 * i + 1]));
+    }
+  }
+  return v[0];
+}
+
+// Sixteen positions' scores at a time, the query's products with them summed across lanes together;
+// then the weighted values with the output held in registers.
+void attend(const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
+            float* scores) {
+  if (headDim % 16 != 0 || headDim > 256) return detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
+  const int chunks = headDim / 16;
+  const std::size_t stride = std::size_t(headDim);
+  __m512 best = _mm512_set1_ps(-std::numeric_limits<float>::infinity());
+  for (int j = 0; j < n; j += 16) {
+    const int count = std::min(16, n - j);
+    __m512 acc[16];
+    for (int t = 0; t < 16; ++t) acc[t] = _mm512_setzero_ps();
+    for (int c = 0; c < chunks; ++c) {
+      const __m512 query = _mm512_loadu_ps(q + 16 * c);
+      const float* key = keys + std::size_t(j) * stride + std::size_t(16 * c);
+      for (int t = 0; t < count; ++t) acc[t] = _mm512_fmadd_ps(query, _mm512_loadu_ps(key + std::size_t(t) * stride), acc[t]);
+    }
+    const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
+    const __m512 block = _mm512_mul_ps(sumAcross16(acc), _mm512_set1_ps(scale));
+    _mm512_mask_storeu_ps(scores + j, mask, block);
+    best = _mm512_mask_max_ps(best, mask, best, block);
+  }
+  const float largest = _mm512_reduce_max_ps(best);
+  float total = 0.0f;
+  for (int j = 0; j < n; ++j) {
+    scores[j] = std::exp(scores[j] - largest);
+    total += scores[j];
+  }
+  __m512 acc[16], other[16];
+  for (int c = 0; c < chunks; ++c) acc[c] = other[c] = _mm512_setzero_ps();
+  int j = 0;
+  for (; j + 2 <= n; j += 2) {
+    const __m512 p0 = _mm512_set1_ps(scores[j]), p1 = _mm512_set1_ps(scores[j + 1]);
+    const float* v0 = values + std::size_t(j) * stride;
+    const float* v1 = v0 + stride;
+    for (int c = 0; c < chunks; ++c) {
+      acc[c] = _mm512_fmadd_ps(p0, _mm512_loadu_ps(v0 + 16 * c), acc[c]);
+      other[c] = _mm512_fmadd_ps(p1, _mm512_loadu_ps(v1 + 16 * c), other[c]);
+    }
+  }
+  if (j < n) {
+    const __m512 p0 = _mm512_set1_ps(scores[j]);
+    const float* v0 = values + std::size_t(j) * stride;
+    for (int c = 0; c < chunks; ++c) acc[c] = _mm512_fmadd_ps(p0, _mm512_loadu_ps(v0 + 16 * c), acc[c]);
+  }
+  const __m512 inverse = _mm512_set1_ps(1.0f / total);
+  for (int c = 0; c < chunks; ++c) _mm512_storeu_ps(out + 16 * c, _mm512_mul_ps(_mm512_add_ps(acc[c], other[c]), inverse));
+}
+
 bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps) {
   const __m512i evenIndex = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
   const __m512i oddIndex = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
@@ -401,7 +485,7 @@ bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8
   return true;
 }
 
-const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow, dot, axpy, levels};
+const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow, dot, axpy, attend, levels};
 
 }  // namespace
 

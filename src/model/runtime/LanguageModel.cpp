@@ -374,22 +374,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       int m1 = std::min(tokenCount, (block + 1) * kQueriesPerTask);
       for (int m = block * kQueriesPerTask; m < m1; ++m) {
         const float* q = queries.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
-        int visible = start + m + 1;
-        float best = -std::numeric_limits<float>::infinity();
-        for (int j = 0; j < visible; ++j) {
-          float score = k.dot(q, keyBase + std::size_t(j) * headDim, headDim) * attentionScale;
-          scores[j] = score;
-          best = std::max(best, score);
-        }
-        float total = 0.0f;
-        for (int j = 0; j < visible; ++j) {
-          scores[j] = std::exp(scores[j] - best);
-          total += scores[j];
-        }
         float* out = attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
-        std::fill(out, out + headDim, 0.0f);
-        float inverse = 1.0f / total;
-        for (int j = 0; j < visible; ++j) k.axpy(scores[j] * inverse, valueBase + std::size_t(j) * headDim, out, headDim);
+        k.attend(q, keyBase, valueBase, start + m + 1, headDim, attentionScale, out, scores);
       }
     });
 

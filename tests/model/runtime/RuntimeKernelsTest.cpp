@@ -203,7 +203,47 @@ TEST_P(VectorLevels, UnusableInputsKeepTheFloatProduct) {
   EXPECT_FALSE(prepared(plain, 16)) << "groups narrower than the products read";
 }
 
-INSTANTIATE_TEST_SUITE_P(Isas, VectorLevels, ::testing::Values(Isa::generic, Isa::avx512),
+INSTANTIATE_TEST_SUITE_P(Isas, VectorLevels, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
+                         [](const auto& info) { return std::string(isaName(info.param)); });
+
+// One query's attention against the definition, for position counts around the blocks of sixteen
+// and head sizes that take the vector path or fall back to it.
+class AttentionKernel : public ::testing::TestWithParam<Isa> {};
+
+TEST_P(AttentionKernel, MatchesTheDefinition) {
+  if (!isaSupported(GetParam())) GTEST_SKIP() << "processor lacks " << isaName(GetParam());
+  const KernelSet& k = kernelsFor(GetParam());
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  for (int headDim : {32, 48, 128, 256}) {
+    for (int n : {1, 2, 15, 16, 17, 33, 100}) {
+      const auto size = static_cast<std::size_t>(n * headDim);
+      std::vector<float> q(static_cast<std::size_t>(headDim)), keys(size), values(size);
+      for (auto& v : q) v = 2.0f * uniform(rng);
+      for (auto& v : keys) v = uniform(rng);
+      for (auto& v : values) v = uniform(rng);
+      const float scale = 1.0f / std::sqrt(float(headDim));
+      std::vector<double> weights(static_cast<std::size_t>(n));
+      double best = -1e300, total = 0;
+      for (int j = 0; j < n; ++j) {
+        double score = 0;
+        for (int d = 0; d < headDim; ++d) score += double(q[std::size_t(d)]) * keys[std::size_t(j * headDim + d)];
+        weights[std::size_t(j)] = score * scale;
+        best = std::max(best, weights[std::size_t(j)]);
+      }
+      for (auto& w : weights) total += (w = std::exp(w - best));
+      std::vector<float> out(static_cast<std::size_t>(headDim), NAN), scores(static_cast<std::size_t>(n));
+      k.attend(q.data(), keys.data(), values.data(), n, headDim, scale, out.data(), scores.data());
+      for (int d = 0; d < headDim; ++d) {
+        double expected = 0;
+        for (int j = 0; j < n; ++j) expected += weights[std::size_t(j)] / total * values[std::size_t(j * headDim + d)];
+        ASSERT_NEAR(out[std::size_t(d)], expected, 1e-5) << "head size " << headDim << ", " << n << " positions, lane " << d;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Isas, AttentionKernel, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
 TEST(KernelsTest, DotAndAxpyHandleEveryTailLength) {
