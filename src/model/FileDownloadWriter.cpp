@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 namespace brisel::model {
 
@@ -122,7 +123,14 @@ int FileDownloadWriter::writeOut(std::span<const std::uint8_t> bytes) {
 void FileDownloadWriter::submit() {
   std::unique_lock lock(mutex_);
   jobs_.push_back({current_, filled_});
-  if (!thread_.joinable()) thread_ = std::thread([this] { hashLoop(); });
+  if (!thread_.joinable()) {
+    try {
+      thread_ = std::thread([this] { hashLoop(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: hash right here, as a transfer without a helper would.
+      while (!jobs_.empty()) hashOne(lock);
+    }
+  }
   changed_.notify_all();
   // Back-pressure: the hasher returns a block within one block's hashing time.
   changed_.wait(lock, [&] { return !free_.empty(); });
@@ -136,24 +144,28 @@ void FileDownloadWriter::hashLoop() {
   while (true) {
     changed_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
     if (jobs_.empty()) return;
-    const Job job = jobs_.front();
-    jobs_.pop_front();
-    if (!abandon_ && !error_) {
-      busy_ = true;
-      lock.unlock();
-      std::exception_ptr failure;
-      try {
-        hasher_.update({block(job.block), job.size});
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      lock.lock();
-      busy_ = false;
-      if (failure) error_ = failure;
-    }
-    free_.push_back(job.block);
-    changed_.notify_all();
+    hashOne(lock);
   }
+}
+
+void FileDownloadWriter::hashOne(std::unique_lock<std::mutex>& lock) {
+  const Job job = jobs_.front();
+  jobs_.pop_front();
+  if (!abandon_ && !error_) {
+    busy_ = true;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      hasher_.update({block(job.block), job.size});
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    busy_ = false;
+    if (failure) error_ = failure;
+  }
+  free_.push_back(job.block);
+  changed_.notify_all();
 }
 
 void FileDownloadWriter::waitIdle(std::unique_lock<std::mutex>& lock) {

@@ -78,6 +78,8 @@ class FileDownloadWriter {
   // Hands the filled block to the hasher and takes a free one (waiting for it when none is).
   void submit();
   void hashLoop();
+  // Takes the first job and hashes it with the lock released; called with the lock held.
+  void hashOne(std::unique_lock<std::mutex>& lock);
   // Waits until the hasher has taken and finished every job handed to it.
   void waitIdle(std::unique_lock<std::mutex>& lock);
   std::uint8_t* block(std::size_t index) const { return memory_.get() + index * blockSize_; }
