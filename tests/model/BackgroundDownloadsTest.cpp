@@ -423,6 +423,27 @@ TEST_F(BackgroundDownloadsTest, ABodyOfTheWrongSizeIsRefusedAndLeavesNoLandingFi
   }
 }
 
+// A body that ends early after filling several write blocks, announced as such or cut off: the
+// blocks already written and hashed must not make it count as landed.
+TEST_F(BackgroundDownloadsTest, AShortBodyOverSeveralWriteBlocksLandsNothing) {
+  const std::int64_t expected = 3 * MiB;
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "announced short" : "cut off");
+    FaultServer server([&](const auto&) {
+      auto reply = replyWith(200, bytesOf(2 * MiB + 7));
+      if (!announced) reply.contentLength = static_cast<std::size_t>(expected);
+      return reply;
+    });
+    const auto error = downloadError(failureOf([&] { session.fetch(pieceKey, get(server.url("/p")), expected, nullptr); }));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), announced ? DownloadError::Kind::sizeMismatch : DownloadError::Kind::offline);
+    EXPECT_FALSE(fs::exists(landingOf(pieceKey)));
+    EXPECT_TRUE(session.runningKeys().empty());
+    fs::remove(partialOf(landingOf(pieceKey)));
+    fs::remove(resumeOf(landingOf(pieceKey)));
+  }
+}
+
 TEST_F(BackgroundDownloadsTest, ADroppedConnectionResumesWithOnlyTheMissingBytes) {
   ServedFile file{bytesOf(3 * MiB)};
   std::atomic<int> requests{0};
@@ -636,8 +657,9 @@ TEST_F(BackgroundDownloadsTest, CancellingKeepsResumeDataForTheNextFetch) {
     const auto received = core::Json::parse(readAll(resumeOf(landing))).at("received").get<std::int64_t>();
     EXPECT_GE(received, MiB);
     server.release();
-    session.fetch(fileKey, get(server.url("/c")), 3 * MiB, nullptr);
+    const auto digest = session.fetch(fileKey, get(server.url("/c")), 3 * MiB, nullptr);
     EXPECT_EQ(readAll(landing), file.body);
+    EXPECT_EQ(digest, platform::hexString(platform::sha256(platform::asBytes(file.body))));
     EXPECT_EQ(server.seen().back().header("range"), "bytes=" + std::to_string(received) + "-");
     fs::remove(landing);
   }
