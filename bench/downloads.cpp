@@ -1,11 +1,14 @@
 // Model download throughput over loopback: a 2 GiB model file comes down as 16 pieces of 128 MiB
 // through the transfer session, with several transfers at once, landing on disk as the app does.
 // Beside it, the loopback line rate of the same run: one plain transfer of the same 2 GiB whose
-// bytes are dropped on arrival. The server streams the bytes from memory.
+// bytes are dropped on arrival. The server streams the bytes from memory. Every piece is hashed
+// (SHA-256) as it lands, and one hash runs on one core, so the last lines give the other ceiling:
+// as many threads as transfers hashing from memory, two pieces' worth each.
 //
 //   bench_downloads [repeats=3] [transfers...=1 8 16]
 
 #include "model/BackgroundDownloads.h"
+#include "platform/Digest.h"
 #include "platform/Http.h"
 
 #include <httplib.h>
@@ -106,6 +109,21 @@ double pieced(const Server& server, const fs::path& root, int workers) {
   return failures ? 0.0 : mbPerSecond(kTotal, elapsed);
 }
 
+double hashOnly(int threads) {
+  const std::vector<std::uint8_t> block(std::size_t{256} << 10, 'm');
+  const auto start = Clock::now();
+  std::vector<std::thread> hashers;
+  for (int t = 0; t < threads; ++t) {
+    hashers.emplace_back([&] {
+      brisel::platform::Sha256 hasher;
+      for (std::int64_t done = 0; done < 2 * kPiece; done += static_cast<std::int64_t>(block.size())) hasher.update(block);
+      (void)hasher.finish();
+    });
+  }
+  for (auto& t : hashers) t.join();
+  return mbPerSecond(2 * kPiece * threads, Clock::now() - start);
+}
+
 struct Spread {
   double median, low, high;
 };
@@ -137,6 +155,14 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repeats; ++r) rates.push_back(pieced(server, root, workers));
     const auto s = spread(rates);
     const std::string label = "session, " + std::to_string(workers) + " transfer(s), 128 MiB pieces";
+    std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)  %3.0f%% of line rate\n", label.c_str(), s.median, s.low, s.high,
+                100.0 * s.median / lineSpread.median);
+  }
+  for (const int threads : counts) {
+    std::vector<double> rates;
+    for (int r = 0; r < repeats; ++r) rates.push_back(hashOnly(threads));
+    const auto s = spread(rates);
+    const std::string label = "SHA-256 from memory, " + std::to_string(threads) + " thread(s)";
     std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)  %3.0f%% of line rate\n", label.c_str(), s.median, s.low, s.high,
                 100.0 * s.median / lineSpread.median);
   }
