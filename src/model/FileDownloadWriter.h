@@ -2,11 +2,12 @@
 
 // The file a transfer streams into, with the SHA-256 of everything that reached it.
 //
-// The HTTP layer hands over a few KiB at a time; those are gathered into large blocks, and each
-// block is written with one system call and then hashed on a helper thread while the next block
-// fills. Receiving and writing stay on the caller's thread, so hashing (the slowest of the three on
-// a processor without SHA instructions) no longer holds the transfer back. A small ring of blocks
-// bounds the memory: when every block waits for the hasher, write() waits for one to come back.
+// The HTTP layer hands over a few KiB at a time; those are gathered into blocks, and each block is
+// written with one system call and then hashed on a helper thread while the next block fills.
+// Receiving and writing stay on the caller's thread, so the three overlap and a transfer runs at
+// the pace of its slowest step (hashing, on a processor without SHA instructions) rather than at
+// the pace of all three in turn. A small ring of blocks bounds the memory: when every block waits
+// for the hasher, write() waits for one to come back.
 //
 // The digest covers exactly the bytes that write(2) accepted, in file order, after the hash state
 // handed to open() (the resumed prefix, say). A block whose write fails is never hashed.
