@@ -179,8 +179,16 @@ VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, f
                             float* steps) {
   VectorOperand operand;
   operand.x = x;
-  groupSums(x, n, groupSize, sums);
   operand.groupSums = sums;
+  // The levels come with the group sums; without them, the sums and the float pairs are made here.
+  if (levels && steps && n % 128 == 0 && groupSize % 32 == 0 && (128 % groupSize == 0 || groupSize % 128 == 0) &&
+      kernels().levels(x, n, groupSize, levels, levels + n, steps, sums)) {
+    operand.coarse = levels;
+    operand.fine = levels + n;
+    operand.steps = steps;
+    return operand;
+  }
+  groupSums(x, n, groupSize, sums);
   if (n % 32 == 0 && pairs) {
     for (int block = 0; block < n; block += 32) {
       for (int t = 0; t < 16; ++t) {
@@ -189,12 +197,6 @@ VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, f
       }
     }
     operand.pairs = pairs;
-  }
-  if (levels && steps && n % 128 == 0 && groupSize % 32 == 0 && (128 % groupSize == 0 || groupSize % 128 == 0) &&
-      kernels().levels(x, n, groupSize, levels, levels + n, steps)) {
-    operand.coarse = levels;
-    operand.fine = levels + n;
-    operand.steps = steps;
   }
   return operand;
 }
@@ -226,14 +228,17 @@ void detail::attendByPositions(float (*dot)(const float*, const float*, int), vo
   for (int j = 0; j < n; ++j) axpy(scores[j] * inverse, values + std::size_t(j) * std::size_t(headDim), out, headDim);
 }
 
-bool detail::genericLevels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps) {
+bool detail::genericLevels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
+                           float* sums) {
   for (int g0 = 0; g0 < n; g0 += groupSize) {
-    float largest = 0.0f;
+    float largest = 0.0f, sum = 0.0f;
     for (int i = g0; i < g0 + groupSize; ++i) {
       float magnitude = std::abs(x[i]);
       if (!(magnitude < std::numeric_limits<float>::infinity())) return false;
       largest = std::max(largest, magnitude);
+      sum += x[i];
     }
+    sums[g0 / groupSize] = sum;
     if (largest != 0.0f && largest < kSmallestLeveledInput) return false;
     const float fineStep = largest / (127.0f * 254.0f);
     const float coarseStep = 254.0f * fineStep;

@@ -32,7 +32,8 @@ struct VectorOperand {
   const float* x = nullptr;          // the inputs
   const float* groupSums = nullptr;  // sum of x over each group of inputs
   // x regrouped per 32 inputs as the 16 even-indexed then the 16 odd-indexed ones, matching the
-  // two codes of each byte of a 4-bit row; present when the input count is a multiple of 32.
+  // two codes of each byte of a 4-bit row; present when the input count is a multiple of 32 and
+  // the levels below are not.
   const float* pairs = nullptr;
   // x in two 8-bit levels per group, x ~ step * (254 * coarse + fine) with both in [-127, 127], so
   // 4-bit rows can be multiplied with integer instructions at close to float accuracy (the error is
@@ -49,9 +50,9 @@ struct VectorOperand {
 // underflow.
 constexpr float kSmallestLeveledInput = 1e-30f;
 
-// Fills `sums` (n / groupSize floats), when n % 32 == 0 `pairs` (n floats), and when `levels`
-// (2 * n bytes) and `steps` (n / groupSize floats) are given and the conditions above hold, the two
-// 8-bit levels of x.
+// Fills `sums` (n / groupSize floats) and, when `levels` (2 * n bytes) and `steps` (n / groupSize
+// floats) are given and the conditions above hold, the two 8-bit levels of x; otherwise, when
+// n % 32 == 0, `pairs` (n floats).
 VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs,
                             std::int8_t* levels = nullptr, float* steps = nullptr);
 
@@ -83,10 +84,11 @@ struct KernelSet {
   void (*attend)(const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
                  float* scores) = nullptr;
 
-  // The two 8-bit levels of x and each group's step, laid out as VectorOperand describes (n % 128 ==
-  // 0, groupSize a multiple of 32 that divides 128 or is a multiple of it); false, with the outputs
-  // unspecified, when x is not finite or a group is tiny.
-  bool (*levels)(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps) = nullptr;
+  // The two 8-bit levels of x, each group's step and each group's sum, laid out as VectorOperand
+  // describes (n % 128 == 0, groupSize a multiple of 32 that divides 128 or is a multiple of it);
+  // false, with the outputs unspecified, when x is not finite or a group is tiny.
+  bool (*levels)(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
+                 float* sums) = nullptr;
 };
 
 // Whether this processor and build can run `isa`.
@@ -111,7 +113,8 @@ const KernelSet& genericKernels();
 void attendByPositions(float (*dot)(const float*, const float*, int), void (*axpy)(float, const float*, float*, int),
                        const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
                        float* scores);
-bool genericLevels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps);
+bool genericLevels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
+                   float* sums);
 const KernelSet* avx2Kernels();    // null when the build lacks them
 const KernelSet* avx512Kernels();  // null when the build lacks them
 }  // namespace detail

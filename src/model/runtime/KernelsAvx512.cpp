@@ -215,7 +215,8 @@ void denseMatvec(const WeightMatrix& w, const float* x, float* y, int r0, int r1
 }
 
 void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r0, int r1) {
-  if (!fastKernelsHandle(w) || (w.quantized() && w.bits == 4 && !operand.pairs)) {
+  const bool leveled = operand.coarse && w.bits == 4 && w.cols % 128 == 0 && (w.groupSize == 64 || w.groupSize == 128);
+  if (!fastKernelsHandle(w) || (w.quantized() && w.bits == 4 && !operand.pairs && !leveled)) {
     return detail::genericKernels().matvec(w, operand, y, r0, r1);
   }
   if (!w.quantized()) {
@@ -227,11 +228,11 @@ void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r
   }
   int r = r0;
   if (w.bits == 4) {
-    if (operand.coarse && w.cols % 128 == 0 && w.groupSize == 64) {
+    if (leveled && w.groupSize == 64) {
       for (; r < r1; ++r) quant4LevelsRow<64>(w, operand, y + (r - r0), r);
       return;
     }
-    if (operand.coarse && w.cols % 128 == 0 && w.groupSize == 128) {
+    if (leveled) {
       for (; r < r1; ++r) quant4LevelsRow<128>(w, operand, y + (r - r0), r);
       return;
     }
@@ -445,20 +446,23 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
   for (int c = 0; c < chunks; ++c) _mm512_storeu_ps(out + 16 * c, _mm512_mul_ps(_mm512_add_ps(acc[c], other[c]), inverse));
 }
 
-bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps) {
+bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps, float* sums) {
   const __m512i evenIndex = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
   const __m512i oddIndex = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
   const __m512 infinity = _mm512_set1_ps(std::numeric_limits<float>::infinity());
   const __m512 low = _mm512_set1_ps(-127.0f), high = _mm512_set1_ps(127.0f);
   for (int g0 = 0; g0 < n; g0 += groupSize) {
-    __m512 largestLanes = _mm512_setzero_ps();
+    __m512 largestLanes = _mm512_setzero_ps(), sumLanes = _mm512_setzero_ps();
     __mmask16 unbounded = 0;
     for (int i = g0; i < g0 + groupSize; i += 16) {
-      __m512 magnitude = _mm512_abs_ps(_mm512_loadu_ps(x + i));
+      const __m512 value = _mm512_loadu_ps(x + i);
+      sumLanes = _mm512_add_ps(sumLanes, value);
+      __m512 magnitude = _mm512_abs_ps(value);
       unbounded |= _mm512_cmp_ps_mask(magnitude, infinity, _CMP_NLT_UQ);
       largestLanes = _mm512_max_ps(largestLanes, magnitude);
     }
     if (unbounded) return false;
+    sums[g0 / groupSize] = _mm512_reduce_add_ps(sumLanes);
     const float largest = _mm512_reduce_max_ps(largestLanes);
     if (largest != 0.0f && largest < kSmallestLeveledInput) return false;
     const float fineStep = largest / (127.0f * 254.0f);

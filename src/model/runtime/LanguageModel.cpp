@@ -95,6 +95,30 @@ void rmsNorm(const float* x, const float* weight, int n, float eps, float* out) 
   for (int i = 0; i < n; ++i) out[i] = x[i] * scale * weight[i];
 }
 
+// A slice of rows of one matrix in a one-token product.
+struct RowTask {
+  int which, r0, r1;
+};
+
+// Slices of one-token products over matrices of `rows` rows each, largest first: each takes about a
+// third of an equal share of what is left (at least `minimum` rows, in multiples of 4), so the loop
+// ends on short slices and the threads finish close together.
+std::vector<RowTask> shrinkingSlices(const std::vector<int>& rows, int threads, int minimum) {
+  long left = 0;
+  for (int count : rows) left += count;
+  std::vector<RowTask> tasks;
+  for (int which = 0; which < int(rows.size()); ++which) {
+    for (int r = 0; r < rows[std::size_t(which)];) {
+      int size = int(std::max<long>(minimum, (left / (3L * threads) + 3) / 4 * 4));
+      int r1 = std::min(rows[std::size_t(which)], r + size);
+      tasks.push_back({which, r, r1});
+      left -= r1 - r;
+      r = r1;
+    }
+  }
+  return tasks;
+}
+
 struct Projection {
   const WeightMatrix* weight;
   float* out;  // tokens x weight->rows
@@ -274,18 +298,11 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     std::vector<Projection> projections(list);
     if (tokenCount == 1) {
       std::vector<VectorOperand> operands = prepareOperands(projections, x, cols);
-      int totalRows = 0;
-      for (const auto& p : projections) totalRows += p.weight->rows;
-      int rowsPerTask = std::max(32, (totalRows / (threadCount * 4) + 3) / 4 * 4);
-      struct Task { int which, r0, r1; };
-      std::vector<Task> tasks;
-      for (int i = 0; i < int(projections.size()); ++i) {
-        for (int r = 0; r < projections[std::size_t(i)].weight->rows; r += rowsPerTask) {
-          tasks.push_back({i, r, std::min(projections[std::size_t(i)].weight->rows, r + rowsPerTask)});
-        }
-      }
+      std::vector<int> rows;
+      for (const auto& p : projections) rows.push_back(p.weight->rows);
+      std::vector<RowTask> tasks = shrinkingSlices(rows, threadCount, 16);
       threads.parallelFor(int(tasks.size()), [&](int t, int) {
-        const Task& task = tasks[std::size_t(t)];
+        const RowTask& task = tasks[std::size_t(t)];
         const Projection& p = projections[std::size_t(task.which)];
         k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
       });
@@ -393,9 +410,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       // One token: each task computes the same rows of both products and combines them at once.
       std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
-      int rowsPerTask = std::max(32, (inter / (threadCount * 2) + 3) / 4 * 4);
-      threads.parallelFor((inter + rowsPerTask - 1) / rowsPerTask, [&](int t, int) {
-        int r0 = t * rowsPerTask, r1 = std::min(inter, r0 + rowsPerTask);
+      std::vector<RowTask> tasks = shrinkingSlices({inter}, threadCount, 16);
+      threads.parallelFor(int(tasks.size()), [&](int t, int) {
+        int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
         k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
         k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
         swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
@@ -424,10 +441,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   if (head_.quantized()) {
     operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data(), levelsFor(0), steps.data());
   }
-  int rowsPerTask = std::max(64, (head_.rows / (threadCount * 8) + 3) / 4 * 4);
-  int tasks = (head_.rows + rowsPerTask - 1) / rowsPerTask;
-  threads.parallelFor(tasks, [&](int t, int) {
-    int r0 = t * rowsPerTask, r1 = std::min(head_.rows, r0 + rowsPerTask);
+  std::vector<RowTask> tasks = shrinkingSlices({head_.rows}, threadCount, 64);
+  threads.parallelFor(int(tasks.size()), [&](int t, int) {
+    int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
     k.matvec(head_, operand, logits->data() + r0, r0, r1);
   });
 }

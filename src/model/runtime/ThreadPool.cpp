@@ -1,6 +1,7 @@
 #include "model/runtime/ThreadPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,8 +18,24 @@ namespace brisel::model {
 
 namespace {
 
-// Pause instructions to spin before sleeping: about a tenth of a millisecond.
-constexpr int kSpinRounds = 4000;
+// How long idle workers spin before they sleep (a token's loops follow each other within tens of
+// microseconds, and a sleeping worker costs the next loop a wake-up), and how long the caller spins
+// for the last tasks of its loop.
+constexpr auto kWorkerSpin = std::chrono::microseconds(500);
+constexpr auto kCallerSpin = std::chrono::microseconds(2000);
+
+// Spins until `ready()` or until `limit` has passed; the clock is read once per few pauses.
+template <class Ready>
+bool spinFor(std::chrono::microseconds limit, Ready ready) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    for (int i = 0; i < 32; ++i) {
+      if (ready()) return true;
+      BRISEL_PAUSE();
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return ready();
+  }
+}
 
 std::mutex& sharedMutex() {
   static std::mutex mutex;
@@ -68,11 +85,8 @@ void ThreadPool::work(unsigned epoch, int thread) {
 void ThreadPool::workerLoop(int index) {
   unsigned seen = 0;
   for (;;) {
-    unsigned epoch = epoch_.load(std::memory_order_acquire);
-    for (int spin = 0; epoch == seen && spin < kSpinRounds; ++spin) {
-      BRISEL_PAUSE();
-      epoch = epoch_.load(std::memory_order_acquire);
-    }
+    unsigned epoch = seen;
+    spinFor(kWorkerSpin, [&] { return (epoch = epoch_.load(std::memory_order_acquire)) != seen; });
     if (epoch == seen) {
       epoch_.wait(seen, std::memory_order_acquire);
       continue;
@@ -104,11 +118,8 @@ void ThreadPool::run(int tasks, void* context, Call call) {
   epoch_.store(epoch, std::memory_order_release);
   epoch_.notify_all();
   work(epoch, 0);
-  int done = done_.load(std::memory_order_acquire);
-  for (int spin = 0; done != tasks && spin < kSpinRounds * 4; ++spin) {
-    BRISEL_PAUSE();
-    done = done_.load(std::memory_order_acquire);
-  }
+  int done = 0;
+  spinFor(kCallerSpin, [&] { return (done = done_.load(std::memory_order_acquire)) == tasks; });
   while (done != tasks) {
     done_.wait(done, std::memory_order_acquire);
     done = done_.load(std::memory_order_acquire);

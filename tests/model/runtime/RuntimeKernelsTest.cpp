@@ -168,8 +168,8 @@ TEST_P(VectorLevels, RebuildEachInputWithinItsGroupsStep) {
     std::vector<float> x(std::size_t(c.n));
     for (int i = 0; i < c.n; ++i) x[std::size_t(i)] = c.input(i);
     std::vector<std::int8_t> coarse(std::size_t(c.n)), fine(std::size_t(c.n));
-    std::vector<float> steps(std::size_t(c.n / c.groupSize));
-    ASSERT_TRUE(k.levels(x.data(), c.n, c.groupSize, coarse.data(), fine.data(), steps.data())) << c.name;
+    std::vector<float> steps(std::size_t(c.n / c.groupSize)), sums(std::size_t(c.n / c.groupSize));
+    ASSERT_TRUE(k.levels(x.data(), c.n, c.groupSize, coarse.data(), fine.data(), steps.data(), sums.data())) << c.name;
     for (int i = 0; i < c.n; ++i) {
       int g = i / c.groupSize, run = i / 128 * 128, t = i - run;
       std::size_t slot = std::size_t(run + (t % 2) * 64 + t / 2);
@@ -179,6 +179,14 @@ TEST_P(VectorLevels, RebuildEachInputWithinItsGroupsStep) {
       ASSERT_GE(fine[slot], -127) << c.name;
       double rebuilt = double(steps[std::size_t(g)]) * (254.0 * coarse[slot] + fine[slot]);
       ASSERT_NEAR(rebuilt, x[std::size_t(i)], largest / 64516.0 * 1.001 + 1e-45) << c.name << " input " << i;
+    }
+    for (int g = 0; g < c.n / c.groupSize; ++g) {
+      double sum = 0, magnitude = 0;
+      for (int j = g * c.groupSize; j < (g + 1) * c.groupSize; ++j) {
+        sum += x[std::size_t(j)];
+        magnitude += std::abs(x[std::size_t(j)]);
+      }
+      ASSERT_NEAR(sums[std::size_t(g)], sum, 1e-6 * magnitude) << c.name << " group " << g;
     }
   }
 }
