@@ -64,16 +64,19 @@ ThreadPool::~ThreadPool() {
   for (auto& worker : workers_) worker.join();
 }
 
-void ThreadPool::work(unsigned epoch, int thread) {
+void ThreadPool::work(int thread) {
   for (;;) {
-    unsigned long long slot = next_.load(std::memory_order_acquire);
-    if (unsigned(slot >> 32) != epoch) return;
-    int task = int(slot & 0xFFFFFFFFu);
-    int tasks = tasks_.load(std::memory_order_relaxed);
-    if (task >= tasks) return;
-    if (!next_.compare_exchange_weak(slot, slot + 1, std::memory_order_acq_rel)) continue;
+    // The counter holds the loop's task count beside the next index, so a claim is always checked
+    // against the loop it was drawn from. A worker that arrives late draws from whatever loop is
+    // published now: an index past its tasks (or during set-up, when the count is 0) claims
+    // nothing, and a real task of a newer loop is run as part of that loop, whose fields were
+    // published before its counter (and which cannot end before this task does).
+    const unsigned long long slot = next_.fetch_add(1, std::memory_order_acq_rel);
+    const int tasks = int(slot >> 32);
+    const int index = int(slot & 0xFFFFFFFFu);
+    if (index >= tasks) return;
     try {
-      call_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), task, thread);
+      call_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), index, thread);
     } catch (...) {
       std::lock_guard lock(errorMutex_);
       if (!error_) error_ = std::current_exception();
@@ -93,7 +96,7 @@ void ThreadPool::workerLoop(int index) {
     }
     seen = epoch;
     if (stopping_.load()) return;
-    work(epoch, index);
+    work(index);
   }
 }
 
@@ -106,18 +109,16 @@ void ThreadPool::run(int tasks, void* context, Call call) {
   }
   unsigned epoch = epoch_.load(std::memory_order_relaxed) + 1;
   if (epoch == 0) epoch = 1;  // 0 is the workers' initial "seen"
-  // Close the slot first: a worker still holding the last loop's slot must fail its claim rather
-  // than check that slot against this loop's task count.
-  next_.store((static_cast<unsigned long long>(epoch) << 32) | 0x7FFFFFFFull, std::memory_order_seq_cst);
+  // Close the counter (no tasks) while the loop's fields change, then publish it with its count.
+  next_.store(0, std::memory_order_seq_cst);
   context_.store(context, std::memory_order_relaxed);
   call_.store(call, std::memory_order_relaxed);
-  tasks_.store(tasks, std::memory_order_relaxed);
   done_.store(0, std::memory_order_relaxed);
   error_ = nullptr;
-  next_.store((static_cast<unsigned long long>(epoch) << 32), std::memory_order_release);
+  next_.store(static_cast<unsigned long long>(tasks) << 32, std::memory_order_release);
   epoch_.store(epoch, std::memory_order_release);
   epoch_.notify_all();
-  work(epoch, 0);
+  work(0);
   int done = 0;
   spinFor(kCallerSpin, [&] { return (done = done_.load(std::memory_order_acquire)) == tasks; });
   while (done != tasks) {

@@ -49,17 +49,17 @@ class ThreadPool {
   using Call = void (*)(void*, int, int);
   void run(int tasks, void* context, Call call);
   void workerLoop(int index);
-  void work(unsigned epoch, int thread);
+  void work(int thread);
 
   int threadCount_;
   std::vector<std::thread> workers_;
   std::mutex runMutex_;
-  // The current loop. `next_` packs the loop's epoch (high half) with the next task index, so a
-  // worker that wakes late for a finished loop cannot claim a task of the following one; the caller
-  // waits for the tasks to be done, never for a sleeping worker to check in.
+  // The current loop. `next_` packs the loop's task count (high half) with the next task index, so
+  // every claim is checked against the loop it came from, and one atomic add claims a task; the
+  // caller waits for the tasks to be done, never for a sleeping worker to check in. `epoch_` counts
+  // loops and wakes the workers.
   std::atomic<void*> context_{nullptr};
   std::atomic<Call> call_{nullptr};
-  std::atomic<int> tasks_{0};
   std::atomic<unsigned long long> next_{0};
   std::atomic<int> done_{0};
   std::atomic<unsigned> epoch_{0};
