@@ -293,6 +293,21 @@ TEST(ThreadPoolTest, RunsEveryTaskOnceOnDistinctThreadSlots) {
   }
 }
 
+// Loops that follow each other at once: workers still leaving one loop meet the next, and each
+// loop must still run every one of its own tasks exactly once.
+TEST(ThreadPoolTest, BackToBackLoopsNeitherLoseNorRepeatTasks) {
+  ThreadPool pool(8);
+  std::vector<std::atomic<int>> counts(16);
+  for (int loop = 0; loop < 20000; ++loop) {
+    const int tasks = 1 + loop % 13;
+    for (auto& count : counts) count.store(0, std::memory_order_relaxed);
+    pool.parallelFor(tasks, [&](int task, int) { counts[std::size_t(task)].fetch_add(1, std::memory_order_relaxed); });
+    for (int t = 0; t < 16; ++t) {
+      ASSERT_EQ(counts[std::size_t(t)].load(), t < tasks ? 1 : 0) << "loop " << loop << " task " << t;
+    }
+  }
+}
+
 TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
   ThreadPool pool(4);
   std::atomic<int> ran{0};
