@@ -397,6 +397,28 @@ inline __m512 sumAcross16(__m512 v[16]) {
   return v[0];
 }
 
+// e^x for sixteen lanes, x <= 0 (scores less their largest): x = n ln 2 + r with |r| <= ln 2 / 2,
+// e^r by its Taylor polynomial to the seventh power (relative error below 2e-7 on that range), and
+// 2^n applied exactly; lanes below about -104 come out as 0, as they do in single precision.
+inline __m512 expNonPositive(__m512 x) {
+  const __m512 lowest = _mm512_set1_ps(-104.0f);
+  x = _mm512_max_ps(x, lowest);
+  const __m512 n = _mm512_roundscale_ps(_mm512_mul_ps(x, _mm512_set1_ps(1.44269504088896341f)),
+                                        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  // r = x - n ln 2, with ln 2 split in two so that the product is exact.
+  __m512 r = _mm512_fnmadd_ps(n, _mm512_set1_ps(0.693359375f), x);
+  r = _mm512_fnmadd_ps(n, _mm512_set1_ps(-2.12194440e-4f), r);
+  __m512 p = _mm512_set1_ps(1.0f / 5040.0f);
+  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f / 720.0f));
+  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f / 120.0f));
+  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f / 24.0f));
+  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f / 6.0f));
+  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(0.5f));
+  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f));
+  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f));
+  return _mm512_scalef_ps(p, n);
+}
+
 // Sixteen positions' scores at a time, the query's products with them summed across lanes together;
 // then the weighted values with the output held in registers.
 void attend(const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
@@ -419,12 +441,15 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
     _mm512_mask_storeu_ps(scores + j, mask, block);
     best = _mm512_mask_max_ps(best, mask, best, block);
   }
-  const float largest = _mm512_reduce_max_ps(best);
-  float total = 0.0f;
-  for (int j = 0; j < n; ++j) {
-    scores[j] = std::exp(scores[j] - largest);
-    total += scores[j];
+  const __m512 largest = _mm512_set1_ps(_mm512_reduce_max_ps(best));
+  __m512 totals = _mm512_setzero_ps();
+  for (int j = 0; j < n; j += 16) {
+    const __mmask16 mask = n - j >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - j)) - 1u);
+    const __m512 weights = _mm512_maskz_mov_ps(mask, expNonPositive(_mm512_sub_ps(_mm512_maskz_loadu_ps(mask, scores + j), largest)));
+    _mm512_mask_storeu_ps(scores + j, mask, weights);
+    totals = _mm512_add_ps(totals, weights);
   }
+  const float total = _mm512_reduce_add_ps(totals);
   __m512 acc[16], other[16];
   for (int c = 0; c < chunks; ++c) acc[c] = other[c] = _mm512_setzero_ps();
   int j = 0;

@@ -223,11 +223,13 @@ TEST_P(AttentionKernel, MatchesTheDefinition) {
   const KernelSet& k = kernelsFor(GetParam());
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  // Strong queries make most weights vanish next to the largest (their exponentials underflow).
+  for (float strength : {2.0f, 60.0f})
   for (int headDim : {32, 48, 128, 256}) {
     for (int n : {1, 2, 15, 16, 17, 33, 100}) {
       const auto size = static_cast<std::size_t>(n * headDim);
       std::vector<float> q(static_cast<std::size_t>(headDim)), keys(size), values(size);
-      for (auto& v : q) v = 2.0f * uniform(rng);
+      for (auto& v : q) v = strength * uniform(rng);
       for (auto& v : keys) v = uniform(rng);
       for (auto& v : values) v = uniform(rng);
       const float scale = 1.0f / std::sqrt(float(headDim));
