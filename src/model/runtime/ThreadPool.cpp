@@ -131,7 +131,7 @@ void ThreadPool::run(int tasks, void* context, Call call) {
 
 int ThreadPool::defaultThreadCount() {
   int hardware = int(std::thread::hardware_concurrency());
-  return std::clamp(hardware, 1, 16);
+  return std::clamp(hardware, 1, 24);
 }
 
 int ThreadPool::configuredThreadCount() {

@@ -41,8 +41,8 @@ class ThreadPool {
   // Replaces the shared pool with one of `threads` threads (clamped to 1-256); 0 goes back to the
   // default. Must not be called while a model is running.
   static void setThreadCount(int threads);
-  // The measured default: min(16, hardware threads). Beyond 16 threads the decode loops are bound
-  // by memory bandwidth and, on a shared machine, every extra thread adds to the barrier wait.
+  // The measured default: min(24, hardware threads). Beyond that the decode loops are bound by
+  // memory bandwidth and every extra thread only adds to the wait at the end of each loop.
   static int defaultThreadCount();
 
  private:
