@@ -20,20 +20,24 @@ namespace {
 
 // How long idle workers spin before they sleep (a token's loops follow each other within tens of
 // microseconds, and a sleeping worker costs the next loop a wake-up), and how long the caller spins
-// for the last tasks of its loop.
+// for the last tasks of its loop. Past the first stretch a spinning thread yields between checks, so
+// that on a busy processor it gives way to threads with work instead of taking their turn.
 constexpr auto kWorkerSpin = std::chrono::microseconds(500);
 constexpr auto kCallerSpin = std::chrono::microseconds(2000);
+constexpr auto kPureSpin = std::chrono::microseconds(50);
 
 // Spins until `ready()` or until `limit` has passed; the clock is read once per few pauses.
 template <class Ready>
 bool spinFor(std::chrono::microseconds limit, Ready ready) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     for (int i = 0; i < 32; ++i) {
       if (ready()) return true;
       BRISEL_PAUSE();
     }
-    if (std::chrono::steady_clock::now() >= deadline) return ready();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (elapsed >= limit) return ready();
+    if (elapsed >= kPureSpin) std::this_thread::yield();
   }
 }
 
