@@ -89,8 +89,7 @@ std::vector<float> loadVector(const WeightFiles& files, const std::string& name,
 }
 
 void rmsNorm(const float* x, const float* weight, int n, float eps, float* out) {
-  float sum = 0.0f;
-  for (int i = 0; i < n; ++i) sum += x[i] * x[i];
+  float sum = kernels().dot(x, x, n);
   float scale = 1.0f / std::sqrt(sum / float(n) + eps);
   for (int i = 0; i < n; ++i) out[i] = x[i] * scale * weight[i];
 }
@@ -400,7 +399,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     perToken([&](int m) {
       float* row = h + std::size_t(m) * hidden;
       const float* add = update.data() + std::size_t(m) * hidden;
-      for (int i = 0; i < hidden; ++i) row[i] += add[i];
+      k.axpy(1.0f, add, row, hidden);
       rmsNorm(row, layer.postNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
     });
     auto swiglu = [&](float* g, const float* u, int count) {
@@ -425,7 +424,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     perToken([&](int m) {
       float* row = h + std::size_t(m) * hidden;
       const float* add = update.data() + std::size_t(m) * hidden;
-      for (int i = 0; i < hidden; ++i) row[i] += add[i];
+      k.axpy(1.0f, add, row, hidden);
     });
   }
   for (auto& layerCache : cache) layerCache.commit(tokenCount);
