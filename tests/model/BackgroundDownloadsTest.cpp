@@ -1,4 +1,5 @@
 #include "model/BackgroundDownloads.h"
+#include "ModelTestSupport.h"
 
 #include "core/JsonCoding.h"
 #include "model/DownloadError.h"
@@ -26,19 +27,10 @@ namespace brisel::model {
 namespace {
 
 namespace fs = std::filesystem;
+using test::bytesOf;
 using platform::HttpRequest;
 
 constexpr std::int64_t MiB = 1'048'576;
-
-std::string bytesOf(std::size_t n, unsigned seed = 1) {
-  std::string s(n, '\0');
-  std::uint32_t x = seed * 2654435761u + 1;
-  for (auto& c : s) {
-    x = x * 1664525u + 1013904223u;
-    c = static_cast<char>(x >> 24);
-  }
-  return s;
-}
 
 std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -252,7 +244,7 @@ bool eventually(Predicate predicate) {
 
 class BackgroundDownloadsTest : public ::testing::Test {
  protected:
-  test::TempHome home;
+  brisel::test::TempHome home;
   fs::path root = home.root() / "Models";
   BackgroundDownloads session{{.root = root, .maxConnectionsPerHost = 8}};
 

@@ -1,4 +1,5 @@
 #include "model/FileDownloadWriter.h"
+#include "ModelTestSupport.h"
 
 #include "support/TempHome.h"
 
@@ -15,16 +16,7 @@ namespace brisel::model {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesOf(std::size_t n, unsigned seed = 1) {
-  std::string s(n, '\0');
-  std::uint32_t x = seed * 2654435761u + 1;
-  for (auto& c : s) {
-    x = x * 1664525u + 1013904223u;
-    c = static_cast<char>(x >> 24);
-  }
-  return s;
-}
+using test::bytesOf;
 
 std::span<const std::uint8_t> span(std::string_view s) { return platform::asBytes(s); }
 
@@ -48,7 +40,7 @@ int writeInPieces(FileDownloadWriter& writer, std::string_view body, const std::
 
 class FileDownloadWriterTest : public ::testing::Test {
  protected:
-  test::TempHome home;
+  brisel::test::TempHome home;
   fs::path file = home.root() / "landing.download";
 };
 

@@ -22,6 +22,17 @@ namespace brisel::model::test {
 
 inline constexpr std::uint64_t GiB = 1ULL << 30;
 
+// n pseudo-random bytes, the same for the same seed.
+inline std::string bytesOf(std::size_t n, unsigned seed = 1) {
+  std::string s(n, '\0');
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (auto& c : s) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
 // Makes ModelCatalog::deviceMemoryGB read `bytes` for the scope's lifetime.
 class FixedMemory {
  public:
