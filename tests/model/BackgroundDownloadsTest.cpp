@@ -77,8 +77,13 @@ class FaultServer {
     stopping_ = true;
     release();
     acceptor_.join();
-    std::lock_guard lock(lock_);
-    for (auto& t : connections_) t.join();
+    // Join without holding the lock: a connection woken by release() takes it again to finish.
+    std::vector<std::thread> connections;
+    {
+      std::lock_guard lock(lock_);
+      connections.swap(connections_);
+    }
+    for (auto& t : connections) t.join();
     ::close(listener_);
   }
 
