@@ -94,7 +94,7 @@ void genericAttend(const float* q, const float* keys, const float* values, int n
 }
 
 const KernelSet kGeneric{Isa::generic,  genericMatvec, genericMatmul, genericDecodeRow,
-                         genericDot,    genericAxpy,   genericAttend, detail::genericLevels};
+                         genericDot,    genericAxpy,   genericAttend, nullptr};
 
 // F16C (leaf 1, ECX bit 29) straight from cpuid: not every compiler's __builtin_cpu_supports knows it.
 bool cpuHasF16C() {
@@ -181,8 +181,9 @@ VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, f
   operand.x = x;
   operand.groupSums = sums;
   // The levels come with the group sums; without them, the sums and the float pairs are made here.
-  if (levels && steps && n % 128 == 0 && groupSize % 32 == 0 && (128 % groupSize == 0 || groupSize % 128 == 0) &&
-      kernels().levels(x, n, groupSize, levels, levels + n, steps, sums)) {
+  const auto makeLevels = kernels().levels;
+  if (makeLevels && levels && steps && n % 128 == 0 && groupSize % 32 == 0 &&
+      (128 % groupSize == 0 || groupSize % 128 == 0) && makeLevels(x, n, groupSize, levels, levels + n, steps, sums)) {
     operand.coarse = levels;
     operand.fine = levels + n;
     operand.steps = steps;
@@ -226,36 +227,6 @@ void detail::attendByPositions(float (*dot)(const float*, const float*, int), vo
   std::fill(out, out + headDim, 0.0f);
   const float inverse = 1.0f / total;
   for (int j = 0; j < n; ++j) axpy(scores[j] * inverse, values + std::size_t(j) * std::size_t(headDim), out, headDim);
-}
-
-bool detail::genericLevels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
-                           float* sums) {
-  for (int g0 = 0; g0 < n; g0 += groupSize) {
-    float largest = 0.0f, sum = 0.0f;
-    for (int i = g0; i < g0 + groupSize; ++i) {
-      float magnitude = std::abs(x[i]);
-      if (!(magnitude < std::numeric_limits<float>::infinity())) return false;
-      largest = std::max(largest, magnitude);
-      sum += x[i];
-    }
-    sums[g0 / groupSize] = sum;
-    if (largest != 0.0f && largest < kSmallestLeveledInput) return false;
-    const float fineStep = largest / (127.0f * 254.0f);
-    const float coarseStep = 254.0f * fineStep;
-    const float inverseCoarse = largest == 0.0f ? 0.0f : 1.0f / coarseStep;
-    const float inverseFine = largest == 0.0f ? 0.0f : 1.0f / fineStep;
-    steps[g0 / groupSize] = fineStep;
-    for (int i = g0; i < g0 + groupSize; ++i) {
-      float c = std::clamp(std::nearbyint(x[i] * inverseCoarse), -127.0f, 127.0f);
-      float f = std::clamp(std::nearbyint((x[i] - c * coarseStep) * inverseFine), -127.0f, 127.0f);
-      // Within each run of 128 inputs: the 64 even-indexed first, then the 64 odd-indexed.
-      int run = i / 128 * 128, t = i - run;
-      int slot = run + (t % 2) * 64 + t / 2;
-      coarse[slot] = std::int8_t(c);
-      fine[slot] = std::int8_t(f);
-    }
-  }
-  return true;
 }
 
 const KernelSet& detail::genericKernels() { return kGeneric; }

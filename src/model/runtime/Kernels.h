@@ -50,9 +50,9 @@ struct VectorOperand {
 // underflow.
 constexpr float kSmallestLeveledInput = 1e-30f;
 
-// Fills `sums` (n / groupSize floats) and, when `levels` (2 * n bytes) and `steps` (n / groupSize
-// floats) are given and the conditions above hold, the two 8-bit levels of x; otherwise, when
-// n % 32 == 0, `pairs` (n floats).
+// Fills `sums` (n / groupSize floats) and, when the kernels in use multiply with levels, `levels`
+// (2 * n bytes) and `steps` (n / groupSize floats) are given and the conditions above hold, the two
+// 8-bit levels of x; otherwise, when n % 32 == 0, `pairs` (n floats).
 VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs,
                             std::int8_t* levels = nullptr, float* steps = nullptr);
 
@@ -86,7 +86,8 @@ struct KernelSet {
 
   // The two 8-bit levels of x, each group's step and each group's sum, laid out as VectorOperand
   // describes (n % 128 == 0, groupSize a multiple of 32 that divides 128 or is a multiple of it);
-  // false, with the outputs unspecified, when x is not finite or a group is tiny.
+  // false, with the outputs unspecified, when x is not finite or a group is tiny. Null in a set
+  // whose products read x as floats: the levels would only cost time there.
   bool (*levels)(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
                  float* sums) = nullptr;
 };
@@ -113,8 +114,6 @@ const KernelSet& genericKernels();
 void attendByPositions(float (*dot)(const float*, const float*, int), void (*axpy)(float, const float*, float*, int),
                        const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
                        float* scores);
-bool genericLevels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
-                   float* sums);
 const KernelSet* avx2Kernels();    // null when the build lacks them
 const KernelSet* avx512Kernels();  // null when the build lacks them
 }  // namespace detail

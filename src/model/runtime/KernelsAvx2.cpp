@@ -267,7 +267,7 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
   detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
 }
 
-const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, detail::genericLevels};
+const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, nullptr};
 
 }  // namespace
 

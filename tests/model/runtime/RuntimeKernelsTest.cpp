@@ -211,8 +211,28 @@ TEST_P(VectorLevels, UnusableInputsKeepTheFloatProduct) {
   EXPECT_FALSE(prepared(plain, 16)) << "groups narrower than the products read";
 }
 
-INSTANTIATE_TEST_SUITE_P(Isas, VectorLevels, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
+// Only the AVX-512 products read the levels; the other sets multiply with floats and make none.
+INSTANTIATE_TEST_SUITE_P(Isas, VectorLevels, ::testing::Values(Isa::avx512),
                          [](const auto& info) { return std::string(isaName(info.param)); });
+
+// Sets that multiply with floats get the sums and the pairs, and no levels they would not read.
+TEST(KernelsTest, FloatKernelSetsPrepareNoLevels) {
+  std::vector<float> x(256), sums(4), pairs(256), steps(4);
+  std::vector<std::int8_t> levels(512);
+  for (int i = 0; i < 256; ++i) x[std::size_t(i)] = float(i % 9) - 4.0f;
+  for (Isa isa : {Isa::generic, Isa::avx2}) {
+    if (!isaSupported(isa)) continue;
+    test::KernelScope scope(isa);
+    VectorOperand operand = prepareVector(x.data(), 256, 64, sums.data(), pairs.data(), levels.data(), steps.data());
+    EXPECT_EQ(operand.coarse, nullptr) << isaName(isa);
+    EXPECT_EQ(operand.pairs, pairs.data()) << isaName(isa);
+    for (int g = 0; g < 4; ++g) {
+      float expected = 0;
+      for (int i = 64 * g; i < 64 * (g + 1); ++i) expected += x[std::size_t(i)];
+      EXPECT_EQ(sums[std::size_t(g)], expected) << isaName(isa) << " group " << g;
+    }
+  }
+}
 
 // One query's attention against the definition, for position counts around the blocks of sixteen
 // and head sizes that take the vector path or fall back to it.
