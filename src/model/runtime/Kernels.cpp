@@ -4,10 +4,9 @@
 
 #include <cpuid.h>
 
-#include <cmath>
-
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
