@@ -69,6 +69,7 @@ ThreadPool::~ThreadPool() {
 }
 
 void ThreadPool::work(int thread) {
+  int ran = 0;
   for (;;) {
     // The counter holds the loop's task count beside the next index, so a claim is always checked
     // against the loop it was drawn from. A worker that arrives late draws from whatever loop is
@@ -78,14 +79,18 @@ void ThreadPool::work(int thread) {
     const unsigned long long slot = next_.fetch_add(1, std::memory_order_acq_rel);
     const int tasks = int(slot >> 32);
     const int index = int(slot & 0xFFFFFFFFu);
-    if (index >= tasks) return;
+    if (index >= tasks) {
+      // The loop cannot end before these are counted, so `tasks` is still this loop's count.
+      if (ran > 0 && done_.fetch_add(ran, std::memory_order_acq_rel) + ran == tasks) done_.notify_one();
+      return;
+    }
     try {
       call_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), index, thread);
     } catch (...) {
       std::lock_guard lock(errorMutex_);
       if (!error_) error_ = std::current_exception();
     }
-    if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == tasks) done_.notify_one();
+    ++ran;
   }
 }
 

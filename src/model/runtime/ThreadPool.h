@@ -57,14 +57,16 @@ class ThreadPool {
   // The current loop. `next_` packs the loop's task count (high half) with the next task index, so
   // every claim is checked against the loop it came from, and one atomic add claims a task; the
   // caller waits for the tasks to be done, never for a sleeping worker to check in. `epoch_` counts
-  // loops and wakes the workers.
+  // loops and wakes the workers. Each thread adds the tasks it ran to `done_` once, as it leaves the
+  // loop. The three counters sit on cache lines of their own: idle workers watch `epoch_` (written
+  // once per loop), every claim writes `next_`, and the caller watches `done_`.
+  alignas(64) std::atomic<unsigned> epoch_{0};
   std::atomic<void*> context_{nullptr};
   std::atomic<Call> call_{nullptr};
-  std::atomic<unsigned long long> next_{0};
-  std::atomic<int> done_{0};
-  std::atomic<unsigned> epoch_{0};
   std::atomic<bool> stopping_{false};
-  std::mutex errorMutex_;
+  alignas(64) std::atomic<unsigned long long> next_{0};
+  alignas(64) std::atomic<int> done_{0};
+  alignas(64) std::mutex errorMutex_;
   std::exception_ptr error_;
 };
 
