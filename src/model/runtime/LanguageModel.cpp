@@ -6,11 +6,14 @@
 #include "model/runtime/ThreadPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace brisel::model {
 
@@ -252,7 +255,10 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer levels(3 * std::size_t(widest) / 2);
   auto levelsFor = [&](std::size_t i) { return reinterpret_cast<std::int8_t*>(levels.data()) + i * 2 * std::size_t(widest); };
   Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
-  const std::size_t scratchFloats = kMatmulScratchFloats + std::size_t(total) + 16;
+  // Per thread: the product's tiles (several tokens only), then attention scores for every position,
+  // rounded up so that a run of tokens keeps reusing one cached buffer.
+  const std::size_t scoresOffset = tokenCount > 1 ? kMatmulScratchFloats : 0;
+  const std::size_t scratchFloats = scoresOffset + (std::size_t(total) + 16 + 1023) / 1024 * 1024;
   Buffer scratch(std::size_t(threadCount) * scratchFloats);
 
   for (int m = 0; m < tokenCount; ++m) {
@@ -346,54 +352,109 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     perToken([&](int m) {
       rmsNorm(h + std::size_t(m) * hidden, layer.inputNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
     });
-    project({{&layer.q, queries.data()}, {&layer.k, keys.data()}, {&layer.v, values.data()}}, normed.data(), hidden);
-
-    // Biases, per-head norms and rotary positions; then the new keys and values go to the cache.
-    perToken([&](int m) {
-      float* q = queries.data() + std::size_t(m) * qDim;
-      float* kk = keys.data() + std::size_t(m) * kvDim;
-      float* v = values.data() + std::size_t(m) * kvDim;
-      if (!layer.qBias.empty()) {
-        for (int i = 0; i < qDim; ++i) q[i] += layer.qBias[std::size_t(i)];
-        for (int i = 0; i < kvDim; ++i) kk[i] += layer.kBias[std::size_t(i)];
-        for (int i = 0; i < kvDim; ++i) v[i] += layer.vBias[std::size_t(i)];
-      }
+    // Biases, per-head norms and rotary positions of one token's heads; the new keys and values go to
+    // the cache, and each query head attends to the cached positions and the new ones up to its own.
+    auto rotate = [&](int m, float* head, const std::vector<float>& norm) {
+      if (!norm.empty()) rmsNorm(head, norm.data(), headDim, eps, head);
       const float* cosines = ropeCos.data() + std::size_t(m) * half;
       const float* sines = ropeSin.data() + std::size_t(m) * half;
-      auto rotate = [&](float* head, const std::vector<float>& norm) {
-        if (!norm.empty()) rmsNorm(head, norm.data(), headDim, eps, head);
-        for (int i = 0; i < half; ++i) {
-          float a = head[i], b = head[i + half];
-          head[i] = a * cosines[i] - b * sines[i];
-          head[i + half] = a * sines[i] + b * cosines[i];
-        }
-      };
-      for (int head = 0; head < c.attentionHeads; ++head) rotate(q + std::size_t(head) * headDim, layer.qNorm);
-      for (int head = 0; head < c.kvHeads; ++head) {
-        rotate(kk + std::size_t(head) * headDim, layer.kNorm);
-        std::size_t slot = std::size_t(start + m) * std::size_t(headDim);
-        std::memcpy(layerCache.keys(head) + slot, kk + std::size_t(head) * headDim, sizeof(float) * std::size_t(headDim));
-        std::memcpy(layerCache.values(head) + slot, v + std::size_t(head) * headDim, sizeof(float) * std::size_t(headDim));
+      for (int i = 0; i < half; ++i) {
+        float a = head[i], b = head[i + half];
+        head[i] = a * cosines[i] - b * sines[i];
+        head[i + half] = a * sines[i] + b * cosines[i];
       }
-    });
-
-    // Causal attention: each query sees the cached positions and the new ones up to its own.
-    constexpr int kQueriesPerTask = 8;
-    int queryBlocks = (tokenCount + kQueriesPerTask - 1) / kQueriesPerTask;
-    threads.parallelFor(c.attentionHeads * queryBlocks, [&](int task, int thread) {
-      int head = task % c.attentionHeads;
-      int block = task / c.attentionHeads;
+    };
+    auto addBias = [](float* head, const std::vector<float>& bias, int offset, int count) {
+      if (bias.empty()) return;
+      for (int i = 0; i < count; ++i) head[i] += bias[std::size_t(offset + i)];
+    };
+    auto finishQueryHead = [&](int m, int head) {
+      float* q = queries.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
+      addBias(q, layer.qBias, head * headDim, headDim);
+      rotate(m, q, layer.qNorm);
+    };
+    auto finishKeyHead = [&](int m, int head) {
+      float* kk = keys.data() + std::size_t(m) * kvDim + std::size_t(head) * headDim;
+      addBias(kk, layer.kBias, head * headDim, headDim);
+      rotate(m, kk, layer.kNorm);
+      std::size_t slot = std::size_t(start + m) * std::size_t(headDim);
+      std::memcpy(layerCache.keys(head) + slot, kk, sizeof(float) * std::size_t(headDim));
+    };
+    auto finishValueHead = [&](int m, int head) {
+      float* v = values.data() + std::size_t(m) * kvDim + std::size_t(head) * headDim;
+      addBias(v, layer.vBias, head * headDim, headDim);
+      std::size_t slot = std::size_t(start + m) * std::size_t(headDim);
+      std::memcpy(layerCache.values(head) + slot, v, sizeof(float) * std::size_t(headDim));
+    };
+    auto attendHead = [&](int m, int head, int thread) {
       int kvHead = head / groupFactor;
-      const float* keyBase = layerCache.keys(kvHead);
-      const float* valueBase = layerCache.values(kvHead);
-      float* scores = scratch.data() + std::size_t(thread) * scratchFloats + kMatmulScratchFloats;
-      int m1 = std::min(tokenCount, (block + 1) * kQueriesPerTask);
-      for (int m = block * kQueriesPerTask; m < m1; ++m) {
-        const float* q = queries.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
-        float* out = attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
-        k.attend(q, keyBase, valueBase, start + m + 1, headDim, attentionScale, out, scores);
-      }
-    });
+      float* scores = scratch.data() + std::size_t(thread) * scratchFloats + scoresOffset;
+      const float* q = queries.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
+      float* out = attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
+      k.attend(q, layerCache.keys(kvHead), layerCache.values(kvHead), start + m + 1, headDim, attentionScale, out, scores);
+    };
+
+    if (tokenCount == 1) {
+      // One loop computes the key, value and query rows in slices, keys and values first. Whoever
+      // completes a head's last slice finishes that head; a query head then waits for its key-value
+      // head, whose slices were all claimed before any query slice and so are running or done, and
+      // attends.
+      std::vector<Projection> parts = {{&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
+      std::vector<VectorOperand> operands = prepareOperands(parts, normed.data(), hidden);
+      std::vector<RowTask> tasks = shrinkingSlices({kvDim, kvDim, qDim}, threadCount, 16);
+      // Rows computed so far per head (keys, then values, then queries), and finished halves (key and
+      // value) per key-value head.
+      std::vector<std::atomic<int>> computed(std::size_t(2 * c.kvHeads + c.attentionHeads));
+      std::vector<std::atomic<int>> ready(std::size_t(c.kvHeads));
+      std::atomic<bool> failed{false};
+      const int firstHead[3] = {0, c.kvHeads, 2 * c.kvHeads};
+      threads.parallelFor(int(tasks.size()), [&](int t, int thread) {
+        const RowTask& task = tasks[std::size_t(t)];
+        try {
+          const Projection& p = parts[std::size_t(task.which)];
+          k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
+          for (int head = task.r0 / headDim; head * headDim < task.r1; ++head) {
+            int covered = std::min(task.r1, (head + 1) * headDim) - std::max(task.r0, head * headDim);
+            auto& count = computed[std::size_t(firstHead[task.which] + head)];
+            if (count.fetch_add(covered, std::memory_order_acq_rel) + covered != headDim) continue;
+            if (task.which < 2) {
+              if (task.which == 0) finishKeyHead(0, head);
+              else finishValueHead(0, head);
+              ready[std::size_t(head)].fetch_add(1, std::memory_order_release);
+              continue;
+            }
+            finishQueryHead(0, head);
+            const auto& kvReady = ready[std::size_t(head / groupFactor)];
+            while (kvReady.load(std::memory_order_acquire) < 2) {
+              if (failed.load(std::memory_order_relaxed)) return;
+              std::this_thread::yield();
+            }
+            attendHead(0, head, thread);
+          }
+        } catch (...) {
+          failed.store(true);
+          throw;
+        }
+      });
+    } else {
+      project({{&layer.q, queries.data()}, {&layer.k, keys.data()}, {&layer.v, values.data()}}, normed.data(), hidden);
+      perToken([&](int m) {
+        for (int head = 0; head < c.attentionHeads; ++head) finishQueryHead(m, head);
+        for (int head = 0; head < c.kvHeads; ++head) {
+          finishKeyHead(m, head);
+          finishValueHead(m, head);
+        }
+      });
+      // Causal attention: each query sees the cached positions and the new ones up to its own.
+      constexpr int kQueriesPerTask = 8;
+      int queryBlocks = (tokenCount + kQueriesPerTask - 1) / kQueriesPerTask;
+      threads.parallelFor(c.attentionHeads * queryBlocks, [&](int task, int thread) {
+        int head = task % c.attentionHeads;
+        int block = task / c.attentionHeads;
+        int m1 = std::min(tokenCount, (block + 1) * kQueriesPerTask);
+        for (int m = block * kQueriesPerTask; m < m1; ++m) attendHead(m, head, thread);
+      });
+    }
 
     project({{&layer.o, update.data()}}, attended.data(), qDim);
     perToken([&](int m) {

@@ -244,6 +244,52 @@ TEST_F(CacheBehaviour, ThreadCountDoesNotChangeTheResult) {
   EXPECT_EQ(results[0], results[2]);
 }
 
+// One token at a time, the key, value and query rows are computed in slices by whichever threads
+// claim them, and a head is finished and attended by whoever completes its last slice. The slices
+// fall differently on heads for each thread count and head size; the logits must not change.
+TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
+  struct Shape {
+    std::string name;
+    std::string type;
+    int heads, kvHeads, headDim;
+  };
+  const std::vector<Shape> shapes = {
+      {"qwen3 heads of 48, two queries per key-value head", "qwen3", 4, 2, 48},
+      {"qwen3 heads of 80, no grouping", "qwen3", 4, 4, 80},
+      {"qwen2 six heads of 32 over two", "qwen2", 6, 2, 32},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    ScratchFolder folder;
+    TinyOptions options;
+    options.type = shape.type;
+    options.heads = shape.heads;
+    options.kvHeads = shape.kvHeads;
+    options.headDim = shape.headDim;
+    if (shape.type == "qwen2") options.hidden = shape.heads * shape.headDim;
+    TinyModel tiny(folder.path(), options);
+    auto model = LanguageModel::load(folder.path());
+    auto tokens = someTokens(12, options.vocab, 3);
+    std::vector<std::vector<float>> results;
+    for (int threads : {1, 2, 5, 8}) {
+      ThreadPool pool(threads);
+      model->setThreadPool(&pool);
+      auto cache = model->newCache();
+      std::vector<float> logits, steps;
+      model->forward(std::span<const std::int32_t>(tokens).first(2), cache, &logits);
+      for (std::size_t i = 2; i < tokens.size(); ++i) {
+        std::int32_t one[1] = {tokens[i]};
+        model->forward(one, cache, &logits);
+        steps.insert(steps.end(), logits.begin(), logits.end());
+      }
+      model->setThreadPool(nullptr);
+      EXPECT_LT(maxError(logits, tiny.referenceLogits(tokens)), kTolerance) << threads << " threads";
+      results.push_back(std::move(steps));
+    }
+    for (std::size_t i = 1; i < results.size(); ++i) EXPECT_EQ(results[i], results[0]) << "pool " << i;
+  }
+}
+
 TEST(ModelFactoryTest, LoadsAContainerAndGivesExclusiveAccess) {
   ScratchFolder folder;
   TinyOptions options;
