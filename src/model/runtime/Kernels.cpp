@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 
 namespace brisel::model {
@@ -176,28 +177,53 @@ bool fastKernelsHandle(const WeightMatrix& w) {
 
 VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs, std::int8_t* levels,
                             float* steps) {
-  VectorOperand operand;
-  operand.x = x;
-  operand.groupSums = sums;
+  PartwiseVector vector(x, n, groupSize, sums, pairs, levels, steps);
+  vector.prepare(0, n);
+  return vector.finish();
+}
+
+PartwiseVector::PartwiseVector(const float* x, int n, int groupSize, float* sums, float* pairs, std::int8_t* levels,
+                               float* steps)
+    : x_(x), n_(n), groupSize_(groupSize), sums_(sums), pairs_(n % 32 == 0 ? pairs : nullptr), steps_(steps), levels_(levels) {
   // The levels come with the group sums; without them, the sums and the float pairs are made here.
-  const auto makeLevels = kernels().levels;
-  if (makeLevels && levels && steps && n % 128 == 0 && groupSize % 32 == 0 &&
-      (128 % groupSize == 0 || groupSize % 128 == 0) && makeLevels(x, n, groupSize, levels, levels + n, steps, sums)) {
-    operand.coarse = levels;
-    operand.fine = levels + n;
-    operand.steps = steps;
+  leveled_ = kernels().levels && levels && steps && n % 128 == 0 && groupSize % 32 == 0 &&
+             (128 % groupSize == 0 || groupSize % 128 == 0);
+  unit_ = leveled_ ? std::lcm(groupSize, 128) : pairs_ ? std::lcm(groupSize, 32) : groupSize;
+}
+
+void PartwiseVector::prepare(int begin, int end) {
+  if (!leveled_) return prepareFloats(begin, end);
+  // A part whose inputs are not finite or hold a tiny group sends the whole vector to floats.
+  if (unleveled_.load(std::memory_order_relaxed)) return;
+  const int g = begin / groupSize_;
+  if (!kernels().levels(x_ + begin, end - begin, groupSize_, levels_ + begin, levels_ + n_ + begin, steps_ + g, sums_ + g)) {
+    unleveled_.store(true, std::memory_order_relaxed);
+  }
+}
+
+void PartwiseVector::prepareFloats(int begin, int end) {
+  groupSums(x_ + begin, end - begin, groupSize_, sums_ + begin / groupSize_);
+  if (!pairs_) return;
+  for (int block = begin; block < end; block += 32) {
+    for (int t = 0; t < 16; ++t) {
+      pairs_[block + t] = x_[block + 2 * t];
+      pairs_[block + 16 + t] = x_[block + 2 * t + 1];
+    }
+  }
+}
+
+VectorOperand PartwiseVector::finish() {
+  VectorOperand operand;
+  operand.x = x_;
+  operand.groupSums = sums_;
+  if (leveled_ && !unleveled_.load(std::memory_order_relaxed)) {
+    operand.coarse = levels_;
+    operand.fine = levels_ + n_;
+    operand.steps = steps_;
     return operand;
   }
-  groupSums(x, n, groupSize, sums);
-  if (n % 32 == 0 && pairs) {
-    for (int block = 0; block < n; block += 32) {
-      for (int t = 0; t < 16; ++t) {
-        pairs[block + t] = x[block + 2 * t];
-        pairs[block + 16 + t] = x[block + 2 * t + 1];
-      }
-    }
-    operand.pairs = pairs;
-  }
+  if (leveled_) prepareFloats(0, n_);
+  operand.pairs = pairs_;
   return operand;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/runtime/WeightMatrix.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -55,6 +56,30 @@ constexpr float kSmallestLeveledInput = 1e-30f;
 // 8-bit levels of x; otherwise, when n % 32 == 0, `pairs` (n floats).
 VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs,
                             std::int8_t* levels = nullptr, float* steps = nullptr);
+
+// prepareVector for a vector that several threads write in parts: each part is prepared as soon as
+// it is complete, and finish() then gives the same operand as prepareVector on the whole. Parts
+// start on multiples of unit() inputs and end on one or at n; prepare() may run concurrently on
+// disjoint parts, and finish() after all of them.
+class PartwiseVector {
+ public:
+  PartwiseVector(const float* x, int n, int groupSize, float* sums, float* pairs, std::int8_t* levels = nullptr,
+                 float* steps = nullptr);
+  int unit() const { return unit_; }
+  void prepare(int begin, int end);
+  VectorOperand finish();
+
+ private:
+  void prepareFloats(int begin, int end);
+
+  const float* x_;
+  int n_, groupSize_;
+  float *sums_, *pairs_, *steps_;
+  std::int8_t* levels_;
+  bool leveled_ = false;
+  int unit_ = 1;
+  std::atomic<bool> unleveled_{false};
+};
 
 // One implementation of the hot loops. All functions are pure and thread-safe; parallelism is the
 // caller's (each call covers a slice of rows or tokens).

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -298,21 +299,22 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return operands;
   };
 
+  // One token's out = W x for each projection, with x prepared for each.
+  auto multiplyVector = [&](const std::vector<Projection>& projections, const std::vector<VectorOperand>& operands) {
+    std::vector<int> rows;
+    for (const auto& p : projections) rows.push_back(p.weight->rows);
+    std::vector<RowTask> tasks = shrinkingSlices(rows, threadCount, 16);
+    threads.parallelFor(int(tasks.size()), [&](int t, int) {
+      const RowTask& task = tasks[std::size_t(t)];
+      const Projection& p = projections[std::size_t(task.which)];
+      k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
+    });
+  };
+
   // out = W x for each projection, x being tokens x cols row-major.
   auto project = [&](std::initializer_list<Projection> list, const float* x, int cols) {
     std::vector<Projection> projections(list);
-    if (tokenCount == 1) {
-      std::vector<VectorOperand> operands = prepareOperands(projections, x, cols);
-      std::vector<int> rows;
-      for (const auto& p : projections) rows.push_back(p.weight->rows);
-      std::vector<RowTask> tasks = shrinkingSlices(rows, threadCount, 16);
-      threads.parallelFor(int(tasks.size()), [&](int t, int) {
-        const RowTask& task = tasks[std::size_t(t)];
-        const Projection& p = projections[std::size_t(task.which)];
-        k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
-      });
-      return;
-    }
+    if (tokenCount == 1) return multiplyVector(projections, prepareOperands(projections, x, cols));
     // Transpose the activations so the product's inner loop runs along tokens.
     float* xt = transposed.data();
     int blocks = (cols + 63) / 64;
@@ -467,21 +469,42 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       for (int i = 0; i < count; ++i) g[i] = g[i] / (1.0f + std::exp(-g[i])) * u[i];
     };
     if (tokenCount == 1) {
-      // One token: each task computes the same rows of both products and combines them at once.
+      // One token: each task computes the same rows of both products and combines them at once, and
+      // whoever completes a run of the down projection's inputs prepares that run for it (in the
+      // third operand slot: the first holds the gate and up products' operand, still in use).
       std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
       std::vector<RowTask> tasks = shrinkingSlices({inter}, threadCount, 16);
+      std::optional<PartwiseVector> downInput;
+      if (layer.down.quantized()) {
+        downInput.emplace(gate.data(), inter, layer.down.groupSize, sums.data() + 2 * std::size_t(widest),
+                          pairs.data() + 2 * std::size_t(widest), levelsFor(2), steps.data() + 2 * std::size_t(widest));
+      }
+      const int unit = downInput ? downInput->unit() : inter;
+      std::vector<std::atomic<int>> completed(std::size_t((inter + unit - 1) / unit));
       threads.parallelFor(int(tasks.size()), [&](int t, int) {
         int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
         k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
         k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
         swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
+        if (!downInput) return;
+        for (int run = r0 / unit; run * unit < r1; ++run) {
+          int begin = run * unit, end = std::min(inter, begin + unit);
+          int covered = std::min(r1, end) - std::max(r0, begin);
+          if (completed[std::size_t(run)].fetch_add(covered, std::memory_order_acq_rel) + covered == end - begin) {
+            downInput->prepare(begin, end);
+          }
+        }
       });
+      VectorOperand downOperand;
+      downOperand.x = gate.data();
+      if (downInput) downOperand = downInput->finish();
+      multiplyVector({{&layer.down, update.data()}}, {downOperand});
     } else {
       project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
       perToken([&](int m) { swiglu(gate.data() + std::size_t(m) * inter, up.data() + std::size_t(m) * inter, inter); });
+      project({{&layer.down, update.data()}}, gate.data(), inter);
     }
-    project({{&layer.down, update.data()}}, gate.data(), inter);
     perToken([&](int m) {
       float* row = h + std::size_t(m) * hidden;
       const float* add = update.data() + std::size_t(m) * hidden;

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
+#include <tuple>
 
 namespace brisel::model {
 namespace {
@@ -230,6 +233,68 @@ TEST(KernelsTest, FloatKernelSetsPrepareNoLevels) {
       float expected = 0;
       for (int i = 64 * g; i < 64 * (g + 1); ++i) expected += x[std::size_t(i)];
       EXPECT_EQ(sums[std::size_t(g)], expected) << isaName(isa) << " group " << g;
+    }
+  }
+}
+
+// A vector prepared in parts, each as soon as it is complete and in any order, is the vector that
+// prepareVector makes from the whole: same layout, same bytes. A part that can't take levels sends
+// the whole vector to the float layout, as it would whole.
+TEST(PartwiseVectorTest, PartsInAnyOrderMakeTheWholeVectorsOperand) {
+  struct Case {
+    const char* name;
+    int n, groupSize;
+    int badInput;  // -1: none; else a NaN there
+  };
+  const std::vector<Case> cases = {
+      {"g64 levels", 1280, 64, -1}, {"g128 levels", 896, 128, -1}, {"g32 levels", 384, 32, -1},
+      {"pairs only (n not a multiple of 128)", 96, 32, -1}, {"partial last group", 96, 64, -1},
+      {"NaN in a late part", 1280, 64, 1100}, {"NaN in the first part", 512, 128, 3},
+  };
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> uniform(-2.0f, 2.0f);
+  for (Isa isa : supportedIsas()) {
+    test::KernelScope scope(isa);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(isaName(isa)) + ", " + c.name);
+      const std::size_t n = std::size_t(c.n);
+      std::vector<float> x(n);
+      for (auto& value : x) value = uniform(rng);
+      if (c.badInput >= 0) x[std::size_t(c.badInput)] = std::numeric_limits<float>::quiet_NaN();
+      auto buffers = [&] { return std::tuple(std::vector<float>(n, -1.0f), std::vector<float>(n, -1.0f), std::vector<std::int8_t>(2 * n, 99), std::vector<float>(n, -1.0f)); };
+      auto [sums, pairs, levels, steps] = buffers();
+      VectorOperand whole = prepareVector(x.data(), c.n, c.groupSize, sums.data(), pairs.data(), levels.data(), steps.data());
+
+      auto [partSums, partPairs, partLevels, partSteps] = buffers();
+      PartwiseVector vector(x.data(), c.n, c.groupSize, partSums.data(), partPairs.data(), partLevels.data(), partSteps.data());
+      std::vector<std::pair<int, int>> parts;
+      for (int begin = 0; begin < c.n;) {
+        int end = std::min(c.n, begin + vector.unit() * int(1 + rng() % 3));
+        parts.emplace_back(begin, end);
+        begin = end;
+      }
+      std::shuffle(parts.begin(), parts.end(), rng);
+      for (auto [begin, end] : parts) vector.prepare(begin, end);
+      VectorOperand partwise = vector.finish();
+
+      EXPECT_EQ(partwise.x, x.data());
+      EXPECT_EQ(partwise.coarse != nullptr, whole.coarse != nullptr);
+      EXPECT_EQ(partwise.pairs != nullptr, whole.pairs != nullptr);
+      const std::size_t groups = (n + std::size_t(c.groupSize) - 1) / std::size_t(c.groupSize);
+      auto same = [](const auto& a, const auto& b, std::size_t count) {
+        return std::memcmp(a.data(), b.data(), count * sizeof(a[0])) == 0;
+      };
+      EXPECT_TRUE(same(partSums, sums, groups));
+      if (whole.coarse) {
+        EXPECT_TRUE(same(partLevels, levels, 2 * n));
+        EXPECT_TRUE(same(partSteps, steps, groups));
+      }
+      if (whole.pairs) {
+        EXPECT_TRUE(same(partPairs, pairs, n));
+      }
+      if (c.badInput >= 0) {
+        EXPECT_EQ(partwise.coarse, nullptr);
+      }
     }
   }
 }
