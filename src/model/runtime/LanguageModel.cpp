@@ -122,6 +122,38 @@ std::vector<RowTask> shrinkingSlices(const std::vector<int>& rows, int threads, 
   return tasks;
 }
 
+// One token's input to a quantised product, written in slices by several threads: each run of it
+// is prepared for the product as soon as its last slice lands, by whoever wrote that slice. For a
+// dense matrix the input is used as it is.
+class InputInProgress {
+ public:
+  InputInProgress(const WeightMatrix& w, const float* x, int n, float* sums, float* pairs, std::int8_t* levels, float* steps)
+      : n_(n) {
+    if (w.quantized()) vector_.emplace(x, n, w.groupSize, sums, pairs, levels, steps);
+    unit_ = vector_ ? vector_->unit() : n;
+    written_ = std::vector<std::atomic<int>>(std::size_t((n + unit_ - 1) / unit_));
+    dense_.x = x;
+  }
+  void wrote(int begin, int end) {
+    if (!vector_) return;
+    for (int run = begin / unit_; run * unit_ < end; ++run) {
+      int runBegin = run * unit_, runEnd = std::min(n_, runBegin + unit_);
+      int covered = std::min(end, runEnd) - std::max(begin, runBegin);
+      if (written_[std::size_t(run)].fetch_add(covered, std::memory_order_acq_rel) + covered == runEnd - runBegin) {
+        vector_->prepare(runBegin, runEnd);
+      }
+    }
+  }
+  // Once every slice is written.
+  VectorOperand operand() { return vector_ ? vector_->finish() : dense_; }
+
+ private:
+  int n_, unit_ = 1;
+  std::optional<PartwiseVector> vector_;
+  std::vector<std::atomic<int>> written_;
+  VectorOperand dense_;
+};
+
 struct Projection {
   const WeightMatrix* weight;
   float* out;  // tokens x weight->rows
@@ -400,7 +432,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       // One loop computes the key, value and query rows in slices, keys and values first. Whoever
       // completes a head's last slice finishes that head; a query head then waits for its key-value
       // head, whose slices were all claimed before any query slice and so are running or done, and
-      // attends.
+      // attends, preparing its output for the output projection (in the second operand slot: the first
+      // holds this loop's operand).
       std::vector<Projection> parts = {{&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
       std::vector<VectorOperand> operands = prepareOperands(parts, normed.data(), hidden);
       std::vector<RowTask> tasks = shrinkingSlices({kvDim, kvDim, qDim}, threadCount, 16);
@@ -410,6 +443,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       std::vector<std::atomic<int>> ready(std::size_t(c.kvHeads));
       std::atomic<bool> failed{false};
       const int firstHead[3] = {0, c.kvHeads, 2 * c.kvHeads};
+      InputInProgress outputInput(layer.o, attended.data(), qDim, sums.data() + std::size_t(widest),
+                                  pairs.data() + std::size_t(widest), levelsFor(1), steps.data() + std::size_t(widest));
       threads.parallelFor(int(tasks.size()), [&](int t, int thread) {
         const RowTask& task = tasks[std::size_t(t)];
         try {
@@ -432,12 +467,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
               std::this_thread::yield();
             }
             attendHead(0, head, thread);
+            outputInput.wrote(head * headDim, (head + 1) * headDim);
           }
         } catch (...) {
           failed.store(true);
           throw;
         }
       });
+      multiplyVector({{&layer.o, update.data()}}, {outputInput.operand()});
     } else {
       project({{&layer.q, queries.data()}, {&layer.k, keys.data()}, {&layer.v, values.data()}}, normed.data(), hidden);
       perToken([&](int m) {
@@ -456,9 +493,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         int m1 = std::min(tokenCount, (block + 1) * kQueriesPerTask);
         for (int m = block * kQueriesPerTask; m < m1; ++m) attendHead(m, head, thread);
       });
+      project({{&layer.o, update.data()}}, attended.data(), qDim);
     }
 
-    project({{&layer.o, update.data()}}, attended.data(), qDim);
     perToken([&](int m) {
       float* row = h + std::size_t(m) * hidden;
       const float* add = update.data() + std::size_t(m) * hidden;
@@ -475,30 +512,16 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
       std::vector<RowTask> tasks = shrinkingSlices({inter}, threadCount, 16);
-      std::optional<PartwiseVector> downInput;
-      if (layer.down.quantized()) {
-        downInput.emplace(gate.data(), inter, layer.down.groupSize, sums.data() + 2 * std::size_t(widest),
-                          pairs.data() + 2 * std::size_t(widest), levelsFor(2), steps.data() + 2 * std::size_t(widest));
-      }
-      const int unit = downInput ? downInput->unit() : inter;
-      std::vector<std::atomic<int>> completed(std::size_t((inter + unit - 1) / unit));
+      InputInProgress downInput(layer.down, gate.data(), inter, sums.data() + 2 * std::size_t(widest),
+                                pairs.data() + 2 * std::size_t(widest), levelsFor(2), steps.data() + 2 * std::size_t(widest));
       threads.parallelFor(int(tasks.size()), [&](int t, int) {
         int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
         k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
         k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
         swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
-        if (!downInput) return;
-        for (int run = r0 / unit; run * unit < r1; ++run) {
-          int begin = run * unit, end = std::min(inter, begin + unit);
-          int covered = std::min(r1, end) - std::max(r0, begin);
-          if (completed[std::size_t(run)].fetch_add(covered, std::memory_order_acq_rel) + covered == end - begin) {
-            downInput->prepare(begin, end);
-          }
-        }
+        downInput.wrote(r0, r1);
       });
-      VectorOperand downOperand;
-      downOperand.x = gate.data();
-      if (downInput) downOperand = downInput->finish();
+      VectorOperand downOperand = downInput.operand();
       multiplyVector({{&layer.down, update.data()}}, {downOperand});
     } else {
       project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
