@@ -92,8 +92,13 @@ void genericAttend(const float* q, const float* keys, const float* values, int n
   detail::attendByPositions(genericDot, genericAxpy, q, keys, values, n, headDim, scale, out, scores);
 }
 
-const KernelSet kGeneric{Isa::generic,  genericMatvec, genericMatmul, genericDecodeRow,
-                         genericDot,    genericAxpy,   genericAttend, nullptr};
+void genericAttendQueries(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                          int headDim, float scale, float* out, int ldo, float* scratch) {
+  detail::attendEachQuery(genericAttend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+}
+
+const KernelSet kGeneric{Isa::generic, genericMatvec, genericMatmul, genericDecodeRow,    genericDot,
+                         genericAxpy,  genericAttend, nullptr,       genericAttendQueries};
 
 // F16C (leaf 1, ECX bit 29) straight from cpuid: not every compiler's __builtin_cpu_supports knows it.
 bool cpuHasF16C() {
@@ -226,6 +231,15 @@ void detail::attendByPositions(float (*dot)(const float*, const float*, int), vo
   std::fill(out, out + headDim, 0.0f);
   const float inverse = 1.0f / total;
   for (int j = 0; j < n; ++j) axpy(scores[j] * inverse, values + std::size_t(j) * std::size_t(headDim), out, headDim);
+}
+
+void detail::attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*, float*),
+                             const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                             int headDim, float scale, float* out, int ldo, float* scratch) {
+  for (int i = 0; i < queries; ++i) {
+    attend(q + std::size_t(i) * std::size_t(ldq), keys, values, firstCount + i, headDim, scale,
+           out + std::size_t(i) * std::size_t(ldo), scratch);
+  }
 }
 
 const KernelSet& detail::genericKernels() { return kGeneric; }

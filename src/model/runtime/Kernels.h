@@ -27,6 +27,12 @@ constexpr std::size_t kMatmulScratchFloats = std::size_t(kMatmulMaxRows + 16) * 
 // Largest number of tokens that one matmul call may cover.
 constexpr int kMatmulMaxTokens = 128;
 
+// Most queries that one KernelSet::attendQueries call may cover.
+constexpr int kAttendMaxQueries = 32;
+// Floats of scratch that attendQueries needs besides one per position it reads (see there).
+constexpr std::size_t kAttendScratchFloats = std::size_t(256) * kAttendMaxQueries + std::size_t(32) * kAttendMaxQueries +
+                                             std::size_t(8) * kAttendMaxQueries + 256;
+
 // A vector prepared once for products with every quantised matrix of one group size.
 struct VectorOperand {
   const float* x = nullptr;          // the inputs
@@ -90,6 +96,13 @@ struct KernelSet {
   // whose products read x as floats: the levels would only cost time there.
   bool (*levels)(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
                  float* sums) = nullptr;
+
+  // Causal attention of `queries` consecutive positions (queries <= kAttendMaxQueries): query i is
+  // row i of q (stride ldq) and sees the first firstCount + i positions (firstCount >= 1), and its
+  // result is attend's, written to row i of out (stride ldo). `scratch` holds
+  // max(kAttendScratchFloats, firstCount + queries) floats.
+  void (*attendQueries)(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                        int headDim, float scale, float* out, int ldo, float* scratch) = nullptr;
 };
 
 // Whether this processor and build can run `isa`.
@@ -114,6 +127,10 @@ const KernelSet& genericKernels();
 void attendByPositions(float (*dot)(const float*, const float*, int), void (*axpy)(float, const float*, float*, int),
                        const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
                        float* scores);
+// attendQueries as one `attend` call per query.
+void attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*, float*),
+                     const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                     int headDim, float scale, float* out, int ldo, float* scratch);
 const KernelSet* avx2Kernels();    // null when the build lacks them
 const KernelSet* avx512Kernels();  // null when the build lacks them
 }  // namespace detail

@@ -267,7 +267,12 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
   detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
 }
 
-const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, nullptr};
+void attendQueries(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                   int headDim, float scale, float* out, int ldo, float* scratch) {
+  detail::attendEachQuery(attend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+}
+
+const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, nullptr, attendQueries};
 
 }  // namespace
 

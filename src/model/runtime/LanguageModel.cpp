@@ -378,22 +378,38 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     });
 
     // Causal attention: each query sees the cached positions and the new ones up to its own.
-    constexpr int kQueriesPerTask = 8;
-    int queryBlocks = (tokenCount + kQueriesPerTask - 1) / kQueriesPerTask;
-    threads.parallelFor(c.attentionHeads * queryBlocks, [&](int task, int thread) {
-      int head = task % c.attentionHeads;
-      int block = task / c.attentionHeads;
-      int kvHead = head / groupFactor;
-      const float* keyBase = layerCache.keys(kvHead);
-      const float* valueBase = layerCache.values(kvHead);
-      float* scores = scratch.data() + std::size_t(thread) * scratchFloats + kMatmulScratchFloats;
-      int m1 = std::min(tokenCount, (block + 1) * kQueriesPerTask);
-      for (int m = block * kQueriesPerTask; m < m1; ++m) {
-        const float* q = queries.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
-        float* out = attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
-        k.attend(q, keyBase, valueBase, start + m + 1, headDim, attentionScale, out, scores);
-      }
-    });
+    if (tokenCount > 1) {
+      // Blocks of consecutive queries of one head; the blocks that see the most positions go first.
+      static_assert(kAttendScratchFloats <= kMatmulScratchFloats);
+      const int queryBlocks = (tokenCount + kAttendMaxQueries - 1) / kAttendMaxQueries;
+      threads.parallelFor(c.attentionHeads * queryBlocks, [&](int task, int thread) {
+        const int head = task % c.attentionHeads;
+        const int m0 = (queryBlocks - 1 - task / c.attentionHeads) * kAttendMaxQueries;
+        const int m1 = std::min(tokenCount, m0 + kAttendMaxQueries);
+        const int kvHead = head / groupFactor;
+        const std::size_t offset = std::size_t(m0) * qDim + std::size_t(head) * headDim;
+        k.attendQueries(queries.data() + offset, qDim, m1 - m0, layerCache.keys(kvHead), layerCache.values(kvHead),
+                        start + m0 + 1, headDim, attentionScale, attended.data() + offset, qDim,
+                        scratch.data() + std::size_t(thread) * scratchFloats);
+      });
+    } else {
+      constexpr int kQueriesPerTask = 8;
+      int queryBlocks = (tokenCount + kQueriesPerTask - 1) / kQueriesPerTask;
+      threads.parallelFor(c.attentionHeads * queryBlocks, [&](int task, int thread) {
+        int head = task % c.attentionHeads;
+        int block = task / c.attentionHeads;
+        int kvHead = head / groupFactor;
+        const float* keyBase = layerCache.keys(kvHead);
+        const float* valueBase = layerCache.values(kvHead);
+        float* scores = scratch.data() + std::size_t(thread) * scratchFloats + kMatmulScratchFloats;
+        int m1 = std::min(tokenCount, (block + 1) * kQueriesPerTask);
+        for (int m = block * kQueriesPerTask; m < m1; ++m) {
+          const float* q = queries.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
+          float* out = attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
+          k.attend(q, keyBase, valueBase, start + m + 1, headDim, attentionScale, out, scores);
+        }
+      });
+    }
 
     project({{&layer.o, update.data()}}, attended.data(), qDim);
     perToken([&](int m) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace brisel::model {
 namespace {
@@ -274,6 +276,75 @@ TEST_P(AttentionKernel, MatchesTheDefinition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Isas, AttentionKernel, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
+                         [](const auto& info) { return std::string(isaName(info.param)); });
+
+// Causal attention of a block of consecutive queries against the definition: query i sees the
+// first firstCount + i positions. The cases put the block's edges and its diagonal on and around
+// the kernel's tiles (12 and 24 positions, 4 and 16 queries), take head sizes that run whole and
+// partial runs of four vectors or fall back to one query at a time, and use strong queries whose
+// weights underflow. Rows are strided with guards between them, and the outputs and scratch start as
+// NaN, so a kernel that reads or writes past its rows or relies on zeroed memory fails.
+struct BlockAttentionCase {
+  int headDim, queries, firstCount;
+};
+
+class BlockAttention : public ::testing::TestWithParam<Isa> {};
+
+TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
+  if (!isaSupported(GetParam())) GTEST_SKIP() << "processor lacks " << isaName(GetParam());
+  const KernelSet& k = kernelsFor(GetParam());
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  const BlockAttentionCase cases[] = {
+      {128, 1, 1},  {128, 2, 1},  {128, 32, 1},  {128, 17, 1},   {128, 32, 24}, {128, 31, 25},  {128, 16, 23},
+      {128, 13, 100}, {128, 32, 200}, {64, 5, 12}, {32, 32, 7},   {48, 20, 13},  {48, 3, 1},     {80, 9, 30},
+      {256, 32, 50}, {256, 15, 2},  {40, 7, 9},    {8, 4, 3},     {272, 3, 5},
+  };
+  for (float strength : {2.0f, 60.0f}) {
+    for (const auto& c : cases) {
+      const int positions = c.firstCount + c.queries - 1;
+      const int ldq = c.headDim + 5, ldo = c.headDim + 3;
+      const auto dim = std::size_t(c.headDim);
+      std::vector<float> q(std::size_t(c.queries) * std::size_t(ldq)), keys(std::size_t(positions) * dim),
+          values(std::size_t(positions) * dim);
+      for (auto& v : q) v = strength * uniform(rng);
+      for (auto& v : keys) v = uniform(rng);
+      for (auto& v : values) v = uniform(rng);
+      const float scale = 1.0f / std::sqrt(float(c.headDim));
+      // A score is rounded in proportion to its size, and the exponential turns that into a relative
+      // error of the weight: strong queries over long heads score in the tens.
+      const double tolerance = strength > 10.0f ? 3e-5 : 1e-5;
+      std::vector<float> out(std::size_t(c.queries) * std::size_t(ldo), NAN);
+      std::vector<float> scratch(std::max<std::size_t>(kAttendScratchFloats, std::size_t(positions) + 1), NAN);
+      k.attendQueries(q.data(), ldq, c.queries, keys.data(), values.data(), c.firstCount, c.headDim, scale, out.data(), ldo,
+                      scratch.data());
+      const std::string where = "head size " + std::to_string(c.headDim) + ", " + std::to_string(c.queries) +
+                                " queries after " + std::to_string(c.firstCount) + ", strength " + std::to_string(strength);
+      for (int i = 0; i < c.queries; ++i) {
+        const float* query = q.data() + std::size_t(i) * std::size_t(ldq);
+        const int n = c.firstCount + i;
+        std::vector<double> weights(static_cast<std::size_t>(n));
+        double best = -1e300, total = 0;
+        for (int j = 0; j < n; ++j) {
+          double score = 0;
+          for (int d = 0; d < c.headDim; ++d) score += double(query[d]) * keys[std::size_t(j) * dim + std::size_t(d)];
+          weights[std::size_t(j)] = score * scale;
+          best = std::max(best, weights[std::size_t(j)]);
+        }
+        for (auto& w : weights) total += (w = std::exp(w - best));
+        const float* row = out.data() + std::size_t(i) * std::size_t(ldo);
+        for (int d = 0; d < c.headDim; ++d) {
+          double expected = 0;
+          for (int j = 0; j < n; ++j) expected += weights[std::size_t(j)] / total * values[std::size_t(j) * dim + std::size_t(d)];
+          ASSERT_NEAR(row[d], expected, tolerance) << where << ", query " << i << ", lane " << d;
+        }
+        for (int d = c.headDim; d < ldo; ++d) ASSERT_TRUE(std::isnan(row[d])) << where << ", gap after query " << i;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
 TEST(KernelsTest, DotAndAxpyHandleEveryTailLength) {
