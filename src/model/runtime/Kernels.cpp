@@ -52,7 +52,7 @@ void genericMatvec(const WeightMatrix& w, const VectorOperand& operand, float* y
   }
 }
 
-void genericMatmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, float* y, int ldy, int r0, int r1,
+void genericMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
                    float* scratch) {
   int rows = r1 - r0;
   int tokens = m1 - m0;
@@ -67,8 +67,7 @@ void genericMatmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int
       const float* weights = panel + std::size_t(r) * kMatmulBlockCols;
       for (int k = kb; k < ke; ++k) {
         float weight = weights[k - kb];
-        const float* column = xt + std::size_t(k) * std::size_t(ldxt) + std::size_t(m0);
-        for (int m = 0; m < tokens; ++m) out[m] += weight * column[m];
+        for (int m = 0; m < tokens; ++m) out[m] += weight * x[tiledActivationIndex(w.cols, k, m0 + m)];
       }
     }
   }

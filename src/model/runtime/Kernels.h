@@ -15,17 +15,26 @@ enum class Isa { generic, avx2, avx512 };
 
 std::string_view isaName(Isa isa);
 
-// Rows of an output tile that `KernelSet::matmul` computes at once, and tokens per tile. A caller
-// pads the transposed activations to a multiple of `kTokenAlignment` tokens (with zeros).
+// Tokens per tile of the activations that `KernelSet::matmul` reads. A caller pads them to a
+// multiple of `kTokenAlignment` tokens (with zeros).
 constexpr int kTokenAlignment = 32;
 // Inputs per block of a matrix product; the dequantised weights of one block stay in cache.
 constexpr int kMatmulBlockCols = 256;
 // Largest number of rows that one matmul call may cover (the scratch is sized for it).
 constexpr int kMatmulMaxRows = 48;
-// Floats of scratch that one matmul call needs.
-constexpr std::size_t kMatmulScratchFloats = std::size_t(kMatmulMaxRows + 16) * kMatmulBlockCols + std::size_t(kMatmulMaxRows + 16) * 128;
 // Largest number of tokens that one matmul call may cover.
 constexpr int kMatmulMaxTokens = 128;
+// Floats of scratch that one matmul call needs.
+constexpr std::size_t kMatmulScratchFloats =
+    std::size_t(kMatmulMaxRows + 16) * kMatmulBlockCols + std::size_t(kMatmulMaxRows + 16) * kMatmulMaxTokens;
+
+// Where input k of token m sits in activations laid out for matmul with `cols` inputs: in tiles of
+// kTokenAlignment tokens, each tile holding its tokens' input k side by side, input after input, so
+// that a product walks every tile front to back.
+inline std::size_t tiledActivationIndex(int cols, int k, int m) {
+  return (std::size_t(m / kTokenAlignment) * std::size_t(cols) + std::size_t(k)) * kTokenAlignment +
+         std::size_t(m % kTokenAlignment);
+}
 
 // Most queries that one KernelSet::attendQueries call may cover.
 constexpr int kAttendMaxQueries = 32;
@@ -71,11 +80,11 @@ struct KernelSet {
   // for its group size.
   void (*matvec)(const WeightMatrix& w, const VectorOperand& x, float* y, int r0, int r1) = nullptr;
 
-  // Y[m * ldy + r] = sum_k W[r][k] * XT[k * ldxt + m] for m in [m0, m1), r in [r0, r1), where XT is
-  // the transposed activations (one row per input, one column per token). m0 is a multiple of
-  // kTokenAlignment, m1 - m0 <= kMatmulMaxTokens, r1 - r0 <= kMatmulMaxRows, and the columns of XT
-  // up to m0 + round_up(m1 - m0, kTokenAlignment) exist. `scratch` holds kMatmulScratchFloats.
-  void (*matmul)(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, float* y, int ldy, int r0, int r1,
+  // Y[m * ldy + r] = sum_k W[r][k] * X[tiledActivationIndex(W.cols, k, m)] for m in [m0, m1) and r
+  // in [r0, r1). m0 is a multiple of kTokenAlignment, m1 - m0 <= kMatmulMaxTokens, r1 - r0 <=
+  // kMatmulMaxRows, and the tiles of X up to token m0 + round_up(m1 - m0, kTokenAlignment) exist.
+  // `scratch` holds kMatmulScratchFloats.
+  void (*matmul)(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
                  float* scratch) = nullptr;
 
   // Row `row` of W, inputs [k0, k1), decoded into out (used for embeddings).

@@ -231,9 +231,6 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   const int start = cache[0].offset();
   const int total = start + tokenCount;
   const int paddedTokens = (tokenCount + kTokenAlignment - 1) / kTokenAlignment * kTokenAlignment;
-  // Rows of the transposed activations are a little longer than a power of two apart, so that the
-  // product's walk down them does not keep hitting the same cache sets.
-  const int transposedStride = paddedTokens + 16;
   const int widest = std::max({hidden, qDim, inter});
   const float eps = float(c.rmsNormEps);
   const float attentionScale = 1.0f / std::sqrt(float(headDim));
@@ -246,7 +243,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer queries(n * std::size_t(qDim)), keys(n * std::size_t(kvDim)), values(n * std::size_t(kvDim));
   Buffer attended(n * std::size_t(qDim)), update(n * std::size_t(hidden));
   Buffer gate(n * std::size_t(inter)), up(n * std::size_t(inter));
-  Buffer transposed(tokenCount > 1 ? std::size_t(widest) * std::size_t(transposedStride) : 0);
+  Buffer transposed(tokenCount > 1 ? std::size_t(widest) * std::size_t(paddedTokens) : 0);
   Buffer sums(3 * std::size_t(widest)), pairs(3 * std::size_t(widest)), steps(3 * std::size_t(widest));
   // Two 8-bit levels of each prepared vector: 2 * widest bytes apiece, in floats.
   Buffer levels(3 * std::size_t(widest) / 2);
@@ -307,15 +304,16 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       });
       return;
     }
-    // Transpose the activations so the product's inner loop runs along tokens.
+    // Lay the activations out in tiles of tokens so the product's inner loop runs along tokens.
     float* xt = transposed.data();
-    int blocks = (cols + 63) / 64;
-    threads.parallelFor(blocks, [&](int b, int) {
-      int k0 = b * 64, k1 = std::min(cols, k0 + 64);
+    const int kBlocks = (cols + 63) / 64;
+    threads.parallelFor(kBlocks * (paddedTokens / kTokenAlignment), [&](int task, int) {
+      const int k0 = task % kBlocks * 64, k1 = std::min(cols, k0 + 64);
+      const int m0 = task / kBlocks * kTokenAlignment, m1 = std::min(tokenCount, m0 + kTokenAlignment);
       for (int kk = k0; kk < k1; ++kk) {
-        float* row = xt + std::size_t(kk) * std::size_t(transposedStride);
-        for (int m = 0; m < tokenCount; ++m) row[m] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
-        for (int m = tokenCount; m < paddedTokens; ++m) row[m] = 0.0f;
+        float* row = xt + tiledActivationIndex(cols, kk, m0);
+        for (int m = m0; m < m1; ++m) row[m - m0] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
+        for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
       }
     });
     struct Task { int which, r0, r1, m0, m1; };
@@ -331,7 +329,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     threads.parallelFor(int(tasks.size()), [&](int t, int thread) {
       const Task& task = tasks[std::size_t(t)];
       const Projection& p = projections[std::size_t(task.which)];
-      k.matmul(*p.weight, xt, transposedStride, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1,
+      k.matmul(*p.weight, xt, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1,
                scratch.data() + std::size_t(thread) * scratchFloats);
     });
   };

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace brisel::model {
 namespace {
@@ -103,26 +104,31 @@ TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
   k.matvec(m.w, operand, y.data(), r0, r1);
   for (int r = r0; r < r1; ++r) EXPECT_NEAR(y[std::size_t(r - r0)], reference(x.data(), r), tolerance(x.data())) << "row " << r;
 
-  // Matrix-matrix: 37 tokens (a partial tile), rows in slices of at most kMatmulMaxRows.
+  // Matrix-matrix: 37 tokens (a partial tile) in the tiled layout, rows in slices of at most
+  // kMatmulMaxRows, the tokens in one call and again in two that start on different tiles.
   const int tokens = 37, padded = 64;
   std::vector<float> xt(std::size_t(c.cols) * padded, 0.0f), xs(std::size_t(tokens) * std::size_t(c.cols));
   for (int t = 0; t < tokens; ++t) {
     for (int col = 0; col < c.cols; ++col) {
       float v = uniform(rng);
       xs[std::size_t(t) * std::size_t(c.cols) + std::size_t(col)] = v;
-      xt[std::size_t(col) * padded + std::size_t(t)] = v;
+      xt[tiledActivationIndex(c.cols, col, t)] = v;
     }
   }
-  std::vector<float> out(std::size_t(tokens) * std::size_t(c.rows), NAN);
   std::vector<float> scratch(kMatmulScratchFloats);
-  for (int start = 0; start < c.rows; start += kMatmulMaxRows) {
-    k.matmul(m.w, xt.data(), padded, 0, tokens, out.data(), c.rows, start, std::min(c.rows, start + kMatmulMaxRows), scratch.data());
-  }
-  for (int t = 0; t < tokens; ++t) {
-    const float* xrow = xs.data() + std::size_t(t) * std::size_t(c.cols);
-    for (int r = 0; r < c.rows; ++r) {
-      ASSERT_NEAR(out[std::size_t(t) * std::size_t(c.rows) + std::size_t(r)], reference(xrow, r), tolerance(xrow))
-          << "token " << t << " row " << r;
+  for (const auto& splits : {std::vector<std::pair<int, int>>{{0, tokens}}, std::vector<std::pair<int, int>>{{0, 32}, {32, tokens}}}) {
+    std::vector<float> out(std::size_t(tokens) * std::size_t(c.rows), NAN);
+    for (auto [m0, m1] : splits) {
+      for (int start = 0; start < c.rows; start += kMatmulMaxRows) {
+        k.matmul(m.w, xt.data(), m0, m1, out.data(), c.rows, start, std::min(c.rows, start + kMatmulMaxRows), scratch.data());
+      }
+    }
+    for (int t = 0; t < tokens; ++t) {
+      const float* xrow = xs.data() + std::size_t(t) * std::size_t(c.cols);
+      for (int r = 0; r < c.rows; ++r) {
+        ASSERT_NEAR(out[std::size_t(t) * std::size_t(c.rows) + std::size_t(r)], reference(xrow, r), tolerance(xrow))
+            << "token " << t << " row " << r << " in " << splits.size() << " calls";
+      }
     }
   }
 }
