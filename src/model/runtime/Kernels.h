@@ -39,8 +39,7 @@ inline std::size_t tiledActivationIndex(int cols, int k, int m) {
 // Most queries that one KernelSet::attendQueries call may cover.
 constexpr int kAttendMaxQueries = 32;
 // Floats of scratch that attendQueries needs besides one per position it reads (see there).
-constexpr std::size_t kAttendScratchFloats = std::size_t(256) * kAttendMaxQueries + std::size_t(32) * kAttendMaxQueries +
-                                             std::size_t(8) * kAttendMaxQueries + 256;
+constexpr std::size_t kAttendScratchFloats = std::size_t(256 + 24 + 3 + 272) * kAttendMaxQueries;
 
 // A vector prepared once for products with every quantised matrix of one group size.
 struct VectorOperand {

@@ -474,8 +474,9 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
 // pre-multiplied by the scale), so each position's scores against sixteen queries are one vector:
 // the key's lanes are broadcast straight from memory into fused multiply-adds. A tile of positions is
 // scored at once, the softmax runs online (a running largest score and total per query, the
-// earlier output rescaled when the largest grows), and the weighted values are added to the output
-// rows four queries by up to four vectors of the head at a time.
+// earlier output rescaled when the largest grows), and the weighted values are added to rows of
+// scratch four queries by up to four vectors of the head at a time. The output rows themselves lie
+// a multiple of 4 KiB apart in a model's activations, too many of them for one set of the cache.
 constexpr int kQueryColumns = kAttendMaxQueries;  // columns of the transposed queries
 constexpr int kScorePositions = 12;               // positions of one pass of the score kernel
 constexpr int kPositionTile = 2 * kScorePositions;  // positions per softmax step
@@ -540,7 +541,9 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
   float* largest = tile + std::size_t(kPositionTile) * kQueryColumns;
   float* total = largest + kQueryColumns;
   float* alpha = total + kQueryColumns;
-  float* spare = alpha + kQueryColumns;  // the output row of queries past the last
+  // Rows of the weighted values, a little longer than the head so that they do not share cache sets.
+  float* sums = alpha + kQueryColumns;
+  const std::size_t sumStride = stride + 16;
   for (int d = 0; d < headDim; ++d) {
     for (int i = 0; i < kQueryColumns; ++i) {
       qt[std::size_t(d) * kQueryColumns + std::size_t(i)] = i < queries ? q[std::size_t(i) * std::size_t(ldq) + std::size_t(d)] * scale : 0.0f;
@@ -550,8 +553,7 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
     largest[i] = -std::numeric_limits<float>::infinity();
     total[i] = 0.0f;
   }
-  for (int i = 0; i < queries; ++i) std::fill(out + std::size_t(i) * std::size_t(ldo), out + std::size_t(i) * std::size_t(ldo) + stride, 0.0f);
-  std::fill(spare, spare + stride, 0.0f);
+  std::fill(sums, sums + std::size_t(16 * V) * sumStride, 0.0f);
 
   const int positions = firstCount + queries - 1;
   const __m512i laneIndex = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
@@ -590,8 +592,9 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
     const int first = std::max(0, j0 - firstCount + 1) / 4 * 4;
     const float* tileValues = values + std::size_t(j0) * stride;
     for (int i = first; i < queries; i += 4) {
+      // Rows past the last query stay zero: their weights and rescaling factors are.
       float* rows[4];
-      for (int r = 0; r < 4; ++r) rows[r] = i + r < queries ? out + std::size_t(i + r) * std::size_t(ldo) : spare;
+      for (int r = 0; r < 4; ++r) rows[r] = sums + std::size_t(i + r) * sumStride;
       int lane = 0;
       for (; lane + 64 <= headDim; lane += 64) addWeightedValues<4>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
       switch ((headDim - lane) / 16) {
@@ -604,8 +607,9 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
   }
   for (int i = 0; i < queries; ++i) {
     const __m512 inverse = _mm512_set1_ps(1.0f / total[i]);
+    const float* sum = sums + std::size_t(i) * sumStride;
     float* row = out + std::size_t(i) * std::size_t(ldo);
-    for (int lane = 0; lane < headDim; lane += 16) _mm512_storeu_ps(row + lane, _mm512_mul_ps(_mm512_loadu_ps(row + lane), inverse));
+    for (int lane = 0; lane < headDim; lane += 16) _mm512_storeu_ps(row + lane, _mm512_mul_ps(_mm512_loadu_ps(sum + lane), inverse));
   }
 }
 
