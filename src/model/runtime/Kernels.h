@@ -23,7 +23,7 @@ constexpr int kMatmulBlockCols = 256;
 // Largest number of rows that one matmul call may cover (the scratch is sized for it).
 constexpr int kMatmulMaxRows = 48;
 // Largest number of tokens that one matmul call may cover.
-constexpr int kMatmulMaxTokens = 128;
+constexpr int kMatmulMaxTokens = 256;
 // Floats of scratch that one matmul call needs.
 constexpr std::size_t kMatmulScratchFloats =
     std::size_t(kMatmulMaxRows + 16) * kMatmulBlockCols + std::size_t(kMatmulMaxRows + 16) * kMatmulMaxTokens;
