@@ -96,8 +96,8 @@ void genericAttendQueries(const float* q, int ldq, int queries, const float* key
   detail::attendEachQuery(genericAttend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
 }
 
-const KernelSet kGeneric{Isa::generic, genericMatvec, genericMatmul, genericDecodeRow,    genericDot,
-                         genericAxpy,  genericAttend, nullptr,       genericAttendQueries};
+const KernelSet kGeneric{Isa::generic, genericMatvec, genericMatmul, genericDecodeRow,     genericDot,
+                         genericAxpy,  genericAttend, nullptr,       genericAttendQueries, detail::genericSwiglu};
 
 // F16C (leaf 1, ECX bit 29) straight from cpuid: not every compiler's __builtin_cpu_supports knows it.
 bool cpuHasF16C() {
@@ -239,6 +239,10 @@ void detail::attendEachQuery(void (*attend)(const float*, const float*, const fl
     attend(q + std::size_t(i) * std::size_t(ldq), keys, values, firstCount + i, headDim, scale,
            out + std::size_t(i) * std::size_t(ldo), scratch);
   }
+}
+
+void detail::genericSwiglu(float* gate, const float* up, int n) {
+  for (int i = 0; i < n; ++i) gate[i] = gate[i] / (1.0f + std::exp(-gate[i])) * up[i];
 }
 
 const KernelSet& detail::genericKernels() { return kGeneric; }

@@ -111,6 +111,9 @@ struct KernelSet {
   // max(kAttendScratchFloats, firstCount + queries) floats.
   void (*attendQueries)(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
                         int headDim, float scale, float* out, int ldo, float* scratch) = nullptr;
+
+  // gate[i] = gate[i] / (1 + e^-gate[i]) * up[i]: the gated activation of a feed-forward block.
+  void (*swiglu)(float* gate, const float* up, int n) = nullptr;
 };
 
 // Whether this processor and build can run `isa`.
@@ -131,6 +134,7 @@ void groupSums(const float* x, int n, int groupSize, float* out);
 
 namespace detail {
 const KernelSet& genericKernels();
+void genericSwiglu(float* gate, const float* up, int n);
 // Attention with a set's dot and axpy, one position at a time.
 void attendByPositions(float (*dot)(const float*, const float*, int), void (*axpy)(float, const float*, float*, int),
                        const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,

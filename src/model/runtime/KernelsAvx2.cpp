@@ -272,7 +272,7 @@ void attendQueries(const float* q, int ldq, int queries, const float* keys, cons
   detail::attendEachQuery(attend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
 }
 
-const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, nullptr, attendQueries};
+const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, nullptr, attendQueries, detail::genericSwiglu};
 
 }  // namespace
 

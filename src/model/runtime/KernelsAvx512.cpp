@@ -622,6 +622,20 @@ void attendQueries(const float* q, int ldq, int queries, const float* keys, cons
   attendQueriesTiled<2>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
 }
 
+// The logistic function from e^-|g|, which cannot overflow: 1 / (1 + e) for g >= 0, e / (1 + e)
+// below. Lanes past n are neither read nor written.
+void swiglu(float* gate, const float* up, int n) {
+  const __m512 one = _mm512_set1_ps(1.0f);
+  for (int i = 0; i < n; i += 16) {
+    const __mmask16 mask = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1u);
+    const __m512 g = _mm512_maskz_loadu_ps(mask, gate + i);
+    const __m512 e = expNonPositive(_mm512_sub_ps(_mm512_setzero_ps(), _mm512_abs_ps(g)));
+    const __mmask16 negative = _mm512_cmp_ps_mask(g, _mm512_setzero_ps(), _CMP_LT_OQ);
+    const __m512 logistic = _mm512_div_ps(_mm512_mask_mov_ps(one, negative, e), _mm512_add_ps(one, e));
+    _mm512_mask_storeu_ps(gate + i, mask, _mm512_mul_ps(_mm512_mul_ps(g, logistic), _mm512_maskz_loadu_ps(mask, up + i)));
+  }
+}
+
 bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps, float* sums) {
   const __m512i evenIndex = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
   const __m512i oddIndex = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
@@ -665,7 +679,7 @@ bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8
   return true;
 }
 
-const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow, dot, axpy, attend, levels, attendQueries};
+const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow, dot, axpy, attend, levels, attendQueries, swiglu};
 
 }  // namespace
 

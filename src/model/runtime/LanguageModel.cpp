@@ -432,7 +432,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       });
     } else {
       project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
-      perToken([&](int m) { swiglu(gate.data() + std::size_t(m) * inter, up.data() + std::size_t(m) * inter, inter); });
+      perToken([&](int m) { k.swiglu(gate.data() + std::size_t(m) * inter, up.data() + std::size_t(m) * inter, inter); });
     }
     project({{&layer.down, update.data()}}, gate.data(), inter);
     perToken([&](int m) {

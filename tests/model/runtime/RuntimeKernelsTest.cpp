@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -352,6 +353,34 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
 
 INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
                          [](const auto& info) { return std::string(isaName(info.param)); });
+
+// The gated activation against its definition in double precision, over gates from tiny to far past
+// where e^-g overflows in single precision, and lengths that end inside and on a vector; the slot
+// after the last must stay untouched.
+TEST(KernelsTest, SwigluMatchesTheDefinition) {
+  const float special[] = {0.0f, -0.0f, 1e-3f, -1e-3f, 1.0f, -1.0f, 5.0f, -5.0f, 20.0f, -20.0f, 88.0f, -88.0f, 100.0f, -100.0f, 1000.0f, -1000.0f};
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<float> uniform(-12.0f, 12.0f);
+  for (Isa isa : supportedIsas()) {
+    const KernelSet& k = kernelsFor(isa);
+    for (int n : {1, 15, 16, 17, 40, 100}) {
+      std::vector<float> gate(std::size_t(n) + 1, NAN), up(std::size_t(n) + 1, NAN);
+      for (int i = 0; i < n; ++i) {
+        gate[std::size_t(i)] = i < int(std::size(special)) && n == 40 ? special[i] : uniform(rng);
+        up[std::size_t(i)] = uniform(rng) / 4.0f;
+      }
+      const std::vector<float> before = gate;
+      k.swiglu(gate.data(), up.data(), n);
+      for (int i = 0; i < n; ++i) {
+        const double g = before[std::size_t(i)];
+        const double expected = g / (1.0 + std::exp(-g)) * up[std::size_t(i)];
+        EXPECT_NEAR(gate[std::size_t(i)], expected, 2e-6 * std::abs(expected) + 1e-30)
+            << isaName(isa) << " n=" << n << " gate " << g;
+      }
+      EXPECT_TRUE(std::isnan(gate[std::size_t(n)])) << isaName(isa) << " wrote past n=" << n;
+    }
+  }
+}
 
 TEST(KernelsTest, DotAndAxpyHandleEveryTailLength) {
   for (Isa isa : supportedIsas()) {
