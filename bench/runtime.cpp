@@ -6,6 +6,7 @@
 // at several thread counts, median with min-max of the repeats.
 //
 //   bench_runtime [--models full,lite] [--threads 8,16,24,32] [--repeats 3] [--keep DIR] [--decode-only 1]
+//                 [--prefill-only 1]
 
 #include "RandomModel.h"
 #include "model/runtime/BufferCache.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> models = {"full", "lite"};
   int repeats = 3;
   bool decodeOnly = false;
+  bool prefillOnly = false;
   std::string keep;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i], value = argv[i + 1];
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
     else if (flag == "--repeats") repeats = std::max(1, std::stoi(value));
     else if (flag == "--keep") keep = value;
     else if (flag == "--decode-only") decodeOnly = value == "1";
+    else if (flag == "--prefill-only") prefillOnly = value == "1";
     else if (flag == "--models") {
       models.clear();
       std::stringstream stream(value);
@@ -167,7 +170,7 @@ int main(int argc, char** argv) {
       std::vector<double> decode;
       GenerateParameters greedy;
       greedy.temperature = 0;
-      for (int r = 0; r < repeats + 1; ++r) {
+      for (int r = 0; r < (prefillOnly ? 0 : repeats + 1); ++r) {
         auto cache = model->newCache();
         std::vector<float> logits;
         model->forward(promptTokens(16, c.vocabularySize), cache, &logits);
@@ -203,6 +206,7 @@ int main(int argc, char** argv) {
         prefill.push_back(0);
         ttft.push_back(0);
       }
+      if (prefillOnly) decode.push_back(0);
       auto d = stats(decode), p = stats(prefill), t = stats(ttft);
       double attention = 2.0 * 2.0 * c.layerCount * c.attentionHeads * c.headDim * (2048.0 * 2049.0 / 2.0) / 2048.0;
       double prefillGflops = p.median * (2.0 * perLayer * c.layerCount + attention) / 1e9;

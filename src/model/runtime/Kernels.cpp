@@ -53,7 +53,7 @@ void genericMatvec(const WeightMatrix& w, const VectorOperand& operand, float* y
   }
 }
 
-void genericMatmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, float* y, int ldy, int r0, int r1,
+void genericMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
                    float* scratch) {
   int rows = r1 - r0;
   int tokens = m1 - m0;
@@ -68,8 +68,7 @@ void genericMatmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int
       const float* weights = panel + std::size_t(r) * kMatmulBlockCols;
       for (int k = kb; k < ke; ++k) {
         float weight = weights[k - kb];
-        const float* column = xt + std::size_t(k) * std::size_t(ldxt) + std::size_t(m0);
-        for (int m = 0; m < tokens; ++m) out[m] += weight * column[m];
+        for (int m = 0; m < tokens; ++m) out[m] += weight * x[tiledActivationIndex(w.cols, k, m0 + m)];
       }
     }
   }
@@ -93,8 +92,13 @@ void genericAttend(const float* q, const float* keys, const float* values, int n
   detail::attendByPositions(genericDot, genericAxpy, q, keys, values, n, headDim, scale, out, scores);
 }
 
-const KernelSet kGeneric{Isa::generic,  genericMatvec, genericMatmul, genericDecodeRow,
-                         genericDot,    genericAxpy,   genericAttend, nullptr};
+void genericAttendQueries(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                          int headDim, float scale, float* out, int ldo, float* scratch) {
+  detail::attendEachQuery(genericAttend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+}
+
+const KernelSet kGeneric{Isa::generic, genericMatvec, genericMatmul, genericDecodeRow,     genericDot,
+                         genericAxpy,  genericAttend, nullptr,       genericAttendQueries, detail::genericSwiglu};
 
 // F16C (leaf 1, ECX bit 29) straight from cpuid: not every compiler's __builtin_cpu_supports knows it.
 bool cpuHasF16C() {
@@ -252,6 +256,19 @@ void detail::attendByPositions(float (*dot)(const float*, const float*, int), vo
   std::fill(out, out + headDim, 0.0f);
   const float inverse = 1.0f / total;
   for (int j = 0; j < n; ++j) axpy(scores[j] * inverse, values + std::size_t(j) * std::size_t(headDim), out, headDim);
+}
+
+void detail::attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*, float*),
+                             const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                             int headDim, float scale, float* out, int ldo, float* scratch) {
+  for (int i = 0; i < queries; ++i) {
+    attend(q + std::size_t(i) * std::size_t(ldq), keys, values, firstCount + i, headDim, scale,
+           out + std::size_t(i) * std::size_t(ldo), scratch);
+  }
+}
+
+void detail::genericSwiglu(float* gate, const float* up, int n) {
+  for (int i = 0; i < n; ++i) gate[i] = gate[i] / (1.0f + std::exp(-gate[i])) * up[i];
 }
 
 const KernelSet& detail::genericKernels() { return kGeneric; }

@@ -16,17 +16,31 @@ enum class Isa { generic, avx2, avx512 };
 
 std::string_view isaName(Isa isa);
 
-// Rows of an output tile that `KernelSet::matmul` computes at once, and tokens per tile. A caller
-// pads the transposed activations to a multiple of `kTokenAlignment` tokens (with zeros).
+// Tokens per tile of the activations that `KernelSet::matmul` reads. A caller pads them to a
+// multiple of `kTokenAlignment` tokens (with zeros).
 constexpr int kTokenAlignment = 32;
 // Inputs per block of a matrix product; the dequantised weights of one block stay in cache.
 constexpr int kMatmulBlockCols = 256;
 // Largest number of rows that one matmul call may cover (the scratch is sized for it).
 constexpr int kMatmulMaxRows = 48;
-// Floats of scratch that one matmul call needs.
-constexpr std::size_t kMatmulScratchFloats = std::size_t(kMatmulMaxRows + 16) * kMatmulBlockCols + std::size_t(kMatmulMaxRows + 16) * 128;
 // Largest number of tokens that one matmul call may cover.
-constexpr int kMatmulMaxTokens = 128;
+constexpr int kMatmulMaxTokens = 256;
+// Floats of scratch that one matmul call needs.
+constexpr std::size_t kMatmulScratchFloats =
+    std::size_t(kMatmulMaxRows + 16) * kMatmulBlockCols + std::size_t(kMatmulMaxRows + 16) * kMatmulMaxTokens;
+
+// Where input k of token m sits in activations laid out for matmul with `cols` inputs: in tiles of
+// kTokenAlignment tokens, each tile holding its tokens' input k side by side, input after input, so
+// that a product walks every tile front to back.
+inline std::size_t tiledActivationIndex(int cols, int k, int m) {
+  return (std::size_t(m / kTokenAlignment) * std::size_t(cols) + std::size_t(k)) * kTokenAlignment +
+         std::size_t(m % kTokenAlignment);
+}
+
+// Most queries that one KernelSet::attendQueries call may cover.
+constexpr int kAttendMaxQueries = 32;
+// Floats of scratch that attendQueries needs besides one per position it reads (see there).
+constexpr std::size_t kAttendScratchFloats = std::size_t(256 + 24 + 3 + 272) * kAttendMaxQueries;
 
 // A vector prepared once for products with every quantised matrix of one group size.
 struct VectorOperand {
@@ -90,11 +104,11 @@ struct KernelSet {
   // for its group size.
   void (*matvec)(const WeightMatrix& w, const VectorOperand& x, float* y, int r0, int r1) = nullptr;
 
-  // Y[m * ldy + r] = sum_k W[r][k] * XT[k * ldxt + m] for m in [m0, m1), r in [r0, r1), where XT is
-  // the transposed activations (one row per input, one column per token). m0 is a multiple of
-  // kTokenAlignment, m1 - m0 <= kMatmulMaxTokens, r1 - r0 <= kMatmulMaxRows, and the columns of XT
-  // up to m0 + round_up(m1 - m0, kTokenAlignment) exist. `scratch` holds kMatmulScratchFloats.
-  void (*matmul)(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, float* y, int ldy, int r0, int r1,
+  // Y[m * ldy + r] = sum_k W[r][k] * X[tiledActivationIndex(W.cols, k, m)] for m in [m0, m1) and r
+  // in [r0, r1). m0 is a multiple of kTokenAlignment, m1 - m0 <= kMatmulMaxTokens, r1 - r0 <=
+  // kMatmulMaxRows, and the tiles of X up to token m0 + round_up(m1 - m0, kTokenAlignment) exist.
+  // `scratch` holds kMatmulScratchFloats.
+  void (*matmul)(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
                  float* scratch) = nullptr;
 
   // Row `row` of W, inputs [k0, k1), decoded into out (used for embeddings).
@@ -115,6 +129,16 @@ struct KernelSet {
   // whose products read x as floats: the levels would only cost time there.
   bool (*levels)(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
                  float* sums) = nullptr;
+
+  // Causal attention of `queries` consecutive positions (queries <= kAttendMaxQueries): query i is
+  // row i of q (stride ldq) and sees the first firstCount + i positions (firstCount >= 1), and its
+  // result is attend's, written to row i of out (stride ldo). `scratch` holds
+  // max(kAttendScratchFloats, firstCount + queries) floats.
+  void (*attendQueries)(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                        int headDim, float scale, float* out, int ldo, float* scratch) = nullptr;
+
+  // gate[i] = gate[i] / (1 + e^-gate[i]) * up[i]: the gated activation of a feed-forward block.
+  void (*swiglu)(float* gate, const float* up, int n) = nullptr;
 };
 
 // Whether this processor and build can run `isa`.
@@ -135,10 +159,15 @@ void groupSums(const float* x, int n, int groupSize, float* out);
 
 namespace detail {
 const KernelSet& genericKernels();
+void genericSwiglu(float* gate, const float* up, int n);
 // Attention with a set's dot and axpy, one position at a time.
 void attendByPositions(float (*dot)(const float*, const float*, int), void (*axpy)(float, const float*, float*, int),
                        const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
                        float* scores);
+// attendQueries as one `attend` call per query.
+void attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*, float*),
+                     const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                     int headDim, float scale, float* out, int ldo, float* scratch);
 const KernelSet* avx2Kernels();    // null when the build lacks them
 const KernelSet* avx512Kernels();  // null when the build lacks them
 }  // namespace detail

@@ -189,9 +189,9 @@ constexpr int kTileRows = 6;
 constexpr int kPanelStride = kMatmulBlockCols + 16;
 constexpr int kTileTokens = 16;
 
-void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, float* y, int ldy, int r0, int r1,
+void matmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
             float* scratch) {
-  if (!fastKernelsHandle(w)) return detail::genericKernels().matmul(w, xt, ldxt, m0, m1, y, ldy, r0, r1, scratch);
+  if (!fastKernelsHandle(w)) return detail::genericKernels().matmul(w, x, m0, m1, y, ldy, r0, r1, scratch);
   const int rows = r1 - r0;
   const int paddedRows = (rows + kTileRows - 1) / kTileRows * kTileRows;
   const int tokens = m1 - m0;
@@ -217,11 +217,11 @@ void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, fl
           }
         }
         const float* weights = panel + std::size_t(rt) * kPanelStride;
-        const float* column = xt + std::size_t(kb) * std::size_t(ldxt) + std::size_t(m0 + t);
+        const float* column = x + tiledActivationIndex(w.cols, kb, m0 + t);
         for (int k = 0; k < kc; ++k) {
           __m256 x0 = _mm256_loadu_ps(column);
           __m256 x1 = _mm256_loadu_ps(column + 8);
-          column += ldxt;
+          column += kTokenAlignment;
 #pragma GCC unroll 6
           for (int i = 0; i < kTileRows; ++i) {
             __m256 weight = _mm256_broadcast_ss(weights + std::size_t(i) * kPanelStride + std::size_t(k));
@@ -267,7 +267,12 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
   detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
 }
 
-const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, nullptr};
+void attendQueries(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                   int headDim, float scale, float* out, int ldo, float* scratch) {
+  detail::attendEachQuery(attend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+}
+
+const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, nullptr, attendQueries, detail::genericSwiglu};
 
 }  // namespace
 

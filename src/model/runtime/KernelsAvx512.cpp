@@ -283,9 +283,9 @@ constexpr int kTileRows = 12;
 constexpr int kPanelStride = kMatmulBlockCols + 16;
 constexpr int kTileTokens = 32;
 
-void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, float* y, int ldy, int r0, int r1,
+void matmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
             float* scratch) {
-  if (!fastKernelsHandle(w)) return detail::genericKernels().matmul(w, xt, ldxt, m0, m1, y, ldy, r0, r1, scratch);
+  if (!fastKernelsHandle(w)) return detail::genericKernels().matmul(w, x, m0, m1, y, ldy, r0, r1, scratch);
   const int rows = r1 - r0;
   const int paddedRows = (rows + kTileRows - 1) / kTileRows * kTileRows;
   const int tokens = m1 - m0;
@@ -312,11 +312,11 @@ void matmul(const WeightMatrix& w, const float* xt, int ldxt, int m0, int m1, fl
           }
         }
         const float* weights = panel + std::size_t(rt) * kPanelStride;
-        const float* column = xt + std::size_t(kb) * std::size_t(ldxt) + std::size_t(m0 + t);
+        const float* column = x + tiledActivationIndex(w.cols, kb, m0 + t);
         for (int k = 0; k < kc; ++k) {
           __m512 x0 = _mm512_loadu_ps(column);
           __m512 x1 = _mm512_loadu_ps(column + 16);
-          column += ldxt;
+          column += kTokenAlignment;
 #pragma GCC unroll 12
           for (int i = 0; i < kTileRows; ++i) {
             __m512 weight = _mm512_set1_ps(weights[std::size_t(i) * kPanelStride + std::size_t(k)]);
@@ -470,6 +470,172 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
   for (int c = 0; c < chunks; ++c) _mm512_storeu_ps(out + 16 * c, _mm512_mul_ps(_mm512_add_ps(acc[c], other[c]), inverse));
 }
 
+// attendQueries keeps the queries transposed (one row per lane of the head, one column per query,
+// pre-multiplied by the scale), so each position's scores against sixteen queries are one vector:
+// the key's lanes are broadcast straight from memory into fused multiply-adds. A tile of positions is
+// scored at once, the softmax runs online (a running largest score and total per query, the
+// earlier output rescaled when the largest grows), and the weighted values are added to rows of
+// scratch four queries by up to four vectors of the head at a time. The output rows themselves lie
+// a multiple of 4 KiB apart in a model's activations, too many of them for one set of the cache.
+constexpr int kQueryColumns = kAttendMaxQueries;  // columns of the transposed queries
+constexpr int kScorePositions = 12;               // positions of one pass of the score kernel
+constexpr int kPositionTile = 2 * kScorePositions;  // positions per softmax step
+
+// Scores of kScorePositions positions (rows `keyRows`) against V vectors of queries, as
+// tile[t * kQueryColumns + query].
+template <int V>
+inline void scorePositions(const float* qt, const float* const* keyRows, int headDim, float* tile) {
+  __m512 acc[kScorePositions][V];
+#pragma GCC unroll 12
+  for (int t = 0; t < kScorePositions; ++t) {
+    for (int v = 0; v < V; ++v) acc[t][v] = _mm512_setzero_ps();
+  }
+  for (int d = 0; d < headDim; ++d) {
+    __m512 query[V];
+    for (int v = 0; v < V; ++v) query[v] = _mm512_loadu_ps(qt + std::size_t(d) * kQueryColumns + 16 * v);
+#pragma GCC unroll 12
+    for (int t = 0; t < kScorePositions; ++t) {
+      const __m512 key = _mm512_set1_ps(keyRows[t][d]);
+      for (int v = 0; v < V; ++v) acc[t][v] = _mm512_fmadd_ps(key, query[v], acc[t][v]);
+    }
+  }
+#pragma GCC unroll 12
+  for (int t = 0; t < kScorePositions; ++t) {
+    for (int v = 0; v < V; ++v) _mm512_storeu_ps(tile + t * kQueryColumns + 16 * v, acc[t][v]);
+  }
+}
+
+// rows[r] = rows[r] * alpha[r] + sum_t tile[t][first + r] * values_t for four output rows and C
+// vectors of the head starting at lane `lane`.
+template <int C>
+inline void addWeightedValues(float* const rows[4], const float* alpha, const float* tile, int first, const float* values,
+                              int positions, int headDim, int lane) {
+  __m512 acc[4][C];
+  for (int r = 0; r < 4; ++r) {
+    const __m512 factor = _mm512_set1_ps(alpha[r]);
+    for (int c = 0; c < C; ++c) acc[r][c] = _mm512_mul_ps(_mm512_loadu_ps(rows[r] + lane + 16 * c), factor);
+  }
+  const float* value = values + lane;
+  const float* weights = tile + first;
+  for (int t = 0; t < positions; ++t) {
+    __m512 v[C];
+    for (int c = 0; c < C; ++c) v[c] = _mm512_loadu_ps(value + 16 * c);
+    for (int r = 0; r < 4; ++r) {
+      const __m512 p = _mm512_set1_ps(weights[r]);
+      for (int c = 0; c < C; ++c) acc[r][c] = _mm512_fmadd_ps(p, v[c], acc[r][c]);
+    }
+    value += headDim;
+    weights += kQueryColumns;
+  }
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < C; ++c) _mm512_storeu_ps(rows[r] + lane + 16 * c, acc[r][c]);
+  }
+}
+
+template <int V>
+void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                        int headDim, float scale, float* out, int ldo, float* scratch) {
+  const std::size_t stride = std::size_t(headDim);
+  float* qt = scratch;
+  float* tile = qt + std::size_t(256) * kQueryColumns;
+  float* largest = tile + std::size_t(kPositionTile) * kQueryColumns;
+  float* total = largest + kQueryColumns;
+  float* alpha = total + kQueryColumns;
+  // Rows of the weighted values, a little longer than the head so that they do not share cache sets.
+  float* sums = alpha + kQueryColumns;
+  const std::size_t sumStride = stride + 16;
+  for (int d = 0; d < headDim; ++d) {
+    for (int i = 0; i < kQueryColumns; ++i) {
+      qt[std::size_t(d) * kQueryColumns + std::size_t(i)] = i < queries ? q[std::size_t(i) * std::size_t(ldq) + std::size_t(d)] * scale : 0.0f;
+    }
+  }
+  for (int i = 0; i < kQueryColumns; ++i) {
+    largest[i] = -std::numeric_limits<float>::infinity();
+    total[i] = 0.0f;
+  }
+  std::fill(sums, sums + std::size_t(16 * V) * sumStride, 0.0f);
+
+  const int positions = firstCount + queries - 1;
+  const __m512i laneIndex = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  for (int j0 = 0; j0 < positions; j0 += kPositionTile) {
+    const int count = std::min(kPositionTile, positions - j0);
+    for (int pass = 0; pass < kPositionTile; pass += kScorePositions) {
+      if (pass >= count) break;
+      const float* keyRows[kScorePositions];
+      for (int t = 0; t < kScorePositions; ++t) keyRows[t] = keys + std::size_t(std::min(j0 + pass + t, positions - 1)) * stride;
+      scorePositions<V>(qt, keyRows, headDim, tile + std::size_t(pass) * kQueryColumns);
+    }
+    // Online softmax per query lane; position j0 + t is seen by the queries i > j0 + t - firstCount.
+    for (int v = 0; v < V; ++v) {
+      const __m512i query = _mm512_add_epi32(laneIndex, _mm512_set1_epi32(16 * v));
+      const __mmask16 active = _mm512_cmplt_epi32_mask(query, _mm512_set1_epi32(queries));
+      const __m512 previous = _mm512_loadu_ps(largest + 16 * v);
+      __m512 best = previous;
+      for (int t = 0; t < count; ++t) {
+        const __mmask16 sees = active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
+        best = _mm512_mask_max_ps(best, sees, best, _mm512_loadu_ps(tile + t * kQueryColumns + 16 * v));
+      }
+      __m512 sum = _mm512_setzero_ps();
+      for (int t = 0; t < count; ++t) {
+        const __mmask16 sees = active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
+        float* scores = tile + t * kQueryColumns + 16 * v;
+        const __m512 weight = _mm512_maskz_mov_ps(sees, expNonPositive(_mm512_sub_ps(_mm512_loadu_ps(scores), best)));
+        _mm512_storeu_ps(scores, weight);
+        sum = _mm512_add_ps(sum, weight);
+      }
+      const __m512 factor = _mm512_maskz_mov_ps(active, expNonPositive(_mm512_sub_ps(previous, best)));
+      _mm512_storeu_ps(alpha + 16 * v, factor);
+      _mm512_storeu_ps(total + 16 * v, _mm512_fmadd_ps(_mm512_loadu_ps(total + 16 * v), factor, sum));
+      _mm512_storeu_ps(largest + 16 * v, best);
+    }
+    // Queries before the first that sees position j0 gain nothing from this tile.
+    const int first = std::max(0, j0 - firstCount + 1) / 4 * 4;
+    const float* tileValues = values + std::size_t(j0) * stride;
+    for (int i = first; i < queries; i += 4) {
+      // Rows past the last query stay zero: their weights and rescaling factors are.
+      float* rows[4];
+      for (int r = 0; r < 4; ++r) rows[r] = sums + std::size_t(i + r) * sumStride;
+      int lane = 0;
+      for (; lane + 64 <= headDim; lane += 64) addWeightedValues<4>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
+      switch ((headDim - lane) / 16) {
+        case 3: addWeightedValues<3>(rows, alpha + i, tile, i, tileValues, count, headDim, lane); break;
+        case 2: addWeightedValues<2>(rows, alpha + i, tile, i, tileValues, count, headDim, lane); break;
+        case 1: addWeightedValues<1>(rows, alpha + i, tile, i, tileValues, count, headDim, lane); break;
+        default: break;
+      }
+    }
+  }
+  for (int i = 0; i < queries; ++i) {
+    const __m512 inverse = _mm512_set1_ps(1.0f / total[i]);
+    const float* sum = sums + std::size_t(i) * sumStride;
+    float* row = out + std::size_t(i) * std::size_t(ldo);
+    for (int lane = 0; lane < headDim; lane += 16) _mm512_storeu_ps(row + lane, _mm512_mul_ps(_mm512_loadu_ps(sum + lane), inverse));
+  }
+}
+
+void attendQueries(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
+                   int headDim, float scale, float* out, int ldo, float* scratch) {
+  if (headDim % 16 != 0 || headDim > 256) {
+    return detail::attendEachQuery(attend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+  }
+  if (queries <= 16) return attendQueriesTiled<1>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+  attendQueriesTiled<2>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+}
+
+// The logistic function from e^-|g|, which cannot overflow: 1 / (1 + e) for g >= 0, e / (1 + e)
+// below. Lanes past n are neither read nor written.
+void swiglu(float* gate, const float* up, int n) {
+  const __m512 one = _mm512_set1_ps(1.0f);
+  for (int i = 0; i < n; i += 16) {
+    const __mmask16 mask = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1u);
+    const __m512 g = _mm512_maskz_loadu_ps(mask, gate + i);
+    const __m512 e = expNonPositive(_mm512_sub_ps(_mm512_setzero_ps(), _mm512_abs_ps(g)));
+    const __mmask16 negative = _mm512_cmp_ps_mask(g, _mm512_setzero_ps(), _CMP_LT_OQ);
+    const __m512 logistic = _mm512_div_ps(_mm512_mask_mov_ps(one, negative, e), _mm512_add_ps(one, e));
+    _mm512_mask_storeu_ps(gate + i, mask, _mm512_mul_ps(_mm512_mul_ps(g, logistic), _mm512_maskz_loadu_ps(mask, up + i)));
+  }
+}
+
 bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps, float* sums) {
   const __m512i evenIndex = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
   const __m512i oddIndex = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
@@ -513,7 +679,7 @@ bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8
   return true;
 }
 
-const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow, dot, axpy, attend, levels};
+const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow, dot, axpy, attend, levels, attendQueries, swiglu};
 
 }  // namespace
 

@@ -267,9 +267,6 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   const int start = cache[0].offset();
   const int total = start + tokenCount;
   const int paddedTokens = (tokenCount + kTokenAlignment - 1) / kTokenAlignment * kTokenAlignment;
-  // Rows of the transposed activations are a little longer than a power of two apart, so that the
-  // product's walk down them does not keep hitting the same cache sets.
-  const int transposedStride = paddedTokens + 16;
   const int widest = std::max({hidden, qDim, inter});
   const float eps = float(c.rmsNormEps);
   const float attentionScale = 1.0f / std::sqrt(float(headDim));
@@ -282,7 +279,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer queries(n * std::size_t(qDim)), keys(n * std::size_t(kvDim)), values(n * std::size_t(kvDim));
   Buffer attended(n * std::size_t(qDim)), update(n * std::size_t(hidden));
   Buffer gate(n * std::size_t(inter)), up(n * std::size_t(inter));
-  Buffer transposed(tokenCount > 1 ? std::size_t(widest) * std::size_t(transposedStride) : 0);
+  Buffer transposed(tokenCount > 1 ? std::size_t(widest) * std::size_t(paddedTokens) : 0);
   Buffer sums(3 * std::size_t(widest)), pairs(3 * std::size_t(widest)), steps(3 * std::size_t(widest));
   // Two 8-bit levels of each prepared vector: 2 * widest bytes apiece, in floats.
   Buffer levels(3 * std::size_t(widest) / 2);
@@ -347,15 +344,16 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   auto project = [&](std::initializer_list<Projection> list, const float* x, int cols) {
     std::vector<Projection> projections(list);
     if (tokenCount == 1) return multiplyVector(projections, prepareOperands(projections, x, cols));
-    // Transpose the activations so the product's inner loop runs along tokens.
+    // Lay the activations out in tiles of tokens so the product's inner loop runs along tokens.
     float* xt = transposed.data();
-    int blocks = (cols + 63) / 64;
-    threads.parallelFor(blocks, [&](int b, int) {
-      int k0 = b * 64, k1 = std::min(cols, k0 + 64);
+    const int kBlocks = (cols + 63) / 64;
+    threads.parallelFor(kBlocks * (paddedTokens / kTokenAlignment), [&](int task, int) {
+      const int k0 = task % kBlocks * 64, k1 = std::min(cols, k0 + 64);
+      const int m0 = task / kBlocks * kTokenAlignment, m1 = std::min(tokenCount, m0 + kTokenAlignment);
       for (int kk = k0; kk < k1; ++kk) {
-        float* row = xt + std::size_t(kk) * std::size_t(transposedStride);
-        for (int m = 0; m < tokenCount; ++m) row[m] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
-        for (int m = tokenCount; m < paddedTokens; ++m) row[m] = 0.0f;
+        float* row = xt + tiledActivationIndex(cols, kk, m0);
+        for (int m = m0; m < m1; ++m) row[m - m0] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
+        for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
       }
     });
     struct Task { int which, r0, r1, m0, m1; };
@@ -371,7 +369,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     threads.parallelFor(int(tasks.size()), [&](int t, int thread) {
       const Task& task = tasks[std::size_t(t)];
       const Projection& p = projections[std::size_t(task.which)];
-      k.matmul(*p.weight, xt, transposedStride, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1,
+      k.matmul(*p.weight, xt, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1,
                scratch.data() + std::size_t(thread) * scratchFloats);
     });
   };
@@ -484,14 +482,19 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
           finishValueHead(m, head);
         }
       });
-      // Causal attention: each query sees the cached positions and the new ones up to its own.
-      constexpr int kQueriesPerTask = 8;
-      int queryBlocks = (tokenCount + kQueriesPerTask - 1) / kQueriesPerTask;
+      // Causal attention: each query sees the cached positions and the new ones up to its own. Blocks
+      // of consecutive queries of one head; the blocks that see the most positions go first.
+      static_assert(kAttendScratchFloats <= kMatmulScratchFloats);
+      const int queryBlocks = (tokenCount + kAttendMaxQueries - 1) / kAttendMaxQueries;
       threads.parallelFor(c.attentionHeads * queryBlocks, [&](int task, int thread) {
-        int head = task % c.attentionHeads;
-        int block = task / c.attentionHeads;
-        int m1 = std::min(tokenCount, (block + 1) * kQueriesPerTask);
-        for (int m = block * kQueriesPerTask; m < m1; ++m) attendHead(m, head, thread);
+        const int head = task % c.attentionHeads;
+        const int m0 = (queryBlocks - 1 - task / c.attentionHeads) * kAttendMaxQueries;
+        const int m1 = std::min(tokenCount, m0 + kAttendMaxQueries);
+        const int kvHead = head / groupFactor;
+        const std::size_t offset = std::size_t(m0) * qDim + std::size_t(head) * headDim;
+        k.attendQueries(queries.data() + offset, qDim, m1 - m0, layerCache.keys(kvHead), layerCache.values(kvHead),
+                        start + m0 + 1, headDim, attentionScale, attended.data() + offset, qDim,
+                        scratch.data() + std::size_t(thread) * scratchFloats);
       });
       project({{&layer.o, update.data()}}, attended.data(), qDim);
     }
@@ -502,9 +505,6 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       k.axpy(1.0f, add, row, hidden);
       rmsNorm(row, layer.postNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
     });
-    auto swiglu = [&](float* g, const float* u, int count) {
-      for (int i = 0; i < count; ++i) g[i] = g[i] / (1.0f + std::exp(-g[i])) * u[i];
-    };
     if (tokenCount == 1) {
       // One token: each task computes the same rows of both products and combines them at once, and
       // whoever completes a run of the down projection's inputs prepares that run for it (in the
@@ -518,14 +518,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
         k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
         k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
-        swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
+        k.swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
         downInput.wrote(r0, r1);
       });
       VectorOperand downOperand = downInput.operand();
       multiplyVector({{&layer.down, update.data()}}, {downOperand});
     } else {
       project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
-      perToken([&](int m) { swiglu(gate.data() + std::size_t(m) * inter, up.data() + std::size_t(m) * inter, inter); });
+      perToken([&](int m) { k.swiglu(gate.data() + std::size_t(m) * inter, up.data() + std::size_t(m) * inter, inter); });
       project({{&layer.down, update.data()}}, gate.data(), inter);
     }
     perToken([&](int m) {

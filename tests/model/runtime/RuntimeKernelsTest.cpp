@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <string>
 #include <tuple>
+#include <utility>
 
 namespace brisel::model {
 namespace {
@@ -104,26 +107,31 @@ TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
   k.matvec(m.w, operand, y.data(), r0, r1);
   for (int r = r0; r < r1; ++r) EXPECT_NEAR(y[std::size_t(r - r0)], reference(x.data(), r), tolerance(x.data())) << "row " << r;
 
-  // Matrix-matrix: 37 tokens (a partial tile), rows in slices of at most kMatmulMaxRows.
+  // Matrix-matrix: 37 tokens (a partial tile) in the tiled layout, rows in slices of at most
+  // kMatmulMaxRows, the tokens in one call and again in two that start on different tiles.
   const int tokens = 37, padded = 64;
   std::vector<float> xt(std::size_t(c.cols) * padded, 0.0f), xs(std::size_t(tokens) * std::size_t(c.cols));
   for (int t = 0; t < tokens; ++t) {
     for (int col = 0; col < c.cols; ++col) {
       float v = uniform(rng);
       xs[std::size_t(t) * std::size_t(c.cols) + std::size_t(col)] = v;
-      xt[std::size_t(col) * padded + std::size_t(t)] = v;
+      xt[tiledActivationIndex(c.cols, col, t)] = v;
     }
   }
-  std::vector<float> out(std::size_t(tokens) * std::size_t(c.rows), NAN);
   std::vector<float> scratch(kMatmulScratchFloats);
-  for (int start = 0; start < c.rows; start += kMatmulMaxRows) {
-    k.matmul(m.w, xt.data(), padded, 0, tokens, out.data(), c.rows, start, std::min(c.rows, start + kMatmulMaxRows), scratch.data());
-  }
-  for (int t = 0; t < tokens; ++t) {
-    const float* xrow = xs.data() + std::size_t(t) * std::size_t(c.cols);
-    for (int r = 0; r < c.rows; ++r) {
-      ASSERT_NEAR(out[std::size_t(t) * std::size_t(c.rows) + std::size_t(r)], reference(xrow, r), tolerance(xrow))
-          << "token " << t << " row " << r;
+  for (const auto& splits : {std::vector<std::pair<int, int>>{{0, tokens}}, std::vector<std::pair<int, int>>{{0, 32}, {32, tokens}}}) {
+    std::vector<float> out(std::size_t(tokens) * std::size_t(c.rows), NAN);
+    for (auto [m0, m1] : splits) {
+      for (int start = 0; start < c.rows; start += kMatmulMaxRows) {
+        k.matmul(m.w, xt.data(), m0, m1, out.data(), c.rows, start, std::min(c.rows, start + kMatmulMaxRows), scratch.data());
+      }
+    }
+    for (int t = 0; t < tokens; ++t) {
+      const float* xrow = xs.data() + std::size_t(t) * std::size_t(c.cols);
+      for (int r = 0; r < c.rows; ++r) {
+        ASSERT_NEAR(out[std::size_t(t) * std::size_t(c.rows) + std::size_t(r)], reference(xrow, r), tolerance(xrow))
+            << "token " << t << " row " << r << " in " << splits.size() << " calls";
+      }
     }
   }
 }
@@ -340,6 +348,103 @@ TEST_P(AttentionKernel, MatchesTheDefinition) {
 
 INSTANTIATE_TEST_SUITE_P(Isas, AttentionKernel, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
                          [](const auto& info) { return std::string(isaName(info.param)); });
+
+// Causal attention of a block of consecutive queries against the definition: query i sees the
+// first firstCount + i positions. The cases put the block's edges and its diagonal on and around
+// the kernel's tiles (12 and 24 positions, 4 and 16 queries), take head sizes that run whole and
+// partial runs of four vectors or fall back to one query at a time, and use strong queries whose
+// weights underflow. Rows are strided with guards between them, and the outputs and scratch start as
+// NaN, so a kernel that reads or writes past its rows or relies on zeroed memory fails.
+struct BlockAttentionCase {
+  int headDim, queries, firstCount;
+};
+
+class BlockAttention : public ::testing::TestWithParam<Isa> {};
+
+TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
+  if (!isaSupported(GetParam())) GTEST_SKIP() << "processor lacks " << isaName(GetParam());
+  const KernelSet& k = kernelsFor(GetParam());
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  const BlockAttentionCase cases[] = {
+      {128, 1, 1},  {128, 2, 1},  {128, 32, 1},  {128, 17, 1},   {128, 32, 24}, {128, 31, 25},  {128, 16, 23},
+      {128, 13, 100}, {128, 32, 200}, {64, 5, 12}, {32, 32, 7},   {48, 20, 13},  {48, 3, 1},     {80, 9, 30},
+      {256, 32, 50}, {256, 15, 2},  {40, 7, 9},    {8, 4, 3},     {272, 3, 5},
+  };
+  for (float strength : {2.0f, 60.0f}) {
+    for (const auto& c : cases) {
+      const int positions = c.firstCount + c.queries - 1;
+      const int ldq = c.headDim + 5, ldo = c.headDim + 3;
+      const auto dim = std::size_t(c.headDim);
+      std::vector<float> q(std::size_t(c.queries) * std::size_t(ldq)), keys(std::size_t(positions) * dim),
+          values(std::size_t(positions) * dim);
+      for (auto& v : q) v = strength * uniform(rng);
+      for (auto& v : keys) v = uniform(rng);
+      for (auto& v : values) v = uniform(rng);
+      const float scale = 1.0f / std::sqrt(float(c.headDim));
+      // A score is rounded in proportion to its size, and the exponential turns that into a relative
+      // error of the weight: strong queries over long heads score in the tens.
+      const double tolerance = strength > 10.0f ? 3e-5 : 1e-5;
+      std::vector<float> out(std::size_t(c.queries) * std::size_t(ldo), NAN);
+      std::vector<float> scratch(std::max<std::size_t>(kAttendScratchFloats, std::size_t(positions) + 1), NAN);
+      k.attendQueries(q.data(), ldq, c.queries, keys.data(), values.data(), c.firstCount, c.headDim, scale, out.data(), ldo,
+                      scratch.data());
+      const std::string where = "head size " + std::to_string(c.headDim) + ", " + std::to_string(c.queries) +
+                                " queries after " + std::to_string(c.firstCount) + ", strength " + std::to_string(strength);
+      for (int i = 0; i < c.queries; ++i) {
+        const float* query = q.data() + std::size_t(i) * std::size_t(ldq);
+        const int n = c.firstCount + i;
+        std::vector<double> weights(static_cast<std::size_t>(n));
+        double best = -1e300, total = 0;
+        for (int j = 0; j < n; ++j) {
+          double score = 0;
+          for (int d = 0; d < c.headDim; ++d) score += double(query[d]) * keys[std::size_t(j) * dim + std::size_t(d)];
+          weights[std::size_t(j)] = score * scale;
+          best = std::max(best, weights[std::size_t(j)]);
+        }
+        for (auto& w : weights) total += (w = std::exp(w - best));
+        const float* row = out.data() + std::size_t(i) * std::size_t(ldo);
+        for (int d = 0; d < c.headDim; ++d) {
+          double expected = 0;
+          for (int j = 0; j < n; ++j) expected += weights[std::size_t(j)] / total * values[std::size_t(j) * dim + std::size_t(d)];
+          ASSERT_NEAR(row[d], expected, tolerance) << where << ", query " << i << ", lane " << d;
+        }
+        for (int d = c.headDim; d < ldo; ++d) ASSERT_TRUE(std::isnan(row[d])) << where << ", gap after query " << i;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
+                         [](const auto& info) { return std::string(isaName(info.param)); });
+
+// The gated activation against its definition in double precision, over gates from tiny to far past
+// where e^-g overflows in single precision, and lengths that end inside and on a vector; the slot
+// after the last must stay untouched.
+TEST(KernelsTest, SwigluMatchesTheDefinition) {
+  const float special[] = {0.0f, -0.0f, 1e-3f, -1e-3f, 1.0f, -1.0f, 5.0f, -5.0f, 20.0f, -20.0f, 88.0f, -88.0f, 100.0f, -100.0f, 1000.0f, -1000.0f};
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<float> uniform(-12.0f, 12.0f);
+  for (Isa isa : supportedIsas()) {
+    const KernelSet& k = kernelsFor(isa);
+    for (int n : {1, 15, 16, 17, 40, 100}) {
+      std::vector<float> gate(std::size_t(n) + 1, NAN), up(std::size_t(n) + 1, NAN);
+      for (int i = 0; i < n; ++i) {
+        gate[std::size_t(i)] = i < int(std::size(special)) && n == 40 ? special[i] : uniform(rng);
+        up[std::size_t(i)] = uniform(rng) / 4.0f;
+      }
+      const std::vector<float> before = gate;
+      k.swiglu(gate.data(), up.data(), n);
+      for (int i = 0; i < n; ++i) {
+        const double g = before[std::size_t(i)];
+        const double expected = g / (1.0 + std::exp(-g)) * up[std::size_t(i)];
+        EXPECT_NEAR(gate[std::size_t(i)], expected, 2e-6 * std::abs(expected) + 1e-30)
+            << isaName(isa) << " n=" << n << " gate " << g;
+      }
+      EXPECT_TRUE(std::isnan(gate[std::size_t(n)])) << isaName(isa) << " wrote past n=" << n;
+    }
+  }
+}
 
 TEST(KernelsTest, DotAndAxpyHandleEveryTailLength) {
   for (Isa isa : supportedIsas()) {
