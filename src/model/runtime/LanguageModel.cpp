@@ -244,6 +244,8 @@ void LanguageModel::forward(std::span<const std::int32_t> tokens, std::vector<KV
   if (std::size_t(cache[0].offset()) + tokens.size() > std::size_t(std::numeric_limits<int>::max() / 2)) {
     throw RuntimeError("The input is longer than the model can hold.");
   }
+  // Room for the whole input at once, rather than a copy of the cache each time a chunk outgrows it.
+  for (auto& layerCache : cache) layerCache.reserve(int(tokens.size()));
   for (std::size_t start = 0; start < tokens.size(); start += kChunkTokens) {
     std::size_t count = std::min<std::size_t>(kChunkTokens, tokens.size() - start);
     bool last = start + count == tokens.size();
