@@ -1,5 +1,6 @@
 // Kernels for processors with AVX2, FMA and F16C; this file alone is built with those flags and is
 // only entered after cpuid said so.
+#include "model/runtime/BlockedMatmul.h"
 #include "model/runtime/Kernels.h"
 
 #include <immintrin.h>
@@ -184,63 +185,20 @@ void decodeRow(const WeightMatrix& w, int row, int k0, int k1, float* out) {
   decodeRowFast(w, row, k0, k1, out);
 }
 
-constexpr int kTileRows = 6;
-// Panel rows are padded so that rows a power of two apart do not share cache sets.
-constexpr int kPanelStride = kMatmulBlockCols + 16;
-constexpr int kTileTokens = 16;
+struct Vector {
+  using Register = __m256;
+  static constexpr int kLanes = 8;
+  static Register zero() { return _mm256_setzero_ps(); }
+  static Register load(const float* p) { return _mm256_loadu_ps(p); }
+  static void store(float* p, Register v) { _mm256_storeu_ps(p, v); }
+  static Register broadcast(const float* p) { return _mm256_broadcast_ss(p); }
+  static Register fmadd(Register a, Register b, Register c) { return _mm256_fmadd_ps(a, b, c); }
+};
 
 void matmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
             float* scratch) {
   if (!fastKernelsHandle(w)) return detail::genericKernels().matmul(w, x, m0, m1, y, ldy, r0, r1, scratch);
-  const int rows = r1 - r0;
-  const int paddedRows = (rows + kTileRows - 1) / kTileRows * kTileRows;
-  const int tokens = m1 - m0;
-  const int paddedTokens = (tokens + kTileTokens - 1) / kTileTokens * kTileTokens;
-  float* panel = scratch;
-  float* acc = scratch + std::size_t(kMatmulMaxRows) * kPanelStride;
-  for (int r = rows; r < paddedRows; ++r) std::memset(panel + std::size_t(r) * kPanelStride, 0, sizeof(float) * kPanelStride);
-  for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
-    const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    for (int r = 0; r < rows; ++r) decodeRowFast(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kPanelStride);
-    for (int t = 0; t < paddedTokens; t += kTileTokens) {
-      for (int rt = 0; rt < paddedRows; rt += kTileRows) {
-        __m256 c0[kTileRows], c1[kTileRows];
-        float* out = acc + std::size_t(rt) * std::size_t(paddedTokens) + std::size_t(t);
-        if (kb == 0) {
-#pragma GCC unroll 6
-          for (int i = 0; i < kTileRows; ++i) c0[i] = c1[i] = _mm256_setzero_ps();
-        } else {
-#pragma GCC unroll 6
-          for (int i = 0; i < kTileRows; ++i) {
-            c0[i] = _mm256_loadu_ps(out + std::size_t(i) * std::size_t(paddedTokens));
-            c1[i] = _mm256_loadu_ps(out + std::size_t(i) * std::size_t(paddedTokens) + 8);
-          }
-        }
-        const float* weights = panel + std::size_t(rt) * kPanelStride;
-        const float* column = x + tiledActivationIndex(w.cols, kb, m0 + t);
-        for (int k = 0; k < kc; ++k) {
-          __m256 x0 = _mm256_loadu_ps(column);
-          __m256 x1 = _mm256_loadu_ps(column + 8);
-          column += kTokenAlignment;
-#pragma GCC unroll 6
-          for (int i = 0; i < kTileRows; ++i) {
-            __m256 weight = _mm256_broadcast_ss(weights + std::size_t(i) * kPanelStride + std::size_t(k));
-            c0[i] = _mm256_fmadd_ps(weight, x0, c0[i]);
-            c1[i] = _mm256_fmadd_ps(weight, x1, c1[i]);
-          }
-        }
-#pragma GCC unroll 6
-        for (int i = 0; i < kTileRows; ++i) {
-          _mm256_storeu_ps(out + std::size_t(i) * std::size_t(paddedTokens), c0[i]);
-          _mm256_storeu_ps(out + std::size_t(i) * std::size_t(paddedTokens) + 8, c1[i]);
-        }
-      }
-    }
-  }
-  for (int m = 0; m < tokens; ++m) {
-    float* target = y + std::size_t(m0 + m) * std::size_t(ldy) + std::size_t(r0);
-    for (int r = 0; r < rows; ++r) target[r] = acc[std::size_t(r) * std::size_t(paddedTokens) + std::size_t(m)];
-  }
+  detail::blockedMatmul<Vector, 6, decodeRowFast>(w, x, m0, m1, y, ldy, r0, r1, scratch);
 }
 
 float dot(const float* a, const float* b, int n) {

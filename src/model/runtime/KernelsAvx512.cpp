@@ -1,5 +1,6 @@
 // Kernels for processors with AVX-512 (F, BW, VL); this file alone is built with those flags and
 // is only entered after cpuid said so.
+#include "model/runtime/BlockedMatmul.h"
 #include "model/runtime/Kernels.h"
 
 // GCC 12's AVX-512 headers build some intrinsics on a deliberately undefined register, which its
@@ -278,64 +279,20 @@ void decodeRow(const WeightMatrix& w, int row, int k0, int k1, float* out) {
   decodeRowFast(w, row, k0, k1, out);
 }
 
-constexpr int kTileRows = 12;
-// Panel rows are padded so that rows a power of two apart do not share cache sets.
-constexpr int kPanelStride = kMatmulBlockCols + 16;
-constexpr int kTileTokens = 32;
+struct Vector {
+  using Register = __m512;
+  static constexpr int kLanes = 16;
+  static Register zero() { return _mm512_setzero_ps(); }
+  static Register load(const float* p) { return _mm512_loadu_ps(p); }
+  static void store(float* p, Register v) { _mm512_storeu_ps(p, v); }
+  static Register broadcast(const float* p) { return _mm512_set1_ps(*p); }
+  static Register fmadd(Register a, Register b, Register c) { return _mm512_fmadd_ps(a, b, c); }
+};
 
 void matmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
             float* scratch) {
   if (!fastKernelsHandle(w)) return detail::genericKernels().matmul(w, x, m0, m1, y, ldy, r0, r1, scratch);
-  const int rows = r1 - r0;
-  const int paddedRows = (rows + kTileRows - 1) / kTileRows * kTileRows;
-  const int tokens = m1 - m0;
-  const int paddedTokens = (tokens + kTileTokens - 1) / kTileTokens * kTileTokens;
-  float* panel = scratch;
-  float* acc = scratch + std::size_t(kMatmulMaxRows) * kPanelStride;
-  // Rows past the end of the slice are zero weights, so whole tiles can run.
-  for (int r = rows; r < paddedRows; ++r) std::memset(panel + std::size_t(r) * kPanelStride, 0, sizeof(float) * kPanelStride);
-  for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
-    const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    for (int r = 0; r < rows; ++r) decodeRowFast(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kPanelStride);
-    for (int t = 0; t < paddedTokens; t += kTileTokens) {
-      for (int rt = 0; rt < paddedRows; rt += kTileRows) {
-        __m512 c0[kTileRows], c1[kTileRows];
-        float* out = acc + std::size_t(rt) * std::size_t(paddedTokens) + std::size_t(t);
-        if (kb == 0) {
-#pragma GCC unroll 12
-          for (int i = 0; i < kTileRows; ++i) c0[i] = c1[i] = _mm512_setzero_ps();
-        } else {
-#pragma GCC unroll 12
-          for (int i = 0; i < kTileRows; ++i) {
-            c0[i] = _mm512_loadu_ps(out + std::size_t(i) * std::size_t(paddedTokens));
-            c1[i] = _mm512_loadu_ps(out + std::size_t(i) * std::size_t(paddedTokens) + 16);
-          }
-        }
-        const float* weights = panel + std::size_t(rt) * kPanelStride;
-        const float* column = x + tiledActivationIndex(w.cols, kb, m0 + t);
-        for (int k = 0; k < kc; ++k) {
-          __m512 x0 = _mm512_loadu_ps(column);
-          __m512 x1 = _mm512_loadu_ps(column + 16);
-          column += kTokenAlignment;
-#pragma GCC unroll 12
-          for (int i = 0; i < kTileRows; ++i) {
-            __m512 weight = _mm512_set1_ps(weights[std::size_t(i) * kPanelStride + std::size_t(k)]);
-            c0[i] = _mm512_fmadd_ps(weight, x0, c0[i]);
-            c1[i] = _mm512_fmadd_ps(weight, x1, c1[i]);
-          }
-        }
-#pragma GCC unroll 12
-        for (int i = 0; i < kTileRows; ++i) {
-          _mm512_storeu_ps(out + std::size_t(i) * std::size_t(paddedTokens), c0[i]);
-          _mm512_storeu_ps(out + std::size_t(i) * std::size_t(paddedTokens) + 16, c1[i]);
-        }
-      }
-    }
-  }
-  for (int m = 0; m < tokens; ++m) {
-    float* target = y + std::size_t(m0 + m) * std::size_t(ldy) + std::size_t(r0);
-    for (int r = 0; r < rows; ++r) target[r] = acc[std::size_t(r) * std::size_t(paddedTokens) + std::size_t(m)];
-  }
+  detail::blockedMatmul<Vector, 12, decodeRowFast>(w, x, m0, m1, y, ldy, r0, r1, scratch);
 }
 
 float dot(const float* a, const float* b, int n) {

@@ -1,0 +1,81 @@
+#pragma once
+
+// The blocked matrix product of the vector kernel sets, written once over the width of a register.
+// Each kernel set's source includes it and instantiates it with its own register type, so the body
+// is compiled for that set's instructions only.
+
+#include "model/runtime/Kernels.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace brisel::model::detail {
+
+// Y[m * ldy + r] = sum_k W[r][k] * X[k][m] for m in [m0, m1) and r in [r0, r1), X being the tiled
+// activations. Weights are decoded a block of columns at a time into a panel of floats; tiles of
+// TileRows rows by two registers of tokens then accumulate over the block in registers.
+//
+// Vector provides: Register, kLanes, zero(), load(const float*), store(float*, Register),
+// broadcast(const float*) and fmadd(a, b, c) = a * b + c. DecodeRow writes W[row][k0, k1) as floats.
+template <class Vector, int TileRows, void (*DecodeRow)(const WeightMatrix&, int, int, int, float*)>
+void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1, float* scratch) {
+  using Register = typename Vector::Register;
+  constexpr int kTileTokens = 2 * Vector::kLanes;
+  // A tile of tokens lies within one tile of the activations' layout.
+  static_assert(kTokenAlignment % kTileTokens == 0);
+  // Panel rows are padded so that rows a power of two apart do not share cache sets.
+  constexpr int kPanelStride = kMatmulBlockCols + 16;
+  const int rows = r1 - r0;
+  const int paddedRows = (rows + TileRows - 1) / TileRows * TileRows;
+  const int tokens = m1 - m0;
+  const int paddedTokens = (tokens + kTileTokens - 1) / kTileTokens * kTileTokens;
+  float* panel = scratch;
+  float* acc = scratch + std::size_t(kMatmulMaxRows) * kPanelStride;
+  // Rows past the end of the slice are zero weights, so whole tiles can run.
+  for (int r = rows; r < paddedRows; ++r) std::memset(panel + std::size_t(r) * kPanelStride, 0, sizeof(float) * kPanelStride);
+  for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
+    const int kc = std::min(kMatmulBlockCols, w.cols - kb);
+    for (int r = 0; r < rows; ++r) DecodeRow(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kPanelStride);
+    for (int t = 0; t < paddedTokens; t += kTileTokens) {
+      for (int rt = 0; rt < paddedRows; rt += TileRows) {
+        Register c0[TileRows], c1[TileRows];
+        float* out = acc + std::size_t(rt) * std::size_t(paddedTokens) + std::size_t(t);
+        if (kb == 0) {
+#pragma GCC unroll 16
+          for (int i = 0; i < TileRows; ++i) c0[i] = c1[i] = Vector::zero();
+        } else {
+#pragma GCC unroll 16
+          for (int i = 0; i < TileRows; ++i) {
+            c0[i] = Vector::load(out + std::size_t(i) * std::size_t(paddedTokens));
+            c1[i] = Vector::load(out + std::size_t(i) * std::size_t(paddedTokens) + Vector::kLanes);
+          }
+        }
+        const float* weights = panel + std::size_t(rt) * kPanelStride;
+        const float* column = x + tiledActivationIndex(w.cols, kb, m0 + t);
+        for (int k = 0; k < kc; ++k) {
+          const Register x0 = Vector::load(column);
+          const Register x1 = Vector::load(column + Vector::kLanes);
+          column += kTokenAlignment;
+#pragma GCC unroll 16
+          for (int i = 0; i < TileRows; ++i) {
+            const Register weight = Vector::broadcast(weights + std::size_t(i) * kPanelStride + std::size_t(k));
+            c0[i] = Vector::fmadd(weight, x0, c0[i]);
+            c1[i] = Vector::fmadd(weight, x1, c1[i]);
+          }
+        }
+#pragma GCC unroll 16
+        for (int i = 0; i < TileRows; ++i) {
+          Vector::store(out + std::size_t(i) * std::size_t(paddedTokens), c0[i]);
+          Vector::store(out + std::size_t(i) * std::size_t(paddedTokens) + Vector::kLanes, c1[i]);
+        }
+      }
+    }
+  }
+  for (int m = 0; m < tokens; ++m) {
+    float* target = y + std::size_t(m0 + m) * std::size_t(ldy) + std::size_t(r0);
+    for (int r = 0; r < rows; ++r) target[r] = acc[std::size_t(r) * std::size_t(paddedTokens) + std::size_t(m)];
+  }
+}
+
+}  // namespace brisel::model::detail
