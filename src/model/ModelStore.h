@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -200,7 +201,14 @@ class ModelStore {
 
  private:
   struct Task {
-    std::jthread worker;
+    std::string id;
+    // Set by a delete that let the worker go: it removes the model's folder again as it leaves, in
+    // case it wrote there after the delete did.
+    std::atomic<bool> deleted{false};
+    // Set when the worker has left the model's folder for good; a later download of the same model
+    // waits for it.
+    std::atomic<bool> finished{false};
+    std::jthread worker;  // last: joined before the rest goes
   };
 
   bool isComplete(const std::string& id) const;

@@ -137,8 +137,30 @@ void ModelStore::download(const std::string& id) {
   setState(id, State::downloading(progress(id)));
   defaults_->set(downloadingKey, id);
   auto task = std::make_shared<Task>();
+  task->id = id;
   tasks_[id] = task;
-  task->worker = std::jthread([this, id, raw = task.get()](std::stop_token stop) { runDownload(id, raw, stop); });
+  // A download of this model that a delete let go may still be winding down in its folder, with the
+  // same part files; this one starts when that one has left.
+  std::vector<std::shared_ptr<Task>> earlier;
+  for (const auto& retired : retired_) {
+    if (retired->id == id && !retired->finished.load()) earlier.push_back(retired);
+  }
+  task->worker = std::jthread([this, id, raw = task.get(), earlier = std::move(earlier)](std::stop_token stop) {
+    struct Finished {
+      Task* task;
+      fs::path folder;
+      ~Finished() {
+        if (task->deleted.load()) {
+          std::error_code ignored;
+          fs::remove_all(folder, ignored);
+        }
+        task->finished.store(true);
+        task->finished.notify_all();
+      }
+    } finished{raw, directory(id)};
+    for (const auto& other : earlier) other->finished.wait(false);
+    runDownload(id, raw, stop);
+  });
 }
 
 void ModelStore::runDownload(const std::string& id, const Task* task, std::stop_token stop) {
@@ -257,6 +279,7 @@ void ModelStore::deleteModel(const std::string& id) {
     return;
   }
   if (const auto found = tasks_.find(id); found != tasks_.end()) {
+    found->second->deleted.store(true);
     found->second->worker.request_stop();
     retired_.push_back(found->second);
     tasks_.erase(found);

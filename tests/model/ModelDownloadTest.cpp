@@ -17,6 +17,7 @@
 #include <atomic>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace brisel::model {
 namespace {
@@ -638,11 +639,14 @@ TEST_F(ModelFetchTest, DeleteDuringADownloadStartsTheNextFromZero) {
   }
   store->deleteModel(id);
   EXPECT_FALSE(store->isDownloading(id));
-  EXPECT_FALSE(fs::exists(folder()));
   model.released = true;
   model.heldPiece = -1;
   executor.drain();
   EXPECT_EQ(store->state(id), State::notDownloaded());
+  // The deleted download winds down on its own thread, and whatever it still wrote goes with it.
+  const auto gone = std::chrono::steady_clock::now() + 30s;
+  while (fs::exists(folder()) && std::chrono::steady_clock::now() < gone) std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(fs::exists(folder()));
 
   const auto before = fileRequests(mirror).size();
   store->download(id);
