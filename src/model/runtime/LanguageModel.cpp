@@ -287,10 +287,10 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer levels(3 * std::size_t(widest) / 2);
   auto levelsFor = [&](std::size_t i) { return reinterpret_cast<std::int8_t*>(levels.data()) + i * 2 * std::size_t(widest); };
   Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
-  // Per thread: the product's tiles (several tokens only), then attention scores for every position,
-  // rounded up so that a run of tokens keeps reusing one cached buffer.
-  const std::size_t scoresOffset = tokenCount > 1 ? kMatmulScratchFloats : 0;
-  const std::size_t scratchFloats = scoresOffset + (std::size_t(total) + 16 + 1023) / 1024 * 1024;
+  // Per thread: room for the product's tiles (several tokens only) and for attention scores over
+  // every position, rounded up so that a run of tokens keeps reusing one cached buffer.
+  const std::size_t scratchFloats =
+      (tokenCount > 1 ? kMatmulScratchFloats : 0) + (std::size_t(total) + 16 + 1023) / 1024 * 1024;
   Buffer scratch(std::size_t(threadCount) * scratchFloats);
 
   for (int m = 0; m < tokenCount; ++m) {
@@ -420,12 +420,13 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       std::size_t slot = std::size_t(start + m) * std::size_t(headDim);
       std::memcpy(layerCache.values(head) + slot, v, sizeof(float) * std::size_t(headDim));
     };
-    auto attendHead = [&](int m, int head, int thread) {
+    // One token's query head against every cached position, its own included.
+    auto attendHead = [&](int head, int thread) {
       int kvHead = head / groupFactor;
-      float* scores = scratch.data() + std::size_t(thread) * scratchFloats + scoresOffset;
-      const float* q = queries.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
-      float* out = attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim;
-      k.attend(q, layerCache.keys(kvHead), layerCache.values(kvHead), start + m + 1, headDim, attentionScale, out, scores);
+      float* scores = scratch.data() + std::size_t(thread) * scratchFloats;
+      const float* q = queries.data() + std::size_t(head) * headDim;
+      float* out = attended.data() + std::size_t(head) * headDim;
+      k.attend(q, layerCache.keys(kvHead), layerCache.values(kvHead), start + 1, headDim, attentionScale, out, scores);
     };
 
     if (tokenCount == 1) {
@@ -466,7 +467,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
               if (failed.load(std::memory_order_relaxed)) return;
               std::this_thread::yield();
             }
-            attendHead(0, head, thread);
+            attendHead(head, thread);
             outputInput.wrote(head * headDim, (head + 1) * headDim);
           }
         } catch (...) {
