@@ -122,6 +122,20 @@ std::vector<RowTask> shrinkingSlices(const std::vector<int>& rows, int threads, 
   return tasks;
 }
 
+// Adds the slice [begin, end) of a vector that several threads write to the counts of the runs of
+// `unit` entries (out of n) that it covers, and calls completed(run, runBegin, runEnd) for each run
+// whose last entries it wrote.
+template <class Completed>
+void countWritten(std::atomic<int>* written, int unit, int n, int begin, int end, Completed&& completed) {
+  for (int run = begin / unit; run * unit < end; ++run) {
+    int runBegin = run * unit, runEnd = std::min(n, runBegin + unit);
+    int covered = std::min(end, runEnd) - std::max(begin, runBegin);
+    if (written[run].fetch_add(covered, std::memory_order_acq_rel) + covered == runEnd - runBegin) {
+      completed(run, runBegin, runEnd);
+    }
+  }
+}
+
 // One token's input to a quantised product, written in slices by several threads: each run of it
 // is prepared for the product as soon as its last slice lands, by whoever wrote that slice. For a
 // dense matrix the input is used as it is.
@@ -136,13 +150,7 @@ class InputInProgress {
   }
   void wrote(int begin, int end) {
     if (!vector_) return;
-    for (int run = begin / unit_; run * unit_ < end; ++run) {
-      int runBegin = run * unit_, runEnd = std::min(n_, runBegin + unit_);
-      int covered = std::min(end, runEnd) - std::max(begin, runBegin);
-      if (written_[std::size_t(run)].fetch_add(covered, std::memory_order_acq_rel) + covered == runEnd - runBegin) {
-        vector_->prepare(runBegin, runEnd);
-      }
-    }
+    countWritten(written_.data(), unit_, n_, begin, end, [&](int, int runBegin, int runEnd) { vector_->prepare(runBegin, runEnd); });
   }
   // Once every slice is written.
   VectorOperand operand() { return vector_ ? vector_->finish() : dense_; }
@@ -451,15 +459,13 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         try {
           const Projection& p = parts[std::size_t(task.which)];
           k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
-          for (int head = task.r0 / headDim; head * headDim < task.r1; ++head) {
-            int covered = std::min(task.r1, (head + 1) * headDim) - std::max(task.r0, head * headDim);
-            auto& count = computed[std::size_t(firstHead[task.which] + head)];
-            if (count.fetch_add(covered, std::memory_order_acq_rel) + covered != headDim) continue;
+          const int rows = task.which == 2 ? qDim : kvDim;
+          countWritten(computed.data() + firstHead[task.which], headDim, rows, task.r0, task.r1, [&](int head, int, int) {
             if (task.which < 2) {
               if (task.which == 0) finishKeyHead(0, head);
               else finishValueHead(0, head);
               ready[std::size_t(head)].fetch_add(1, std::memory_order_release);
-              continue;
+              return;
             }
             finishQueryHead(0, head);
             const auto& kvReady = ready[std::size_t(head / groupFactor)];
@@ -469,7 +475,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
             }
             attendHead(head, thread);
             outputInput.wrote(head * headDim, (head + 1) * headDim);
-          }
+          });
         } catch (...) {
           failed.store(true);
           throw;
