@@ -143,16 +143,19 @@ inline void quantRows(const WeightMatrix& w, const VectorOperand& v, float* y, i
   for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
 }
 
-// One row of 4-bit codes against the two 8-bit levels of x, 64 bytes (128 inputs) at a time: the
-// low and high nibbles meet the even and odd inputs in byte products (vpmaddubsw), the coarse level's
-// pair sums are weighted by 254 while widening to 32 bits, and each 32-bit lane (8 inputs, one group)
-// is scaled by its group's weight scale times the input step. The row is read front to back and a
-// task's rows lie one after another, so the prefetchers see one sequential stream.
-template <int Group>
-inline void quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, float* y, int r) {
+// R rows of 4-bit codes against the two 8-bit levels of x, 64 bytes (128 inputs) of each row at a
+// time: the low and high nibbles meet the even and odd inputs in byte products (vpmaddubsw), the
+// coarse level's pair sums are weighted by 254 while widening to 32 bits, and each 32-bit lane (8
+// inputs, one group) is scaled by its group's weight scale times the input step. The rows share the
+// loads of the levels and the set-up of each window of 16 groups; short rows, whose fixed cost per
+// row is a large part of their time, go several at once. Rows lie one after another, so a task's
+// codes are one sequential stream; each block prefetches the same block R rows ahead.
+template <int Group, int R>
+inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, float* y, int r) {
   static_assert(Group == 64 || Group == 128);
   const int groups = w.groupsPerRow();
-  const unsigned char* row = w.packed + std::size_t(r) * w.packedRowBytes();
+  const std::size_t rowBytes = w.packedRowBytes();
+  const unsigned char* rows = w.packed + std::size_t(r) * rowBytes;
   const __m512i lowNibble = _mm512_set1_epi8(0x0F);
   const __m512i ones = _mm512_set1_epi16(1);
   const __m512i coarseWeight = _mm512_set1_epi16(254);
@@ -161,43 +164,44 @@ inline void quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, float
   const __m512i firstLanes = Group == 64 ? _mm512_set_epi32(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0)
                                          : _mm512_setzero_si512();
   const __m512i laneStep = _mm512_set1_epi32(Group == 64 ? 2 : 1);
-  __m512 acc0 = _mm512_setzero_ps(), acc1 = _mm512_setzero_ps(), biasAcc = _mm512_setzero_ps();
+  __m512 acc[R], biasAcc[R];
+  for (int i = 0; i < R; ++i) acc[i] = biasAcc[i] = _mm512_setzero_ps();
   for (int g0 = 0; g0 < groups; g0 += 16) {
     const int count = std::min(16, groups - g0);
     const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
-    const std::size_t index = std::size_t(r) * std::size_t(groups) + std::size_t(g0);
-    const __m512 factor = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask), _mm512_maskz_loadu_ps(mask, v.steps + g0));
-    biasAcc = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask), _mm512_maskz_loadu_ps(mask, v.groupSums + g0),
-                              biasAcc);
+    const __m512 steps = _mm512_maskz_loadu_ps(mask, v.steps + g0);
+    const __m512 sums = _mm512_maskz_loadu_ps(mask, v.groupSums + g0);
+    __m512 factor[R];
+    for (int i = 0; i < R; ++i) {
+      const std::size_t index = std::size_t(r + i) * std::size_t(groups) + std::size_t(g0);
+      factor[i] = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask), steps);
+      biasAcc[i] = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask), sums, biasAcc[i]);
+    }
     const int blocks = count * Group / 128;
     const std::size_t k0 = std::size_t(g0) * Group;
-    const unsigned char* codes = row + k0 / 2;
+    const unsigned char* codes = rows + k0 / 2;
     const std::int8_t* coarse = v.coarse + k0;
     const std::int8_t* fine = v.fine + k0;
     __m512i lanes = firstLanes;
-    int j = 0;
-    auto block = [&](int b, __m512& acc) {
-      _mm_prefetch(reinterpret_cast<const char*>(codes + 64 * b) + 1024, _MM_HINT_T0);
-      const __m512i bytes = _mm512_loadu_si512(codes + 64 * b);
-      const __m512i low = _mm512_and_si512(bytes, lowNibble);
-      const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
-      const std::int8_t* c = coarse + 128 * b;
-      const std::int8_t* f = fine + 128 * b;
-      __m512i coarseSum = _mm512_add_epi16(_mm512_maddubs_epi16(low, _mm512_loadu_si512(c)),
-                                           _mm512_maddubs_epi16(high, _mm512_loadu_si512(c + 64)));
-      __m512i fineSum = _mm512_add_epi16(_mm512_maddubs_epi16(low, _mm512_loadu_si512(f)),
-                                         _mm512_maddubs_epi16(high, _mm512_loadu_si512(f + 64)));
-      __m512i total = _mm512_add_epi32(_mm512_madd_epi16(coarseSum, coarseWeight), _mm512_madd_epi16(fineSum, ones));
-      acc = _mm512_fmadd_ps(_mm512_cvtepi32_ps(total), _mm512_permutexvar_ps(lanes, factor), acc);
+    for (int b = 0; b < blocks; ++b) {
+      const __m512i c0 = _mm512_loadu_si512(coarse + 128 * b), c1 = _mm512_loadu_si512(coarse + 128 * b + 64);
+      const __m512i f0 = _mm512_loadu_si512(fine + 128 * b), f1 = _mm512_loadu_si512(fine + 128 * b + 64);
+#pragma GCC unroll 4
+      for (int i = 0; i < R; ++i) {
+        const unsigned char* p = codes + std::size_t(i) * rowBytes + 64 * b;
+        _mm_prefetch(reinterpret_cast<const char*>(p) + (R == 1 ? 1024 : R * rowBytes), _MM_HINT_T0);
+        const __m512i bytes = _mm512_loadu_si512(p);
+        const __m512i low = _mm512_and_si512(bytes, lowNibble);
+        const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
+        const __m512i coarseSum = _mm512_add_epi16(_mm512_maddubs_epi16(low, c0), _mm512_maddubs_epi16(high, c1));
+        const __m512i fineSum = _mm512_add_epi16(_mm512_maddubs_epi16(low, f0), _mm512_maddubs_epi16(high, f1));
+        const __m512i total = _mm512_add_epi32(_mm512_madd_epi16(coarseSum, coarseWeight), _mm512_madd_epi16(fineSum, ones));
+        acc[i] = _mm512_fmadd_ps(_mm512_cvtepi32_ps(total), _mm512_permutexvar_ps(lanes, factor[i]), acc[i]);
+      }
       lanes = _mm512_add_epi32(lanes, laneStep);
-    };
-    for (; j + 2 <= blocks; j += 2) {
-      block(j, acc0);
-      block(j + 1, acc1);
     }
-    if (j < blocks) block(j, acc0);
   }
-  *y = _mm512_reduce_add_ps(_mm512_add_ps(_mm512_add_ps(acc0, acc1), biasAcc));
+  for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
 }
 
 template <DType T>
@@ -228,12 +232,17 @@ void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r
   }
   int r = r0;
   if (w.bits == 4) {
-    if (leveled && w.groupSize == 64) {
-      for (; r < r1; ++r) quant4LevelsRow<64>(w, operand, y + (r - r0), r);
-      return;
-    }
     if (leveled) {
-      for (; r < r1; ++r) quant4LevelsRow<128>(w, operand, y + (r - r0), r);
+      // Rows of up to 2048 inputs go four at a time; longer ones, whose fixed cost is small beside
+      // their products, one at a time.
+      const bool shortRows = w.packedRowBytes() <= 1024;
+      if (w.groupSize == 64) {
+        if (shortRows) for (; r + 4 <= r1; r += 4) quant4LevelsRows<64, 4>(w, operand, y + (r - r0), r);
+        for (; r < r1; ++r) quant4LevelsRows<64, 1>(w, operand, y + (r - r0), r);
+      } else {
+        if (shortRows) for (; r + 4 <= r1; r += 4) quant4LevelsRows<128, 4>(w, operand, y + (r - r0), r);
+        for (; r < r1; ++r) quant4LevelsRows<128, 1>(w, operand, y + (r - r0), r);
+      }
       return;
     }
     for (; r + 4 <= r1; r += 4) quantRows<4, 4>(w, operand, y + (r - r0), r);

@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          // More than 16 groups per row: whole and partial runs of group scales.
                                          KernelCase{"q4g64wide", 9, 1280, 4, 64, DType::bf16, DType::f32},
                                          KernelCase{"q8g64wideF16", 6, 1152, 8, 64, DType::f16, DType::f32},
+                                         // Rows long enough to be taken one at a time, with a short last run of groups.
+                                         KernelCase{"q4g64long", 8, 2176, 4, 64, DType::bf16, DType::f32},
                                          KernelCase{"q4g32f32", 49, 96, 4, 32, DType::f32, DType::f32},
                                          KernelCase{"q8g64bf16", 61, 256, 8, 64, DType::bf16, DType::f32},
                                          KernelCase{"q8g128f32", 17, 384, 8, 128, DType::f32, DType::f32},
