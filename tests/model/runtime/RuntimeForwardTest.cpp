@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numeric>
 #include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace brisel::model {
@@ -352,6 +355,30 @@ TEST(ThreadPoolTest, BackToBackLoopsNeitherLoseNorRepeatTasks) {
       ASSERT_EQ(counts[std::size_t(t)].load(), t < tasks ? 1 : 0) << "loop " << loop << " task " << t;
     }
   }
+}
+
+// A thread held up inside one task must not keep the rest of its lane waiting: here the first task
+// only returns once every other task has run.
+TEST(ThreadPoolTest, OtherThreadsTakeOverTheTasksOfAThreadHeldUp) {
+  ThreadPool pool(4);
+  const int tasks = 40;
+  std::atomic<int> finished{0};
+  std::atomic<bool> gaveUp{false};
+  pool.parallelFor(tasks, [&](int task, int) {
+    if (task == 0) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (finished.load() < tasks - 1) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          gaveUp = true;
+          break;
+        }
+        std::this_thread::yield();
+      }
+    }
+    finished.fetch_add(1);
+  });
+  EXPECT_FALSE(gaveUp) << "the held-up thread's other tasks were left waiting";
+  EXPECT_EQ(finished.load(), tasks);
 }
 
 TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
