@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -57,8 +56,7 @@ int& requestedThreads() {
 
 }  // namespace
 
-ThreadPool::ThreadPool(int threads)
-    : threadCount_(std::clamp(threads, 1, 256)), lanes_(std::make_unique<Lane[]>(std::size_t(threadCount_))) {
+ThreadPool::ThreadPool(int threads) : threadCount_(std::clamp(threads, 1, 256)) {
   workers_.reserve(std::size_t(threadCount_ - 1));
   for (int i = 1; i < threadCount_; ++i) workers_.emplace_back([this, i] { workerLoop(i); });
 }
@@ -70,35 +68,30 @@ ThreadPool::~ThreadPool() {
   for (auto& worker : workers_) worker.join();
 }
 
-int ThreadPool::claim(int lane, int& tasks) {
-  std::atomic<unsigned long long>& next = lanes_[std::size_t(lane)].next;
-  auto task = [&](unsigned long long slot) { return std::int64_t(lane) + std::int64_t(slot & 0xFFFFFFFFu) * threadCount_; };
-  // Look before writing, so that exhausted lanes are only read.
-  const unsigned long long seen = next.load(std::memory_order_acquire);
-  if (task(seen) >= std::int64_t(seen >> 32)) return -1;
-  const unsigned long long slot = next.fetch_add(1, std::memory_order_acq_rel);
-  if (task(slot) >= std::int64_t(slot >> 32)) return -1;
-  tasks = int(slot >> 32);
-  return int(task(slot));
-}
-
 void ThreadPool::work(int thread) {
   int ran = 0;
-  // The count of the loop this thread's tasks belong to: once a thread holds a task, the loop
-  // cannot end before the thread reports it, so all its claims fall in that one loop.
-  int tasks = 0;
-  for (int step = 0; step < threadCount_; ++step) {
-    const int lane = (thread + step) % threadCount_;
-    for (int task; (task = claim(lane, tasks)) >= 0; ++ran) {
-      try {
-        call_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), task, thread);
-      } catch (...) {
-        std::lock_guard lock(errorMutex_);
-        if (!error_) error_ = std::current_exception();
-      }
+  for (;;) {
+    // The counter holds the loop's task count beside the next index, so a claim is always checked
+    // against the loop it was drawn from. A worker that arrives late draws from whatever loop is
+    // published now: an index past its tasks (or during set-up, when the count is 0) claims
+    // nothing, and a real task of a newer loop is run as part of that loop, whose fields were
+    // published before its counter (and which cannot end before this task does).
+    const unsigned long long slot = next_.fetch_add(1, std::memory_order_acq_rel);
+    const int tasks = int(slot >> 32);
+    const int index = int(slot & 0xFFFFFFFFu);
+    if (index >= tasks) {
+      // The loop cannot end before these are counted, so `tasks` is still this loop's count.
+      if (ran > 0 && done_.fetch_add(ran, std::memory_order_acq_rel) + ran == tasks) done_.notify_one();
+      return;
     }
+    try {
+      call_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), index, thread);
+    } catch (...) {
+      std::lock_guard lock(errorMutex_);
+      if (!error_) error_ = std::current_exception();
+    }
+    ++ran;
   }
-  if (ran > 0 && done_.fetch_add(ran, std::memory_order_acq_rel) + ran == tasks) done_.notify_one();
 }
 
 void ThreadPool::workerLoop(int index) {
@@ -125,15 +118,13 @@ void ThreadPool::run(int tasks, void* context, Call call) {
   }
   unsigned epoch = epoch_.load(std::memory_order_relaxed) + 1;
   if (epoch == 0) epoch = 1;  // 0 is the workers' initial "seen"
-  // Every lane is exhausted here, so a late claim takes nothing while the loop's fields change;
-  // then the lanes open with the new count.
+  // Close the counter (no tasks) while the loop's fields change, then publish it with its count.
+  next_.store(0, std::memory_order_seq_cst);
   context_.store(context, std::memory_order_relaxed);
   call_.store(call, std::memory_order_relaxed);
   done_.store(0, std::memory_order_relaxed);
   error_ = nullptr;
-  for (int lane = 0; lane < threadCount_; ++lane) {
-    lanes_[std::size_t(lane)].next.store(static_cast<unsigned long long>(tasks) << 32, std::memory_order_release);
-  }
+  next_.store(static_cast<unsigned long long>(tasks) << 32, std::memory_order_release);
   epoch_.store(epoch, std::memory_order_release);
   epoch_.notify_all();
   work(0);
