@@ -338,11 +338,20 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return operands;
   };
 
+  // Slices of the one-token loops, worked out once: every layer has the same shapes, and a plan of
+  // a few hundred slices takes microseconds, which would be spent again in each loop of each layer.
+  std::map<std::pair<std::vector<int>, int>, std::vector<RowTask>> plans;
+  auto slicesFor = [&](const std::vector<int>& rows, int minimum) -> const std::vector<RowTask>& {
+    auto [entry, added] = plans.try_emplace({rows, minimum});
+    if (added) entry->second = shrinkingSlices(rows, threadCount, minimum);
+    return entry->second;
+  };
+
   // One token's out = W x for each projection, with x prepared for each.
   auto multiplyVector = [&](const std::vector<Projection>& projections, const std::vector<VectorOperand>& operands) {
     std::vector<int> rows;
     for (const auto& p : projections) rows.push_back(p.weight->rows);
-    std::vector<RowTask> tasks = shrinkingSlices(rows, threadCount, 16);
+    const std::vector<RowTask>& tasks = slicesFor(rows, 16);
     threads.parallelFor(int(tasks.size()), [&](int t, int) {
       const RowTask& task = tasks[std::size_t(t)];
       const Projection& p = projections[std::size_t(task.which)];
@@ -445,7 +454,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       // holds this loop's operand).
       std::vector<Projection> parts = {{&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
       std::vector<VectorOperand> operands = prepareOperands(parts, normed.data(), hidden);
-      std::vector<RowTask> tasks = shrinkingSlices({kvDim, kvDim, qDim}, threadCount, 16);
+      const std::vector<RowTask>& tasks = slicesFor({kvDim, kvDim, qDim}, 16);
       // Rows computed so far per head (keys, then values, then queries), and finished halves (key and
       // value) per key-value head.
       std::vector<std::atomic<int>> computed(std::size_t(2 * c.kvHeads + c.attentionHeads));
@@ -520,7 +529,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       // third operand slot: the first holds the gate and up products' operand, still in use).
       std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
-      std::vector<RowTask> tasks = shrinkingSlices({inter}, threadCount, 16);
+      const std::vector<RowTask>& tasks = slicesFor({inter}, 16);
       InputInProgress downInput(layer.down, gate.data(), inter, sums.data() + 2 * std::size_t(widest),
                                 pairs.data() + 2 * std::size_t(widest), levelsFor(2), steps.data() + 2 * std::size_t(widest));
       threads.parallelFor(int(tasks.size()), [&](int t, int) {
@@ -556,7 +565,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   if (head_.quantized()) {
     operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data(), levelsFor(0), steps.data());
   }
-  std::vector<RowTask> tasks = shrinkingSlices({head_.rows}, threadCount, 64);
+  const std::vector<RowTask>& tasks = slicesFor({head_.rows}, 64);
   threads.parallelFor(int(tasks.size()), [&](int t, int) {
     int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
     k.matvec(head_, operand, logits->data() + r0, r0, r1);
