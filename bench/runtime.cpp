@@ -3,7 +3,9 @@
 //   decode tokens/s beside the decode bound (read bandwidth measured here / weight bytes per token),
 //   prefill tokens/s for a 2048-token prompt beside the arithmetic peak measured here,
 //   time to first token with 2000 of 2048 prompt tokens already cached,
-// at several thread counts, median with min-max of the repeats.
+// at several thread counts, median with min-max of the repeats. On a virtual machine the last column
+// gives the share of this machine's processor time the host took back (steal) during the row: a row
+// with steal measures the neighbours as much as the runtime.
 //
 //   bench_runtime [--models full,lite] [--threads 8,16,24,32] [--repeats 3] [--keep DIR] [--decode-only 1]
 //                 [--prefill-only 1]
@@ -36,6 +38,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace brisel::model;
@@ -100,6 +103,21 @@ double fmaPeak(ThreadPool& pool) {
   return best;
 }
 
+// Processor time stolen by the host and total processor time so far, in clock ticks (from
+// /proc/stat; zeros where it is not available).
+std::pair<double, double> stealTicks() {
+  std::ifstream stat("/proc/stat");
+  std::string label;
+  stat >> label;
+  if (label != "cpu") return {0, 0};
+  double steal = 0, total = 0, value = 0;
+  for (int field = 0; field < 8 && stat >> value; ++field) {  // user nice system idle iowait irq softirq steal
+    total += value;
+    if (field == 7) steal = value;
+  }
+  return {steal, total};
+}
+
 std::vector<int> parseList(const std::string& text) {
   std::vector<int> out;
   std::stringstream stream(text);
@@ -156,12 +174,13 @@ int main(int argc, char** argv) {
     double perLayer = double(c.hiddenSize) * (2.0 * c.attentionHeads * c.headDim + 2.0 * c.kvHeads * c.headDim) +
                       3.0 * double(c.hiddenSize) * c.intermediateSize;
     std::printf("\n%s: %.3f GB of weights read per decoded token\n", shape.name.c_str(), weightGB);
-    std::printf("%7s | %9s | %17s | %13s | %6s | %21s | %8s | %15s\n", "threads", "read GB/s", "decode tok/s", "decode bound",
-                "share", "prefill 2048 tok/s", "of peak", "ttft 2000+48 ms");
+    std::printf("%7s | %9s | %17s | %13s | %6s | %21s | %8s | %15s | %5s\n", "threads", "read GB/s", "decode tok/s", "decode bound",
+                "share", "prefill 2048 tok/s", "of peak", "ttft 2000+48 ms", "steal");
 
     for (int threads : threadCounts) {
       ThreadPool pool(threads);
       model->setThreadPool(&pool);
+      const auto stealBefore = stealTicks();
       double bandwidth = readBandwidth(pool, bandwidthBuffer);
       double peak = fmaPeak(pool);
       double bound = bandwidth / weightGB;
@@ -210,9 +229,12 @@ int main(int argc, char** argv) {
       auto d = stats(decode), p = stats(prefill), t = stats(ttft);
       double attention = 2.0 * 2.0 * c.layerCount * c.attentionHeads * c.headDim * (2048.0 * 2049.0 / 2.0) / 2048.0;
       double prefillGflops = p.median * (2.0 * perLayer * c.layerCount + attention) / 1e9;
-      std::printf("%7d | %9.1f | %5.2f (%5.2f-%5.2f) | %8.2f tok/s | %5.0f%% | %6.0f (%6.0f-%6.0f) | %7.0f%% | %5.0f (%4.0f-%4.0f)\n",
+      const auto stealAfter = stealTicks();
+      const double ticks = stealAfter.second - stealBefore.second;
+      const double steal = ticks > 0 ? 100.0 * (stealAfter.first - stealBefore.first) / ticks : 0.0;
+      std::printf("%7d | %9.1f | %5.2f (%5.2f-%5.2f) | %8.2f tok/s | %5.0f%% | %6.0f (%6.0f-%6.0f) | %7.0f%% | %5.0f (%4.0f-%4.0f) | %4.1f%%\n",
                   threads, bandwidth, d.median, d.low, d.high, bound, 100.0 * d.median / bound, p.median, p.low, p.high,
-                  100.0 * prefillGflops / peak, t.median, t.low, t.high);
+                  100.0 * prefillGflops / peak, t.median, t.low, t.high, steal);
       std::printf("        (peak %.0f GFLOP/s; prefill %.0f GFLOP/s)\n", peak, prefillGflops);
       std::fflush(stdout);
       model->setThreadPool(nullptr);
