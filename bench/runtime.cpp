@@ -4,7 +4,7 @@
 //   prefill tokens/s for a 2048-token prompt beside the arithmetic peak measured here,
 //   time to first token with 2000 of 2048 prompt tokens already cached,
 // at several thread counts, median with min-max of the repeats. On a virtual machine the last column
-// gives the share of this machine's processor time the host took back (steal) during the row: a row
+// gives the share of the processors' busy time that the host took back (steal) during the row: a row
 // with steal measures the neighbours as much as the runtime.
 //
 //   bench_runtime [--models full,lite] [--threads 8,16,24,32] [--repeats 3] [--keep DIR] [--decode-only 1]
@@ -103,19 +103,19 @@ double fmaPeak(ThreadPool& pool) {
   return best;
 }
 
-// Processor time stolen by the host and total processor time so far, in clock ticks (from
-// /proc/stat; zeros where it is not available).
+// Processor time stolen by the host and busy processor time (stolen included) so far, in clock
+// ticks (from /proc/stat; zeros where it is not available).
 std::pair<double, double> stealTicks() {
   std::ifstream stat("/proc/stat");
   std::string label;
   stat >> label;
   if (label != "cpu") return {0, 0};
-  double steal = 0, total = 0, value = 0;
+  double steal = 0, busy = 0, value = 0;
   for (int field = 0; field < 8 && stat >> value; ++field) {  // user nice system idle iowait irq softirq steal
-    total += value;
+    if (field != 3 && field != 4) busy += value;
     if (field == 7) steal = value;
   }
-  return {steal, total};
+  return {steal, busy};
 }
 
 std::vector<int> parseList(const std::string& text) {
