@@ -7,8 +7,8 @@
 //
 //   bench_downloads [repeats=3] [transfers...=1 8 16]
 
-#include "model/BackgroundDownloads.h"
-#include "platform/Digest.h"
+#include "model/download/BackgroundDownloads.h"
+#include "platform/crypto/Digest.h"
 #include "platform/Http.h"
 
 #include <httplib.h>

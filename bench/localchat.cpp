@@ -8,8 +8,8 @@
 //   bench_localchat [--threads 8,16,24,32] [--repeats 3] [--keep DIR]
 
 #include "RandomModel.h"
-#include "core/BriselPrompt.h"
-#include "model/LocalEngine.h"
+#include "core/tools/BriselPrompt.h"
+#include "model/engine/LocalEngine.h"
 #include "model/runtime/BufferCache.h"
 
 #include <nlohmann/json.hpp>
@@ -61,7 +61,7 @@ double firstToken(model::LocalEngine& engine, const std::string& prompt, int tok
         if (first == 0) first = seconds(start);
         if (reply) *reply += text;
       },
-      [&](const model::GenerateCompletionInfo& info) {
+      [&](const runtime::GenerateCompletionInfo& info) {
         if (fed) *fed = info.promptTokenCount;
       });
   return first;
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the run at %s threads failed\n", item.c_str());
   }
-  model::buffer_cache::clear();
+  runtime::buffer_cache::clear();
   if (keep.empty()) fs::remove_all(root);
   return 0;
 }

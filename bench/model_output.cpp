@@ -5,8 +5,8 @@
 // that keeps growing is re-keyed on every piece.
 //   bench_model_output
 
-#include "core/OutputFilter.h"
-#include "core/ToolCallStream.h"
+#include "core/tools/OutputFilter.h"
+#include "core/tools/ToolCallStream.h"
 
 #include <algorithm>
 #include <chrono>

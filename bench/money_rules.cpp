@@ -4,10 +4,10 @@
 // The figure a user cares about is milliseconds per message; anything under a few is invisible.
 //   bench_money_rules
 
-#include "core/BriselPrompt.h"
-#include "core/MoneyIntent.h"
-#include "core/RecipientTable.h"
-#include "core/ToolChat.h"
+#include "core/tools/BriselPrompt.h"
+#include "core/tools/MoneyIntent.h"
+#include "core/tools/RecipientTable.h"
+#include "core/tools/ToolChat.h"
 
 #include <algorithm>
 #include <chrono>

@@ -41,7 +41,7 @@
 #include <utility>
 #include <vector>
 
-using namespace brisel::model;
+using namespace brisel::runtime;
 namespace fs = std::filesystem;
 using brisel::bench::Clock;
 

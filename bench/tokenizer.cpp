@@ -15,9 +15,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using brisel::model::StreamingDetokenizer;
-using brisel::model::TokenId;
-using brisel::model::Tokenizer;
+using brisel::runtime::StreamingDetokenizer;
+using brisel::runtime::TokenId;
+using brisel::runtime::Tokenizer;
 using Clock = std::chrono::steady_clock;
 
 namespace {

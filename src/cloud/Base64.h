@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Base64.h"
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 
 #include <optional>
 #include <span>

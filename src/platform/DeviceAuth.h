@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SecretBytes.h"
+#include "platform/crypto/SecretBytes.h"
 
 #include <deque>
 #include <mutex>
@@ -35,32 +35,6 @@ class DeviceAuthenticator {
   virtual Answer requestPassword(std::string_view reason) = 0;
   // Asks the person to choose the wallet password (it protects new keys), showing `reason`.
   virtual Answer choosePassword(std::string_view reason) = 0;
-};
-
-// Answers from a script, for tests: each prompt takes the next scripted answer (a prompt with an
-// empty script is cancelled) and is recorded with its reason.
-class ScriptedAuthenticator final : public DeviceAuthenticator {
- public:
-  void willAnswer(std::string_view password);
-  void willCancel();
-  void willFail(std::string message);
-
-  Answer requestPassword(std::string_view reason) override;
-  Answer choosePassword(std::string_view reason) override;
-
-  std::vector<std::string> prompts() const;  // the reasons shown, in order ("choose: " marks choosing)
-
- private:
-  Answer next(std::string prompt);
-
-  struct Scripted {
-    Status status;
-    std::string password;
-    std::string message;
-  };
-  mutable std::mutex lock_;
-  std::deque<Scripted> script_;
-  std::vector<std::string> prompts_;
 };
 
 }  // namespace brisel::platform

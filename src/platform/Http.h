@@ -15,7 +15,7 @@
 // request that is waiting for the network. Only http and https are spoken, and a redirect from https
 // may only lead to https.
 
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "wallet/Bytes.h"
 
-#include "platform/SecretBytes.h"
+#include "platform/crypto/SecretBytes.h"
 
 #include <algorithm>
 

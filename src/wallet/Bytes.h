@@ -3,7 +3,7 @@
 // Byte strings as the wallet writes and reads them: hexadecimal text, in-place wiping, JSON-RPC
 // quantities and fixed-width big-endian integers.
 
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 #include "wallet/Units.h"
 
 #include <concepts>

@@ -3,7 +3,7 @@
 // The networks the wallet works with. The table is compiled in; only the endpoint addresses are
 // settings (see Chain.cpp).
 
-#include "core/JsonCoding.h"
+#include "core/json/JsonCoding.h"
 #include "wallet/Token.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 // The wallet's two digests.
 
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
-#include "cloud/AttestationVerifier.h"
+#include "cloud/attestation/AttestationVerifier.h"
 #include "cloud/Hex.h"
-#include "cloud/Preflight.h"
-#include "cloud/TDXQuote.h"
-#include "cloud/VeskReport.h"
+#include "cloud/client/Preflight.h"
+#include "cloud/attestation/TDXQuote.h"
+#include "cloud/attestation/VeskReport.h"
 #include "cloud/support/FakeCloud.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "cloud/VeskAICloud.h"
+#include "cloud/client/VeskAICloud.h"
 #include "cloud/support/FakeCloud.h"
-#include "core/Secrets.h"
+#include "core/tools/Secrets.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"

@@ -1,6 +1,6 @@
-#include "cloud/DER.h"
+#include "cloud/attestation/DER.h"
 
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 
 #include <gtest/gtest.h>
 

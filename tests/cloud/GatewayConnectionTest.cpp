@@ -1,4 +1,4 @@
-#include "cloud/GatewayConnection.h"
+#include "cloud/client/GatewayConnection.h"
 #include "cloud/Hex.h"
 #include "cloud/support/CertFactory.h"
 #include "cloud/support/LocalServer.h"

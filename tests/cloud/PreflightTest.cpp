@@ -1,4 +1,4 @@
-#include "cloud/Preflight.h"
+#include "cloud/client/Preflight.h"
 #include "cloud/support/FakeCloud.h"
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"

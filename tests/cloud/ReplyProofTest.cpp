@@ -1,5 +1,5 @@
-#include "cloud/AttestationVerifier.h"
-#include "cloud/VeskCloudAgent.h"
+#include "cloud/attestation/AttestationVerifier.h"
+#include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"
 #include "cloud/support/LocalServer.h"
 #include "support/TempHome.h"

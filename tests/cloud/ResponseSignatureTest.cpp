@@ -1,9 +1,9 @@
 #include "cloud/Hex.h"
-#include "cloud/ResponseSignature.h"
+#include "cloud/attestation/ResponseSignature.h"
 
-#include "platform/Digest.h"
-#include "platform/Ed25519.h"
-#include "platform/Secp256k1.h"
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Ed25519.h"
+#include "platform/crypto/Secp256k1.h"
 #include "support/NodePeer.h"
 
 #include <gtest/gtest.h>

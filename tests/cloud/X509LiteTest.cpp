@@ -1,6 +1,6 @@
-#include "cloud/IntelRoot.h"
-#include "cloud/TDXQuote.h"
-#include "cloud/X509Lite.h"
+#include "cloud/attestation/IntelRoot.h"
+#include "cloud/attestation/TDXQuote.h"
+#include "cloud/attestation/X509Lite.h"
 #include "cloud/support/CertFactory.h"
 
 #include "platform/AtomicFile.h"

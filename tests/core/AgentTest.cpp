@@ -1,8 +1,8 @@
-#include "core/Agent.h"
-#include "core/AgentToolbox.h"
-#include "core/OutputFilter.h"
-#include "core/ToolCallStream.h"
-#include "core/TurnGenerator.h"
+#include "core/agent/Agent.h"
+#include "core/agent/AgentToolbox.h"
+#include "core/tools/OutputFilter.h"
+#include "core/tools/ToolCallStream.h"
+#include "core/agent/TurnGenerator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/Attachment.h"
-#include "core/Graphemes.h"
+#include "core/records/Attachment.h"
+#include "core/text/Graphemes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/BriselPrompt.h"
-#include "core/Graphemes.h"
-#include "core/PromptTexts.h"
+#include "core/tools/BriselPrompt.h"
+#include "core/text/Graphemes.h"
+#include "core/tools/PromptTexts.h"
 
 #include <gtest/gtest.h>
 

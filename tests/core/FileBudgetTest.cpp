@@ -1,6 +1,6 @@
-#include "core/FileBudget.h"
+#include "core/documents/FileBudget.h"
 
-#include "core/Graphemes.h"
+#include "core/text/Graphemes.h"
 
 #include <gtest/gtest.h>
 

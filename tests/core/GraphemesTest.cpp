@@ -1,4 +1,4 @@
-#include "core/Graphemes.h"
+#include "core/text/Graphemes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/JSONValue.h"
+#include "core/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

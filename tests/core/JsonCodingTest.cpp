@@ -1,5 +1,5 @@
-#include "core/Equivalence.h"
-#include "core/JsonCoding.h"
+#include "core/records/Equivalence.h"
+#include "core/json/JsonCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the way the tool loop reads one model turn. Whatever the chunking of the output, the shown text,
 // the calls and the broken calls must come out the same.
 
-#include "core/OutputFilter.h"
-#include "core/ToolCallStream.h"
+#include "core/tools/OutputFilter.h"
+#include "core/tools/ToolCallStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/ChainWords.h"
-#include "core/MoneyIntent.h"
-#include "core/RecipientTable.h"
-#include "core/TextPattern.h"
-#include "core/ToolChat.h"
+#include "core/tools/ChainWords.h"
+#include "core/tools/MoneyIntent.h"
+#include "core/tools/RecipientTable.h"
+#include "core/text/TextPattern.h"
+#include "core/tools/ToolChat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/OutputFilter.h"
+#include "core/tools/OutputFilter.h"
 
 #include <gtest/gtest.h>
 

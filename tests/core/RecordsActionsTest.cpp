@@ -1,8 +1,8 @@
 #include "RecordsFixtures.h"
 
-#include "core/Action.h"
-#include "core/Approval.h"
-#include "core/Card.h"
+#include "core/records/Action.h"
+#include "core/records/Approval.h"
+#include "core/records/Card.h"
 
 #include <gtest/gtest.h>
 

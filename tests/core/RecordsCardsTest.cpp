@@ -1,8 +1,8 @@
 #include "RecordsFixtures.h"
 
-#include "core/Card.h"
-#include "core/CardRows.h"
-#include "core/Equivalence.h"
+#include "core/records/Card.h"
+#include "core/records/CardRows.h"
+#include "core/records/Equivalence.h"
 
 #include <gtest/gtest.h>
 

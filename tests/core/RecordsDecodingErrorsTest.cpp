@@ -1,9 +1,9 @@
-#include "core/Action.h"
-#include "core/Attachment.h"
-#include "core/Card.h"
-#include "core/CloudProof.h"
-#include "core/Conversation.h"
-#include "core/Message.h"
+#include "core/records/Action.h"
+#include "core/records/Attachment.h"
+#include "core/records/Card.h"
+#include "core/records/CloudProof.h"
+#include "core/records/Conversation.h"
+#include "core/records/Message.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // Small, fully populated records for the record tests: every card kind once, with nested approvals,
 // optional fields both present and absent, and texts outside ASCII.
 
-#include "core/Card.h"
-#include "core/Message.h"
+#include "core/records/Card.h"
+#include "core/records/Message.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "RecordsFixtures.h"
 
-#include "core/CloudProof.h"
-#include "core/Conversation.h"
-#include "core/Message.h"
+#include "core/records/CloudProof.h"
+#include "core/records/Conversation.h"
+#include "core/records/Message.h"
 
 #include <gtest/gtest.h>
 

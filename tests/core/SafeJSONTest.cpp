@@ -1,4 +1,4 @@
-#include "core/SafeJSON.h"
+#include "core/json/SafeJSON.h"
 
 #include <gtest/gtest.h>
 

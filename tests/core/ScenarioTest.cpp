@@ -1,4 +1,4 @@
-#include "core/Scenario.h"
+#include "core/agent/Scenario.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ToolLoopFakes.h"
 
-#include "core/ScriptedAgent.h"
+#include "core/agent/ScriptedAgent.h"
 
 #include <gtest/gtest.h>
 

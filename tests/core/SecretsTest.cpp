@@ -1,4 +1,4 @@
-#include "core/Secrets.h"
+#include "core/tools/Secrets.h"
 
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"

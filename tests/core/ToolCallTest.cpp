@@ -1,5 +1,5 @@
-#include "core/ToolCall.h"
-#include "core/ToolCallStream.h"
+#include "core/tools/ToolCall.h"
+#include "core/tools/ToolCallStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/Graphemes.h"
-#include "core/ToolChat.h"
+#include "core/text/Graphemes.h"
+#include "core/tools/ToolChat.h"
 
 #include <gtest/gtest.h>
 

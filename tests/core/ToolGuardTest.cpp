@@ -1,6 +1,6 @@
-#include "core/ToolGuard.h"
-#include "core/ToolResult.h"
-#include "core/ToolStatus.h"
+#include "core/tools/ToolGuard.h"
+#include "core/tools/ToolResult.h"
+#include "core/tools/ToolStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // Test doubles for the tool loop: a generator that plays scripted model turns, a toolbox that
 // answers the way the assistant's real toolbox does, and a clock that never sleeps.
 
-#include "core/AgentClock.h"
-#include "core/AgentToolbox.h"
-#include "core/JSONValue.h"
-#include "core/TurnGenerator.h"
+#include "core/agent/AgentClock.h"
+#include "core/agent/AgentToolbox.h"
+#include "core/json/JSONValue.h"
+#include "core/agent/TurnGenerator.h"
 
 #include <functional>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "ToolLoopFakes.h"
 
-#include "core/Graphemes.h"
-#include "core/ToolChat.h"
+#include "core/text/Graphemes.h"
+#include "core/tools/ToolChat.h"
 
 #include <gtest/gtest.h>
 

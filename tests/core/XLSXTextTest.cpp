@@ -1,4 +1,4 @@
-#include "core/XLSXText.h"
+#include "core/documents/XLSXText.h"
 
 #include "ZipArchiveTestWriter.h"
 #include "platform/AtomicFile.h"

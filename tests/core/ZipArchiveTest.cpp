@@ -1,4 +1,4 @@
-#include "core/ZipArchive.h"
+#include "core/documents/ZipArchive.h"
 
 #include "ZipArchiveTestWriter.h"
 #include "platform/AtomicFile.h"

@@ -3,7 +3,7 @@
 // Writes small ZIP archives for tests, with every central-directory field open to tampering so that
 // a test can build exactly the malformed archive it needs.
 
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 
 #include <zlib.h>
 

@@ -1,10 +1,10 @@
-#include "model/BackgroundDownloads.h"
+#include "model/download/BackgroundDownloads.h"
 #include "ModelTestSupport.h"
 
-#include "core/JsonCoding.h"
-#include "model/DownloadError.h"
+#include "core/json/JsonCoding.h"
+#include "model/download/DownloadError.h"
 #include "platform/AtomicFile.h"
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/FileDownloadWriter.h"
+#include "model/download/FileDownloadWriter.h"
 #include "ModelTestSupport.h"
 
 #include "support/TempHome.h"

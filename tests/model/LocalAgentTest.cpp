@@ -1,5 +1,6 @@
-#include "model/HybridAgent.h"
-#include "model/LocalAgent.h"
+#include "model/engine/HybridAgent.h"
+#include "support/ManualExecutor.h"
+#include "model/engine/LocalAgent.h"
 
 #include "LocalModelFolder.h"
 #include "ModelTestSupport.h"
@@ -113,7 +114,7 @@ class LocalAgentTest : public ::testing::Test {
   brisel::test::TempHome home;
   test::FixedMemory memory{16 * test::GiB};
   test::ScopedEnv testRunner{"XCTestConfigurationFilePath", "1"};
-  platform::ManualExecutor executor;
+  support::ManualExecutor executor;
   std::string id;
   std::string name;
 };
@@ -208,7 +209,7 @@ TEST_F(LocalAgentTest, ContextChangesWaitForANewConversation) {
   agent.waitForBackgroundWork();
   const auto config = agent.chat().config();
   const auto rendered = core::BriselPrompt::render({agent.chat().messages().front()}, config.tools, config.family, false);
-  const auto expected = TransformersTokenizerLoader{}.load(test::qwenTokenizerFolder()).encode(rendered, false);
+  const auto expected = runtime::TransformersTokenizerLoader{}.load(test::qwenTokenizerFolder()).encode(rendered, false);
   const auto state = agent.engine().cacheState();
   ASSERT_EQ(state.tokens.size(), expected.size()) << "one token generated, not yet in the cache";
   EXPECT_EQ(state.tokens, expected);

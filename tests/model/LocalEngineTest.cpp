@@ -1,4 +1,4 @@
-#include "model/LocalEngine.h"
+#include "model/engine/LocalEngine.h"
 
 #include "LocalModelFolder.h"
 #include "model/runtime/TokenizerBridge.h"
@@ -29,26 +29,26 @@ class LocalEngineTest : public ::testing::Test {
   void SetUp() override { test::writeModelFolder(folder()); }
   fs::path folder() const { return home.root() / "model"; }
 
-  static const TokenizerBridge& tokenizer() {
-    static const TokenizerBridge bridge = TransformersTokenizerLoader{}.load(test::qwenTokenizerFolder());
+  static const runtime::TokenizerBridge& tokenizer() {
+    static const runtime::TokenizerBridge bridge = runtime::TransformersTokenizerLoader{}.load(test::qwenTokenizerFolder());
     return bridge;
   }
   static std::vector<std::int32_t> encode(const std::string& text) { return tokenizer().encode(text, false); }
 
   struct Outcome {
     std::string text;
-    GenerateCompletionInfo info;
+    runtime::GenerateCompletionInfo info;
   };
   Outcome generate(LocalEngine& engine, const std::string& prompt, std::optional<int> maxTokens) {
     Outcome outcome;
-    std::optional<GenerateParameters> parameters;
+    std::optional<runtime::GenerateParameters> parameters;
     if (maxTokens) {
       parameters = engine.parameters();
       parameters->maxTokens = *maxTokens;
     }
     engine.generate(
         prompt, parameters, [&](const std::string& text) { outcome.text += text; },
-        [&](const GenerateCompletionInfo& info) { outcome.info = info; });
+        [&](const runtime::GenerateCompletionInfo& info) { outcome.info = info; });
     return outcome;
   }
 

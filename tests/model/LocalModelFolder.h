@@ -4,7 +4,7 @@
 // the local engine and agent tests. The weights are written once per test run and linked into each
 // folder; the small files are copied, so a test may rewrite them.
 
-#include "runtime/TinyModel.h"
+#include "support/TinyModel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +31,7 @@ inline const std::filesystem::path& tinyWeights() {
   struct Folder {
     Folder() : path(std::filesystem::temp_directory_path() / ("brisel-localchat-weights-" + std::to_string(getpid()))) {
       std::filesystem::remove_all(path);
-      TinyOptions options;
+      runtime::test::TinyOptions options;
       options.layers = 1;
       options.hidden = 64;
       options.heads = 2;
@@ -40,7 +40,7 @@ inline const std::filesystem::path& tinyWeights() {
       options.intermediate = 64;
       options.vocab = 151936;
       options.seed = 7;
-      TinyModel model(path, options);
+      runtime::test::TinyModel model(path, options);
     }
     ~Folder() {
       std::error_code ignored;

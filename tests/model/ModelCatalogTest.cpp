@@ -1,4 +1,4 @@
-#include "model/ModelCatalog.h"
+#include "model/store/ModelCatalog.h"
 
 #include "ModelTestSupport.h"
 

@@ -1,12 +1,13 @@
-#include "model/BackgroundDownloads.h"
-#include "model/CachedManifest.h"
-#include "model/DownloadError.h"
-#include "model/FileDownload.h"
-#include "model/HybridAgent.h"
-#include "model/PieceAssembler.h"
-#include "model/ModelStore.h"
+#include "model/download/BackgroundDownloads.h"
+#include "support/ManualExecutor.h"
+#include "model/store/CachedManifest.h"
+#include "model/download/DownloadError.h"
+#include "model/download/FileDownload.h"
+#include "model/engine/HybridAgent.h"
+#include "model/download/PieceAssembler.h"
+#include "model/store/ModelStore.h"
 #include "platform/AtomicFile.h"
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 #include "platform/Http.h"
 
 #include "ModelTestSupport.h"
@@ -85,7 +86,7 @@ class ModelDownloadTest : public ::testing::Test {
   }
 
   brisel::test::TempHome home;
-  platform::ManualExecutor executor;
+  support::ManualExecutor executor;
   FakeSleeper sleeper;
   std::atomic<bool> online{true};
   std::optional<std::int64_t> free;

@@ -1,7 +1,7 @@
-#include "model/ModelManifest.h"
+#include "model/store/ModelManifest.h"
 
-#include "model/CachedManifest.h"
-#include "model/DownloadError.h"
+#include "model/store/CachedManifest.h"
+#include "model/download/DownloadError.h"
 #include "ModelTestSupport.h"
 #include "platform/AtomicFile.h"
 #include "support/TempHome.h"

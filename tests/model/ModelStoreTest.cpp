@@ -1,4 +1,5 @@
-#include "model/ModelStore.h"
+#include "model/store/ModelStore.h"
+#include "support/ManualExecutor.h"
 
 #include "ModelTestSupport.h"
 #include "support/TempHome.h"
@@ -36,7 +37,7 @@ class ModelStoreTest : public ::testing::Test {
   std::unique_ptr<TestStore> makeStore() { return std::make_unique<TestStore>(executor, root()); }
 
   brisel::test::TempHome home;
-  platform::ManualExecutor executor;
+  support::ManualExecutor executor;
 };
 
 TEST_F(ModelStoreTest, StartupSelection) {

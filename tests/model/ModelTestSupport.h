@@ -3,7 +3,7 @@
 // Helpers for the model tests: a fixed memory size for the catalog, a scoped environment variable,
 // and a file server on 127.0.0.1 that stands in for the mirror and the hubs.
 
-#include "model/ModelCatalog.h"
+#include "model/store/ModelCatalog.h"
 #include "platform/UserDefaults.h"
 
 #include <httplib.h>

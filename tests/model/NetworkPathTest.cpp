@@ -1,4 +1,4 @@
-#include "model/NetworkPath.h"
+#include "model/download/NetworkPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "model/PieceAssembler.h"
+#include "model/download/PieceAssembler.h"
 
-#include "model/DownloadError.h"
-#include "model/FileDownload.h"
+#include "model/download/DownloadError.h"
+#include "model/download/FileDownload.h"
 #include "platform/AtomicFile.h"
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

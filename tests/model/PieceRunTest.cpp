@@ -1,12 +1,13 @@
-#include "model/PieceRun.h"
+#include "model/download/PieceRun.h"
+#include "support/ManualExecutor.h"
 
-#include "model/SessionTransport.h"
+#include "model/download/SessionTransport.h"
 
-#include "model/DownloadError.h"
-#include "model/FileDownload.h"
+#include "model/download/DownloadError.h"
+#include "model/download/FileDownload.h"
 #include "ModelTestSupport.h"
 #include "platform/AtomicFile.h"
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,7 @@ class PieceRunTest : public ::testing::Test {
   }
 
   brisel::test::TempHome home;
-  platform::ManualExecutor executor;
+  support::ManualExecutor executor;
   std::shared_ptr<ModelStore> store;
   fs::path dir;
   PieceAssembler assembler;

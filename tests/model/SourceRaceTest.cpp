@@ -1,4 +1,4 @@
-#include "model/SourceRace.h"
+#include "model/download/SourceRace.h"
 
 #include "ModelTestSupport.h"
 #include "support/TempHome.h"

@@ -2,11 +2,11 @@
 // values are published vectors (RFC 8032, RFC 5869, RFC 6070-style PBKDF2) or were produced by an
 // independent implementation (@noble/curves) and are written here as fixed data.
 
-#include "platform/Digest.h"
-#include "platform/Ed25519.h"
-#include "platform/Kdf.h"
-#include "platform/SecretBytes.h"
-#include "platform/Secp256k1.h"
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Ed25519.h"
+#include "platform/crypto/Kdf.h"
+#include "platform/crypto/SecretBytes.h"
+#include "platform/crypto/Secp256k1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Date.h"
-#include "platform/Digest.h"
-#include "platform/MainExecutor.h"
+#include "platform/crypto/Digest.h"
+#include "support/ManualExecutor.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
@@ -158,7 +158,7 @@ TEST(UserDefaults, UnreadableFileIsMovedAsideNotOverwritten) {
 }
 
 TEST(ManualExecutor, RunsJobsInOrderIncludingOnesTheyPost) {
-  ManualExecutor executor;
+  support::ManualExecutor executor;
   std::vector<int> order;
   executor.post([&] {
     order.push_back(1);

@@ -1,11 +1,11 @@
 // AES-GCM, P-256 key agreement, Argon2id and Base64: the primitives that protect wallet seeds at
 // rest. Results are compared with an independent implementation under Node.
-#include "platform/AesGcm.h"
+#include "platform/crypto/AesGcm.h"
 #include "platform/Base64.h"
-#include "platform/DeviceAuth.h"
-#include "platform/Kdf.h"
-#include "platform/P256KeyAgreement.h"
-#include "platform/PasswordKey.h"
+#include "support/ScriptedAuthenticator.h"
+#include "platform/crypto/Kdf.h"
+#include "platform/crypto/P256KeyAgreement.h"
+#include "platform/crypto/PasswordKey.h"
 #include "platform/Random.h"
 #include "support/NodePeer.h"
 
@@ -146,7 +146,7 @@ TEST(KeyProtectionPrimitives, MatchTheIndependentImplementation) {
 }
 
 TEST(ScriptedAuthenticator, AnswersInOrderAndCancelsWhenTheScriptRunsOut) {
-  ScriptedAuthenticator auth;
+  support::ScriptedAuthenticator auth;
   auth.willAnswer("secret");
   auth.willFail("Locked out.");
   auto first = auth.requestPassword("Send 1 ETH");

@@ -1,11 +1,11 @@
 // EVM addresses with the EIP-55 checksum, Base58, Solana keys and program-derived addresses.
 
-#include "wallet/Base58.h"
+#include "wallet/solana/Base58.h"
 #include "wallet/Bytes.h"
-#include "wallet/EVMAddress.h"
-#include "wallet/Ed25519Curve.h"
-#include "wallet/Secp256k1.h"
-#include "wallet/SolanaPublicKey.h"
+#include "wallet/evm/EVMAddress.h"
+#include "wallet/solana/Ed25519Curve.h"
+#include "wallet/keys/Secp256k1.h"
+#include "wallet/solana/SolanaPublicKey.h"
 
 #include <gtest/gtest.h>
 

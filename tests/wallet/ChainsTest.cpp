@@ -1,8 +1,8 @@
 // The chain and token table.
 
 #include "wallet/Chain.h"
-#include "wallet/EVMAddress.h"
-#include "wallet/SolanaPublicKey.h"
+#include "wallet/evm/EVMAddress.h"
+#include "wallet/solana/SolanaPublicKey.h"
 
 #include <gtest/gtest.h>
 

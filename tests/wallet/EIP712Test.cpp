@@ -1,5 +1,5 @@
 #include "wallet/Bytes.h"
-#include "wallet/EIP712.h"
+#include "wallet/evm/EIP712.h"
 #include "wallet/WalletError.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "RpcTestSupport.h"
 
 #include "wallet/Bytes.h"
-#include "wallet/ENS.h"
-#include "wallet/ERC20.h"
-#include "wallet/EVMClient.h"
+#include "wallet/evm/ENS.h"
+#include "wallet/evm/ERC20.h"
+#include "wallet/evm/EVMClient.h"
 #include "wallet/WalletError.h"
 
 #include <gtest/gtest.h>

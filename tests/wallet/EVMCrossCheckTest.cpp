@@ -3,10 +3,10 @@
 // ENS namehashes. Node and the pinned packages are required: a missing peer fails the test.
 
 #include "wallet/Bytes.h"
-#include "wallet/EIP1559Transaction.h"
-#include "wallet/EIP712.h"
-#include "wallet/ENS.h"
-#include "wallet/ERC20.h"
+#include "wallet/evm/EIP1559Transaction.h"
+#include "wallet/evm/EIP712.h"
+#include "wallet/evm/ENS.h"
+#include "wallet/evm/ERC20.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

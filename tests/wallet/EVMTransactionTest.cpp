@@ -1,6 +1,6 @@
 #include "wallet/Bytes.h"
-#include "wallet/EIP1559Transaction.h"
-#include "wallet/ERC20.h"
+#include "wallet/evm/EIP1559Transaction.h"
+#include "wallet/evm/ERC20.h"
 #include "wallet/WalletError.h"
 
 #include <gtest/gtest.h>

@@ -10,12 +10,12 @@
 
 #include "platform/Random.h"
 #include "wallet/Bytes.h"
-#include "wallet/EIP1559Transaction.h"
-#include "wallet/ERC20.h"
-#include "wallet/EVMClient.h"
-#include "wallet/HD.h"
-#include "wallet/Mnemonic.h"
-#include "wallet/Secp256k1.h"
+#include "wallet/evm/EIP1559Transaction.h"
+#include "wallet/evm/ERC20.h"
+#include "wallet/evm/EVMClient.h"
+#include "wallet/keys/HD.h"
+#include "wallet/keys/Mnemonic.h"
+#include "wallet/keys/Secp256k1.h"
 #include "wallet/WalletError.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "RpcTestSupport.h"
 
-#include "core/JsonCoding.h"
-#include "wallet/JSONRPCClient.h"
+#include "core/json/JsonCoding.h"
+#include "wallet/rpc/JSONRPCClient.h"
 #include "wallet/WalletError.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/JsonCoding.h"
-#include "wallet/JSON.h"
+#include "core/json/JsonCoding.h"
+#include "wallet/rpc/JSON.h"
 #include "wallet/JSONValue.h"
 
 #include <gtest/gtest.h>

@@ -3,20 +3,20 @@
 // and no secret byte is ever at rest in the clear.
 #include "platform/AtomicFile.h"
 #include "platform/Base64.h"
-#include "platform/DeviceAuth.h"
+#include "support/ScriptedAuthenticator.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
 #include "support/TempHome.h"
-#include "wallet/KeyVault.h"
-#include "wallet/KeychainStore.h"
-#include "wallet/MemoryStore.h"
-#include "wallet/Mnemonic.h"
-#include "wallet/SecureEnclaveFileStore.h"
-#include "wallet/SeedSealing.h"
+#include "wallet/keys/KeyVault.h"
+#include "wallet/keys/KeychainStore.h"
+#include "support/wallet/MemoryStore.h"
+#include "wallet/keys/Mnemonic.h"
+#include "wallet/keys/SecureEnclaveFileStore.h"
+#include "wallet/keys/SeedSealing.h"
 #include "wallet/WalletError.h"
-#include "wallet/EVMAddress.h"
-#include "wallet/HD.h"
-#include "wallet/Secp256k1.h"
+#include "wallet/evm/EVMAddress.h"
+#include "wallet/keys/HD.h"
+#include "wallet/keys/Secp256k1.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -56,7 +56,7 @@ class WalletFolder : public ::testing::Test {
   void SetUp() override {
     // Argon2id at a test-sized cost; the stored cost travels with each key, so this changes nothing else.
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    auth = std::make_shared<platform::ScriptedAuthenticator>();
+    auth = std::make_shared<support::ScriptedAuthenticator>();
     folder = SecureEnclaveFileStore::defaultDirectory();
   }
   std::shared_ptr<SecureEnclaveFileStore> fileStore(bool presence = true) {
@@ -72,7 +72,7 @@ class WalletFolder : public ::testing::Test {
   }
 
   test::TempHome home;
-  std::shared_ptr<platform::ScriptedAuthenticator> auth;
+  std::shared_ptr<support::ScriptedAuthenticator> auth;
   std::filesystem::path folder;
 };
 
@@ -330,7 +330,7 @@ TEST_F(WalletFolder, UnreadableIndexIsSetAsideNotOverwritten) {
 
 TEST(KeyVaultConcurrency, TheSamePhraseAddedTwiceAtOnceLandsOnce) {
   for (int round = 0; round < 5; ++round) {
-    KeyVault vault(std::make_shared<MemoryStore>());
+    KeyVault vault(std::make_shared<support::MemoryStore>());
     std::atomic<int> added{0}, refused{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
@@ -351,7 +351,7 @@ TEST(KeyVaultConcurrency, TheSamePhraseAddedTwiceAtOnceLandsOnce) {
 }
 
 TEST(MemoryStoreVault, MissingSecretsAndProtection) {
-  KeyVault vault(std::make_shared<MemoryStore>());
+  KeyVault vault(std::make_shared<support::MemoryStore>());
   EXPECT_EQ(vault.protection(), Protection::memoryOnly);
   EXPECT_EQ(walletMessage([&] { vault.exportPhrase(Uuid::random(), "r"); }), "missing");
   const auto record = vault.create("M", 15);
@@ -361,7 +361,7 @@ TEST(MemoryStoreVault, MissingSecretsAndProtection) {
 }
 
 TEST(MemoryStoreVault, AddingAVeskAccountStoresTheDerivedAccount) {
-  auto store = std::make_shared<MemoryStore>();
+  auto store = std::make_shared<support::MemoryStore>();
   KeyVault vault(store);
   const auto record = vault.importPhrase(kPhrase12, "V");
   const std::string account = vault.addVeskAccount(record.id);
@@ -375,7 +375,7 @@ TEST(MemoryStoreVault, AddingAVeskAccountStoresTheDerivedAccount) {
 TEST(KeychainStoreVault, SealsIntoTheKeyringWithoutClearSecrets) {
   setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
   const std::string service = "app.brisel.test." + Uuid::random().uuidString() + ".wallet";
-  auto auth = std::make_shared<platform::ScriptedAuthenticator>();
+  auto auth = std::make_shared<support::ScriptedAuthenticator>();
   auto vault = std::make_unique<KeyVault>(std::make_shared<KeychainStore>(service, auth));
   EXPECT_EQ(vault->protection(), Protection::keychain);
   auth->willAnswer(kPassword);
@@ -413,7 +413,7 @@ TEST(KeychainStoreVault, SealsIntoTheKeyringWithoutClearSecrets) {
 
 TEST(KeyVaultDefault, UsesTheWalletFolderWhenItCanBeMade) {
   test::TempHome home;
-  auto vault = KeyVault::makeDefault("app.brisel.wallet", std::make_shared<platform::ScriptedAuthenticator>());
+  auto vault = KeyVault::makeDefault("app.brisel.wallet", std::make_shared<support::ScriptedAuthenticator>());
   EXPECT_EQ(vault->protection(), Protection::secureEnclave);
   EXPECT_TRUE(std::filesystem::is_directory(platform::paths::applicationSupport() / "Wallet"));
 }

@@ -3,14 +3,14 @@
 // malformed serialised extended keys; the wallet never reads serialised extended keys, so it has
 // nothing to check here.
 
-#include "platform/Digest.h"
-#include "platform/Ed25519.h"
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Ed25519.h"
 #include "wallet/Bytes.h"
-#include "wallet/HD.h"
+#include "wallet/keys/HD.h"
 #include "wallet/Hash.h"
-#include "wallet/Mnemonic.h"
-#include "wallet/Secp256k1.h"
-#include "wallet/SecretBytes.h"
+#include "wallet/keys/Mnemonic.h"
+#include "wallet/keys/Secp256k1.h"
+#include "wallet/keys/SecretBytes.h"
 #include "wallet/WalletError.h"
 
 #include <gtest/gtest.h>

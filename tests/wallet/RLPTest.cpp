@@ -1,5 +1,5 @@
-#include "wallet/BigEndian.h"
-#include "wallet/RLP.h"
+#include "wallet/evm/BigEndian.h"
+#include "wallet/evm/RLP.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // Helpers for the wallet's network tests: the program's transport on a fresh session, and a scripted
 // JSON-RPC server (cpp-httplib) on 127.0.0.1 that records what it was sent.
 
-#include "wallet/HttpRpcTransport.h"
-#include "wallet/JSON.h"
-#include "wallet/RpcTransport.h"
+#include "wallet/rpc/HttpRpcTransport.h"
+#include "wallet/rpc/JSON.h"
+#include "wallet/rpc/RpcTransport.h"
 
 #include <httplib.h>
 

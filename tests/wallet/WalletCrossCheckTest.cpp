@@ -3,14 +3,14 @@
 // paths from a fixed seed must give the same phrases, seeds, keys, addresses, signatures and Keccak
 // digests. Missing node or packages fail the test; they are part of the test setup.
 
-#include "platform/Ed25519.h"
-#include "wallet/Base58.h"
+#include "platform/crypto/Ed25519.h"
+#include "wallet/solana/Base58.h"
 #include "wallet/Bytes.h"
-#include "wallet/EVMAddress.h"
-#include "wallet/HD.h"
+#include "wallet/evm/EVMAddress.h"
+#include "wallet/keys/HD.h"
 #include "wallet/Hash.h"
-#include "wallet/Mnemonic.h"
-#include "wallet/Secp256k1.h"
+#include "wallet/keys/Mnemonic.h"
+#include "wallet/keys/Secp256k1.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,8 +5,8 @@
 #include "platform/Paths.h"
 #include "support/TempHome.h"
 #include "wallet/Chain.h"
-#include "wallet/WalletIndex.h"
-#include "wallet/WalletRecord.h"
+#include "wallet/keys/WalletIndex.h"
+#include "wallet/keys/WalletRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace brisel::model::detail {
+namespace brisel::runtime::detail {
 
 // Y[m * ldy + r] = sum_k W[r][k] * X[k][m] for m in [m0, m1) and r in [r0, r1), X being the tiled
 // activations. Weights are decoded a block of columns at a time into a panel of floats; tiles of
@@ -78,4 +78,4 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
   }
 }
 
-}  // namespace brisel::model::detail
+}  // namespace brisel::runtime::detail

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 namespace {
 
@@ -109,4 +109,4 @@ void buffer_cache::clear() {
   c.trimTo(0);
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

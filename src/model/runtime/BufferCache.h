@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // A block of 64-byte aligned floats from the runtime's buffer cache. When released, the block goes
 // back to the cache for reuse by the next request of the same size, as long as the cache stays
@@ -40,4 +40,4 @@ std::size_t cachedBytes();
 void clear();
 }  // namespace buffer_cache
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

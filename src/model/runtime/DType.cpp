@@ -1,6 +1,6 @@
 #include "model/runtime/DType.h"
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 std::optional<DType> dtypeFromSafetensorsName(std::string_view name) {
   if (name == "F32") return DType::f32;
@@ -46,4 +46,4 @@ std::uint16_t floatToF16(float value) {
   return std::uint16_t(sign | (((rounded >> 13) - ((127u - 15u) << 10)) & 0x7FFFu));
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // Element types of stored tensors that the runtime reads.
 enum class DType { f32, f16, bf16, u32, i32, u8 };
@@ -104,4 +104,4 @@ inline float loadFloat(const void* base, DType type, std::size_t index) {
   }
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // How tokens are chosen and how many: the runtime's generation parameters.
 struct GenerateParameters {
@@ -27,4 +27,4 @@ struct GenerateParameters {
   int prefillStepSize = 512;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

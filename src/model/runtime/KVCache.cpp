@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 namespace {
 constexpr int kStep = 256;
@@ -50,4 +50,4 @@ int trimPromptCache(std::vector<KVCache>& caches, int count) {
   return removed;
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // The keys and values of one attention layer for the positions fed so far. Keys and values are
 // held per key-value head, position after position, with room to grow.
@@ -44,4 +44,4 @@ bool canTrimPromptCache(const std::vector<KVCache>& caches);
 // Trims every cache by `count` positions; returns the number the first cache dropped.
 int trimPromptCache(std::vector<KVCache>& caches, int count);
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -13,7 +13,7 @@
 #include <numeric>
 #include <string>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 namespace {
 
@@ -273,4 +273,4 @@ void detail::genericSwiglu(float* gate, const float* up, int n) {
 
 const KernelSet& detail::genericKernels() { return kGeneric; }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

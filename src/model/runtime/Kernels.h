@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // The instruction sets that the kernels are written for. `generic` is the portable reference that
 // every other path is tested against.
@@ -172,4 +172,4 @@ const KernelSet* avx2Kernels();    // null when the build lacks them
 const KernelSet* avx512Kernels();  // null when the build lacks them
 }  // namespace detail
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

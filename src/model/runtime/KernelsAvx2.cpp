@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 namespace {
 
@@ -236,4 +236,4 @@ const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, n
 
 const KernelSet* detail::avx2Kernels() { return &kAvx2; }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

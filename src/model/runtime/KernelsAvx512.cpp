@@ -14,7 +14,7 @@
 #include <cstring>
 #include <limits>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 namespace {
 
@@ -651,4 +651,4 @@ const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow, dot, axpy, atten
 
 const KernelSet* detail::avx512Kernels() { return &kAvx512; }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

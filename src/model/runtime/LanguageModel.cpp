@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 namespace {
 
@@ -572,4 +572,4 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   });
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 class ThreadPool;
 
@@ -62,4 +62,4 @@ class LanguageModel {
   ThreadPool* pool_ = nullptr;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -8,7 +8,7 @@
 #include <limits>
 #include <sstream>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 namespace {
 
@@ -101,4 +101,4 @@ ModelConfiguration ModelConfiguration::load(const std::filesystem::path& directo
   return out;
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

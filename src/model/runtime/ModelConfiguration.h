@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // The architecture of a transformer decoder, read from a model folder's "config.json", with the
 // end-of-sequence ids of "generation_config.json" merged in.
@@ -37,4 +37,4 @@ struct ModelConfiguration {
   static ModelConfiguration load(const std::filesystem::path& directory);
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

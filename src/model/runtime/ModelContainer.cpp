@@ -2,7 +2,7 @@
 
 #include "model/runtime/RuntimeError.h"
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 ModelFactory& ModelFactory::shared() {
   static ModelFactory factory;
@@ -21,4 +21,4 @@ std::shared_ptr<ModelContainer> ModelFactory::loadContainer(const std::filesyste
   return std::make_shared<ModelContainer>(std::move(context));
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <utility>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 class TokenizerBridge;
 
@@ -56,4 +56,4 @@ class ModelFactory {
                                                 const TokenizerLoader& tokenizerLoader = {}) const;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // Every failure of the language-model runtime: a model folder that cannot be loaded (missing or
 // malformed files, tensors of the wrong shape), or a request the loaded model cannot serve.
@@ -13,4 +13,4 @@ class RuntimeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

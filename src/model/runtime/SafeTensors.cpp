@@ -14,7 +14,7 @@
 #include <limits>
 #include <set>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 namespace {
 
@@ -207,4 +207,4 @@ const TensorView* WeightFiles::find(const std::string& name) const {
   return it == tensors_.end() ? nullptr : &it->second;
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

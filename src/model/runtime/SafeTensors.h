@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // One tensor inside a mapped safetensors file. `data` points into the mapping (no copy) and is
 // not necessarily aligned to its element size.
@@ -63,4 +63,4 @@ class WeightFiles {
   std::map<std::string, TensorView> tensors_;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

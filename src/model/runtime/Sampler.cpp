@@ -9,7 +9,7 @@
 #include <numeric>
 #include <set>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 namespace {
 
@@ -171,4 +171,4 @@ std::int32_t Sampler::sample(std::vector<float>& logits) {
   return token;
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // Chooses each next token from the model's scores: repetition penalty over the recent tokens,
 // then greedy choice (temperature 0) or a draw from the softmax at the temperature, restricted by
@@ -38,4 +38,4 @@ class Sampler {
   std::uint64_t state_[4];
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

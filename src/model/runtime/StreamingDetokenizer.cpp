@@ -2,7 +2,7 @@
 
 #include "model/runtime/TokenizerUtf8.h"
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 StreamingDetokenizer::StreamingDetokenizer(std::shared_ptr<const Tokenizer> tokenizer, bool skipSpecialTokens)
     : tokenizer_(std::move(tokenizer)), skipSpecialTokens_(skipSpecialTokens) {}
@@ -25,4 +25,4 @@ std::string StreamingDetokenizer::finish() {
   return text;
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

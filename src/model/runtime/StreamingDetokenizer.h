@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 class StreamingDetokenizer {
  public:
@@ -34,4 +34,4 @@ class StreamingDetokenizer {
   std::string pending_;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -14,7 +14,7 @@
 #define BRISEL_PAUSE() ((void)0)
 #endif
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 namespace {
 
@@ -167,4 +167,4 @@ void ThreadPool::setThreadCount(int threads) {
   if (pool && pool->threadCount() != configuredThreadCount()) pool.reset();
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // A persistent pool of worker threads for the runtime's parallel loops. parallelFor hands out task
 // indices one at a time from a shared counter, so a thread that the hypervisor delays takes fewer
@@ -70,4 +70,4 @@ class ThreadPool {
   std::exception_ptr error_;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <set>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 void generateTokens(std::span<const std::int32_t> input, std::vector<KVCache>& cache, const GenerateParameters& parameters,
                     ModelContext& context, const std::function<void(const Generation&)>& sink, std::stop_token stop,
@@ -54,4 +54,4 @@ void generateTokens(std::span<const std::int32_t> input, std::vector<KVCache>& c
   sink(info);
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // The summary at the end of a token stream.
 struct GenerateCompletionInfo {
@@ -47,4 +47,4 @@ void generateTokens(std::span<const std::int32_t> input, std::vector<KVCache>& c
                     ModelContext& context, const std::function<void(const Generation&)>& sink, std::stop_token stop = {},
                     const TokenStreamOptions& options = {});
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

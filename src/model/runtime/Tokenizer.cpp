@@ -15,7 +15,7 @@
 #include <sstream>
 #include <unordered_map>
 
-namespace brisel::model {
+namespace brisel::runtime {
 namespace {
 
 using Json = nlohmann::json;
@@ -809,4 +809,4 @@ std::optional<TokenId> Tokenizer::unknownTokenId() const {
 
 std::size_t Tokenizer::vocabularySize() const { return impl_->vocabularySize; }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 using TokenId = int32_t;
 
@@ -80,4 +80,4 @@ class Tokenizer {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -2,7 +2,7 @@
 
 #include <queue>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 void TokenizerBpe::add(TokenId left, TokenId right, uint32_t rank, TokenId result) {
   merges_.insert_or_assign(key(left, right), Merge{rank, result});
@@ -69,4 +69,4 @@ void TokenizerBpe::merge(std::vector<TokenId>& symbols) const {
   for (int i = 0; i >= 0; i = list[i].next) symbols.push_back(list[i].id);
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

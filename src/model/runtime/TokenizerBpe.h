@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 class TokenizerBpe {
  public:
@@ -41,4 +41,4 @@ class TokenizerBpe {
   std::unordered_map<uint64_t, Merge> merges_;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

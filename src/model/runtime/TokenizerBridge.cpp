@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 TokenizerBridge::TokenizerBridge(std::shared_ptr<const Tokenizer> upstream) : upstream_(std::move(upstream)) {
   if (!upstream_) throw TokenizerError("No tokenizer was given.");
@@ -24,4 +24,4 @@ TokenizerBridge TransformersTokenizerLoader::load(const std::filesystem::path& f
   return TokenizerBridge(Tokenizer::load(from));
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 class TokenizerBridge {
  public:
@@ -55,4 +55,4 @@ struct TransformersTokenizerLoader {
   TokenizerBridge load(const std::filesystem::path& from) const;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

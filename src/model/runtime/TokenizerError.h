@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // Why a tokenizer could not be loaded or could not encode a text. The message names the file, the
 // setting or the step that failed.
@@ -12,4 +12,4 @@ class TokenizerError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -5,7 +5,7 @@
 
 #include <pcre2.h>
 
-namespace brisel::model {
+namespace brisel::runtime {
 namespace {
 
 std::string pcreMessage(int code) {
@@ -153,4 +153,4 @@ void TokenizerRegex::findAll(std::string_view text,
   }
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 class TokenizerRegex {
  public:
@@ -34,4 +34,4 @@ class TokenizerRegex {
   std::unique_ptr<Compiled> compiled_;
 };
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace brisel::model::utf8 {
+namespace brisel::runtime::utf8 {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -114,4 +114,4 @@ void append(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace brisel::model::utf8
+}  // namespace brisel::runtime::utf8

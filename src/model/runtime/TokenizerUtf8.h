@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace brisel::model::utf8 {
+namespace brisel::runtime::utf8 {
 
 // Appends `bytes` to `out` as well-formed UTF-8, replacing every maximal ill-formed subsequence
 // with U+FFFD (the usual "lossy" reading). When `final` is false, an incomplete sequence at the very
@@ -30,4 +30,4 @@ char32_t previous(std::string_view text, std::size_t& end);
 
 void append(std::string& out, char32_t codePoint);
 
-}  // namespace brisel::model::utf8
+}  // namespace brisel::runtime::utf8

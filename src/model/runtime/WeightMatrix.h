@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace brisel::model {
+namespace brisel::runtime {
 
 // A weight matrix of `rows` outputs by `cols` inputs, read in place from the mapped model file.
 //
@@ -51,4 +51,4 @@ inline float WeightMatrix::at(int row, int col) const {
   return loadFloat(scales, scaleType, group) * float(code) + loadFloat(biases, biasType, group);
 }
 
-}  // namespace brisel::model
+}  // namespace brisel::runtime

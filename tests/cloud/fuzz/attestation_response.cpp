@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to everything that reads what the cloud and NVIDIA's service send back: the
 // attestation bundle and its reports, the verifier and the preflight over them, chat completions and
 // NRAS tokens with their key sets.
-#include "cloud/AttestationVerifier.h"
-#include "cloud/Preflight.h"
-#include "cloud/VeskAICloud.h"
-#include "cloud/VeskCloudAgent.h"
-#include "cloud/VeskReport.h"
+#include "cloud/attestation/AttestationVerifier.h"
+#include "cloud/client/Preflight.h"
+#include "cloud/client/VeskAICloud.h"
+#include "cloud/client/VeskCloudAgent.h"
+#include "cloud/attestation/VeskReport.h"
 
 #include <cstddef>
 #include <cstdint>

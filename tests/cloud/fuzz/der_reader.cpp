@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the DER reader and everything built on it: element reads at every offset,
 // child walks, certificate and SPKI parsing, PEM splitting and quote parsing.
-#include "cloud/DER.h"
-#include "cloud/TDXQuote.h"
-#include "cloud/X509Lite.h"
+#include "cloud/attestation/DER.h"
+#include "cloud/attestation/TDXQuote.h"
+#include "cloud/attestation/X509Lite.h"
 
 #include <cstddef>
 #include <cstdint>

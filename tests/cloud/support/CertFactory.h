@@ -3,7 +3,7 @@
 // Builds real, signed X.509 certificates for tests, from DER assembled by hand so that each test can
 // shape exactly the field it is about (time encodings, name string types, missing extensions, ...).
 
-#include "platform/Digest.h"
+#include "platform/crypto/Digest.h"
 
 #include <memory>
 #include <optional>

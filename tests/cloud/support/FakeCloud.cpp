@@ -1,8 +1,8 @@
 #include "cloud/support/FakeCloud.h"
 
 #include "platform/Base64.h"
-#include "platform/Digest.h"
-#include "platform/Secp256k1.h"
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Secp256k1.h"
 
 #include <openssl/core_names.h>
 #include <openssl/ec.h>

@@ -1,5 +1,5 @@
 // Lenient and strict JSON parsing of model output: no crash, and what prints reads back equal.
-#include "core/JSONValue.h"
+#include "core/json/JSONValue.h"
 
 #include <cstddef>
 #include <cstdint>

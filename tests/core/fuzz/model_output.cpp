@@ -1,7 +1,7 @@
 // The model's output through the tool-call splitter and the output filter, in chunks chosen by the
 // input: no crash, and no chunk makes the filter show text once it is finished.
-#include "core/OutputFilter.h"
-#include "core/ToolCallStream.h"
+#include "core/tools/OutputFilter.h"
+#include "core/tools/ToolCallStream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // The user's words and a model's output through the money rules: no crash, and the promises the
 // guards rest on hold for any text.
-#include "core/MoneyIntent.h"
-#include "core/RecipientTable.h"
-#include "core/ScriptedAgent.h"
-#include "core/ToolChat.h"
-#include "core/ToolGuard.h"
-#include "core/ToolResult.h"
+#include "core/tools/MoneyIntent.h"
+#include "core/tools/RecipientTable.h"
+#include "core/agent/ScriptedAgent.h"
+#include "core/tools/ToolChat.h"
+#include "core/tools/ToolGuard.h"
+#include "core/tools/ToolResult.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the ZIP reader and the workbook reader built on it: neither may crash,
 // read out of bounds or allocate without bound, whatever the archive claims.
 
-#include "core/XLSXText.h"
-#include "core/ZipArchive.h"
+#include "core/documents/XLSXText.h"
+#include "core/documents/ZipArchive.h"
 
 #include <cstddef>
 #include <cstdint>

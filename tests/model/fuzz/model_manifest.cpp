@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to everything that reads a model's file list from outside: the mirror's
 // manifest, the cached manifest in a model folder, the hub's tree listing, and the forced source order.
-#include "model/CachedManifest.h"
-#include "model/ModelManifest.h"
-#include "model/ModelPin.h"
-#include "model/ModelSource.h"
+#include "model/store/CachedManifest.h"
+#include "model/store/ModelManifest.h"
+#include "model/store/ModelPin.h"
+#include "model/store/ModelSource.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Fuzzes the EVM decoders that read bytes from outside: RLP, signed EIP-1559 envelopes, ERC-20
 // transfer calldata and typed-data documents. None may crash; what decodes must re-encode to itself.
 
-#include "wallet/EIP1559Transaction.h"
-#include "wallet/EIP712.h"
-#include "wallet/ERC20.h"
-#include "wallet/RLP.h"
+#include "wallet/evm/EIP1559Transaction.h"
+#include "wallet/evm/EIP712.h"
+#include "wallet/evm/ERC20.h"
+#include "wallet/evm/RLP.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,15 +2,15 @@
 // code: amounts, hex, quantities, addresses, Base58, derivation paths, recovery phrases and the
 // wallet index. None may crash; whatever parses must write back consistently.
 
-#include "wallet/Base58.h"
+#include "wallet/solana/Base58.h"
 #include "wallet/Bytes.h"
-#include "wallet/EVMAddress.h"
-#include "wallet/HD.h"
-#include "wallet/Mnemonic.h"
-#include "wallet/SolanaPublicKey.h"
+#include "wallet/evm/EVMAddress.h"
+#include "wallet/keys/HD.h"
+#include "wallet/keys/Mnemonic.h"
+#include "wallet/solana/SolanaPublicKey.h"
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
-#include "wallet/WalletIndex.h"
+#include "wallet/keys/WalletIndex.h"
 
 #include <cstdint>
 #include <cstdlib>

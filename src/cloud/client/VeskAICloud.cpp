@@ -1,0 +1,434 @@
+#include "cloud/client/VeskAICloud.h"
+
+#include "cloud/Hex.h"
+#include "cloud/attestation/X509Lite.h"
+#include "core/agent/EventStream.h"
+#include "core/tools/Secrets.h"
+#include "platform/Base64.h"
+#include "platform/UserDefaults.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <map>
+#include <mutex>
+
+namespace brisel::cloud {
+namespace {
+
+using nlohmann::json;
+using platform::HttpHeader;
+using platform::HttpRequest;
+
+std::string percentEncoded(std::string_view text) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += digits[u >> 4];
+      out += digits[u & 15];
+    }
+  }
+  return out;
+}
+
+std::string query(const std::vector<std::pair<std::string, std::string>>& items) {
+  std::string out;
+  for (const auto& [name, value] : items) {
+    out += out.empty() ? "?" : "&";
+    out += percentEncoded(name) + "=" + percentEncoded(value);
+  }
+  return out;
+}
+
+json parsedObject(std::span<const std::uint8_t> body) {
+  try {
+    auto value = json::parse(body.begin(), body.end());
+    if (value.is_object()) return value;
+  } catch (const json::exception&) {
+  }
+  return json();
+}
+
+std::string trimmed(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string hostSetting(const platform::UserDefaults& d, std::string_view key, const std::string& fallback) {
+  const auto value = d.string(key);
+  return value && !value->empty() ? *value : fallback;
+}
+
+}  // namespace
+
+// ---- Endpoints ----
+
+CloudEndpoints CloudEndpoints::from(const platform::UserDefaults& defaults) {
+  CloudEndpoints e;
+  e.apiHost = hostSetting(defaults, apiHostKey, e.apiHost);
+  e.consoleHost = hostSetting(defaults, consoleHostKey, e.consoleHost);
+  e.buildersHost = hostSetting(defaults, buildersHostKey, e.buildersHost);
+  const bool customNRAS = defaults.string(nrasHostKey).has_value();
+  e.nrasHost = hostSetting(defaults, nrasHostKey, e.nrasHost);
+  e.nrasIssuer = hostSetting(defaults, nrasIssuerKey, customNRAS ? "https://" + e.nrasHost : e.nrasIssuer);
+  return e;
+}
+
+CloudEndpoints CloudEndpoints::current() { return from(*platform::UserDefaults::standard()); }
+
+// ---- Failure ----
+
+VeskAICloud::Failure::Failure(Kind kind, long code, std::string message)
+    : kind_(kind), code_(code), message_(std::move(message)), description_(description()) {}
+
+std::string VeskAICloud::Failure::description() const {
+  switch (kind_) {
+    case Kind::bad:
+      return message_;
+    case Kind::noKey:
+      return "Add your VESK AI Cloud API key in Settings, Private Cloud.";
+    case Kind::http:
+      break;
+  }
+  if (code_ == 401 || code_ == 403) return "VESK AI Cloud didn't accept the API key. Check it in Settings, Private Cloud.";
+  if (code_ == 402) {
+    return "Your VESK AI Cloud credits have run out. Add credits at " + CloudEndpoints::current().consoleHost + ".";
+  }
+  if (code_ == 429) return "VESK AI Cloud is busy. Try again in a moment.";
+  std::string text = "VESK AI Cloud answered " + std::to_string(code_);
+  if (!message_.empty()) {
+    // The first 160 characters (code points), never a cut UTF-8 sequence.
+    std::size_t end = 0, count = 0;
+    while (end < message_.size() && count < 160) {
+      ++end;
+      while (end < message_.size() && (static_cast<unsigned char>(message_[end]) & 0xC0) == 0x80) ++end;
+      ++count;
+    }
+    text += ": " + message_.substr(0, end);
+  }
+  return text;
+}
+
+// ---- Client ----
+
+VeskAICloud::VeskAICloud() : VeskAICloud(Options{}) {}
+
+VeskAICloud::VeskAICloud(Options options)
+    : VeskAICloud(std::make_shared<platform::HttpSession>(
+                      platform::HttpSession::Options{.trustedRootsPEM = options.trustedRootsPEM}),
+                  options) {}
+
+VeskAICloud::VeskAICloud(std::shared_ptr<platform::HttpSession> session, Options options)
+    : session_(std::move(session)), options_(std::move(options)) {}
+
+std::shared_ptr<GatewayConnection> VeskAICloud::newConnection() const {
+  return std::make_shared<GatewayConnection>(options_.trustedRootsPEM);
+}
+
+void VeskAICloud::ok(const platform::HttpResponse& response) {
+  if (response.status >= 200 && response.status <= 299) return;
+  const json body = parsedObject(response.body);
+  std::string message;
+  if (body.is_object()) {
+    const auto error = body.find("error");
+    if (error != body.end() && error->is_object() && error->contains("message") && (*error)["message"].is_string()) {
+      message = (*error)["message"].get<std::string>();
+    } else if (body.contains("message") && body["message"].is_string()) {
+      message = body["message"].get<std::string>();
+    } else if (body.contains("detail") && body["detail"].is_string()) {
+      message = body["detail"].get<std::string>();
+    }
+  }
+  throw Failure::http(response.status, std::move(message));
+}
+
+platform::Bytes VeskAICloud::get(const std::string& url, const std::vector<HttpHeader>& headers,
+                                 std::chrono::milliseconds timeout, std::stop_token stop) const {
+  HttpRequest request{.method = "GET", .url = url};
+  request.timeout = timeout;
+  std::vector<HttpHeader> merged{{"Accept", "application/json"}};
+  for (const auto& h : headers) {
+    const auto same = std::find_if(merged.begin(), merged.end(), [&](const HttpHeader& m) {
+      return std::equal(m.name.begin(), m.name.end(), h.name.begin(), h.name.end(),
+                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                    std::tolower(static_cast<unsigned char>(b)); });
+    });
+    if (same != merged.end()) {
+      same->value = h.value;
+    } else {
+      merged.push_back(h);
+    }
+  }
+  request.headers = std::move(merged);
+  auto response = session_->send(request, std::move(stop));
+  ok(response);
+  return std::move(response.body);
+}
+
+std::vector<VeskAICloud::Model> VeskAICloud::models(std::stop_token stop) const {
+  return teeModels(get(options_.endpoints.base() + "/models", {}, std::chrono::seconds(30), std::move(stop)));
+}
+
+std::vector<VeskAICloud::Model> VeskAICloud::teeModels(std::span<const std::uint8_t> body) {
+  const json top = parsedObject(body);
+  if (!top.is_object() || !top.contains("data") || !top["data"].is_array()) return {};
+  const auto strings = [](const json& value) -> std::optional<std::vector<std::string>> {
+    if (!value.is_array()) return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto& v : value) {
+      if (!v.is_string()) return std::nullopt;
+      out.push_back(v.get<std::string>());
+    }
+    return out;
+  };
+  const auto contains = [](const std::vector<std::string>& list, const char* what) {
+    return std::find(list.begin(), list.end(), what) != list.end();
+  };
+  std::vector<Model> models;
+  for (const auto& entry : top["data"]) {
+    if (!entry.is_object()) return {};
+  }
+  for (const auto& entry : top["data"]) {
+    if (!entry.contains("id") || !entry["id"].is_string()) continue;
+    const auto id = entry["id"].get<std::string>();
+    if (!entry.contains("owned_by") || entry["owned_by"] != "veskai") continue;
+    if (entry.contains("is_ready") && entry["is_ready"].is_boolean() && !entry["is_ready"].get<bool>()) continue;
+    const auto features = entry.contains("supported_features") ? strings(entry["supported_features"]) : std::nullopt;
+    if (!features || !contains(*features, "tools")) continue;
+    const auto modalities = entry.contains("output_modalities") ? strings(entry["output_modalities"]) : std::nullopt;
+    if (!contains(modalities.value_or(std::vector<std::string>{"text"}), "text")) continue;
+    std::string lower = id;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("abliterated") != std::string::npos) continue;
+
+    Model m{id, id};
+    if (entry.contains("name") && entry["name"].is_string()) m.name = entry["name"].get<std::string>();
+    if (entry.contains("context_length") && entry["context_length"].is_number_integer()) {
+      m.contextLength = entry["context_length"].get<std::int64_t>();
+    }
+    if (entry.contains("pricing") && entry["pricing"].is_object()) {
+      const auto& p = entry["pricing"];
+      if (p.contains("input") && p["input"].is_number()) m.inputPrice = p["input"].get<double>();
+      if (p.contains("output") && p["output"].is_number()) m.outputPrice = p["output"].get<double>();
+    }
+    models.push_back(std::move(m));
+  }
+  std::stable_sort(models.begin(), models.end(), [](const Model& a, const Model& b) {
+    const bool aDefault = a.id == defaultModel, bDefault = b.id == defaultModel;
+    if (aDefault != bDefault) return aDefault;
+    return a.id < b.id;
+  });
+  return models;
+}
+
+std::string VeskAICloud::pin(const std::string& spkiHex) {
+  const auto digest = dataFromHexString(spkiHex);
+  // A pin that is no digest pins nothing that could match: the request fails as a mismatch.
+  const platform::Bytes bytes = digest && digest->size() == 32 ? *digest : platform::Bytes(32, 0);
+  return "sha256//" + platform::base64Encode(bytes);
+}
+
+std::string VeskAICloud::serverKey(std::stop_token stop) const {
+  auto seen = std::make_shared<std::vector<std::string>>();
+  auto seenLock = std::make_shared<std::mutex>();
+  platform::HttpSession::Options o;
+  o.maxConnectionsPerHost = 1;
+  o.trustedRootsPEM = options_.trustedRootsPEM;
+  o.tlsSessionResumption = false;
+  o.onHandshake = [seen, seenLock](std::span<const std::uint8_t> leaf) {
+    try {
+      auto key = hex(platform::sha256(X509Lite::spki(leaf)));
+      std::lock_guard guard(*seenLock);
+      seen->push_back(std::move(key));
+    } catch (const std::exception&) {
+    }
+  };
+  platform::HttpSession probe(std::move(o));
+  HttpRequest request{.method = "GET", .url = options_.endpoints.base() + "/models"};
+  request.headers = {{"Accept", "application/json"}};
+  request.timeout = std::chrono::seconds(30);
+  probe.send(request, std::move(stop));  // any status will do: only the handshake matters
+  std::lock_guard guard(*seenLock);
+  if (seen->empty()) throw platform::HttpError(platform::HttpError::Kind::tls, "no server certificate seen");
+  return seen->back();
+}
+
+VeskAICloud::Attestation VeskAICloud::attestation(const std::string& model, const std::string& nonce,
+                                                  GatewayConnection* tls, std::stop_token stop,
+                                                  const std::optional<std::string>& pinnedSPKI) const {
+  HttpRequest request{.method = "GET", .url = options_.endpoints.base() + "/attestation/report" +
+                query({{"model", model},
+                       {"provider", "vesk"},
+                       {"signing_algo", "ecdsa"},
+                       {"nonce", nonce},
+                       {"include_tls_fingerprint", tls ? "true" : "false"}})};
+  request.headers = {{"Accept", "application/json"}, {"x-no-aliasing", "true"}};
+  request.timeout = std::chrono::seconds(60);
+  if (pinnedSPKI) request.pinnedPublicKey = pin(*pinnedSPKI);
+  std::optional<GatewayConnection::Use> use;
+  platform::HttpResponse response;
+  if (tls) {
+    auto sent = tls->data(request, std::move(stop));
+    response = std::move(sent.response);
+    use = sent.use;
+  } else {
+    response = session_->send(request, std::move(stop));
+  }
+  ok(response);
+  auto bundle = AttestationBundle::parse(response.body);
+  return Attestation{std::move(response.body), std::move(bundle), std::move(use)};
+}
+
+VeskAICloud::KeyCheck VeskAICloud::checkKey(const std::string& key, std::stop_token stop) const {
+  HttpRequest request{.method = "POST", .url = options_.endpoints.base() + "/check_api_key"};
+  request.headers = {{"Authorization", "Bearer " + key}, {"Accept", "application/json"}};
+  request.timeout = std::chrono::seconds(10);
+  platform::HttpResponse response;
+  try {
+    response = session_->send(request, std::move(stop));
+  } catch (const std::exception&) {
+    return KeyCheck::unchecked;
+  }
+  const long s = response.status;
+  if (s >= 200 && s <= 299) {
+    // Only an answer that says so counts: a 2xx from something that is not the key service (a
+    // captive portal, a proxy) proves nothing about the key.
+    const json body = parsedObject(response.body);
+    if (body.is_object() && body.contains("valid") && body["valid"].is_boolean()) {
+      return body["valid"].get<bool>() ? KeyCheck::valid : KeyCheck::rejected;
+    }
+    return KeyCheck::unchecked;
+  }
+  if (s == 401 || s == 403) return KeyCheck::rejected;
+  if (s == 402) return KeyCheck::noCredits;
+  return KeyCheck::unchecked;
+}
+
+VeskAICloud::Completion VeskAICloud::complete(const platform::Bytes& body, const std::string& key,
+                                              GatewayConnection* on, const std::optional<std::string>& pinnedSPKI,
+                                              std::stop_token stop) const {
+  HttpRequest request{.method = "POST", .url = options_.endpoints.base() + "/chat/completions"};
+  request.headers = {{"Authorization", "Bearer " + key},
+                     {"Content-Type", "application/json"},
+                     {"Accept", "application/json"},
+                     {"Accept-Encoding", "identity"},
+                     {"x-no-aliasing", "true"}};
+  request.body = body;
+  request.timeout = std::chrono::seconds(180);
+  if (pinnedSPKI) request.pinnedPublicKey = pin(*pinnedSPKI);
+  Completion result;
+  platform::HttpResponse response;
+  if (on) {
+    auto sent = on->data(request, std::move(stop));
+    response = std::move(sent.response);
+    result.use = sent.use;
+  } else {
+    response = session_->send(request, std::move(stop));
+  }
+  ok(response);
+  result.body = std::move(response.body);
+  return result;
+}
+
+std::optional<ResponseSignature> VeskAICloud::signature(const std::string& id, const std::string& key,
+                                                        std::stop_token stop) const {
+  // The id comes from the server: it is one path segment, whatever it holds.
+  const auto url = options_.endpoints.base() + "/signature/" + percentEncoded(id) + query({{"signing_algo", "ecdsa"}});
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    try {
+      const auto body = get(url, {{"Authorization", "Bearer " + key}}, std::chrono::seconds(20), stop);
+      if (auto record = ResponseSignature::fromJSON(body)) return record;
+    } catch (const std::exception&) {
+    }
+    if (attempt < 5) {
+      if (stop.stop_requested()) return std::nullopt;
+      core::waitFor(stop, options_.signatureRetryStep * attempt);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string VeskAICloud::verifyURL(const std::string& model) const {
+  return options_.endpoints.verificationCenter() + query({{"model", model}});
+}
+
+// ---- Keys and model ----
+
+std::optional<std::string> VeskAICloud::ownKey() {
+  auto key = core::Secrets::get(core::Secrets::cloudAPIKey);
+  if (!key || key->empty()) return std::nullopt;
+  return key;
+}
+
+bool VeskAICloud::saveOwnKey(const std::optional<std::string>& key) {
+  std::optional<std::string> value;
+  if (key) {
+    auto t = trimmed(*key);
+    if (!t.empty()) value = std::move(t);
+  }
+  return core::Secrets::set(value, core::Secrets::cloudAPIKey);
+}
+
+std::optional<std::string> VeskAICloud::sharedKey() {
+  // Resolved once for each defaults store (the program has one; tests make fresh ones).
+  static std::mutex lock;
+  static std::map<std::string, std::optional<std::string>> resolved;
+  const auto defaults = platform::UserDefaults::standard();
+  std::lock_guard guard(lock);
+  const auto file = defaults->file().string();
+  if (const auto it = resolved.find(file); it != resolved.end()) return it->second;
+  std::optional<std::string> key = defaults->string(sharedKeySetting);
+  if (key && (key->empty() || !key->starts_with(apiKeyPrefix))) key.reset();
+  resolved[file] = key;
+  return key;
+}
+
+std::optional<std::string> VeskAICloud::apiKey() {
+  if (auto own = ownKey()) return own;
+  if (SharedQuota::used() < SharedQuota::perDay) return sharedKey();
+  return std::nullopt;
+}
+
+bool VeskAICloud::usesSharedKey() { return !ownKey() && sharedKey().has_value(); }
+
+std::string VeskAICloud::model() {
+  return platform::UserDefaults::standard()->string(modelKey).value_or(std::string(defaultModel));
+}
+
+void VeskAICloud::setModel(const std::string& model) { platform::UserDefaults::standard()->set(modelKey, model); }
+
+// ---- Shared quota ----
+
+std::string SharedQuota::today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+int SharedQuota::used() {
+  const auto defaults = platform::UserDefaults::standard();
+  const auto day = defaults->string(dayKey);
+  if (!day || *day != today()) return 0;
+  return static_cast<int>(defaults->integer(countKey).value_or(0));
+}
+
+int SharedQuota::left() { return std::max(perDay - used(), 0); }
+
+void SharedQuota::advance() {
+  const auto defaults = platform::UserDefaults::standard();
+  const int next = used() + 1;
+  defaults->set(countKey, next);
+  defaults->set(dayKey, today());
+}
+
+}  // namespace brisel::cloud

@@ -1,0 +1,544 @@
+#include "cloud/client/VeskCloudAgent.h"
+
+#include "cloud/attestation/AttestationVerifier.h"
+#include "cloud/client/CloudTexts.h"
+#include "core/tools/BriselPrompt.h"
+#include "core/agent/EventStream.h"
+#include "core/json/JSONValue.h"
+#include "core/tools/ToolChat.h"
+#include "core/tools/ToolGuard.h"
+#include "core/tools/ToolResult.h"
+#include "core/tools/ToolStatus.h"
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <future>
+#include <set>
+#include <thread>
+
+namespace brisel::cloud {
+namespace {
+
+using core::AgentEvent;
+using core::CloudProof;
+using nlohmann::json;
+using Check = CloudProof::Check;
+
+const std::string kThinking = "Thinking in the enclave\u2026";
+const std::string kLengthLimit = "That reply hit the length limit. Ask me to continue.";
+const std::string kReady = "Ready for your review.";
+const std::string kNoAnswer = "I didn't get an answer back. Try again.";
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::string trimmed(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+VeskCloudAgent::VeskCloudAgent(VeskAICloud cloud, std::shared_ptr<core::AgentToolbox> toolbox)
+    : cloud_(std::move(cloud)), toolbox_(std::move(toolbox)), state_(systemPrompt("", {})) {}
+
+VeskCloudAgent::~VeskCloudAgent() = default;
+
+void VeskCloudAgent::reset() {
+  state_.clearHistory();
+  state_.setPreflight(std::nullopt);
+}
+
+void VeskCloudAgent::setContext(const std::string& name, const std::vector<std::string>& memory) {
+  state_.setInstructions(systemPrompt(name, memory));
+}
+
+std::string VeskCloudAgent::systemPrompt(const std::string& name, const std::vector<std::string>& memory) {
+  const std::string device(CloudTexts::device);
+  const std::string base =
+      "You are Brisel, a private AI assistant. Right now you run in Brisel's Private Cloud mode: on VESK AI Cloud, "
+      "inside a hardware enclave (Intel TDX with NVIDIA confidential GPUs) that the user's " +
+      device + " verified before sending this. Brisel keeps the chat on the " + device +
+      " and has no server of its own.\nYou can use tools for prices, the user's balances and Hyperliquid account, "
+      "maths, markets and yields. Use them instead of guessing; never invent prices or balances. The prepare_ tools "
+      "only open a review screen: the user approves with " +
+      core::ToolChat::bioWord() +
+      ". Never say a trade, swap or transfer happened; say it is ready for review.\nKeep answers short and plain: a "
+      "few sentences, simple words, no filler. Do not use middle dots as separators. If you don't know something, "
+      "say so.";
+  return core::BriselPrompt::system(base, name, memory);
+}
+
+std::optional<VeskCloudAgent::ParsedCompletion> VeskCloudAgent::completion(std::span<const std::uint8_t> body) {
+  json top;
+  try {
+    top = json::parse(body.begin(), body.end());
+  } catch (const json::exception&) {
+    return std::nullopt;
+  }
+  if (!top.is_object() || !top.contains("id") || !top["id"].is_string()) return std::nullopt;
+  if (!top.contains("choices") || !top["choices"].is_array() || top["choices"].empty()) return std::nullopt;
+  for (const auto& c : top["choices"]) {
+    if (!c.is_object()) return std::nullopt;
+  }
+  const auto& first = top["choices"][0];
+  if (!first.contains("message") || !first["message"].is_object()) return std::nullopt;
+  ParsedCompletion parsed{top["id"].get<std::string>(), first["message"], std::nullopt};
+  if (first.contains("finish_reason") && first["finish_reason"].is_string()) {
+    parsed.finish = first["finish_reason"].get<std::string>();
+  }
+  return parsed;
+}
+
+std::string VeskCloudAgent::clean(std::string_view input) {
+  std::string text(input);
+  for (auto open = text.find("<think>"); open != std::string::npos; open = text.find("<think>")) {
+    const auto close = text.find("</think>", open);
+    text.erase(open, close == std::string::npos ? std::string::npos : close + 8 - open);
+  }
+  if (const auto close = text.find("</think>"); close != std::string::npos) text.erase(0, close + 8);
+  replaceAll(text, " \u00B7 ", ", ");
+  replaceAll(text, "\u00B7", ",");
+  return trimmed(text);
+}
+
+std::string VeskCloudAgent::describe(const std::exception& error) {
+  if (const auto* failure = dynamic_cast<const VeskAICloud::Failure*>(&error)) return failure->description();
+  if (const auto* http = dynamic_cast<const platform::HttpError*>(&error)) {
+    // libcurl cannot resolve any name without a network.
+    if (http->kind() == platform::HttpError::Kind::cannotConnect && http->curlCode() == 6) {
+      return "T" + std::string(CloudTexts::thisDevice.substr(1)) + " is offline. On-device mode still works.";
+    }
+    if (http->kind() == platform::HttpError::Kind::pinnedKeyMismatch) {
+      return "VESK AI Cloud's server showed a different key than the one its enclave attested, so nothing was sent.";
+    }
+  }
+  return error.what();
+}
+
+std::optional<VeskAICloud::Model> VeskCloudAgent::replacement(const std::string& model, const VeskAICloud& cloud,
+                                                              std::stop_token stop) {
+  std::vector<VeskAICloud::Model> models;
+  try {
+    models = cloud.models(std::move(stop));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (std::any_of(models.begin(), models.end(), [&](const auto& m) { return m.id == model; })) return std::nullopt;
+  const auto preferred = std::find_if(models.begin(), models.end(),
+                                      [](const auto& m) { return m.id == VeskAICloud::defaultModel; });
+  if (preferred != models.end()) return *preferred;
+  if (models.empty()) return std::nullopt;
+  return models.front();
+}
+
+Preflight VeskCloudAgent::preflight(const std::string& model, bool force, std::stop_token stop) {
+  if (!force) {
+    if (auto stored = state_.preflight(); stored && stored->model == model &&
+                                          platform::Date::now().secondsSince(stored->fetchedAt) < evidenceMaxAge &&
+                                          stored->passed()) {
+      return *stored;
+    }
+  }
+  if (auto stored = state_.preflight(); stored && stored->connection) stored->connection->invalidate();
+  auto fresh = Preflight::run(model, cloud_, true, true, std::move(stop));
+  state_.setPreflight(fresh);
+  return fresh;
+}
+
+void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink& sink, std::stop_token stop) {
+  const auto model = VeskAICloud::model();
+  const std::string device(CloudTexts::thisDevice);
+  sink(AgentEvent::status("Checking the enclave\u2026"));
+  std::optional<Preflight> checked;
+  try {
+    checked = preflight(model, false, stop);
+  } catch (const std::exception& error) {
+    if (stop.stop_requested()) return;
+    sink(AgentEvent::steps(0));
+    const auto* failure = dynamic_cast<const VeskAICloud::Failure*>(&error);
+    if (failure && failure->kind() == VeskAICloud::Failure::Kind::http && failure->code() == 400) {
+      if (const auto next = replacement(model, cloud_, stop)) {
+        VeskAICloud::setModel(next->id);
+        std::string shortName = model;
+        std::string_view rest = model;
+        while (!rest.empty()) {
+          const auto slash = rest.rfind('/');
+          const auto part = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+          if (!part.empty()) {
+            shortName = std::string(part);
+            break;
+          }
+          rest = slash == std::string_view::npos ? std::string_view() : rest.substr(0, slash);
+        }
+        sink(AgentEvent::text(shortName + " is no longer on VESK AI Cloud, so Private Cloud now uses " + next->name +
+                              ". Your message stayed on " + device + ". Send it again."));
+        return;
+      }
+    }
+    sink(AgentEvent::text("I couldn't reach VESK AI Cloud to check its enclave, so your message stayed on " + device +
+                          ". " + describe(error)));
+    return;
+  }
+  if (stop.stop_requested()) return;
+  const Preflight& pre = *checked;
+  const auto refusal = [&] { return pre.proof(0, 0, std::nullopt, {}); };
+
+  if (!pre.passed()) {
+    std::vector<std::string> titles;
+    for (const auto& c : pre.checks) {
+      if (c.status == CloudProof::Status::fail && titles.size() < 3) titles.push_back(c.title);
+    }
+    std::string joined;
+    for (const auto& t : titles) joined += (joined.empty() ? "" : ", ") + t;
+    sink(AgentEvent::steps(0));
+    sink(AgentEvent::text("I didn't send your message. The enclave's evidence failed: " + joined + ". Nothing left " +
+                          device + "."));
+    sink(AgentEvent::proof(refusal()));
+    // The forgotten evidence's connection is closed as well: nothing may go out on it.
+    if (pre.connection) pre.connection->invalidate();
+    state_.setPreflight(std::nullopt);
+    return;
+  }
+  if (!pre.gpuVerdicts()) {
+    sink(AgentEvent::steps(0));
+    sink(AgentEvent::text("I couldn't get NVIDIA's verdict on the enclave's GPUs, so I didn't send your message. "
+                          "Nothing left " +
+                          device + ". Try again in a moment."));
+    sink(AgentEvent::proof(refusal()));
+    if (pre.connection) pre.connection->invalidate();
+    state_.setPreflight(std::nullopt);
+    return;
+  }
+  const auto key = VeskAICloud::apiKey();
+  if (!key) {
+    sink(AgentEvent::steps(0));
+    if (VeskAICloud::usesSharedKey()) {
+      sink(AgentEvent::text("The enclave checks out, but today's " + std::to_string(SharedQuota::perDay) +
+                            " free Private Cloud messages are used up, so I didn't send your message. Add your own "
+                            "VESK AI Cloud key in Settings, Private Cloud, or switch to On-device."));
+    } else {
+      sink(AgentEvent::text("The enclave checks out (tap Enclave verified below to see every check), but there's no "
+                            "VESK AI Cloud API key yet, so I didn't send your message. Add one in Settings, Private "
+                            "Cloud."));
+    }
+    sink(AgentEvent::proof(refusal()));
+    return;
+  }
+  run(prompt, model, *key, VeskAICloud::usesSharedKey(), pre, sink, stop);
+}
+
+void VeskCloudAgent::run(const std::string& prompt, const std::string& model, const std::string& key, bool shared,
+                         const Preflight& pre, const core::AgentEventSink& sink, std::stop_token stop) {
+  state_.append(json{{"role", "user"}, {"content", prompt}});
+  sink(AgentEvent::status(kThinking));
+
+  std::vector<core::Action> actions;
+  std::string text;
+  std::int64_t steps = 0;
+  std::vector<std::optional<GatewayConnection::Use>> uses;
+  std::vector<std::shared_future<SignedCheck>> signatures;
+  bool counted = false;
+  // Only the attested server key may receive the prompt: a new connection to any other key fails
+  // inside its handshake, before a byte of the request is written.
+  const auto pin = pre.bundle.gateway.tlsFingerprint;
+
+  try {
+    for (int round = 0; round < maxRounds; ++round) {
+      if (stop.stop_requested()) return;
+      const bool last = round == maxRounds - 1;
+      std::optional<platform::Bytes> tools;
+      if (toolbox_ && !last) tools = CloudTools::schemaData();
+      const auto body = state_.body(model, tools);
+      auto sent = cloud_.complete(body, key, pre.connection.get(), pin, stop);
+      uses.push_back(sent.use);
+      if (shared && !counted) {
+        SharedQuota::advance();
+        counted = true;
+      }
+      const auto parsed = completion(sent.body);
+      if (!parsed) throw VeskAICloud::Failure::bad("VESK AI Cloud sent a reply I couldn't read.");
+
+      {
+        auto promise = std::make_shared<std::promise<SignedCheck>>();
+        signatures.push_back(promise->get_future().share());
+        // Runs on beyond the reply when it ends early: its result is then simply not used.
+        std::thread([promise, cloud = cloud_, id = parsed->id, key, body, response = sent.body, model, pre] {
+          promise->set_value(checkSignature(cloud, id, key, body, response, model, pre));
+        }).detach();
+      }
+
+      const auto& message = parsed->message;
+      json calls = json::array();
+      if (message.contains("tool_calls") && message["tool_calls"].is_array()) {
+        bool objects = true;
+        for (const auto& c : message["tool_calls"]) objects = objects && c.is_object();
+        if (objects) calls = message["tool_calls"];
+      }
+      const json content = message.contains("content") ? message["content"] : json();
+
+      if (!calls.empty() && toolbox_) {
+        state_.append(json{{"role", "assistant"},
+                           {"tool_calls", calls},
+                           {"content", content.is_string() ? content : json(nullptr)}});
+        for (const auto& call : calls) {
+          const json function = call.contains("function") && call["function"].is_object() ? call["function"] : json();
+          const std::string name = function.is_object() && function.contains("name") && function["name"].is_string()
+                                       ? function["name"].get<std::string>()
+                                       : "";
+          const std::string arguments =
+              function.is_object() && function.contains("arguments") && function["arguments"].is_string()
+                  ? function["arguments"].get<std::string>()
+                  : "{}";
+          const auto adjusted = core::ToolGuard::adjusted(name, arguments, state_.userText());
+          auto object = core::JSONValue::parse(adjusted);
+          if (!object || !object->isObject()) object = core::JSONValue::fromObject({});
+          sink(AgentEvent::status(core::ToolStatus::label(name, *object) + "\u2026"));
+          // Arguments that give one key twice are refused before any guard or tool reads them.
+          std::optional<std::string> refused;
+          if (const auto raw = core::JSONValue::parse(arguments)) refused = core::ToolGuard::duplicateKeyRefusal(*raw);
+          if (!refused) refused = core::ToolGuard::refusal(name, *object, state_.userText());
+          if (!refused && name == "prepare_multisend") {
+            refused = core::ToolGuard::multisendRefusal(*object, state_.userTextWithFiles());
+          }
+          const core::ToolOutcome outcome =
+              refused ? core::ToolOutcome(*refused) : toolbox_->run(name, adjusted, stop);
+          if (outcome.action) core::ToolChat::add(*outcome.action, actions);
+          const std::string callID = call.contains("id") && call["id"].is_string() ? call["id"].get<std::string>() : "";
+          state_.append(json{{"role", "tool"}, {"tool_call_id", callID}, {"content", core::ToolResult::clean(outcome.content)}});
+        }
+        sink(AgentEvent::status(kThinking));
+        steps += static_cast<std::int64_t>(calls.size());
+        if (last) {
+          text = actions.empty() ? kNoAnswer : kReady;
+          break;
+        }
+        continue;
+      }
+
+      text = clean(content.is_string() ? content.get<std::string>() : "");
+      const bool length = parsed->finish == "length";
+      state_.append(json{{"role", "assistant"}, {"content", text}});
+      if (text.empty()) {
+        text = length ? kLengthLimit : (actions.empty() ? kNoAnswer : kReady);
+      } else if (length) {
+        text += "\n\n" + kLengthLimit;
+      }
+      break;
+    }
+  } catch (const std::exception& error) {
+    if (stop.stop_requested()) return;
+    if (const auto* http = dynamic_cast<const platform::HttpError*>(&error);
+        http && http->kind() == platform::HttpError::Kind::cancelled && stop.stop_requested()) {
+      return;
+    }
+    sink(AgentEvent::steps(steps));
+    sink(AgentEvent::text("Private Cloud stopped: " + describe(error)));
+    state_.dropLastUser();
+    return;
+  }
+
+  sink(AgentEvent::steps(steps));
+  sink(AgentEvent::block(core::TextBlock{""}));
+  std::size_t start = 0;
+  while (true) {
+    const auto space = text.find(' ', start);
+    const auto piece = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
+    if (stop.stop_requested()) return;
+    sink(AgentEvent::text(piece + " "));
+    core::waitFor(stop, wordPause_);
+    if (space == std::string::npos) break;
+    start = space + 1;
+  }
+
+  sink(AgentEvent::status("Checking the reply's signature\u2026"));
+  std::vector<SignedCheck> checks;
+  for (auto& s : signatures) checks.push_back(s.get());
+  if (!actions.empty()) {
+    const bool verified = !checks.empty() && std::all_of(checks.begin(), checks.end(),
+                                                         [](const SignedCheck& c) { return c.fullyVerified(); });
+    if (verified) {
+      sink(AgentEvent::block(core::ActionsBlock{actions}));
+    } else {
+      sink(AgentEvent::block(
+          core::TextBlock{"The reply's signature didn't verify, so I left out its review buttons. Try again."}));
+    }
+  }
+  sink(AgentEvent::steps(steps));
+  sink(AgentEvent::proof(proof(pre, checks, tlsCheck(pre, uses))));
+}
+
+// ---- Signatures and proof ----
+
+VeskCloudAgent::SignedCheck VeskCloudAgent::checkSignature(const VeskAICloud& cloud, const std::string& id,
+                                                           const std::string& key, const platform::Bytes& request,
+                                                           const platform::Bytes& response, const std::string& model,
+                                                           const Preflight& preflight, std::stop_token stop) {
+  const auto record = cloud.signature(id, key, std::move(stop));
+  if (!record) return {false, std::nullopt, false, false, "No signature available for " + id};
+  SignedCheck check{true, record->kind, false, false, ""};
+  std::string expectedText;
+  if (record->kind == "provider_tee") {
+    expectedText = ResponseSignature::expectedText(request, response, model);
+  } else if (record->kind == "gateway") {
+    expectedText = ResponseSignature::expectedText(request, response, std::nullopt);
+  } else {
+    check.detail = "Unknown signature kind " + record->kind.value_or("none");
+    return check;
+  }
+  check.textMatches = record->text == expectedText;
+  std::string signer;
+  if (record->kind == "provider_tee") {
+    std::vector<std::string> matching;
+    for (const auto& s : preflight.verifiedModelSigners()) {
+      if (equalsIgnoringCase(s, record->signingAddress)) matching.push_back(s);
+    }
+    if (matching.size() != 1) {
+      check.detail = "Signer " + record->signingAddress + " matches " + std::to_string(matching.size()) +
+                     " verified reports";
+      return check;
+    }
+    signer = matching.front();
+  } else {
+    signer = preflight.gatewaySigner();
+  }
+  const auto outcome = record->verify(expectedText, signer, "ecdsa");
+  using Case = ResponseSignature::Outcome::Case;
+  switch (outcome.which) {
+    case Case::verified:
+      check.signerMatches = true;
+      check.detail = "Recovered " + AttestationVerifier::shortKey(signer);
+      break;
+    case Case::signerMismatch:
+      check.detail = "Recovered " + AttestationVerifier::shortKey(outcome.detail) + ", not the attested key";
+      break;
+    case Case::unsupported:
+      check.detail = "Unsupported: " + outcome.detail;
+      break;
+    case Case::textMismatch:
+      check.detail = "Signed text is for other bytes";
+      break;
+    case Case::badSignature:
+      check.detail = "Signature doesn't verify";
+      break;
+  }
+  return check;
+}
+
+CloudProof VeskCloudAgent::proof(const Preflight& preflight, const std::vector<SignedCheck>& checks,
+                                 const std::optional<Check>& tls) {
+  const std::string group(CloudProof::replyGroup);
+  const auto device = CloudProof::Source::device;
+  const auto n = static_cast<std::int64_t>(checks.size());
+  std::set<std::string> kinds;
+  std::int64_t signedCount = 0;
+  const SignedCheck* firstMissing = nullptr;
+  bool textsMatch = true, signersMatch = true;
+  for (const auto& c : checks) {
+    if (c.kind) kinds.insert(*c.kind);
+    if (c.fullyVerified()) ++signedCount;
+    if (!c.available && !firstMissing) firstMissing = &c;
+    textsMatch = textsMatch && c.textMatches;
+    signersMatch = signersMatch && c.signerMatches;
+  }
+  std::optional<std::string> kind;
+  if (kinds.size() == 1) {
+    kind = *kinds.begin();
+  } else if (kinds.size() > 1) {
+    kind = "mixed";
+  }
+  const bool onlyModel = kinds == std::set<std::string>{"provider_tee"};
+
+  std::vector<Check> reply;
+  const auto age = static_cast<long long>(platform::Date::now().secondsSince(preflight.fetchedAt));
+  reply.push_back(Check{"reply.pre", group,
+                        "Enclave checked before the prompt left " + std::string(CloudTexts::thisDevice),
+                        "Evidence fetched " + std::to_string(age) + "s before this reply", CloudProof::Status::pass,
+                        device});
+  if (tls) reply.push_back(*tls);
+  {
+    std::string detail;
+    if (firstMissing) {
+      detail = firstMissing->detail;
+    } else if (onlyModel) {
+      detail = "Signed by the model enclave";
+    } else {
+      detail = "Kinds: ";
+      bool first = true;
+      for (const auto& k : kinds) {
+        detail += (first ? "" : ", ") + k;
+        first = false;
+      }
+    }
+    reply.push_back(Check{"reply.sig", group,
+                          n == 1 ? "Reply signed by the enclave"
+                                 : "All " + std::to_string(n) + " completions signed by the enclave",
+                          detail, firstMissing || n == 0 ? CloudProof::Status::fail : CloudProof::Status::pass,
+                          device});
+  }
+  reply.push_back(Check{"reply.bytes", group, "Signature covers the exact request and response bytes",
+                        "SHA-256 of what " + std::string(CloudTexts::thisDevice) + " sent and received",
+                        firstMissing ? CloudProof::Status::skipped
+                                     : (textsMatch ? CloudProof::Status::pass : CloudProof::Status::fail),
+                        device});
+  {
+    std::string detail;
+    const auto mismatch = std::find_if(checks.begin(), checks.end(), [](const auto& c) { return !c.signerMatches; });
+    if (mismatch != checks.end()) {
+      detail = mismatch->detail;
+    } else if (!checks.empty()) {
+      detail = checks.front().detail;
+    }
+    reply.push_back(Check{"reply.signer", group, "Signer is the attested model key", detail,
+                          firstMissing ? CloudProof::Status::skipped
+                                       : (signersMatch && onlyModel ? CloudProof::Status::pass : CloudProof::Status::fail),
+                          device});
+  }
+  if (kinds.contains("gateway")) {
+    reply.push_back(Check{"reply.gw", group, "Some completions were signed by the gateway, not the model",
+                          "A gateway signature doesn't prove which model wrote the bytes", CloudProof::Status::fail,
+                          device});
+  }
+  return preflight.proof(n, signedCount, kind, reply);
+}
+
+std::optional<Check> VeskCloudAgent::tlsCheck(const Preflight& preflight,
+                                              const std::vector<std::optional<GatewayConnection::Use>>& uses) {
+  if (!preflight.connection) return std::nullopt;
+  const bool tlsPassed = std::any_of(preflight.checks.begin(), preflight.checks.end(), [](const Check& c) {
+    return c.id == "gw.tls" && c.status == CloudProof::Status::pass;
+  });
+  if (!tlsPassed) return std::nullopt;
+  const bool same = preflight.attestationUse && !uses.empty() && std::all_of(uses.begin(), uses.end(), [&](const auto& u) {
+                      return u && u->connection == preflight.attestationUse->connection && u->reused;
+                    });
+  const auto handshakes = preflight.connection->handshakes();
+  Check check{"reply.tls", std::string(CloudProof::replyGroup), "Prompt sent on that same verified connection", "",
+              CloudProof::Status::pass, CloudProof::Source::device};
+  if (same && handshakes.size() == preflight.handshakesAtFetch) {
+    check.detail = "One connection for the attestation and the prompt, no new handshake";
+  } else if (std::any_of(handshakes.begin(), handshakes.end(),
+                         [&](const std::string& h) { return h != handshakes.front(); })) {
+    check.status = CloudProof::Status::fail;
+    check.detail = "A different server key was seen on this session";
+  } else {
+    check.status = CloudProof::Status::skipped;
+    check.detail =
+        "The connection was re-opened. The new one showed the same attested key, which VESK counts as inconclusive";
+  }
+  return check;
+}
+
+}  // namespace brisel::cloud

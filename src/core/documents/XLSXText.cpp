@@ -1,0 +1,414 @@
+#include "core/documents/XLSXText.h"
+
+#include "core/documents/ZipArchive.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <limits>
+#include <map>
+#include <memory>
+
+namespace brisel::core {
+
+namespace {
+
+constexpr int kMaxColumn = 16383;
+
+std::string_view localName(std::string_view name) {
+  const auto colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+using Attributes = const XML_Char**;
+
+std::optional<std::string_view> attribute(Attributes attrs, std::string_view name) {
+  for (auto a = attrs; a && a[0]; a += 2) {
+    if (name == a[0]) return std::string_view(a[1]);
+  }
+  return std::nullopt;
+}
+
+// One streaming pass over an XML member. Each handler is used for one document only.
+class Handler {
+ public:
+  virtual ~Handler() = default;
+  virtual void start(std::string_view name, Attributes attrs) = 0;
+  virtual void characters(std::string_view) {}
+  virtual void end(std::string_view name) = 0;
+
+  // Parses `bytes` with this handler. A malformed document keeps whatever was collected before the
+  // fault. No namespace processing: names arrive with their prefixes and are reduced here.
+  void parse(const platform::Bytes& bytes) {
+    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), &XML_ParserFree);
+    if (!parser) return;
+    parser_ = parser.get();
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(
+        parser_,
+        [](void* self, const XML_Char* name, const XML_Char** attrs) {
+          static_cast<Handler*>(self)->start(localName(name), attrs);
+        },
+        [](void* self, const XML_Char* name) { static_cast<Handler*>(self)->end(localName(name)); });
+    XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* s, int len) {
+      static_cast<Handler*>(self)->characters(std::string_view(s, static_cast<std::size_t>(len)));
+    });
+    // Fed in slices, so that no length overflows Expat's int and a stop takes effect promptly.
+    constexpr std::size_t kSlice = 1 << 20;
+    const char* data = reinterpret_cast<const char*>(bytes.data());
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < bytes.size(); at += kSlice) {
+      const std::size_t n = std::min(kSlice, bytes.size() - at);
+      ok = XML_Parse(parser_, data + at, static_cast<int>(n), XML_FALSE) == XML_STATUS_OK;
+    }
+    if (ok) XML_Parse(parser_, nullptr, 0, XML_TRUE);
+    parser_ = nullptr;
+  }
+
+ protected:
+  void abort() {
+    if (parser_) XML_StopParser(parser_, XML_FALSE);
+  }
+
+ private:
+  XML_Parser parser_ = nullptr;
+};
+
+class SharedStrings final : public Handler {
+ public:
+  std::vector<std::string> out;
+
+  void start(std::string_view name, Attributes) override {
+    if (name == "si") {
+      inSI_ = true;
+      cur_.clear();
+    } else if (name == "t") {
+      inT_ = true;
+    } else if (name == "rPh") {
+      inRPh_ = true;  // phonetic guide text, not part of the string
+    }
+  }
+  void characters(std::string_view s) override {
+    if (inSI_ && inT_ && !inRPh_) cur_ += s;
+  }
+  void end(std::string_view name) override {
+    if (name == "si") {
+      inSI_ = false;
+      out.push_back(std::move(cur_));
+      cur_.clear();
+    } else if (name == "t") {
+      inT_ = false;
+    } else if (name == "rPh") {
+      inRPh_ = false;
+    }
+  }
+
+ private:
+  std::string cur_;
+  bool inT_ = false, inSI_ = false, inRPh_ = false;
+};
+
+struct WorkbookSheet {
+  std::string name;
+  std::string rid;
+  bool hidden = false;
+};
+
+class Workbook final : public Handler {
+ public:
+  std::vector<WorkbookSheet> out;
+
+  void start(std::string_view name, Attributes attrs) override {
+    if (name != "sheet" || !attrs || !attrs[0]) return;
+    const auto sheetName = attribute(attrs, "name");
+    if (!sheetName) return;
+    // The relationship id is written with a namespace prefix ("r:id"); take the first "id".
+    std::optional<std::string_view> rid;
+    for (auto a = attrs; a[0]; a += 2) {
+      if (localName(a[0]) == "id") {
+        rid = a[1];
+        break;
+      }
+    }
+    if (!rid) return;
+    const auto state = attribute(attrs, "state");
+    out.push_back({std::string(*sheetName), std::string(*rid), state && (*state == "hidden" || *state == "veryHidden")});
+  }
+  void end(std::string_view) override {}
+};
+
+class Rels final : public Handler {
+ public:
+  std::map<std::string, std::string, std::less<>> out;
+
+  void start(std::string_view name, Attributes attrs) override {
+    if (name != "Relationship") return;
+    const auto id = attribute(attrs, "Id");
+    const auto target = attribute(attrs, "Target");
+    if (id && target) out[std::string(*id)] = std::string(*target);
+  }
+  void end(std::string_view) override {}
+};
+
+// Column index of a cell reference ("A1" is 0, "AA10" is 26), or -1 when it starts with no letter.
+int columnOf(std::string_view reference) {
+  int col = 0;
+  for (char c : reference) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') break;
+    col = col * 26 + (c - 'A' + 1);
+    if (col > kMaxColumn + 1) break;  // dropped anyway
+  }
+  return col - 1;
+}
+
+std::optional<long long> parseInteger(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
+  unsigned long long magnitude = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (magnitude > static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + (negative ? 1 : 0)) {
+    return std::nullopt;
+  }
+  return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
+}
+
+locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return locale;
+}
+
+std::string shortest(double value, std::chars_format format) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+  if (ec != std::errc()) return {};
+  return std::string(buffer, end);
+}
+
+// A numeric cell value as the assistant should read it: integers keep their exact digits, whole
+// decimals lose their ".0", other values take their shortest round-trip form.
+std::string renderNumber(const std::string& text) {
+  if (text.find_first_of(".Ee") == std::string::npos) return text;
+  if (text.empty()) return text;
+  const unsigned char first = static_cast<unsigned char>(text[0]);
+  if (first == '\0' || first == ' ' || (first >= '\t' && first <= '\r')) return text;
+  char* end = nullptr;
+  const double value = strtod_l(text.c_str(), &end, cLocale());
+  if (end == text.c_str() || end != text.c_str() + text.size()) return text;
+  if (!std::isfinite(value)) return text;
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    return std::to_string(static_cast<long long>(value));
+  }
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e-4 && magnitude < 1e15) return shortest(value, std::chars_format::fixed);
+  return shortest(value, std::chars_format::scientific);
+}
+
+class SheetRows final : public Handler {
+ public:
+  explicit SheetRows(const std::vector<std::string>& shared) : shared_(shared) {}
+
+  std::vector<std::vector<std::string>> rows;
+  bool capped = false;
+
+  void start(std::string_view name, Attributes attrs) override {
+    if (name == "row") {
+      row_.clear();
+    } else if (name == "c") {
+      type_ = std::string(attribute(attrs, "t").value_or(""));
+      value_.clear();
+      const auto reference = attribute(attrs, "r");
+      col_ = reference ? columnOf(*reference) : static_cast<int>(std::min<std::size_t>(row_.size(), kMaxColumn + 1));
+    } else if (name == "v") {
+      inV_ = true;
+    } else if (name == "is") {
+      inIS_ = true;
+    } else if (name == "t") {
+      inT_ = true;
+    }
+  }
+
+  void characters(std::string_view s) override {
+    if (inV_ || (inIS_ && inT_)) value_ += s;
+  }
+
+  void end(std::string_view name) override {
+    if (name == "v") {
+      inV_ = false;
+    } else if (name == "t") {
+      inT_ = false;
+    } else if (name == "is") {
+      inIS_ = false;
+    } else if (name == "c") {
+      place(cellText());
+    } else if (name == "row") {
+      if (rows.size() < XLSXText::Sheet::maxRows) {
+        rows.push_back(std::move(row_));
+        row_.clear();
+      } else {
+        capped = true;
+        abort();
+      }
+    }
+  }
+
+ private:
+  std::string cellText() {
+    if (type_ == "s") {
+      const auto index = parseInteger(value_);
+      if (!index || *index < 0 || static_cast<unsigned long long>(*index) >= shared_.size()) return {};
+      return shared_[static_cast<std::size_t>(*index)];
+    }
+    if (type_ == "b") return value_ == "1" ? "TRUE" : "FALSE";
+    if (type_ == "inlineStr" || type_ == "str" || type_ == "e") return value_;
+    return renderNumber(value_);
+  }
+
+  void place(std::string text) {
+    if (col_ < 0 || col_ > kMaxColumn) return;
+    const auto col = static_cast<std::size_t>(col_);
+    if (row_.size() < col) row_.resize(col);
+    if (row_.size() == col) {
+      row_.push_back(std::move(text));
+    } else {
+      row_[col] = std::move(text);
+    }
+  }
+
+  const std::vector<std::string>& shared_;
+  std::vector<std::string> row_;
+  int col_ = 0;
+  std::string type_;
+  std::string value_;
+  bool inV_ = false, inIS_ = false, inT_ = false;
+};
+
+// Finder-style order of member names: runs of digits compare as numbers, letters without case.
+bool naturalLess(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  while (i < a.size() && j < b.size()) {
+    if (isDigit(a[i]) && isDigit(b[j])) {
+      std::size_t ei = i, ej = j;
+      while (ei < a.size() && isDigit(a[ei])) ++ei;
+      while (ej < b.size() && isDigit(b[ej])) ++ej;
+      std::string_view da = a.substr(i, ei - i), db = b.substr(j, ej - j);
+      while (da.size() > 1 && da[0] == '0') da.remove_prefix(1);
+      while (db.size() > 1 && db[0] == '0') db.remove_prefix(1);
+      if (da.size() != db.size()) return da.size() < db.size();
+      if (da != db) return da < db;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    const char ca = lower(a[i]), cb = lower(b[j]);
+    if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+    ++i;
+    ++j;
+  }
+  if ((a.size() - i) != (b.size() - j)) return (a.size() - i) < (b.size() - j);
+  return a < b;
+}
+
+std::string resolveTarget(std::string_view target) {
+  if (!target.empty() && target[0] == '/') return std::string(target.substr(1));
+  if (!target.starts_with("xl/")) return "xl/" + std::string(target);
+  return std::string(target);
+}
+
+}  // namespace
+
+std::optional<std::vector<XLSXText::Sheet>> XLSXText::sheets(std::string_view file) {
+  return read(ZipArchive::open(file));
+}
+
+std::optional<std::vector<XLSXText::Sheet>> XLSXText::sheets(const platform::Bytes& file) {
+  return read(ZipArchive::open(file));
+}
+
+std::optional<std::vector<XLSXText::Sheet>> XLSXText::read(const std::optional<ZipArchive>& zip) {
+  if (!zip || !zip->entry("xl/workbook.xml")) return std::nullopt;
+
+  SharedStrings shared;
+  if (const auto bytes = zip->read("xl/sharedStrings.xml")) shared.parse(*bytes);
+  Workbook workbook;
+  if (const auto bytes = zip->read("xl/workbook.xml")) workbook.parse(*bytes);
+  Rels rels;
+  if (const auto bytes = zip->read("xl/_rels/workbook.xml.rels")) rels.parse(*bytes);
+
+  struct Target {
+    std::string name;
+    std::string path;
+  };
+  std::vector<Target> targets;
+  bool anyHidden = false;
+  for (const auto& sheet : workbook.out) {
+    anyHidden = anyHidden || sheet.hidden;
+    if (sheet.hidden) continue;
+    const auto rel = rels.out.find(sheet.rid);
+    if (rel == rels.out.end()) continue;
+    targets.push_back({sheet.name, resolveTarget(rel->second)});
+  }
+
+  if (targets.empty() && !anyHidden) {
+    // Without a usable sheet list, read the worksheet members themselves in their natural order.
+    constexpr std::string_view prefix = "xl/worksheets/", stem = "xl/worksheets/sheet", suffix = ".xml";
+    for (const auto& entry : zip->entries()) {
+      const std::string_view path = entry.name;
+      if (path.size() >= stem.size() + suffix.size() && path.starts_with(stem) && path.ends_with(suffix)) {
+        targets.push_back({std::string(path.substr(prefix.size(), path.size() - prefix.size() - suffix.size())),
+                           std::string(path)});
+      }
+    }
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](const Target& a, const Target& b) { return naturalLess(a.path, b.path); });
+  }
+
+  std::vector<Sheet> out;
+  for (const auto& target : targets) {
+    const auto bytes = zip->read(target.path);
+    if (!bytes) continue;
+    SheetRows rows(shared.out);
+    rows.parse(*bytes);
+    out.push_back({target.name, std::move(rows.rows), rows.capped});
+  }
+  return out;
+}
+
+std::vector<std::string> XLSXText::csv(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::string> lines;
+  for (const auto& row : rows) {
+    std::size_t count = row.size();
+    while (count > 0 && row[count - 1].empty()) --count;
+    if (count == 0) continue;
+    std::string line;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) line += ',';
+      const std::string& cell = row[i];
+      if (cell.find_first_of(",\"\n") == std::string::npos) {
+        line += cell;
+        continue;
+      }
+      line += '"';
+      for (char c : cell) {
+        if (c == '"') line += '"';
+        line += c;
+      }
+      line += '"';
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace brisel::core

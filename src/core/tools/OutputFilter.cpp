@@ -1,0 +1,206 @@
+#include "core/tools/OutputFilter.h"
+
+#include "core/records/Equivalence.h"
+#include "core/text/Graphemes.h"
+#include "core/text/ScalarText.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace brisel::core {
+
+namespace {
+constexpr std::string_view kThinkOpen = "<think>";
+constexpr std::string_view kThinkClose = "</think>";
+constexpr std::string_view kMiddleDot = "\u00B7";
+constexpr std::size_t kKeyedSentence = 18;  // shorter sentences may repeat freely
+constexpr std::size_t kStreamingKey = 40;   // an unfinished sentence streams out from this length
+
+// " · " becomes ", ", then any other "·" becomes ",", scanning left to right. With `tail`, a trailing
+// " " or " ·" that may still become " · " is held there instead of being converted.
+std::string withCommas(std::string_view text, std::string* tail = nullptr) {
+  constexpr std::string_view separator = " \u00B7 ";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with(separator)) {
+      out += ", ";
+      i += separator.size();
+    } else if (tail && rest.size() < separator.size() && separator.starts_with(rest)) {
+      *tail = std::string(rest);
+      break;
+    } else if (rest.starts_with(kMiddleDot)) {
+      out += ',';
+      i += kMiddleDot.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+// Could `tail` (which starts with "<") still grow into a think tag or a stop marker?
+bool mayBecomeTag(std::string_view tail) {
+  if (kThinkOpen.starts_with(tail) || kThinkClose.starts_with(tail)) return true;
+  for (const auto marker : OutputFilter::stopMarkers) {
+    if (marker.starts_with(tail)) return true;
+  }
+  return false;
+}
+
+bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+// Byte offset just past the first sentence end (".", "!", "?" or a line break), or npos.
+std::size_t sentenceEnd(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = scalar::next(text, i);
+    if (c == '.' || c == '!' || c == '?' || isNewline(c)) return i;
+  }
+  return std::string_view::npos;
+}
+}  // namespace
+
+std::string OutputFilter::sentenceKey(std::string_view sentence) {
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(sentence.data(), static_cast<int32_t>(sentence.size())));
+  unicode.toLower(icu::Locale::getRoot());
+  std::string lower;
+  unicode.toUTF8String(lower);
+
+  std::string key;
+  std::string piece;
+  const auto endPiece = [&] {
+    if (piece.empty()) return;
+    if (!key.empty()) key.push_back(' ');
+    key += piece;
+    piece.clear();
+  };
+  for (std::size_t i = 0; i < lower.size();) {
+    const std::size_t start = i;
+    const char32_t c = scalar::next(lower, i);
+    if (c == '*' || c == '#' || scalar::isWhiteSpace(c)) {
+      endPiece();
+    } else {
+      piece.append(lower, start, i - start);
+    }
+  }
+  endPiece();
+  return nfc(key);
+}
+
+std::string OutputFilter::push(std::string_view chunk) {
+  if (finished_) return {};
+  buffer_.append(chunk);
+
+  std::size_t stopAt = std::string::npos;
+  for (const auto marker : stopMarkers) stopAt = std::min(stopAt, buffer_.find(marker));
+  if (stopAt != std::string::npos) {
+    buffer_.erase(stopAt);
+    finished_ = true;
+  }
+
+  std::string output;
+  while (!buffer_.empty()) {
+    if (inThink_) {
+      const auto closeAt = buffer_.find(kThinkClose);
+      if (closeAt == std::string::npos) break;
+      buffer_.erase(0, closeAt + kThinkClose.size());
+      inThink_ = false;
+      continue;
+    }
+    const auto closeAt = buffer_.find(kThinkClose);
+    const auto openAt = buffer_.find(kThinkOpen);
+    if (closeAt != std::string::npos && (openAt == std::string::npos || closeAt < openAt)) {
+      // Reasoning written without an opening tag: what is still held of it is dropped, and the
+      // answer after it starts like a fresh turn.
+      buffer_.erase(0, closeAt + kThinkClose.size());
+      output.clear();
+      pending_.clear();
+      separatorTail_.clear();
+      releasedTail_ = 0;
+      started_ = false;
+      continue;
+    }
+    if (openAt != std::string::npos) {
+      output.append(buffer_, 0, openAt);
+      buffer_.erase(0, openAt + kThinkOpen.size());
+      inThink_ = true;
+      continue;
+    }
+    if (const auto lt = buffer_.rfind('<');
+        lt != std::string::npos && mayBecomeTag(std::string_view(buffer_).substr(lt))) {
+      output.append(buffer_, 0, lt);
+      buffer_.erase(0, lt);
+      break;
+    }
+    output += buffer_;
+    buffer_.clear();
+  }
+
+  if (!started_) {
+    const auto first = scalar::firstNonWhiteSpace(output);
+    output.erase(0, first == std::string::npos ? output.size() : first);
+    if (!output.empty()) started_ = true;
+  }
+
+  std::string text = std::move(separatorTail_) + output;
+  separatorTail_.clear();
+  return guard(withCommas(std::move(text), &separatorTail_));
+}
+
+std::string OutputFilter::guard(std::string_view text) {
+  pending_.append(text);
+  std::string released;
+  for (auto end = sentenceEnd(pending_); end != std::string::npos; end = sentenceEnd(pending_)) {
+    const std::string key = sentenceKey(std::string_view(pending_).substr(0, end));
+    if (graphemeCount(key) >= kKeyedSentence) {
+      if (seen_.contains(key)) {
+        finished_ = true;
+        repeated_ = true;
+        pending_.clear();
+        separatorTail_.clear();
+        releasedTail_ = 0;
+        return released;
+      }
+      seen_.insert(key);
+    }
+    released.append(pending_, releasedTail_, end - releasedTail_);
+    releasedTail_ = 0;
+    pending_.erase(0, end);
+  }
+
+  if (pending_.size() <= releasedTail_) return released;
+  // Once an unfinished sentence streams, it keeps streaming: its key only grows, so it stays long
+  // enough and cannot turn into the start of a sentence already seen.
+  if (releasedTail_ == 0) {
+    const std::string key = sentenceKey(pending_);
+    if (graphemeCount(key) < kStreamingKey) return released;
+    // Keys that begin with `key` sort right at or after it.
+    if (const auto next = seen_.lower_bound(key); next != seen_.end() && next->starts_with(key)) return released;
+  }
+  released.append(pending_, releasedTail_);
+  releasedTail_ = pending_.size();
+  return released;
+}
+
+std::string OutputFilter::release() {
+  if (repeated_) return {};
+  pending_ += withCommas(separatorTail_);
+  separatorTail_.clear();
+  std::string out = pending_.substr(std::min(releasedTail_, pending_.size()));
+  pending_.clear();
+  releasedTail_ = 0;
+  return out;
+}
+
+std::string OutputFilter::newTurn() {
+  std::string out = release();
+  buffer_.clear();
+  started_ = false;
+  inThink_ = false;
+  return out;
+}
+
+std::string OutputFilter::flush() { return release(); }
+
+}  // namespace brisel::core

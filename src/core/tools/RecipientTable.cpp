@@ -1,0 +1,315 @@
+#include "core/tools/RecipientTable.h"
+
+#include "core/text/ScalarText.h"
+#include "core/text/TextPattern.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace brisel::core {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool allDigits(std::string_view text) {
+  for (char c : text) {
+    if (!isDigit(c)) return false;
+  }
+  return true;
+}
+
+// "^[0-9]{1,3}(,[0-9]{3})+(\.[0-9]+)?$"
+bool isThousandsGrouped(std::string_view text) {
+  const auto point = text.find('.');
+  const auto whole = text.substr(0, point);
+  if (point != std::string_view::npos) {
+    const auto fraction = text.substr(point + 1);
+    if (fraction.empty() || !allDigits(fraction)) return false;
+  }
+  const auto firstComma = whole.find(',');
+  if (firstComma == std::string_view::npos || firstComma < 1 || firstComma > 3) return false;
+  if (!allDigits(whole.substr(0, firstComma))) return false;
+  auto rest = whole.substr(firstComma);
+  while (!rest.empty()) {
+    if (rest.size() < 4 || rest[0] != ',' || !allDigits(rest.substr(1, 3))) return false;
+    rest.remove_prefix(4);
+  }
+  return true;
+}
+
+std::string withoutCommas(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ',') out += c;
+  }
+  return out;
+}
+
+// "^[0-9]*\.?[0-9]+$"
+bool isPlainDecimal(std::string_view text) {
+  if (text.empty() || !isDigit(text.back())) return false;
+  const auto point = text.find('.');
+  if (point == std::string_view::npos) return allDigits(text);
+  return allDigits(text.substr(0, point)) && allDigits(text.substr(point + 1)) && point + 1 < text.size();
+}
+
+std::vector<std::string> whiteSpaceWords(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const char32_t c = scalar::next(text, i);
+    if (scalar::isWhiteSpace(c)) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.append(text, start, i - start);
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// Lines split at every newline character, after "\r\n" became "\n".
+std::vector<std::string> lines(std::string_view text) {
+  const auto normalised = text::replacingAll(text, "\r\n", "\n");
+  std::vector<std::string> out;
+  std::string line;
+  for (std::size_t i = 0; i < normalised.size();) {
+    const std::size_t start = i;
+    const char32_t c = scalar::next(normalised, i);
+    if ((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029) {
+      out.push_back(std::move(line));
+      line.clear();
+    } else {
+      line.append(normalised, start, i - start);
+    }
+  }
+  out.push_back(std::move(line));
+  return out;
+}
+
+}  // namespace
+
+RecipientTable::Cells RecipientTable::cells(std::string_view line) {
+  constexpr std::array<char, 4> delimiters{'\t', ';', '|', ','};
+  std::array<int, 4> counts{};
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      for (std::size_t d = 0; d < delimiters.size(); ++d) {
+        if (c == delimiters[d]) ++counts[d];
+      }
+    }
+  }
+  std::size_t best = 0;
+  for (std::size_t d = 1; d < delimiters.size(); ++d) {
+    if (counts[d] > counts[best]) best = d;
+  }
+  Cells out;
+  if (counts[best] == 0) {
+    for (const auto& word : whiteSpaceWords(line)) {
+      auto piece = text::trimmedOf(word, "\"'`");
+      if (!piece.empty()) out.cells.push_back(std::move(piece));
+    }
+    return out;
+  }
+  const char delimiter = delimiters[best];
+  std::vector<std::string> raw;
+  std::string cell;
+  quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (c == delimiter && !quoted) {
+      raw.push_back(std::move(cell));
+      cell.clear();
+      quoted = false;
+    } else {
+      cell += c;
+    }
+  }
+  raw.push_back(std::move(cell));
+  for (auto& piece : raw) out.cells.push_back(text::trimmedOf(piece, " '`"));
+  out.delimited = true;
+  return out;
+}
+
+// The four shapes are plain ASCII classes, checked by hand: a pasted sheet tests every cell of every
+// line until one matches, and a regular-expression engine per cell costs more than the rest of the
+// reading.
+bool RecipientTable::looksLikeAddress(std::string_view text) {
+  const auto all = [&](auto allowed) { return std::all_of(text.begin(), text.end(), allowed); };
+  const auto hex = [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  const auto lowerHex = [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); };
+  const auto base58 = [](char c) {
+    return (c >= '1' && c <= '9') || (c >= 'A' && c <= 'H') || (c >= 'J' && c <= 'N') || (c >= 'P' && c <= 'Z') ||
+           (c >= 'a' && c <= 'k') || (c >= 'm' && c <= 'z');
+  };
+  // "^0x[0-9a-fA-F]{40}$"
+  if (text.size() == 42 && text.starts_with("0x") && std::all_of(text.begin() + 2, text.end(), hex)) return true;
+  // "^[1-9A-HJ-NP-Za-km-z]{32,44}$"
+  if (text.size() >= 32 && text.size() <= 44 && all(base58)) return true;
+  // "^[0-9a-f]{64}$"
+  if (text.size() == 64 && all(lowerHex)) return true;
+  // "^[a-z0-9_\-]+(\.[a-z0-9_\-]+)*\.(vesk|eth)$"
+  std::string_view name;
+  if (text.ends_with(".vesk")) {
+    name = text.substr(0, text.size() - 5);
+  } else if (text.ends_with(".eth")) {
+    name = text.substr(0, text.size() - 4);
+  } else {
+    return false;
+  }
+  if (name.empty() || name.front() == '.' || name.back() == '.' || name.find("..") != std::string_view::npos) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == '.'; });
+}
+
+std::optional<std::string> RecipientTable::amount(std::string_view cell) {
+  std::string text;
+  for (char c : cell) {
+    if (c != '$') text += c;
+  }
+  text = text::trimmed(text);
+  if (const auto space = text.find(' '); space != std::string::npos) {
+    if (space + 1 < text.size()) {
+      std::size_t at = space + 1;
+      if (text::isNumber(scalar::next(text, at))) return std::nullopt;
+    }
+    text.resize(space);
+  }
+  if (text.find(',') != std::string::npos) {
+    if (!isThousandsGrouped(text)) return std::nullopt;
+    text = withoutCommas(text);
+  }
+  if (!isPlainDecimal(text)) return std::nullopt;
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (!(value > 0)) return std::nullopt;
+  if (text.front() == '.') text.insert(text.begin(), '0');
+  return text;
+}
+
+std::optional<std::size_t> RecipientTable::amountColumn(const std::vector<std::string>& cells) {
+  if (cells.size() < 2) return std::nullopt;
+  for (const auto& cell : cells) {
+    if (amount(cell)) return std::nullopt;
+  }
+  static const TextPattern amountWord(R"(\bamounts?\b)");
+  static const TextPattern otherWord(R"(\b(amt|value|qty|quantity|total|sum|payment|payout|salary)\b)");
+  static const TextPattern unitWord(R"(^(pay|usd|usdc|usdt|usdt0|dai|eth|sol|vesk|tokens?)( \(.*\))?$)");
+  std::vector<std::string> folded;
+  for (const auto& cell : cells) folded.push_back(text::trimmed(text::lowercased(cell)));
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (amountWord.search(folded[i])) return i;
+  }
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (otherWord.search(folded[i]) || unitWord.search(folded[i])) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> RecipientTable::ungrouped(std::string_view text) {
+  if (text.find(',') == std::string_view::npos) return std::string(text);
+  if (!isThousandsGrouped(text)) return std::nullopt;
+  return withoutCommas(text);
+}
+
+std::vector<RecipientTable::Row> RecipientTable::parse(std::string_view text) {
+  static const TextPattern doubtful(R"(^\$?\s*[0-9][0-9.,]*,[0-9]|^\$?\s*[0-9]+ [0-9])");
+  std::vector<Row> rows;
+  bool header = false;
+  std::size_t headerWidth = 0;
+  std::size_t headerColumn = 0;
+  std::int64_t number = 0;
+  for (const auto& rawLine : lines(text)) {
+    ++number;
+    const auto line = text::trimmed(rawLine);
+    if (line.empty()) {
+      header = false, headerWidth = 0, headerColumn = 0;
+      continue;
+    }
+    const auto split = cells(line);
+    const auto& list = split.cells;
+    std::optional<std::size_t> addressAt;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (looksLikeAddress(list[i])) {
+        addressAt = i;
+        break;
+      }
+    }
+    if (addressAt) {
+      Row row;
+      row.address = list[*addressAt];
+      row.line = number;
+      if (header && split.delimited && *addressAt != headerColumn) {
+        bool beyond = false;
+        for (std::size_t i = headerWidth; i < list.size(); ++i) {
+          if (amount(list[i])) beyond = true;
+        }
+        if (list.size() > headerWidth && beyond) {
+          row.unclear = true;
+        } else if (headerColumn < list.size()) {
+          if (auto value = amount(list[headerColumn])) {
+            row.amount = std::move(*value);
+          } else {
+            row.unclear = !list[headerColumn].empty();
+          }
+        }
+        row.column = static_cast<std::int64_t>(headerColumn);
+      } else {
+        std::vector<std::string> amounts;
+        bool unclearCell = false;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+          if (i == *addressAt) continue;
+          if (auto value = amount(list[i])) {
+            amounts.push_back(std::move(*value));
+          } else if (doubtful.search(text::trimmed(list[i]))) {
+            unclearCell = true;
+          }
+        }
+        if (unclearCell || amounts.size() >= 2) {
+          row.unclear = true;
+        } else if (amounts.size() == 1) {
+          row.amount = amounts.front();
+        }
+      }
+      rows.push_back(std::move(row));
+      continue;
+    }
+    if (!split.delimited) continue;
+    if (const auto column = amountColumn(list)) {
+      header = true, headerWidth = list.size(), headerColumn = *column;
+      continue;
+    }
+    bool found = false;
+    for (const auto& cell : list) {
+      for (const auto& word : whiteSpaceWords(cell)) {
+        if (looksLikeAddress(word)) {
+          Row row;
+          row.address = word;
+          row.line = number;
+          row.unclear = true;
+          rows.push_back(std::move(row));
+          found = true;
+          break;
+        }
+      }
+      if (found) break;
+    }
+  }
+  return rows;
+}
+
+}  // namespace brisel::core

@@ -1,0 +1,240 @@
+#include "core/tools/ToolChat.h"
+
+#include "core/text/Graphemes.h"
+#include "core/tools/RecipientTable.h"
+#include "core/text/TextPattern.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace brisel::core {
+
+namespace {
+
+constexpr std::string_view kFileOpen = "<file>";
+constexpr std::string_view kFileClose = "</file>";
+constexpr std::string_view kFileIntro = "The user attached the file";
+
+std::mutex& bioWordMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& bioWordStorage() {
+  static std::string word = "Face ID";
+  return word;
+}
+
+char asciiLower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Byte offset of `needle` (ASCII) in `text` from `from`, ignoring ASCII case; npos when absent.
+std::size_t findFolded(std::string_view text, std::string_view needle, std::size_t from = 0) {
+  if (needle.size() > text.size()) return std::string_view::npos;
+  for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+    bool equal = true;
+    for (std::size_t k = 0; k < needle.size(); ++k) {
+      if (asciiLower(text[i + k]) != asciiLower(needle[k])) {
+        equal = false;
+        break;
+      }
+    }
+    if (equal) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t rfindFolded(std::string_view text, std::string_view needle, std::size_t from) {
+  std::size_t last = std::string_view::npos;
+  for (std::size_t at = findFolded(text, needle, from); at != std::string_view::npos;
+       at = findFolded(text, needle, at + 1)) {
+    last = at;
+  }
+  return last;
+}
+
+std::string replacingFolded(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t hit = findFolded(text, from); hit != std::string_view::npos; hit = findFolded(text, from, at)) {
+    out.append(text, at, hit - at);
+    out += to;
+    at = hit + from.size();
+  }
+  out.append(text, at);
+  return out;
+}
+
+}  // namespace
+
+ToolChat::ToolChat(std::string system, Config config, std::shared_ptr<AgentClock> clock)
+    : config_(std::move(config)),
+      system_(std::move(system)),
+      toolNames_([&] {
+        std::set<std::string> names;
+        if (config_.tools) {
+          for (auto& name : BriselPrompt::names(*config_.tools)) names.insert(std::move(name));
+        }
+        return names;
+      }()),
+      clock_(clock ? std::move(clock) : AgentClock::system()) {}
+
+ToolChat::Config ToolChat::config() const {
+  std::lock_guard lock(mutex_);
+  return config_;
+}
+
+void ToolChat::setConfig(Config config) {
+  std::lock_guard lock(mutex_);
+  config_ = std::move(config);
+}
+
+std::vector<BriselPrompt::Message> ToolChat::history() const {
+  std::lock_guard lock(mutex_);
+  return history_;
+}
+
+std::vector<BriselPrompt::Message> ToolChat::messages() const {
+  std::lock_guard lock(mutex_);
+  std::vector<BriselPrompt::Message> out{BriselPrompt::System{system_}};
+  out.insert(out.end(), history_.begin(), history_.end());
+  return out;
+}
+
+std::string ToolChat::system() const {
+  std::lock_guard lock(mutex_);
+  return system_;
+}
+
+void ToolChat::setSystem(std::string text) {
+  std::lock_guard lock(mutex_);
+  if (history_.empty()) {
+    system_ = std::move(text);
+    nextSystem_.reset();
+  } else {
+    nextSystem_ = std::move(text);
+  }
+}
+
+void ToolChat::setFamily(BriselPrompt::Family family) {
+  std::lock_guard lock(mutex_);
+  if (config_.family != family) config_.family = family;
+}
+
+void ToolChat::reset() {
+  std::lock_guard lock(mutex_);
+  history_.clear();
+  if (nextSystem_) {
+    system_ = std::move(*nextSystem_);
+    nextSystem_.reset();
+  }
+}
+
+std::string ToolChat::prompt(bool tools) const {
+  std::lock_guard lock(mutex_);
+  return promptLocked(tools);
+}
+
+std::string ToolChat::promptLocked(bool tools) const {
+  std::vector<BriselPrompt::Message> all{BriselPrompt::System{system_}};
+  all.insert(all.end(), history_.begin(), history_.end());
+  auto rendered = BriselPrompt::render(all, tools ? config_.tools : std::nullopt, config_.family, true);
+  const auto word = bioWord();
+  if (word != "Face ID") rendered = text::replacingAll(rendered, "Face ID", word);
+  return rendered;
+}
+
+void ToolChat::append(BriselPrompt::Message message) {
+  std::lock_guard lock(mutex_);
+  history_.push_back(std::move(message));
+}
+
+namespace {
+// Every user turn of `history`, each passed through `view`, one a line.
+std::string joinedUserTexts(const std::vector<BriselPrompt::Message>& history,
+                            std::string (*view)(std::string_view)) {
+  std::string out;
+  bool first = true;
+  for (const auto& message : history) {
+    if (const auto* user = std::get_if<BriselPrompt::User>(&message)) {
+      if (!first) out += '\n';
+      out += view(user->text);
+      first = false;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::string ToolChat::userText() const {
+  std::lock_guard lock(mutex_);
+  return joinedUserTexts(history_, &ToolChat::withoutFiles);
+}
+
+std::string ToolChat::userTextWithFiles() const {
+  std::lock_guard lock(mutex_);
+  return joinedUserTexts(history_, &ToolChat::withFileRows);
+}
+
+std::string ToolChat::withoutFiles(std::string_view text) {
+  std::string out(text);
+  while (true) {
+    const auto open = findFolded(out, kFileOpen);
+    if (open == std::string::npos) return out;
+    const bool framed = out.size() >= kFileIntro.size() && findFolded(out.substr(0, kFileIntro.size()), kFileIntro) == 0;
+    const std::size_t start = framed ? 0 : open;
+    const auto close = rfindFolded(out, kFileClose, open + kFileOpen.size());
+    const std::size_t end = close == std::string::npos ? out.size() : close + kFileClose.size();
+    out.erase(start, end - start);
+  }
+}
+
+std::string ToolChat::fileSafe(std::string_view text) {
+  return replacingFolded(replacingFolded(text, kFileClose, "</ file>"), kFileOpen, "< file>");
+}
+
+std::string ToolChat::withFileRows(std::string_view text) {
+  std::string out = withoutFiles(text);
+  for (std::size_t open = findFolded(text, kFileOpen); open != std::string_view::npos;) {
+    const std::size_t start = open + kFileOpen.size();
+    const auto close = findFolded(text, kFileClose, start);
+    const auto body = text.substr(start, close == std::string_view::npos ? std::string_view::npos : close - start);
+    for (const auto& row : RecipientTable::parse(body)) {
+      out += '\n';
+      out += row.address;
+    }
+    if (close == std::string_view::npos) break;
+    open = findFolded(text, kFileOpen, close + kFileClose.size());
+  }
+  return out;
+}
+
+std::string ToolChat::bioWord() {
+  std::lock_guard lock(bioWordMutex());
+  return bioWordStorage();
+}
+
+void ToolChat::setBioWord(std::string word) {
+  std::lock_guard lock(bioWordMutex());
+  bioWordStorage() = std::move(word);
+}
+
+bool ToolChat::trimHistory() {
+  std::lock_guard lock(mutex_);
+  const auto budget = static_cast<std::size_t>(std::max(config_.maxPromptChars, 0));
+  auto length = graphemeCount(promptLocked(true));
+  if (length <= budget) return false;
+  const std::size_t target = budget * 7 / 10;
+  bool removed = false;
+  while (length > target) {
+    if (history_.size() < 2) break;
+    auto next = std::find_if(history_.begin() + 1, history_.end(),
+                             [](const auto& m) { return std::holds_alternative<BriselPrompt::User>(m); });
+    if (next == history_.end()) break;
+    history_.erase(history_.begin(), next);
+    removed = true;
+    length = graphemeCount(promptLocked(true));
+  }
+  return removed;
+}
+
+}  // namespace brisel::core

@@ -1,0 +1,132 @@
+#pragma once
+
+// The on-device assistant's conversation state and its bounded tool loop: the system text, the
+// prompt messages so far and the loop limits; the prompt rendered under a size budget; the user's
+// own words for the money guards; and the static text rules that keep the model from claiming money
+// moves that did not happen. The assistant prepares money moves for the user's review; it never
+// carries one out.
+
+#include "core/records/Action.h"
+#include "core/agent/AgentClock.h"
+#include "core/agent/AgentEvent.h"
+#include "core/agent/AgentToolbox.h"
+#include "core/tools/BriselPrompt.h"
+#include "core/json/JSONValue.h"
+#include "core/tools/ToolOutcome.h"
+#include "core/agent/TurnGenerator.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace brisel::core {
+
+class ToolChat {
+ public:
+  struct Config {
+    BriselPrompt::Family family;
+    std::optional<std::vector<std::string>> tools;  // schema lines offered; none offers no tools
+    int maxRounds = 5;                              // most tool rounds in one reply
+    int maxCallsPerTurn = 6;                        // most calls taken from one model turn
+    int maxPromptChars = 22000;                     // prompt budget, in characters
+
+    Config(BriselPrompt::Family family, std::optional<std::vector<std::string>> tools)
+        : family(family), tools(std::move(tools)) {}
+  };
+
+  ToolChat(std::string system, Config config, std::shared_ptr<AgentClock> clock = AgentClock::system());
+
+  Config config() const;
+  void setConfig(Config config);
+  std::vector<BriselPrompt::Message> history() const;
+  // The system message, then the history.
+  std::vector<BriselPrompt::Message> messages() const;
+  const std::set<std::string>& toolNames() const { return toolNames_; }
+  std::string system() const;
+  bool busy() const { return busy_; }
+
+  // Takes effect at once on an empty history; otherwise at the next reset().
+  void setSystem(std::string text);
+  void setFamily(BriselPrompt::Family family);
+  // Starts a new conversation on the same tool chat.
+  void reset();
+
+  // The rendered prompt, ending with an open assistant turn; every "Face ID" reads as bioWord().
+  std::string prompt(bool tools) const;
+  // The user's messages joined by "\n", attached files removed.
+  std::string userText() const;
+  // The user's messages with what attached files may add: the addresses of the payee rows read
+  // from them. A file's other text is data, never the user's words.
+  std::string userTextWithFiles() const;
+
+  // The message without inlined attached files.
+  static std::string withoutFiles(std::string_view text);
+  // Attached text with its file tags defused, so it can neither open nor close a file frame.
+  static std::string fileSafe(std::string_view text);
+  // `text` with every file frame replaced by the addresses of the payee rows read from the file
+  // (one a line).
+  static std::string withFileRows(std::string_view text);
+
+  // The name of the check the user approves money moves with.
+  static std::string bioWord();
+  static void setBioWord(std::string word);
+
+  // Answers one user message (as the app composed it, attached files inlined): renders, generates,
+  // runs the model's tool calls through the guards and the toolbox for at most config().maxRounds
+  // rounds, and closes the reply. Every event goes to `cont` on the calling thread. Returns when the
+  // reply is over or soon after `stop` is requested; never finishes the caller's stream and never
+  // throws. `toolbox` may be null (tools are off). One reply runs at a time; a second one waits.
+  void reply(const std::string& to, TurnGenerator& generator, AgentToolbox* toolbox, const AgentEventSink& cont,
+             std::stop_token stop);
+
+  // ---- Text rules of the tool loop (static, pure) ----
+
+  static bool asksMoneyMove(std::string_view words);
+  static bool asksToSwap(std::string_view message);
+  static bool namesMoneyMove(std::string_view reply);
+  static bool claimsPrepared(std::string_view reply, bool inMoneyMessage);
+  static bool claimsDone(std::string_view reply, bool inMoneyMessage);
+  // Whether every dollar amount and percentage in the reply is within 1 % (or 0.01) of a number in
+  // the user and tool messages.
+  static bool numbersBacked(std::string_view reply, const std::vector<BriselPrompt::Message>& messages);
+  static std::vector<double> numbers(std::string_view text, std::string_view pattern);
+  // The money tool and arguments that the user's words ask for directly, if any.
+  static std::optional<std::pair<std::string, std::string>> appRoute(std::string_view message);
+  // The tool result opened a review.
+  static bool opened(std::string_view content);
+  // The short sentence shown after a money tool ran, if any.
+  static std::optional<std::string> routeNote(const ToolOutcome& outcome, std::string_view tool,
+                                              const JSONValue& arguments);
+  static std::size_t recipientCount(std::string_view argumentsJSON);
+  static bool isPayee(const std::optional<std::string>& address, std::string_view argumentsJSON);
+  // The action's title with the payee of its review ("Review send to 0x1234…cdef").
+  static std::optional<std::string> recipientTitle(const Action& action);
+  // Adds a review action so that several reviews stay apart and none shows twice.
+  static void add(const Action& action, std::vector<Action>& actions);
+
+ private:
+  struct Reply;
+  bool trimHistory();
+  std::string promptLocked(bool tools) const;
+  void append(BriselPrompt::Message message);
+  void finish(Reply& state, const std::string& to, TurnGenerator& generator, AgentToolbox* toolbox,
+              const AgentEventSink& cont, std::stop_token stop);
+
+  mutable std::mutex mutex_;
+  Config config_;
+  std::string system_;
+  std::optional<std::string> nextSystem_;
+  std::vector<BriselPrompt::Message> history_;
+  const std::set<std::string> toolNames_;
+  std::atomic<bool> busy_ = false;
+  std::shared_ptr<AgentClock> clock_;
+};
+
+}  // namespace brisel::core

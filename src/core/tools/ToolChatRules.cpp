@@ -1,0 +1,271 @@
+// The text rules of the tool loop: what the user asked for, what the model claims, which figures a
+// reply may quote, and how review actions are named and gathered.
+
+#include "core/text/Graphemes.h"
+#include "core/tools/MoneyIntent.h"
+#include "core/text/TextPattern.h"
+#include "core/tools/ToolChat.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace brisel::core {
+
+namespace {
+
+std::vector<std::string> sentences(const std::string& text) {
+  std::vector<std::string> out;
+  std::string current;
+  for (char c : text) {
+    if (c == '.' || c == '!' || c == '?' || c == '\n' || c == '\r') {
+      out.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  out.push_back(std::move(current));
+  return out;
+}
+
+// True when a sentence without an exempting word matches one of the first `count` patterns.
+bool claims(std::string_view reply, const TextPattern& exemption, const TextPattern* patterns, std::size_t count) {
+  for (const auto& sentence : sentences(text::lowercased(reply))) {
+    if (exemption.search(sentence)) continue;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (patterns[i].search(sentence)) return true;
+    }
+  }
+  return false;
+}
+
+std::optional<double> decimal(const std::string& text) {
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::vector<double> numbersWith(std::string_view text, const TextPattern& pattern) {
+  std::vector<double> out;
+  for (const auto& match : pattern.all(text)) {
+    for (std::size_t g = 1; g < match.groups.size(); ++g) {
+      if (!match.groups[g]) continue;
+      std::string digits;
+      for (char c : *match.groups[g]) {
+        if (c != ',') digits += c;
+      }
+      if (const auto value = decimal(digits)) out.push_back(*value);
+      break;
+    }
+  }
+  return out;
+}
+
+std::string readyNote() {
+  return "It's ready for your review below. Nothing moves until you approve it with " + ToolChat::bioWord() + ".";
+}
+
+}  // namespace
+
+bool ToolChat::asksMoneyMove(std::string_view words) {
+  static const TextPattern pattern(
+      R"(\b(send|sending|sent|pay|paying|paid|transfer\w*|swap\w*|bridg\w*|convert|trade\w*|buy|sell|long|short|deposit\w*|withdraw\w*|multisend|batch|stake|supply|lend|order|position|leverage)\b)");
+  return pattern.search(text::lowercased(words));
+}
+
+bool ToolChat::asksToSwap(std::string_view message) {
+  static const TextPattern pattern(R"(^(please\s+|can you\s+|could you\s+)?(swap|bridge|convert|exchange|trade)\b)");
+  const auto words = text::trimmed(text::lowercased(message));
+  if (!pattern.search(words)) return false;
+  for (const std::string_view question : {"how much", "what would", "quote"}) {
+    if (words.find(question) != std::string::npos) return false;
+  }
+  return true;
+}
+
+bool ToolChat::namesMoneyMove(std::string_view reply) {
+  static const TextPattern pattern(R"(\b(send|transfer|swap|bridge|trade|deposit|withdrawal|payment|multisend|batch send)s?\b)");
+  return pattern.search(text::lowercased(reply));
+}
+
+bool ToolChat::claimsPrepared(std::string_view reply, bool inMoneyMessage) {
+  static const TextPattern exemption(R"(\b(nothing|not|no|never)\b|n['’]t\b)");
+  static const std::array<TextPattern, 8> patterns{
+      TextPattern(R"(\b(trade|order|swap|send|transfer|position|deposit|withdrawal|payment|batch send)s?\s+(is\s+|are\s+)?(now\s+)?(prepared|ready for (your )?(review|approval)))"),
+      TextPattern(R"(\bprepared for (your )?(review|approval))"),
+      TextPattern(R"(\bready for (your )?(review|approval))"),
+      // The platform's own approval word counts as well ("your wallet password" on this system).
+      TextPattern(R"(\bwaiting for (your )?(face id|touch id|wallet password|approval))"),
+      TextPattern(R"(\b(review|approval) (sheet|screen) (is )?open)"),
+      TextPattern(R"(\bi(['’]ve| have) prepared\b)"),
+      TextPattern(R"(\bon the review (sheet|screen)\b)"),
+      TextPattern(R"(\b(is|been|now|it|it['’]s)\s+(prepared|ready for (your )?(review|approval)))"),
+  };
+  return claims(reply, exemption, patterns.data(), inMoneyMessage ? patterns.size() : 7);
+}
+
+bool ToolChat::claimsDone(std::string_view reply, bool inMoneyMessage) {
+  static const TextPattern exemption(R"(\b(nothing|not|no|never|once|after|when|if|until|unless|will|would)\b|n['’]t\b)");
+  static const std::array<TextPattern, 9> patterns{
+      TextPattern(R"(\b(went|gone) through\b)"),
+      TextPattern(R"(\b(has|have|had) been (sent|transferred|swapped|deposited|withdrawn|executed|completed|filled)\b)"),
+      TextPattern(R"(\bsuccessfully (sent|transferred|swapped|deposited|withdrew|withdrawn|executed|placed|filled)\b)"),
+      TextPattern(R"(\btransaction (is|was) (complete|confirmed|successful)\b)"),
+      TextPattern(R"(\b(your|the) (send|swap|transfer|trade|order|deposit|withdrawal|payment|batch send)s? (is|are|was|were) (now )?(done|complete|completed|confirmed|sent|filled|executed|through)\b)"),
+      TextPattern(R"(\bi(['’]ve| have)? (sent|transferred|swapped|deposited|withdrawn|executed)\b)"),
+      TextPattern(R"(\b(was|were) (sent|transferred|swapped|deposited|withdrawn|executed)\b)"),
+      TextPattern(R"(\bit(['’]s| is) (done|sent|confirmed)\b)"),
+      TextPattern(R"(\bfunds are (now )?in\b)"),
+  };
+  return claims(reply, exemption, patterns.data(), inMoneyMessage ? patterns.size() : 6);
+}
+
+std::vector<double> ToolChat::numbers(std::string_view text, std::string_view pattern) {
+  const TextPattern compiled(pattern, TextPattern::caseInsensitive);
+  return numbersWith(text, compiled);
+}
+
+bool ToolChat::numbersBacked(std::string_view reply, const std::vector<BriselPrompt::Message>& messages) {
+  static const TextPattern claimed(
+      R"(\$\s?([0-9][0-9,]*(?:\.[0-9]+)?)|([0-9][0-9,]*(?:\.[0-9]+)?)\s?(?:%|percent\b|usd\b|dollars\b))",
+      TextPattern::caseInsensitive);
+  static const TextPattern backing(R"(([0-9][0-9,]*(?:\.[0-9]+)?))", TextPattern::caseInsensitive);
+  const auto figures = numbersWith(reply, claimed);
+  if (figures.empty()) return true;
+  std::string sources;
+  bool first = true;
+  for (const auto& message : messages) {
+    const std::string* text = nullptr;
+    if (const auto* user = std::get_if<BriselPrompt::User>(&message)) text = &user->text;
+    if (const auto* tool = std::get_if<BriselPrompt::Tool>(&message)) text = &tool->text;
+    if (!text) continue;
+    if (!first) sources += '\n';
+    sources += *text;
+    first = false;
+  }
+  const auto backed = numbersWith(sources, backing);
+  for (const double c : figures) {
+    bool found = false;
+    for (const double b : backed) {
+      if (std::fabs(b - c) <= std::max(0.01 * std::fabs(b), 0.01)) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+std::optional<std::pair<std::string, std::string>> ToolChat::appRoute(std::string_view message) {
+  if (auto arguments = MoneyIntent::multisendArguments(message)) return std::pair{"prepare_multisend", std::move(*arguments)};
+  if (auto arguments = MoneyIntent::depositArguments(message)) return std::pair{"prepare_deposit", std::move(*arguments)};
+  if (auto arguments = MoneyIntent::withdrawArguments(message)) return std::pair{"prepare_withdraw", std::move(*arguments)};
+  return std::nullopt;
+}
+
+bool ToolChat::opened(std::string_view content) {
+  return content.find("review_opened") != std::string_view::npos ||
+         content.find("prepared_for_review") != std::string_view::npos;
+}
+
+std::optional<std::string> ToolChat::routeNote(const ToolOutcome& outcome, std::string_view tool,
+                                               const JSONValue& arguments) {
+  if (!outcome.action && !opened(outcome.content)) {
+    const auto value = JSONValue::parse(outcome.content);
+    if (!value) return std::nullopt;
+    if (const auto error = (*value)["error"]; error && error->string()) return *error->string();
+    if (const auto question = (*value)["question"]; question && question->string()) return *question->string();
+    if (const auto reasons = (*value)["reasons"]; reasons && reasons->arrayElements()) {
+      const auto& list = *reasons->arrayElements();
+      if (!list.empty() && list.front().string()) return *list.front().string();
+    }
+    return std::nullopt;
+  }
+  if (tool == "prepare_withdraw" && !arguments["amount"]) {
+    std::string note = "I opened the withdrawal for all of your";
+    if (const auto symbol = arguments["symbol"]; symbol && symbol->string()) note += " " + *symbol->string();
+    return note + " in Aave below. Tell me an amount if you want less. Nothing moves until you approve it with " +
+           bioWord() + ".";
+  }
+  return readyNote();
+}
+
+std::size_t ToolChat::recipientCount(std::string_view argumentsJSON) {
+  const auto value = JSONValue::parse(argumentsJSON);
+  if (!value) return 0;
+  const auto recipients = (*value)["recipients"];
+  const auto* list = recipients ? recipients->arrayElements() : nullptr;
+  return list ? list->size() : 0;
+}
+
+bool ToolChat::isPayee(const std::optional<std::string>& address, std::string_view argumentsJSON) {
+  if (!address) return true;
+  const auto trimmed = text::trimmed(*address);
+  if (trimmed.empty()) return true;
+  const auto value = JSONValue::parse(argumentsJSON);
+  if (!value) return false;
+  const auto recipients = (*value)["recipients"];
+  const auto* list = recipients ? recipients->arrayElements() : nullptr;
+  if (!list || list->empty()) return false;
+  const auto lowered = text::lowercased(trimmed);
+  for (const auto& element : *list) {
+    const auto payee = element["address"];
+    if (!payee || !payee->string()) continue;
+    const auto text = *payee->string();
+    if (text.starts_with("0x") ? text::lowercased(text) == lowered : text == trimmed) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> ToolChat::recipientTitle(const Action& action) {
+  if (!action.approval) return std::nullopt;
+  const std::vector<std::string>* to = nullptr;
+  for (const auto& line : action.approval->lines) {
+    if (!line.empty() && line.front() == "To") {
+      to = &line;
+      break;
+    }
+  }
+  if (!to || to->size() < 2) return std::nullopt;
+  const auto value = text::trimmed((*to)[1]);
+  if (value.empty()) return std::nullopt;
+  const auto length = graphemeCount(value);
+  std::string shown = value;
+  if (value.find(' ') == std::string::npos && length >= 17) {
+    shown = graphemePrefix(value, 6) + "…" + graphemeSuffix(value, 4);
+  } else if (length >= 29) {
+    shown = graphemePrefix(value, 27) + "…";
+  }
+  return action.title + " to " + shown;
+}
+
+void ToolChat::add(const Action& action, std::vector<Action>& actions) {
+  const auto bears = [&](const std::string& title) {
+    return std::any_of(actions.begin(), actions.end(), [&](const Action& a) { return a.title == title; });
+  };
+  for (const auto& existing : actions) {
+    if (existing.isSame(action)) return;
+  }
+  const auto& title = action.title;
+  const bool clash = std::any_of(actions.begin(), actions.end(), [&](const Action& a) {
+    return a.title == title || a.title.starts_with(title + " to ") || a.title.starts_with(title + " (");
+  });
+  if (!clash) {
+    actions.push_back(action);
+    return;
+  }
+  for (auto& existing : actions) {
+    if (existing.title != title) continue;
+    if (const auto retitled = recipientTitle(existing); retitled && !bears(*retitled)) existing = existing.titled(*retitled);
+    break;
+  }
+  const auto base = recipientTitle(action).value_or(action.title);
+  auto chosen = base;
+  for (int counter = 2; bears(chosen); ++counter) chosen = base + " (" + std::to_string(counter) + ")";
+  actions.push_back(action.titled(chosen));
+}
+
+}  // namespace brisel::core

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/json/JSONValue.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace brisel::core {
+
+// Checks a model's tool call against what the user actually wrote, before the call runs. A refusal
+// is a JSON text with an "error" key that the model reads as the tool's result; the tool is then not
+// run.
+struct ToolGuard {
+  ToolGuard() = delete;
+
+  // The tools that prepare a money move ("open_add_funds" is not one).
+  static const std::set<std::string>& moneyTools();
+
+  // "prepare_send" to an address the user never typed is refused.
+  static std::optional<std::string> refusal(std::string_view name, const JSONValue& arguments,
+                                            std::string_view userText);
+  // Whether `text` holds `address` as a whole token; "0x" addresses compare without case.
+  static bool userTyped(std::string_view address, std::string_view text);
+
+  // The arguments without a "chain" the user never named (money tools only); otherwise unchanged.
+  static std::string adjusted(std::string_view name, std::string_view argumentsJSON, std::string_view userText);
+  // A batch send to an address missing from the user's text (with the payee rows of attached files)
+  // is refused, quoting the first such address.
+  static std::optional<std::string> multisendRefusal(const JSONValue& arguments, std::string_view userTextWithFiles);
+
+  // Arguments that name one key twice in any object are refused: two readers of one text (a guard
+  // and the tool) could otherwise act on different values.
+  static std::optional<std::string> duplicateKeyRefusal(const JSONValue& arguments);
+  static bool hasDuplicateKeys(const JSONValue& value);
+};
+
+}  // namespace brisel::core

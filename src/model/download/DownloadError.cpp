@@ -1,0 +1,46 @@
+#include "model/download/DownloadError.h"
+
+#include <cstdio>
+
+namespace brisel::model {
+
+namespace {
+
+std::string gigabytes(std::int64_t bytes) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
+  return text;
+}
+
+}  // namespace
+
+DownloadError DownloadError::http(long status) {
+  DownloadError error(Kind::http, "The server answered " + std::to_string(status) + ".");
+  error.status_ = status;
+  return error;
+}
+
+DownloadError DownloadError::sizeMismatch(std::string what) {
+  DownloadError error(Kind::sizeMismatch, what + " came down the wrong size.");
+  error.subject_ = std::move(what);
+  return error;
+}
+
+DownloadError DownloadError::checksum(std::string path) {
+  DownloadError error(Kind::checksum, path + " failed its checksum.");
+  error.subject_ = std::move(path);
+  return error;
+}
+
+DownloadError DownloadError::noSpace(std::int64_t needed, std::int64_t free) {
+  DownloadError error(Kind::noSpace, "Not enough space. Brisel needs " + gigabytes(needed) +
+                                         " free and this computer has " + gigabytes(free) +
+                                         ". Free up some space, then try again.");
+  error.needed_ = needed;
+  error.free_ = free;
+  return error;
+}
+
+DownloadError DownloadError::offline() { return DownloadError(Kind::offline, "No internet connection."); }
+
+}  // namespace brisel::model

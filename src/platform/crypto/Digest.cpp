@@ -1,0 +1,110 @@
+#include "platform/crypto/Digest.h"
+
+#include <cryptopp/keccak.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <stdexcept>
+
+namespace brisel::platform {
+
+namespace {
+template <std::size_t N>
+std::array<std::uint8_t, N> evpDigest(const EVP_MD* md, std::span<const std::uint8_t> data) {
+  std::array<std::uint8_t, N> out{};
+  unsigned int len = 0;
+  if (EVP_Digest(data.data(), data.size(), out.data(), &len, md, nullptr) != 1 || len != N) {
+    throw std::runtime_error("digest failed");
+  }
+  return out;
+}
+
+template <std::size_t N>
+std::array<std::uint8_t, N> evpHmac(const EVP_MD* md, std::span<const std::uint8_t> key,
+                                    std::span<const std::uint8_t> data) {
+  std::array<std::uint8_t, N> out{};
+  unsigned int len = 0;
+  static const std::uint8_t empty = 0;
+  if (!HMAC(md, key.empty() ? &empty : key.data(), static_cast<int>(key.size()), data.data(), data.size(),
+            out.data(), &len) ||
+      len != N) {
+    throw std::runtime_error("HMAC failed");
+  }
+  return out;
+}
+}  // namespace
+
+Digest32 sha256(std::span<const std::uint8_t> data) { return evpDigest<32>(EVP_sha256(), data); }
+Digest48 sha384(std::span<const std::uint8_t> data) { return evpDigest<48>(EVP_sha384(), data); }
+Digest64 sha512(std::span<const std::uint8_t> data) { return evpDigest<64>(EVP_sha512(), data); }
+
+Digest32 keccak256(std::span<const std::uint8_t> data) {
+  CryptoPP::Keccak_256 hash;
+  hash.Update(data.data(), data.size());
+  Digest32 out{};
+  hash.Final(out.data());
+  return out;
+}
+
+Digest32 hmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data) {
+  return evpHmac<32>(EVP_sha256(), key, data);
+}
+Digest64 hmacSha512(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data) {
+  return evpHmac<64>(EVP_sha512(), key, data);
+}
+
+struct Sha256::State {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  ~State() { EVP_MD_CTX_free(ctx); }
+};
+
+Sha256::Sha256() : state_(std::make_unique<State>()) {
+  if (!state_->ctx || EVP_DigestInit_ex(state_->ctx, EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("SHA-256 unavailable");
+  }
+}
+Sha256::~Sha256() = default;
+Sha256::Sha256(Sha256&&) noexcept = default;
+Sha256& Sha256::operator=(Sha256&&) noexcept = default;
+
+void Sha256::update(std::span<const std::uint8_t> data) {
+  if (EVP_DigestUpdate(state_->ctx, data.data(), data.size()) != 1) throw std::runtime_error("SHA-256 failed");
+}
+
+Digest32 Sha256::finish() {
+  Digest32 out{};
+  unsigned int len = 0;
+  if (EVP_DigestFinal_ex(state_->ctx, out.data(), &len) != 1) throw std::runtime_error("SHA-256 failed");
+  return out;
+}
+
+std::string hexString(std::span<const std::uint8_t> bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (auto b : bytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 0x0F]);
+  }
+  return out;
+}
+
+std::optional<Bytes> bytesFromHex(std::string_view hex) {
+  if (hex.size() >= 2 && hex[0] == '0' && (hex[1] == 'x' || hex[1] == 'X')) hex.remove_prefix(2);
+  if (hex.size() % 2) return std::nullopt;
+  const auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  Bytes out(hex.size() / 2);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const int hi = value(hex[2 * i]), lo = value(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out[i] = static_cast<std::uint8_t>(hi << 4 | lo);
+  }
+  return out;
+}
+
+}  // namespace brisel::platform

@@ -1,0 +1,193 @@
+#include "wallet/evm/EVMClient.h"
+
+#include "wallet/Bytes.h"
+#include "wallet/evm/ERC20.h"
+#include "wallet/WalletError.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace brisel::wallet {
+
+namespace {
+
+std::optional<UInt128> quantity(const JSON* answer) {
+  if (!answer) return std::nullopt;
+  auto text = answer->string();
+  if (!text) return std::nullopt;
+  return uint128FromQuantity(*text);
+}
+
+std::optional<platform::Bytes> hexData(const JSON& answer) {
+  auto text = answer.string();
+  if (!text) return std::nullopt;
+  return bytesFromHex(*text);
+}
+
+// 2 x base + tip, saturating: a cap past 128 bits cannot be paid anyway.
+UInt128 feeCap(UInt128 baseFee, UInt128 tip) {
+  constexpr UInt128 kMax = std::numeric_limits<UInt128>::max();
+  if (baseFee > kMax / 2) return kMax;
+  const UInt128 twice = baseFee * 2;
+  return tip > kMax - twice ? kMax : twice + tip;
+}
+
+}  // namespace
+
+std::string quantityText(UInt128 value) {
+  if (value == 0) return "0x0";
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string digits;
+  while (value != 0) {
+    digits.insert(digits.begin(), kDigits[static_cast<int>(value & 0xF)]);
+    value >>= 4;
+  }
+  return "0x" + digits;
+}
+
+EVMClient::EVMClient(std::string url, std::shared_ptr<RpcTransport> session)
+    : rpc_(std::move(url), std::move(session)) {}
+
+EVMClient::EVMClient(JSONRPCClient rpc) : rpc_(std::move(rpc)) {}
+
+std::uint64_t EVMClient::u64(const JSON& answer, const std::string& label) {
+  auto value = quantity(&answer);
+  if (!value || *value > std::numeric_limits<std::uint64_t>::max()) throw WalletError::badResponse(label);
+  return static_cast<std::uint64_t>(*value);
+}
+
+JSON EVMClient::callObject(const EVMAddress& to, std::span<const std::uint8_t> data,
+                           const std::optional<EVMAddress>& from, UInt128 value) {
+  JSON::Object object{{"to", to.checksummed()}, {"data", hex0x(data)}};
+  if (from) object.insert_or_assign("from", from->checksummed());
+  if (value != 0) object.insert_or_assign("value", quantityText(value));
+  return JSON(std::move(object));
+}
+
+std::uint64_t EVMClient::chainId(std::stop_token stop) const {
+  return u64(rpc_.call("eth_chainId", {}, stop), "eth_chainId");
+}
+
+std::uint64_t EVMClient::blockNumber(std::stop_token stop) const {
+  return u64(rpc_.call("eth_blockNumber", {}, stop), "eth_blockNumber");
+}
+
+UInt128 EVMClient::balance(const EVMAddress& address, const std::string& block, std::stop_token stop) const {
+  const JSON answer = rpc_.call("eth_getBalance", {address.checksummed(), block}, stop);
+  auto value = quantity(&answer);
+  if (!value) throw WalletError::badResponse("balance");
+  return *value;
+}
+
+UInt128 EVMClient::tokenBalance(const EVMAddress& token, const EVMAddress& owner, const std::string& block,
+                                std::stop_token stop) const {
+  const JSON object = JSON::object({{"to", token.checksummed()}, {"data", hex0x(ERC20::balanceOf(owner))}});
+  const JSON answer = rpc_.call("eth_call", {object, block}, stop);
+  auto data = hexData(answer);
+  if (!data) throw WalletError::badResponse("eth_call");
+  auto value = data->size() == 32 ? uint128FromBigEndian(*data) : std::nullopt;
+  if (!value) throw WalletError::badResponse("balanceOf");
+  return *value;
+}
+
+std::uint64_t EVMClient::nonce(const EVMAddress& address, std::stop_token stop) const {
+  return u64(rpc_.call("eth_getTransactionCount", {address.checksummed(), "pending"}, stop), "nonce");
+}
+
+EVMFees EVMClient::fees(std::stop_token stop) const {
+  const JSON history = rpc_.call("eth_feeHistory", {"0x5", "latest", JSON::array({50})}, stop);
+  const JSON::Object* object = history.object();
+  const JSON* baseFees = history["baseFeePerGas"];
+  if (!object || object->empty() || !baseFees || !baseFees->array() || baseFees->array()->empty()) {
+    throw WalletError::badResponse("feeHistory");
+  }
+  auto baseFee = quantity(&baseFees->array()->back());
+  if (!baseFee) throw WalletError::badResponse("baseFee");
+
+  std::vector<UInt128> tips;
+  if (const JSON* rewards = history["reward"]; rewards && rewards->array()) {
+    for (const JSON& entry : *rewards->array()) {
+      if (auto tip = quantity(entry[0])) tips.push_back(*tip);
+    }
+  }
+  std::sort(tips.begin(), tips.end());
+  const UInt128 tip = tips.empty() ? 0 : tips[tips.size() / 2];
+  if (tip != 0) return {*baseFee, tip, feeCap(*baseFee, tip)};
+
+  // The fallbacks are best effort: their failures count as zero, but a cancelled call stays cancelled.
+  auto quantityOrZero = [&](std::string_view method) -> UInt128 {
+    try {
+      const JSON answer = rpc_.call(method, {}, stop);
+      return quantity(&answer).value_or(0);
+    } catch (const std::exception&) {
+      if (stop.stop_requested()) throw;
+      return 0;
+    }
+  };
+  const UInt128 priority = quantityOrZero("eth_maxPriorityFeePerGas");
+  if (*baseFee == 0 && priority == 0) {
+    const UInt128 gasPrice = quantityOrZero("eth_gasPrice");
+    return {0, gasPrice, gasPrice};
+  }
+  return {*baseFee, priority, feeCap(*baseFee, priority)};
+}
+
+std::uint64_t EVMClient::estimateGas(const EVMAddress& from, const EVMAddress& to, std::span<const std::uint8_t> data,
+                                     UInt128 value, std::stop_token stop) const {
+  return u64(rpc_.call("eth_estimateGas", {callObject(to, data, from, value)}, stop), "estimateGas");
+}
+
+platform::Bytes EVMClient::call(const EVMAddress& to, std::span<const std::uint8_t> data,
+                                const std::optional<EVMAddress>& from, UInt128 value, const std::string& block,
+                                std::stop_token stop) const {
+  auto bytes = hexData(rpc_.call("eth_call", {callObject(to, data, from, value), block}, stop));
+  if (!bytes) throw WalletError::badResponse("eth_call");
+  return *bytes;
+}
+
+platform::Bytes EVMClient::getCode(const EVMAddress& address, const std::string& block, std::stop_token stop) const {
+  auto bytes = hexData(rpc_.call("eth_getCode", {address.checksummed(), block}, stop));
+  if (!bytes) throw WalletError::badResponse("eth_getCode");
+  return *bytes;
+}
+
+std::string EVMClient::sendRawTransaction(std::span<const std::uint8_t> raw, std::stop_token stop) const {
+  auto hash = rpc_.call("eth_sendRawTransaction", {hex0x(raw)}, stop).string();
+  if (!hash) throw WalletError::badResponse("send");
+  return *hash;
+}
+
+std::optional<EVMReceipt> EVMClient::receipt(const std::string& hash, std::stop_token stop) const {
+  const JSON answer = rpc_.call("eth_getTransactionReceipt", {hash}, stop);
+  if (answer.isNull()) return std::nullopt;
+  const JSON::Object* object = answer.object();
+  if (!object || object->empty() || !answer["status"]) throw WalletError::badResponse("receipt");
+  auto status = quantity(answer["status"]);
+  if (!status) throw WalletError::badResponse("status");
+  const JSON* block = answer["blockNumber"];
+  const std::uint64_t blockNumber = u64(block ? *block : JSON(), "block");
+  auto gasUsed = quantity(answer["gasUsed"]);
+  if (!gasUsed) throw WalletError::badResponse("gasUsed");
+  const UInt128 price = quantity(answer["effectiveGasPrice"]).value_or(0);
+  return EVMReceipt{hash, *status == 1, blockNumber, *gasUsed, price};
+}
+
+EVMReceipt EVMClient::waitForReceipt(const std::string& hash, std::chrono::duration<double> timeout,
+                                     std::chrono::duration<double> every, std::stop_token stop) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
+  while (true) {
+    if (std::chrono::steady_clock::now() >= deadline) throw WalletError::timeout();
+    if (stop.stop_requested()) throw WalletError::cancelled();
+    try {
+      if (auto found = receipt(hash, stop)) return *found;
+    } catch (const WalletError& error) {
+      if (error.kind() == WalletError::Kind::cancelled) throw;
+    } catch (const std::exception&) {
+      // A failed poll is "not yet": the node may be briefly unreachable while the transaction mines.
+    }
+    JSONRPCClient::sleep(every.count(), stop);
+  }
+}
+
+}  // namespace brisel::wallet

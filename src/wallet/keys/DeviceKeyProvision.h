@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/DeviceAuth.h"
+#include "wallet/keys/DeviceKey.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace brisel::wallet {
+
+// The device key of a store: the stored one when it reads, else a new one under a password that the
+// person chooses now (the first wallet on this computer). An unreadable stored key is replaced, not
+// reused: secrets sealed to it carry their own copy and still open with their password.
+// Throws WalletError::cancelled when the person calls the choice off, and
+// WalletError::vault("Couldn't set up key protection.") when it fails or the key cannot be kept.
+DeviceKey provisionDeviceKey(const std::function<std::optional<platform::Bytes>()>& load,
+                             const std::function<void(const platform::Bytes&)>& save,
+                             platform::DeviceAuthenticator& authenticator);
+
+// The reason shown when the wallet password is chosen.
+inline constexpr std::string_view choosePasswordReason =
+    "Choose a wallet password. It protects your recovery phrases on this computer.";
+
+}  // namespace brisel::wallet

@@ -1,0 +1,108 @@
+#pragma once
+
+// The vault: the only place where a sealed secret becomes a seed or a private key. It keeps the
+// wallet index in memory and one sealed store for its life. A recovery phrase crosses its boundary
+// only when the user imports one or is shown one. Every money move ends in withKey, which opens a
+// wallet's secret after device-owner authentication, derives one chain family's key, lends it to a
+// signing body for the length of one call and wipes it.
+//
+// One lock guards the list of records; every change is saved while it is held. It is never held
+// while the person is asked to authenticate or to choose the wallet password.
+
+#include "platform/DeviceAuth.h"
+#include "wallet/Bytes.h"
+#include "wallet/Chain.h"
+#include "wallet/keys/SealedStore.h"
+#include "wallet/keys/WalletRecord.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace brisel::wallet {
+
+class KeyVault {
+ public:
+  static constexpr std::string_view evmPath = "m/44'/60'/0'/0/0";
+  static constexpr std::string_view solanaPath = "m/44'/501'/0'/0'";
+  static constexpr std::string_view veskPath = "m/44'/397'/0'";
+
+  // Reads the index from the store. Index bytes that cannot be decoded are set aside by the store
+  // (never overwritten by the next save) and `indexNotice` tells the user; the list starts empty.
+  explicit KeyVault(std::shared_ptr<SealedStore> store);
+
+  // A vault on the sealed-file store in the wallet folder, or, when that folder cannot be made, on
+  // the keychain store under `service`. Both ask `authenticator` for the wallet password. Never throws.
+  static std::unique_ptr<KeyVault> makeDefault(std::string service,
+                                               std::shared_ptr<platform::DeviceAuthenticator> authenticator);
+
+  Protection protection() const { return store_->protection(); }
+  std::vector<WalletRecord> wallets() const;
+  const std::optional<std::string>& indexNotice() const { return indexNotice_; }
+
+  WalletRecord create(const std::string& name, int words);
+  struct CreatedWallet {
+    WalletRecord record;
+    std::string phrase;  // for the backup screen
+  };
+  CreatedWallet createWithPhrase(const std::string& name, int words);
+  WalletRecord importPhrase(std::string_view phrase, const std::string& name);
+  std::string exportPhrase(const platform::Uuid& id, std::string_view reason);
+  // Removes the sealed secret first, then the record.
+  void deleteWallet(const platform::Uuid& id);
+  void rename(const platform::Uuid& id, const std::string& name);
+  void markBackedUp(const platform::Uuid& id);
+
+  // Opens the wallet's secret (asking with `reason`), derives the 32-byte key of `kind` (a secp256k1
+  // key for EVM, an ed25519 seed for Solana and VESK) and calls `body(std::span<const uint8_t>)` with
+  // it. The key and every intermediate secret are wiped when the body returns or throws; the body
+  // must copy out only what it produces (a signature), never the key.
+  template <class F>
+  auto withKey(const platform::Uuid& id, ChainKind kind, std::string_view reason, F&& body) {
+    const SecretBytes secret = store_->open(id, reason);
+    return secret.withBytes([&](const Bytes& entropy) {
+      Bytes key = deriveKey(entropy, kind);
+      return lend(std::span<std::uint8_t>(key), std::forward<F>(body));
+    });
+  }
+
+  // Calls `body` with `key` and wipes `key` afterwards, also when the body throws.
+  template <class F>
+  static auto lend(std::span<std::uint8_t> key, F&& body) {
+    struct WipeOnExit {
+      std::span<std::uint8_t> key;
+      ~WipeOnExit() { wipe(key); }
+    } guard{key};
+    return std::forward<F>(body)(std::span<const std::uint8_t>(key));
+  }
+
+  // The EVM and Solana addresses of a phrase (not checked against the word list); nothing is stored.
+  static std::pair<std::string, std::string> addresses(std::string_view phrase);
+  // The VESK implicit account of a phrase; nothing is stored.
+  static std::string veskAccount(std::string_view phrase);
+  // Derives the wallet's VESK account (asking for the password) and stores it on its record.
+  std::string addVeskAccount(const platform::Uuid& id);
+
+ private:
+  WalletRecord add(std::span<const std::uint8_t> entropy, const std::string& name, bool backedUp);
+  void saveIndexLocked();
+  static Bytes deriveKey(std::span<const std::uint8_t> entropy, ChainKind kind);
+  static std::pair<std::string, std::string> addresses(std::span<const std::uint8_t> seed);
+  static std::string veskAccount(std::span<const std::uint8_t> seed);
+
+  std::shared_ptr<SealedStore> store_;
+  mutable std::mutex lock_;
+  std::vector<WalletRecord> records_;
+  // EVM addresses of wallets being added right now: a second add of the same phrase is refused even
+  // before the first one reaches the list.
+  std::set<std::string> adding_;
+  std::optional<std::string> indexNotice_;
+};
+
+}  // namespace brisel::wallet

@@ -1,0 +1,125 @@
+#include "wallet/rpc/JSONRPCClient.h"
+
+#include "wallet/WalletError.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <strings.h>
+
+namespace brisel::wallet {
+
+std::optional<std::string> RpcAnswer::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (key.size() == name.size() && ::strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
+  }
+  return std::nullopt;
+}
+
+JSONRPCClient::JSONRPCClient(std::string url, std::shared_ptr<RpcTransport> session, Sleeper sleeper)
+    : url_(std::move(url)), session_(std::move(session)), sleeper_(std::move(sleeper)) {
+  if (!sleeper_) sleeper_ = &JSONRPCClient::sleep;
+}
+
+void JSONRPCClient::sleep(double seconds, std::stop_token stop) {
+  std::mutex mutex;
+  std::condition_variable_any wake;
+  std::unique_lock lock(mutex);
+  wake.wait_for(lock, stop, std::chrono::duration<double>(std::max(seconds, 0.0)), [] { return false; });
+  if (stop.stop_requested()) throw WalletError::cancelled();
+}
+
+namespace {
+
+std::optional<double> readSeconds(const std::optional<std::string>& header) {
+  if (!header) return std::nullopt;
+  std::string_view text = *header;
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!std::isfinite(value) || value < 0) return std::nullopt;
+  return value;
+}
+
+double jitter() {
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  return std::uniform_real_distribution<double>(0.0, std::nextafter(0.25, 1.0))(generator);
+}
+
+}  // namespace
+
+double JSONRPCClient::retrySeconds(const std::optional<std::string>& retryAfter,
+                                   const std::optional<std::string>& reset, int attempt) {
+  for (const auto* header : {&retryAfter, &reset}) {
+    if (auto seconds = readSeconds(*header)) return std::min(*seconds, 5.0);
+  }
+  return std::min(attempt * 0.5, 5.0);
+}
+
+double JSONRPCClient::retrySeconds(const RpcAnswer* answer, int attempt) {
+  std::optional<std::string> retryAfter;
+  std::optional<std::string> reset;
+  if (answer && answer->status != 0) {
+    retryAfter = answer->header("Retry-After");
+    reset = answer->header("x-ratelimit-method-reset");
+    if (!reset) reset = answer->header("x-ratelimit-reset");
+  }
+  return retrySeconds(retryAfter, reset, attempt) + jitter();
+}
+
+std::string JSONRPCClient::hostOf(std::string_view url) {
+  const auto scheme = url.find("://");
+  if (scheme == std::string_view::npos) return "node";
+  std::string_view rest = url.substr(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+  std::string_view host;
+  if (!rest.empty() && rest.front() == '[') {
+    const auto close = rest.find(']');
+    host = close == std::string_view::npos ? std::string_view{} : rest.substr(1, close - 1);
+  } else {
+    host = rest.substr(0, rest.find(':'));
+  }
+  return host.empty() ? "node" : std::string(host);
+}
+
+JSON JSONRPCClient::call(std::string_view method, const JSON::Array& params, std::stop_token stop) const {
+  RpcRequest request;
+  request.url = url_;
+  request.headers = {{"Content-Type", "application/json"}};
+  request.timeout = kTimeout;
+  request.body = JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"method", std::string(method)}, {"params", JSON(params)}})
+                     .dump();
+
+  RpcAnswer answer = session_->post(request, stop);
+  for (int attempt = 0; answer.status == 429; ++attempt) {
+    if (attempt >= kMaxRetries) throw WalletError::rpc(429, "The network is busy. Try again in a few seconds.");
+    sleeper_(retrySeconds(&answer, attempt + 1), stop);
+    answer = session_->post(request, stop);
+  }
+  if (answer.status < 200 || answer.status > 299) {
+    throw WalletError::rpc(answer.status, "HTTP " + std::to_string(answer.status) + " from " + hostOf(url_));
+  }
+
+  const JSON body = JSON::parse(answer.body);
+  if (const JSON* error = body["error"]; error && !error->isNull()) {
+    std::int64_t code = -1;
+    std::string message = "error";
+    if (error->object()) {
+      if (const JSON* c = (*error)["code"]; c && c->integer()) code = *c->integer();
+      if (const JSON* m = (*error)["message"]; m && m->string()) message = *m->string();
+    }
+    throw WalletError::rpc(code, message);
+  }
+  if (const JSON* result = body["result"]) return *result;
+  throw WalletError::badResponse(std::string(method));
+}
+
+}  // namespace brisel::wallet

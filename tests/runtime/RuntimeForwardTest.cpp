@@ -1,0 +1,398 @@
+#include "model/runtime/BufferCache.h"
+#include "model/runtime/Kernels.h"
+#include "model/runtime/LanguageModel.h"
+#include "model/runtime/ModelContainer.h"
+#include "model/runtime/RuntimeError.h"
+#include "model/runtime/ThreadPool.h"
+#include "support/TinyModel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <numeric>
+#include <set>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace brisel::runtime {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TinyModel;
+using test::TinyOptions;
+using test::KernelScope;
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    path_ = fs::temp_directory_path() / ("brisel-runtime-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    fs::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  static int& counter() {
+    static int value = 0;
+    return value;
+  }
+  fs::path path_;
+};
+
+// Largest difference relative to the reference's scale.
+double maxError(const std::vector<float>& actual, const std::vector<double>& expected) {
+  double scale = 1.0;
+  for (double v : expected) scale = std::max(scale, std::abs(v));
+  double worst = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, std::abs(double(actual[i]) - expected[i]) / scale);
+  return worst;
+}
+
+// Largest difference relative to the scale of `b`. One token at a time reads the activations at two
+// 8-bit levels (about 1/64516 of each group's largest input) where a prompt uses them as floats, so
+// the two agree to the same tolerance as either does with the reference, not to the last bits.
+double maxDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  double worst = 0, scale = 1e-30;
+  for (float value : b) scale = std::max(scale, double(std::abs(value)));
+  for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
+  return worst / scale;
+}
+
+std::vector<std::int32_t> someTokens(int count, int vocab, int salt = 0) {
+  std::vector<std::int32_t> tokens;
+  for (int i = 0; i < count; ++i) tokens.push_back(std::int32_t((i * 37 + salt * 11 + 5) % vocab));
+  return tokens;
+}
+
+// Float arithmetic against the double-precision definition: errors stay near 1e-5 of the logits'
+// scale on these sizes, and below 1e-4 where one token at a time multiplies 4-bit rows with the two
+// 8-bit levels of its activations; 2e-4 leaves room for that without hiding a wrong formula (a
+// wrong sign, position or group costs far more than that).
+constexpr double kTolerance = 2e-4;
+
+struct ForwardCase {
+  std::string name;
+  TinyOptions options;
+};
+
+void PrintTo(const ForwardCase& forwardCase, std::ostream* out) { *out << forwardCase.name; }
+
+std::vector<ForwardCase> forwardCases() {
+  std::vector<ForwardCase> cases;
+  auto add = [&](std::string name, auto change) {
+    TinyOptions options;
+    change(options);
+    cases.push_back({std::move(name), options});
+  };
+  add("qwen3_q4_bf16", [](TinyOptions&) {});
+  add("qwen3_q8_f16_untied", [](TinyOptions& o) { o.bits = 8; o.scaleType = "F16"; o.tied = false; });
+  add("qwen3_q4_group128_f32_sharded", [](TinyOptions& o) { o.groupSize = 128; o.scaleType = "F32"; o.sharded = true; o.intermediate = 256; });
+  add("qwen3_q4_group32", [](TinyOptions& o) { o.groupSize = 32; });
+  add("qwen3_dense_bf16", [](TinyOptions& o) { o.bits = 0; o.denseType = "BF16"; });
+  add("qwen2_q4_bf16", [](TinyOptions& o) { o.type = "qwen2"; });
+  add("qwen2_q8_bf16_untied", [](TinyOptions& o) { o.type = "qwen2"; o.bits = 8; o.tied = false; });
+  add("qwen2_dense_f32", [](TinyOptions& o) { o.type = "qwen2"; o.bits = 0; });
+  add("qwen2_dense_f16_gqa3", [](TinyOptions& o) { o.type = "qwen2"; o.bits = 0; o.denseType = "F16"; o.heads = 6; o.kvHeads = 2; o.hidden = 192; });
+  return cases;
+}
+
+class ForwardAgainstReference : public ::testing::TestWithParam<std::tuple<ForwardCase, Isa>> {};
+
+TEST_P(ForwardAgainstReference, PrefillAndDecodeMatchTheDefinition) {
+  const auto& [forwardCase, isa] = GetParam();
+  if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
+  KernelScope scope(isa);
+  ScratchFolder folder;
+  TinyModel tiny(folder.path(), forwardCase.options);
+  auto model = LanguageModel::load(folder.path());
+  auto tokens = someTokens(40, forwardCase.options.vocab);
+
+  // The whole prompt at once (the blocked product path).
+  auto cache = model->newCache();
+  std::vector<float> logits;
+  model->forward(tokens, cache, &logits);
+  EXPECT_EQ(cache[0].offset(), 40);
+  EXPECT_LT(maxError(logits, tiny.referenceLogits(tokens)), kTolerance);
+
+  // Then token by token (the vector product path) after a prefix.
+  auto stepCache = model->newCache();
+  std::vector<std::int32_t> prefix(tokens.begin(), tokens.begin() + 3);
+  model->forward(prefix, stepCache, &logits);
+  EXPECT_LT(maxError(logits, tiny.referenceLogits(prefix)), kTolerance);
+  for (std::size_t i = 3; i < 8; ++i) {
+    std::int32_t one[1] = {tokens[i]};
+    model->forward(one, stepCache, &logits);
+    std::vector<std::int32_t> seen(tokens.begin(), tokens.begin() + std::ptrdiff_t(i + 1));
+    EXPECT_LT(maxError(logits, tiny.referenceLogits(seen)), kTolerance) << "after " << i + 1 << " tokens";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ForwardAgainstReference,
+                         ::testing::Combine(::testing::ValuesIn(forwardCases()),
+                                            ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name + "_" + std::string(isaName(std::get<1>(info.param)));
+                         });
+
+class CacheBehaviour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TinyOptions options;
+    options.layers = 2;
+    tiny_ = std::make_unique<TinyModel>(folder_.path(), options);
+    model_ = LanguageModel::load(folder_.path());
+  }
+  std::vector<float> logitsOf(const std::vector<std::int32_t>& tokens) {
+    auto cache = model_->newCache();
+    std::vector<float> logits;
+    model_->forward(tokens, cache, &logits);
+    return logits;
+  }
+
+  ScratchFolder folder_;
+  std::unique_ptr<TinyModel> tiny_;
+  std::unique_ptr<LanguageModel> model_;
+};
+
+TEST_F(CacheBehaviour, IncrementalFeedingEqualsRecomputing) {
+  auto tokens = someTokens(70, 160);
+  auto cache = model_->newCache();
+  std::vector<float> logits;
+  // Uneven pieces cross the product's tile and block boundaries.
+  std::size_t at = 0;
+  for (std::size_t piece : {33u, 1u, 1u, 20u, 15u}) {
+    std::span<const std::int32_t> part(tokens.data() + at, piece);
+    model_->forward(part, cache, &logits);
+    at += piece;
+    std::vector<std::int32_t> seen(tokens.begin(), tokens.begin() + std::ptrdiff_t(at));
+    EXPECT_LT(maxDifference(logits, logitsOf(seen)), kTolerance) << "after " << at << " tokens";
+  }
+  EXPECT_EQ(cache[0].offset(), 70);
+}
+
+TEST_F(CacheBehaviour, TrimmingThenFeedingEqualsNeverHavingFed) {
+  auto prompt = someTokens(30, 160);
+  auto detour = someTokens(12, 160, 3);
+  auto continuation = someTokens(5, 160, 7);
+  auto cache = model_->newCache();
+  model_->forward(prompt, cache, nullptr);
+  model_->forward(detour, cache, nullptr);
+  ASSERT_TRUE(canTrimPromptCache(cache));
+  EXPECT_EQ(trimPromptCache(cache, 12), 12);
+  for (const auto& layer : cache) EXPECT_EQ(layer.offset(), 30);
+  std::vector<float> logits;
+  model_->forward(continuation, cache, &logits);
+
+  std::vector<std::int32_t> straight = prompt;
+  straight.insert(straight.end(), continuation.begin(), continuation.end());
+  EXPECT_LT(maxDifference(logits, logitsOf(straight)), kTolerance);
+}
+
+TEST_F(CacheBehaviour, TrimReportsWhatItRemoved) {
+  auto cache = model_->newCache();
+  EXPECT_EQ(trimPromptCache(cache, 3), 0);
+  model_->forward(someTokens(5, 160), cache, nullptr);
+  EXPECT_EQ(trimPromptCache(cache, 0), 0);
+  EXPECT_EQ(trimPromptCache(cache, -2), 0);
+  EXPECT_EQ(trimPromptCache(cache, 2), 2);
+  EXPECT_EQ(trimPromptCache(cache, 10), 3);
+  EXPECT_EQ(cache[1].offset(), 0);
+  std::vector<KVCache> none;
+  EXPECT_FALSE(canTrimPromptCache(none));
+}
+
+TEST_F(CacheBehaviour, PromptsLongerThanOneStepMatchTheReference) {
+  // 530 tokens cross the 512-token step of the forward pass.
+  auto tokens = someTokens(530, 160);
+  auto cache = model_->newCache();
+  std::vector<float> logits;
+  model_->forward(tokens, cache, &logits);
+  EXPECT_EQ(cache[0].offset(), 530);
+  EXPECT_LT(maxError(logits, tiny_->referenceLogits(tokens)), kTolerance);
+}
+
+TEST_F(CacheBehaviour, BadInputsFailWithoutTouchingTheCache) {
+  auto cache = model_->newCache();
+  model_->forward(someTokens(4, 160), cache, nullptr);
+  std::vector<float> logits;
+  std::vector<std::int32_t> outside = {1, 160};
+  EXPECT_THROW(model_->forward(outside, cache, &logits), RuntimeError);
+  std::vector<std::int32_t> negative = {-1};
+  EXPECT_THROW(model_->forward(negative, cache, &logits), RuntimeError);
+  EXPECT_THROW(model_->forward({}, cache, &logits), RuntimeError);
+  std::vector<KVCache> foreign;
+  foreign.emplace_back(2, 32);
+  std::vector<std::int32_t> one = {1};
+  EXPECT_THROW(model_->forward(one, foreign, &logits), RuntimeError);
+  EXPECT_EQ(cache[0].offset(), 4);
+}
+
+TEST_F(CacheBehaviour, ThreadCountDoesNotChangeTheResult) {
+  auto tokens = someTokens(45, 160);
+  std::vector<std::vector<float>> results;
+  for (int threads : {1, 3, 8}) {
+    ThreadPool pool(threads);
+    model_->setThreadPool(&pool);
+    results.push_back(logitsOf(tokens));
+    model_->setThreadPool(nullptr);
+  }
+  EXPECT_EQ(results[0], results[1]);
+  EXPECT_EQ(results[0], results[2]);
+}
+
+// One token at a time, the key, value and query rows are computed in slices by whichever threads
+// claim them, and a head is finished and attended by whoever completes its last slice. The slices
+// fall differently on heads for each thread count and head size; the logits must not change.
+TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
+  struct Shape {
+    std::string name;
+    std::string type;
+    int heads, kvHeads, headDim;
+  };
+  const std::vector<Shape> shapes = {
+      {"qwen3 heads of 48, two queries per key-value head", "qwen3", 4, 2, 48},
+      {"qwen3 heads of 80, no grouping", "qwen3", 4, 4, 80},
+      {"qwen2 six heads of 32 over two", "qwen2", 6, 2, 32},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    ScratchFolder folder;
+    TinyOptions options;
+    options.type = shape.type;
+    options.heads = shape.heads;
+    options.kvHeads = shape.kvHeads;
+    options.headDim = shape.headDim;
+    if (shape.type == "qwen2") options.hidden = shape.heads * shape.headDim;
+    TinyModel tiny(folder.path(), options);
+    auto model = LanguageModel::load(folder.path());
+    auto tokens = someTokens(12, options.vocab, 3);
+    std::vector<std::vector<float>> results;
+    for (int threads : {1, 2, 5, 8}) {
+      ThreadPool pool(threads);
+      model->setThreadPool(&pool);
+      auto cache = model->newCache();
+      std::vector<float> logits, steps;
+      model->forward(std::span<const std::int32_t>(tokens).first(2), cache, &logits);
+      for (std::size_t i = 2; i < tokens.size(); ++i) {
+        std::int32_t one[1] = {tokens[i]};
+        model->forward(one, cache, &logits);
+        steps.insert(steps.end(), logits.begin(), logits.end());
+      }
+      model->setThreadPool(nullptr);
+      EXPECT_LT(maxError(logits, tiny.referenceLogits(tokens)), kTolerance) << threads << " threads";
+      results.push_back(std::move(steps));
+    }
+    for (std::size_t i = 1; i < results.size(); ++i) EXPECT_EQ(results[i], results[0]) << "pool " << i;
+  }
+}
+
+TEST(ModelFactoryTest, LoadsAContainerAndGivesExclusiveAccess) {
+  ScratchFolder folder;
+  TinyOptions options;
+  options.eos = {7, 9};
+  TinyModel tiny(folder.path(), options);
+  auto container = ModelFactory::shared().loadContainer(folder.path());
+  EXPECT_EQ(container->configuration().modelType, "qwen3");
+  EXPECT_EQ(container->configuration().eosTokenIds, (std::set<std::int32_t>{7, 9}));
+  int layers = container->perform([](ModelContext& context) { return int(context.model->newCache().size()); });
+  EXPECT_EQ(layers, 2);
+  EXPECT_EQ(container->perform([](ModelContext& context) { return context.tokenizer == nullptr; }), true);
+  EXPECT_THROW(ModelFactory::shared().loadContainer(folder.path() / "absent"), RuntimeError);
+}
+
+TEST(BufferCacheTest, KeepsReleasedBuffersUpToTheLimitAndClears) {
+  buffer_cache::clear();
+  auto previous = buffer_cache::setLimit(1 << 20);
+  { Buffer small(1000); }
+  EXPECT_EQ(buffer_cache::cachedBytes(), 4000u);
+  { Buffer again(1000); EXPECT_EQ(buffer_cache::cachedBytes(), 0u); }
+  { Buffer large(1 << 20); }  // 4 MiB: over the limit, freed at once
+  EXPECT_EQ(buffer_cache::cachedBytes(), 4000u);
+  buffer_cache::setLimit(1000);  // lowering the limit evicts
+  EXPECT_EQ(buffer_cache::cachedBytes(), 0u);
+  buffer_cache::setLimit(1 << 20);
+  { Buffer a(100), b(200); }
+  EXPECT_EQ(buffer_cache::cachedBytes(), 1200u);
+  buffer_cache::clear();
+  EXPECT_EQ(buffer_cache::cachedBytes(), 0u);
+  buffer_cache::setLimit(previous);
+}
+
+TEST(ThreadPoolTest, RunsEveryTaskOnceOnDistinctThreadSlots) {
+  ThreadPool pool(6);
+  for (int round = 0; round < 50; ++round) {
+    int tasks = round * 7 % 61;
+    std::vector<std::atomic<int>> counts(std::size_t(tasks) + 1);
+    std::vector<std::atomic<int>> active(6);
+    std::atomic<bool> overlap{false};
+    pool.parallelFor(tasks, [&](int task, int thread) {
+      if (active[std::size_t(thread)].fetch_add(1) != 0) overlap = true;
+      counts[std::size_t(task)].fetch_add(1);
+      active[std::size_t(thread)].fetch_sub(1);
+    });
+    for (int t = 0; t < tasks; ++t) ASSERT_EQ(counts[std::size_t(t)].load(), 1) << "round " << round << " task " << t;
+    EXPECT_FALSE(overlap);
+  }
+}
+
+// Loops that follow each other at once: workers still leaving one loop meet the next, and each
+// loop must still run every one of its own tasks exactly once.
+TEST(ThreadPoolTest, BackToBackLoopsNeitherLoseNorRepeatTasks) {
+  ThreadPool pool(8);
+  std::vector<std::atomic<int>> counts(16);
+  for (int loop = 0; loop < 20000; ++loop) {
+    const int tasks = 1 + loop % 13;
+    for (auto& count : counts) count.store(0, std::memory_order_relaxed);
+    pool.parallelFor(tasks, [&](int task, int) { counts[std::size_t(task)].fetch_add(1, std::memory_order_relaxed); });
+    for (int t = 0; t < 16; ++t) {
+      ASSERT_EQ(counts[std::size_t(t)].load(), t < tasks ? 1 : 0) << "loop " << loop << " task " << t;
+    }
+  }
+}
+
+// A thread held up inside one task must not keep the rest of its lane waiting: here the first task
+// only returns once every other task has run.
+TEST(ThreadPoolTest, OtherThreadsTakeOverTheTasksOfAThreadHeldUp) {
+  ThreadPool pool(4);
+  const int tasks = 40;
+  std::atomic<int> finished{0};
+  std::atomic<bool> gaveUp{false};
+  pool.parallelFor(tasks, [&](int task, int) {
+    if (task == 0) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (finished.load() < tasks - 1) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          gaveUp = true;
+          break;
+        }
+        std::this_thread::yield();
+      }
+    }
+    finished.fetch_add(1);
+  });
+  EXPECT_FALSE(gaveUp) << "the held-up thread's other tasks were left waiting";
+  EXPECT_EQ(finished.load(), tasks);
+}
+
+TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
+  ThreadPool pool(4);
+  std::atomic<int> ran{0};
+  EXPECT_THROW(pool.parallelFor(40, [&](int task, int) {
+    ran.fetch_add(1);
+    if (task == 17) throw std::runtime_error("task failed");
+  }), std::runtime_error);
+  EXPECT_EQ(ran.load(), 40);
+  std::atomic<int> after{0};
+  pool.parallelFor(10, [&](int, int) { after.fetch_add(1); });
+  EXPECT_EQ(after.load(), 10);
+}
+
+}  // namespace
+}  // namespace brisel::runtime
