@@ -1,10 +1,13 @@
 #include "cloud/attestation/AttestationVerifier.h"
+#include "cloud/client/CloudTexts.h"
 #include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"
 #include "core/tools/Secrets.h"
+#include "platform/Log.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/PlatformWordsScan.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -486,6 +489,50 @@ TEST(CloudStateTest, BodiesUserTextAndUndo) {
   EXPECT_NE(other.find(R"("tool_choice":"auto","tools":[])"), std::string::npos);
   EXPECT_THROW(state.body(kModel, platform::Bytes{'['}), json::parse_error);
   EXPECT_FALSE(CloudTools::names().empty());
+}
+
+}  // namespace
+}  // namespace brisel::cloud
+
+namespace brisel::cloud {
+namespace {
+
+// The API key goes out in every request's header; the log never holds it, not even when the server's
+// error text echoes it back (the user still reads that text, the log only its status).
+TEST_F(CloudAgentTest, TheAPIKeyNeverReachesTheLog) {
+  const std::string key = "sk-log-probe-5c9e2a7f";
+  ASSERT_TRUE(VeskAICloud::saveOwnKey(key));
+  const platform::Log::Capture capture;  // every level, debug included
+  fake.play({{.content = "Hello."}});
+  EXPECT_EQ(ask("hello").text(), "Hello. ");
+  fake.play({{.status = 500, .rawBody = R"({"error":{"message":"rejected key )" + key + R"("}})"}});
+  EXPECT_EQ(ask("hello again").text(), "Private Cloud stopped: VESK AI Cloud answered 500: rejected key " + key);
+
+  const auto logged = capture.text();
+  EXPECT_NE(logged.find("Completion 1 from " + kModel), std::string::npos) << logged;
+  EXPECT_NE(logged.find("A Private Cloud reply stopped: HTTP status 500"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find(key), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("5c9e2a7f"), std::string::npos) << logged;
+}
+
+// Every text of the cloud agent that names the user's machine or the approval check says what is
+// true on this platform.
+TEST_F(CloudAgentTest, ItsTextsNameNoForeignFeature) {
+  std::vector<std::string> texts = {
+      VeskCloudAgent::systemPrompt("Ana", {"Prefers euros."}),
+      VeskCloudAgent::describe(platform::HttpError(platform::HttpError::Kind::cannotConnect, "offline", 6)),
+      CloudTexts::notCheckedGroup(),
+      CloudTexts::thisDevices(),
+  };
+  fake.attestationStatus = 500;
+  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  texts.push_back(ask("hello").text());
+  EXPECT_NE(texts[0].find("the user approves with your wallet password."), std::string::npos) << texts[0];
+  EXPECT_EQ(texts[1], "This computer is offline. On-device mode still works.");
+  for (const auto& text : texts) {
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(test::foreignWordIn(text), std::nullopt) << text;
+  }
 }
 
 }  // namespace

@@ -8,12 +8,6 @@ namespace {
 
 using Msg = BriselPrompt::Message;
 
-// Restores the shared check word after a test that changes it.
-struct BioWordScope {
-  explicit BioWordScope(std::string word) { ToolChat::setBioWord(std::move(word)); }
-  ~BioWordScope() { ToolChat::setBioWord("Face ID"); }
-};
-
 // History is only written by the loop; these tests fill it through a tiny generator-free path: a
 // tool chat whose loop never runs is enough for the state operations.
 ToolChat chatWithTools() {
@@ -135,15 +129,14 @@ TEST(ToolChatRules, NumbersBacked) {
 }
 
 TEST(ToolChatRules, RouteNotes) {
-  BioWordScope touch("Touch ID");
   const Action review("Review withdrawal", Approval("withdraw", "Withdraw", {}, {}, "Done"));
   const auto withdraw = JSONValue::parse(R"({"symbol": "USDC"})").value();
   EXPECT_EQ(ToolChat::routeNote(ToolOutcome("{}", review), "prepare_withdraw", withdraw),
             "I opened the withdrawal for all of your USDC in Aave below. Tell me an amount if you want less. Nothing "
-            "moves until you approve it with Touch ID.");
+            "moves until you approve it with your wallet password.");
   const auto empty = JSONValue::fromObject({});
   EXPECT_EQ(ToolChat::routeNote(ToolOutcome(R"({"status":"review_opened"})"), "prepare_deposit", empty),
-            "It's ready for your review below. Nothing moves until you approve it with Touch ID.");
+            "It's ready for your review below. Nothing moves until you approve it with your wallet password.");
   EXPECT_EQ(ToolChat::routeNote(ToolOutcome(R"({"reasons": []})"), "prepare_deposit", empty), std::nullopt);
   EXPECT_EQ(ToolChat::routeNote(ToolOutcome(R"({"reasons": ["Over the limit."]})"), "prepare_deposit", empty),
             "Over the limit.");

@@ -22,7 +22,8 @@ const std::string A = "0x1111111111111111111111111111111111111111";
 const std::string B = "0x2222222222222222222222222222222222222222";
 const std::string Evil = "0x9999999999999999999999999999999999999999";
 
-const std::string kReady = "It's ready for your review below. Nothing moves until you approve it with Face ID.";
+const std::string kReady =
+    "It's ready for your review below. Nothing moves until you approve it with your wallet password.";
 const std::string kNothingWaiting =
     "Nothing is waiting for your approval yet. Ask me to prepare it and the review will open.";
 const std::string kCantSee =
@@ -328,12 +329,10 @@ TEST(ToolLoop, ZeroRoundsGoStraightToTheAnswerWithoutTools) {
 // ---- Closing the reply ----
 
 TEST(ToolLoopFinish, ReviewWithoutAnAnswerGetsTheReadyTextAndTheActions) {
-  ToolChat::setBioWord("your wallet password");
   auto chat = makeChat();
   ScriptedGenerator model({say(call("prepare_send", R"({"to_address": ")" + A + R"(", "amount": 5})")), say("")});
   FakeToolbox tools;
   const auto run = runReply(chat, "send 5 usdc to " + A, model, &tools);
-  ToolChat::setBioWord("Face ID");
   EXPECT_EQ(run.events,
             (std::vector<std::string>{"status:Preparing the transfer for your review…", "steps:1",
                                       "text:It's ready for your review below. Nothing moves until you approve it with "
@@ -526,15 +525,18 @@ TEST(ToolLoopFinish, AdversarialModelOutputs) {
 // ---- State, prompt and trimming ----
 
 TEST(ToolChatPrompt, BioWordReplacesEveryFaceId) {
+  // The tuned system text and tool lines name "Face ID"; so may the user. The model reads this
+  // platform's approval word in every place, and the system turn that warms the cache reads the same.
   auto chat = makeChat();
   ScriptedGenerator model({say("ok")});
   runReply(chat, "I use Face ID", model, nullptr);
-  EXPECT_NE(chat.prompt(true).find("I use Face ID"), std::string::npos);
-  ToolChat::setBioWord("Touch ID");
   const auto prompt = chat.prompt(true);
-  ToolChat::setBioWord("Face ID");
   EXPECT_EQ(prompt.find("Face ID"), std::string::npos);
-  EXPECT_NE(prompt.find("I use Touch ID"), std::string::npos);
+  EXPECT_NE(prompt.find("I use your wallet password"), std::string::npos);
+  EXPECT_NE(prompt.find("approves it with your wallet password; nothing is executed"), std::string::npos);
+  const auto system = chat.systemTurn();
+  EXPECT_EQ(system.find("Face ID"), std::string::npos);
+  EXPECT_EQ(prompt.compare(0, system.size(), system), 0) << "the warmed system turn is the prompt's prefix";
 }
 
 TEST(ToolChatPrompt, SystemTextWaitsForTheNextConversation) {

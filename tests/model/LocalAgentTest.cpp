@@ -204,11 +204,13 @@ TEST_F(LocalAgentTest, ContextChangesWaitForANewConversation) {
   agent.reset();
   EXPECT_NE(agent.chat().system().find("The user wants to be called Bo."), std::string::npos);
 
-  // On an empty conversation with the model loaded, the new system prompt is prefilled.
+  // On an empty conversation with the model loaded, the new system prompt is prefilled, rendered as
+  // every reply's prompt begins (with this platform's approval word), so that the cache matches it.
   agent.setContext("Cy", {});
   agent.waitForBackgroundWork();
-  const auto config = agent.chat().config();
-  const auto rendered = core::BriselPrompt::render({agent.chat().messages().front()}, config.tools, config.family, false);
+  const auto rendered = agent.chat().systemTurn();
+  EXPECT_EQ(agent.chat().prompt(true).rfind(rendered, 0), 0u);
+  EXPECT_EQ(rendered.find("Face ID"), std::string::npos);
   const auto expected = runtime::TransformersTokenizerLoader{}.load(test::qwenTokenizerFolder()).encode(rendered, false);
   const auto state = agent.engine().cacheState();
   ASSERT_EQ(state.tokens.size(), expected.size()) << "one token generated, not yet in the cache";

@@ -40,8 +40,8 @@ TEST(WalletRecord, ProtectionNames) {
     std::string raw, label;
   };
   for (const auto& c : std::vector<Case>{
-           {Protection::secureEnclave, "secureEnclave", "Secure Enclave"},
-           {Protection::keychain, "keychain", "Keychain (no Secure Enclave here, weaker)"},
+           {Protection::secureEnclave, "secureEnclave", "Sealed on this computer"},
+           {Protection::keychain, "keychain", "Keyring (wallet folder unavailable)"},
            {Protection::memoryOnly, "memoryOnly", "Memory only (test)"},
        }) {
     EXPECT_EQ(rawValue(c.protection), c.raw);

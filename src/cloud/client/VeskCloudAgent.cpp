@@ -30,6 +30,28 @@ const std::string kLengthLimit = "That reply hit the length limit. Ask me to con
 const std::string kReady = "Ready for your review.";
 const std::string kNoAnswer = "I didn't get an answer back. Try again.";
 
+const platform::Log& log() {
+  static const platform::Log instance("private-cloud");
+  return instance;
+}
+
+// What the log may say about a failure: its kind and status only. A server's error text can echo
+// what it was sent (the API key in the request's header included), so it never reaches the log.
+std::string loggable(const std::exception& error) {
+  if (const auto* failure = dynamic_cast<const VeskAICloud::Failure*>(&error)) {
+    switch (failure->kind()) {
+      case VeskAICloud::Failure::Kind::http: return "HTTP status " + std::to_string(failure->code());
+      case VeskAICloud::Failure::Kind::bad: return "an unreadable answer";
+      case VeskAICloud::Failure::Kind::noKey: return "no API key";
+    }
+  }
+  if (const auto* http = dynamic_cast<const platform::HttpError*>(&error)) {
+    return "network error (kind " + std::to_string(static_cast<int>(http->kind())) + ", curl " +
+           std::to_string(http->curlCode()) + ")";
+  }
+  return "an unexpected error";
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -167,6 +189,7 @@ void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink
     checked = preflight(model, false, stop);
   } catch (const std::exception& error) {
     if (stop.stop_requested()) return;
+    log().warning("The enclave check before a prompt failed: " + loggable(error));
     sink(AgentEvent::steps(0));
     const auto* failure = dynamic_cast<const VeskAICloud::Failure*>(&error);
     if (failure && failure->kind() == VeskAICloud::Failure::Kind::http && failure->code() == 400) {
@@ -263,6 +286,8 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
       if (toolbox_ && !last) tools = CloudTools::schemaData();
       const auto body = state_.body(model, tools);
       auto sent = cloud_.complete(body, key, pre.connection.get(), pin, stop);
+      log().debug("Completion " + std::to_string(round + 1) + " from " + model + ": " +
+                  std::to_string(sent.body.size()) + " bytes");
       uses.push_back(sent.use);
       if (shared && !counted) {
         SharedQuota::advance();
@@ -344,6 +369,7 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
         http && http->kind() == platform::HttpError::Kind::cancelled && stop.stop_requested()) {
       return;
     }
+    log().warning("A Private Cloud reply stopped: " + loggable(error));
     sink(AgentEvent::steps(steps));
     sink(AgentEvent::text("Private Cloud stopped: " + describe(error)));
     state_.dropLastUser();

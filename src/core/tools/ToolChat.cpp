@@ -15,16 +15,6 @@ constexpr std::string_view kFileOpen = "<file>";
 constexpr std::string_view kFileClose = "</file>";
 constexpr std::string_view kFileIntro = "The user attached the file";
 
-std::mutex& bioWordMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::string& bioWordStorage() {
-  static std::string word = "Face ID";
-  return word;
-}
-
 char asciiLower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // Byte offset of `needle` (ASCII) in `text` from `from`, ignoring ASCII case; npos when absent.
@@ -137,10 +127,17 @@ std::string ToolChat::prompt(bool tools) const {
 std::string ToolChat::promptLocked(bool tools) const {
   std::vector<BriselPrompt::Message> all{BriselPrompt::System{system_}};
   all.insert(all.end(), history_.begin(), history_.end());
-  auto rendered = BriselPrompt::render(all, tools ? config_.tools : std::nullopt, config_.family, true);
-  const auto word = bioWord();
-  if (word != "Face ID") rendered = text::replacingAll(rendered, "Face ID", word);
-  return rendered;
+  return withBioWord(BriselPrompt::render(all, tools ? config_.tools : std::nullopt, config_.family, true));
+}
+
+std::string ToolChat::systemTurn() const {
+  std::lock_guard lock(mutex_);
+  return withBioWord(BriselPrompt::render({BriselPrompt::System{system_}}, config_.tools, config_.family, false));
+}
+
+std::string ToolChat::withBioWord(std::string_view rendered) {
+  using platform::PlatformWords;
+  return text::replacingAll(rendered, PlatformWords::tunedApprovalWord, PlatformWords::approvalWord);
 }
 
 void ToolChat::append(BriselPrompt::Message message) {
@@ -206,16 +203,6 @@ std::string ToolChat::withFileRows(std::string_view text) {
     open = findFolded(text, kFileOpen, close + kFileClose.size());
   }
   return out;
-}
-
-std::string ToolChat::bioWord() {
-  std::lock_guard lock(bioWordMutex());
-  return bioWordStorage();
-}
-
-void ToolChat::setBioWord(std::string word) {
-  std::lock_guard lock(bioWordMutex());
-  bioWordStorage() = std::move(word);
 }
 
 bool ToolChat::trimHistory() {

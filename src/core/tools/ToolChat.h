@@ -14,6 +14,7 @@
 #include "core/json/JSONValue.h"
 #include "core/tools/ToolOutcome.h"
 #include "core/agent/TurnGenerator.h"
+#include "platform/PlatformWords.h"
 
 #include <atomic>
 #include <memory>
@@ -60,6 +61,9 @@ class ToolChat {
 
   // The rendered prompt, ending with an open assistant turn; every "Face ID" reads as bioWord().
   std::string prompt(bool tools) const;
+  // The system turn alone, with the tool list, rendered as prompt() renders it: the prefix that every
+  // reply's prompt begins with.
+  std::string systemTurn() const;
   // The user's messages joined by "\n", attached files removed.
   std::string userText() const;
   // The user's messages with what attached files may add: the addresses of the payee rows read
@@ -74,9 +78,10 @@ class ToolChat {
   // (one a line).
   static std::string withFileRows(std::string_view text);
 
-  // The name of the check the user approves money moves with.
-  static std::string bioWord();
-  static void setBioWord(std::string word);
+  // The name of the check the user approves money moves with, as this platform words it.
+  static std::string bioWord() { return std::string(platform::PlatformWords::approvalWord); }
+  // `rendered` with every "Face ID" of the tuned texts (and of anything else in it) reading bioWord().
+  static std::string withBioWord(std::string_view rendered);
 
   // Answers one user message (as the app composed it, attached files inlined): renders, generates,
   // runs the model's tool calls through the guards and the toolbox for at most config().maxRounds

@@ -2,6 +2,7 @@
 
 #include "core/text/Graphemes.h"
 #include "core/text/TextPattern.h"
+#include "platform/PlatformWords.h"
 
 #include <charconv>
 #include <cmath>
@@ -58,7 +59,7 @@ std::string ToolStatus::label(std::string_view name, const JSONValue& arguments)
     if (const auto symbol = symbolArgument(arguments, "symbol")) return "Checking the " + *symbol + " price";
     return "Checking the price";
   }
-  if (name == "get_balances") return "Reading your balances on this computer";
+  if (name == "get_balances") return "Reading your balances on " + std::string(platform::PlatformWords::thisDevice);
   if (name == "hyperliquid_account") return "Reading your Hyperliquid account";
   if (name == "position_math") return "Working out the position";
   if (name == "search_markets") {

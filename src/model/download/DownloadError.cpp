@@ -1,5 +1,7 @@
 #include "model/download/DownloadError.h"
 
+#include "platform/PlatformWords.h"
+
 #include <cstdio>
 
 namespace brisel::model {
@@ -33,9 +35,9 @@ DownloadError DownloadError::checksum(std::string path) {
 }
 
 DownloadError DownloadError::noSpace(std::int64_t needed, std::int64_t free) {
-  DownloadError error(Kind::noSpace, "Not enough space. Brisel needs " + gigabytes(needed) +
-                                         " free and this computer has " + gigabytes(free) +
-                                         ". Free up some space, then try again.");
+  const std::string device(platform::PlatformWords::thisDevice);
+  DownloadError error(Kind::noSpace, "Not enough space. Brisel needs " + gigabytes(needed) + " free and " + device +
+                                         " has " + gigabytes(free) + ". Free up some space, then try again.");
   error.needed_ = needed;
   error.free_ = free;
   return error;

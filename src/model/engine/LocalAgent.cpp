@@ -112,10 +112,8 @@ void LocalAgent::waitForBackgroundWork() {
 // One token generated over the system message alone, so that the engine's cache holds the system
 // prompt and the tool list that every reply's prompt begins with. Errors are of no interest.
 void LocalAgent::prefill(std::stop_token stop) {
-  const auto messages = chat_.messages();
-  if (messages.empty()) return;
-  const auto config = chat_.config();
-  const std::string prompt = core::BriselPrompt::render({messages.front()}, config.tools, config.family, false);
+  // Rendered as every reply's prompt is (approval word included), or the cache would not match it.
+  const std::string prompt = chat_.systemTurn();
   auto parameters = engine_->parameters();
   parameters.maxTokens = 1;
   try {

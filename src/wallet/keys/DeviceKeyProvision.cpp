@@ -1,6 +1,7 @@
 #include "wallet/keys/DeviceKeyProvision.h"
 
 #include "platform/Log.h"
+#include "platform/PlatformWords.h"
 #include "wallet/WalletError.h"
 
 namespace brisel::wallet {
@@ -24,7 +25,7 @@ DeviceKey provisionDeviceKey(const std::function<std::optional<platform::Bytes>(
   } catch (const WalletError&) {
     throw;
   } catch (const std::exception& e) {
-    throw WalletError::vault(std::string("Secure Enclave key creation failed: ") + e.what());
+    throw WalletError::vault(std::string(platform::PlatformWords::sealingKeyAtStart) + " creation failed: " + e.what());
   }
   return key;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DeviceAuth.h"
+#include "platform/PlatformWords.h"
 #include "wallet/keys/DeviceKey.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ DeviceKey provisionDeviceKey(const std::function<std::optional<platform::Bytes>(
                              platform::DeviceAuthenticator& authenticator);
 
 // The reason shown when the wallet password is chosen.
-inline constexpr std::string_view choosePasswordReason =
-    "Choose a wallet password. It protects your recovery phrases on this computer.";
+inline const std::string choosePasswordReason = "Choose a wallet password. It protects your recovery phrases on " +
+                                               std::string(platform::PlatformWords::thisDevice) + ".";
 
 }  // namespace brisel::wallet

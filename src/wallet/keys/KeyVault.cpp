@@ -2,6 +2,7 @@
 
 #include "platform/crypto/Ed25519.h"
 #include "platform/Log.h"
+#include "platform/PlatformWords.h"
 #include "wallet/solana/Base58.h"
 #include "wallet/evm/EVMAddress.h"
 #include "wallet/keys/HD.h"
@@ -26,6 +27,11 @@ struct Wiped {
   ~Wiped() { wipe(bytes); }
 };
 
+const platform::Log& log() {
+  static const platform::Log instance("wallet");
+  return instance;
+}
+
 std::string utf8Text(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 std::string ed25519PublicHex(std::span<const std::uint8_t> seed) {
@@ -47,7 +53,8 @@ std::unique_ptr<KeyVault> KeyVault::makeDefault(std::string service,
   try {
     store = std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), authenticator, true);
   } catch (const std::exception& e) {
-    platform::Log("wallet").error(std::string("Wallet folder unavailable, using the keychain: ") + e.what());
+    const std::string keyring(platform::PlatformWords::keyring);
+    log().error("Wallet folder unavailable, using the " + keyring + ": " + e.what());
     store = std::make_shared<KeychainStore>(std::move(service), authenticator);
   }
   return std::make_unique<KeyVault>(std::move(store));
@@ -141,6 +148,8 @@ WalletRecord KeyVault::add(std::span<const std::uint8_t> entropy, const std::str
   std::lock_guard guard(lock_);
   records_.push_back(record);
   saveIndexLocked();
+  log().info("Added wallet " + record.id.uuidString() + " (" + std::to_string(record.wordCount) + " words, " +
+             std::string(rawValue(record.protection)) + ")");
   return record;
 }
 
@@ -165,6 +174,7 @@ WalletRecord KeyVault::importPhrase(std::string_view phrase, const std::string& 
 
 std::string KeyVault::exportPhrase(const platform::Uuid& id, std::string_view reason) {
   const SecretBytes secret = store_->open(id, reason);
+  log().notice("Opened wallet " + id.uuidString() + " to show its recovery phrase");
   return secret.withBytes([](const Bytes& entropy) {
     Wiped phrase(Mnemonic::phraseUTF8(entropy));
     return utf8Text(phrase.bytes);
@@ -176,6 +186,7 @@ void KeyVault::deleteWallet(const platform::Uuid& id) {
   std::lock_guard guard(lock_);
   std::erase_if(records_, [&](const auto& r) { return r.id == id; });
   saveIndexLocked();
+  log().info("Deleted wallet " + id.uuidString());
 }
 
 void KeyVault::rename(const platform::Uuid& id, const std::string& name) {

@@ -1,6 +1,7 @@
 #include "wallet/keys/KeychainStore.h"
 
 #include "platform/Base64.h"
+#include "platform/PlatformWords.h"
 #include "wallet/keys/DeviceKeyProvision.h"
 #include "wallet/keys/SeedSealing.h"
 #include "wallet/WalletError.h"
@@ -10,12 +11,15 @@ namespace brisel::wallet {
 namespace {
 using Status = platform::SecretStore::Status;
 
-constexpr std::string_view kUnavailable = "the keyring could not be reached.";
+using platform::PlatformWords;
+
+const std::string kUnavailable = "the " + std::string(PlatformWords::keyring) + " could not be reached.";
 
 std::string seedAccount(const platform::Uuid& id) { return "seed." + id.uuidString(); }
 
 WalletError keychainError(std::string_view word) {
-  return WalletError::vault("Keychain " + std::string(word) + " failed: " + std::string(kUnavailable));
+  return WalletError::vault(std::string(PlatformWords::keyringAtStart) + " " + std::string(word) + " failed: " +
+                            kUnavailable);
 }
 
 void put(const platform::SecretStore& keychain, std::string_view account, std::string_view value) {
@@ -67,8 +71,8 @@ void KeychainStore::saveIndex(std::span<const std::uint8_t> bytes) {
 std::string KeychainStore::setAsideUnreadableIndex() {
   const auto found = keychain_.read("index");
   if (found.status == Status::success && keychain_.add("index.unreadable", found.value) == Status::success) {
-    return "Your wallet list couldn't be read. It was kept in the keyring as \u201Cindex.unreadable\u201D; your "
-           "wallets can be restored from their recovery phrases.";
+    return "Your wallet list couldn't be read. It was kept in the " + std::string(PlatformWords::keyring) +
+           " as \u201Cindex.unreadable\u201D; your wallets can be restored from their recovery phrases.";
   }
   return "Your wallet list couldn't be read; your wallets can be restored from their recovery phrases.";
 }

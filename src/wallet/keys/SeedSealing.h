@@ -9,6 +9,7 @@
 // wallet password.
 
 #include "platform/crypto/Digest.h"
+#include "platform/PlatformWords.h"
 #include "platform/Uuid.h"
 #include "wallet/keys/DeviceKey.h"
 #include "wallet/keys/SecretBytes.h"
@@ -29,9 +30,9 @@ struct Sealed {
 
 // The sentences of opening failures.
 inline constexpr std::string_view missingSentence = "This wallet's key is missing. Restore it from the recovery phrase.";
-inline constexpr std::string_view unusableSentence =
-    "Couldn't unlock this wallet's key. If this device's Secure Enclave was reset, restore the wallet from its "
-    "recovery phrase.";
+inline const std::string unusableSentence = "Couldn't unlock this wallet's key. If this device's " +
+                                            std::string(platform::PlatformWords::sealingKey) +
+                                            " was reset, restore the wallet from its recovery phrase.";
 inline constexpr std::string_view wrongPasswordSentence = "Unlock failed: That wallet password isn't right.";
 
 // Seals `secret` for the wallet `id` to `deviceKey`, as the JSON text of a sealed file.

@@ -1,6 +1,7 @@
 #include "wallet/keys/WalletRecord.h"
 
 #include "core/records/Equivalence.h"
+#include "platform/PlatformWords.h"
 #include "wallet/Chain.h"
 
 namespace brisel::wallet {
@@ -11,8 +12,8 @@ std::optional<Protection> protectionFromRawValue(std::string_view raw) { return 
 
 std::string_view label(Protection protection) {
   switch (protection) {
-    case Protection::secureEnclave: return "Secure Enclave";
-    case Protection::keychain: return "Keychain (no Secure Enclave here, weaker)";
+    case Protection::secureEnclave: return platform::PlatformWords::sealedOnDeviceLabel;
+    case Protection::keychain: return platform::PlatformWords::keyringLabel;
     case Protection::memoryOnly: return "Memory only (test)";
   }
   return {};
