@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""The layering check against small source trees: each rule caught, each allowed include let through."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layers  # noqa: E402
+
+MODULES = ["platform", "core", "model/runtime", "model/store", "cloud", "wallet", "app"]
+
+# (including file, include, offends)
+CASES = [
+    ("core/text/A.h", "platform/Log.h", False),
+    ("core/text/A.h", "core/json/B.h", False),
+    ("core/tools/A.cpp", "model/store/B.h", True),
+    ("core/tools/A.cpp", "cloud/B.h", True),
+    ("core/tools/A.cpp", "wallet/B.h", True),
+    ("core/tools/A.cpp", "model/runtime/B.h", True),
+    ("platform/A.cpp", "core/B.h", True),
+    ("platform/crypto/A.cpp", "platform/B.h", False),
+    ("model/runtime/A.cpp", "platform/B.h", False),
+    ("model/runtime/A.cpp", "model/runtime/B.h", False),
+    ("model/runtime/A.cpp", "core/B.h", True),
+    ("model/runtime/A.cpp", "model/store/B.h", True),
+    ("model/store/A.cpp", "model/runtime/B.h", False),
+    ("model/store/A.cpp", "core/B.h", False),
+    ("model/store/A.cpp", "cloud/B.h", True),
+    ("model/store/A.cpp", "wallet/B.h", True),
+    ("cloud/A.cpp", "core/B.h", False),
+    ("cloud/A.cpp", "model/store/B.h", True),
+    ("cloud/A.cpp", "model/runtime/B.h", True),
+    ("cloud/A.cpp", "wallet/B.h", True),
+    ("wallet/keys/A.cpp", "cloud/B.h", True),
+    ("wallet/keys/A.cpp", "model/store/B.h", True),
+    ("wallet/keys/A.cpp", "app/B.h", True),
+    ("app/A.cpp", "wallet/B.h", False),
+    ("app/A.cpp", "model/runtime/B.h", False),
+    # Not rooted at src/: relative paths are followed; headers from outside are not ours.
+    ("core/tools/A.cpp", "../../model/store/B.h", True),
+    ("core/tools/A.cpp", "../json/B.h", False),
+    ("core/tools/A.cpp", "platform/../model/store/B.h", True),
+    ("core/tools/A.cpp", "httplib.h", False),
+    ("model/runtime/A.cpp", "B.h", False),
+]
+
+
+def tree(root, files):
+    """Writes `files` ({relative path: text}) under `root`, plus an empty header in every module."""
+    for module in MODULES:
+        os.makedirs(os.path.join(root, module), exist_ok=True)
+        for name in ("B.h",):
+            open(os.path.join(root, module, name), "w").close()
+    os.makedirs(os.path.join(root, "core", "json"), exist_ok=True)
+    open(os.path.join(root, "core", "json", "B.h"), "w").close()
+    open(os.path.join(root, "platform", "Log.h"), "w").close()
+    for relative, text in files.items():
+        path = os.path.join(root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+
+
+class LayeringTest(unittest.TestCase):
+    def test_each_rule(self):
+        for including, include, offends in CASES:
+            with self.subTest(including=including, include=include), tempfile.TemporaryDirectory() as root:
+                tree(root, {including: f'#pragma once\n\n#include "{include}"\n#include <vector>\n'})
+                problems = check_layers.check(root)
+                if offends:
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertTrue(problems[0].startswith(f"src/{including}:3: "), problems[0])
+                else:
+                    self.assertEqual(problems, [])
+
+    def test_spaced_and_commented_forms(self):
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, {"core/A.cpp": '  #  include "wallet/B.h"  // why\n// #include "cloud/B.h"\n'})
+            problems = check_layers.check(root)
+            self.assertEqual(len(problems), 1, problems)
+            self.assertIn('core includes "wallet/B.h" of wallet; core may include only core, platform', problems[0])
+
+    def test_a_module_missing_from_the_table_is_an_offence(self):
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, {"extras/A.cpp": '#include "platform/Log.h"\n'})
+            problems = check_layers.check(root)
+            self.assertEqual(len(problems), 1, problems)
+            self.assertTrue(problems[0].startswith("src/extras: a module that is not in the layer table"))
+
+    def test_exit_status(self):
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, {"core/A.cpp": '#include "platform/Log.h"\n'})
+            self.assertEqual(check_layers.main(["check_layers.py", root]), 0)
+            tree(root, {"platform/A.cpp": '#include "core/A.cpp"\n'})
+            self.assertEqual(check_layers.main(["check_layers.py", root]), 1)
+            self.assertEqual(check_layers.main(["check_layers.py"]), 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
