@@ -24,6 +24,8 @@ function(brisel_test_module module)
   set(dir "${PROJECT_SOURCE_DIR}/tests/${module}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "/fuzz/")
+  # isolated/ holds tests that replace C library functions for their whole process: their own binary.
+  list(FILTER sources EXCLUDE REGEX "/isolated/")
   if(NOT sources)
     return()
   endif()

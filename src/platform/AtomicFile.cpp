@@ -7,14 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace brisel::platform {
 
 namespace {
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, int err) {
-  throw FileError(what + " " + path.string() + ": " + std::strerror(err));
+  throw FileError(what + " " + path.string() + ": " + std::strerror(err), std::strerror(err));
 }
 }  // namespace
 
@@ -61,15 +59,31 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Plain system calls rather than a stream: a stream reports a read error as an early end of file,
+  // and a truncated file must never pass for the whole one.
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     fail("Couldn't read", path, errno);
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) fail("Couldn't read", path, errno);
-  return std::move(buffer).str();
+  std::string out;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      fail("Couldn't read", path, err);
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return out;
 }
 
 std::filesystem::path moveAsideCorrupt(const std::filesystem::path& path) {

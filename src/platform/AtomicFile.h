@@ -7,13 +7,21 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace brisel::platform {
 
 // Thrown when a file cannot be read or written; what() names the file and the system's reason.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& message, std::string reason = {})
+      : std::runtime_error(message), reason_(std::move(reason)) {}
+  // The system's reason alone ("No space left on device"), for a sentence that should not show a
+  // path; what() when there is none.
+  std::string reason() const { return reason_.empty() ? std::string(what()) : reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // Replaces `path` with `contents` so that readers see either the old file or the whole new one:
@@ -21,7 +29,8 @@ class FileError : public std::runtime_error {
 // target. Missing parent folders are created. `mode` is applied to the new file.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view contents, unsigned mode = 0644);
 
-// Reads a whole file. A missing file gives no value; any other failure throws FileError.
+// Reads a whole file. Only a missing file gives no value: any other failure to open or to read it
+// (EIO, EMFILE, EACCES, ...) throws FileError, and nothing partial is returned.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // Moves an unreadable file aside as its name plus ".corrupt-" plus the current Unix time, so that

@@ -4,6 +4,7 @@
 // quantities and fixed-width big-endian integers.
 
 #include "platform/crypto/Digest.h"
+#include "platform/crypto/SecretBytes.h"
 #include "wallet/Units.h"
 
 #include <concepts>
@@ -16,6 +17,8 @@
 namespace brisel::wallet {
 
 using platform::Bytes;
+// Key material: the platform's secret buffer, under the wallet's own name.
+using platform::SecretBytes;
 
 // Lower-case hexadecimal, two digits a byte, no prefix.
 std::string hex(std::span<const std::uint8_t> bytes);

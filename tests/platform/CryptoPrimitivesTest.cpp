@@ -9,6 +9,12 @@
 #include "platform/crypto/Secp256k1.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <type_traits>
 
 #include <string>
 #include <thread>
@@ -278,6 +284,62 @@ TEST(SecretBytes, OwnsACopyAndMovesOwnership) {
   EXPECT_TRUE(none.empty());
   EXPECT_NE(none.data(), nullptr);
   EXPECT_TRUE(none.equals(Bytes{}));
+}
+
+TEST(SecretBytes, FixedCapacityNeverGrows) {
+  SecretBytes built = SecretBytes::withCapacity(5);
+  EXPECT_TRUE(built.empty());
+  EXPECT_EQ(built.capacity(), 5u);
+  const std::uint8_t* const where = built.data();
+  built.append(Bytes{1, 2, 3});
+  built.append(std::uint8_t{4});
+  EXPECT_TRUE(built.equals(Bytes{1, 2, 3, 4}));
+  // Past the capacity nothing moves and nothing changes: the buffer is never reallocated.
+  EXPECT_THROW(built.append(Bytes{5, 6}), std::length_error);
+  EXPECT_TRUE(built.equals(Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(built.data(), where);
+
+  // Shrinking wipes the bytes it drops, so growing again shows zeros, not the old secret.
+  built.resize(1);
+  built.resize(4);
+  EXPECT_TRUE(built.equals(Bytes{1, 0, 0, 0}));
+  EXPECT_THROW(built.resize(6), std::length_error);
+  EXPECT_EQ(built.data(), where);
+}
+
+TEST(SecretBytes, CopiesOnlyOnRequestAndOwnsWholePages) {
+  const SecretBytes original(Bytes{9, 8, 7});
+  const SecretBytes copy = original.duplicate();
+  EXPECT_TRUE(copy.equals(Bytes{9, 8, 7}));
+  EXPECT_NE(copy.data(), original.data());
+  static_assert(!std::is_copy_constructible_v<SecretBytes> && !std::is_copy_assignable_v<SecretBytes>);
+
+  // Each buffer starts on a page of its own, so locking and unlocking one never touches another.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(original.data()) % page, 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(copy.data()) % page, 0u);
+}
+
+TEST(SecretBytes, LocksItsPagesAndWorksUnlockedPastTheLimit) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_MEMLOCK, &saved), 0);
+  if (saved.rlim_cur >= 64 * 1024) {
+    EXPECT_TRUE(SecretBytes(std::size_t{32}).locked());
+  }
+  // With no lockable memory left the secret still works, unlocked.
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_MEMLOCK, &none), 0);
+  {
+    SecretBytes unlocked(Bytes{1, 2});
+    EXPECT_TRUE(unlocked.equals(Bytes{1, 2}));
+    // A process allowed to lock without limit (root, CAP_IPC_LOCK) still locks; any other cannot.
+    static std::uint8_t probe[1];
+    const bool limitHolds = mlock(probe, sizeof probe) != 0;
+    if (!limitHolds) munlock(probe, sizeof probe);
+    EXPECT_EQ(unlocked.locked(), !limitHolds);
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_MEMLOCK, &saved), 0);
 }
 
 TEST(SecretBytes, SecureWipeZeroes) {

@@ -42,8 +42,10 @@ struct Account {
 };
 
 Account account(int index) {
-  const Bytes seed = Mnemonic::seed(kMnemonic, "");
-  Bytes key = HD::secp256k1Key(seed, "m/44'/60'/0'/0/" + std::to_string(index));
+  // The node's well-known development keys: plain bytes are fine in a test.
+  const auto seed = Mnemonic::seed(kMnemonic, "");
+  const auto secret = HD::secp256k1Key(seed.span(), "m/44'/60'/0'/0/" + std::to_string(index));
+  Bytes key(secret.span().begin(), secret.span().end());
   return {key, EVMAddress::fromPublicKey(Secp256k1::publicKey(key, false))};
 }
 

@@ -5,6 +5,7 @@
 #include "platform/SecretStore.h"
 #include "platform/Uuid.h"
 #include "support/ScriptedAuthenticator.h"
+#include "support/SecretCopies.h"
 #include "support/TempHome.h"
 #include "wallet/Bytes.h"
 #include "wallet/WalletError.h"
@@ -81,7 +82,7 @@ TEST(KeyVaultLog, NoSecretIsLogged) {
     const auto created = vault.createWithPhrase("Everyday", 12);
     const auto imported = vault.importPhrase(kPhrase, "Imported");
     auth->willAnswer(kPassword);
-    EXPECT_EQ(vault.exportPhrase(imported.id, "Show the recovery phrase"), kPhrase);
+    EXPECT_EQ(support::textOf(vault.exportPhrase(imported.id, "Show the recovery phrase")), kPhrase);
     auth->willAnswer(kPassword);
     const std::string evmKey = vault.withKey(imported.id, ChainKind::evm, "Sign", [](std::span<const std::uint8_t> key) {
       return hex(key);
@@ -96,11 +97,11 @@ TEST(KeyVaultLog, NoSecretIsLogged) {
     EXPECT_NE(logged.find("Added wallet " + imported.id.uuidString()), std::string::npos) << logged;
     EXPECT_NE(logged.find("Deleted wallet " + created.record.id.uuidString()), std::string::npos) << logged;
 
-    const Bytes entropy = Mnemonic::entropy(kPhrase);
-    const Bytes seed = Mnemonic::seed(std::string_view(kPhrase), "");
-    const Bytes createdSeed = Mnemonic::seed(std::string_view(created.phrase), "");
+    const Bytes entropy = support::bytesOf(Mnemonic::entropy(kPhrase));
+    const Bytes seed = support::bytesOf(Mnemonic::seed(std::string_view(kPhrase), ""));
+    const Bytes createdSeed = support::bytesOf(Mnemonic::seed(created.phrase.span(), ""));
     EXPECT_FALSE(holdsPhrase(logged, kPhrase)) << logged;
-    EXPECT_FALSE(holdsPhrase(logged, created.phrase)) << logged;
+    EXPECT_FALSE(holdsPhrase(logged, support::textOf(created.phrase))) << logged;
     EXPECT_EQ(logged.find(kPassword), std::string::npos) << logged;
     EXPECT_FALSE(holdsHex(logged, entropy)) << logged;
     EXPECT_FALSE(holdsHex(logged, seed)) << logged;

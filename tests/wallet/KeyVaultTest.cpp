@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Base64.h"
 #include "support/ScriptedAuthenticator.h"
+#include "support/SecretCopies.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
 #include "support/TempHome.h"
@@ -99,7 +100,7 @@ TEST_F(WalletFolder, SealedFilesOpenOnlyWithTheWalletPassword) {
     c.script();
     std::string message = walletMessage([&] {
       const auto opened = store->open(id, "Send 25 USDC");
-      opened.withBytes([&](const Bytes& b) { EXPECT_EQ(b, secret); });
+      EXPECT_EQ(support::bytesOf(opened), secret);
     });
     EXPECT_EQ(message, c.expected) << c.name;
   }
@@ -163,7 +164,7 @@ TEST_F(WalletFolder, ResealingReplacesRemovingIsQuietAndModesArePrivate) {
   store->seal(platform::Bytes(16, 2), id);  // the device key exists now: no second password choice
   EXPECT_EQ(auth->prompts().size(), 1u);
   auth->willAnswer(kPassword);
-  store->open(id, "r").withBytes([](const Bytes& b) { EXPECT_EQ(b, Bytes(16, 2)); });
+  EXPECT_EQ(support::bytesOf(store->open(id, "r")), Bytes(16, 2));
 
   store->saveIndex(platform::asBytes("[]"));
   struct stat st {};
@@ -226,7 +227,7 @@ TEST_F(WalletFolder, VaultLifecycle) {
   EXPECT_EQ(vault->wallets().size(), 3u);
 
   auth->willAnswer(kPassword);
-  EXPECT_EQ(vault->exportPhrase(imported.id, "Show the recovery phrase"), kPhrase12);
+  EXPECT_EQ(support::textOf(vault->exportPhrase(imported.id, "Show the recovery phrase")), kPhrase12);
   auth->willAnswer("wrong");
   EXPECT_EQ(walletMessage([&] { vault->exportPhrase(imported.id, "Show"); }), seedSealing::wrongPasswordSentence);
 
@@ -300,10 +301,10 @@ TEST_F(WalletFolder, NoSecretIsAtRestInTheClear) {
   vault.importPhrase(kPhrase24, "A");
   const auto created = vault.createWithPhrase("B", 12);
 
-  for (const std::string& phrase : {kPhrase24, created.phrase}) {
-    const Bytes entropy = Mnemonic::entropy(phrase);
-    const Bytes seed = Mnemonic::seed(std::string_view(phrase), "");
-    const Bytes evmKey = HD::secp256k1Key(seed, KeyVault::evmPath);
+  for (const std::string& phrase : {kPhrase24, support::textOf(created.phrase)}) {
+    const Bytes entropy = support::bytesOf(Mnemonic::entropy(phrase));
+    const Bytes seed = support::bytesOf(Mnemonic::seed(std::string_view(phrase), ""));
+    const Bytes evmKey = support::bytesOf(HD::secp256k1Key(seed, KeyVault::evmPath));
     for (const auto& [name, bytes] : filesAtRest()) {
       EXPECT_FALSE(contains(bytes, entropy)) << name;
       EXPECT_FALSE(contains(bytes, seed)) << name;
@@ -357,7 +358,8 @@ TEST(MemoryStoreVault, MissingSecretsAndProtection) {
   const auto record = vault.create("M", 15);
   EXPECT_EQ(record.wordCount, 15);
   EXPECT_EQ(record.protection, Protection::memoryOnly);
-  EXPECT_EQ(Mnemonic::normalize(vault.exportPhrase(record.id, "r")), vault.exportPhrase(record.id, "r"));
+  const std::string phrase = support::textOf(vault.exportPhrase(record.id, "r"));
+  EXPECT_EQ(support::textOf(Mnemonic::normalize(phrase)), phrase);
 }
 
 TEST(MemoryStoreVault, AddingAVeskAccountStoresTheDerivedAccount) {
@@ -382,7 +384,7 @@ TEST(KeychainStoreVault, SealsIntoTheKeyringWithoutClearSecrets) {
   const auto record = vault->importPhrase(kPhrase12, "Keyring");
 
   auth->willAnswer(kPassword);
-  EXPECT_EQ(vault->exportPhrase(record.id, "Show"), kPhrase12);
+  EXPECT_EQ(support::textOf(vault->exportPhrase(record.id, "Show")), kPhrase12);
   auth->willAnswer("nope");
   EXPECT_EQ(walletMessage([&] { vault->exportPhrase(record.id, "Show"); }), seedSealing::wrongPasswordSentence);
   auth->willCancel();
@@ -390,8 +392,8 @@ TEST(KeychainStoreVault, SealsIntoTheKeyringWithoutClearSecrets) {
 
   // What the keyring holds: the sealed secret, the wrapped device key and the index; no clear secret.
   const platform::SecretStore keyring(service);
-  const Bytes entropy = Mnemonic::entropy(kPhrase12);
-  const Bytes seed = Mnemonic::seed(std::string_view(kPhrase12), "");
+  const Bytes entropy = support::bytesOf(Mnemonic::entropy(kPhrase12));
+  const Bytes seed = support::bytesOf(Mnemonic::seed(std::string_view(kPhrase12), ""));
   for (const std::string& account : {"seed." + record.id.uuidString(), std::string("device-key"), std::string("index")}) {
     const auto item = keyring.read(account);
     ASSERT_EQ(item.status, platform::SecretStore::Status::success) << account;

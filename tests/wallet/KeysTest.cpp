@@ -10,7 +10,7 @@
 #include "wallet/Hash.h"
 #include "wallet/keys/Mnemonic.h"
 #include "wallet/keys/Secp256k1.h"
-#include "wallet/keys/SecretBytes.h"
+#include "support/SecretCopies.h"
 #include "wallet/WalletError.h"
 
 #include <gtest/gtest.h>
@@ -189,13 +189,13 @@ TEST(Mnemonic, WordListIsThePublishedOne) {
 TEST(Mnemonic, PublishedVectors) {
   for (const auto& v : kBip39) {
     const Bytes entropy = unhex(v.entropy);
-    EXPECT_EQ(Mnemonic::phrase(entropy), v.phrase);
-    const Bytes utf8 = Mnemonic::phraseUTF8(entropy);
-    EXPECT_EQ(std::string(utf8.begin(), utf8.end()), v.phrase);
-    EXPECT_EQ(Mnemonic::entropy(v.phrase), entropy);
+    const auto utf8 = Mnemonic::phraseUTF8(entropy);
+    EXPECT_EQ(support::textOf(utf8), v.phrase);
+    EXPECT_EQ(utf8.capacity(), utf8.size()) << "written once, at its own size";
+    EXPECT_EQ(support::bytesOf(Mnemonic::entropy(v.phrase)), entropy);
     EXPECT_TRUE(Mnemonic::isValid(v.phrase));
-    EXPECT_EQ(hex(Mnemonic::seed(v.phrase, "TREZOR")), v.seed) << v.phrase;
-    EXPECT_EQ(hex(Mnemonic::seed(utf8, "TREZOR")), v.seed) << v.phrase;
+    EXPECT_EQ(hex(Mnemonic::seed(v.phrase, "TREZOR").span()), v.seed) << v.phrase;
+    EXPECT_EQ(hex(Mnemonic::seed(utf8.span(), "TREZOR").span()), v.seed) << v.phrase;
   }
 }
 
@@ -207,14 +207,32 @@ TEST(Mnemonic, TypedFormsNormalise) {
       "LEGAL WINNER THANK YEAR WAVE SAUSAGE WORTH USEFUL LEGAL WINNER THANK YELLOW",
   };
   for (const auto& t : typed) {
-    EXPECT_EQ(Mnemonic::normalize(t), canonical) << t;
+    EXPECT_EQ(support::textOf(Mnemonic::normalize(t)), canonical) << t;
     EXPECT_TRUE(Mnemonic::isValid(t)) << t;
-    EXPECT_EQ(Mnemonic::seed(t, "TREZOR"), Mnemonic::seed(canonical, "TREZOR")) << t;
+    EXPECT_TRUE(Mnemonic::seed(t, "TREZOR").equals(Mnemonic::seed(canonical, "TREZOR").span())) << t;
   }
   // NFKD splits composed letters; the passphrase keeps its case but is normalised the same way.
-  EXPECT_EQ(Mnemonic::normalize("\u00C9T\u00C9"), "e\u0301te\u0301");
-  EXPECT_EQ(Mnemonic::seed(canonical, "caf\u00e9"), Mnemonic::seed(canonical, "cafe\u0301"));
-  EXPECT_NE(Mnemonic::seed(canonical, "TREZOR"), Mnemonic::seed(canonical, "trezor"));
+  EXPECT_EQ(support::textOf(Mnemonic::normalize("\u00C9T\u00C9")), "e\u0301te\u0301");
+  EXPECT_TRUE(Mnemonic::seed(canonical, "caf\u00e9").equals(Mnemonic::seed(canonical, "cafe\u0301").span()));
+  EXPECT_FALSE(Mnemonic::seed(canonical, "TREZOR").equals(Mnemonic::seed(canonical, "trezor").span()));
+  // The buffers of the Unicode steps are sized for the largest growth Unicode allows: a text made only
+  // of U+FDFA, which NFKD turns into 18 characters (33 bytes of UTF-8), still fits.
+  std::string longest;
+  while (longest.size() + 3 <= Mnemonic::maxPhraseBytes) longest += "\uFDFA";
+  EXPECT_EQ(Mnemonic::normalize(longest).size(), longest.size() / 3 * 33);
+  EXPECT_FALSE(Mnemonic::isValid(longest));
+}
+
+TEST(Mnemonic, TextBeyondTheBoundIsRefused) {
+  const std::string phrase = kBip39[1].phrase;
+  const std::string padded = phrase + std::string(Mnemonic::maxPhraseBytes - phrase.size(), ' ');
+  EXPECT_TRUE(Mnemonic::isValid(padded));
+  const std::string tooLong = padded + " ";
+  EXPECT_FALSE(Mnemonic::isValid(tooLong));
+  EXPECT_EQ(errorKind([&] { Mnemonic::normalize(tooLong); }), WalletError::Kind::invalidMnemonic);
+  EXPECT_EQ(errorKind([&] { Mnemonic::seed(tooLong, ""); }), WalletError::Kind::invalidMnemonic);
+  EXPECT_EQ(errorKind([&] { Mnemonic::seed(phrase, std::string(Mnemonic::maxPhraseBytes + 1, 'x')); }),
+            WalletError::Kind::invalidMnemonic);
 }
 
 TEST(Mnemonic, InvalidPhrases) {
@@ -243,13 +261,13 @@ TEST(Mnemonic, InvalidPhrases) {
 
 TEST(Mnemonic, EntropyLengthsAndRandomness) {
   for (int words : {12, 15, 18, 21, 24}) {
-    const Bytes e = Mnemonic::randomEntropy(words);
+    const auto e = Mnemonic::randomEntropy(words);
     EXPECT_EQ(e.size(), static_cast<std::size_t>(words / 3 * 4));
-    const std::string p = Mnemonic::phrase(e);
+    const std::string p = support::textOf(Mnemonic::phraseUTF8(e.span()));
     EXPECT_EQ(static_cast<int>(std::count(p.begin(), p.end(), ' ')) + 1, words);
-    EXPECT_EQ(Mnemonic::entropy(p), e);
+    EXPECT_TRUE(Mnemonic::entropy(p).equals(e.span()));
   }
-  EXPECT_NE(Mnemonic::randomEntropy(12), Mnemonic::randomEntropy(12));
+  EXPECT_FALSE(Mnemonic::randomEntropy(12).equals(Mnemonic::randomEntropy(12).span()));
   for (int words : {0, 11, 13, 16, 27, -12}) {
     EXPECT_EQ(errorKind([&] { Mnemonic::randomEntropy(words); }), WalletError::Kind::invalidMnemonic) << words;
   }
@@ -282,17 +300,17 @@ TEST(HD, ParsePaths) {
 
 TEST(HD, Bip32Vectors) {
   for (const auto& v : kBip32) {
-    const Bytes key = HD::secp256k1Key(hdSeed(v.seedPrefix), v.path);
-    EXPECT_EQ(hex(key), v.key) << v.seedPrefix << " " << v.path;
-    EXPECT_EQ(hex(Secp256k1::publicKey(key, true)), v.publicKey) << v.path;
+    const auto key = HD::secp256k1Key(hdSeed(v.seedPrefix), v.path);
+    EXPECT_EQ(hex(key.span()), v.key) << v.seedPrefix << " " << v.path;
+    EXPECT_EQ(hex(Secp256k1::publicKey(key.span(), true)), v.publicKey) << v.path;
   }
 }
 
 TEST(HD, Slip10Ed25519Vectors) {
   for (const auto& v : kSlip10) {
-    const Bytes key = HD::ed25519Seed(hdSeed(v.seedPrefix), v.path);
-    EXPECT_EQ(hex(key), v.key) << v.seedPrefix << " " << v.path;
-    auto pub = platform::Ed25519::publicKey(key);
+    const auto key = HD::ed25519Seed(hdSeed(v.seedPrefix), v.path);
+    EXPECT_EQ(hex(key.span()), v.key) << v.seedPrefix << " " << v.path;
+    auto pub = platform::Ed25519::publicKey(key.span());
     ASSERT_TRUE(pub);
     EXPECT_EQ(hex(*pub), v.publicKey.substr(v.publicKey.size() - 64)) << v.path;
   }
@@ -325,25 +343,6 @@ TEST(Secp256k1Wallet, SigningAnUnhashedMessageStopsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const Bytes key(32, 1);
   EXPECT_DEATH(Secp256k1::sign(Bytes(31, 0), key), "");
-}
-
-TEST(SecretBytesWallet, LendsAWipedCopy) {
-  const Bytes source = {7, 8, 9};
-  SecretBytes secret(source);
-  const SecretBytes shared = secret;  // copies share one buffer
-  EXPECT_EQ(shared.count(), 3u);
-
-  const Bytes* lentAddress = nullptr;
-  const std::size_t sum = secret.withBytes([&](const Bytes& b) {
-    lentAddress = &b;
-    return static_cast<std::size_t>(b[0] + b[1] + b[2]);
-  });
-  EXPECT_EQ(sum, 24u);
-  EXPECT_NE(lentAddress, nullptr);
-
-  // A throwing body still gets its copy wiped and the error comes through.
-  EXPECT_THROW(shared.withBytes([](const Bytes&) -> int { throw WalletError::cancelled(); }), WalletError);
-  EXPECT_EQ(SecretBytes(Bytes{}).withBytes([](const Bytes& b) { return b.size(); }), 0u);
 }
 
 }  // namespace

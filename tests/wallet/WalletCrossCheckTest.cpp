@@ -4,6 +4,7 @@
 // digests. Missing node or packages fail the test; they are part of the test setup.
 
 #include "platform/crypto/Ed25519.h"
+#include "support/SecretCopies.h"
 #include "wallet/solana/Base58.h"
 #include "wallet/Bytes.h"
 #include "wallet/evm/EVMAddress.h"
@@ -137,12 +138,12 @@ TEST(WalletCrossCheck, IndependentLibrariesAgree) {
     const nlohmann::json& e = expected[i];
     SCOPED_TRACE("case " + std::to_string(i) + " " + c.secpPath + " " + c.solanaPath + " " + c.veskPath);
 
-    const std::string phrase = Mnemonic::phrase(c.entropy);
+    const std::string phrase = support::textOf(Mnemonic::phraseUTF8(c.entropy));
     ASSERT_EQ(phrase, e.at("phrase"));
-    const Bytes seed = Mnemonic::seed(phrase, c.passphrase);
+    const Bytes seed = support::bytesOf(Mnemonic::seed(phrase, c.passphrase));
     ASSERT_EQ(hex(seed), e.at("seed"));
 
-    const Bytes key = HD::secp256k1Key(seed, c.secpPath);
+    const Bytes key = support::bytesOf(HD::secp256k1Key(seed, c.secpPath));
     EXPECT_EQ(hex(key), e.at("secpKey"));
     const Bytes uncompressed = Secp256k1::publicKey(key, false);
     EXPECT_EQ(hex(Secp256k1::publicKey(key, true)), e.at("publicKeyCompressed"));
@@ -154,12 +155,12 @@ TEST(WalletCrossCheck, IndependentLibrariesAgree) {
     EXPECT_EQ(sig.recid, e.at("recid").get<int>());
     EXPECT_EQ(Secp256k1::recover(c.digest, sig.rs, sig.recid), uncompressed);
 
-    const Bytes solanaSeed = HD::ed25519Seed(seed, c.solanaPath);
+    const Bytes solanaSeed = support::bytesOf(HD::ed25519Seed(seed, c.solanaPath));
     const auto solanaKey = platform::Ed25519::publicKey(solanaSeed);
     ASSERT_TRUE(solanaKey);
     EXPECT_EQ(Base58::encode(*solanaKey), e.at("solanaAddress"));
 
-    const Bytes veskSeed = HD::ed25519Seed(seed, c.veskPath);
+    const Bytes veskSeed = support::bytesOf(HD::ed25519Seed(seed, c.veskPath));
     const auto veskKey = platform::Ed25519::publicKey(veskSeed);
     ASSERT_TRUE(veskKey);
     EXPECT_EQ(hex(*veskKey), e.at("veskAccount"));

@@ -19,17 +19,22 @@ std::array<std::uint8_t, N> evpDigest(const EVP_MD* md, std::span<const std::uin
   return out;
 }
 
-template <std::size_t N>
-std::array<std::uint8_t, N> evpHmac(const EVP_MD* md, std::span<const std::uint8_t> key,
-                                    std::span<const std::uint8_t> data) {
-  std::array<std::uint8_t, N> out{};
+void evpHmacInto(const EVP_MD* md, std::span<const std::uint8_t> key, std::span<const std::uint8_t> data,
+                std::span<std::uint8_t> out) {
   unsigned int len = 0;
   static const std::uint8_t empty = 0;
   if (!HMAC(md, key.empty() ? &empty : key.data(), static_cast<int>(key.size()), data.data(), data.size(),
             out.data(), &len) ||
-      len != N) {
+      len != out.size()) {
     throw std::runtime_error("HMAC failed");
   }
+}
+
+template <std::size_t N>
+std::array<std::uint8_t, N> evpHmac(const EVP_MD* md, std::span<const std::uint8_t> key,
+                                    std::span<const std::uint8_t> data) {
+  std::array<std::uint8_t, N> out{};
+  evpHmacInto(md, key, data, out);
   return out;
 }
 }  // namespace
@@ -51,6 +56,21 @@ Digest32 hmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint
 }
 Digest64 hmacSha512(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data) {
   return evpHmac<64>(EVP_sha512(), key, data);
+}
+
+SecretBytes secretSha256(std::span<const std::uint8_t> data) {
+  SecretBytes out(32);
+  unsigned int len = 0;
+  if (EVP_Digest(data.data(), data.size(), out.data(), &len, EVP_sha256(), nullptr) != 1 || len != 32) {
+    throw std::runtime_error("digest failed");
+  }
+  return out;
+}
+
+SecretBytes secretHmacSha512(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data) {
+  SecretBytes out(64);
+  evpHmacInto(EVP_sha512(), key, data, out.span());
+  return out;
 }
 
 struct Sha256::State {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/crypto/SecretBytes.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -28,6 +30,11 @@ Digest64 sha512(std::span<const std::uint8_t> data);
 Digest32 keccak256(std::span<const std::uint8_t> data);
 Digest32 hmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
 Digest64 hmacSha512(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
+
+// The same digests of secret input (a checksum of entropy, a step of key derivation): the result is
+// derived from the secret, so it is written straight into a secret buffer and nowhere else.
+SecretBytes secretSha256(std::span<const std::uint8_t> data);
+SecretBytes secretHmacSha512(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
 
 // Incremental SHA-256, for data that arrives in pieces (downloads hash while they stream).
 class Sha256 {

@@ -83,7 +83,10 @@ P256AgreementKey P256AgreementKey::generate() {
 std::optional<P256AgreementKey> P256AgreementKey::fromScalar(std::span<const std::uint8_t> scalar) {
   if (scalar.size() != 32) return std::nullopt;
   Group group(EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1));
-  BigNum priv(BN_bin2bn(scalar.data(), static_cast<int>(scalar.size()), nullptr));
+  // A "secure" number: the parameter builder then keeps its copy of the scalar in the block that
+  // OpenSSL wipes when it frees it, not in the plain one.
+  BigNum priv(BN_secure_new());
+  if (priv && !BN_bin2bn(scalar.data(), static_cast<int>(scalar.size()), priv.get())) priv.reset();
   if (!group || !priv || BN_is_zero(priv.get()) || BN_cmp(priv.get(), EC_GROUP_get0_order(group.get())) >= 0) {
     return std::nullopt;
   }

@@ -1,12 +1,12 @@
 #include "wallet/keys/HD.h"
 
-#include "platform/crypto/SecretBytes.h"
+#include "platform/crypto/Digest.h"
 #include "platform/crypto/Secp256k1.h"
-#include "wallet/Bytes.h"
 #include "wallet/keys/Secp256k1.h"
 #include "wallet/WalletError.h"
 
 #include <algorithm>
+#include <array>
 
 namespace brisel::wallet::HD {
 
@@ -31,22 +31,24 @@ std::optional<std::uint32_t> readUInt32(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-// A key and chain code pair that wipes itself.
+// A key and its chain code.
 struct Node {
-  Bytes key, chainCode;
-  ~Node() {
-    wipe(key);
-    wipe(chainCode);
-  }
+  SecretBytes key, chainCode;
 };
 
-void split(platform::Digest64& digest, Node& node) {
-  node.key.assign(digest.begin(), digest.begin() + 32);
-  node.chainCode.assign(digest.begin() + 32, digest.end());
-  platform::secureWipe(digest);
+// Splits an HMAC-SHA512 output into the key (left half) and the chain code (right half).
+Node split(const SecretBytes& digest) {
+  return {SecretBytes(digest.span().first(32)), SecretBytes(digest.span().subspan(32))};
 }
 
-Bytes index4(std::uint32_t i) { return bigEndianBytes(i, 4); }
+std::array<std::uint8_t, 4> index4(std::uint32_t i) {
+  return {static_cast<std::uint8_t>(i >> 24), static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8),
+          static_cast<std::uint8_t>(i)};
+}
+
+// The HMAC input of one step: at most 33 bytes of key (0x00 || key, or a compressed public key) and the
+// index. Made at its full size at once, so no growing copy of a private key is left behind.
+constexpr std::size_t kStepInputSize = 37;
 
 }  // namespace
 
@@ -70,67 +72,40 @@ std::vector<std::uint32_t> parse(std::string_view path) {
   return out;
 }
 
-Bytes secp256k1Key(std::span<const std::uint8_t> seed, std::string_view path) {
+SecretBytes secp256k1Key(std::span<const std::uint8_t> seed, std::string_view path) {
   static constexpr std::string_view kCurveKey = "Bitcoin seed";
-  Node node;
-  {
-    auto master = platform::hmacSha512(platform::asBytes(kCurveKey), seed);
-    split(master, node);
-  }
-  if (!platform::Secp256k1::isValidSecretKey(node.key)) throw WalletError::invalidKey();
   const auto indices = parse(path);
+  Node node = split(platform::secretHmacSha512(platform::asBytes(kCurveKey), seed));
+  if (!platform::Secp256k1::isValidSecretKey(node.key.span())) throw WalletError::invalidKey();
   for (std::uint32_t i : indices) {
-    Bytes data;
+    SecretBytes data = SecretBytes::withCapacity(kStepInputSize);
     if (i >= hardened) {
-      data.push_back(0);
-      data.insert(data.end(), node.key.begin(), node.key.end());
+      data.append(std::uint8_t{0});
+      data.append(node.key.span());
     } else {
-      data = Secp256k1::publicKey(node.key, true);
+      data.append(Secp256k1::publicKey(node.key.span(), true));
     }
-    const Bytes suffix = index4(i);
-    data.insert(data.end(), suffix.begin(), suffix.end());
-    auto digest = platform::hmacSha512(node.chainCode, data);
-    wipe(data);
-    Bytes child;
-    try {
-      child = Secp256k1::tweakAdd(node.key, std::span<const std::uint8_t>(digest.data(), 32));
-    } catch (...) {
-      platform::secureWipe(digest);
-      throw;
-    }
-    wipe(node.key);
-    node.key = std::move(child);
-    wipe(node.chainCode);
-    node.chainCode.assign(digest.begin() + 32, digest.end());
-    platform::secureWipe(digest);
+    data.append(index4(i));
+    const SecretBytes digest = platform::secretHmacSha512(node.chainCode.span(), data.span());
+    node.key = Secp256k1::tweakAdd(node.key.span(), digest.span().first(32));
+    node.chainCode = SecretBytes(digest.span().subspan(32));
   }
-  Bytes out = node.key;
-  return out;
+  return std::move(node.key);
 }
 
-Bytes ed25519Seed(std::span<const std::uint8_t> seed, std::string_view path) {
+SecretBytes ed25519Seed(std::span<const std::uint8_t> seed, std::string_view path) {
   static constexpr std::string_view kCurveKey = "ed25519 seed";
-  Node node;
-  {
-    auto master = platform::hmacSha512(platform::asBytes(kCurveKey), seed);
-    split(master, node);
-  }
   const auto indices = parse(path);
+  Node node = split(platform::secretHmacSha512(platform::asBytes(kCurveKey), seed));
   for (std::uint32_t i : indices) {
     if (i < hardened) throw WalletError::invalidKey();
-    Bytes data;
-    data.push_back(0);
-    data.insert(data.end(), node.key.begin(), node.key.end());
-    const Bytes suffix = index4(i);
-    data.insert(data.end(), suffix.begin(), suffix.end());
-    auto digest = platform::hmacSha512(node.chainCode, data);
-    wipe(data);
-    wipe(node.key);
-    wipe(node.chainCode);
-    split(digest, node);
+    SecretBytes data = SecretBytes::withCapacity(kStepInputSize);
+    data.append(std::uint8_t{0});
+    data.append(node.key.span());
+    data.append(index4(i));
+    node = split(platform::secretHmacSha512(node.chainCode.span(), data.span()));
   }
-  Bytes out = node.key;
-  return out;
+  return std::move(node.key);
 }
 
 }  // namespace brisel::wallet::HD

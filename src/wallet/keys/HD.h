@@ -1,9 +1,10 @@
 #pragma once
 
 // Hierarchical key derivation from a BIP-39 seed: BIP-32 for secp256k1 (EVM keys) and SLIP-10 for
-// ed25519 (Solana and VESK keys). Returned keys are secrets the caller wipes.
+// ed25519 (Solana and VESK keys). Every intermediate key and chain code lives in a secret buffer, and
+// the key comes back in one.
 
-#include "platform/crypto/Digest.h"
+#include "platform/crypto/SecretBytes.h"
 
 #include <cstdint>
 #include <span>
@@ -12,7 +13,7 @@
 
 namespace brisel::wallet::HD {
 
-using platform::Bytes;
+using platform::SecretBytes;
 
 inline constexpr std::uint32_t hardened = 0x80000000u;
 
@@ -22,10 +23,10 @@ inline constexpr std::uint32_t hardened = 0x80000000u;
 std::vector<std::uint32_t> parse(std::string_view path);
 
 // The 32-byte secp256k1 secret key at `path` (BIP-32). Throws invalidKey.
-Bytes secp256k1Key(std::span<const std::uint8_t> seed, std::string_view path);
+SecretBytes secp256k1Key(std::span<const std::uint8_t> seed, std::string_view path);
 
 // The 32-byte ed25519 private seed at `path` (SLIP-10); only hardened indices exist on this curve.
 // Throws invalidKey.
-Bytes ed25519Seed(std::span<const std::uint8_t> seed, std::string_view path);
+SecretBytes ed25519Seed(std::span<const std::uint8_t> seed, std::string_view path);
 
 }  // namespace brisel::wallet::HD

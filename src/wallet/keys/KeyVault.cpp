@@ -1,5 +1,6 @@
 #include "wallet/keys/KeyVault.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/crypto/Ed25519.h"
 #include "platform/Log.h"
 #include "platform/PlatformWords.h"
@@ -18,21 +19,10 @@
 namespace brisel::wallet {
 
 namespace {
-// Wipes a secret byte array when the scope ends, on every path.
-struct Wiped {
-  Bytes bytes;
-  explicit Wiped(Bytes b) : bytes(std::move(b)) {}
-  Wiped(const Wiped&) = delete;
-  Wiped& operator=(const Wiped&) = delete;
-  ~Wiped() { wipe(bytes); }
-};
-
 const platform::Log& log() {
   static const platform::Log instance("wallet");
   return instance;
 }
-
-std::string utf8Text(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 std::string ed25519PublicHex(std::span<const std::uint8_t> seed) {
   const auto pub = platform::Ed25519::publicKey(seed);
@@ -42,9 +32,20 @@ std::string ed25519PublicHex(std::span<const std::uint8_t> seed) {
 }  // namespace
 
 KeyVault::KeyVault(std::shared_ptr<SealedStore> store) : store_(std::move(store)) {
+  store_->removeInterruptedWrites();
   auto loaded = WalletIndex::load(store_->loadIndex(), [this] { return store_->setAsideUnreadableIndex(); });
   records_ = std::move(loaded.records);
   indexNotice_ = std::move(loaded.notice);
+  try {
+    for (const auto& id : store_->sealedIds()) {
+      if (std::none_of(records_.begin(), records_.end(), [&](const auto& r) { return r.id == id; })) {
+        recoverableSeeds_.push_back(id);
+      }
+    }
+  } catch (const std::exception& e) {
+    // Only the list of leftovers is missing; the wallets themselves are all there.
+    log().error(std::string("Couldn't list the sealed keys: ") + e.what());
+  }
 }
 
 std::unique_ptr<KeyVault> KeyVault::makeDefault(std::string service,
@@ -65,14 +66,15 @@ std::vector<WalletRecord> KeyVault::wallets() const {
   return records_;
 }
 
-Bytes KeyVault::deriveKey(std::span<const std::uint8_t> entropy, ChainKind kind) {
-  Wiped phrase(Mnemonic::phraseUTF8(entropy));
-  Wiped seed(Mnemonic::seed(std::span<const std::uint8_t>(phrase.bytes), ""));
-  wipe(phrase.bytes);
+SecretBytes KeyVault::deriveKey(std::span<const std::uint8_t> entropy, ChainKind kind) {
+  const SecretBytes seed = [&] {
+    const SecretBytes phrase = Mnemonic::phraseUTF8(entropy);
+    return Mnemonic::seed(phrase.span(), "");
+  }();
   switch (kind) {
-    case ChainKind::evm: return HD::secp256k1Key(seed.bytes, evmPath);
-    case ChainKind::solana: return HD::ed25519Seed(seed.bytes, solanaPath);
-    case ChainKind::vesk: return HD::ed25519Seed(seed.bytes, veskPath);
+    case ChainKind::evm: return HD::secp256k1Key(seed.span(), evmPath);
+    case ChainKind::solana: return HD::ed25519Seed(seed.span(), solanaPath);
+    case ChainKind::vesk: return HD::ed25519Seed(seed.span(), veskPath);
   }
   throw WalletError::invalidKey();
 }
@@ -80,36 +82,36 @@ Bytes KeyVault::deriveKey(std::span<const std::uint8_t> entropy, ChainKind kind)
 std::pair<std::string, std::string> KeyVault::addresses(std::span<const std::uint8_t> seed) {
   std::string evm;
   {
-    Wiped key(HD::secp256k1Key(seed, evmPath));
-    evm = EVMAddress::fromPublicKey(Secp256k1::publicKey(key.bytes, false)).checksummed();
+    const SecretBytes key = HD::secp256k1Key(seed, evmPath);
+    evm = EVMAddress::fromPublicKey(Secp256k1::publicKey(key.span(), false)).checksummed();
   }
-  Wiped solanaSeed(HD::ed25519Seed(seed, solanaPath));
-  const auto pub = platform::Ed25519::publicKey(solanaSeed.bytes);
+  const SecretBytes solanaSeed = HD::ed25519Seed(seed, solanaPath);
+  const auto pub = platform::Ed25519::publicKey(solanaSeed.span());
   if (!pub) throw WalletError::invalidKey();
   return {evm, Base58::encode(*pub)};
 }
 
 std::string KeyVault::veskAccount(std::span<const std::uint8_t> seed) {
-  Wiped key(HD::ed25519Seed(seed, veskPath));
-  return ed25519PublicHex(key.bytes);
+  const SecretBytes key = HD::ed25519Seed(seed, veskPath);
+  return ed25519PublicHex(key.span());
 }
 
 std::pair<std::string, std::string> KeyVault::addresses(std::string_view phrase) {
-  Wiped seed(Mnemonic::seed(phrase, ""));
-  return addresses(std::span<const std::uint8_t>(seed.bytes));
+  const SecretBytes seed = Mnemonic::seed(phrase, "");
+  return addresses(seed.span());
 }
 
 std::string KeyVault::veskAccount(std::string_view phrase) {
-  Wiped seed(Mnemonic::seed(phrase, ""));
-  return veskAccount(std::span<const std::uint8_t>(seed.bytes));
+  const SecretBytes seed = Mnemonic::seed(phrase, "");
+  return veskAccount(seed.span());
 }
 
 WalletRecord KeyVault::add(std::span<const std::uint8_t> entropy, const std::string& name, bool backedUp) {
-  Wiped seed([&] {
-    Wiped phrase(Mnemonic::phraseUTF8(entropy));
-    return Mnemonic::seed(std::span<const std::uint8_t>(phrase.bytes), "");
-  }());
-  const auto derived = addresses(std::span<const std::uint8_t>(seed.bytes));
+  const SecretBytes seed = [&] {
+    const SecretBytes phrase = Mnemonic::phraseUTF8(entropy);
+    return Mnemonic::seed(phrase.span(), "");
+  }();
+  const auto derived = addresses(seed.span());
   const std::string& evm = derived.first;
   const std::string& solana = derived.second;
 
@@ -141,78 +143,101 @@ WalletRecord KeyVault::add(std::span<const std::uint8_t> entropy, const std::str
   record.evmAddress = evm;
   record.solanaAddress = solana;
   record.backedUp = backedUp;
-  record.veskAccount = veskAccount(std::span<const std::uint8_t>(seed.bytes));
+  record.veskAccount = veskAccount(seed.span());
 
-  store_->seal(entropy, record.id);  // may ask the person to choose the wallet password: no lock held
+  try {
+    store_->seal(entropy, record.id);  // may ask the person to choose the wallet password: no lock held
+  } catch (const platform::FileError& e) {
+    throw WalletError::vault("Couldn't save this wallet's key (" + e.reason() + "). The wallet wasn't added.");
+  }
 
   std::lock_guard guard(lock_);
-  records_.push_back(record);
-  saveIndexLocked();
+  auto next = records_;
+  next.push_back(record);
+  try {
+    commitLocked(std::move(next));
+  } catch (...) {
+    // Nothing of a wallet that was not added stays behind: its sealed key would otherwise be listed as
+    // one to recover at the next start, although its phrase was never shown.
+    try {
+      store_->remove(record.id);
+    } catch (const std::exception& e) {
+      log().error(std::string("Couldn't remove the key of a wallet that wasn't added: ") + e.what());
+    }
+    throw;
+  }
   log().info("Added wallet " + record.id.uuidString() + " (" + std::to_string(record.wordCount) + " words, " +
              std::string(rawValue(record.protection)) + ")");
   return record;
 }
 
-void KeyVault::saveIndexLocked() { store_->saveIndex(WalletIndex::encode(records_)); }
+void KeyVault::commitLocked(std::vector<WalletRecord> records) {
+  try {
+    store_->saveIndex(WalletIndex::encode(records));
+  } catch (const platform::FileError& e) {
+    throw WalletError::vault("Couldn't save your wallet list (" + e.reason() + "). Nothing was changed.");
+  }
+  records_ = std::move(records);
+}
 
 WalletRecord KeyVault::create(const std::string& name, int words) {
-  Wiped entropy(Mnemonic::randomEntropy(words));
-  return add(entropy.bytes, name, false);
+  const SecretBytes entropy = Mnemonic::randomEntropy(words);
+  return add(entropy.span(), name, false);
 }
 
 KeyVault::CreatedWallet KeyVault::createWithPhrase(const std::string& name, int words) {
-  Wiped entropy(Mnemonic::randomEntropy(words));
-  auto record = add(entropy.bytes, name, false);
-  Wiped phrase(Mnemonic::phraseUTF8(entropy.bytes));
-  return {std::move(record), utf8Text(phrase.bytes)};
+  const SecretBytes entropy = Mnemonic::randomEntropy(words);
+  auto record = add(entropy.span(), name, false);
+  return {std::move(record), Mnemonic::phraseUTF8(entropy.span())};
 }
 
 WalletRecord KeyVault::importPhrase(std::string_view phrase, const std::string& name) {
-  Wiped entropy(Mnemonic::entropy(phrase));
-  return add(entropy.bytes, name, true);
+  const SecretBytes entropy = Mnemonic::entropy(phrase);
+  return add(entropy.span(), name, true);
 }
 
-std::string KeyVault::exportPhrase(const platform::Uuid& id, std::string_view reason) {
-  const SecretBytes secret = store_->open(id, reason);
+SecretBytes KeyVault::exportPhrase(const platform::Uuid& id, std::string_view reason) {
+  const SecretBytes entropy = store_->open(id, reason);
   log().notice("Opened wallet " + id.uuidString() + " to show its recovery phrase");
-  return secret.withBytes([](const Bytes& entropy) {
-    Wiped phrase(Mnemonic::phraseUTF8(entropy));
-    return utf8Text(phrase.bytes);
-  });
+  return Mnemonic::phraseUTF8(entropy.span());
 }
 
 void KeyVault::deleteWallet(const platform::Uuid& id) {
   store_->remove(id);
   std::lock_guard guard(lock_);
-  std::erase_if(records_, [&](const auto& r) { return r.id == id; });
-  saveIndexLocked();
+  auto next = records_;
+  std::erase_if(next, [&](const auto& r) { return r.id == id; });
+  commitLocked(std::move(next));
   log().info("Deleted wallet " + id.uuidString());
 }
 
 void KeyVault::rename(const platform::Uuid& id, const std::string& name) {
   std::lock_guard guard(lock_);
-  const auto it = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.id == id; });
-  if (it == records_.end()) return;
+  auto next = records_;
+  const auto it = std::find_if(next.begin(), next.end(), [&](const auto& r) { return r.id == id; });
+  if (it == next.end()) return;
   it->name = name;
-  saveIndexLocked();
+  commitLocked(std::move(next));
 }
 
 void KeyVault::markBackedUp(const platform::Uuid& id) {
   std::lock_guard guard(lock_);
-  const auto it = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.id == id; });
-  if (it == records_.end()) return;
+  auto next = records_;
+  const auto it = std::find_if(next.begin(), next.end(), [&](const auto& r) { return r.id == id; });
+  if (it == next.end()) return;
   it->backedUp = true;
-  saveIndexLocked();
+  commitLocked(std::move(next));
 }
 
 std::string KeyVault::addVeskAccount(const platform::Uuid& id) {
   const std::string account = withKey(id, ChainKind::vesk, "Add a VESK account to this wallet",
                                       [](std::span<const std::uint8_t> key) { return ed25519PublicHex(key); });
   std::lock_guard guard(lock_);
-  const auto it = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.id == id; });
-  if (it != records_.end()) {
+  auto next = records_;
+  const auto it = std::find_if(next.begin(), next.end(), [&](const auto& r) { return r.id == id; });
+  if (it != next.end()) {
     it->veskAccount = account;
-    saveIndexLocked();
+    commitLocked(std::move(next));
   }
   return account;
 }

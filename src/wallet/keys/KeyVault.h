@@ -33,27 +33,36 @@ class KeyVault {
   static constexpr std::string_view solanaPath = "m/44'/501'/0'/0'";
   static constexpr std::string_view veskPath = "m/44'/397'/0'";
 
-  // Reads the index from the store. Index bytes that cannot be decoded are set aside by the store
-  // (never overwritten by the next save) and `indexNotice` tells the user; the list starts empty.
+  // Clears what interrupted writes left in the store, then reads the index. Index bytes that cannot
+  // be decoded are set aside by the store (never overwritten by the next save) and `indexNotice`
+  // tells the user; the list starts empty. An index that exists but cannot be read at all (an I/O
+  // error, too many open files) is not a first run: the constructor throws the store's WalletError
+  // and nothing is ever saved over the index.
   explicit KeyVault(std::shared_ptr<SealedStore> store);
 
   // A vault on the sealed-file store in the wallet folder, or, when that folder cannot be made, on
-  // the keychain store under `service`. Both ask `authenticator` for the wallet password. Never throws.
+  // the keychain store under `service`. Both ask `authenticator` for the wallet password. Throws
+  // WalletError only when the wallet list exists but cannot be read.
   static std::unique_ptr<KeyVault> makeDefault(std::string service,
                                                std::shared_ptr<platform::DeviceAuthenticator> authenticator);
 
   Protection protection() const { return store_->protection(); }
   std::vector<WalletRecord> wallets() const;
   const std::optional<std::string>& indexNotice() const { return indexNotice_; }
+  // Sealed secrets in the store that no wallet in the list owns, found at start: an addition cut off
+  // between sealing the secret and saving the list (a crash, a kill) leaves one. They are kept, never
+  // deleted by the vault.
+  const std::vector<platform::Uuid>& recoverableSeeds() const { return recoverableSeeds_; }
 
   WalletRecord create(const std::string& name, int words);
   struct CreatedWallet {
     WalletRecord record;
-    std::string phrase;  // for the backup screen
+    SecretBytes phrase;  // UTF-8, for the backup screen
   };
   CreatedWallet createWithPhrase(const std::string& name, int words);
   WalletRecord importPhrase(std::string_view phrase, const std::string& name);
-  std::string exportPhrase(const platform::Uuid& id, std::string_view reason);
+  // The wallet's phrase as UTF-8 (asking with `reason`).
+  SecretBytes exportPhrase(const platform::Uuid& id, std::string_view reason);
   // Removes the sealed secret first, then the record.
   void deleteWallet(const platform::Uuid& id);
   void rename(const platform::Uuid& id, const std::string& name);
@@ -65,11 +74,11 @@ class KeyVault {
   // must copy out only what it produces (a signature), never the key.
   template <class F>
   auto withKey(const platform::Uuid& id, ChainKind kind, std::string_view reason, F&& body) {
-    const SecretBytes secret = store_->open(id, reason);
-    return secret.withBytes([&](const Bytes& entropy) {
-      Bytes key = deriveKey(entropy, kind);
-      return lend(std::span<std::uint8_t>(key), std::forward<F>(body));
-    });
+    SecretBytes key = [&] {
+      const SecretBytes entropy = store_->open(id, reason);
+      return deriveKey(entropy.span(), kind);
+    }();
+    return lend(key.span(), std::forward<F>(body));
   }
 
   // Calls `body` with `key` and wipes `key` afterwards, also when the body throws.
@@ -91,8 +100,10 @@ class KeyVault {
 
  private:
   WalletRecord add(std::span<const std::uint8_t> entropy, const std::string& name, bool backedUp);
-  void saveIndexLocked();
-  static Bytes deriveKey(std::span<const std::uint8_t> entropy, ChainKind kind);
+  // Saves `records` as the index and only then makes them the list, so that a change whose save
+  // failed is not in memory either (a later save would otherwise write it after all).
+  void commitLocked(std::vector<WalletRecord> records);
+  static SecretBytes deriveKey(std::span<const std::uint8_t> entropy, ChainKind kind);
   static std::pair<std::string, std::string> addresses(std::span<const std::uint8_t> seed);
   static std::string veskAccount(std::span<const std::uint8_t> seed);
 
@@ -103,6 +114,7 @@ class KeyVault {
   // before the first one reaches the list.
   std::set<std::string> adding_;
   std::optional<std::string> indexNotice_;
+  std::vector<platform::Uuid> recoverableSeeds_;
 };
 
 }  // namespace brisel::wallet

@@ -60,7 +60,12 @@ void KeychainStore::remove(const platform::Uuid& id) { keychain_.remove(seedAcco
 
 std::optional<platform::Bytes> KeychainStore::loadIndex() {
   const auto found = keychain_.read("index");
-  if (found.status != Status::success) return std::nullopt;
+  if (found.status == Status::notFound) return std::nullopt;
+  // A keyring that cannot be reached is not an empty one: the next save would drop every wallet.
+  if (found.status != Status::success) {
+    throw WalletError::vault("Your wallet list couldn't be read: " + std::string(kUnavailable) +
+                             " Nothing was changed; open Brisel again to retry.");
+  }
   return platform::Bytes(found.value.begin(), found.value.end());
 }
 

@@ -7,12 +7,13 @@
 
 #include "platform/crypto/Digest.h"
 #include "platform/Uuid.h"
-#include "wallet/keys/SecretBytes.h"
+#include "wallet/Bytes.h"
 #include "wallet/keys/WalletRecord.h"
 
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace brisel::wallet {
 
@@ -28,13 +29,21 @@ class SealedStore {
   virtual SecretBytes open(const platform::Uuid& id, std::string_view reason) = 0;
   // Forgets the secret of `id`; an id without one is no error.
   virtual void remove(const platform::Uuid& id) = 0;
-  // The stored index bytes, or none when there are none or they cannot be read. Never throws.
+  // The stored index bytes, or none when there is no index yet (a first run). An index that exists
+  // but cannot be read (an I/O error, too many open files, an unreachable keyring) is never taken
+  // for a first run: that throws a WalletError the user sees.
   virtual std::optional<platform::Bytes> loadIndex() = 0;
   // Replaces the stored index.
   virtual void saveIndex(std::span<const std::uint8_t> bytes) = 0;
   // Keeps index bytes that could not be decoded where the user can recover them, so that the next
   // save does not overwrite them. Returns a sentence for the user. Never throws.
   virtual std::string setAsideUnreadableIndex() = 0;
+  // Removes what writes cut off by a crash or a kill left behind: temporary files of the store's
+  // own naming, never a sealed secret. The vault calls it once as it starts. Never throws.
+  virtual void removeInterruptedWrites() {}
+  // The ids of every secret the store holds. A store that cannot enumerate its secrets gives none.
+  // Throws WalletError (or a file error) when they cannot be listed.
+  virtual std::vector<platform::Uuid> sealedIds() { return {}; }
 };
 
 }  // namespace brisel::wallet

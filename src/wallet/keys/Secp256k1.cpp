@@ -13,10 +13,10 @@ Bytes publicKey(std::span<const std::uint8_t> key, bool compressed) {
   return std::move(*pub);
 }
 
-Bytes tweakAdd(std::span<const std::uint8_t> key, std::span<const std::uint8_t> tweak) {
+platform::SecretBytes tweakAdd(std::span<const std::uint8_t> key, std::span<const std::uint8_t> tweak) {
   auto sum = platform::Secp256k1::tweakAdd(key, tweak);
   if (!sum) throw WalletError::invalidKey();
-  return Bytes(sum->span().begin(), sum->span().end());
+  return std::move(*sum);
 }
 
 Signature sign(std::span<const std::uint8_t> digest, std::span<const std::uint8_t> key) {

@@ -4,6 +4,7 @@
 // Secret keys are 32-byte big-endian arrays that callers wipe when done.
 
 #include "platform/crypto/Digest.h"
+#include "platform/crypto/SecretBytes.h"
 
 #include <optional>
 #include <span>
@@ -22,9 +23,9 @@ struct Signature {
 // bytes in 1...n-1.
 Bytes publicKey(std::span<const std::uint8_t> key, bool compressed);
 
-// (key + tweak) mod n; throws invalidKey when the tweak is not below n or the sum is zero. The
-// returned key is the caller's to wipe; the input is unchanged.
-Bytes tweakAdd(std::span<const std::uint8_t> key, std::span<const std::uint8_t> tweak);
+// (key + tweak) mod n; throws invalidKey when the tweak is not below n or the sum is zero. The input
+// is unchanged.
+platform::SecretBytes tweakAdd(std::span<const std::uint8_t> key, std::span<const std::uint8_t> tweak);
 
 // Deterministic (RFC 6979) recoverable signature. The digest must be 32 bytes: any other length is
 // a programming error and stops the process. Throws invalidKey for an invalid key.

@@ -1,12 +1,15 @@
 #include "wallet/keys/SecureEnclaveFileStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "wallet/keys/DeviceKeyProvision.h"
 #include "wallet/keys/SeedSealing.h"
 #include "wallet/WalletError.h"
 
 #include <sys/stat.h>
+
+#include <cctype>
 
 namespace brisel::wallet {
 
@@ -94,13 +97,63 @@ void SecureEnclaveFileStore::remove(const platform::Uuid& id) {
 }
 
 std::optional<platform::Bytes> SecureEnclaveFileStore::loadIndex() {
+  std::optional<std::string> text;
   try {
-    const auto text = platform::readFile(indexFile());
-    if (!text) return std::nullopt;
-    return platform::Bytes(text->begin(), text->end());
-  } catch (const std::exception&) {
+    text = platform::readFile(indexFile());
+  } catch (const platform::FileError& e) {
+    platform::Log("wallet").error(std::string("Wallet index unreadable: ") + e.what());
+    throw WalletError::vault("Your wallet list couldn't be read (" + e.reason() +
+                             "). Nothing was changed; open Brisel again to retry.");
+  }
+  if (!text) return std::nullopt;
+  return platform::Bytes(text->begin(), text->end());
+}
+
+void SecureEnclaveFileStore::removeInterruptedWrites() {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!isInterruptedWrite(name)) continue;
+    std::error_code removed;
+    std::filesystem::remove(it->path(), removed);
+    if (removed) platform::Log("wallet").error("Couldn't remove " + name + ": " + removed.message());
+  }
+}
+
+std::vector<platform::Uuid> SecureEnclaveFileStore::sealedIds() {
+  std::vector<platform::Uuid> out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
+    if (auto id = sealedFileId(it->path().filename().string())) out.push_back(*id);
+  }
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    throw platform::FileError("Couldn't list " + directory_.string() + ": " + ec.message(), ec.message());
+  }
+  return out;
+}
+
+std::optional<platform::Uuid> SecureEnclaveFileStore::sealedFileId(std::string_view name) {
+  static constexpr std::string_view kPrefix = "seed-", kSuffix = ".sealed";
+  if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
     return std::nullopt;
   }
+  name.remove_prefix(kPrefix.size());
+  name.remove_suffix(kSuffix.size());
+  auto id = platform::Uuid::parse(name);
+  // Only the exact name this store writes, so that no other file is ever taken for a sealed key.
+  if (!id || id->uuidString() != name) return std::nullopt;
+  return id;
+}
+
+bool SecureEnclaveFileStore::isInterruptedWrite(std::string_view name) {
+  // writeFileAtomically's temporary files: "." + the target's name + "." + six characters.
+  static constexpr std::size_t kUnique = 6;
+  if (name.size() < 2 + kUnique + 1 || name[0] != '.' || name[name.size() - kUnique - 1] != '.') return false;
+  for (char c : name.substr(name.size() - kUnique)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  const std::string_view target = name.substr(1, name.size() - kUnique - 2);
+  return target == "wallets.json" || target == "device-key.wrapped" || sealedFileId(target).has_value();
 }
 
 void SecureEnclaveFileStore::saveIndex(std::span<const std::uint8_t> bytes) {

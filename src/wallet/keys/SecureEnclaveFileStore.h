@@ -4,7 +4,8 @@
 // P-256 key kept only wrapped under the wallet password) and written to its own file,
 // "seed-<ID>.sealed", beside the index "wallets.json". The folder is 0700 and every file 0600.
 // Opening asks for the wallet password through device-owner authentication every time; without the
-// right password nothing opens.
+// right password nothing opens. Files are replaced atomically (a temporary ".<name>.XXXXXX" renamed
+// over the target); temporaries that a kill left behind are removed at the next start.
 
 #include "platform/DeviceAuth.h"
 #include "wallet/keys/SealedStore.h"
@@ -35,12 +36,19 @@ class SecureEnclaveFileStore final : public SealedStore {
   std::optional<platform::Bytes> loadIndex() override;
   void saveIndex(std::span<const std::uint8_t> bytes) override;
   std::string setAsideUnreadableIndex() override;
+  void removeInterruptedWrites() override;
+  std::vector<platform::Uuid> sealedIds() override;
 
   std::filesystem::path sealedFile(const platform::Uuid& id) const;
   std::filesystem::path indexFile() const { return directory_ / "wallets.json"; }
   std::filesystem::path deviceKeyFile() const { return directory_ / "device-key.wrapped"; }
 
  private:
+  // The id in a sealed file's name ("seed-<ID>.sealed"), none for any other name.
+  static std::optional<platform::Uuid> sealedFileId(std::string_view name);
+  // Whether `name` is a temporary file of one of this store's own atomic writes.
+  static bool isInterruptedWrite(std::string_view name);
+
   std::filesystem::path directory_;
   std::shared_ptr<platform::DeviceAuthenticator> authenticator_;
   bool requireUserPresence_;

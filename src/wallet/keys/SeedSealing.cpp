@@ -69,7 +69,7 @@ SecretBytes open(const Sealed& sealed, const platform::Uuid& id, std::span<const
   const std::string aad = idText(id);
   auto plain = platform::aesGcm::open(key.span(), sealed.box, platform::asBytes(aad));
   if (!plain) throw WalletError::vault(std::string(unusableSentence));
-  return SecretBytes(std::move(*plain));
+  return std::move(*plain);
 }
 
 }  // namespace brisel::wallet::seedSealing

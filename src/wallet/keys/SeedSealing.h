@@ -12,7 +12,7 @@
 #include "platform/PlatformWords.h"
 #include "platform/Uuid.h"
 #include "wallet/keys/DeviceKey.h"
-#include "wallet/keys/SecretBytes.h"
+#include "wallet/Bytes.h"
 
 #include <optional>
 #include <span>

@@ -5,7 +5,7 @@
 namespace brisel::support {
 
 using wallet::Protection;
-using wallet::SecretBytes;
+using platform::SecretBytes;
 using wallet::WalletError;
 
 Protection MemoryStore::protection() const { return Protection::memoryOnly; }
@@ -19,7 +19,14 @@ SecretBytes MemoryStore::open(const platform::Uuid& id, std::string_view) {
   std::lock_guard guard(lock_);
   const auto it = secrets_.find(id);
   if (it == secrets_.end()) throw WalletError::vault("missing");
-  return it->second;
+  return it->second.duplicate();
+}
+
+std::vector<platform::Uuid> MemoryStore::sealedIds() {
+  std::lock_guard guard(lock_);
+  std::vector<platform::Uuid> out;
+  for (const auto& entry : secrets_) out.push_back(entry.first);
+  return out;
 }
 
 void MemoryStore::remove(const platform::Uuid& id) {

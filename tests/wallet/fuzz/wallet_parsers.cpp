@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (size < 400) {
     try {
-      Bytes e = Mnemonic::entropy(text);
-      if (Mnemonic::phrase(e) != Mnemonic::normalize(text)) std::abort();
+      const auto e = Mnemonic::entropy(text);
+      if (!Mnemonic::normalize(text).equals(Mnemonic::phraseUTF8(e.span()).span())) std::abort();
     } catch (const WalletError&) {
     }
   }
