@@ -4,7 +4,6 @@
 #include "platform/Random.h"
 #include "platform/crypto/SecretBytes.h"
 #include "wallet/Bytes.h"
-#include "wallet/Hash.h"
 #include "wallet/WalletError.h"
 
 #include <unicode/uchar.h>
@@ -18,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <utility>
 
