@@ -1,14 +1,14 @@
 // Key material must never outlive its buffer: every path from a phrase to a key (phrase, entropy,
-// seed, BIP-32 and SLIP-10 derivation, the vault's seal and open) is run while every block of memory
-// given back to the C library is searched for the secrets involved. A copy made by a growing vector,
-// a string or a library's buffer and freed without a wipe shows up here.
+// seed, BIP-32 and SLIP-10 derivation, the vault's seal and open under the wallet password) is run
+// while every block of memory given back to the C library is searched for the secrets involved. A
+// copy made by a growing vector, a string or a library's buffer and freed without a wipe shows up.
 #include "wallet/isolated/FreedMemory.h"
 
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Kdf.h"
 #include "platform/crypto/Secp256k1.h"
 #include "platform/crypto/SecretBytes.h"
-#include "support/ScriptedAuthenticator.h"
+#include "platform/DeviceAuth.h"
 #include "support/TempHome.h"
 #include "wallet/Bytes.h"
 #include "wallet/keys/HD.h"
@@ -78,6 +78,24 @@ Chain derivationChain(std::span<const std::uint8_t> seed, std::string_view path,
   return chain;
 }
 
+// The wallet password, answered straight from a fixed array into a secret buffer (the shared scripted
+// authenticator keeps its answers in strings, which would be found here).
+constexpr std::string_view kPassword = "a wallet password of some length";
+
+class FixedPassword final : public platform::DeviceAuthenticator {
+ public:
+  Answer requestPassword(std::string_view) override { return answer(); }
+  Answer choosePassword(std::string_view) override { return answer(); }
+
+ private:
+  static Answer answer() {
+    Answer out;
+    out.status = Status::success;
+    out.password = platform::SecretBytes(platform::asBytes(kPassword));
+    return out;
+  }
+};
+
 class SecretResidue : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,6 +112,7 @@ class SecretResidue : public ::testing::Test {
     static std::array<std::uint8_t, 2 * kPhrase.size()> utf16{};
     for (std::size_t i = 0; i < kPhrase.size(); ++i) utf16[2 * i] = static_cast<std::uint8_t>(kPhrase[i]);
 
+    test::freed::watch(platform::asBytes(kPassword), "wallet password");
     test::freed::watch(kEntropy, "entropy");
     test::freed::watch(bits, "entropy bits");
     test::freed::watch(platform::asBytes(kPhrase), "phrase");
@@ -143,19 +162,16 @@ TEST_F(SecretResidue, PhraseToKeysLeavesNothingInFreedMemory) {
 
 TEST_F(SecretResidue, VaultSealAndOpenLeaveNothingInFreedMemory) {
   test::TempHome home;
-  auto auth = std::make_shared<support::ScriptedAuthenticator>();
+  auto auth = std::make_shared<FixedPassword>();
   test::freed::arm();
   {
     KeyVault vault(std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth, true));
-    auth->willAnswer("wallet password");
     const auto record = vault.importPhrase(kPhrase, "Main");
-    auth->willAnswer("wallet password");
     const auto signature = vault.withKey(record.id, ChainKind::evm, "Sign", [](std::span<const std::uint8_t> key) {
       const std::array<std::uint8_t, 32> digest{1, 2, 3};
       return platform::Secp256k1::sign(digest, key)->rs;
     });
     EXPECT_NE(signature, (std::array<std::uint8_t, 64>{}));
-    auth->willAnswer("wallet password");
     EXPECT_TRUE(vault.exportPhrase(record.id, "Show").equals(platform::asBytes(kPhrase)));
   }
   test::freed::disarm();
