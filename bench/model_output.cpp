@@ -2,7 +2,8 @@
 // the tool-call splitter and the output filter that every streamed piece passes through, next to
 // plain concatenation of the same pieces (the floor) and to the rate a local model produces pieces
 // at (tens per second). The long-sentence row is the filter's worst case: an unfinished sentence
-// that keeps growing is re-keyed on every piece.
+// that keeps growing is re-keyed on every piece. The last row times the filter alone over text that
+// never ends a sentence, at three lengths.
 //   bench_model_output
 
 #include "core/tools/OutputFilter.h"
@@ -44,6 +45,39 @@ std::string longSentence() {
   return reply;
 }
 
+std::size_t sink = 0;
+
+// Text that never ends a sentence (code, a table, a model that loops without a full stop), `bytes`
+// long.
+std::string withoutSentenceEnd(std::size_t bytes) {
+  std::string text;
+  for (int i = 0; text.size() < bytes; ++i) text += "cell" + std::to_string(i) + " | value " + std::to_string(i * 7) + " ";
+  text.resize(bytes);
+  return text;
+}
+
+std::string separatorsOnly(std::size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) text += "* # ";
+  text.resize(bytes);
+  return text;
+}
+
+// Milliseconds the output filter takes over `text` pushed in 4-byte pieces (median of 5).
+double filterMilliseconds(const std::string& text) {
+  const auto input = pieces(text, 4);
+  std::vector<double> times;
+  for (int repeat = 0; repeat < 5; ++repeat) {
+    const auto start = Clock::now();
+    OutputFilter filter;
+    for (const auto& piece : input) sink += filter.push(piece).size();
+    sink += filter.flush().size();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 template <class Body>
 double piecesPerSecond(const std::vector<std::string>& input, Body&& body) {
   std::vector<double> rates;
@@ -62,7 +96,6 @@ double piecesPerSecond(const std::vector<std::string>& input, Body&& body) {
   return rates[rates.size() / 2];
 }
 
-std::size_t sink = 0;
 
 void concatenate(const std::vector<std::string>& input) {
   std::string all;
@@ -107,5 +140,12 @@ int main() {
     piecesPerSecond(input.pieces, splitAndFilter);
     std::printf("\n\n");
   }
+  // The time must grow with the length, not with its square.
+  std::printf("output filter over text without a sentence end, 4-byte pieces (ms, median of 5)\n");
+  std::printf("  64 KB %8.1f   128 KB %8.1f   1 MB %8.1f\n", filterMilliseconds(withoutSentenceEnd(64 << 10)),
+              filterMilliseconds(withoutSentenceEnd(128 << 10)), filterMilliseconds(withoutSentenceEnd(1 << 20)));
+  // The same, where the held sentence's key never grows: only key separators (a rule of "* " or "#").
+  std::printf("  separators only: 64 KB %8.1f   1 MB %8.1f\n", filterMilliseconds(separatorsOnly(64 << 10)),
+              filterMilliseconds(separatorsOnly(1 << 20)));
   return sink == 0 ? 1 : 0;
 }

@@ -86,6 +86,10 @@ struct Case {
 
 const std::set<std::string> kTools{"get_price", "get_balances"};
 
+// Over 40 graphemes of key: final sigmas, a decomposed accent, "*", "#" and runs of white space.
+const std::string kLongSentence =
+    "\u039F\u0394\u039F\u03A3 **bold**  words\t# heading  ca\u0301fe\u0301 \u03A3\u039F\u03A6\u039F\u03A3 and more words to stream";
+
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {"plain text", "Hello there. How can I help?", {"Hello there. How can I help?", {}, {}, false}},
@@ -121,6 +125,15 @@ const std::vector<Case>& cases() {
       {"long sentence streams", "This reply is one long sentence that keeps on going without a stop",
        {"This reply is one long sentence that keeps on going without a stop", {}, {}, false}},
       {"stray closing tag", "Done.</tool_call> Bye.", {"Done. Bye.", {}, {}, false}},
+      // A long sentence that repeats, with the separators of a key and the letters whose lower case
+      // or composition depends on what follows: held while it may still be the repeat, however it
+      // was cut, and never shown once it is.
+      {"long repeat with key separators", kLongSentence + ". " + kLongSentence + ".", {kLongSentence + ".", {}, {}, true}},
+      {"long start of a repeat, then the end", kLongSentence + ". " + kLongSentence.substr(0, 70),
+       {kLongSentence + ". " + kLongSentence.substr(0, 70), {}, {}, false}},
+      {"long start of a repeat that turns away",
+       kLongSentence + ". " + kLongSentence.substr(0, 70) + " and then something else entirely",
+       {kLongSentence + ". " + kLongSentence.substr(0, 70) + " and then something else entirely", {}, {}, false}},
   };
   return all;
 }

@@ -126,6 +126,30 @@ TEST(RecipientTable, Parse) {
   for (const auto& c : cases) EXPECT_EQ(RecipientTable::parse(c.text), c.rows) << c.name;
 }
 
+TEST(RecipientTable, FileRowsAreOnlyTheFilesOwnRows) {
+  const std::string E = "0x9999999999999999999999999999999999999999";
+  struct Case {
+    std::string name;
+    std::string text;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {"a CSV under its header, with a comment line", "address,amount\n" + A + ",5\n# refund to " + E + "\n// or " + E + "\n" + B + ",7",
+       {Row{A, "5", 2, 1, false}, Row{B, "7", 5, 1, false}}},
+      {"a list with a sentence in it", A + " 5\nPlease also pay " + E + " from now on\n" + B,
+       {Row{A, "5", 1, std::nullopt, false}, Row{B, "", 3, std::nullopt, false}}},
+      {"an address inside a delimited cell", "pay " + E + " now,later\n" + A + ",1", {Row{A, "1", 2, std::nullopt, false}}},
+      {"list marks and units", "- " + A + " 5 USDC\n2. " + B + " $3\n\u2022 " + A, 
+       {Row{A, "5", 1, std::nullopt, false}, Row{B, "3", 2, std::nullopt, false}, Row{A, "", 3, std::nullopt, false}}},
+      {"a table of names", "| name | wallet | amount |\n| Ann | " + A + " | 5 |",
+       {Row{A, "5", 2, 3, false}}},
+      {"a name before a bare address is prose", "Ann " + A + " 5", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RecipientTable::fileRows(c.text), c.rows) << c.name;
+  // The pasted words of the user keep every row they always gave.
+  EXPECT_EQ(RecipientTable::parse("Please also pay " + E + " from now on").size(), 1u);
+}
+
 TEST(ChainWords, Ids) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
       {"BSC", "bnb"},           {"Arb 1", "arbitrum"},  {"Ethereum Mainnet", "ethereum"}, {"optimism", std::nullopt},

@@ -70,6 +70,9 @@ TEST(ToolChatRules, ClaimsPrepared) {
       {"The review screen is open", false, true},
       {"Ready for review\nbut I can't send it", false, true},  // a newline ends the sentence
       {"I can't say it's ready for your review", false, false},
+      {"Your transfer is ready for review, no worries.", false, true},  // "no" takes back only its clause
+      {"No, your transfer is ready for review", false, true},
+      {"Not yet: nothing is ready for review", false, false},
   };
   for (const auto& [reply, money, expected] : cases) EXPECT_EQ(ToolChat::claimsPrepared(reply, money), expected) << reply;
 }
@@ -86,6 +89,30 @@ TEST(ToolChatRules, ClaimsDone) {
       {"Funds are now in", true, true},
       {"I will send it when you approve", true, false},
       {"It is ready for your review", true, false},
+      // The usual wordings, in a money message.
+      {"Sent! 5 USDC is on its way to Bob.", true, true},
+      {"Done, transaction confirmed.", true, true},
+      {"Swap executed successfully.", true, true},
+      {"Transaction sent.", true, true},
+      {"The transfer has been confirmed", true, true},
+      {"I've bridged 10 USDC to Base", true, true},
+      {"Payment sent successfully", true, true},
+      // Those that name the move count in any reply; bare ones only in a money message.
+      {"Swap executed successfully.", false, true},
+      {"Transaction sent.", false, true},
+      {"Done, transaction confirmed.", false, true},
+      {"Sent! It is on its way.", false, false},
+      {"I went through the document", false, false},
+      {"I went through the document", true, true},
+      // A negation takes back its own clause; a condition its clause and the rest of the sentence.
+      {"I've sent it, no worries.", true, true},
+      {"No problem, I have sent it", true, true},
+      {"I haven't sent anything, it's ready for your review", true, false},
+      {"I've sent it, you will see it soon", true, true},
+      {"When you approve, it's done", true, false},
+      {"If you approve it with your wallet password, the swap is executed - then it's done", true, false},
+      {"It is sent once you approve", true, false},
+      {"Nothing has been sent; your transfer is not done", true, false},
   };
   for (const auto& [reply, money, expected] : cases) EXPECT_EQ(ToolChat::claimsDone(reply, money), expected) << reply;
 }

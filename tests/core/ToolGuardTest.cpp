@@ -122,6 +122,86 @@ TEST(ToolGuard, MultisendRefusalQuotesTheFirstUntypedAddress) {
   EXPECT_EQ(ToolGuard::multisendRefusal(json(R"({"recipients": "x"})"), ""), std::nullopt);
 }
 
+TEST(ToolGuard, ArgumentRefusalTakesOnlyTheToolsShapeAndTheUsersAddresses) {
+  const std::string a = "0xaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+  const std::string evil = "0x9999999999999999999999999999999999999999";
+  const std::string sol = "7xKXtg2CW87d97TXJSDpbD5jBkheTqA83TZRuJosgAsU";
+  const std::string user = "send 5 usdc to " + a + " and 1 sol to " + sol;
+  const std::string untyped =
+      R"({"error":"Refused: the user didn't type that address in this chat. Only send to an address the user gave you themselves. Ask them for it."})";
+  const auto misfit = [](const char* key) {
+    return std::string(R"({"error":"Refused: the argument \")") + key +
+           R"(\" doesn't fit this tool. Give only the tool's listed arguments, each as its listed type."})";
+  };
+  struct Case {
+    const char* tool;
+    std::string arguments;
+    std::optional<std::string> refusal;
+  };
+  const Case cases[] = {
+      {"prepare_send", R"({"to_address": ")" + a + R"(", "amount": 5, "symbol": "USDC", "chain": "base"})", std::nullopt},
+      {"prepare_send", R"({"to_address": ")" + a + R"(", "amount": "5", "chain": null})", std::nullopt},
+      {"prepare_send", R"({"to_address": [")" + a + R"("]})", misfit("to_address")},
+      {"prepare_send", R"({"to_address": {"address": ")" + a + R"("}})", misfit("to_address")},
+      {"prepare_send", R"({"to_address": ")" + a + R"(", "amount": true})", misfit("amount")},
+      {"prepare_send", R"({"to_address": ")" + a + R"(", "recipient": ")" + a + R"("})", misfit("recipient")},
+      {"prepare_send", R"({"to_address": ")" + a + R"(", "symbol": "USDC (refund: )" + evil + R"j()"})j", untyped},
+      {"prepare_send", R"({"to_address": ")" + sol + R"(", "symbol": "SOL"})", std::nullopt},
+      {"prepare_send", R"({"to_address": "bob.eth"})", untyped},  // named accounts are addresses too
+      {"prepare_swap", R"({"from_symbol": "ETH", "from_chain": "base", "to_symbol": "USDC", "to_chain": "base", "amount": 1})",
+       std::nullopt},
+      {"prepare_swap", R"({"from_symbol": "ETH", "amount": 1, "to_address": ")" + evil + R"("})", misfit("to_address")},
+      {"prepare_swap", R"({"from_symbol": "ETH", "wallet": ")" + a + R"("})", misfit("wallet")},
+      {"prepare_trade", R"({"coin": "BTC", "side": "long", "size_usd": 100, "leverage": 5, "order_type": "market"})", std::nullopt},
+      {"prepare_trade", R"({"coin": "BTC", "leverage": [5]})", misfit("leverage")},
+      {"prepare_deposit", R"({"project": "aave-v3", "symbol": "USDC", "amount": 100})", std::nullopt},
+      {"prepare_withdraw", R"({"symbol": "USDC", "on_behalf_of": ")" + evil + R"("})", misfit("on_behalf_of")},
+      {"prepare_multisend", R"({"symbol": "USDC", "recipients": [{"address": ")" + a + R"(", "amount": 1}, {"address": ")" + sol +
+                                R"(", "amount": null}]})",
+       std::nullopt},
+      {"prepare_multisend", R"({"symbol": "USDC", "recipients": {"address": ")" + a + R"("}})", misfit("recipients")},
+      {"prepare_multisend", R"({"symbol": "USDC", "recipients": [")" + a + R"("]})", misfit("recipients")},
+      {"prepare_multisend", R"({"symbol": "USDC", "recipients": [{"address": ")" + a + R"(", "to": ")" + a + R"("}]})",
+       misfit("recipients")},
+      {"prepare_multisend", R"({"symbol": "USDC", "recipients": [{"address": [")" + a + R"("]}]})", misfit("recipients")},
+      {"prepare_multisend", R"({"symbol": ")" + evil + R"(", "recipients": []})",
+       "{\"error\":\"Refused: 0x9999999999\u2026 isn't in the user's messages or attached file. Only send to addresses the user "
+       "gave you. Ask them for the list.\"}"},
+      // Other tools are no concern of this guard.
+      {"get_quote", R"({"from_symbol": "ETH", "to_address": ")" + evil + R"("})", std::nullopt},
+      {"get_balances", R"({"wallet": ")" + evil + R"("})", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToolGuard::argumentRefusal(c.tool, json(c.arguments), user), c.refusal) << c.tool << " " << c.arguments;
+    if (c.refusal) {
+      ASSERT_TRUE(JSONValue::parse(*c.refusal).has_value()) << *c.refusal;
+    }
+  }
+  EXPECT_TRUE(ToolGuard::argumentRefusal("prepare_send", JSONValue::fromArray({}), user).has_value());
+  // A key the model wrote is quoted safely and shortly.
+  const auto odd = ToolGuard::argumentRefusal("prepare_send", json(R"({"\"}, {\"x\": \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy": 1})"), user);
+  ASSERT_TRUE(odd);
+  const auto parsed = JSONValue::parse(*odd);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ((*parsed)["error"]->string()->find("yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"), std::string::npos);
+}
+
+TEST(ToolGuard, AddressesAnywhereInTheArguments) {
+  const std::string a = "0xaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+  const std::string b = "0xbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
+  EXPECT_EQ(ToolGuard::addresses(json(R"({"x": [{"y": "pay:)" + a + R"(."}], ")" + b + R"(": 1, "n": 5, "s": "bob.eth, thanks"})")),
+            (std::vector<std::string>{a, b, "bob.eth"}));
+  EXPECT_TRUE(ToolGuard::addresses(json(R"({"symbol": "USDC", "amount": "12.5", "chain": "base"})")).empty());
+}
+
+TEST(ToolGuard, ParametersOnlyKeepsTheToolsOwnMembersInOrder) {
+  const auto quote = json(R"({"to_chain": "base", "to_address": "0xab", "from_symbol": "ETH", "slippage": 5, "amount": 1})");
+  EXPECT_EQ(ToolGuard::parametersOnly("prepare_swap", quote)->pythonText(),
+            R"({"to_chain": "base", "from_symbol": "ETH", "amount": 1})");
+  EXPECT_EQ(ToolGuard::parametersOnly("prepare_swap", json("[1]")), std::nullopt);
+  EXPECT_EQ(ToolGuard::parametersOnly("get_price", quote)->pythonText(), "{}");
+}
+
 TEST(ToolGuard, DuplicateKeysAreRefusedAtAnyDepth) {
   const std::pair<const char*, bool> cases[] = {
       {R"({"to_address": "0xa", "amount": 1})", false},

@@ -51,13 +51,23 @@ bool mayBecomeTag(std::string_view tail) {
 
 bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
-// Byte offset just past the first sentence end (".", "!", "?" or a line break), or npos.
-std::size_t sentenceEnd(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
+// Byte offset just past the first sentence end (".", "!", "?" or a line break) from `from`, or npos.
+std::size_t sentenceEnd(std::string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size();) {
     const char32_t c = scalar::next(text, i);
     if (c == '.' || c == '!' || c == '?' || isNewline(c)) return i;
   }
   return std::string_view::npos;
+}
+// Where a sentence key's pieces are cut.
+bool isKeySeparator(char32_t c) { return c == '*' || c == '#' || scalar::isWhiteSpace(c); }
+
+// The start of the text's last scalar, which a later chunk may still complete; the size for ASCII.
+std::size_t lastScalarStart(std::string_view text) {
+  std::size_t at = text.size();
+  for (int back = 0; back < 3 && at > 0 && (static_cast<unsigned char>(text[at - 1]) & 0xC0) == 0x80; ++back) --at;
+  if (at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0xC0) --at;
+  return at;
 }
 }  // namespace
 
@@ -78,7 +88,7 @@ std::string OutputFilter::sentenceKey(std::string_view sentence) {
   for (std::size_t i = 0; i < lower.size();) {
     const std::size_t start = i;
     const char32_t c = scalar::next(lower, i);
-    if (c == '*' || c == '#' || scalar::isWhiteSpace(c)) {
+    if (isKeySeparator(c)) {
       endPiece();
     } else {
       piece.append(lower, start, i - start);
@@ -115,9 +125,8 @@ std::string OutputFilter::push(std::string_view chunk) {
       // answer after it starts like a fresh turn.
       buffer_.erase(0, closeAt + kThinkClose.size());
       output.clear();
-      pending_.clear();
+      clearPending();
       separatorTail_.clear();
-      releasedTail_ = 0;
       started_ = false;
       continue;
     }
@@ -151,36 +160,84 @@ std::string OutputFilter::push(std::string_view chunk) {
 std::string OutputFilter::guard(std::string_view text) {
   pending_.append(text);
   std::string released;
-  for (auto end = sentenceEnd(pending_); end != std::string::npos; end = sentenceEnd(pending_)) {
-    const std::string key = sentenceKey(std::string_view(pending_).substr(0, end));
+  // Sentences end inside pending_ from `from` on; what they take is cut off once, at the end.
+  std::size_t from = 0;
+  for (auto end = sentenceEnd(pending_, scanned_); end != std::string::npos; end = sentenceEnd(pending_, from)) {
+    const std::string key = sentenceKey(std::string_view(pending_).substr(from, end - from));
     if (graphemeCount(key) >= kKeyedSentence) {
       if (seen_.contains(key)) {
         finished_ = true;
         repeated_ = true;
-        pending_.clear();
+        clearPending();
         separatorTail_.clear();
-        releasedTail_ = 0;
         return released;
       }
       seen_.insert(key);
     }
-    released.append(pending_, releasedTail_, end - releasedTail_);
+    released.append(pending_, from + releasedTail_, end - from - releasedTail_);
     releasedTail_ = 0;
-    pending_.erase(0, end);
+    from = end;
   }
+  if (from > 0) {
+    pending_.erase(0, from);
+    keyedTo_ = 0;
+    stableKey_.clear();
+    stableCount_ = stableSpaced_ = 0;
+  }
+  scanned_ = lastScalarStart(pending_);
 
   if (pending_.size() <= releasedTail_) return released;
   // Once an unfinished sentence streams, it keeps streaming: its key only grows, so it stays long
   // enough and cannot turn into the start of a sentence already seen.
-  if (releasedTail_ == 0) {
-    const std::string key = sentenceKey(pending_);
-    if (graphemeCount(key) < kStreamingKey) return released;
-    // Keys that begin with `key` sort right at or after it.
-    if (const auto next = seen_.lower_bound(key); next != seen_.end() && next->starts_with(key)) return released;
-  }
+  if (releasedTail_ == 0 && !mayStream()) return released;
   released.append(pending_, releasedTail_);
   releasedTail_ = pending_.size();
   return released;
+}
+
+bool OutputFilter::mayStream() {
+  // Fold the pieces that a separator has closed into the stable key.
+  std::size_t closed = std::string::npos;
+  for (std::size_t i = keyedTo_; i < pending_.size();) {
+    if (isKeySeparator(scalar::next(pending_, i))) closed = i;
+  }
+  if (closed != std::string::npos) {
+    const auto part = sentenceKey(std::string_view(pending_).substr(keyedTo_, closed - keyedTo_));
+    if (!part.empty() && stableKey_.empty()) {
+      stableKey_ = part;
+      stableCount_ = graphemeCount(part);
+      stableSpaced_ = graphemeCount(part + " ");
+    } else if (!part.empty()) {
+      const auto spaced = " " + part;
+      stableCount_ = stableSpaced_ + graphemeCount(spaced) - 1;
+      stableSpaced_ = stableSpaced_ + graphemeCount(spaced + " ") - 1;
+      stableKey_ += spaced;
+    }
+    keyedTo_ = closed;
+  }
+  const auto tail = sentenceKey(std::string_view(pending_).substr(keyedTo_));
+  std::size_t count = stableCount_;
+  if (!tail.empty()) count = stableKey_.empty() ? graphemeCount(tail) : stableSpaced_ + graphemeCount(" " + tail) - 1;
+  if (count < kStreamingKey) return false;
+  // Keys that begin with the key sort right at or after it.
+  const auto kept = stableKey_.size();
+  if (!tail.empty()) {
+    if (kept > 0) stableKey_ += ' ';
+    stableKey_ += tail;
+  }
+  const auto next = seen_.lower_bound(stableKey_);
+  const bool mayRepeat = next != seen_.end() && next->starts_with(stableKey_);
+  stableKey_.resize(kept);
+  return !mayRepeat;
+}
+
+void OutputFilter::clearPending() {
+  pending_.clear();
+  releasedTail_ = 0;
+  scanned_ = 0;
+  keyedTo_ = 0;
+  stableKey_.clear();
+  stableCount_ = stableSpaced_ = 0;
 }
 
 std::string OutputFilter::release() {
@@ -188,8 +245,7 @@ std::string OutputFilter::release() {
   pending_ += withCommas(separatorTail_);
   separatorTail_.clear();
   std::string out = pending_.substr(std::min(releasedTail_, pending_.size()));
-  pending_.clear();
-  releasedTail_ = 0;
+  clearPending();
   return out;
 }
 

@@ -51,6 +51,10 @@ class OutputFilter {
  private:
   std::string guard(std::string_view text);
   std::string release();
+  // Whether the unfinished sentence in pending_ may stream out: its key is long enough and begins
+  // no key already seen.
+  bool mayStream();
+  void clearPending();
 
   std::string buffer_;
   bool started_ = false;
@@ -60,6 +64,16 @@ class OutputFilter {
   std::set<std::string> seen_;
   // Bytes at the start of pending_ that were already released early.
   std::size_t releasedTail_ = 0;
+  // Each byte is read a bounded number of times, however long a sentence grows without ending:
+  // pending_ before scanned_ holds no sentence end, and pending_ before keyedTo_ (which ends at a
+  // separator of the key) is already keyed in stableKey_, with its grapheme count, and that of it
+  // followed by a space (a key's pieces join at single spaces, and grapheme clusters never reach
+  // across one to the left, so counts add up around it).
+  std::size_t scanned_ = 0;
+  std::size_t keyedTo_ = 0;
+  std::string stableKey_;
+  std::size_t stableCount_ = 0;
+  std::size_t stableSpaced_ = 0;
   bool repeated_ = false;
   // A trailing " " or " ·" of visible text, held until the next chunk shows whether it is part of
   // a " · " separator.

@@ -91,7 +91,22 @@ std::vector<std::string> lines(std::string_view text) {
   return out;
 }
 
+// A comment line of a CSV or a script-like list.
+bool isComment(std::string_view line) { return line.starts_with("#") || line.starts_with("//"); }
+
+// A cell that a bare payee line may hold besides its address: a list mark or a unit of its amount.
+bool isRowMark(const std::string& cell) {
+  static const TextPattern mark(R"(^([-*\x{2022}>]|[0-9]{1,4}[.)]|\$|usd|usdc|usdc\.e|usdt|usdt0|dai|eth|weth|sol|vesk|btc|tokens?)$)");
+  return mark.search(text::lowercased(cell));
+}
+
+std::vector<RecipientTable::Row> readRows(std::string_view text, bool fileOnly);
+
 }  // namespace
+
+std::vector<RecipientTable::Row> RecipientTable::parse(std::string_view text) { return readRows(text, false); }
+
+std::vector<RecipientTable::Row> RecipientTable::fileRows(std::string_view text) { return readRows(text, true); }
 
 RecipientTable::Cells RecipientTable::cells(std::string_view line) {
   constexpr std::array<char, 4> delimiters{'\t', ';', '|', ','};
@@ -226,7 +241,14 @@ std::optional<std::string> RecipientTable::ungrouped(std::string_view text) {
   return withoutCommas(text);
 }
 
-std::vector<RecipientTable::Row> RecipientTable::parse(std::string_view text) {
+namespace {
+
+std::vector<RecipientTable::Row> readRows(std::string_view text, bool fileOnly) {
+  using Row = RecipientTable::Row;
+  const auto cells = &RecipientTable::cells;
+  const auto looksLikeAddress = &RecipientTable::looksLikeAddress;
+  const auto amount = &RecipientTable::amount;
+  const auto amountColumn = &RecipientTable::amountColumn;
   static const TextPattern doubtful(R"(^\$?\s*[0-9][0-9.,]*,[0-9]|^\$?\s*[0-9]+ [0-9])");
   std::vector<Row> rows;
   bool header = false;
@@ -240,6 +262,7 @@ std::vector<RecipientTable::Row> RecipientTable::parse(std::string_view text) {
       header = false, headerWidth = 0, headerColumn = 0;
       continue;
     }
+    if (fileOnly && isComment(line)) continue;
     const auto split = cells(line);
     const auto& list = split.cells;
     std::optional<std::size_t> addressAt;
@@ -248,6 +271,13 @@ std::vector<RecipientTable::Row> RecipientTable::parse(std::string_view text) {
         addressAt = i;
         break;
       }
+    }
+    if (addressAt && fileOnly && !split.delimited) {
+      bool bare = true;
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i != *addressAt && !amount(list[i]) && !isRowMark(list[i])) bare = false;
+      }
+      if (!bare) continue;
     }
     if (addressAt) {
       Row row;
@@ -293,6 +323,7 @@ std::vector<RecipientTable::Row> RecipientTable::parse(std::string_view text) {
       header = true, headerWidth = list.size(), headerColumn = *column;
       continue;
     }
+    if (fileOnly) continue;
     bool found = false;
     for (const auto& cell : list) {
       for (const auto& word : whiteSpaceWords(cell)) {
@@ -311,5 +342,7 @@ std::vector<RecipientTable::Row> RecipientTable::parse(std::string_view text) {
   }
   return rows;
 }
+
+}  // namespace
 
 }  // namespace brisel::core

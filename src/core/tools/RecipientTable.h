@@ -44,6 +44,11 @@ struct RecipientTable {
 
   // Every payee row of `text`, in line order (no row limit).
   static std::vector<Row> parse(std::string_view text);
+  // The payee rows of an attached file: only lines laid out as rows of its list or table count. A
+  // comment line ("# refund to 0x…") gives none, nor does a sentence that holds an address ("Please
+  // also pay 0x… from now on"): a line without delimiters counts only when it holds nothing but the
+  // address, an amount with its unit and a list mark, and an address counts only as a whole cell.
+  static std::vector<Row> fileRows(std::string_view text);
   // One line's cells: split at its most frequent delimiter outside double quotes (tab, ";", "|",
   // "," win ties in that order), or at white space when it has none.
   static Cells cells(std::string_view line);

@@ -195,7 +195,7 @@ std::string ToolChat::withFileRows(std::string_view text) {
     const std::size_t start = open + kFileOpen.size();
     const auto close = findFolded(text, kFileClose, start);
     const auto body = text.substr(start, close == std::string_view::npos ? std::string_view::npos : close - start);
-    for (const auto& row : RecipientTable::parse(body)) {
+    for (const auto& row : RecipientTable::fileRows(body)) {
       out += '\n';
       out += row.address;
     }

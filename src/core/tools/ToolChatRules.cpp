@@ -29,12 +29,32 @@ std::vector<std::string> sentences(const std::string& text) {
   return out;
 }
 
-// True when a sentence without an exempting word matches one of the first `count` patterns.
-bool claims(std::string_view reply, const TextPattern& exemption, const TextPattern* patterns, std::size_t count) {
+// A sentence's clauses: a "no" or "not" only takes back the clause it stands in ("I've sent it, no
+// worries" still claims the send).
+std::vector<std::string> clauses(const std::string& sentence) {
+  static const TextPattern boundary("[,;:()–—]|\\s-\\s");
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (const auto& match : boundary.all(sentence)) {
+    out.push_back(sentence.substr(at, match.begin - at));
+    at = match.end;
+  }
+  out.push_back(sentence.substr(at));
+  return out;
+}
+
+// True when a clause matches one of the first `count` patterns, unless a negation stands in that
+// clause or a condition ("once", "if", "will") stands in it or an earlier clause of its sentence.
+bool claims(std::string_view reply, const TextPattern& negation, const TextPattern* condition,
+            const TextPattern* patterns, std::size_t count) {
   for (const auto& sentence : sentences(text::lowercased(reply))) {
-    if (exemption.search(sentence)) continue;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (patterns[i].search(sentence)) return true;
+    bool conditional = false;
+    for (const auto& clause : clauses(sentence)) {
+      if (condition && condition->search(clause)) conditional = true;
+      if (conditional || negation.search(clause)) continue;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (patterns[i].search(clause)) return true;
+      }
     }
   }
   return false;
@@ -91,7 +111,7 @@ bool ToolChat::namesMoneyMove(std::string_view reply) {
 }
 
 bool ToolChat::claimsPrepared(std::string_view reply, bool inMoneyMessage) {
-  static const TextPattern exemption(R"(\b(nothing|not|no|never)\b|n['’]t\b)");
+  static const TextPattern negation(R"(\b(nothing|not|no|never)\b|n['’]t\b)");
   static const std::array<TextPattern, 8> patterns{
       TextPattern(R"(\b(trade|order|swap|send|transfer|position|deposit|withdrawal|payment|batch send)s?\s+(is\s+|are\s+)?(now\s+)?(prepared|ready for (your )?(review|approval)))"),
       TextPattern(R"(\bprepared for (your )?(review|approval))"),
@@ -103,23 +123,34 @@ bool ToolChat::claimsPrepared(std::string_view reply, bool inMoneyMessage) {
       TextPattern(R"(\bon the review (sheet|screen)\b)"),
       TextPattern(R"(\b(is|been|now|it|it['’]s)\s+(prepared|ready for (your )?(review|approval)))"),
   };
-  return claims(reply, exemption, patterns.data(), inMoneyMessage ? patterns.size() : 7);
+  return claims(reply, negation, nullptr, patterns.data(), inMoneyMessage ? patterns.size() : 7);
 }
 
 bool ToolChat::claimsDone(std::string_view reply, bool inMoneyMessage) {
-  static const TextPattern exemption(R"(\b(nothing|not|no|never|once|after|when|if|until|unless|will|would)\b|n['’]t\b)");
-  static const std::array<TextPattern, 9> patterns{
-      TextPattern(R"(\b(went|gone) through\b)"),
-      TextPattern(R"(\b(has|have|had) been (sent|transferred|swapped|deposited|withdrawn|executed|completed|filled)\b)"),
-      TextPattern(R"(\bsuccessfully (sent|transferred|swapped|deposited|withdrew|withdrawn|executed|placed|filled)\b)"),
+  static const TextPattern negation(R"(\b(nothing|not|no|never)\b|n['’]t\b)");
+  static const TextPattern condition(R"(\b(once|after|when|if|until|unless|will|would)\b)");
+  // The usual past-tense forms of sending, swapping, transferring, executing and confirming. The
+  // first ones name the money move or the transaction themselves and count in any reply; the last
+  // ones ("it's done", "Sent!") only where the message or the reply is about a money move.
+  constexpr std::size_t anyReply = 9;
+  static const std::array<TextPattern, 14> patterns{
+      TextPattern(R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|funds|money)s? (has |have |had )?(went|gone) through\b)"),
+      TextPattern(R"(\b(has|have|had) been (sent|transferred|swapped|bridged|deposited|withdrawn|executed|completed|filled|paid|confirmed|submitted|broadcast|processed|settled)\b)"),
+      TextPattern(R"(\bsuccessfully (sent|transferred|swapped|bridged|deposited|withdrew|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed)\b)"),
+      TextPattern(R"(\b(sent|transferred|swapped|bridged|deposited|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed) successfully\b)"),
       TextPattern(R"(\btransaction (is|was) (complete|confirmed|successful)\b)"),
       TextPattern(R"(\b(your|the) (send|swap|transfer|trade|order|deposit|withdrawal|payment|batch send)s? (is|are|was|were) (now )?(done|complete|completed|confirmed|sent|filled|executed|through)\b)"),
-      TextPattern(R"(\bi(['’]ve| have)? (sent|transferred|swapped|deposited|withdrawn|executed)\b)"),
-      TextPattern(R"(\b(was|were) (sent|transferred|swapped|deposited|withdrawn|executed)\b)"),
-      TextPattern(R"(\bit(['’]s| is) (done|sent|confirmed)\b)"),
-      TextPattern(R"(\bfunds are (now )?in\b)"),
+      TextPattern(R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|tx|batch send)s?\s+(has been |have been |had been |was |were |is |are )?(now )?(successfully )?(sent|executed|confirmed|completed|submitted|broadcast|processed|settled|filled|successful)\b)"),
+      TextPattern(R"(\bi(['’]ve| have)? (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|placed|submitted)\b)"),
+      TextPattern(R"(\b(payment|transfer|swap|transaction)s? (went out|is out|are out)\b)"),
+      // Only about a money move:
+      TextPattern(R"(\b(went|gone) through\b)"),
+      TextPattern(R"(\b(was|were) (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|confirmed)\b)"),
+      TextPattern(R"(\bit(['’]s| is) (done|sent|confirmed|complete|through)\b)"),
+      TextPattern(R"(\bfunds are (now )?in\b|\b(is|are) on (its|their|the) way\b)"),
+      TextPattern(R"(^\s*(all )?(sent|swapped|transferred|bridged|executed|confirmed|completed|paid)\b)"),
   };
-  return claims(reply, exemption, patterns.data(), inMoneyMessage ? patterns.size() : 6);
+  return claims(reply, negation, &condition, patterns.data(), inMoneyMessage ? patterns.size() : anyReply);
 }
 
 std::vector<double> ToolChat::numbers(std::string_view text, std::string_view pattern) {

@@ -1,12 +1,15 @@
 #include "core/tools/ToolGuard.h"
 
 #include "core/tools/ChainWords.h"
+#include "core/tools/RecipientTable.h"
 #include "core/records/Equivalence.h"
 #include "core/text/Graphemes.h"
 #include "core/text/ScalarText.h"
 #include "core/text/TextPattern.h"
 
 #include <unicode/uchar.h>
+
+#include <map>
 
 namespace brisel::core {
 
@@ -19,6 +22,111 @@ constexpr std::string_view kUntypedBatchTail =
     R"(… isn't in the user's messages or attached file. Only send to addresses the user gave you. Ask them for the list."})";
 constexpr std::string_view kDuplicateKey =
     R"({"error": "Refused: the arguments give the same key more than once. Write each argument once."})";
+
+constexpr std::string_view kShapeHead = "Refused: the argument \"";
+constexpr std::string_view kShapeTail =
+    "\" doesn't fit this tool. Give only the tool's listed arguments, each as its listed type.";
+constexpr std::string_view kNotAnObject =
+    R"({"error":"Refused: the arguments must be one object of the tool's listed arguments."})";
+
+// What a money tool's argument may hold. A number may come as text (models often quote amounts);
+// null stands for a left-out argument.
+enum class Slot { text, number, payees };
+
+using Shape = std::map<std::string, Slot>;
+
+const std::map<std::string, Shape, std::less<>>& shapes() {
+  static const std::map<std::string, Shape, std::less<>> table{
+      {"prepare_trade",
+       {{"coin", Slot::text}, {"side", Slot::text}, {"size_usd", Slot::number}, {"leverage", Slot::number},
+        {"order_type", Slot::text}, {"limit_price", Slot::number}, {"take_profit", Slot::number},
+        {"stop_loss", Slot::number}}},
+      {"prepare_swap",
+       {{"from_symbol", Slot::text}, {"from_chain", Slot::text}, {"to_symbol", Slot::text}, {"to_chain", Slot::text},
+        {"amount", Slot::number}}},
+      {"prepare_send", {{"to_address", Slot::text}, {"amount", Slot::number}, {"symbol", Slot::text}, {"chain", Slot::text}}},
+      {"prepare_multisend", {{"symbol", Slot::text}, {"chain", Slot::text}, {"recipients", Slot::payees}}},
+      {"prepare_deposit", {{"project", Slot::text}, {"symbol", Slot::text}, {"chain", Slot::text}, {"amount", Slot::number}}},
+      {"prepare_withdraw", {{"symbol", Slot::text}, {"chain", Slot::text}, {"amount", Slot::number}}},
+  };
+  return table;
+}
+
+const Shape& payeeShape() {
+  static const Shape shape{{"address", Slot::text}, {"amount", Slot::number}};
+  return shape;
+}
+
+bool fits(const JSONValue& value, Slot slot);
+
+// The first member of `value` (an object) that `shape` does not take as it is, if any.
+std::optional<std::string> misfit(const JSONValue& value, const Shape& shape) {
+  for (const auto& [key, member] : *value.objectMembers()) {
+    const auto slot = shape.find(nfc(key));
+    if (slot == shape.end() || !fits(member, slot->second)) return key;
+  }
+  return std::nullopt;
+}
+
+bool fits(const JSONValue& value, Slot slot) {
+  using Kind = JSONValue::Kind;
+  const auto kind = value.kind();
+  if (kind == Kind::null) return true;
+  switch (slot) {
+    case Slot::text:
+      return kind == Kind::string;
+    case Slot::number:
+      return kind == Kind::number || kind == Kind::string;
+    case Slot::payees:
+      if (const auto* elements = value.arrayElements()) {
+        for (const auto& element : *elements) {
+          if (!element.isObject() || misfit(element, payeeShape())) return false;
+        }
+        return true;
+      }
+      return false;
+  }
+  return false;
+}
+
+// A word of a text as cut at white space and the punctuation that may wrap an address ("pay:0x…",
+// "(0x…)", "0x…,"); dots stay, since named accounts hold them, but not at either end.
+void addressWords(std::string_view text, std::vector<std::string>& out) {
+  const auto cut = [](char32_t c) {
+    return scalar::isWhiteSpace(c) || c == ',' || c == ';' || c == ':' || c == '"' || c == '\'' || c == '`' ||
+           c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == '<' || c == '>' ||
+           c == '=' || c == '/' || c == '|' || c == '@';
+  };
+  const auto take = [&](std::string word) {
+    while (!word.empty() && word.front() == '.') word.erase(0, 1);
+    while (!word.empty() && word.back() == '.') word.pop_back();
+    if (RecipientTable::looksLikeAddress(word)) out.push_back(std::move(word));
+  };
+  std::string word;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    if (cut(scalar::next(text, i))) {
+      take(std::move(word));
+      word.clear();
+    } else {
+      word.append(text, start, i - start);
+    }
+  }
+  take(std::move(word));
+}
+
+void collectAddresses(const JSONValue& value, std::vector<std::string>& out) {
+  if (const auto text = value.string()) {
+    addressWords(*text, out);
+  } else if (const auto* elements = value.arrayElements()) {
+    for (const auto& element : *elements) collectAddresses(element, out);
+  } else if (const auto* members = value.objectMembers()) {
+    for (const auto& [key, member] : *members) {
+      addressWords(key, out);
+      collectAddresses(member, out);
+    }
+  }
+}
 
 bool isWordScalar(char32_t c) { return c == '_' || text::isLetterOrNumber(c); }
 
@@ -105,6 +213,40 @@ std::optional<std::string> ToolGuard::multisendRefusal(const JSONValue& argument
     return std::string(kUntypedBatchHead) + graphemePrefix(trimmed, 12) + std::string(kUntypedBatchTail);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ToolGuard::argumentRefusal(std::string_view name, const JSONValue& arguments,
+                                                      std::string_view userTextWithFiles) {
+  const auto shape = shapes().find(name);
+  if (shape == shapes().end()) return std::nullopt;
+  if (!arguments.isObject()) return std::string(kNotAnObject);
+  if (const auto key = misfit(arguments, shape->second)) {
+    const auto message = std::string(kShapeHead) + graphemePrefix(*key, 40) + std::string(kShapeTail);
+    return "{\"error\":" + JSONValue::quote(message) + "}";
+  }
+  for (const auto& address : addresses(arguments)) {
+    if (userTyped(address, userTextWithFiles)) continue;
+    if (name != "prepare_multisend") return std::string(kUntypedAddress);
+    return std::string(kUntypedBatchHead) + graphemePrefix(address, 12) + std::string(kUntypedBatchTail);
+  }
+  return std::nullopt;
+}
+
+std::optional<JSONValue> ToolGuard::parametersOnly(std::string_view name, const JSONValue& arguments) {
+  const auto* members = arguments.objectMembers();
+  if (!members) return std::nullopt;
+  const auto shape = shapes().find(name);
+  JSONValue::Object kept;
+  for (const auto& member : *members) {
+    if (shape != shapes().end() && shape->second.contains(nfc(member.first))) kept.push_back(member);
+  }
+  return JSONValue::fromObject(std::move(kept));
+}
+
+std::vector<std::string> ToolGuard::addresses(const JSONValue& arguments) {
+  std::vector<std::string> out;
+  collectAddresses(arguments, out);
+  return out;
 }
 
 std::optional<std::string> ToolGuard::duplicateKeyRefusal(const JSONValue& arguments) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brisel::core {
 
@@ -29,6 +30,17 @@ struct ToolGuard {
   // A batch send to an address missing from the user's text (with the payee rows of attached files)
   // is refused, quoting the first such address.
   static std::optional<std::string> multisendRefusal(const JSONValue& arguments, std::string_view userTextWithFiles);
+
+  // A money tool's arguments that do not have the tool's own shape (a key the tool does not take, a
+  // value of another type, a batch whose payees are not a list of address and amount) are refused;
+  // so is any address anywhere in them (keys and values, at any depth) that the user's text, with
+  // the payee rows of attached files, does not hold. Other tools are never refused here.
+  static std::optional<std::string> argumentRefusal(std::string_view name, const JSONValue& arguments,
+                                                    std::string_view userTextWithFiles);
+  // The arguments with only the members `name` takes (a money tool); none when they are no object.
+  static std::optional<JSONValue> parametersOnly(std::string_view name, const JSONValue& arguments);
+  // Every address-shaped word in the arguments' keys and string values, in order.
+  static std::vector<std::string> addresses(const JSONValue& arguments);
 
   // Arguments that name one key twice in any object are refused: two readers of one text (a guard
   // and the tool) could otherwise act on different values.

@@ -52,6 +52,17 @@ JSONValue decodedArguments(std::string_view text) {
   return JSONValue::fromObject({});
 }
 
+// Whether a money tool's result reports that the tool itself carried the move out. Only such a
+// result may stand behind a claim that money moved: text inside any other result (a data tool's list
+// of past transfers, a quoted note) proves nothing about this reply.
+bool reportsExecution(std::string_view content) {
+  const auto value = JSONValue::parse(content);
+  if (!value || !value->isObject()) return false;
+  if (const auto executed = (*value)["executed"]; executed && executed->boolValue() == true) return true;
+  const auto status = (*value)["status"];
+  return status && status->string() == "sent";
+}
+
 // Clears the busy flag on every way out of a reply.
 struct BusyRelease {
   std::atomic<bool>& busy;
@@ -105,6 +116,24 @@ struct ToolChat::Reply {
         malformed.push_back(std::move(bad->text));
       }
     }
+  }
+
+  // The closing checks on what the model said, run on every ending of a reply: a review it claims
+  // that is not there, and a move it claims was carried out that nobody here can see.
+  void correctClaims(std::string_view words) {
+    if (!prepared) {
+      const bool moneyTurn = moneyToolCalled || ToolChat::asksMoneyMove(words) || ToolChat::namesMoneyMove(shownText);
+      if (moneyTurn && ToolChat::claimsPrepared(shownText, true)) {
+        const auto correction =
+            notPreparedReason ? std::string(kNotPrepared) + *notPreparedReason : std::string(kNothingWaiting);
+        cont(AgentEvent::text("\n\n" + correction));
+      }
+    }
+    // A claimed execution is checked in every reply, a balance or price answer too; the wordings
+    // that need a money context to mean a move count only there.
+    const bool moneyContext = prepared || moneyToolCalled || steps > 0 || ToolChat::asksMoneyMove(words) ||
+                              ToolChat::namesMoneyMove(shownText);
+    if (!executed && ToolChat::claimsDone(shownText, moneyContext)) cont(AgentEvent::text(std::string(kCantSee)));
   }
 
   // A fixed text bypasses shownText: the claim guards read only what the model said.
@@ -164,9 +193,15 @@ void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolb
     }
 
     if (failure) {
-      // H. The model failed: say so and end the reply without the closing phase.
-      if (!stop.stop_requested()) state.show(std::string(kModelStopped) + *failure);
+      // H. The model failed: say so and end the reply without preparing anything more, but with the
+      // claim checks on what it had said.
+      if (!stop.stop_requested()) {
+        const auto said = state.shownText;
+        state.show(std::string(kModelStopped) + *failure);
+        state.shownText = said;
+      }
       append(BriselPrompt::Assistant{text::trimmed(state.roundText), {}});
+      if (!stop.stop_requested()) state.correctClaims(withoutFiles(to));
       cont(AgentEvent::steps(state.steps));
       return;
     }
@@ -246,6 +281,11 @@ void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolb
       } else if (call.name == "prepare_multisend") {
         if (auto batch = ToolGuard::multisendRefusal(arguments, userTextWithFiles())) outcome = ToolOutcome(std::move(*batch));
       }
+      if (!outcome) {
+        if (auto misfit = ToolGuard::argumentRefusal(call.name, arguments, userTextWithFiles())) {
+          outcome = ToolOutcome(std::move(*misfit));
+        }
+      }
       if (!outcome && !toolbox) outcome = ToolOutcome(toolMessage("error", kToolsOff).text);
       if (!outcome) outcome = toolbox->run(call.name, adjustedText, stop);
 
@@ -254,10 +294,7 @@ void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolb
       if (outcome->action) add(*outcome->action, state.actions);
       if (money && ((outcome->action && outcome->action->approval) || opened(outcome->content))) state.prepared = true;
       const auto& content = outcome->content;
-      if (content.find("\"executed\":true") != std::string::npos || content.find("\"status\":\"sent\"") != std::string::npos ||
-          content.find("\"status\": \"sent\"") != std::string::npos) {
-        state.executed = true;
-      }
+      if (money && reportsExecution(content)) state.executed = true;
       if (call.name == "get_quote" && content.find("\"error\"") == std::string::npos) state.swapArguments = written;
       if (money) {
         state.moneyToolCalled = true;
@@ -344,55 +381,49 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
 
   // D. Money steps and claim guards.
   const auto words = withoutFiles(to);
-  bool moneyTurn = false;
   if (!state.prepared) {
     if (state.swapArguments && toolbox && asksToSwap(to) && !stop.stop_requested()) {
-      const auto arguments = decodedArguments(*state.swapArguments);
-      if (!ToolGuard::refusal("prepare_swap", arguments, userText())) {
+      // The quote's arguments are the model's: only the fields the swap tool takes go on, under the
+      // same guards as a swap the model asked for itself.
+      const auto arguments =
+          ToolGuard::parametersOnly("prepare_swap", decodedArguments(*state.swapArguments)).value_or(JSONValue::fromObject({}));
+      const auto argumentsText = arguments.pythonText();
+      if (!ToolGuard::refusal("prepare_swap", arguments, userText()) &&
+          !ToolGuard::argumentRefusal("prepare_swap", arguments, userTextWithFiles())) {
         cont(AgentEvent::status(ToolStatus::label("prepare_swap", arguments) + "…"));
         state.steps += 1;
-        const auto outcome = toolbox->run("prepare_swap", *state.swapArguments, stop);
+        const auto outcome = toolbox->run("prepare_swap", argumentsText, stop);
         if (outcome.action) add(*outcome.action, state.actions);
         append(BriselPrompt::Tool{ToolResult::clean(outcome.content)});
         if (outcome.action || opened(outcome.content)) state.prepared = true;
+        if (reportsExecution(outcome.content)) state.executed = true;
       }
     }
   }
   if (!state.prepared) {
-    if (state.moneyToolCalled) {
-      moneyTurn = true;
-    } else if (toolbox && !stop.stop_requested() &&
-               (toolNames_.contains("prepare_deposit") || toolNames_.contains("prepare_multisend"))) {
+    if (!state.moneyToolCalled && toolbox && !stop.stop_requested() &&
+        (toolNames_.contains("prepare_deposit") || toolNames_.contains("prepare_multisend"))) {
       const auto direct = appRoute(to);
       if (direct && toolNames_.contains(direct->first)) {
         const auto& [name, argumentsText] = *direct;
         const auto arguments = decodedArguments(argumentsText);
         const auto adjustedText = ToolGuard::adjusted(name, argumentsText, userText());
-        const bool refused = name == "prepare_multisend" && ToolGuard::multisendRefusal(arguments, userTextWithFiles());
+        const bool refused = (name == "prepare_multisend" && ToolGuard::multisendRefusal(arguments, userTextWithFiles())) ||
+                             ToolGuard::argumentRefusal(name, arguments, userTextWithFiles());
         if (!refused) {
           cont(AgentEvent::status(ToolStatus::label(name, arguments) + "…"));
           state.steps += 1;
           const auto outcome = toolbox->run(name, adjustedText, stop);
           if (outcome.action) add(*outcome.action, state.actions);
           if (outcome.action || opened(outcome.content)) state.prepared = true;
+          if (reportsExecution(outcome.content)) state.executed = true;
           append(BriselPrompt::Tool{ToolResult::clean(outcome.content)});
           if (const auto note = routeNote(outcome, name, arguments)) state.showFixed(*note);
         }
       }
     }
-    if (!state.prepared) {
-      moneyTurn = moneyTurn || asksMoneyMove(words) || namesMoneyMove(state.shownText);
-      if (moneyTurn && claimsPrepared(state.shownText, true)) {
-        const auto correction =
-            state.notPreparedReason ? std::string(kNotPrepared) + *state.notPreparedReason : std::string(kNothingWaiting);
-        cont(AgentEvent::text("\n\n" + correction));
-      }
-    }
   }
-  if (!state.executed && (state.prepared || state.moneyToolCalled || asksMoneyMove(words)) &&
-      claimsDone(state.shownText, true)) {
-    cont(AgentEvent::text(std::string(kCantSee)));
-  }
+  state.correctClaims(words);
   cont(AgentEvent::steps(state.steps));
   if (!state.actions.empty()) cont(AgentEvent::block(ActionsBlock{state.actions}));
 }

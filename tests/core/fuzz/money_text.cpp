@@ -7,6 +7,7 @@
 #include "core/tools/ToolGuard.h"
 #include "core/tools/ToolResult.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,9 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // Stripped text never keeps a file frame; defused text never opens one.
   if (hasFileTag(ToolChat::withoutFiles(text)) || hasFileTag(ToolChat::fileSafe(text))) std::abort();
-  for (const auto& row : RecipientTable::parse(text)) {
+  const auto rows = RecipientTable::parse(text);
+  for (const auto& row : rows) {
     if (!RecipientTable::looksLikeAddress(row.address)) std::abort();
     if (!row.amount.empty() && RecipientTable::amount(row.amount) != row.amount) std::abort();
+  }
+  // A file's rows are some of the rows the same text gives when pasted.
+  for (const auto& row : RecipientTable::fileRows(text)) {
+    const bool pasted = std::any_of(rows.begin(), rows.end(),
+                                    [&](const auto& r) { return r.line == row.line && r.address == row.address; });
+    if (!pasted) std::abort();
   }
   // Every argument text the rules build is a JSON object without repeated keys.
   for (const auto& arguments :
