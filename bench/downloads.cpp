@@ -11,7 +11,7 @@
 #include "platform/crypto/Digest.h"
 #include "platform/Http.h"
 
-#include <httplib.h>
+#include "support/LocalServer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,7 +37,6 @@ constexpr int kPieces = static_cast<int>(kTotal / kPiece);
 class Server {
  public:
   Server() : chunk_(1 << 20, 'm') {
-    server_.new_task_queue = [] { return new httplib::ThreadPool(40); };
     const auto stream = [this](std::int64_t length) {
       return [this, length](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(static_cast<std::size_t>(length), "application/octet-stream",
@@ -47,22 +46,17 @@ class Server {
                                       });
       };
     };
-    server_.Get("/whole", stream(kTotal));
-    server_.Get(R"(/piece/\d+)", stream(kPiece));
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    server_ = brisel::test::LocalServer::plain([&](httplib::Server& server) {
+      server.new_task_queue = [] { return new httplib::ThreadPool(40); };
+      server.Get("/whole", stream(kTotal));
+      server.Get(R"(/piece/\d+)", stream(kPiece));
+    });
   }
-  ~Server() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const { return server_->url(path); }
 
  private:
   std::string chunk_;
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  std::unique_ptr<brisel::test::LocalServer> server_;
 };
 
 double mbPerSecond(std::int64_t bytes, Clock::duration elapsed) {

@@ -114,8 +114,10 @@ int main(int argc, char** argv) {
   const fs::path script = kPeers / "tokenizer-bench.mjs";
   const fs::path input = fs::temp_directory_path() / "brisel-tokenizer-bench.txt";
   std::ofstream(input, std::ios::binary) << prompt;
-  const std::string command =
-      "node '" + script.string() + "' '" + folder.string() + "' < '" + input.string() + "' 2>/dev/null";
+  // The peers' own Node (pinned in their lock file), not whatever node is on the PATH.
+  const fs::path node = kPeers / "node_modules" / ".bin" / "node";
+  const std::string command = "'" + node.string() + "' '" + script.string() + "' '" + folder.string() + "' < '" +
+                              input.string() + "' 2>/dev/null";
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char line[256];
     while (std::fgets(line, sizeof line, pipe)) std::printf("node reference: %s", line);

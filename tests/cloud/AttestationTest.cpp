@@ -4,6 +4,7 @@
 #include "cloud/attestation/TDXQuote.h"
 #include "cloud/attestation/VeskReport.h"
 #include "cloud/support/FakeCloud.h"
+#include "cloud/support/Fixture.h"
 
 #include <gtest/gtest.h>
 

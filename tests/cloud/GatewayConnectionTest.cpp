@@ -1,7 +1,7 @@
 #include "cloud/client/GatewayConnection.h"
 #include "cloud/Hex.h"
-#include "cloud/support/CertFactory.h"
-#include "cloud/support/LocalServer.h"
+#include "support/CertFactory.h"
+#include "support/LocalServer.h"
 
 #include <gtest/gtest.h>
 

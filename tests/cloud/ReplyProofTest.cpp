@@ -1,7 +1,7 @@
 #include "cloud/attestation/AttestationVerifier.h"
 #include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"
-#include "cloud/support/LocalServer.h"
+#include "support/LocalServer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

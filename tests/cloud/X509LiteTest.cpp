@@ -1,7 +1,7 @@
 #include "cloud/attestation/IntelRoot.h"
 #include "cloud/attestation/TDXQuote.h"
 #include "cloud/attestation/X509Lite.h"
-#include "cloud/support/CertFactory.h"
+#include "cloud/support/Fixture.h"
 
 #include "platform/AtomicFile.h"
 #include "support/TempHome.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -71,20 +72,30 @@ class FaultServer {
     socklen_t length = sizeof address;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
+    if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("fault server: no wake pipe");
     acceptor_ = std::thread([this] { acceptLoop(); });
   }
+  // Stops on events, whatever the connections are doing: the acceptor wakes on the pipe, held bodies
+  // on release(), and a connection still reading a request when its socket is shut down.
   ~FaultServer() {
     stopping_ = true;
     release();
+    (void)!::write(wake_[1], "x", 1);
     acceptor_.join();
     // Join without holding the lock: a connection woken by release() takes it again to finish.
-    std::vector<std::thread> connections;
+    std::vector<Connection> connections;
     {
       std::lock_guard lock(lock_);
       connections.swap(connections_);
     }
-    for (auto& t : connections) t.join();
+    for (auto& c : connections) ::shutdown(c.fd, SHUT_RDWR);
+    for (auto& c : connections) {
+      c.thread.join();
+      ::close(c.fd);
+    }
     ::close(listener_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
   }
 
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
@@ -108,15 +119,18 @@ class FaultServer {
  private:
   void acceptLoop() {
     while (!stopping_) {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
+      pollfd p[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      if (::poll(p, 2, -1) <= 0 || p[1].revents) continue;
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
+      // The descriptor stays open (shut down once served) until the destructor has joined the
+      // connection, so the destructor can never shut down a number the system has handed out again.
       std::lock_guard lock(lock_);
-      connections_.emplace_back([this, fd] {
-        serve(fd);
-        ::close(fd);
-      });
+      connections_.push_back({std::thread([this, fd] {
+                                serve(fd);
+                                ::shutdown(fd, SHUT_RDWR);
+                              }),
+                              fd});
     }
   }
 
@@ -177,14 +191,20 @@ class FaultServer {
     return true;
   }
 
+  struct Connection {
+    std::thread thread;
+    int fd = -1;
+  };
+
   Handler handler_;
   int listener_ = -1;
+  int wake_[2] = {-1, -1};
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;
   mutable std::mutex lock_;
   std::condition_variable changed_;
-  std::vector<std::thread> connections_;
+  std::vector<Connection> connections_;
   std::vector<Exchange> seen_;
   std::size_t holdAt_ = std::string::npos;
 };

@@ -5,6 +5,7 @@
 #include "model/download/FileDownload.h"
 #include "model/engine/HybridAgent.h"
 #include "model/download/PieceAssembler.h"
+#include "model/store/DurableFiles.h"
 #include "model/store/ModelStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/crypto/Digest.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -529,6 +532,80 @@ TEST_F(ModelFetchTest, AConnectionDroppedMidPieceIsFetchedAgain) {
   for (const auto& path : fileRequests(mirror)) pieceOne += path.find("001.bin") != std::string::npos;
   for (const auto& path : fileRequests(hub)) pieceOne += path.find("bytes=1000-") != std::string::npos;
   EXPECT_GE(pieceOne, 2);
+}
+
+// Records the operations that decide what survives a power cut, in the order they happen, and does them.
+class RecordingFiles : public DurableFiles {
+ public:
+  void syncFile(const fs::path& path) override {
+    note("sync " + path.filename().string());
+    DurableFiles::syncFile(path);
+  }
+  void rename(const fs::path& from, const fs::path& to) override {
+    note("rename " + from.filename().string() + " " + to.filename().string());
+    DurableFiles::rename(from, to);
+  }
+  void syncFolder(const fs::path& folder) override {
+    note("sync folder " + folder.filename().string());
+    DurableFiles::syncFolder(folder);
+  }
+  void writeAtomically(const fs::path& path, std::string_view contents) override {
+    note("write " + path.filename().string());
+    DurableFiles::writeAtomically(path, contents);
+  }
+  std::vector<std::string> operations() {
+    std::lock_guard guard(lock_);
+    return operations_;
+  }
+
+ private:
+  void note(std::string operation) {
+    std::lock_guard guard(lock_);
+    operations_.push_back(std::move(operation));
+  }
+  std::mutex lock_;
+  std::vector<std::string> operations_;
+};
+
+TEST_F(ModelFetchTest, TheReadyMarkerFollowsTheBytesAndNamesItVouchesFor) {
+  // After a power cut the marker must not outlive a file it names: each file's data is synced, it is
+  // renamed into place and its folder synced, all before the marker is written. Files placed by
+  // different transfers may interleave; each one's own order and the marker's place may not.
+  RecordingFiles files;
+  environment.files = &files;
+  store->setDownloadEnvironment(environment);
+  store->download(TinyModel::id);
+  finish(TinyModel::id);
+  ASSERT_EQ(store->state(TinyModel::id), State::ready());
+  expectPlaced();
+
+  const auto operations = files.operations();
+  const auto at = [&](const std::string& operation, std::size_t from = 0) {
+    const auto found = std::find(operations.begin() + static_cast<std::ptrdiff_t>(from), operations.end(), operation);
+    return static_cast<std::size_t>(found - operations.begin());
+  };
+  ASSERT_FALSE(operations.empty());
+  EXPECT_EQ(operations.back(), std::string("write ") + ModelStore::readyMarker);
+  EXPECT_EQ(std::count(operations.begin(), operations.end(), operations.back()), 1);
+  for (const std::string name : {"config.json", "model.safetensors"}) {
+    SCOPED_TRACE(name);
+    const auto sync = at("sync " + name + ".part");
+    const auto rename = at("rename " + name + ".part " + name);
+    const auto folderSync = at("sync folder Tiny", rename);
+    EXPECT_LT(sync, rename);
+    EXPECT_LT(rename, folderSync);
+    EXPECT_LT(folderSync, operations.size() - 1);
+  }
+}
+
+TEST(DurableFiles, PlacingAFileThatIsNotThereMovesNothing) {
+  brisel::test::TempHome home;
+  const fs::path folder = home.root() / "placed";
+  writeBytes(folder / "kept", "old");
+  RecordingFiles files;
+  EXPECT_THROW(files.place(folder / "missing.part", folder / "kept"), platform::FileError);
+  EXPECT_EQ(files.operations(), std::vector<std::string>{"sync missing.part"});
+  EXPECT_EQ(readBytes(folder / "kept"), "old");
 }
 
 TEST_F(ModelFetchTest, ACancelledDownloadResumesWithOnlyTheMissingPieces) {

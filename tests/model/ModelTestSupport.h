@@ -5,17 +5,16 @@
 
 #include "model/store/ModelCatalog.h"
 #include "platform/UserDefaults.h"
-
-#include <httplib.h>
+#include "support/LocalServer.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace brisel::model::test {
@@ -65,7 +64,7 @@ class ScopedEnv {
 };
 
 // A GET server on a free port of 127.0.0.1 that records the path and Range header of each request
-// and answers through `handler` (404 by default).
+// and answers through `handler` (404 by default). Serving when constructed; see support/LocalServer.h.
 class FileServer {
  public:
   struct Seen {
@@ -75,29 +74,24 @@ class FileServer {
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
   explicit FileServer(Handler handler = nullptr) : handler_(std::move(handler)) {
-    server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-      {
-        std::lock_guard lock(lock_);
-        seen_.push_back({request.path, request.get_header_value("Range")});
-      }
-      if (handler_) handler_(request, response);
-      else response.status = 404;
+    server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
+      server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        {
+          std::lock_guard lock(lock_);
+          seen_.push_back({request.path, request.get_header_value("Range")});
+        }
+        if (handler_) handler_(request, response);
+        else response.status = 404;
+      });
+      // One request per connection: a client's idle connection would otherwise hold stop() for the
+      // keep-alive time.
+      server.set_keep_alive_max_count(1);
     });
-    // One request per connection: a client's idle connection would otherwise hold stop() for the
-    // keep-alive time.
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("file server: no port");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~FileServer() {
-    server_.stop();
-    thread_.join();
   }
   FileServer(const FileServer&) = delete;
   FileServer& operator=(const FileServer&) = delete;
 
-  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string origin() const { return server_->origin(); }
   std::vector<Seen> seen() const {
     std::lock_guard lock(lock_);
     return seen_;
@@ -105,11 +99,9 @@ class FileServer {
 
  private:
   Handler handler_;
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
   mutable std::mutex lock_;
   std::vector<Seen> seen_;
+  std::unique_ptr<brisel::test::LocalServer> server_;  // last: stopped before what its handler uses
 };
 
 // Points the three sources' base addresses at the given origins (through the shared user defaults).

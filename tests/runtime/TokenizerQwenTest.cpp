@@ -6,6 +6,7 @@
 #include "model/runtime/Tokenizer.h"
 #include "model/runtime/TokenizerBridge.h"
 #include "model/runtime/TokenizerUtf8.h"
+#include "support/NodePeer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -115,13 +116,13 @@ std::vector<std::vector<TokenId>> referenceIds(const std::vector<std::string>& t
   const fs::path in = dir / "texts.json";
   const fs::path out = dir / "ids.json";
   std::ofstream(in, std::ios::binary) << nlohmann::json(texts).dump();
-  const std::string command = "node '" + (kPeers / "tokenizer-crosscheck.mjs").string() + "' '" +
+  const std::string command = brisel::test::nodeCommand() + " '" + (kPeers / "tokenizer-crosscheck.mjs").string() + "' '" +
                               kModelFolder.string() + "' < '" + in.string() + "' > '" + out.string() + "'";
   const int status = std::system(command.c_str());
   const std::string output = readAll(out);
   fs::remove_all(dir);
   if (status != 0) {
-    ADD_FAILURE() << "The Node reference failed (is node installed and tests/peers set up?): " << command;
+    ADD_FAILURE() << "The Node reference failed (are tests/peers and their Node set up by scripts/setup?): " << command;
     return {};
   }
   return nlohmann::json::parse(output).get<std::vector<std::vector<TokenId>>>();

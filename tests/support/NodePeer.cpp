@@ -14,6 +14,8 @@ namespace {
 std::filesystem::path peersFolder() { return std::filesystem::path(BRISEL_PEERS_DIR); }
 }  // namespace
 
+std::string nodeCommand() { return "'" + (peersFolder() / "node_modules" / ".bin" / "node").string() + "'"; }
+
 nlohmann::json runNodePeer(const std::string& script, const nlohmann::json& input) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "brisel-peer-input.XXXXXX").string();
   const int fd = mkstemp(tmpl.data());
@@ -23,7 +25,7 @@ nlohmann::json runNodePeer(const std::string& script, const nlohmann::json& inpu
     std::ofstream out(tmpl);
     out << input.dump();
   }
-  const std::string command = "cd '" + peersFolder().string() + "' && node '" + script + "' < '" + tmpl + "'";
+  const std::string command = "cd '" + peersFolder().string() + "' && " + nodeCommand() + " '" + script + "' < '" + tmpl + "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) {
     std::filesystem::remove(tmpl);
@@ -36,7 +38,7 @@ nlohmann::json runNodePeer(const std::string& script, const nlohmann::json& inpu
   const int status = pclose(pipe);
   std::filesystem::remove(tmpl);
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("node peer " + script + " failed (is node installed and tests/peers set up by scripts/setup?)");
+    throw std::runtime_error("node peer " + script + " failed (are tests/peers and their Node set up by scripts/setup?)");
   }
   auto parsed = nlohmann::json::parse(output, nullptr, false);
   if (parsed.is_discarded()) throw std::runtime_error("node peer " + script + " printed no JSON: " + output.substr(0, 200));

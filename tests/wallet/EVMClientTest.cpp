@@ -208,13 +208,16 @@ TEST(EVMClient, CancellingDuringTheFeeFallbackDoesNotInventAFee) {
   FakeNode node;
   node.respondWith(byMethod({{"eth_feeHistory", FakeNode::result(history({"0x7"}, rewardsOf({"0x0"})))},
                              {"eth_maxPriorityFeePerGas", ScriptedAnswer{429, "", {{"Retry-After", "5"}}}}}));
+  // The cancel lands while the client waits out the fallback's rate limit: a cancel that reached the
+  // request itself would end it with the transport's own error instead.
+  test::RateLimitWait wait;
   std::stop_source stop;
-  std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    stop.request_stop();
+  std::jthread canceller([&](std::stop_token done) {
+    if (wait.waitUntilWaiting(done)) stop.request_stop();
   });
-  EXPECT_EQ(thrown([&] { clientFor(node).fees(stop.get_token()); }), WalletError::cancelled());
-  canceller.join();
+  const EVMClient client(JSONRPCClient(node.url(), testTransport(), wait.sleeper()));
+  EXPECT_EQ(thrown([&] { client.fees(stop.get_token()); }), WalletError::cancelled());
+  EXPECT_EQ(node.requests().size(), 2u);
 }
 
 TEST(EVMClient, ReceiptReading) {
@@ -282,14 +285,13 @@ TEST(EVMClient, WaitingForAReceipt) {
   {
     FakeNode node;
     node.respondWith([](const JSON&) { return FakeNode::result(JSON()); });
+    // Cancelled once the first poll has reached the node: mid-poll or in the wait after it, the wait ends.
     std::stop_source stop;
-    std::thread canceller([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      stop.request_stop();
+    std::jthread canceller([&](std::stop_token done) {
+      if (node.waitForRequests(1, done)) stop.request_stop();
     });
     EXPECT_EQ(thrown([&] { clientFor(node).waitForReceipt(hash, std::chrono::seconds(60), std::chrono::seconds(10), stop.get_token()); }),
               WalletError::cancelled());
-    canceller.join();
   }
 }
 

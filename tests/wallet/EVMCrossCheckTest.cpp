@@ -7,6 +7,7 @@
 #include "wallet/evm/EIP712.h"
 #include "wallet/evm/ENS.h"
 #include "wallet/evm/ERC20.h"
+#include "support/NodePeer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -30,7 +31,7 @@ json runPeer(const json& input) {
   const auto file = dir / "cases.json";
   std::ofstream(file) << input.dump();
   const std::string script = std::string(BRISEL_SOURCE_DIR) + "/tests/peers/evm-crosscheck.mjs";
-  const std::string command = "node '" + script + "' '" + file.string() + "'";
+  const std::string command = brisel::test::nodeCommand() + " '" + script + "' '" + file.string() + "'";
   std::string output;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe) {
@@ -40,7 +41,7 @@ json runPeer(const json& input) {
   }
   const int status = pipe ? ::pclose(pipe) : -1;
   std::filesystem::remove_all(dir);
-  EXPECT_EQ(status, 0) << "node peer failed (is node installed and tests/peers/node_modules present?)";
+  EXPECT_EQ(status, 0) << "node peer failed (are the test peers and their Node in tests/peers/node_modules?)";
   if (status != 0) return json::object();
   return json::parse(output);
 }

@@ -189,11 +189,11 @@ TEST(JSONRPCClient, CancellationEndsARateLimitWait) {
   FakeNode node;
   node.push({429, "", {{"Retry-After", "5"}}});
   node.pushResult("0x1");
-  JSONRPCClient client(node.url(), testTransport());
+  test::RateLimitWait wait;
+  JSONRPCClient client(node.url(), testTransport(), wait.sleeper());
   std::stop_source stop;
-  std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    stop.request_stop();
+  std::jthread canceller([&](std::stop_token done) {
+    if (wait.waitUntilWaiting(done)) stop.request_stop();
   });
   try {
     client.call("eth_chainId", {}, stop.get_token());
@@ -201,7 +201,6 @@ TEST(JSONRPCClient, CancellationEndsARateLimitWait) {
   } catch (const WalletError& error) {
     EXPECT_EQ(error.kind(), WalletError::Kind::cancelled);
   }
-  canceller.join();
   EXPECT_EQ(node.requests().size(), 1u);
 }
 

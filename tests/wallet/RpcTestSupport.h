@@ -5,16 +5,18 @@
 
 #include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/rpc/JSON.h"
+#include "wallet/rpc/JSONRPCClient.h"
 #include "wallet/rpc/RpcTransport.h"
+#include "support/LocalServer.h"
 
-#include <httplib.h>
-
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <stdexcept>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace brisel::wallet::test {
@@ -23,6 +25,33 @@ namespace brisel::wallet::test {
 inline std::shared_ptr<RpcTransport> testTransport() {
   return std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>());
 }
+
+// The client's real rate-limit wait (JSONRPCClient::sleep) that tells the test when it has begun, so
+// that a test can cancel exactly then: on that event, not after a fixed time that a busy machine may
+// reach before or after the wait.
+class RateLimitWait {
+ public:
+  JSONRPCClient::Sleeper sleeper() {
+    return [this](double seconds, std::stop_token stop) {
+      {
+        std::lock_guard lock(mutex_);
+        ++begun_;
+      }
+      changed_.notify_all();
+      JSONRPCClient::sleep(seconds, stop);
+    };
+  }
+  // Until a wait has begun (true), or `stop` fires or a minute passes (false).
+  bool waitUntilWaiting(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, stop, std::chrono::minutes(1), [&] { return begun_ > 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  int begun_ = 0;
+};
 
 // One scripted answer of the fake node.
 struct ScriptedAnswer {
@@ -36,36 +65,14 @@ struct ScriptedAnswer {
 class FakeNode {
  public:
   FakeNode() {
-    server_.Post("/.*", [this](const httplib::Request& request, httplib::Response& response) {
-      ScriptedAnswer answer;
-      {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(request.body);
-        contentTypes_.push_back(request.get_header_value("Content-Type"));
-        if (respond_) {
-          answer = respond_(JSON::parse(request.body));
-        } else if (!script_.empty()) {
-          answer = script_.front();
-          script_.pop_front();
-        } else {
-          answer = {500, "out of script", {}};
-        }
-      }
-      response.status = answer.status;
-      for (const auto& [name, value] : answer.headers) response.set_header(name, value);
-      response.set_content(answer.body, "application/json");
+    server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
+      server.Post("/.*", [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); });
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("fake node: no port");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ~FakeNode() {
-    server_.stop();
-    thread_.join();
-  }
+  FakeNode(const FakeNode&) = delete;
+  FakeNode& operator=(const FakeNode&) = delete;
 
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/rpc"; }
+  std::string url() const { return server_->url("/rpc"); }
 
   void push(ScriptedAnswer answer) {
     std::lock_guard lock(mutex_);
@@ -82,6 +89,12 @@ class FakeNode {
   void respondWith(std::function<ScriptedAnswer(const JSON&)> respond) {
     std::lock_guard lock(mutex_);
     respond_ = std::move(respond);
+  }
+
+  // Until `count` requests have arrived (true), or `stop` fires or a minute passes (false).
+  bool waitForRequests(std::size_t count, std::stop_token stop = {}) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, stop, std::chrono::minutes(1), [&] { return requests_.size() >= count; });
   }
 
   std::vector<JSON> requests() const {
@@ -107,14 +120,34 @@ class FakeNode {
   }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  void answer(const httplib::Request& request, httplib::Response& response) {
+    ScriptedAnswer answer;
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(request.body);
+      contentTypes_.push_back(request.get_header_value("Content-Type"));
+      if (respond_) {
+        answer = respond_(JSON::parse(request.body));
+      } else if (!script_.empty()) {
+        answer = script_.front();
+        script_.pop_front();
+      } else {
+        answer = {500, "out of script", {}};
+      }
+    }
+    arrived_.notify_all();
+    response.status = answer.status;
+    for (const auto& [name, value] : answer.headers) response.set_header(name, value);
+    response.set_content(answer.body, "application/json");
+  }
+
   mutable std::mutex mutex_;
+  std::condition_variable_any arrived_;
   std::deque<ScriptedAnswer> script_;
   std::function<ScriptedAnswer(const JSON&)> respond_;
   std::vector<std::string> requests_;
   std::vector<std::string> contentTypes_;
+  std::unique_ptr<brisel::test::LocalServer> server_;  // last: stopped before what its handler uses
 };
 
 }  // namespace brisel::wallet::test

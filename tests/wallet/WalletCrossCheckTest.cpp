@@ -12,6 +12,7 @@
 #include "wallet/Hash.h"
 #include "wallet/keys/Mnemonic.h"
 #include "wallet/keys/Secp256k1.h"
+#include "support/NodePeer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -92,7 +93,7 @@ std::vector<Case> makeCases() {
 // Runs the Node script on `input` and returns its standard output; fails the test on any error.
 std::string runNode(const std::filesystem::path& input) {
   const std::string script = std::string(BRISEL_SOURCE_DIR) + "/tests/peers/wallet-crosscheck.mjs";
-  const std::string command = "node '" + script + "' '" + input.string() + "' 2>&1";
+  const std::string command = brisel::test::nodeCommand() + " '" + script + "' '" + input.string() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) {
     ADD_FAILURE() << "cannot start node";
@@ -104,7 +105,7 @@ std::string runNode(const std::filesystem::path& input) {
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   const int status = pclose(pipe);
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    ADD_FAILURE() << "node failed (is it installed, and are the test peers in tests/peers/node_modules?):\n"
+    ADD_FAILURE() << "node failed (are the test peers and their Node in tests/peers/node_modules? scripts/setup installs them):\n"
                   << out.substr(0, 2000);
     return {};
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/store/DurableFiles.h"
 #include "model/store/ModelCatalog.h"
 #include "model/store/ModelPin.h"
 #include "model/store/ModelSource.h"
@@ -78,6 +79,7 @@ class ModelStore {
     PieceAssembler* assembler = nullptr;
     platform::HttpSession* http = nullptr;
     std::function<std::optional<std::int64_t>(const std::filesystem::path&)> freeSpace;
+    DurableFiles* files = nullptr;  // placement and the ready marker; the real file system when null
   };
 
   // The sleeps before the first, second and third retry of a failed download.
@@ -168,8 +170,10 @@ class ModelStore {
   // The ready marker's content for a file set: "path size sha256-or-dash" lines joined by "\n".
   static std::string readyMarkerText(const std::vector<ModelPin::File>& files);
   // Writes the ready marker atomically into `dir`, then removes the cached manifest beside it.
-  static void writeReadyMarker(const std::vector<ModelPin::File>& files, const std::filesystem::path& dir);
-  // Checks a landed file against its size and digest and moves it to `dest`; throws
+  static void writeReadyMarker(const std::vector<ModelPin::File>& files, const std::filesystem::path& dir,
+                               DurableFiles& durable = DurableFiles::system());
+  // Checks a landed file against its size and digest and moves it to `dest` durably (its data and
+  // name are on the disk when this returns, so a marker written later never outlives them); throws
   // DownloadError::sizeMismatch or ::checksum (deleting `part`), or the file-system error. With an
   // id, a file over 64 MiB shows `verifying` while it is hashed. Callable from any thread.
   void verifyAndPlace(const std::optional<std::string>& id, const ModelPin::File& file,

@@ -3,6 +3,7 @@
 
 #include "model/download/BackgroundDownloads.h"
 #include "model/store/CachedManifest.h"
+#include "model/store/DurableFiles.h"
 #include "model/download/DownloadError.h"
 #include "model/download/FileDownload.h"
 #include "model/store/ModelManifest.h"
@@ -110,6 +111,7 @@ ModelStore::DownloadEnvironment ModelStore::environment() const {
     result.http = &lists;
   }
   if (!result.freeSpace) result.freeSpace = FileDownload::freeSpace;
+  if (!result.files) result.files = &DurableFiles::system();
   return result;
 }
 
@@ -360,8 +362,9 @@ std::string ModelStore::readyMarkerText(const std::vector<ModelPin::File>& files
   return text;
 }
 
-void ModelStore::writeReadyMarker(const std::vector<ModelPin::File>& files, const fs::path& dir) {
-  platform::writeFileAtomically(dir / readyMarker, readyMarkerText(files));
+void ModelStore::writeReadyMarker(const std::vector<ModelPin::File>& files, const fs::path& dir,
+                                  DurableFiles& durable) {
+  durable.writeAtomically(dir / readyMarker, readyMarkerText(files));
   removeQuietly(dir / CachedManifest::filesCache);
 }
 
@@ -404,8 +407,8 @@ void ModelStore::verifyAndPlace(const std::optional<std::string>& id, const Mode
       throw DownloadError::checksum(file.path);
     }
   }
-  removeQuietly(dest);
-  fs::rename(part, dest);
+  // The bytes and the name reach the disk before the ready marker that will vouch for them.
+  environment().files->place(part, dest);
 }
 
 void ModelStore::adoptOldPart(const ModelPin::File& file, const fs::path& dest) {
@@ -561,7 +564,7 @@ void ModelStore::fetch(const std::string& id, std::stop_token stop) {
   }
 
   later([this, id, total] { report(id, total); });
-  writeReadyMarker(files, folder);
+  writeReadyMarker(files, folder, *env.files);
 }
 
 }  // namespace brisel::model

@@ -5,8 +5,8 @@
 // request's nonce, scripted chat completions, per-completion signatures, and ES384 tokens with their
 // key set. Every piece can be bent by a test to show one fault at a time.
 
-#include "cloud/support/CertFactory.h"
-#include "cloud/support/LocalServer.h"
+#include "support/CertFactory.h"
+#include "support/LocalServer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,6 @@
-#include "cloud/support/CertFactory.h"
+#include "support/CertFactory.h"
 
-#include "cloud/Base64.h"
-#include "platform/AtomicFile.h"
-#include "support/TempHome.h"
+#include "platform/Base64.h"
 
 #include <openssl/ecdsa.h>
 #include <openssl/bn.h>
@@ -52,12 +50,6 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 }
 
 Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-Bytes fixture(const std::string& name) {
-  const auto content = platform::readFile(testData(name, BRISEL_TEST_DATA_DIR));
-  if (!content) throw std::runtime_error("missing test fixture " + name);
-  return text(*content);
-}
 
 TestKey TestKey::p256() {
   TestKey k;
@@ -121,7 +113,7 @@ Bytes TestKey::signECDSARaw(const Bytes& message) const {
 }
 
 std::string TestCertificate::pem() const {
-  const auto b64 = cloud::base64Encode(der);
+  const auto b64 = platform::base64Encode(der);
   std::ostringstream out;
   out << "-----BEGIN CERTIFICATE-----\n";
   for (std::size_t i = 0; i < b64.size(); i += 64) out << b64.substr(i, 64) << "\n";

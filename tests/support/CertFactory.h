@@ -20,8 +20,6 @@ using platform::Bytes;
 Bytes tlv(std::uint8_t tag, const Bytes& body);
 Bytes concat(std::initializer_list<Bytes> parts);
 Bytes text(std::string_view s);
-// The bytes of a file in tests/cloud/data; throws when it cannot be read.
-Bytes fixture(const std::string& name);
 
 class TestKey {
  public:
