@@ -53,9 +53,9 @@ TEST(JSONRPCClient, SendsOnePostWithTheFourMembers) {
   const auto requests = node.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0], JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "eth_chainId"}, {"params", JSON::array({})}}));
-  EXPECT_EQ(requests[0].object()->size(), 4u);
+  EXPECT_EQ(requests[0].size(), 4u);
   EXPECT_NE(node.rawRequests()[0].find("\"id\":1"), std::string::npos);  // written as an integer
-  EXPECT_EQ(*requests[1]["params"], JSON::array({"0xabc", "latest"}));
+  EXPECT_EQ(requests[1].at("params"), JSON::array({"0xabc", "latest"}));
   EXPECT_EQ(node.contentTypes()[0], "application/json");
 }
 
