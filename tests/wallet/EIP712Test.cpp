@@ -130,7 +130,7 @@ TEST(EIP712, IntegerWords) {
       {"uint256", V("0x" + std::string(2, '0') + ff), ff},  // 33 bytes whose first is zero
       {"uint256", V("1000000000000000000000"), "00000000000000000000000000000000000000000000003635c9adc5dea00000"},
       {"uint256", V(true), std::string(63, '0') + "1"},
-      {"uint", V("000010"), std::string(63, '0') + "a"},
+      {"uint8", V("000010"), std::string(63, '0') + "a"},
       {"int64", V(-2), ff.substr(0, 63) + "e"},
       {"uint256", V(std::numeric_limits<std::uint64_t>::max()), std::string(48, '0') + std::string(16, 'f')},
       {"int256", V(std::numeric_limits<std::int64_t>::min()), ff.substr(0, 48) + "8" + std::string(15, '0')},
@@ -186,6 +186,8 @@ TEST(EIP712, RefusesValuesItCannotEncodeFaithfully) {
       {"uint256", V("0xzz"), "bad number 0xzz"},
       {"uint7", V("1"), "Unsupported typed-data type uint7"},
       {"int264", V("1"), "Unsupported typed-data type int264"},
+      {"uint", V("1"), "Unsupported typed-data type uint"},
+      {"int", V("1"), "Unsupported typed-data type int"},
       {"bool", V("yes"), "bool expects true or false"},
       {"bool", V("TRUE"), "bool expects true or false"},
       {"bool", V(2), "bool expects true or false"},

@@ -76,6 +76,11 @@ TEST(JSONRPCClient, MapsAnswersToResultsAndErrors) {
       {"empty object", R"({})", {}, WalletError::badResponse("eth_call")},
       {"batch array", R"([{"result":1}])", {}, WalletError::badResponse("eth_call")},
       {"bare value", R"(5)", {}, WalletError::badResponse("eth_call")},
+      {"integer past 2^53", R"({"result":18446744073709551615})", JSON(18446744073709551615u), {}},
+      {"members in the node's order", R"({"result":{"z":1,"a":2}})", JSON::parse(R"({"z":1,"a":2})"), {}},
+      // A node cannot make the wallet read deeper than the cap, however deep its answer.
+      {"answer past the nesting cap", R"({"result":)" + std::string(20000, '[') + "}", {}, WalletError::badResponse("JSON nested deeper than 128 levels")},
+      {"error past the nesting cap", R"({"error":{"data":)" + std::string(129, '[') + std::string(129, ']') + "}}", {}, WalletError::badResponse("JSON nested deeper than 128 levels")},
   };
   for (const auto& c : cases) {
     FakeNode node;

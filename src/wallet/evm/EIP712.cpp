@@ -34,11 +34,12 @@ std::optional<int> decimalNumber(std::string_view text) {
   return value;
 }
 
-// The width of an integer type name: "uint"/"int" alone are 256 bits; otherwise 8 to 256 in steps of 8.
+// The width of an integer type name, 8 to 256 in steps of 8. "uint" and "int" alone are refused:
+// signers disagree on whether the type string keeps them or names "uint256", so the same page would
+// get two signatures.
 std::optional<int> integerBits(std::string_view type, bool isSigned) {
   std::string_view rest = type.substr(isSigned ? 3 : 4);
-  if (rest.empty()) return 256;
-  if (rest.front() == '0') return std::nullopt;
+  if (rest.empty() || rest.front() == '0') return std::nullopt;
   auto bits = decimalNumber(rest);
   if (!bits || *bits < 8 || *bits > 256 || *bits % 8 != 0) return std::nullopt;
   return bits;
@@ -400,8 +401,8 @@ EIP712::Types checkedTypes(const EIP712& document) {
   auto& domainType = withDomain["EIP712Domain"];
   if (!document.types.contains("EIP712Domain")) domainType = EIP712::domainFields(document.domain);
   // A domain key outside the domain type would be shown to the user but not signed.
-  for (const auto& [key, value] : document.domain.items()) {
-    (void)value;
+  for (auto it = document.domain.begin(); it != document.domain.end(); ++it) {
+    const std::string& key = it.key();
     if (std::none_of(domainType.begin(), domainType.end(), [&](const EIP712::Field& f) { return f.name == key; })) {
       throw bad("typed-data domain has an unknown key \"" + shown(key) + "\"");
     }

@@ -5,7 +5,8 @@
 //
 // Documents come from web pages, so the encoder signs only what it can encode exactly as the document
 // shows it, and refuses the rest with WalletError::badResponse:
-// - integers are exact at any size their type allows (a number beyond 64 bits is read as its decimal
+// - integer types are uint8...uint256 and int8...int256 ("uint" alone is refused, since signers
+//   disagree on its type string); integers are exact at any size their type allows (a number beyond 64 bits is read as its decimal
 //   text); negative values for an unsigned type, values that do not fit the type's width, fractions,
 //   empty text and lists or objects in an integer slot are refused;
 // - a member the type declares but the value lacks, or null, is refused rather than signed as zero or
