@@ -3,6 +3,8 @@
 //   transactions: [{key, chainId, nonce, maxPriorityFeePerGas, maxFeePerGas, gasLimit, to, value, data}]
 //       -> [{signingHash, raw, hash, from}]
 //   typedData: [{key, document}] -> [{digest, signature}]
+//   typedDataText: [{key, text}] -> [{digest, signature}], the document as text whose integer literals
+//       may be of any size: they reach ethers as decimal text, never through a double
 //   transfers: [{to, amount}] -> [calldata];  balanceOf: [owner] -> [calldata]
 //   names: [name] -> [namehash]
 // Integers travel as decimal strings so that nothing passes through a double.
@@ -30,16 +32,24 @@ const transactions = (input.transactions || []).map((c) => {
   return { signingHash, raw: tx.serialized, hash: tx.hash, from: tx.from };
 });
 
-const typedData = (input.typedData || []).map((c) => {
-  const types = { ...c.document.types };
+const signTypedData = (key, document) => {
+  const types = { ...document.types };
   delete types.EIP712Domain; // ethers derives the domain type from the domain's keys
-  const digest = TypedDataEncoder.hash(c.document.domain, types, c.document.message);
-  const signature = new SigningKey(c.key).sign(digest).serialized;
+  const digest = TypedDataEncoder.hash(document.domain, types, document.message);
+  const signature = new SigningKey(key).sign(digest).serialized;
   return { digest, signature };
-});
+};
+
+// Quotes every integer literal outside strings, so JSON.parse keeps its digits as text.
+const quoteIntegers = (text) =>
+  text.replace(/"(?:[^"\\]|\\.)*"|-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?/g, (token) =>
+    /^-?\d+$/.test(token) ? `"${token}"` : token);
+
+const typedData = (input.typedData || []).map((c) => signTypedData(c.key, c.document));
+const typedDataText = (input.typedDataText || []).map((c) => signTypedData(c.key, JSON.parse(quoteIntegers(c.text))));
 
 const transfers = (input.transfers || []).map((c) => erc20.encodeFunctionData('transfer', [c.to, BigInt(c.amount)]));
 const balanceOf = (input.balanceOf || []).map((owner) => erc20.encodeFunctionData('balanceOf', [owner]));
 const names = (input.names || []).map((name) => namehash(name));
 
-process.stdout.write(JSON.stringify({ transactions, typedData, transfers, balanceOf, names }));
+process.stdout.write(JSON.stringify({ transactions, typedData, typedDataText, transfers, balanceOf, names }));

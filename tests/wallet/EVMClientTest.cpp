@@ -26,7 +26,7 @@ EVMClient clientFor(const FakeNode& node) { return EVMClient(node.url(), testTra
 // Answers each method from a table; a missing method is a node error.
 std::function<ScriptedAnswer(const JSON&)> byMethod(std::map<std::string, ScriptedAnswer> answers) {
   return [answers = std::move(answers)](const JSON& request) {
-    auto it = answers.find(request["method"]->string().value_or(""));
+    auto it = answers.find(request.value("method", ""));
     return it != answers.end() ? it->second : FakeNode::error(-32601, "method not found");
   };
 }
@@ -75,7 +75,7 @@ TEST(EVMClient, ReadsQuantitiesWithTheRightTagsAndLabels) {
   const auto requests = node.requests();
   auto params = [&](const std::string& method) {
     for (const auto& r : requests) {
-      if (r["method"]->string() == method) return *r["params"];
+      if (r.value("method", "") == method) return r.at("params");
     }
     return JSON();
   };
@@ -135,7 +135,7 @@ TEST(EVMClient, TokenBalanceReadsOneWordThatFits) {
     const EVMClient client = clientFor(node);
     if (c.balance) {
       EXPECT_EQ(client.tokenBalance(kToken, kOwner), *c.balance);
-      const JSON params = *node.requests()[0]["params"];
+      const JSON params = node.requests()[0].at("params");
       EXPECT_EQ(params, JSON::array({JSON::object({{"to", kToken.checksummed()}, {"data", hex0x(ERC20::balanceOf(kOwner))}}), "latest"}));
     } else {
       EXPECT_EQ(thrown([&] { client.tokenBalance(kToken, kOwner); }), WalletError::badResponse(c.label)) << c.answer.dump();
@@ -144,15 +144,15 @@ TEST(EVMClient, TokenBalanceReadsOneWordThatFits) {
 }
 
 JSON history(const std::vector<std::string>& baseFees, const JSON& rewards) {
-  JSON::Array fees;
+  JSON fees = JSON::array();
   for (const auto& f : baseFees) fees.push_back(f);
   return JSON::object({{"oldestBlock", "0x1"}, {"baseFeePerGas", JSON(fees)}, {"reward", rewards}});
 }
 
 JSON rewardsOf(const std::vector<std::string>& tips) {
-  JSON::Array rows;
+  JSON rows = JSON::array();
   for (const auto& t : tips) rows.push_back(JSON::array({t}));
-  return JSON(rows);
+  return rows;
 }
 
 TEST(EVMClient, FeeSuggestions) {
@@ -180,7 +180,7 @@ TEST(EVMClient, FeeSuggestions) {
     FakeNode node;
     node.respondWith(byMethod(c.answers));
     EXPECT_EQ(clientFor(node).fees(), c.fees) << c.name;
-    EXPECT_EQ(*node.requests()[0]["params"], JSON::array({"0x5", "latest", JSON::array({50})})) << c.name;
+    EXPECT_EQ(node.requests()[0].at("params"), JSON::array({"0x5", "latest", JSON::array({50})})) << c.name;
   }
 
   struct Bad {
@@ -222,7 +222,7 @@ TEST(EVMClient, CancellingDuringTheFeeFallbackDoesNotInventAFee) {
 
 TEST(EVMClient, ReceiptReading) {
   const std::string hash = "0x" + std::string(64, 'a');
-  auto receipt = [](std::initializer_list<std::pair<const std::string, JSON>> members) { return JSON::object(members); };
+  auto receipt = [](JSON::initializer_list_t members) { return JSON::object(members); };
   struct Case {
     std::string name;
     JSON answer;
@@ -323,9 +323,9 @@ TEST(ENS, ResolvesThroughRegistryAndResolver) {
 
   FakeNode fake;
   fake.respondWith([&](const JSON& request) {
-    const JSON& call = *(*request["params"])[0];
-    const std::string to = call["to"]->string().value_or("");
-    const std::string data = call["data"]->string().value_or("");
+    const JSON& call = request.at("params").at(0);
+    const std::string to = call.value("to", "");
+    const std::string data = call.value("data", "");
     if (to == ENS::registry().checksummed() && data == hex0x(ERC20::selector("resolver(bytes32)")) + node) {
       return FakeNode::result(wordOf(resolver));
     }
@@ -337,7 +337,7 @@ TEST(ENS, ResolvesThroughRegistryAndResolver) {
   const EVMClient client = clientFor(fake);
   EXPECT_EQ(ENS::resolve(" Vitalik.ETH ", client), target);
   EXPECT_EQ(fake.requests().size(), 2u);
-  EXPECT_EQ(*(*fake.requests()[0]["params"])[1], JSON("latest"));
+  EXPECT_EQ(fake.requests()[0].at("params").at(1), JSON("latest"));
 
   // Unregistered name: the registry answers 32 zero bytes.
   EXPECT_EQ(thrown([&] { ENS::resolve("nobody.eth", client); }), WalletError::nameNotFound("nobody.eth"));

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 
 namespace brisel::wallet {
 namespace {
@@ -162,6 +164,197 @@ TEST(EVMCrossCheck, TypedDataDigestsAndSignaturesMatchEthers) {
     const EIP712 doc = EIP712::fromJSON(documents[i]);
     EXPECT_EQ(hex0x(doc.digest()), peer["typedData"][i]["digest"]) << i;
     EXPECT_EQ(doc.sign(*bytesFromHex(kKeys[i % 3])), peer["typedData"][i]["signature"]) << i;
+  }
+}
+
+// Random valid documents: a few struct types in a tree under the primary type, every standard type,
+// arrays of both kinds, and integers at and past 2^53, 2^64 and the type's own bounds, written as
+// number literals, decimal text or hexadecimal text.
+class TypedDataGenerator {
+ public:
+  explicit TypedDataGenerator(std::uint64_t seed) : random_(seed) {}
+
+  std::string document() {
+    structs_ = 1 + pick(4);
+    types_.clear();
+    // Struct i may use structs after it; each one after the first is used by the one before, so the
+    // first is the only root, as ethers requires.
+    for (int i = 0; i < structs_; ++i) {
+      std::vector<std::pair<std::string, std::string>> fields;
+      const int count = 1 + pick(5);
+      for (int f = 0; f < count; ++f) fields.emplace_back("f" + std::to_string(f), memberType(i));
+      if (i + 1 < structs_) fields.emplace_back("child", structName(i + 1) + (pick(2) ? "" : "[]"));
+      types_.push_back(std::move(fields));
+    }
+    std::string types = "{";
+    for (int i = 0; i < structs_; ++i) {
+      if (i) types += ",";
+      types += "\"" + structName(i) + "\":[";
+      for (std::size_t f = 0; f < types_[i].size(); ++f) {
+        if (f) types += ",";
+        types += R"({"name":")" + types_[i][f].first + R"(","type":")" + types_[i][f].second + "\"}";
+      }
+      types += "]";
+    }
+    types += "}";
+    std::string domain = R"({"name":"Random )" + std::to_string(pick(1000)) + R"(","chainId":)" + unsignedValue(pick(2) ? 64 : 256);
+    if (pick(2)) domain += R"(,"version":")" + std::to_string(pick(9)) + "\"";
+    if (pick(2)) domain += R"(,"verifyingContract":)" + address();
+    if (pick(2)) domain += R"(,"salt":)" + hexBytes(32);
+    domain += "}";
+    return R"({"types":)" + types + R"(,"primaryType":"S0","domain":)" + domain + R"(,"message":)" + structValue(0, 0) + "}";
+  }
+
+ private:
+  int pick(int n) { return static_cast<int>(random_() % static_cast<std::uint64_t>(n)); }
+  static std::string structName(int i) { return "S" + std::to_string(i); }
+
+  std::string memberType(int owner) {
+    static const char* const kAtomic[] = {"address", "bool", "string", "bytes", "bytes1", "bytes4", "bytes32",
+                                          "uint8", "uint64", "uint128", "uint256", "int8", "int64", "int256"};
+    std::string type;
+    const int kind = pick(10);
+    if (kind < 7) {
+      type = kAtomic[pick(static_cast<int>(std::size(kAtomic)))];
+    } else if (kind < 9) {
+      type = (pick(2) ? "uint" : "int") + std::to_string(8 * (1 + pick(32)));
+    } else {
+      type = "bytes" + std::to_string(1 + pick(32));
+    }
+    (void)owner;
+    const int arrays = pick(4) == 0 ? 1 + pick(2) : 0;
+    for (int a = 0; a < arrays; ++a) type += pick(2) ? "[]" : "[" + std::to_string(1 + pick(3)) + "]";
+    return type;
+  }
+
+  std::string structValue(int index, int depth) {
+    std::string out = "{";
+    const auto& fields = types_[static_cast<std::size_t>(index)];
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      if (f) out += ",";
+      out += "\"" + fields[f].first + "\":" + value(fields[f].second, depth);
+    }
+    return out + "}";
+  }
+
+  std::string value(const std::string& type, int depth) {
+    if (type.ends_with("]")) {
+      const auto open = type.rfind('[');
+      const std::string element = type.substr(0, open);
+      const std::string size = type.substr(open + 1, type.size() - open - 2);
+      const int count = size.empty() ? pick(depth < 2 ? 4 : 2) : std::stoi(size);
+      std::string out = "[";
+      for (int i = 0; i < count; ++i) out += (i ? "," : "") + value(element, depth + 1);
+      return out + "]";
+    }
+    if (type.starts_with("S")) return structValue(std::stoi(type.substr(1)), depth + 1);
+    if (type == "address") return address();
+    if (type == "bool") return pick(2) ? "true" : "false";
+    if (type == "string") {
+      static const char* const kTexts[] = {R"("")", R"("hello")", R"("Gr\u00fc\u00dfe \u2713")", R"("12345678901234567890123")", R"("a\"b\\c")"};
+      return kTexts[pick(static_cast<int>(std::size(kTexts)))];
+    }
+    if (type == "bytes") return hexBytes(pick(40));
+    if (type.starts_with("bytes")) return hexBytes(std::stoi(type.substr(5)));
+    if (type.starts_with("uint")) return unsignedValue(std::stoi(type.substr(4)));
+    return signedValue(std::stoi(type.substr(3)));
+  }
+
+  std::string address() { return "\"0x" + hex(randomBytes(20)) + "\""; }
+  std::string hexBytes(int n) { return "\"0x" + hex(randomBytes(static_cast<std::size_t>(n))) + "\""; }
+  Bytes randomBytes(std::size_t n) {
+    Bytes out(n);
+    for (auto& b : out) b = static_cast<std::uint8_t>(random_());
+    return out;
+  }
+
+  // A magnitude below 2^bits, big-endian, often at an edge that a double or a 64-bit word would miss.
+  Bytes magnitude(int bits) {
+    const std::size_t size = static_cast<std::size_t>(bits / 8);
+    Bytes out(size, 0);
+    auto powerOfTwo = [&](int exponent, bool minusOne) {
+      Bytes v(size, 0);
+      if (exponent >= bits) exponent = bits - 1;
+      v[size - 1 - static_cast<std::size_t>(exponent / 8)] = static_cast<std::uint8_t>(1u << (exponent % 8));
+      if (minusOne) {
+        for (auto it = v.rbegin(); it != v.rend(); ++it) {
+          if ((*it)-- != 0) break;
+        }
+      }
+      return v;
+    };
+    switch (pick(8)) {
+      case 0: return out;                                // zero
+      case 1: return Bytes(size, 0xff);                  // the largest
+      case 2: return powerOfTwo(53, false);              // 2^53
+      case 3: {                                          // 2^53 + 1
+        Bytes v = powerOfTwo(53, false);
+        v.back() |= 1;
+        return v;
+      }
+      case 4: return powerOfTwo(64, pick(2));            // 2^64 or 2^64 - 1
+      case 5: return powerOfTwo(bits - 1, pick(2));      // the top bit, alone or below
+      default: return randomBytes(size);
+    }
+  }
+
+  static std::string decimal(Bytes magnitude) {
+    std::string digits;
+    while (std::any_of(magnitude.begin(), magnitude.end(), [](std::uint8_t b) { return b != 0; })) {
+      unsigned remainder = 0;
+      for (auto& b : magnitude) {
+        const unsigned v = remainder * 256 + b;
+        b = static_cast<std::uint8_t>(v / 10);
+        remainder = v % 10;
+      }
+      digits.insert(digits.begin(), static_cast<char>('0' + remainder));
+    }
+    return digits.empty() ? "0" : digits;
+  }
+
+  std::string unsignedValue(int bits) {
+    const Bytes m = magnitude(bits);
+    switch (pick(3)) {
+      case 0: return decimal(m);                    // a number literal of any size
+      case 1: return "\"" + decimal(m) + "\"";
+      default: return "\"0x" + hex(m) + "\"";
+    }
+  }
+
+  std::string signedValue(int bits) {
+    Bytes m = magnitude(bits);
+    m[0] &= 0x7f;  // below 2^(bits-1)
+    bool negative = pick(2);
+    std::string digits = decimal(m);
+    if (negative && pick(4) == 0) {  // -2^(bits-1), the most negative
+      Bytes top(m.size(), 0);
+      top[0] = 0x80;
+      digits = decimal(top);
+    }
+    if (digits == "0") negative = false;
+    const std::string text = (negative ? "-" : "") + digits;
+    return pick(2) ? text : "\"" + text + "\"";
+  }
+
+  std::mt19937_64 random_;
+  int structs_ = 0;
+  std::vector<std::vector<std::pair<std::string, std::string>>> types_;
+};
+
+TEST(EVMCrossCheck, RandomTypedDataWithBigIntegersMatchesEthers) {
+  TypedDataGenerator generator(20261218);
+  std::vector<std::string> documents;
+  for (int i = 0; i < 60; ++i) documents.push_back(generator.document());
+  json input = {{"typedDataText", json::array()}};
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    input["typedDataText"].push_back({{"key", std::string("0x") + kKeys[i % 3]}, {"text", documents[i]}});
+  }
+  const json peer = runPeer(input);
+  ASSERT_TRUE(peer.contains("typedDataText"));
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    const EIP712 doc = EIP712::fromJSON(documents[i]);
+    EXPECT_EQ(hex0x(doc.digest()), peer["typedDataText"][i]["digest"]) << documents[i];
+    EXPECT_EQ(doc.sign(*bytesFromHex(kKeys[i % 3])), peer["typedDataText"][i]["signature"]) << i;
   }
 }
 

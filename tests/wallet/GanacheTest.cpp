@@ -132,10 +132,10 @@ class Ganache : public ::testing::Test {
     const std::string data = "0x" + code + hex(word256(supply));
     const JSON hash = client().rpc().call(
         "eth_sendTransaction", {JSON::object({{"from", owner.address.checksummed()}, {"data", data}, {"gas", "0x200000"}})});
-    const EVMReceipt receipt = client().waitForReceipt(*hash.string(), std::chrono::seconds(30), std::chrono::milliseconds(50));
+    const EVMReceipt receipt = client().waitForReceipt(hash.get<std::string>(), std::chrono::seconds(30), std::chrono::milliseconds(50));
     EXPECT_TRUE(receipt.success);
     const JSON raw = client().rpc().call("eth_getTransactionReceipt", {hash});
-    return *EVMAddress::parse(raw["contractAddress"]->string().value_or(""));
+    return *EVMAddress::parse(raw.value("contractAddress", ""));
   }
 
   std::optional<NodeLock> nodeLock_;

@@ -53,9 +53,9 @@ TEST(JSONRPCClient, SendsOnePostWithTheFourMembers) {
   const auto requests = node.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0], JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "eth_chainId"}, {"params", JSON::array({})}}));
-  EXPECT_EQ(requests[0].object()->size(), 4u);
+  EXPECT_EQ(requests[0].size(), 4u);
   EXPECT_NE(node.rawRequests()[0].find("\"id\":1"), std::string::npos);  // written as an integer
-  EXPECT_EQ(*requests[1]["params"], JSON::array({"0xabc", "latest"}));
+  EXPECT_EQ(requests[1].at("params"), JSON::array({"0xabc", "latest"}));
   EXPECT_EQ(node.contentTypes()[0], "application/json");
 }
 
@@ -76,6 +76,11 @@ TEST(JSONRPCClient, MapsAnswersToResultsAndErrors) {
       {"empty object", R"({})", {}, WalletError::badResponse("eth_call")},
       {"batch array", R"([{"result":1}])", {}, WalletError::badResponse("eth_call")},
       {"bare value", R"(5)", {}, WalletError::badResponse("eth_call")},
+      {"integer past 2^53", R"({"result":18446744073709551615})", JSON(18446744073709551615u), {}},
+      {"members in the node's order", R"({"result":{"z":1,"a":2}})", JSON::parse(R"({"z":1,"a":2})"), {}},
+      // A node cannot make the wallet read deeper than the cap, however deep its answer.
+      {"answer past the nesting cap", R"({"result":)" + std::string(20000, '[') + "}", {}, WalletError::badResponse("JSON nested deeper than 128 levels")},
+      {"error past the nesting cap", R"({"error":{"data":)" + std::string(129, '[') + std::string(129, ']') + "}}", {}, WalletError::badResponse("JSON nested deeper than 128 levels")},
   };
   for (const auto& c : cases) {
     FakeNode node;

@@ -4,7 +4,7 @@
 // JSON-RPC server (cpp-httplib) on 127.0.0.1 that records what it was sent.
 
 #include "wallet/rpc/HttpRpcTransport.h"
-#include "wallet/rpc/JSON.h"
+#include "wallet/JSON.h"
 #include "wallet/rpc/JSONRPCClient.h"
 #include "wallet/rpc/RpcTransport.h"
 #include "support/LocalServer.h"

@@ -33,9 +33,9 @@ std::optional<EVMAddress> lookup(const EVMClient& client, const EVMAddress& cont
                                  const platform::Digest32& node, std::stop_token stop) {
   platform::Bytes data = ERC20::selector(signature);
   data.insert(data.end(), node.begin(), node.end());
-  const JSON object = JSON::object({{"to", contract.checksummed()}, {"data", hex0x(data)}});
-  const auto text = client.rpc().call("eth_call", {object, "latest"}, stop).string();
-  auto bytes = text ? bytesFromHex(*text) : std::nullopt;
+  const JSON object{{"to", contract.checksummed()}, {"data", hex0x(data)}};
+  const JSON text = client.rpc().call("eth_call", {object, "latest"}, stop);
+  auto bytes = text.is_string() ? bytesFromHex(text.get_ref<const std::string&>()) : std::nullopt;
   if (!bytes) throw WalletError::badResponse("eth_call");
   return addressWord(*bytes);
 }

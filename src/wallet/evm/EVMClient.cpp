@@ -13,16 +13,13 @@ namespace brisel::wallet {
 namespace {
 
 std::optional<UInt128> quantity(const JSON* answer) {
-  if (!answer) return std::nullopt;
-  auto text = answer->string();
-  if (!text) return std::nullopt;
-  return uint128FromQuantity(*text);
+  if (!answer || !answer->is_string()) return std::nullopt;
+  return uint128FromQuantity(answer->get_ref<const std::string&>());
 }
 
 std::optional<platform::Bytes> hexData(const JSON& answer) {
-  auto text = answer.string();
-  if (!text) return std::nullopt;
-  return bytesFromHex(*text);
+  if (!answer.is_string()) return std::nullopt;
+  return bytesFromHex(answer.get_ref<const std::string&>());
 }
 
 // 2 x base + tip, saturating: a cap past 128 bits cannot be paid anyway.
@@ -59,10 +56,10 @@ std::uint64_t EVMClient::u64(const JSON& answer, const std::string& label) {
 
 JSON EVMClient::callObject(const EVMAddress& to, std::span<const std::uint8_t> data,
                            const std::optional<EVMAddress>& from, UInt128 value) {
-  JSON::Object object{{"to", to.checksummed()}, {"data", hex0x(data)}};
-  if (from) object.insert_or_assign("from", from->checksummed());
-  if (value != 0) object.insert_or_assign("value", quantityText(value));
-  return JSON(std::move(object));
+  JSON object{{"to", to.checksummed()}, {"data", hex0x(data)}};
+  if (from) object["from"] = from->checksummed();
+  if (value != 0) object["value"] = quantityText(value);
+  return object;
 }
 
 std::uint64_t EVMClient::chainId(std::stop_token stop) const {
@@ -82,7 +79,7 @@ UInt128 EVMClient::balance(const EVMAddress& address, const std::string& block, 
 
 UInt128 EVMClient::tokenBalance(const EVMAddress& token, const EVMAddress& owner, const std::string& block,
                                 std::stop_token stop) const {
-  const JSON object = JSON::object({{"to", token.checksummed()}, {"data", hex0x(ERC20::balanceOf(owner))}});
+  const JSON object{{"to", token.checksummed()}, {"data", hex0x(ERC20::balanceOf(owner))}};
   const JSON answer = rpc_.call("eth_call", {object, block}, stop);
   auto data = hexData(answer);
   if (!data) throw WalletError::badResponse("eth_call");
@@ -97,18 +94,16 @@ std::uint64_t EVMClient::nonce(const EVMAddress& address, std::stop_token stop) 
 
 EVMFees EVMClient::fees(std::stop_token stop) const {
   const JSON history = rpc_.call("eth_feeHistory", {"0x5", "latest", JSON::array({50})}, stop);
-  const JSON::Object* object = history.object();
-  const JSON* baseFees = history["baseFeePerGas"];
-  if (!object || object->empty() || !baseFees || !baseFees->array() || baseFees->array()->empty()) {
-    throw WalletError::badResponse("feeHistory");
-  }
-  auto baseFee = quantity(&baseFees->array()->back());
+  const JSON* baseFees = member(history, "baseFeePerGas");
+  if (!baseFees || !baseFees->is_array() || baseFees->empty()) throw WalletError::badResponse("feeHistory");
+  auto baseFee = quantity(&baseFees->back());
   if (!baseFee) throw WalletError::badResponse("baseFee");
 
   std::vector<UInt128> tips;
-  if (const JSON* rewards = history["reward"]; rewards && rewards->array()) {
-    for (const JSON& entry : *rewards->array()) {
-      if (auto tip = quantity(entry[0])) tips.push_back(*tip);
+  if (const JSON* rewards = member(history, "reward"); rewards && rewards->is_array()) {
+    for (const JSON& entry : *rewards) {
+      if (!entry.is_array() || entry.empty()) continue;
+      if (auto tip = quantity(&entry.front())) tips.push_back(*tip);
     }
   }
   std::sort(tips.begin(), tips.end());
@@ -153,23 +148,22 @@ platform::Bytes EVMClient::getCode(const EVMAddress& address, const std::string&
 }
 
 std::string EVMClient::sendRawTransaction(std::span<const std::uint8_t> raw, std::stop_token stop) const {
-  auto hash = rpc_.call("eth_sendRawTransaction", {hex0x(raw)}, stop).string();
-  if (!hash) throw WalletError::badResponse("send");
-  return *hash;
+  const JSON hash = rpc_.call("eth_sendRawTransaction", {hex0x(raw)}, stop);
+  if (!hash.is_string()) throw WalletError::badResponse("send");
+  return hash.get<std::string>();
 }
 
 std::optional<EVMReceipt> EVMClient::receipt(const std::string& hash, std::stop_token stop) const {
   const JSON answer = rpc_.call("eth_getTransactionReceipt", {hash}, stop);
-  if (answer.isNull()) return std::nullopt;
-  const JSON::Object* object = answer.object();
-  if (!object || object->empty() || !answer["status"]) throw WalletError::badResponse("receipt");
-  auto status = quantity(answer["status"]);
+  if (answer.is_null()) return std::nullopt;
+  if (!member(answer, "status")) throw WalletError::badResponse("receipt");
+  auto status = quantity(member(answer, "status"));
   if (!status) throw WalletError::badResponse("status");
-  const JSON* block = answer["blockNumber"];
+  const JSON* block = member(answer, "blockNumber");
   const std::uint64_t blockNumber = u64(block ? *block : JSON(), "block");
-  auto gasUsed = quantity(answer["gasUsed"]);
+  auto gasUsed = quantity(member(answer, "gasUsed"));
   if (!gasUsed) throw WalletError::badResponse("gasUsed");
-  const UInt128 price = quantity(answer["effectiveGasPrice"]).value_or(0);
+  const UInt128 price = quantity(member(answer, "effectiveGasPrice")).value_or(0);
   return EVMReceipt{hash, *status == 1, blockNumber, *gasUsed, price};
 }
 

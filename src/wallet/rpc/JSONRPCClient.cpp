@@ -90,13 +90,12 @@ std::string JSONRPCClient::hostOf(std::string_view url) {
   return host.empty() ? "node" : std::string(host);
 }
 
-JSON JSONRPCClient::call(std::string_view method, const JSON::Array& params, std::stop_token stop) const {
+JSON JSONRPCClient::call(std::string_view method, const JSON::array_t& params, std::stop_token stop) const {
   RpcRequest request;
   request.url = url_;
   request.headers = {{"Content-Type", "application/json"}};
   request.timeout = kTimeout;
-  request.body = JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"method", std::string(method)}, {"params", JSON(params)}})
-                     .dump();
+  request.body = writeJSON({{"jsonrpc", "2.0"}, {"id", 1}, {"method", std::string(method)}, {"params", JSON(params)}});
 
   RpcAnswer answer = session_->post(request, stop);
   for (int attempt = 0; answer.status == 429; ++attempt) {
@@ -108,17 +107,17 @@ JSON JSONRPCClient::call(std::string_view method, const JSON::Array& params, std
     throw WalletError::rpc(answer.status, "HTTP " + std::to_string(answer.status) + " from " + hostOf(url_));
   }
 
-  const JSON body = JSON::parse(answer.body);
-  if (const JSON* error = body["error"]; error && !error->isNull()) {
+  JSON body = readJSON(answer.body, {.maxDepth = kMaxAnswerDepth});
+  if (const JSON* error = member(body, "error"); error && !error->is_null()) {
     std::int64_t code = -1;
     std::string message = "error";
-    if (error->object()) {
-      if (const JSON* c = (*error)["code"]; c && c->integer()) code = *c->integer();
-      if (const JSON* m = (*error)["message"]; m && m->string()) message = *m->string();
-    }
+    if (const JSON* c = member(*error, "code")) code = integerOf(*c).value_or(-1);
+    if (const JSON* m = member(*error, "message"); m && m->is_string()) message = m->get<std::string>();
     throw WalletError::rpc(code, message);
   }
-  if (const JSON* result = body["result"]) return *result;
+  if (body.is_object()) {
+    if (auto result = body.find("result"); result != body.end()) return std::move(*result);
+  }
   throw WalletError::badResponse(std::string(method));
 }
 

@@ -4,7 +4,7 @@
 // bounded number of retries, and gives the "result" member or throws WalletError. The client holds no
 // mutable state: any number of calls may run at once on one client.
 
-#include "wallet/rpc/JSON.h"
+#include "wallet/JSON.h"
 #include "wallet/rpc/RpcTransport.h"
 
 #include <chrono>
@@ -36,9 +36,13 @@ class JSONRPCClient {
   // Throws WalletError::rpc for node errors, HTTP failures and persistent rate limiting,
   // WalletError::badResponse(method) for an answer without a result, core::EncodingError when the
   // request cannot be written (nothing is sent), the transport's own exception for a transport
-  // failure, nlohmann::json::exception for a body that is not JSON, and WalletError::cancelled()
-  // when `stop` fires during a wait.
-  JSON call(std::string_view method, const JSON::Array& params, std::stop_token stop = {}) const;
+  // failure, nlohmann::json::exception for a body that is not JSON, WalletError::badResponse for an
+  // answer nested deeper than kMaxAnswerDepth, and WalletError::cancelled() when `stop` fires during
+  // a wait.
+  JSON call(std::string_view method, const JSON::array_t& params, std::stop_token stop = {}) const;
+
+  // Chain answers are a few levels deep; a node cannot make the wallet recurse further.
+  static constexpr std::size_t kMaxAnswerDepth = 128;
 
   // The wait before retrying a rate-limited answer: the deterministic rule plus a uniform random
   // 0...0.25 s. Reads "Retry-After", then "x-ratelimit-method-reset" or else "x-ratelimit-reset".

@@ -1,8 +1,8 @@
 #include "wallet/solana/SolanaClient.h"
 
 #include "platform/Base64.h"
+#include "wallet/JSON.h"
 #include "wallet/WalletError.h"
-#include "wallet/rpc/JSON.h"
 #include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaWireError.h"
 
@@ -74,10 +74,10 @@ SolanaClient::SolanaClient(JSONRPCClient rpc, Sleeper sleeper)
     : rpc_(std::move(rpc)), sleeper_(sleeper ? std::move(sleeper) : Sleeper(&JSONRPCClient::sleep)) {}
 
 json SolanaClient::call(std::string_view method, const json& params, std::stop_token stop) const {
-  // The chain RPC client carries its own JSON value; answers are read here as nlohmann::json, which
-  // keeps integers exact once the client hands them over as such.
-  const JSON wireParams = JSON::parse(params.dump());
-  return json::parse(rpc_.call(method, *wireParams.array(), stop).dump());
+  // The chain RPC client speaks the wallet's JSON, which keeps members in order; answers are read
+  // here as nlohmann::json. Both keep 64-bit integers exact, so the conversion loses nothing.
+  const JSON wireParams(params);
+  return json(rpc_.call(method, wireParams.get_ref<const JSON::array_t&>(), stop));
 }
 
 std::optional<std::uint64_t> SolanaClient::exactU64(const json& value) {
