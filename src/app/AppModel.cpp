@@ -133,9 +133,12 @@ void AppModel::setMessages(std::vector<core::Message> messages) {
 }
 
 void AppModel::setApproval(std::optional<core::Approval> next) {
+  // An approval equal by content to the one shown is still stored (its uid and operation may
+  // differ), but views see no change.
   const auto store = [this](std::optional<core::Approval> value) {
-    if (assign(approval_, std::move(value))) emit approvalChanged();
-    else approval_ = std::move(value);  // equal by content, yet this is the approval now shown
+    const bool changed = !(value == approval_);
+    approval_ = std::move(value);
+    if (changed) emit approvalChanged();
   };
   if (settingApproval_) {
     store(std::move(next));
@@ -441,14 +444,6 @@ void AppModel::load() {
   restoring_ = true;
   bool rewrite = false;  // records were left out: write the good ones back once the original is aside
   const auto file = chatsFile();
-  std::optional<std::string> text;
-  if (file) {
-    try {
-      text = platform::readFile(*file);
-    } catch (const std::exception& e) {
-      log().error(std::string("Couldn't read the chats file: ") + e.what());
-    }
-  }
   // Keeps the file as it was under a ".corrupt-" name before anything replaces it. When that fails,
   // this model writes nothing, so the file stays as the only copy of what could not be read.
   const auto keepAside = [&] {
@@ -463,6 +458,24 @@ void AppModel::load() {
       return false;
     }
   };
+  std::optional<std::string> text;
+  if (file) {
+    try {
+      std::error_code noSize;
+      const auto size = std::filesystem::file_size(*file, noSize);
+      if (!noSize && size > SavedChats::maxFileBytes) {
+        // Not read at all: refused like any other file that cannot be decoded.
+        text = std::string();
+        log().error("The chats file is larger than " + std::to_string(SavedChats::maxFileBytes) + " bytes.");
+      } else {
+        text = platform::readFile(*file);
+      }
+    } catch (const std::exception& e) {
+      // There but unreadable: the next save must not replace it.
+      log().error(std::string("Couldn't read the chats file: ") + e.what());
+      keepAside();
+    }
+  }
   if (text) {
     try {
       auto reading = SavedChats::decodeText(*text);

@@ -3,6 +3,7 @@
 
 #include "AppModelFixture.h"
 #include "app/QuitSignals.h"
+#include "model/store/ModelStore.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
@@ -205,6 +206,25 @@ TEST_F(AppModelTest, AModelThatDoesNotPersistTouchesNoData) {
   EXPECT_EQ(defaults->integer("brisel.dataVersion"), std::nullopt);
   EXPECT_EQ(scheduler.attaches, 0);
   EXPECT_EQ(agent->contexts.size(), 1u);
+}
+
+TEST_F(AppModelTest, TheOwningModelLetsTheModelStoreStartItsFirstDownload) {
+  // A download marked as running keeps the store from starting one, but the start is still recorded.
+  defaults->set("brisel.model.downloading", "owner/model");
+  model::ModelStore store(main, home.dataHome() / "Brisel" / "Models", defaults);
+  auto withStore = services();
+  withStore.models = &store;
+  AppModel model(std::move(withStore));
+  EXPECT_EQ(defaults->boolean("brisel.model.autoStarted"), true);
+  model.flushAtQuit();  // tells the store too; with nothing running it has nothing to keep
+}
+
+TEST_F(AppModelTest, AModelThatDoesNotPersistStartsNoDownload) {
+  model::ModelStore store(main, home.dataHome() / "Brisel" / "Models", defaults);
+  auto withStore = services(/*persist=*/false);
+  withStore.models = &store;
+  AppModel model(std::move(withStore));
+  EXPECT_EQ(defaults->boolean("brisel.model.autoStarted"), std::nullopt);
 }
 
 // MARK: - Quitting

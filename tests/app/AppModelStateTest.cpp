@@ -243,6 +243,8 @@ TEST_F(ApprovalGuard, TheSameApprovalAgainChangesNothing) {
   model->setApproval(approval("Send 5 USDC", [] { return std::string("0x1"); }));
   model->setApproval(model->approval());
   EXPECT_EQ(*changes, 1);
+  EXPECT_EQ(model->approval()->title, "Send 5 USDC");
+  EXPECT_NE(model->approval()->perform, nullptr);
   EXPECT_TRUE(toasts.shown.empty());
 }
 
