@@ -78,7 +78,7 @@ core::Message helpMessage(core::Message::Role role, std::string text) {
 AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent),
       main_(services.main),
-      defaults_(services.defaults ? std::move(services.defaults) : platform::UserDefaults::standard()),
+      defaults_(std::move(services.defaults)),
       memory_(services.memory),
       toasts_(services.toasts),
       models_(services.models),
@@ -88,7 +88,7 @@ AppModel::AppModel(Services services, QObject* parent)
       agent_(std::move(services.agent)),
       persist_(services.persist),
       conversationList_(new ConversationListModel(this)) {
-  if (!agent_) throw std::invalid_argument("AppModel needs an agent.");
+  if (!agent_ || !defaults_) throw std::invalid_argument("AppModel needs an agent and user defaults.");
   if (persist_) {
     const auto file = chatsFile();
     if (file) {

@@ -106,7 +106,8 @@ class AppModel : public QObject {
     double red = 0, green = 0, blue = 0, opacity = 1;
   };
 
-  // What the model is built with. The references must outlive the model.
+  // What the model is built with; the agent and the user defaults are required. The references must
+  // outlive the model, and the main executor every approval operation the model wrapped.
   struct Services {
     platform::MainExecutor& main;
     std::shared_ptr<core::Agent> agent;

@@ -157,6 +157,26 @@ TEST_F(AppModelTest, ProjectsOfTheWrongTypeLeaveEveryChatItsProject) {
   EXPECT_EQ(asideFiles().size(), 1u);
 }
 
+TEST_F(AppModelTest, AFileLargerThanTheLimitIsKeptAsideUnread) {
+  setDataVersion(2);
+  writeChats("{}");
+  std::filesystem::resize_file(chatsPath(), SavedChats::maxFileBytes + 1);  // sparse: no disk used
+  auto model = make();
+  const auto aside = asideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(aside[0]), SavedChats::maxFileBytes + 1);
+  EXPECT_TRUE(model->conversations().empty());
+}
+
+TEST_F(AppModelTest, AFileThatCannotBeReadIsKeptAsideBeforeTheFirstSave) {
+  std::filesystem::create_directories(chatsPath() / "not-a-file");  // reading a folder fails
+  auto model = make();  // first launch: the migration saves
+  const auto aside = asideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(aside[0] / "not-a-file"));
+  EXPECT_EQ(savedChats(*model)["conversations"], json::array());
+}
+
 TEST_F(AppModelTest, AnAsideNameThatIsTakenGetsACounter) {
   setDataVersion(2);
   writeChats(fixture("truncated.json"));
