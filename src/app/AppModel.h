@@ -1,0 +1,350 @@
+#pragma once
+
+// moc reads this header too, and Qt 6.4's moc cannot parse the C++20 library headers these pull
+// in; it needs none of them, since no signal or property uses their types.
+#ifndef Q_MOC_RUN
+#include "app/Automation.h"
+#include "app/ChatsFileLock.h"
+#include "app/ChatsWriter.h"
+#include "app/Project.h"
+#include "app/Route.h"
+#include "app/SavedChats.h"
+#include "app/Todo.h"
+#include "core/agent/Agent.h"
+#include "core/agent/AgentEvent.h"
+#include "core/agent/EventStream.h"
+#include "core/records/Approval.h"
+#include "core/records/Conversation.h"
+#include "core/records/Message.h"
+#include "core/tools/RecipientTable.h"
+#include "platform/Date.h"
+#include "platform/MainExecutor.h"
+#include "platform/UserDefaults.h"
+#endif
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#ifndef Q_MOC_RUN
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+#endif
+
+namespace brisel::model {
+class ModelStore;
+}
+
+namespace brisel::app {
+
+class AutomationScheduling;
+class ConversationListModel;
+class MemoryNotes;
+class Toasts;
+
+// The one state object of a window: the page shown, the chats and the open thread, the workspace
+// (projects, their instructions, automations, to-dos, switched-off cost lines), the assistant and
+// the money approval under review. Lives on the main (Qt) thread.
+//
+// Every observed field has a getter, a change signal and, where views may change it, a setter.
+// Assigning the value a field already holds emits nothing; the rules that follow an assignment
+// (saving, pushing the assistant's context, the approval guard) run either way. The fields QML
+// binds to are properties; the conversation list is a list model.
+//
+// The chats and workspace live in "chats.json" in the data folder, written on a thread of their own
+// (ChatsWriter). One model owns that file at a time: a second window's model reads it but never
+// writes it.
+class AppModel : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString route READ routeName WRITE setRouteName NOTIFY routeChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  Q_PROPERTY(QString user READ userText WRITE setUserText NOTIFY userChanged)
+  Q_PROPERTY(QString currentID READ currentIDText NOTIFY currentIDChanged)
+  Q_PROPERTY(QString chatProject READ chatProjectText NOTIFY chatProjectChanged)
+  Q_PROPERTY(QString projectOpen READ projectOpenText WRITE setProjectOpenText NOTIFY projectOpenChanged)
+  Q_PROPERTY(int focusTick READ focusTick NOTIFY focusTickChanged)
+  Q_PROPERTY(bool drawerOpen READ drawerOpen WRITE setDrawerOpen NOTIFY drawerOpenChanged)
+  Q_PROPERTY(bool pictureInChat READ pictureInChat NOTIFY pictureInChatChanged)
+  Q_PROPERTY(QString tabRequest READ tabRequestText NOTIFY tabRequestChanged)
+  Q_PROPERTY(int approvalCount READ approvalCount NOTIFY approvalCountChanged)
+  Q_PROPERTY(bool hasApproval READ hasApproval NOTIFY approvalChanged)
+  Q_PROPERTY(bool persist READ persist CONSTANT)
+  Q_PROPERTY(bool inChat READ inChat NOTIFY messagesChanged)
+  Q_PROPERTY(QString currentTitle READ currentTitleText NOTIFY currentTitleChanged)
+  Q_PROPERTY(QStringList recents READ recentsText NOTIFY conversationsChanged)
+  Q_PROPERTY(QObject* conversations READ conversationList CONSTANT)
+
+ public:
+  // Which automation editor the Automations page shows.
+  struct ExistingAutomation {
+    std::string name;
+    bool operator==(const ExistingAutomation&) const = default;
+  };
+  struct NewAutomation {
+    std::string text;  // pre-filled prompt; empty for a blank editor
+    bool operator==(const NewAutomation&) const = default;
+  };
+  using AutomationOpen = std::variant<ExistingAutomation, NewAutomation>;
+
+  // A recipient spreadsheet waiting to become a batch send.
+  struct BatchFile {
+    std::string name;
+    std::vector<core::RecipientTable::Row> rows;
+    bool operator==(const BatchFile&) const = default;
+  };
+
+  // A project's name and its colour as sRGB components between 0 and 1.
+  struct ProjectColor {
+    std::string name;
+    double red = 0, green = 0, blue = 0, opacity = 1;
+  };
+
+  // What the model is built with; the agent and the user defaults are required. The references must
+  // outlive the model, and the main executor every approval operation the model wrapped.
+  struct Services {
+    platform::MainExecutor& main;
+    std::shared_ptr<core::Agent> agent;
+    std::shared_ptr<platform::UserDefaults> defaults;
+    MemoryNotes& memory;
+    Toasts& toasts;
+    model::ModelStore* models = nullptr;           // the on-device model store; none in tests without one
+    AutomationScheduling* scheduler = nullptr;     // none until the scheduler exists
+    std::function<platform::Date()> clock = {};    // now; the system clock when empty
+    std::optional<std::filesystem::path> dataFolder = {};  // Application Support/Brisel when none
+    bool persist = true;  // reads and writes the user's data and starts background work
+    ChatsWriter::FileWriter writeFile = {};        // how the chats file is put on disk; atomic when empty
+  };
+
+  // Data version of the chats file that this build writes; older ones are migrated at start-up.
+  static constexpr long long currentDataVersion = 2;
+
+  // Builds the model: reads the user's name, restores and migrates the chats, claims the chats file,
+  // hooks the flush to the application's quit, pushes the first context and starts the model
+  // store's first download and the automation scheduler.
+  explicit AppModel(Services services, QObject* parent = nullptr);
+  ~AppModel() override;
+  AppModel(const AppModel&) = delete;
+  AppModel& operator=(const AppModel&) = delete;
+
+  // ---- observed state ----
+  Route route() const { return route_; }
+  void setRoute(Route route);
+  const std::vector<core::Message>& messages() const { return messages_; }
+  void setMessages(std::vector<core::Message> messages);
+  const std::optional<core::Approval>& approval() const { return approval_; }
+  // Guarded: an approval is refused while the one before it, or another with the same title, is
+  // being signed; its operation is wrapped so that the model knows while it runs.
+  void setApproval(std::optional<core::Approval> approval);
+  bool busy() const { return busy_; }
+  void setBusy(bool busy);
+  const std::optional<std::filesystem::path>& droppedFile() const { return droppedFile_; }
+  void setDroppedFile(std::optional<std::filesystem::path> file);
+  const std::string& user() const { return user_; }
+  // Stored under "brisel.userName" (when persisting) and pushed to the assistant, also when equal.
+  void setUser(std::string user);
+  const std::vector<core::Conversation>& conversations() const { return conversations_; }
+  // Does not save: the operations that change the list save themselves.
+  void setConversations(std::vector<core::Conversation> conversations);
+  const std::optional<std::string>& currentID() const { return currentID_; }
+  void setCurrentID(std::optional<std::string> id);
+  const std::optional<std::string>& chatProject() const { return chatProject_; }
+  void setChatProject(std::optional<std::string> project);
+  const std::vector<Project>& projectList() const { return projectList_; }
+  void setProjectList(std::vector<Project> projects);
+  const std::optional<std::string>& projectOpen() const { return projectOpen_; }
+  void setProjectOpen(std::optional<std::string> project);
+  const std::set<std::string>& costsOff() const { return costsOff_; }
+  void setCostsOff(std::set<std::string> costsOff);
+  const std::map<std::string, std::string>& projectMD() const { return projectMD_; }
+  void setProjectMD(std::map<std::string, std::string> projectMD);
+  const std::vector<Automation>& automations() const { return automations_; }
+  void setAutomations(std::vector<Automation> automations);
+  const std::optional<AutomationOpen>& automationOpen() const { return automationOpen_; }
+  void setAutomationOpen(std::optional<AutomationOpen> open);
+  const std::vector<Todo>& todos() const { return todos_; }
+  void setTodos(std::vector<Todo> todos);
+  const std::set<std::string>& approvedIDs() const { return approvedIDs_; }
+  void setApprovedIDs(std::set<std::string> ids);
+  int approvalCount() const { return approvalCount_; }
+  void setApprovalCount(int count);
+  int focusTick() const { return focusTick_; }
+  void setFocusTick(int tick);
+  bool drawerOpen() const { return drawerOpen_; }
+  void setDrawerOpen(bool open);
+  bool pictureInChat() const { return pictureInChat_; }
+  void setPictureInChat(bool picture);
+  const std::optional<std::string>& tabRequest() const { return tabRequest_; }
+  void setTabRequest(std::optional<std::string> tab);
+  const std::optional<BatchFile>& batchFile() const { return batchFile_; }
+  void setBatchFile(std::optional<BatchFile> file);
+  bool persist() const { return persist_; }
+  // Whether this model writes the chats file (false for a second window's model).
+  bool ownsChatsFile() const { return lock_ && lock_->held(); }
+  core::Agent& agent() const { return *agent_; }
+  model::ModelStore* models() const { return models_; }
+
+  // ---- queries ----
+  std::vector<std::string> memory() const;
+  std::vector<ProjectColor> projects() const;
+  std::vector<core::Conversation> recentConversations() const;
+  std::vector<std::string> recents() const;
+  std::vector<core::Conversation> chats(const std::string& project) const;
+  std::optional<Project> project(const std::optional<std::string>& name) const;
+  bool inChat() const { return !messages_.empty(); }
+  std::string currentTitle() const;
+  // The instruction text a project starts with.
+  static std::string defaultInstructions(const std::string& project);
+  // The note about the open chat's project that leads the assistant's notes, if it says anything.
+  std::optional<std::string> projectNote() const;
+
+  // ---- context, saving ----
+  // Hands the user's name and the notes (the project note first) to the assistant; with
+  // `onlyIfChanged`, only when they differ from the last push.
+  void pushContext(bool onlyIfChanged);
+  Q_INVOKABLE void pushContext() { pushContext(false); }
+  // Hands a snapshot of the chats and workspace to the writer; returns at once.
+  void save();
+  // Writes the open thread into its conversation (every message done, no status) and saves.
+  void commit();
+  // What the application's quit runs: commit, wait for the writer, and let the model store keep
+  // what its running downloads verified.
+  void flushAtQuit();
+  // The chats file; none when there is no data folder.
+  std::optional<std::filesystem::path> chatsFile() const;
+
+  // ---- navigation and conversations ----
+  void open(Route route, std::optional<std::string> tab = std::nullopt);
+  void newChat(std::optional<std::string> project);
+  void openConversation(const std::string& id);
+  void deleteConversation(const std::string& id);
+  Q_INVOKABLE void showHelp();
+  void toast(const std::string& text);
+  // Stops the running background reply, if any.
+  void cancelBackgroundRun();
+
+  // The same operations for QML; an unknown page name is ignored, an empty text means none.
+  Q_INVOKABLE void openPage(const QString& route, const QString& tab = QString());
+  Q_INVOKABLE void newChatInProject(const QString& project);
+  Q_INVOKABLE void newChat() { newChat(std::optional<std::string>()); }
+  Q_INVOKABLE void openChat(const QString& id) { openConversation(id.toStdString()); }
+  Q_INVOKABLE void deleteChat(const QString& id) { deleteConversation(id.toStdString()); }
+  // Reads the tab request and clears it.
+  Q_INVOKABLE QString takeTabRequest();
+  Q_INVOKABLE void requestFocus() { setFocusTick(focusTick_ + 1); }
+
+  // Property adapters for QML.
+  QString routeName() const;
+  void setRouteName(const QString& name);
+  QString userText() const { return QString::fromStdString(user_); }
+  void setUserText(const QString& user) { setUser(user.toStdString()); }
+  QString currentIDText() const { return currentID_ ? QString::fromStdString(*currentID_) : QString(); }
+  QString chatProjectText() const { return chatProject_ ? QString::fromStdString(*chatProject_) : QString(); }
+  QString projectOpenText() const { return projectOpen_ ? QString::fromStdString(*projectOpen_) : QString(); }
+  void setProjectOpenText(const QString& name);
+  QString tabRequestText() const { return tabRequest_ ? QString::fromStdString(*tabRequest_) : QString(); }
+  bool hasApproval() const { return approval_.has_value(); }
+  QString currentTitleText() const { return QString::fromStdString(currentTitle()); }
+  QStringList recentsText() const;
+  QObject* conversationList() const;
+
+  // The help exchange that showHelp() opens.
+  static std::vector<core::Message> helpExchange();
+
+ signals:
+  void routeChanged();
+  void messagesChanged();
+  void approvalChanged();
+  void busyChanged();
+  void droppedFileChanged();
+  void userChanged();
+  void conversationsChanged();
+  void currentIDChanged();
+  void chatProjectChanged();
+  void projectListChanged();
+  void projectOpenChanged();
+  void costsOffChanged();
+  void projectMDChanged();
+  void automationsChanged();
+  void automationOpenChanged();
+  void todosChanged();
+  void approvedIDsChanged();
+  void approvalCountChanged();
+  void focusTickChanged();
+  void drawerOpenChanged();
+  void pictureInChatChanged();
+  void tabRequestChanged();
+  void batchFileChanged();
+  void currentTitleChanged();
+
+ private:
+  struct SigningMarkers {
+    std::set<platform::Uuid> uids;
+    std::set<std::string> titles;
+  };
+
+  void load();
+  void migrate();
+  void cancelReply();
+  platform::Date now() const;
+  void emitTitleIfChanged();
+
+  platform::MainExecutor& main_;
+  std::shared_ptr<platform::UserDefaults> defaults_;
+  MemoryNotes& memory_;
+  Toasts& toasts_;
+  model::ModelStore* models_;
+  AutomationScheduling* scheduler_;
+  std::function<platform::Date()> clock_;
+  std::optional<std::filesystem::path> dataFolder_;
+
+  Route route_ = Route::home;
+  std::vector<core::Message> messages_;
+  std::optional<core::Approval> approval_;
+  std::shared_ptr<SigningMarkers> signing_ = std::make_shared<SigningMarkers>();
+  bool settingApproval_ = false;
+  bool busy_ = false;
+  std::optional<std::filesystem::path> droppedFile_;
+  std::string user_;
+  std::vector<core::Conversation> conversations_;
+  std::optional<std::string> currentID_;
+  std::optional<std::string> chatProject_;
+  std::vector<Project> projectList_ = Project::seed();
+  std::optional<std::string> projectOpen_;
+  std::set<std::string> costsOff_;
+  std::map<std::string, std::string> projectMD_;
+  std::vector<Automation> automations_ = Automation::seed();
+  std::optional<AutomationOpen> automationOpen_;
+  std::vector<Todo> todos_ = Todo::seed();
+  std::set<std::string> approvedIDs_;
+  int approvalCount_ = 0;
+  int focusTick_ = 0;
+  bool drawerOpen_ = false;
+  bool pictureInChat_ = false;
+  std::shared_ptr<core::Agent> agent_;
+  std::unique_ptr<core::EventStream<core::AgentEvent>> replyTask_;
+  long long replyGen_ = 0;
+  std::optional<std::string> pushedName_;
+  std::optional<std::vector<std::string>> pushedNotes_;
+  bool restoring_ = false;
+  bool switchingChat_ = false;
+  bool persist_ = true;
+  std::optional<std::string> tabRequest_;
+  std::optional<BatchFile> batchFile_;
+  std::unique_ptr<core::EventStream<core::AgentEvent>> backgroundTask_;
+  long long backgroundGen_ = 0;
+  std::string lastTitle_;
+
+  std::unique_ptr<ChatsFileLock> lock_;
+  std::unique_ptr<ChatsWriter> writer_;
+  ConversationListModel* conversationList_;
+  QMetaObject::Connection quitConnection_;
+};
+
+}  // namespace brisel::app

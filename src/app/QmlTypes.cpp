@@ -1,0 +1,16 @@
+#include "app/QmlTypes.h"
+
+#include "app/AppModel.h"
+#include "app/ConversationListModel.h"
+
+#include <QtQml/qqml.h>
+
+namespace brisel::app {
+
+void registerQmlTypes() {
+  qmlRegisterUncreatableType<AppModel>("Brisel", 1, 0, "AppModel", "The app model is made by the application.");
+  qmlRegisterUncreatableType<ConversationListModel>("Brisel", 1, 0, "ConversationListModel",
+                                                    "The conversation list belongs to the app model.");
+}
+
+}  // namespace brisel::app
