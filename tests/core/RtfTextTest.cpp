@@ -42,6 +42,7 @@ TEST(RtfText, PlainTextOfDocuments) {
       {"a font's character set decides its bytes",
        R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\fcharset204 Arial Cyr;}}\f1 \'cf\'f0\'e8\'e2\'e5\'f2\f0  caf\'e9})",
        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 caf\xC3\xA9"},
+      {"a document in Mac Roman", R"({\rtf1\mac caf\'8e})", "caf\xC3\xA9"},
       {"double-byte characters stay whole", R"({\rtf1\ansi\ansicpg932 \'82\'a0})", "\xE3\x81\x82"},
       {"binary data skipped", std::string("{\\rtf1 a\\bin3 \x01}\x02" "b}"), "ab"},
       {"a document cut short gives what it holds", R"({\rtf1 Hello {\b wor)", "Hello wor"},

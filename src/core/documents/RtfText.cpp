@@ -286,9 +286,12 @@ class Reader {
       documentCodePage_ = *parameter;
       return;
     }
-    if (word == "mac" || word == "pc" || word == "pca") {
+    // The document's character set when it names one instead of a code page (Mac Roman, the IBM
+    // PC's code page 437, or its code page 850).
+    static const std::map<std::string_view, int> characterSets{{"mac", 10000}, {"pc", 437}, {"pca", 850}};
+    if (const auto found = characterSets.find(word); found != characterSets.end()) {
       flushBytes();
-      documentCodePage_ = word == "mac" ? 10000 : word == "pc" ? 437 : 850;
+      documentCodePage_ = found->second;
       return;
     }
     if (word == "f" && parameter) {
