@@ -183,7 +183,19 @@ class AttachmentReaderFiles : public ::testing::Test {
         "wb.create_sheet('Empty')\n"
         "wb.create_sheet('Small').append(['x', 'y'])\n"
         "wb.save(d + '/three.xlsx')\n"
-        "wb = openpyxl.Workbook(); wb.active.title = 'Blank'; wb.save(d + '/blank.xlsx')\n");
+        "wb = openpyxl.Workbook(); wb.active.title = 'Blank'; wb.save(d + '/blank.xlsx')\n"
+        // A workbook whose one sheet inflates past the archive reader's cap on a member's size.
+        "import zipfile\n"
+        "main = 'xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"'\n"
+        "rel = 'xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"'\n"
+        "with zipfile.ZipFile(d + '/bomb.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "  z.writestr('xl/workbook.xml', '<workbook %s %s><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>'\n"
+        "             '</sheets></workbook>' % (main, rel))\n"
+        "  z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"http://schemas.openxmlformats.org/package/'\n"
+        "             '2006/relationships\"><Relationship Id=\"rId1\" Type=\"worksheet\" '\n"
+        "             'Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+        "  z.writestr('xl/worksheets/sheet1.xml', '<worksheet %s><sheetData><row><c t=\"inlineStr\"><is><t>x</t>'\n"
+        "             '</is></c></row>%s</sheetData></worksheet>' % (main, ' ' * (65 << 20)))\n");
     run("/usr/bin/python3 " + quoted(at("workbooks.py")));
     write("broken.xlsx", "PK\x03\x04 not really a workbook");
 
@@ -207,6 +219,8 @@ class AttachmentReaderFiles : public ::testing::Test {
     run("qpdf --empty " + quoted(at("empty.pdf")));
     run("qpdf --encrypt secret owner 256 -- " + quoted(at("one-page.pdf")) + " " + quoted(at("locked.pdf")));
     write("broken.pdf", "%PDF-1.4\nthis is not a document");
+    // A FIFO has no size, and opening it to read would wait for a writer that never comes.
+    run("mkfifo " + quoted(at("pipe.pdf")));
 
     // Pictures.
     run("cp " + quoted(at("white.png")) + " " + quoted(at("blank.png")));
@@ -256,6 +270,8 @@ TEST_F(AttachmentReaderFiles, EveryKindAndEveryFailureEndsInADetailLine) {
       {"three.xlsx", "spreadsheet, 3 sheets, first 5,000 rows of each", true, true, 0, "Sheet Big:\n0\n1\n"},
       {"blank.xlsx", "spreadsheet, 0 rows", true, false, 0},
       {"broken.xlsx", "spreadsheet Brisel couldn't open", false, false, std::nullopt},
+      // The member that inflates past 64 MiB is never inflated: its sheet is left out.
+      {"bomb.xlsx", "spreadsheet, 0 sheets, 0 rows", true, false, 0},
       // PDFs.
       {"one-page.pdf", "PDF, 1 page", true, false, 1, std::string("Invoice 42\n") + kAddress + ", 25"},
       {"two-pages.pdf", "PDF, 2 pages", true, false, 0, "Page 1\nFirst page\n\nPage 2\nSecond page"},
@@ -269,6 +285,7 @@ TEST_F(AttachmentReaderFiles, EveryKindAndEveryFailureEndsInADetailLine) {
       {"empty.pdf", "PDF, 0 pages, no text found", false, false, std::nullopt},
       {"locked.pdf", "locked PDF", false, false, std::nullopt},
       {"broken.pdf", "PDF Brisel couldn't open", false, false, std::nullopt},
+      {"pipe.pdf", "PDF Brisel couldn't open", false, false, std::nullopt},
       // Pictures.
       {"address.png", "image, text read on this device, addresses may be misread", true, false, std::nullopt, "Pay"},
       {"blank.png", "image, no text found", false, false, std::nullopt},
