@@ -20,7 +20,7 @@ endfunction()
 
 # One test binary per module, from every test source below tests/<module>/.
 function(brisel_test_module module)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
   set(dir "${PROJECT_SOURCE_DIR}/tests/${module}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "/fuzz/")
@@ -36,6 +36,10 @@ function(brisel_test_module module)
   target_compile_definitions(${target} PRIVATE
     BRISEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BRISEL_TEST_DATA_DIR="${dir}/data")
+  set(properties LABELS ${module})
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${module})
+                       PROPERTIES ${properties})
 endfunction()

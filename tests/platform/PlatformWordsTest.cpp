@@ -132,6 +132,8 @@ TEST(PlatformWords, NoStringInTheSourcesNamesAForeignFeature) {
       // A pattern that recognises a model's claim to be waiting for approval, in any platform's words.
       {"core/tools/ToolChatRules.cpp", "face id"},
       {"core/tools/ToolChatRules.cpp", "touch id"},
+      // RTF's control word for the Mac Roman character set of documents written on old Macs.
+      {"core/documents/RtfText.cpp", "mac"},
       // The stored name of the keyring protection in wallet records ({"protection": "keychain"}).
       {"wallet/keys/WalletRecord.h", "keychain"},
   };

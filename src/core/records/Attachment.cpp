@@ -183,6 +183,20 @@ Attachment Attachment::read(const std::filesystem::path& file) {
   return out;
 }
 
+std::string Attachment::chipLine() const {
+  if (restored) return "Not loaded. Attach it again to ask about it";
+  std::string line = size;
+  if (detail && !detail->empty()) {
+    if (!line.empty()) line += ", ";
+    line += *detail;
+  }
+  return line;
+}
+
+bool Attachment::readFromPicture() const {
+  return detail && detail->find("read on this device") != std::string::npos;
+}
+
 std::string byteCountText(std::uint64_t bytes) {
   if (bytes == 1) return "1 byte";
   if (bytes < 1000) return std::to_string(bytes) + " bytes";

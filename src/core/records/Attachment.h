@@ -59,6 +59,13 @@ struct Attachment {
   // sequences) gives an attachment without text. Blocks on file input; call it off the main thread.
   static Attachment read(const std::filesystem::path& file);
 
+  // The attachment chip's second line: "Not loaded. Attach it again to ask about it" for a restored
+  // attachment, else the size and the detail joined by ", ", leaving out whichever is empty.
+  std::string chipLine() const;
+  // Whether the text came from text recognition (a picture or a scanned PDF): the detail says it
+  // was "read on this device". A picture in which nothing was found does not count.
+  bool readFromPicture() const;
+
   // All ten fields; texts by canonical equivalence.
   friend bool operator==(const Attachment& a, const Attachment& b);
 };
