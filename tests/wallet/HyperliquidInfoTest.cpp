@@ -204,9 +204,9 @@ TEST_F(HyperliquidInfo, AccountMergesBothDexesInDefaultMode) {
   EXPECT_EQ(nvda.pnl, -2);
 
   ASSERT_EQ(account.orders.size(), 2u);
-  const HL::OpenOrder stop{"BTC", 11, true, 60000, 0.01, true, 1700000000.123, "Stop Market", true, 59000, "Price below 59000", true};
+  const HL::OpenOrder stop{"BTC", 11, true, 60000, 0.01, true, platform::Date::fromUnix(1700000000.123), "Stop Market", true, 59000, "Price below 59000", true};
   EXPECT_EQ(account.orders[0], stop);
-  const HL::OpenOrder sell{"xyz:NVDA", 21, false, 181.5, 2, false, 0, "Limit", false, 0, "", false};
+  const HL::OpenOrder sell{"xyz:NVDA", 21, false, 181.5, 2, false, platform::Date::fromUnix(0), "Limit", false, 0, "", false};
   EXPECT_EQ(account.orders[1], sell);
 
   // All six reads went out, each with the user.

@@ -302,7 +302,7 @@ Account mergeAccount(const std::vector<json>& states, const std::vector<json>& o
       o.price = num(order, "limitPx");
       o.size = num(order, "sz");
       o.reduceOnly = flag(order, "reduceOnly").value_or(false);
-      o.time = num(order, "timestamp") / 1000.0;
+      o.time = platform::Date::fromUnix(num(order, "timestamp") / 1000.0);
       o.orderType = text(order, "orderType").value_or("Limit");
       o.isTrigger = flag(order, "isTrigger").value_or(false);
       o.triggerPx = num(order, "triggerPx");

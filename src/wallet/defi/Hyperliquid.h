@@ -5,10 +5,12 @@
 // the exchange endpoints use. The client holds no mutable state and caches nothing; callers keep the
 // market table and the account. It may be used from any number of threads at once.
 
+#include "platform/Date.h"
 #include "platform/Http.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,7 +64,7 @@ struct OpenOrder {
   double price = 0;
   double size = 0;
   bool reduceOnly = false;
-  double time = 0;  // seconds since 1970
+  platform::Date time;  // when it was placed
   std::string orderType = "Limit";
   bool isTrigger = false;
   double triggerPx = 0;
