@@ -1,7 +1,9 @@
 #pragma once
 
-// A stand-in for Hyperliquid's API on 127.0.0.1 (cpp-httplib): POST /info and POST /exchange answer
+// A stand-in for Hyperliquid's API on the tests' local server: POST /info and POST /exchange answer
 // from a function of the path and the parsed body, and every request is recorded.
+
+#include "support/LocalServer.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -10,7 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace brisel::wallet::test {
@@ -31,31 +33,25 @@ class HyperliquidFake {
   using Responder = std::function<Answer(const std::string& path, const nlohmann::json& body)>;
 
   explicit HyperliquidFake(Responder respond = {}) : respond_(std::move(respond)) {
-    server_.Post("/api/(info|exchange)", [this](const httplib::Request& request, httplib::Response& response) {
-      const std::string path = request.matches[1];
-      Responder respond;
-      {
-        std::lock_guard lock(mutex_);
-        requests_.push_back({path, request.body, nlohmann::ordered_json::parse(request.body, nullptr, false),
-                             request.get_header_value("Content-Type")});
-        respond = respond_;
-      }
-      const Answer answer = respond ? respond(path, nlohmann::json::parse(request.body, nullptr, false))
-                                    : Answer{500, "no answer"};
-      response.status = answer.status;
-      response.set_content(answer.body, "application/json");
+    server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
+      server.Post("/api/(info|exchange)", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string path = request.matches[1];
+        Responder respond;
+        {
+          std::lock_guard lock(mutex_);
+          requests_.push_back({path, request.body, nlohmann::ordered_json::parse(request.body, nullptr, false),
+                               request.get_header_value("Content-Type")});
+          respond = respond_;
+        }
+        const Answer answer = respond ? respond(path, nlohmann::json::parse(request.body, nullptr, false))
+                                      : Answer{500, "no answer"};
+        response.status = answer.status;
+        response.set_content(answer.body, "application/json");
+      });
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("hyperliquid fake: no port");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // The socket listens from bind_to_any_port on, so early connections wait in its backlog.
-  }
-  ~HyperliquidFake() {
-    server_.stop();
-    thread_.join();
   }
 
-  std::string api() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api"; }
+  std::string api() const { return server_->url("/api"); }
 
   void respondWith(Responder respond) {
     std::lock_guard lock(mutex_);
@@ -74,12 +70,11 @@ class HyperliquidFake {
   }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
   mutable std::mutex mutex_;
   Responder respond_;
   std::vector<Request> requests_;
+  // Last: it stops (and waits for requests in flight) before the state its handler uses goes away.
+  std::unique_ptr<brisel::test::LocalServer> server_;
 };
 
 }  // namespace brisel::wallet::test

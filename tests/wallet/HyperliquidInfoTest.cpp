@@ -139,6 +139,9 @@ TEST_F(HyperliquidInfo, PostReturnsFragmentsAndRefusesBadBodies) {
   EXPECT_EQ(client_.post("info", {{"type", "x"}}), "text");
   fake_.respondWith([](const std::string&, const json&) { return Answer{200, "null"}; });
   EXPECT_TRUE(client_.post("info", {{"type", "x"}}).is_null());
+  // Nesting from outside is capped before it is parsed.
+  fake_.respondWith([](const std::string&, const json&) { return Answer{200, std::string(5000, '[') + std::string(5000, ']')}; });
+  EXPECT_THROW(client_.post("info", {{"type", "x"}}), WalletError);
   const auto before = fake_.requests().size();
   EXPECT_THROW(client_.post("info", {{"type", std::string("\xff")}}), core::InvalidJSONValue);
   EXPECT_THROW(client_.post("info", {{"n", std::nan("")}}), core::InvalidJSONValue);
@@ -282,10 +285,13 @@ TEST(HyperliquidNumbers, TextAndNumbersReadAlike) {
       {"0.5", 0.5}, {0.5, 0.5}, {7, 7}, {-3, -3}, {"abc", 0}, {" 1", 0}, {"1 ", 0}, {"", 0},
       {nullptr, 0}, {true, 0}, {json::array(), 0}, {"-2.25e2", -225}, {18446744073709551615ull, 18446744073709551615.0},
   };
-  for (const auto& [value, expected] : cases) EXPECT_EQ(HL::num(&value), expected) << value.dump();
+  for (const auto& [value, expected] : cases) {
+    const JSON read(value);
+    EXPECT_EQ(HL::num(&read), expected) << value.dump();
+  }
   EXPECT_EQ(HL::num(nullptr), 0);
-  EXPECT_EQ(HL::num(json{{"a", "2"}}, "a"), 2);
-  EXPECT_EQ(HL::num(json{{"a", "2"}}, "b"), 0);
+  EXPECT_EQ(HL::num(JSON{{"a", "2"}}, "a"), 2);
+  EXPECT_EQ(HL::num(JSON{{"a", "2"}}, "b"), 0);
 }
 
 }  // namespace

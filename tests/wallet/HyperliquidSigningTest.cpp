@@ -5,7 +5,7 @@
 
 #include "support/NodePeer.h"
 #include "wallet/Bytes.h"
-#include "wallet/JSONValue.h"
+#include "wallet/JSON.h"
 #include "wallet/defi/HyperliquidOrder.h"
 #include "wallet/defi/HyperliquidSigning.h"
 #include "wallet/evm/EIP712.h"
@@ -93,11 +93,11 @@ TEST(HyperliquidSigning, AgentDigestIsTheEIP712DigestOfTheAgentMessage) {
     EIP712 typed;
     typed.types["Agent"] = {{"source", "string"}, {"connectionId", "bytes32"}};
     typed.primaryType = "Agent";
-    typed.domain = {{"name", JSONValue::string("Exchange")},
-                    {"version", JSONValue::string("1")},
-                    {"chainId", JSONValue::number(1337)},
-                    {"verifyingContract", JSONValue::string("0x0000000000000000000000000000000000000000")}};
-    typed.message = {{"source", JSONValue::string(mainnet ? "a" : "b")}, {"connectionId", JSONValue::string(hex0x(id))}};
+    typed.domain = JSON{{"name", "Exchange"},
+                        {"version", "1"},
+                        {"chainId", 1337},
+                        {"verifyingContract", "0x0000000000000000000000000000000000000000"}};
+    typed.message = JSON{{"source", mainnet ? "a" : "b"}, {"connectionId", hex0x(id)}};
     EXPECT_EQ(HL::agentDigest(id, mainnet), typed.digest());
   }
 }

@@ -9,25 +9,17 @@
 
 namespace brisel::wallet::Hyperliquid {
 
-using nlohmann::json;
-using nlohmann::ordered_json;
 
 namespace {
 
-const json* member(const json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-std::optional<std::string> text(const json& object, std::string_view key) {
-  const json* value = member(object, key);
+std::optional<std::string> text(const JSON& object, std::string_view key) {
+  const JSON* value = member(object, key);
   if (value && value->is_string()) return value->get<std::string>();
   return std::nullopt;
 }
 
-std::optional<std::int64_t> integer(const json& object, std::string_view key) {
-  const json* value = member(object, key);
+std::optional<std::int64_t> integer(const JSON& object, std::string_view key) {
+  const JSON* value = member(object, key);
   if (!value) return std::nullopt;
   if (value->is_number_unsigned()) {
     const auto v = value->get<std::uint64_t>();
@@ -38,8 +30,8 @@ std::optional<std::int64_t> integer(const json& object, std::string_view key) {
   return std::nullopt;
 }
 
-std::optional<bool> flag(const json& object, std::string_view key) {
-  const json* value = member(object, key);
+std::optional<bool> flag(const JSON& object, std::string_view key) {
+  const JSON* value = member(object, key);
   if (value && value->is_boolean()) return value->get<bool>();
   return std::nullopt;
 }
@@ -53,7 +45,7 @@ std::optional<double> decimal(const std::string& text) {
   return value;
 }
 
-bool isListOfObjects(const json* value) {
+bool isListOfObjects(const JSON* value) {
   if (!value || !value->is_array()) return false;
   for (const auto& item : *value) {
     if (!item.is_object()) return false;
@@ -81,7 +73,7 @@ std::optional<std::string> utf8Prefix(const platform::Bytes& body, std::size_t c
 
 }  // namespace
 
-double num(const json* value) {
+double num(const JSON* value) {
   if (!value) return 0;
   if (value->is_string()) return decimal(value->get<std::string>()).value_or(0);
   if (value->is_number_float()) return value->get<double>();
@@ -90,12 +82,12 @@ double num(const json* value) {
   return 0;
 }
 
-double num(const json& object, std::string_view key) { return num(member(object, key)); }
+double num(const JSON& object, std::string_view key) { return num(member(object, key)); }
 
 Client::Client(std::string api, std::shared_ptr<platform::HttpSession> session)
     : api_(std::move(api)), session_(std::move(session)) {}
 
-json Client::post(std::string_view path, const ordered_json& body, std::stop_token stop) const {
+JSON Client::post(std::string_view path, const JSON& body, std::stop_token stop) const {
   const std::string data = core::safeData(body);
   platform::HttpRequest request;
   request.method = "POST";
@@ -128,15 +120,16 @@ json Client::post(std::string_view path, const ordered_json& body, std::stop_tok
     const auto prefix = utf8Prefix(answer, 200);
     throw WalletError::badResponse(prefix ? *prefix : "Hyperliquid " + std::string(path));
   }
-  return json::parse(answer.begin(), answer.end());
+  // Nesting is capped before the parser goes deeper.
+  return readJSON(std::string_view(reinterpret_cast<const char*>(answer.data()), answer.size()));
 }
 
 std::map<std::string, Asset> Client::universe(const std::optional<std::string>& dex, std::int64_t dexIndex,
                                               std::stop_token stop) const {
-  ordered_json body{{"type", "meta"}};
+  JSON body{{"type", "meta"}};
   if (dex) body["dex"] = *dex;
-  const json answer = post("info", body, stop);
-  const json* list = member(answer, "universe");
+  const JSON answer = post("info", body, stop);
+  const JSON* list = member(answer, "universe");
   if (!isListOfObjects(list)) throw WalletError::badResponse("Hyperliquid meta");
   std::map<std::string, Asset> out;
   std::int64_t k = 0;
@@ -199,13 +192,13 @@ std::optional<T> optional(std::future<T>& future) {
 std::map<std::string, Asset> Client::assets(std::stop_token stop) const {
   Children children(stop);
   auto main = children.start([this](std::stop_token token) { return universe(std::nullopt, 0, token); });
-  auto dexes = children.start([this](std::stop_token token) { return post("info", ordered_json{{"type", "perpDexs"}}, token); });
+  auto dexes = children.start([this](std::stop_token token) { return post("info", JSON{{"type", "perpDexs"}}, token); });
   // Futures are destroyed (and joined) before `children`, which was made first.
   std::map<std::string, Asset> table = required(main, children);
   const auto list = optional(dexes);
   if (!list || !list->is_array()) return table;
   for (std::size_t i = 0; i < list->size(); ++i) {
-    const json& entry = (*list)[i];
+    const JSON& entry = (*list)[i];
     if (!entry.is_object()) continue;
     if (text(entry, "name") != std::optional<std::string>(std::string(builderDex))) continue;
     try {
@@ -224,7 +217,7 @@ std::map<std::string, Asset> Client::assets(std::stop_token stop) const {
 
 Account Client::account(const std::string& user, std::stop_token stop) const {
   Children children(stop);
-  const auto read = [&](ordered_json body) {
+  const auto read = [&](JSON body) {
     return children.start([this, body = std::move(body)](std::stop_token token) { return post("info", body, token); });
   };
   const std::string dex(builderDex);
@@ -235,19 +228,19 @@ Account Client::account(const std::string& user, std::stop_token stop) const {
   auto spotState = read({{"type", "spotClearinghouseState"}, {"user", user}});
   auto modeAnswer = read({{"type", "userAbstraction"}, {"user", user}});
 
-  std::vector<json> states;
-  const json main = required(mainState, children);
+  std::vector<JSON> states;
+  const JSON main = required(mainState, children);
   const auto builder = optional(dexState);
   if (main.is_object()) states.push_back(main);
   if (builder && builder->is_object()) states.push_back(*builder);
 
-  std::vector<json> orderLists;
-  const json mainList = required(mainOrders, children);
+  std::vector<JSON> orderLists;
+  const JSON mainList = required(mainOrders, children);
   const auto builderList = optional(dexOrders);
   if (isListOfObjects(&mainList)) orderLists.push_back(mainList);
   if (builderList && isListOfObjects(&*builderList)) orderLists.push_back(*builderList);
 
-  std::optional<json> spot = optional(spotState);
+  std::optional<JSON> spot = optional(spotState);
   if (spot && !spot->is_object()) spot.reset();
   std::optional<std::string> mode;
   if (const auto answer = optional(modeAnswer); answer && answer->is_string()) mode = answer->get<std::string>();
@@ -255,26 +248,26 @@ Account Client::account(const std::string& user, std::stop_token stop) const {
   return mergeAccount(states, orderLists, spot, mode);
 }
 
-Account mergeAccount(const std::vector<json>& states, const std::vector<json>& orders, const std::optional<json>& spot,
+Account mergeAccount(const std::vector<JSON>& states, const std::vector<JSON>& orders, const std::optional<JSON>& spot,
                      const std::optional<std::string>& mode) {
   Account account;
   double valueSum = 0, marginSum = 0, withdrawableSum = 0;
-  for (const json& state : states) {
-    if (const json* summary = member(state, "marginSummary"); summary && summary->is_object()) {
+  for (const JSON& state : states) {
+    if (const JSON* summary = member(state, "marginSummary"); summary && summary->is_object()) {
       valueSum += num(*summary, "accountValue");
       marginSum += num(*summary, "totalMarginUsed");
     }
     withdrawableSum += num(state, "withdrawable");
   }
-  for (const json& state : states) {
-    const json* list = member(state, "assetPositions");
+  for (const JSON& state : states) {
+    const JSON* list = member(state, "assetPositions");
     if (!isListOfObjects(list)) continue;
-    for (const json& element : *list) {
-      const json* position = member(element, "position");
+    for (const JSON& element : *list) {
+      const JSON* position = member(element, "position");
       if (!position || !position->is_object()) continue;
       const auto coin = text(*position, "coin");
       if (!coin) continue;
-      const json* leverage = member(*position, "leverage");
+      const JSON* leverage = member(*position, "leverage");
       Position p;
       p.coin = *coin;
       p.size = num(*position, "szi");
@@ -289,9 +282,9 @@ Account mergeAccount(const std::vector<json>& states, const std::vector<json>& o
       account.positions.push_back(std::move(p));
     }
   }
-  for (const json& list : orders) {
+  for (const JSON& list : orders) {
     if (!list.is_array()) continue;
-    for (const json& order : list) {
+    for (const JSON& order : list) {
       const auto coin = text(order, "coin");
       const auto oid = integer(order, "oid");
       if (!coin || !oid) continue;
@@ -313,8 +306,8 @@ Account mergeAccount(const std::vector<json>& states, const std::vector<json>& o
   }
   double total = 0, hold = 0;
   if (spot) {
-    if (const json* balances = member(*spot, "balances"); isListOfObjects(balances)) {
-      for (const json& balance : *balances) {
+    if (const JSON* balances = member(*spot, "balances"); isListOfObjects(balances)) {
+      for (const JSON& balance : *balances) {
         if (text(balance, "coin") == std::optional<std::string>("USDC")) {
           total = num(balance, "total");
           hold = num(balance, "hold");
@@ -330,10 +323,10 @@ Account mergeAccount(const std::vector<json>& states, const std::vector<json>& o
     for (const auto& p : account.positions) pnl += p.pnl;
     account.accountValue = total + pnl;
     std::optional<double> available;
-    if (const json* pairs = spot ? member(*spot, "tokenToAvailableAfterMaintenance") : nullptr; pairs && pairs->is_array()) {
-      for (const json& pair : *pairs) {
+    if (const JSON* pairs = spot ? member(*spot, "tokenToAvailableAfterMaintenance") : nullptr; pairs && pairs->is_array()) {
+      for (const JSON& pair : *pairs) {
         if (!pair.is_array() || pair.size() < 2) continue;
-        const json& token = pair[0];
+        const JSON& token = pair[0];
         if (token.is_number_integer() && !token.is_number_float() && token.get<std::int64_t>() == 0) {
           available = num(&pair[1]);
           break;

@@ -8,7 +8,7 @@
 #include "platform/Date.h"
 #include "platform/Http.h"
 
-#include <nlohmann/json.hpp>
+#include "wallet/JSON.h"
 
 #include <chrono>
 #include <cstdint>
@@ -89,8 +89,8 @@ struct Account {
 
 // A number as Hyperliquid sends it: decimal text (the whole text, no leading space), a double or an
 // integer; anything else, and a missing value, is 0.
-double num(const nlohmann::json* value);
-double num(const nlohmann::json& object, std::string_view key);
+double num(const JSON* value);
+double num(const JSON& object, std::string_view key);
 
 class Client {
  public:
@@ -107,7 +107,7 @@ class Client {
   // or null). A status other than 200 is WalletError::badResponse with the first 200 characters of
   // the body; the HTTP and JSON errors pass through unchanged; a body that cannot be written as JSON
   // throws core::InvalidJSONValue and nothing is sent.
-  nlohmann::json post(std::string_view path, const nlohmann::ordered_json& body, std::stop_token stop = {}) const;
+  JSON post(std::string_view path, const JSON& body, std::stop_token stop = {}) const;
 
   // The market table keyed by coin: the main dex, plus the builder dex when its reads succeed.
   std::map<std::string, Asset> assets(std::stop_token stop = {}) const;
@@ -125,7 +125,7 @@ class Client {
 };
 
 // Merges decoded info answers into an account (states and order lists main dex first).
-Account mergeAccount(const std::vector<nlohmann::json>& states, const std::vector<nlohmann::json>& orders,
-                     const std::optional<nlohmann::json>& spot, const std::optional<std::string>& mode);
+Account mergeAccount(const std::vector<JSON>& states, const std::vector<JSON>& orders,
+                     const std::optional<JSON>& spot, const std::optional<std::string>& mode);
 
 }  // namespace brisel::wallet::Hyperliquid

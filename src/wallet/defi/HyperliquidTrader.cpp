@@ -9,27 +9,19 @@
 
 namespace brisel::wallet {
 
-using nlohmann::json;
-using nlohmann::ordered_json;
 
 namespace {
 
 constexpr const char* kOrderAnswer = "Hyperliquid order";
 constexpr const char* kNotConfirmed = "Hyperliquid didn't confirm it";
 
-const json* member(const json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-const json* errorText(const json& status) {
-  const json* error = member(status, "error");
+const JSON* errorText(const JSON& status) {
+  const JSON* error = member(status, "error");
   return error && error->is_string() ? error : nullptr;
 }
 
-std::int64_t oidOf(const json& object) {
-  const json* oid = member(object, "oid");
+std::int64_t oidOf(const JSON& object) {
+  const JSON* oid = member(object, "oid");
   if (oid && oid->is_number_integer()) {
     if (oid->is_number_unsigned()) return static_cast<std::int64_t>(std::min<std::uint64_t>(oid->get<std::uint64_t>(), INT64_MAX));
     return oid->get<std::int64_t>();
@@ -54,7 +46,7 @@ std::string HyperliquidTrader::plain(const std::string& text) {
   return text;
 }
 
-std::vector<json> HyperliquidTrader::send(const std::vector<MsgPack>& actions, const std::string& reason,
+std::vector<JSON> HyperliquidTrader::send(const std::vector<MsgPack>& actions, const std::string& reason,
                                           std::stop_token stop) const {
   // Nothing to sign: no prompt, nothing posted.
   if (actions.empty()) return {};
@@ -70,18 +62,18 @@ std::vector<json> HyperliquidTrader::send(const std::vector<MsgPack>& actions, c
         return out;
       });
 
-  std::vector<json> responses;
+  std::vector<JSON> responses;
   for (std::size_t i = 0; i < actions.size(); ++i) {
-    const ordered_json body{{"action", actions[i].json()},
+    const JSON body{{"action", actions[i].json()},
                             {"nonce", first + i},
                             {"signature", signatures[i].json()},
                             {"vaultAddress", nullptr}};
-    const json answer = client_->post("exchange", body, stop);
+    const JSON answer = client_->post("exchange", body, stop);
     if (!answer.is_object()) throw WalletError::badResponse("Hyperliquid");
-    const json* status = member(answer, "status");
-    const json* response = member(answer, "response");
+    const JSON* status = member(answer, "status");
+    const JSON* response = member(answer, "response");
     if (status && status->is_string() && status->get<std::string>() == "ok") {
-      responses.push_back(response && response->is_object() ? *response : json::object());
+      responses.push_back(response && response->is_object() ? *response : JSON::object());
       continue;
     }
     const std::string text = response && response->is_string() ? response->get<std::string>() : "Hyperliquid refused the order.";
@@ -90,7 +82,7 @@ std::vector<json> HyperliquidTrader::send(const std::vector<MsgPack>& actions, c
   return responses;
 }
 
-std::vector<Hyperliquid::Protection> HyperliquidTrader::protection(const Hyperliquid::Order& order, const json& statuses) {
+std::vector<Hyperliquid::Protection> HyperliquidTrader::protection(const Hyperliquid::Order& order, const JSON& statuses) {
   std::vector<std::string> kinds;
   if (order.takeProfit) kinds.emplace_back("Take profit");
   if (order.stopLoss) kinds.emplace_back("Stop loss");
@@ -98,8 +90,8 @@ std::vector<Hyperliquid::Protection> HyperliquidTrader::protection(const Hyperli
   for (std::size_t j = 0; j < kinds.size(); ++j) {
     Hyperliquid::Protection p{kinds[j], std::string(kNotConfirmed)};
     if (statuses.is_array() && j < statuses.size()) {
-      const json& status = statuses[j];
-      if (const json* error = errorText(status)) {
+      const JSON& status = statuses[j];
+      if (const JSON* error = errorText(status)) {
         p.error = plain(error->get<std::string>());
       } else if (status.is_object() && status.contains("resting")) {
         p.error.reset();
@@ -127,34 +119,34 @@ Hyperliquid::OrderResult HyperliquidTrader::place(const Hyperliquid::Order& orde
   }
   actions.push_back(Hyperliquid::orderAction(order));
 
-  const std::vector<json> responses = send(actions, reason, stop);
-  const json& last = responses.back();
-  const json* data = member(last, "data");
-  const json* statuses = data ? member(*data, "statuses") : nullptr;
+  const std::vector<JSON> responses = send(actions, reason, stop);
+  const JSON& last = responses.back();
+  const JSON* data = member(last, "data");
+  const JSON* statuses = data ? member(*data, "statuses") : nullptr;
   if (!statuses || !statuses->is_array() || statuses->empty()) throw WalletError::badResponse(kOrderAnswer);
 
-  json rest = json::array();
+  JSON rest = JSON::array();
   for (std::size_t i = 1; i < statuses->size(); ++i) rest.push_back((*statuses)[i]);
   std::vector<Hyperliquid::Protection> protections = protection(order, rest);
 
-  const json& head = (*statuses)[0];
-  if (const json* error = errorText(head)) throw WalletError::blocked(plain(error->get<std::string>()));
-  if (const json* filled = member(head, "filled"); filled && filled->is_object()) {
+  const JSON& head = (*statuses)[0];
+  if (const JSON* error = errorText(head)) throw WalletError::blocked(plain(error->get<std::string>()));
+  if (const JSON* filled = member(head, "filled"); filled && filled->is_object()) {
     return Hyperliquid::OrderResult::filled(oidOf(*filled), Hyperliquid::num(*filled, "totalSz"),
                                             Hyperliquid::num(*filled, "avgPx"), std::move(protections));
   }
-  if (const json* resting = member(head, "resting"); resting && resting->is_object()) {
+  if (const JSON* resting = member(head, "resting"); resting && resting->is_object()) {
     return Hyperliquid::OrderResult::resting(oidOf(*resting), std::move(protections));
   }
   throw WalletError::badResponse(kOrderAnswer);
 }
 
 void HyperliquidTrader::cancel(std::int64_t assetID, const std::string& coin, std::int64_t oid, std::stop_token stop) const {
-  const std::vector<json> responses = send({Hyperliquid::cancelAction(assetID, oid)}, "Cancel " + coin + " order", stop);
-  const json* data = member(responses.front(), "data");
-  const json* statuses = data ? member(*data, "statuses") : nullptr;
+  const std::vector<JSON> responses = send({Hyperliquid::cancelAction(assetID, oid)}, "Cancel " + coin + " order", stop);
+  const JSON* data = member(responses.front(), "data");
+  const JSON* statuses = data ? member(*data, "statuses") : nullptr;
   if (statuses && statuses->is_array() && !statuses->empty()) {
-    if (const json* error = errorText((*statuses)[0])) throw WalletError::blocked(plain(error->get<std::string>()));
+    if (const JSON* error = errorText((*statuses)[0])) throw WalletError::blocked(plain(error->get<std::string>()));
   }
 }
 

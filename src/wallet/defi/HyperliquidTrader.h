@@ -12,7 +12,7 @@
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/WalletRecord.h"
 
-#include <nlohmann/json.hpp>
+#include "wallet/JSON.h"
 
 #include <optional>
 #include <stop_token>
@@ -38,14 +38,14 @@ class HyperliquidTrader {
 
   // The protections of `order` paired with the statuses after the main order's.
   static std::vector<Hyperliquid::Protection> protection(const Hyperliquid::Order& order,
-                                                         const nlohmann::json& statuses);
+                                                         const JSON& statuses);
   // The sentence shown for an exchange error text.
   static std::string plain(const std::string& text);
 
  private:
   // Signs every action behind one prompt showing `reason`, then posts them in order; returns the
   // response object of each.
-  std::vector<nlohmann::json> send(const std::vector<MsgPack>& actions, const std::string& reason,
+  std::vector<JSON> send(const std::vector<MsgPack>& actions, const std::string& reason,
                                    std::stop_token stop) const;
 
   KeyVault* vault_;
