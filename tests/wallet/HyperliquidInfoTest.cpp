@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <set>
 
 namespace brisel::wallet {
@@ -278,6 +279,30 @@ TEST_F(HyperliquidInfo, OptionalAccountReadsFallBackRequiredOnesFail) {
   answer("frontendOpenOrders", json::array());
   set("clearinghouseState", {500, "state down"});
   EXPECT_EQ(message([&] { client_.account(kUser); }), "Unexpected response: state down");
+}
+
+// The six account reads are in flight together: each answer waits until all six have arrived, so
+// reads made one after another would meet the stand-in's "not in parallel" answer instead.
+TEST(HyperliquidAccountReads, GoOutTogether) {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int count = 0;
+  test::HyperliquidFake fake([&](const std::string&, const json& body) -> Answer {
+    std::unique_lock lock(mutex);
+    ++count;
+    arrived.notify_all();
+    if (!arrived.wait_for(lock, std::chrono::seconds(15), [&] { return count >= 6; })) return {500, "not in parallel"};
+    const std::string type = body.value("type", "");
+    if (type == "clearinghouseState") return Answer::json(state("10", "1", "5"));
+    if (type == "frontendOpenOrders") return Answer::json(json::array());
+    if (type == "userAbstraction") return Answer::json("unifiedAccount");
+    return Answer::json({{"balances", {{{"coin", "USDC"}, {"total", "7"}, {"hold", "2"}}}}});
+  });
+  const HL::Client client(fake.api(), std::make_shared<platform::HttpSession>());
+  const auto account = client.account(kUser);
+  EXPECT_EQ(account.mode, "unifiedAccount");
+  EXPECT_EQ(account.withdrawable, 5);
+  EXPECT_EQ(fake.requests().size(), 6u);
 }
 
 TEST(HyperliquidNumbers, TextAndNumbersReadAlike) {
