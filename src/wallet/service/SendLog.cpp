@@ -1,0 +1,60 @@
+#include "wallet/service/SendLog.h"
+
+#include "core/json/JsonCoding.h"
+#include "wallet/service/BookStorage.h"
+
+namespace brisel::wallet {
+
+namespace {
+SendLog::Entry decodeEntry(const nlohmann::json& j) { return j.get<SendLog::Entry>(); }
+}  // namespace
+
+void to_json(nlohmann::json& j, const SendLog::Entry& entry) {
+  j = core::ObjectWriter()
+          .put("hash", entry.hash)
+          .put("chainID", entry.chainID)
+          .put("walletID", entry.walletID)
+          .put("amount", entry.amount)
+          .put("symbol", entry.symbol)
+          .put("recipient", entry.recipient)
+          .put("label", entry.label)
+          .put("date", entry.date)
+          .take();
+}
+
+void from_json(const nlohmann::json& j, SendLog::Entry& entry) {
+  const core::ObjectReader r(j);
+  entry.hash = r.required<std::string>("hash");
+  entry.chainID = r.required<std::string>("chainID");
+  entry.walletID = r.required<platform::Uuid>("walletID");
+  entry.amount = r.required<std::string>("amount");
+  entry.symbol = r.required<std::string>("symbol");
+  entry.recipient = r.required<std::string>("recipient");
+  entry.label = r.optional<std::string>("label");
+  entry.date = r.required<platform::Date>("date");
+}
+
+SendLog::SendLog(std::shared_ptr<platform::UserDefaults> defaults) : defaults_(std::move(defaults)) {}
+
+std::vector<SendLog::Entry> SendLog::entries() const {
+  std::lock_guard guard(lock_);
+  return books::readList<Entry>(*defaults_, key, decodeEntry).records;
+}
+
+void SendLog::record(const Entry& entry) {
+  std::lock_guard guard(lock_);
+  auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
+  std::erase_if(list, [&](const Entry& e) { return e.hash == entry.hash; });
+  list.insert(list.begin(), entry);
+  if (list.size() > capacity) list.resize(capacity);
+  defaults_->set(key, nlohmann::json(list));
+}
+
+void SendLog::remove(const platform::Uuid& wallet) {
+  std::lock_guard guard(lock_);
+  auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
+  std::erase_if(list, [&](const Entry& e) { return e.walletID == wallet; });
+  defaults_->set(key, nlohmann::json(list));
+}
+
+}  // namespace brisel::wallet
