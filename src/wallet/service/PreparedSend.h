@@ -1,0 +1,60 @@
+#pragma once
+
+// A send that has been built and checked and waits for the user's approval. Its payload is exactly
+// what will be signed; the review texts (lines, feeText, blockingReason) are what the approval card
+// and the send screens show.
+
+#include "platform/Uuid.h"
+#include "wallet/Chain.h"
+#include "wallet/Token.h"
+#include "wallet/Units.h"
+#include "wallet/evm/EIP1559Transaction.h"
+#include "wallet/service/Decimal.h"
+#include "wallet/service/HazardCheck.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace brisel::wallet {
+
+struct PreparedSend {
+  // An EVM send: one unsigned type-2 transaction.
+  struct Evm {
+    EIP1559Transaction transaction;
+  };
+  // What will be signed. The Solana (instructions) and VESK (receiver and actions) cases join this
+  // union with the send preparation of those chains.
+  using Payload = std::variant<Evm>;
+
+  platform::Uuid id = platform::Uuid::random();  // every preparation gets a new one
+  platform::Uuid walletID;
+  Chain chain;
+  std::optional<Token> token;  // none: the native coin
+  UInt128 amount = 0;          // base units
+  std::string recipientInput;  // as the user or the assistant gave it (an address, or a name)
+  std::string recipient;       // the resolved address the payload pays
+  UInt128 networkFee = 0;      // the most the fee can cost, in the native coin's base units
+  std::vector<HazardCheck> checks;
+  Payload payload;
+  std::optional<Decimal> usdEstimate;  // the USD value of `amount`, when a price was known
+
+  std::string symbol() const { return token ? token->symbol : chain.nativeSymbol; }
+  // Every fraction digit ("0.000000000000000001").
+  std::string amountText() const;
+  // At most eight fraction digits, then the native symbol ("0.00063 ETH").
+  std::string feeText() const;
+  // No check fails (an empty list included).
+  bool canSend() const;
+  // The detail of the first failing check.
+  std::optional<std::string> blockingReason() const;
+  // Amount, To, Network and Network fee, each (label, value).
+  std::vector<std::array<std::string, 2>> lines() const;
+  // The value counted against the daily limit: the estimate, else a stablecoin amount at one dollar
+  // a unit, else none.
+  std::optional<Decimal> usdValue() const;
+};
+
+}  // namespace brisel::wallet

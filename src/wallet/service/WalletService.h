@@ -1,0 +1,207 @@
+#pragma once
+
+// The wallet's one observable model: the wallet list and the selection (read from the key vault),
+// two switches, the last balances per chain, one RPC client per chain, and the books it was built
+// over. It offers the wallet lifecycle (create, import, back up, rename, delete, export the phrase)
+// and the "Whitelist only" gate of send preparation.
+//
+// It lives on the main executor: every method is called there and every observer runs there. Work
+// that may wait for the person at the computer (choosing or typing the wallet password) runs on a
+// worker the service owns, and its completion comes back on the main executor. The service persists
+// nothing of its own: the list comes from the vault, the selection and the switches start afresh at
+// every launch, and the books keep themselves.
+
+#include "platform/Date.h"
+#include "platform/MainExecutor.h"
+#include "platform/Observable.h"
+#include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
+#include "platform/crypto/SecretBytes.h"
+#include "wallet/Chain.h"
+#include "wallet/evm/EVMClient.h"
+#include "wallet/keys/KeyVault.h"
+#include "wallet/keys/WalletRecord.h"
+#include "wallet/rpc/RpcTransport.h"
+#include "wallet/service/AddressBook.h"
+#include "wallet/service/Balance.h"
+#include "wallet/service/SendLog.h"
+#include "wallet/service/SpendLimit.h"
+#include "wallet/service/SpendPolicy.h"
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace brisel::wallet {
+
+class WalletService {
+ public:
+  // The result of an operation that ran off the main executor: its value, or the error it threw.
+  template <class T>
+  struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+    // The value, or the operation's exception rethrown.
+    T& get() {
+      if (error) std::rethrow_exception(error);
+      return *value;
+    }
+  };
+  template <class T>
+  using Completion = std::function<void(Outcome<T>&)>;
+
+  struct Account {
+    Chain chain;
+    std::string address;  // empty for VESK when the wallet has no account yet
+    friend bool operator==(const Account&, const Account&) = default;
+  };
+
+  struct CreatedWallet {
+    WalletRecord record;
+    SecretBytes phrase;  // UTF-8, for the backup screen
+  };
+
+  using BalanceMap = std::map<std::string, std::vector<Balance>>;
+
+  // Built into the program: sends on main networks are possible. The switch the send paths check at
+  // run time is allowMainnetSends.
+  static constexpr bool mainnetSendsEnabled = true;
+  // The "Whitelist only" switch of the wallet screens.
+  static constexpr const char* whitelistOnlyKey = "brisel.wallet.whitelistOnly";
+  // How long a newly saved, never paid address waits under "Whitelist only".
+  static constexpr double whitelistHold = 86400;
+  static constexpr const char* exportReason = "Show your recovery phrase";
+
+  // Reads the vault's list and selects its first wallet. `defaults` holds the assistant cap and the
+  // "Whitelist only" switch; `rpc` carries every chain client's requests; `now` is the clock of the
+  // whitelist hold.
+  WalletService(platform::MainExecutor& executor, std::shared_ptr<KeyVault> vault,
+                std::shared_ptr<AddressBook> addressBook, std::shared_ptr<SpendLimit> spendLimit,
+                std::shared_ptr<SendLog> sendLog, std::shared_ptr<platform::UserDefaults> defaults,
+                std::shared_ptr<RpcTransport> rpc, std::function<platform::Date()> now = platform::Date::now);
+  // Waits for the workers still running (a password prompt the app has not closed holds this up).
+  ~WalletService();
+  WalletService(const WalletService&) = delete;
+  WalletService& operator=(const WalletService&) = delete;
+
+  KeyVault& vault() const { return *vault_; }
+  const std::shared_ptr<AddressBook>& addressBook() const { return addressBook_; }
+  const std::shared_ptr<SpendLimit>& spendLimit() const { return spendLimit_; }
+  const std::shared_ptr<SendLog>& sendLog() const { return sendLog_; }
+
+  // Observable state: read with get(), observe with connect(); notified only on real changes.
+  const platform::Observable<std::vector<WalletRecord>>& wallets() const { return wallets_; }
+  const platform::Observable<std::optional<platform::Uuid>>& selectedWalletID() const { return selectedWalletID_; }
+  const platform::Observable<bool>& showTestnets() const { return showTestnets_; }
+  const platform::Observable<bool>& allowMainnetSends() const { return allowMainnetSends_; }
+  const platform::Observable<BalanceMap>& balancesByChain() const { return balancesByChain_; }
+  const platform::Observable<bool>& refreshing() const { return refreshing_; }
+  const platform::Observable<std::optional<std::string>>& lastError() const { return lastError_; }
+
+  // Any holder may change these. Selecting another wallet empties the balances, which belong to the
+  // wallet that was selected.
+  void setSelectedWalletID(std::optional<platform::Uuid> id);
+  void setShowTestnets(bool on) { showTestnets_.set(on); }
+  void setAllowMainnetSends(bool on) { allowMainnetSends_.set(on); }
+  // The balance refresh's writes.
+  void setRefreshing(bool on) { refreshing_.set(on); }
+  void setLastError(std::optional<std::string> text) { lastError_.set(std::move(text)); }
+  // Stores a chain's balances read for `wallet`, unless another wallet has been selected since the
+  // read began: a late answer is dropped rather than shown for the wrong wallet. Returns whether it
+  // was stored.
+  bool publishBalances(const platform::Uuid& wallet, const std::string& chainID, std::vector<Balance> balances);
+
+  // Every chain row, or the main networks alone when testnets are hidden.
+  const std::vector<Chain>& chains() const;
+  const Chain& defaultSendChain() const { return Chain::base(); }
+  // The selected wallet, or the first one when the selected id is not in the list.
+  std::optional<WalletRecord> selected() const;
+  std::vector<Account> accounts() const;
+  // The selected wallet's address for the chain's family; none only without a selected wallet.
+  std::optional<std::string> address(const Chain& chain) const;
+  std::vector<Balance> balances(const Chain& chain) const;
+
+  // The chain's client, made on first use and kept for the service's life (keyed by the row's id).
+  std::shared_ptr<EVMClient> evm(const Chain& chain);
+
+  // A policy over this service's limit, book and settings.
+  SpendPolicy policy() const { return SpendPolicy(spendLimit_, addressBook_, defaults_); }
+
+  // Reads the vault's list again; selects `select` when given (whether or not it is listed), else
+  // keeps the selection when it is still listed, else takes the first wallet.
+  void reload(std::optional<platform::Uuid> select = std::nullopt);
+
+  // Lifecycle. The asynchronous ones run the vault's part on a worker (the vault may ask the person to
+  // choose or type the wallet password) and call `done` on the main executor with the vault's result
+  // or its error unchanged; on success the list is read again and the new wallet selected, unless the
+  // person selected another wallet meanwhile. On failure nothing changes.
+  void createWallet(std::string name, int words, Completion<WalletRecord> done);
+  void createWalletWithPhrase(std::string name, int words, Completion<CreatedWallet> done);
+  void importWallet(SecretBytes phrase, std::string name, Completion<WalletRecord> done);
+  // Opens the sealed secret behind the wallet password ("Show your recovery phrase"); changes
+  // nothing.
+  void exportPhrase(platform::Uuid id, Completion<SecretBytes> done);
+  // Removes the sealed secret and the record, then the wallet's send-log entries. Throws the vault's
+  // error, and then nothing else changes.
+  void deleteWallet(const platform::Uuid& id);
+  // Marks the wallet backed up and selects it; an unknown id changes nothing in the vault.
+  void markBackedUp(const platform::Uuid& id);
+  void renameWallet(const platform::Uuid& id, const std::string& name);
+
+  // The "Whitelist only" gate: the sentence that forbids paying `to` on `chain`, or none.
+  std::optional<std::string> whitelistBlock(const Chain& chain, const std::string& to) const;
+
+  // Texts of the gate.
+  static constexpr const char* notSavedText =
+      "Whitelist only is on and this address isn't saved. Save it first, or turn off Whitelist only.";
+  static constexpr const char* holdSuffix = " unlocks 24 hours after it was saved. Whitelist only is on.";
+
+ private:
+  // Runs `work` on an owned worker and hands its outcome to `finish` on the main executor, unless
+  // the service is gone by then.
+  template <class T>
+  void runOffMain(std::function<T()> work, std::function<void(Outcome<T>&)> finish);
+  // After a wallet was added off the main executor: select it, unless the selection moved meanwhile.
+  void adopt(const platform::Uuid& added, std::uint64_t selectionAtStart);
+  std::optional<platform::Uuid> selectedID() const;  // of selected()
+  void pruneWorkers();
+
+  platform::MainExecutor& executor_;
+  std::shared_ptr<KeyVault> vault_;
+  std::shared_ptr<AddressBook> addressBook_;
+  std::shared_ptr<SpendLimit> spendLimit_;
+  std::shared_ptr<SendLog> sendLog_;
+  std::shared_ptr<platform::UserDefaults> defaults_;
+  std::shared_ptr<RpcTransport> rpc_;
+  std::function<platform::Date()> now_;
+
+  platform::Observable<std::vector<WalletRecord>> wallets_;
+  platform::Observable<std::optional<platform::Uuid>> selectedWalletID_;
+  platform::Observable<bool> showTestnets_{true};
+  platform::Observable<bool> allowMainnetSends_{true};
+  platform::Observable<BalanceMap> balancesByChain_;
+  platform::Observable<bool> refreshing_{false};
+  platform::Observable<std::optional<std::string>> lastError_;
+
+  std::map<std::string, std::shared_ptr<EVMClient>> evmClients_;
+  // Counts changes of the selected wallet, so that work begun for one selection can tell.
+  std::uint64_t selectionChanges_ = 0;
+
+  struct Worker {
+    std::jthread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::list<Worker> workers_;
+  // Posted completions hold a weak reference: one that runs after the service is gone does nothing.
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+}  // namespace brisel::wallet
