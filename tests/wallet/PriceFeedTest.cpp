@@ -2,6 +2,7 @@
 // scripted VESK Intents token list, on an injected clock: one request for every symbol, the fallback
 // for symbols it leaves out, the 60-second cache, the 900-second grace and answers it must not trust.
 #include "platform/Http.h"
+#include "support/LocalServer.h"
 #include "wallet/service/PriceFeed.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 namespace brisel::wallet {
 namespace {
@@ -20,28 +20,18 @@ using platform::Date;
 class FakePriceService {
  public:
   FakePriceService() {
-    server_.Get("/api/v3/simple/price", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard guard(lock_);
-      ++requests_;
-      lastTarget_ = request.target;
-      lastAccept_ = request.get_header_value("Accept");
-      response.status = status_;
-      response.set_content(body_, "application/json");
+    server_ = test::LocalServer::plain([this](httplib::Server& server) {
+      server.Get("/api/v3/simple/price", [this](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard guard(lock_);
+        ++requests_;
+        lastTarget_ = request.target;
+        lastAccept_ = request.get_header_value("Accept");
+        response.status = status_;
+        response.set_content(body_, "application/json");
+      });
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("price service: no port");
-    server_.Get("/ready", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() does nothing to a server whose accept loop has not started, so wait for the loop to
-    // answer once: then the destructor can always end it.
-    httplib::Client ready("127.0.0.1", port_);
-    if (!ready.Get("/ready")) throw std::runtime_error("price service: never answered");
   }
-  ~FakePriceService() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string host() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string host() const { return server_->origin(); }
   void answer(int status, std::string body) {
     std::lock_guard guard(lock_);
     status_ = status;
@@ -61,14 +51,12 @@ class FakePriceService {
   }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
   mutable std::mutex lock_;
   int status_ = 500;
   std::string body_;
   int requests_ = 0;
   std::string lastTarget_, lastAccept_;
+  std::unique_ptr<test::LocalServer> server_;  // last: stopped before the state its handler uses
 };
 
 const std::string kEveryCoin = R"({

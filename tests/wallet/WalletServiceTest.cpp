@@ -274,6 +274,9 @@ TEST_F(Service, DerivesChainsAccountsAndOneClientPerChain) {
   EXPECT_EQ(service->evm(Chain::base()), service->evm(Chain::base()));
   EXPECT_NE(service->evm(Chain::base()), service->evm(Chain::baseSepolia()));
   EXPECT_EQ(service->evm(Chain::base())->rpc().url(), Chain::base().rpc);
+  EXPECT_EQ(service->sol(Chain::solana()), service->sol(Chain::solana()));
+  EXPECT_NE(service->sol(Chain::solana()), service->sol(Chain::solanaDevnet()));
+  EXPECT_EQ(service->sol(Chain::solanaDevnet())->rpc().url(), Chain::solanaDevnet().rpc);
 }
 
 TEST_F(Service, DropsResultsThatArriveAfterTheSelectionMoved) {

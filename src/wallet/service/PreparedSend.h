@@ -11,6 +11,7 @@
 #include "wallet/evm/EIP1559Transaction.h"
 #include "wallet/service/Decimal.h"
 #include "wallet/service/HazardCheck.h"
+#include "wallet/solana/SolanaInstruction.h"
 
 #include <array>
 #include <optional>
@@ -25,9 +26,13 @@ struct PreparedSend {
   struct Evm {
     EIP1559Transaction transaction;
   };
-  // What will be signed. The Solana (instructions) and VESK (receiver and actions) cases join this
-  // union with the send preparation of those chains.
-  using Payload = std::variant<Evm>;
+  // A Solana send: its instructions, compiled into a legacy message when it is signed.
+  struct Solana {
+    std::vector<SolanaInstruction> instructions;
+  };
+  // What will be signed. The VESK case (receiver and actions) joins this union with the VESK send
+  // preparation.
+  using Payload = std::variant<Evm, Solana>;
 
   platform::Uuid id = platform::Uuid::random();  // every preparation gets a new one
   platform::Uuid walletID;

@@ -111,6 +111,12 @@ std::shared_ptr<EVMClient> WalletService::evm(const Chain& chain) {
   return client;
 }
 
+std::shared_ptr<SolanaClient> WalletService::sol(const Chain& chain) {
+  auto& client = solClients_[chain.id];
+  if (!client) client = std::make_shared<SolanaClient>(chain.rpc, rpc_);
+  return client;
+}
+
 void WalletService::reload(std::optional<platform::Uuid> select) {
   const auto before = selectedID();
   wallets_.set(vault_->wallets());

@@ -3,7 +3,8 @@
 // The wallet's one observable model: the wallet list and the selection (read from the key vault),
 // two switches, the last balances per chain, one RPC client per chain, and the books it was built
 // over. It offers the wallet lifecycle (create, import, back up, rename, delete, export the phrase)
-// and the "Whitelist only" gate of send preparation.
+// and the "Whitelist only" gate of send preparation. The VESK client joins the clients with the VESK
+// account operations.
 //
 // It lives on the main executor: every method is called there and every observer runs there. Work
 // that may wait for the person at the computer (choosing or typing the wallet password) runs on a
@@ -27,6 +28,7 @@
 #include "wallet/service/SendLog.h"
 #include "wallet/service/SpendLimit.h"
 #include "wallet/service/SpendPolicy.h"
+#include "wallet/solana/SolanaClient.h"
 
 #include <atomic>
 #include <exception>
@@ -131,6 +133,7 @@ class WalletService {
 
   // The chain's client, made on first use and kept for the service's life (keyed by the row's id).
   std::shared_ptr<EVMClient> evm(const Chain& chain);
+  std::shared_ptr<SolanaClient> sol(const Chain& chain);
 
   // A policy over this service's limit, book and settings.
   SpendPolicy policy() const { return SpendPolicy(spendLimit_, addressBook_, defaults_); }
@@ -192,6 +195,7 @@ class WalletService {
   platform::Observable<std::optional<std::string>> lastError_;
 
   std::map<std::string, std::shared_ptr<EVMClient>> evmClients_;
+  std::map<std::string, std::shared_ptr<SolanaClient>> solClients_;
   // Counts changes of the selected wallet, so that work begun for one selection can tell.
   std::uint64_t selectionChanges_ = 0;
 
