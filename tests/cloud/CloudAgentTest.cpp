@@ -6,6 +6,7 @@
 #include "core/tools/Secrets.h"
 #include "platform/Log.h"
 #include "platform/SecretStore.h"
+#include "platform/TaskGroup.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "support/PlatformWordsScan.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 
 namespace brisel::cloud {
@@ -416,6 +418,34 @@ TEST_F(CloudAgentTest, LengthStopsAndEmptyAnswers) {
   r = ask("think");
   EXPECT_EQ(r.text(), "I didn't get an answer back. Try again. ");
   EXPECT_EQ(agent->state().history().back()["content"], "");
+}
+
+// A signature check that keeps waiting for its record neither holds up a cancelled reply nor the
+// agent's end: the reply stops waiting at once, and the agent stops and joins the check as it goes.
+TEST_F(CloudAgentTest, ACancelledReplyAndTheAgentsEndDoNotWaitForSignatureChecks) {
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
+  fake.script = {{.content = "Hello there", .signatureKind = "none"}};
+  VeskAICloud::Options o = agent->cloud().options();
+  o.signatureRetryStep = std::chrono::hours(1);  // the check sleeps between its attempts
+  auto slow = std::make_unique<VeskCloudAgent>(VeskAICloud(o), settings, toolbox);
+  slow->setWordPause(std::chrono::milliseconds(0));
+
+  platform::TaskGroup tasks;
+  std::promise<void> checking;
+  bool signalled = false;
+  auto stream = slow->startReply(tasks, "hi", [&](const AgentEvent& e) {
+    if (!signalled && e == AgentEvent::status("Checking the reply's signature\u2026")) {
+      signalled = true;
+      checking.set_value();
+    }
+  });
+  checking.get_future().wait();
+  stream.cancel();
+  stream.wait();  // the reply no longer waits for the check
+  EXPECT_TRUE(stream.finished());
+  slow.reset();  // stops the check in its sleep and joins it
+  std::lock_guard lock(fake.lock);
+  EXPECT_LT(fake.signatureRequests, 5);
 }
 
 TEST_F(CloudAgentTest, ModelGoneSwitchesToAListedOne) {

@@ -610,6 +610,25 @@ TEST(DurableFiles, PlacingAFileThatIsNotThereMovesNothing) {
   EXPECT_EQ(readBytes(folder / "kept"), "old");
 }
 
+// The store going away in the middle of a transfer stops its download and joins the worker; what
+// the worker had posted to the main executor finds no store and does nothing.
+TEST_F(ModelFetchTest, DestroyingTheStoreStopsARunningDownload) {
+  model.heldPiece = 2;
+  store->download(TinyModel::id);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!model.held && std::chrono::steady_clock::now() < deadline) {
+    executor.waitForJob(10ms);
+    executor.drain();
+  }
+  ASSERT_TRUE(model.held);
+  store.reset();
+  model.released = true;
+  executor.drain();
+  EXPECT_TRUE(parts.session.runningKeys().empty());
+  // The next store on the same folder picks up the running download's record.
+  EXPECT_EQ(parts.defaults.string("brisel.model.downloading"), TinyModel::id);
+}
+
 TEST_F(ModelFetchTest, ACancelledDownloadResumesWithOnlyTheMissingPieces) {
   const std::string id = TinyModel::id;
   model.heldPiece = 2;

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <set>
-#include <thread>
 
 namespace brisel::cloud {
 namespace {
@@ -275,7 +275,13 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
   std::string text;
   std::int64_t steps = 0;
   std::vector<std::optional<GatewayConnection::Use>> uses;
-  std::vector<std::shared_future<SignedCheck>> signatures;
+  // Each completion's signature check, filled in by a thread of `checks_`.
+  struct PendingCheck {
+    std::mutex mutex;
+    std::condition_variable_any ready;
+    std::optional<SignedCheck> result;
+  };
+  std::vector<std::shared_ptr<PendingCheck>> signatures;
   bool counted = false;
   // Only the attested server key may receive the prompt: a new connection to any other key fails
   // inside its handshake, before a byte of the request is written.
@@ -300,13 +306,16 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
       if (!parsed) throw VeskAICloud::Failure::bad("VESK AI Cloud sent a reply I couldn't read.");
 
       {
-        auto promise = std::make_shared<std::promise<SignedCheck>>();
-        signatures.push_back(promise->get_future().share());
+        auto pending = std::make_shared<PendingCheck>();
+        signatures.push_back(pending);
         // Runs on beyond the reply when it ends early (its result is then simply not used), until the
         // agent goes.
-        checks_.spawn([promise, cloud = cloud_, id = parsed->id, key, body, response = sent.body, model,
+        checks_.spawn([pending, cloud = cloud_, id = parsed->id, key, body, response = sent.body, model,
                        pre](std::stop_token stop) {
-          promise->set_value(checkSignature(cloud, id, key, body, response, model, pre, stop));
+          auto check = checkSignature(cloud, id, key, body, response, model, pre, stop);
+          std::lock_guard lock(pending->mutex);
+          pending->result = std::move(check);
+          pending->ready.notify_all();
         });
       }
 
@@ -396,7 +405,12 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
 
   sink(AgentEvent::status("Checking the reply's signature\u2026"));
   std::vector<SignedCheck> checks;
-  for (auto& s : signatures) checks.push_back(s.get());
+  for (const auto& pending : signatures) {
+    std::unique_lock lock(pending->mutex);
+    // A reply ended meanwhile waits no longer; its checks finish (or stop) on their own.
+    if (!pending->ready.wait(lock, stop, [&] { return pending->result.has_value(); })) return;
+    checks.push_back(*pending->result);
+  }
   if (!actions.empty()) {
     const bool verified = !checks.empty() && std::all_of(checks.begin(), checks.end(),
                                                          [](const SignedCheck& c) { return c.fullyVerified(); });
