@@ -203,8 +203,9 @@ TEST_F(ModelDownloadTest, ReadyMarker) {
   const fs::path dir = root() / "a" / "b";
   writeBytes(dir / CachedManifest::filesCache, "{}");
   const std::string digest(64, 'e');
+  DurableFiles files;
   ModelStore::writeReadyMarker({{"config.json", 1204, "", std::nullopt}, {"model.safetensors", 42, digest, std::nullopt}},
-                               dir);
+                               dir, files);
   EXPECT_EQ(readBytes(dir / ModelStore::readyMarker), "config.json 1204 -\nmodel.safetensors 42 " + digest);
   EXPECT_FALSE(fs::exists(dir / CachedManifest::filesCache));
   EXPECT_EQ(ModelStore::readyMarkerText({}), "");

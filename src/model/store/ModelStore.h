@@ -89,7 +89,7 @@ class ModelStore {
     PieceAssembler* assembler = nullptr;
     platform::HttpSession* http = nullptr;
     std::function<std::optional<std::int64_t>(const std::filesystem::path&)> freeSpace;
-    DurableFiles* files = nullptr;  // placement and the ready marker; the real file system when null
+    DurableFiles* files = nullptr;  // placement and the ready marker; the store's own (the real file system) when null
   };
 
   // The sleeps before the first, second and third retry of a failed download.
@@ -177,7 +177,7 @@ class ModelStore {
   static std::string readyMarkerText(const std::vector<ModelPin::File>& files);
   // Writes the ready marker atomically into `dir`, then removes the cached manifest beside it.
   static void writeReadyMarker(const std::vector<ModelPin::File>& files, const std::filesystem::path& dir,
-                               DurableFiles& durable = DurableFiles::system());
+                               DurableFiles& durable);
   // Checks a landed file against its size and digest and moves it to `dest` durably (its data and
   // name are on the disk when this returns, so a marker written later never outlives them); throws
   // DownloadError::sizeMismatch or ::checksum (deleting `part`), or the file-system error. With an
@@ -240,6 +240,7 @@ class ModelStore {
 
   platform::MainExecutor& executor_;
   Dependencies dependencies_;
+  mutable DurableFiles durable_;  // the real file system; stateless, handed out by the const environment()
   platform::UserDefaults& defaults_;
 
   platform::Observable<std::map<std::string, State>> states_;

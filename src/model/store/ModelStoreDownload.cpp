@@ -111,7 +111,7 @@ ModelStore::DownloadEnvironment ModelStore::environment() const {
   if (!result.assembler) result.assembler = &dependencies_.assembler;
   if (!result.http) result.http = &dependencies_.http;
   if (!result.freeSpace) result.freeSpace = FileDownload::freeSpace;
-  if (!result.files) result.files = &DurableFiles::system();
+  if (!result.files) result.files = &durable_;
   return result;
 }
 
