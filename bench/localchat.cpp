@@ -11,6 +11,7 @@
 #include "core/tools/BriselPrompt.h"
 #include "model/engine/LocalEngine.h"
 #include "model/runtime/BufferCache.h"
+#include "model/runtime/ThreadPool.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,7 +75,9 @@ int child(const fs::path& folder, int repeats) {
   const auto tools = std::optional(Prompt::toolLines());
   const auto family = Prompt::Family::instruct;
 
-  model::LocalEngine engine;
+  runtime::ThreadPool pool(runtime::ThreadPool::configuredThreadCount());
+  runtime::ModelFactory factory(pool);
+  model::LocalEngine engine(factory);
   engine.load("brisel-ai/bench-lite", folder);
   std::vector<double> second, cold;
   int fedSecond = 0, fedCold = 0, promptTokens = 0;
@@ -88,7 +91,7 @@ int child(const fs::path& folder, int repeats) {
     const std::string prompt = Prompt::render(turn2, tools, family, true);
     const double warm = firstToken(engine, prompt, 1, nullptr, &fedSecond);
 
-    model::LocalEngine fresh;
+    model::LocalEngine fresh(factory);
     fresh.load("brisel-ai/bench-lite", folder);
     const double full = firstToken(fresh, prompt, 1, nullptr, &fedCold);
     promptTokens = fedCold;

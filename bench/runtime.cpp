@@ -167,7 +167,9 @@ int main(int argc, char** argv) {
       brisel::bench::writeRandomModel(shape, folder);
       std::printf("\nwrote %s in %.1f s\n", shape.name.c_str(), seconds(start));
     }
-    auto model = LanguageModel::load(folder);
+    // The model is loaded on a pool of its own and each row lends it a pool of that row's size.
+    ThreadPool loading(1);
+    auto model = LanguageModel::load(folder, loading);
     double weightGB = double(model->weightBytesPerToken()) / 1e9;
     // Matrix parameters touched per prompt token (the head only for the last one).
     const auto& c = model->configuration();
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
 
     for (int threads : threadCounts) {
       ThreadPool pool(threads);
-      model->setThreadPool(&pool);
+      model->setThreadPool(pool);
       const auto stealBefore = stealTicks();
       double bandwidth = readBandwidth(pool, bandwidthBuffer);
       double peak = fmaPeak(pool);
@@ -237,7 +239,7 @@ int main(int argc, char** argv) {
                   100.0 * prefillGflops / peak, t.median, t.low, t.high, steal);
       std::printf("        (peak %.0f GFLOP/s; prefill %.0f GFLOP/s)\n", peak, prefillGflops);
       std::fflush(stdout);
-      model->setThreadPool(nullptr);
+      model->setThreadPool(loading);
     }
   }
   buffer_cache::clear();

@@ -27,8 +27,10 @@ class NetworkMonitor {
   virtual void start(Handler handler) = 0;
 };
 
-// GLib's GNetworkMonitor (NetworkManager, netlink, or the portal inside a sandbox), watched on one
-// background thread with a GLib main loop of its own that serves every instance in the process.
+// GLib's GNetworkMonitor (NetworkManager, netlink, or the portal inside a sandbox). GLib keeps one
+// such monitor per process, bound to the main context it was made in; a thread runs that context's
+// loop while any started SystemNetworkMonitor exists: the first one to start starts it, and the last
+// one to go stops and joins it.
 class SystemNetworkMonitor final : public NetworkMonitor {
  public:
   SystemNetworkMonitor();
@@ -42,6 +44,7 @@ class SystemNetworkMonitor final : public NetworkMonitor {
 
  private:
   std::shared_ptr<Subscription> subscription_;
+  bool started_ = false;
 };
 
 }  // namespace brisel::platform

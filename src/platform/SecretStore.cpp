@@ -42,12 +42,14 @@ ValuePtr textValue(std::string_view value) {
 
 }  // namespace
 
-std::string SecretStore::appIdentifier() {
-  const auto value = UserDefaults::standard()->string(appIdentifierKey);
+std::string SecretStore::appIdentifier(const UserDefaults& defaults) {
+  const auto value = defaults.string(appIdentifierKey);
   return value && !value->empty() ? *value : std::string(defaultAppIdentifier);
 }
 
-SecretStore SecretStore::forApp(std::string_view suffix) { return SecretStore(appIdentifier() + std::string(suffix)); }
+SecretStore SecretStore::forApp(const UserDefaults& defaults, std::string_view suffix) {
+  return SecretStore(appIdentifier(defaults) + std::string(suffix));
+}
 
 SecretStore::Lookup SecretStore::read(std::string_view account) const {
   const std::string name(account);

@@ -13,6 +13,8 @@
 
 namespace brisel::platform {
 
+class UserDefaults;
+
 class SecretStore {
  public:
   enum class Status { success, notFound, failure };
@@ -21,11 +23,11 @@ class SecretStore {
   static constexpr std::string_view appIdentifierKey = "brisel.appIdentifier";
   static constexpr std::string_view defaultAppIdentifier = "app.brisel";
 
-  // The app identifier from the shared user defaults, or defaultAppIdentifier.
-  static std::string appIdentifier();
+  // The app identifier from `defaults`, or defaultAppIdentifier.
+  static std::string appIdentifier(const UserDefaults& defaults);
 
   // A store whose service is the app identifier followed by `suffix`.
-  static SecretStore forApp(std::string_view suffix);
+  static SecretStore forApp(const UserDefaults& defaults, std::string_view suffix);
 
   explicit SecretStore(std::string service) : service_(std::move(service)) {}
   const std::string& service() const { return service_; }

@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
 
 namespace brisel::platform {
 
@@ -17,15 +16,6 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
   // Never overwrite settings we could not read: keep the file for the user and start afresh.
   const auto aside = moveAsideCorrupt(file_);
   Log("settings").error("Settings file was unreadable; moved it to " + aside.string());
-}
-
-std::shared_ptr<UserDefaults> UserDefaults::standard() {
-  static std::mutex lock;
-  static std::shared_ptr<UserDefaults> shared;
-  std::lock_guard guard(lock);
-  const auto file = paths::configuration() / "defaults.json";
-  if (!shared || shared->file() != file) shared = std::make_shared<UserDefaults>(file);
-  return shared;
 }
 
 std::optional<nlohmann::json> UserDefaults::value(std::string_view key) const {

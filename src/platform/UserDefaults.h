@@ -12,13 +12,13 @@
 namespace brisel::platform {
 
 // Small settings and books kept as one JSON object in a file, written atomically on every change.
-// `standard()` is the program's shared instance in $XDG_CONFIG_HOME/Brisel/defaults.json; it follows
-// that variable, so a test that points it elsewhere gets a fresh store. Thread-safe.
+// The program has one, on $XDG_CONFIG_HOME/Brisel/defaults.json, built and owned by its services and
+// handed to whatever reads a setting. Thread-safe.
 class UserDefaults {
  public:
   explicit UserDefaults(std::filesystem::path file);
-
-  static std::shared_ptr<UserDefaults> standard();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
 
   std::optional<nlohmann::json> value(std::string_view key) const;
   std::optional<std::string> string(std::string_view key) const;

@@ -3,7 +3,12 @@
 
 #include "AppModelFixture.h"
 #include "app/QuitSignals.h"
+#include "model/download/BackgroundDownloads.h"
+#include "model/download/NetworkPath.h"
+#include "model/download/PieceAssembler.h"
 #include "model/store/ModelStore.h"
+#include "platform/Http.h"
+#include "platform/NetworkMonitor.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
@@ -13,6 +18,17 @@
 
 namespace brisel::app::test {
 namespace {
+
+// What a model store works with besides the user defaults, as the program's services build it.
+struct StoreParts {
+  model::NetworkPath network{std::make_unique<platform::SystemNetworkMonitor>()};
+  platform::HttpSession http;
+  model::BackgroundDownloads session{model::BackgroundDownloads::Options{}};
+  model::PieceAssembler assembler;
+  model::ModelStore::Dependencies with(platform::UserDefaults& defaults) {
+    return {defaults, network, session, assembler, http};
+  }
+};
 
 using nlohmann::json;
 
@@ -231,7 +247,8 @@ TEST_F(AppModelTest, AModelThatDoesNotPersistTouchesNoData) {
 TEST_F(AppModelTest, TheOwningModelLetsTheModelStoreStartItsFirstDownload) {
   // A download marked as running keeps the store from starting one, but the start is still recorded.
   defaults->set("brisel.model.downloading", "owner/model");
-  model::ModelStore store(main, home.dataHome() / "Brisel" / "Models", defaults);
+  StoreParts parts;
+  model::ModelStore store(main, parts.with(*defaults), home.dataHome() / "Brisel" / "Models");
   auto withStore = services();
   withStore.models = &store;
   AppModel model(std::move(withStore));
@@ -240,7 +257,8 @@ TEST_F(AppModelTest, TheOwningModelLetsTheModelStoreStartItsFirstDownload) {
 }
 
 TEST_F(AppModelTest, AModelThatDoesNotPersistStartsNoDownload) {
-  model::ModelStore store(main, home.dataHome() / "Brisel" / "Models", defaults);
+  StoreParts parts;
+  model::ModelStore store(main, parts.with(*defaults), home.dataHome() / "Brisel" / "Models");
   auto withStore = services(/*persist=*/false);
   withStore.models = &store;
   AppModel model(std::move(withStore));

@@ -1,10 +1,12 @@
 #include "cloud/attestation/AttestationVerifier.h"
+#include "cloud/client/CloudSettings.h"
 #include "cloud/client/CloudTexts.h"
 #include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"
 #include "core/tools/Secrets.h"
 #include "platform/Log.h"
 #include "platform/SecretStore.h"
+#include "platform/TaskGroup.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "support/PlatformWordsScan.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 
 namespace brisel::cloud {
@@ -87,8 +90,7 @@ struct Reply {
 class CloudAgentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::UserDefaults::standard()->set(platform::SecretStore::appIdentifierKey,
-                                            "test.brisel." + platform::Uuid::random().uuidString());
+    defaults.set(platform::SecretStore::appIdentifierKey, "test.brisel." + platform::Uuid::random().uuidString());
     VeskAICloud::Options o;
     o.endpoints.apiHost = fake.host();
     o.endpoints.nrasHost = fake.nrasHost();
@@ -96,7 +98,7 @@ class CloudAgentTest : public ::testing::Test {
     o.trustedRootsPEM = fake.trustedRootsPEM();
     o.quoteRootDER = fake.authority().root().der;
     o.signatureRetryStep = std::chrono::milliseconds(2);
-    agent = std::make_unique<VeskCloudAgent>(VeskAICloud(o), toolbox);
+    agent = std::make_unique<VeskCloudAgent>(VeskAICloud(o), settings, toolbox);
     agent->setWordPause(std::chrono::milliseconds(0));
   }
 
@@ -107,13 +109,15 @@ class CloudAgentTest : public ::testing::Test {
   }
 
   test::TempHome home;
+  platform::UserDefaults defaults{home.configHome() / "Brisel" / "defaults.json"};
+  CloudSettings settings{defaults};
   test::FakeCloud fake;
   std::shared_ptr<FakeToolbox> toolbox = std::make_shared<FakeToolbox>();
   std::unique_ptr<VeskCloudAgent> agent;
 };
 
 TEST_F(CloudAgentTest, AReplyRunsToolsStreamsAndEndsWithItsProof) {
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   fake.script = {{.toolCalls = toolCall("call-1", "get_price", R"({"symbol":"BTC"})")},
                  {.content = "<think>plan</think>Bitcoin is about 100000 \u00B7 up today"}};
   const auto r = ask("What is the bitcoin price?");
@@ -176,7 +180,7 @@ TEST_F(CloudAgentTest, ReviewButtonsOnlyWithEveryCompletionVerified) {
       {"no signature", "none", false, false, "reply.sig", "No signature available for chatcmpl-0"},
       {"signed by another key", "provider_tee", true, false, "reply.signer", ""},
   };
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     toolbox->calls.clear();
@@ -214,6 +218,7 @@ TEST_F(CloudAgentTest, ReviewButtonsOnlyWithEveryCompletionVerified) {
 }
 
 TEST_F(CloudAgentTest, RefusalsSendNothing) {
+  CloudSettings* caseSettings = nullptr;  // each case's own, on its own home
   struct Case {
     const char* name;
     std::function<void(test::FakeCloud&)> setUp;
@@ -244,7 +249,7 @@ TEST_F(CloudAgentTest, RefusalsSendNothing) {
       {"GPU verdict missing", [](test::FakeCloud& f) { f.keysStatus = 404; },
        "I couldn't get NVIDIA's verdict on the enclave's GPUs, so I didn't send your message. Nothing left this computer. "
        "Try again in a moment.", true},
-      {"no key", [](test::FakeCloud&) { ASSERT_TRUE(VeskAICloud::saveOwnKey(std::nullopt)); },
+      {"no key", [&](test::FakeCloud&) { ASSERT_TRUE(caseSettings->saveOwnKey(std::nullopt)); },
        "The enclave checks out (tap Enclave verified below to see every check), but there's no VESK AI Cloud API key "
        "yet, so I didn't send your message. Add one in Settings, Private Cloud.", true},
       {"cloud unreachable", [](test::FakeCloud& f) { f.attestationStatus = 503; },
@@ -254,9 +259,11 @@ TEST_F(CloudAgentTest, RefusalsSendNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempHome caseHome;
-    platform::UserDefaults::standard()->set(platform::SecretStore::appIdentifierKey,
-                                            "test.brisel." + platform::Uuid::random().uuidString());
-    ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+    platform::UserDefaults caseDefaults(caseHome.configHome() / "Brisel" / "defaults.json");
+    caseDefaults.set(platform::SecretStore::appIdentifierKey, "test.brisel." + platform::Uuid::random().uuidString());
+    CloudSettings thisCase(caseDefaults);
+    caseSettings = &thisCase;
+    ASSERT_TRUE(thisCase.saveOwnKey("sk-good"));
     test::FakeCloud f;
     c.setUp(f);
     VeskAICloud::Options o = agent->cloud().options();
@@ -265,7 +272,7 @@ TEST_F(CloudAgentTest, RefusalsSendNothing) {
     o.endpoints.nrasIssuer = "https://" + f.nrasHost();
     o.trustedRootsPEM = f.trustedRootsPEM();
     o.quoteRootDER = f.authority().root().der;
-    VeskCloudAgent a(VeskAICloud(o), toolbox);
+    VeskCloudAgent a(VeskAICloud(o), thisCase, toolbox);
     Reply r;
     a.reply("hello", [&](const AgentEvent& e) { r.events.push_back(e); }, {});
     EXPECT_EQ(r.text(), c.text);
@@ -283,26 +290,25 @@ TEST_F(CloudAgentTest, RefusalsSendNothing) {
 }
 
 TEST_F(CloudAgentTest, SpentAllowanceAndSharedCounting) {
-  const auto defaults = platform::UserDefaults::standard();
-  defaults->set(VeskAICloud::sharedKeySetting, "sk-shared");
-  defaults->set(SharedQuota::dayKey, SharedQuota::today());
-  defaults->set(SharedQuota::countKey, 30);
+  defaults.set(VeskAICloud::sharedKeySetting, "sk-shared");
+  defaults.set(SharedQuota::dayKey, SharedQuota::today());
+  defaults.set(SharedQuota::countKey, 30);
   const auto spent = ask("hi");
   EXPECT_EQ(spent.text(),
             "The enclave checks out, but today's 30 free Private Cloud messages are used up, so I didn't send your "
             "message. Add your own VESK AI Cloud key in Settings, Private Cloud, or switch to On-device.");
   EXPECT_EQ(fake.completionCount(), 0);
 
-  defaults->set(SharedQuota::countKey, 3);
+  defaults.set(SharedQuota::countKey, 3);
   fake.script = {{.toolCalls = toolCall("a", "get_price", "{}")}, {.toolCalls = toolCall("b", "get_price", "{}")}, {.content = "Done"}};
   const auto r = ask("price?");
   EXPECT_EQ(fake.completionCount(), 3);
   EXPECT_EQ(fake.completionKeys.back(), "Bearer sk-shared");
-  EXPECT_EQ(SharedQuota::used(), 4);  // once per reply
+  EXPECT_EQ(SharedQuota::used(defaults), 4);  // once per reply
 }
 
 TEST_F(CloudAgentTest, ToolArgumentsAreGuardedLikeOnTheDevice) {
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   const std::string A = "0x1111111111111111111111111111111111111111";
   const std::string B = "0x2222222222222222222222222222222222222222";
   const std::string Evil = "0x9999999999999999999999999999999999999999";
@@ -328,7 +334,7 @@ TEST_F(CloudAgentTest, ToolArgumentsAreGuardedLikeOnTheDevice) {
 }
 
 TEST_F(CloudAgentTest, ToolCallsInTheLastRoundStillRunAndEndTheReply) {
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   for (int i = 0; i < 6; ++i) {
     fake.script.push_back({.toolCalls = toolCall("c" + std::to_string(i), i == 1 ? "prepare_swap" : "get_price",
                                                  R"({"from":"USDC","to":"ETH","amount":"1"})")});
@@ -346,7 +352,7 @@ TEST_F(CloudAgentTest, ToolCallsInTheLastRoundStillRunAndEndTheReply) {
 }
 
 TEST_F(CloudAgentTest, AReconnectToTheSameKeyGoesOnButIsInconclusive) {
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   fake.script = {{.toolCalls = toolCall("a", "get_price", "{}"), .closeConnection = true}, {.content = "Fine"}};
   const auto r = ask("price?");
   EXPECT_EQ(r.text(), "Fine ");
@@ -359,7 +365,7 @@ TEST_F(CloudAgentTest, AReconnectToTheSameKeyGoesOnButIsInconclusive) {
 }
 
 TEST_F(CloudAgentTest, AReconnectToAnotherKeyIsRefusedBeforeAnythingIsSent) {
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   // While NVIDIA is asked, the gateway is replaced by a server with another key.
   fake.onNRAS = [this] {
     fake.onNRAS = nullptr;
@@ -375,7 +381,7 @@ TEST_F(CloudAgentTest, AReconnectToAnotherKeyIsRefusedBeforeAnythingIsSent) {
 }
 
 TEST_F(CloudAgentTest, FailedRoundsUndoTheExchange) {
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   struct Case {
     test::FakeCloud::Reply reply;
     std::string text;
@@ -395,7 +401,7 @@ TEST_F(CloudAgentTest, FailedRoundsUndoTheExchange) {
 }
 
 TEST_F(CloudAgentTest, AMessageWithoutFaithfulJSONIsNeverSent) {
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   const auto r = ask("caf\xC3 au lait");  // a cut UTF-8 sequence
   EXPECT_EQ(r.text(), "Private Cloud stopped: Couldn't build the request.");
   EXPECT_EQ(fake.completionCount(), 0);
@@ -403,7 +409,7 @@ TEST_F(CloudAgentTest, AMessageWithoutFaithfulJSONIsNeverSent) {
 }
 
 TEST_F(CloudAgentTest, LengthStopsAndEmptyAnswers) {
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   fake.script = {{.content = "Half  done", .finish = "length"}, {.content = "<think>only thinking", .finish = "stop"}};
   auto r = ask("long");
   EXPECT_EQ(r.text(), "Half  done\n\nThat reply hit the length limit. Ask me to continue. ");
@@ -414,9 +420,37 @@ TEST_F(CloudAgentTest, LengthStopsAndEmptyAnswers) {
   EXPECT_EQ(agent->state().history().back()["content"], "");
 }
 
+// A signature check that keeps waiting for its record neither holds up a cancelled reply nor the
+// agent's end: the reply stops waiting at once, and the agent stops and joins the check as it goes.
+TEST_F(CloudAgentTest, ACancelledReplyAndTheAgentsEndDoNotWaitForSignatureChecks) {
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
+  fake.script = {{.content = "Hello there", .signatureKind = "none"}};
+  VeskAICloud::Options o = agent->cloud().options();
+  o.signatureRetryStep = std::chrono::hours(1);  // the check sleeps between its attempts
+  auto slow = std::make_unique<VeskCloudAgent>(VeskAICloud(o), settings, toolbox);
+  slow->setWordPause(std::chrono::milliseconds(0));
+
+  platform::TaskGroup tasks;
+  std::promise<void> checking;
+  bool signalled = false;
+  auto stream = slow->startReply(tasks, "hi", [&](const AgentEvent& e) {
+    if (!signalled && e == AgentEvent::status("Checking the reply's signature\u2026")) {
+      signalled = true;
+      checking.set_value();
+    }
+  });
+  checking.get_future().wait();
+  stream.cancel();
+  stream.wait();  // the reply no longer waits for the check
+  EXPECT_TRUE(stream.finished());
+  slow.reset();  // stops the check in its sleep and joins it
+  std::lock_guard lock(fake.lock);
+  EXPECT_LT(fake.signatureRequests, 5);
+}
+
 TEST_F(CloudAgentTest, ModelGoneSwitchesToAListedOne) {
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
-  VeskAICloud::setModel("acme/Old-Model/");
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
+  settings.setModel("acme/Old-Model/");
   fake.attestationStatus = 400;
   fake.modelsBody = {{"data",
                       {{{"id", "zz/first"}, {"name", "First"}, {"owned_by", "veskai"}, {"supported_features", {"tools"}}},
@@ -424,7 +458,7 @@ TEST_F(CloudAgentTest, ModelGoneSwitchesToAListedOne) {
   const auto r = ask("hi");
   EXPECT_EQ(r.text(), "Old-Model is no longer on VESK AI Cloud, so Private Cloud now uses First. Your message stayed on "
                       "this computer. Send it again.");
-  EXPECT_EQ(VeskAICloud::model(), "zz/first");
+  EXPECT_EQ(settings.model(), "zz/first");
   EXPECT_EQ(r.proof(), nullptr);
 }
 
@@ -501,7 +535,7 @@ namespace {
 // error text echoes it back (the user still reads that text, the log only its status).
 TEST_F(CloudAgentTest, TheAPIKeyNeverReachesTheLog) {
   const std::string key = "sk-log-probe-5c9e2a7f";
-  ASSERT_TRUE(VeskAICloud::saveOwnKey(key));
+  ASSERT_TRUE(settings.saveOwnKey(key));
   const platform::Log::Capture capture;  // every level, debug included
   fake.play({{.content = "Hello."}});
   EXPECT_EQ(ask("hello").text(), "Hello. ");
@@ -525,7 +559,7 @@ TEST_F(CloudAgentTest, ItsTextsNameNoForeignFeature) {
       CloudTexts::thisDevices(),
   };
   fake.attestationStatus = 500;
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-good"));
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   texts.push_back(ask("hello").text());
   EXPECT_NE(texts[0].find("the user approves with your wallet password."), std::string::npos) << texts[0];
   EXPECT_EQ(texts[1], "This computer is offline. On-device mode still works.");

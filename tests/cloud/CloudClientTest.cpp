@@ -1,3 +1,4 @@
+#include "cloud/client/CloudSettings.h"
 #include "cloud/client/VeskAICloud.h"
 #include "cloud/support/FakeCloud.h"
 #include "core/tools/Secrets.h"
@@ -22,10 +23,11 @@ platform::Bytes bytes(const std::string& s) { return platform::Bytes(s.begin(), 
 class CloudClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::UserDefaults::standard()->set(platform::SecretStore::appIdentifierKey,
-                                            "test.brisel." + platform::Uuid::random().uuidString());
+    defaults.set(platform::SecretStore::appIdentifierKey, "test.brisel." + platform::Uuid::random().uuidString());
   }
   test::TempHome home;
+  platform::UserDefaults defaults{home.configHome() / "Brisel" / "defaults.json"};
+  CloudSettings settings{defaults};
   test::FakeCloud fake;
   VeskAICloud cloud(std::chrono::milliseconds retry = std::chrono::milliseconds(600)) {
     VeskAICloud::Options o;
@@ -74,7 +76,9 @@ TEST(CloudModels, ListingKeepsOnlyReadyToolModelsDefaultFirst) {
 
 TEST(CloudFailure, SentencesForTheUser) {
   test::TempHome home;
-  platform::UserDefaults::standard()->set(CloudEndpoints::consoleHostKey, "console.example");
+  platform::UserDefaults defaults(home.configHome() / "defaults.json");
+  defaults.set(CloudEndpoints::consoleHostKey, "console.example");
+  const auto endpoints = CloudEndpoints::from(defaults);
   const std::string longMessage(200, 'm');
   struct Case {
     long status;
@@ -97,7 +101,7 @@ TEST(CloudFailure, SentencesForTheUser) {
     response.status = c.status;
     response.body = bytes(c.body);
     try {
-      VeskAICloud::ok(response);
+      VeskAICloud::ok(response, endpoints);
       ADD_FAILURE() << c.status << " passed";
     } catch (const VeskAICloud::Failure& f) {
       EXPECT_EQ(f.description(), c.text);
@@ -106,7 +110,7 @@ TEST(CloudFailure, SentencesForTheUser) {
   }
   platform::HttpResponse fine;
   fine.status = 204;
-  EXPECT_NO_THROW(VeskAICloud::ok(fine));
+  EXPECT_NO_THROW(VeskAICloud::ok(fine, endpoints));
   EXPECT_EQ(VeskAICloud::Failure::noKey().description(), "Add your VESK AI Cloud API key in Settings, Private Cloud.");
   EXPECT_EQ(VeskAICloud::Failure::bad("Couldn't build the request.").description(), "Couldn't build the request.");
 }
@@ -208,64 +212,62 @@ TEST_F(CloudClientTest, ModelsAndLinks) {
 // ---- Keys, model choice and the shared allowance ----
 
 TEST_F(CloudClientTest, OwnKeyIsTrimmedAndRemovable) {
-  EXPECT_FALSE(VeskAICloud::ownKey());
-  EXPECT_TRUE(VeskAICloud::saveOwnKey("  sk-mine\n"));
-  EXPECT_EQ(VeskAICloud::ownKey(), "sk-mine");
-  EXPECT_EQ(core::Secrets::get("vesk-ai-cloud.api-key"), "sk-mine");
-  EXPECT_TRUE(VeskAICloud::saveOwnKey(" \n"));
-  EXPECT_FALSE(VeskAICloud::ownKey());
-  EXPECT_TRUE(VeskAICloud::saveOwnKey("sk-again"));
-  EXPECT_TRUE(VeskAICloud::saveOwnKey(std::nullopt));
-  EXPECT_FALSE(VeskAICloud::ownKey());
+  EXPECT_FALSE(settings.ownKey());
+  EXPECT_TRUE(settings.saveOwnKey("  sk-mine\n"));
+  EXPECT_EQ(settings.ownKey(), "sk-mine");
+  EXPECT_EQ(core::Secrets::get(defaults, "vesk-ai-cloud.api-key"), "sk-mine");
+  EXPECT_TRUE(settings.saveOwnKey(" \n"));
+  EXPECT_FALSE(settings.ownKey());
+  EXPECT_TRUE(settings.saveOwnKey("sk-again"));
+  EXPECT_TRUE(settings.saveOwnKey(std::nullopt));
+  EXPECT_FALSE(settings.ownKey());
 }
 
 TEST_F(CloudClientTest, KeyChoiceFollowsOwnKeySharedKeyAndTodaysCount) {
-  const auto defaults = platform::UserDefaults::standard();
-  EXPECT_EQ(VeskAICloud::model(), "Qwen/Qwen3.8-27B");
-  VeskAICloud::setModel("x/y");
-  EXPECT_EQ(VeskAICloud::model(), "x/y");
+  EXPECT_EQ(settings.model(), "Qwen/Qwen3.8-27B");
+  settings.setModel("x/y");
+  EXPECT_EQ(settings.model(), "x/y");
 
   // No shared key is built in: with the setting empty there is no key at all.
-  EXPECT_FALSE(VeskAICloud::sharedKey());
-  EXPECT_FALSE(VeskAICloud::apiKey());
-  EXPECT_FALSE(VeskAICloud::usesSharedKey());
+  EXPECT_FALSE(settings.sharedKey());
+  EXPECT_FALSE(settings.apiKey());
+  EXPECT_FALSE(settings.usesSharedKey());
 }
 
 TEST_F(CloudClientTest, SharedAllowanceCountsPerDay) {
-  const auto defaults = platform::UserDefaults::standard();
-  defaults->set(VeskAICloud::sharedKeySetting, "sk-shared");
-  defaults->set(SharedQuota::dayKey, SharedQuota::today());
-  defaults->set(SharedQuota::countKey, 29);
-  EXPECT_EQ(VeskAICloud::apiKey(), "sk-shared");
-  EXPECT_TRUE(VeskAICloud::usesSharedKey());
-  EXPECT_EQ(SharedQuota::left(), 1);
-  SharedQuota::advance();
-  EXPECT_FALSE(VeskAICloud::apiKey());
-  EXPECT_TRUE(VeskAICloud::usesSharedKey());  // spent, not absent
-  EXPECT_EQ(SharedQuota::left(), 0);
+  defaults.set(VeskAICloud::sharedKeySetting, "sk-shared");
+  defaults.set(SharedQuota::dayKey, SharedQuota::today());
+  defaults.set(SharedQuota::countKey, 29);
+  EXPECT_EQ(settings.apiKey(), "sk-shared");
+  EXPECT_TRUE(settings.usesSharedKey());
+  EXPECT_EQ(SharedQuota::left(defaults), 1);
+  SharedQuota::advance(defaults);
+  EXPECT_FALSE(settings.apiKey());
+  EXPECT_TRUE(settings.usesSharedKey());  // spent, not absent
+  EXPECT_EQ(SharedQuota::left(defaults), 0);
 
-  ASSERT_TRUE(VeskAICloud::saveOwnKey("sk-own"));
-  EXPECT_EQ(VeskAICloud::apiKey(), "sk-own");
-  EXPECT_FALSE(VeskAICloud::usesSharedKey());
-  ASSERT_TRUE(VeskAICloud::saveOwnKey(std::nullopt));
+  ASSERT_TRUE(settings.saveOwnKey("sk-own"));
+  EXPECT_EQ(settings.apiKey(), "sk-own");
+  EXPECT_FALSE(settings.usesSharedKey());
+  ASSERT_TRUE(settings.saveOwnKey(std::nullopt));
 
   // Yesterday's count does not carry over; the next shared reply starts today's at one.
-  defaults->set(SharedQuota::dayKey, "2001-01-01");
-  defaults->set(SharedQuota::countKey, 30);
-  EXPECT_EQ(SharedQuota::used(), 0);
-  EXPECT_EQ(SharedQuota::left(), 30);
-  SharedQuota::advance();
-  EXPECT_EQ(defaults->integer(SharedQuota::countKey), 1);
-  EXPECT_EQ(defaults->string(SharedQuota::dayKey), SharedQuota::today());
+  defaults.set(SharedQuota::dayKey, "2001-01-01");
+  defaults.set(SharedQuota::countKey, 30);
+  EXPECT_EQ(SharedQuota::used(defaults), 0);
+  EXPECT_EQ(SharedQuota::left(defaults), 30);
+  SharedQuota::advance(defaults);
+  EXPECT_EQ(defaults.integer(SharedQuota::countKey), 1);
+  EXPECT_EQ(defaults.string(SharedQuota::dayKey), SharedQuota::today());
 }
 
 TEST_F(CloudClientTest, SharedKeyWithoutTheProviderPrefixIsIgnored) {
-  platform::UserDefaults::standard()->set(VeskAICloud::sharedKeySetting, "not-a-key");
-  EXPECT_FALSE(VeskAICloud::sharedKey());
-  EXPECT_FALSE(VeskAICloud::usesSharedKey());
+  defaults.set(VeskAICloud::sharedKeySetting, "not-a-key");
+  EXPECT_FALSE(settings.sharedKey());
+  EXPECT_FALSE(settings.usesSharedKey());
   // Resolved once: a later change takes effect at the next start.
-  platform::UserDefaults::standard()->set(VeskAICloud::sharedKeySetting, "sk-later");
-  EXPECT_FALSE(VeskAICloud::sharedKey());
+  defaults.set(VeskAICloud::sharedKeySetting, "sk-later");
+  EXPECT_FALSE(settings.sharedKey());
 }
 
 // ---- NVIDIA's verdict ----

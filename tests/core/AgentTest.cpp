@@ -9,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -109,7 +111,8 @@ TEST(Agent, StartReplyStreamsOnItsOwnThread) {
   FixedAgent agent;
   Collector collected;
   std::promise<std::thread::id> finished;
-  auto stream = agent.startReply("ping", collected.sink(), [&] { finished.set_value(std::this_thread::get_id()); });
+  platform::TaskGroup tasks;
+  auto stream = agent.startReply(tasks, "ping", collected.sink(), [&] { finished.set_value(std::this_thread::get_id()); });
   auto done = finished.get_future();
   ASSERT_EQ(done.wait_for(kHang), std::future_status::ready);
   const auto producer = done.get();
@@ -122,10 +125,12 @@ TEST(Agent, StartReplyStreamsOnItsOwnThread) {
 }
 
 TEST(EventStream, CancelStopsASleepingProducerPromptly) {
+  platform::TaskGroup tasks;
   std::promise<void> started;
   std::atomic<bool> sleptThrough = false;
   bool finishCalled = false;
   EventStream<int> stream(
+      tasks,
       [&](const EventSink<int>& sink, std::stop_token stop) {
         sink(1);
         started.set_value();
@@ -143,12 +148,14 @@ TEST(EventStream, CancelStopsASleepingProducerPromptly) {
 }
 
 TEST(EventStream, NothingReachesTheSinkAfterCancelReturns) {
+  platform::TaskGroup tasks;
   // A producer that ignores the stop token for a while still cannot get an event through.
   std::atomic<bool> cancelled = false;
   std::atomic<int> afterCancel = 0;
   std::atomic<int> received = 0;
   std::promise<void> fifth;
   EventStream<int> stream(
+      tasks,
       [](const EventSink<int>& sink, std::stop_token stop) {
         int ignored = 0;
         for (int i = 0;; ++i) {
@@ -170,12 +177,14 @@ TEST(EventStream, NothingReachesTheSinkAfterCancelReturns) {
 }
 
 TEST(EventStream, CancelFromInsideTheSink) {
+  platform::TaskGroup tasks;
   std::vector<int> seen;
   std::promise<void> ended;
   EventStream<int>* self = nullptr;
   std::promise<void> ready;
   auto readyFuture = ready.get_future().share();
   EventStream<int> stream(
+      tasks,
       [&](const EventSink<int>& sink, std::stop_token stop) {
         readyFuture.wait();
         for (int i = 0; i < 5 && !stop.stop_requested(); ++i) sink(i);
@@ -193,9 +202,11 @@ TEST(EventStream, CancelFromInsideTheSink) {
 }
 
 TEST(EventStream, AThrowingProducerStillFinishes) {
+  platform::TaskGroup tasks;
   std::promise<void> finished;
   std::vector<int> seen;
   EventStream<int> stream(
+      tasks,
       [](const EventSink<int>& sink, std::stop_token) {
         sink(7);
         throw std::runtime_error("model crashed");
@@ -207,10 +218,12 @@ TEST(EventStream, AThrowingProducerStillFinishes) {
 }
 
 TEST(EventStream, DestructionCancels) {
+  platform::TaskGroup tasks;
   std::promise<void> started;
   std::atomic<bool> sleptThrough = true;
   auto destroyed = std::async(std::launch::async, [&] {
     EventStream<int> stream(
+      tasks,
         [&](const EventSink<int>&, std::stop_token stop) {
           started.set_value();
           sleptThrough = waitFor(stop, 1h);
@@ -220,6 +233,82 @@ TEST(EventStream, DestructionCancels) {
   });
   ASSERT_EQ(destroyed.wait_for(kHang), std::future_status::ready);
   EXPECT_FALSE(sleptThrough);
+}
+
+// A consumer may drop the stream from inside its own onFinish (or sink): the producer's thread cannot
+// join itself, so the group joins it, and nothing is left running or unjoined.
+TEST(EventStream, DroppedOnItsOwnThreadIsJoinedByItsGroup) {
+  platform::TaskGroup tasks;
+  std::optional<EventStream<int>> stream;
+  std::promise<void> go, dropped;
+  auto started = go.get_future().share();
+  std::vector<int> seen;
+  stream.emplace(
+      tasks,
+      [started](const EventSink<int>& sink, std::stop_token) {
+        started.wait();
+        sink(1);
+      },
+      [&](int i) { seen.push_back(i); },
+      [&] {
+        stream.reset();
+        dropped.set_value();
+      });
+  go.set_value();
+  ASSERT_EQ(dropped.get_future().wait_for(kHang), std::future_status::ready);
+  EXPECT_FALSE(stream);
+  auto joined = std::async(std::launch::async, [&] { tasks.wait(); });
+  ASSERT_EQ(joined.wait_for(kHang), std::future_status::ready);
+  EXPECT_EQ(tasks.size(), 0u);
+  EXPECT_EQ(seen, std::vector<int>{1});
+}
+
+// A stream dropped inside its sink stops its producer; the group's end joins the thread.
+TEST(EventStream, DroppedInsideItsSinkStopsAndTheGroupJoinsIt) {
+  std::atomic<bool> sleptThrough = true;
+  std::promise<void> dropped;
+  auto ended = std::async(std::launch::async, [&] {
+    platform::TaskGroup tasks;
+    auto stream = std::make_unique<EventStream<int>>();
+    std::promise<void> go;
+    auto started = go.get_future().share();
+    *stream = EventStream<int>(
+        tasks,
+        [&, started](const EventSink<int>& sink, std::stop_token stop) {
+          started.wait();
+          sink(1);
+          sleptThrough = waitFor(stop, 1h);
+        },
+        [&](int) {
+          stream.reset();
+          dropped.set_value();
+        });
+    go.set_value();
+    dropped.get_future().wait();
+  });  // the group goes here, joining the producer
+  ASSERT_EQ(ended.wait_for(kHang), std::future_status::ready);
+  EXPECT_FALSE(sleptThrough);
+}
+
+TEST(EventStream, StoppingTheGroupEndsItsStreams) {
+  platform::TaskGroup tasks;
+  std::promise<void> started;
+  std::atomic<bool> sleptThrough = true;
+  bool finishCalled = false;
+  EventStream<int> stream(
+      tasks,
+      [&](const EventSink<int>&, std::stop_token stop) {
+        started.set_value();
+        sleptThrough = waitFor(stop, 1h);
+      },
+      [](int) {}, [&] { finishCalled = true; });
+  started.get_future().wait();
+  tasks.requestStop();
+  auto joined = std::async(std::launch::async, [&] { stream.wait(); });
+  ASSERT_EQ(joined.wait_for(kHang), std::future_status::ready);
+  EXPECT_FALSE(sleptThrough);
+  EXPECT_FALSE(finishCalled);
+  EXPECT_TRUE(stream.finished());
 }
 
 TEST(EventStream, WaitForAndLinkedStops) {

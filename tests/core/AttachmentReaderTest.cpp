@@ -489,7 +489,8 @@ TEST(AttachmentReader, ChipLines) {
 }
 
 TEST_F(AttachmentReaderFiles, ReadsInTheBackground) {
-  auto pending = AttachmentReader::read(at("notes.txt"));
+  platform::TaskGroup tasks;
+  auto pending = AttachmentReader::read(tasks, at("notes.txt"));
   const Attachment a = pending.get();
   EXPECT_EQ(a.text, "Lunch with Ann on Friday.\nBring the receipts.\n");
 }

@@ -82,13 +82,14 @@ class HoldingClock final : public AgentClock {
 };
 
 TEST(ScriptedAgent, EndingTheStreamStopsThePlaying) {
+  platform::TaskGroup tasks;
   const ScriptedAgent agent(1, std::make_shared<HoldingClock>());
   std::mutex mutex;
   std::vector<std::string> events;
   std::promise<void> firstPiece;
   bool signalled = false;
   bool finished = false;
-  auto stream = agent.stream(Script{{}, {TextBlock{"one two three"}, CardBlock{Card::memory("m")}}},
+  auto stream = agent.stream(tasks, Script{{}, {TextBlock{"one two three"}, CardBlock{Card::memory("m")}}},
                              [&](const AgentEvent& e) {
                                std::lock_guard lock(mutex);
                                events.push_back(describe(e));
@@ -107,9 +108,10 @@ TEST(ScriptedAgent, EndingTheStreamStopsThePlaying) {
 }
 
 TEST(ScriptedAgent, SayStreamsOneTextBlock) {
+  platform::TaskGroup tasks;
   std::promise<std::vector<std::string>> done;
   std::vector<std::string> events;
-  auto stream = ScriptedAgent(0).say("No text in that file.", [&](const AgentEvent& e) { events.push_back(describe(e)); },
+  auto stream = ScriptedAgent(0).say(tasks, "No text in that file.", [&](const AgentEvent& e) { events.push_back(describe(e)); },
                                      [&] { done.set_value(events); });
   EXPECT_EQ(done.get_future().get(), (std::vector<std::string>{"steps:0", "block:text:", "text:No ", "text:text ",
                                                                "text:in ", "text:that ", "text:file. "}));

@@ -57,58 +57,59 @@ class SecretsTest : public testing::Test {
   void SetUp() override {
     // A fresh app identifier per test keeps runs apart in a shared keyring.
     appId_ = "test.brisel." + platform::Uuid::random().uuidString();
-    platform::UserDefaults::standard()->set(SecretStore::appIdentifierKey, appId_);
+    defaults_.set(SecretStore::appIdentifierKey, appId_);
   }
 
   std::string service() const { return appId_ + ".connectors"; }
 
   test::TempHome home_;
+  platform::UserDefaults defaults_{home_.configHome() / "Brisel" / "defaults.json"};
   std::string appId_;
 };
 
 TEST_F(SecretsTest, ServiceFollowsTheAppIdentifierSetting) {
-  EXPECT_EQ(Secrets::service(), service());
-  platform::UserDefaults::standard()->remove(SecretStore::appIdentifierKey);
-  EXPECT_EQ(Secrets::service(), "app.brisel.connectors");
-  EXPECT_EQ(SecretStore::forApp(".wallet").service(), "app.brisel.wallet");
+  EXPECT_EQ(Secrets::service(defaults_), service());
+  defaults_.remove(SecretStore::appIdentifierKey);
+  EXPECT_EQ(Secrets::service(defaults_), "app.brisel.connectors");
+  EXPECT_EQ(SecretStore::forApp(defaults_, ".wallet").service(), "app.brisel.wallet");
 }
 
 TEST_F(SecretsTest, SetsReadsUpdatesAndDeletes) {
   const std::string key(Secrets::binanceSecret);
-  EXPECT_EQ(Secrets::get(key), std::nullopt) << "never stored";
+  EXPECT_EQ(Secrets::get(defaults_, key), std::nullopt) << "never stored";
 
-  ASSERT_TRUE(Secrets::set("first-s3cret", key));
-  EXPECT_EQ(Secrets::get(key), "first-s3cret");
+  ASSERT_TRUE(Secrets::set(defaults_, "first-s3cret", key));
+  EXPECT_EQ(Secrets::get(defaults_, key), "first-s3cret");
   EXPECT_EQ(lookup(service(), key), "first-s3cret") << "stored under the service and account attributes";
 
-  ASSERT_TRUE(Secrets::set("second-s3cret \u00E9\U0001F511", key));
-  EXPECT_EQ(Secrets::get(key), "second-s3cret \u00E9\U0001F511");
+  ASSERT_TRUE(Secrets::set(defaults_, "second-s3cret \u00E9\U0001F511", key));
+  EXPECT_EQ(Secrets::get(defaults_, key), "second-s3cret \u00E9\U0001F511");
   EXPECT_EQ(itemCount(service(), key), 1) << "updated in place, not added again";
 
-  ASSERT_TRUE(Secrets::set(std::string(), key)) << "an empty value deletes";
-  EXPECT_EQ(Secrets::get(key), std::nullopt);
+  ASSERT_TRUE(Secrets::set(defaults_, std::string(), key)) << "an empty value deletes";
+  EXPECT_EQ(Secrets::get(defaults_, key), std::nullopt);
   EXPECT_EQ(lookup(service(), key), "");
   EXPECT_EQ(itemCount(service(), key), 0);
 
-  ASSERT_TRUE(Secrets::set("again", key));
-  ASSERT_TRUE(Secrets::set(std::nullopt, key)) << "an absent value deletes";
-  EXPECT_EQ(Secrets::get(key), std::nullopt);
-  EXPECT_TRUE(Secrets::set(std::nullopt, "never.stored")) << "deleting nothing succeeds";
+  ASSERT_TRUE(Secrets::set(defaults_, "again", key));
+  ASSERT_TRUE(Secrets::set(defaults_, std::nullopt, key)) << "an absent value deletes";
+  EXPECT_EQ(Secrets::get(defaults_, key), std::nullopt);
+  EXPECT_TRUE(Secrets::set(defaults_, std::nullopt, "never.stored")) << "deleting nothing succeeds";
 }
 
 TEST_F(SecretsTest, KeepsKeysAndServicesApart) {
-  ASSERT_TRUE(Secrets::set("k", std::string(Secrets::binanceKey)));
-  ASSERT_TRUE(Secrets::set("s", std::string(Secrets::binanceSecret)));
-  ASSERT_TRUE(Secrets::set("t", Secrets::mcpToken("server-1")));
-  EXPECT_EQ(Secrets::get(Secrets::binanceKey), "k");
-  EXPECT_EQ(Secrets::get(Secrets::binanceSecret), "s");
+  ASSERT_TRUE(Secrets::set(defaults_, "k", std::string(Secrets::binanceKey)));
+  ASSERT_TRUE(Secrets::set(defaults_, "s", std::string(Secrets::binanceSecret)));
+  ASSERT_TRUE(Secrets::set(defaults_, "t", Secrets::mcpToken("server-1")));
+  EXPECT_EQ(Secrets::get(defaults_, Secrets::binanceKey), "k");
+  EXPECT_EQ(Secrets::get(defaults_, Secrets::binanceSecret), "s");
   EXPECT_EQ(lookup(service(), "mcp.server-1"), "t");
 
   // The same key under another app identifier is another item.
   const SecretStore other(appId_ + ".wallet");
   EXPECT_EQ(other.read(Secrets::binanceKey).status, SecretStore::Status::notFound);
   ASSERT_EQ(other.add(Secrets::binanceKey, "w"), SecretStore::Status::success);
-  EXPECT_EQ(Secrets::get(Secrets::binanceKey), "k");
+  EXPECT_EQ(Secrets::get(defaults_, Secrets::binanceKey), "k");
   EXPECT_EQ(other.remove(Secrets::binanceKey), SecretStore::Status::success);
   EXPECT_EQ(other.remove(Secrets::binanceKey), SecretStore::Status::notFound);
 }
@@ -116,8 +117,8 @@ TEST_F(SecretsTest, KeepsKeysAndServicesApart) {
 TEST_F(SecretsTest, ReadsItemsWrittenByOtherTools) {
   secretTool({"store", "--label=from the command line", "service", service(), "account", "vesk-ai-cloud.api-key"},
              "sk-outside");
-  EXPECT_EQ(Secrets::get(Secrets::cloudAPIKey), "sk-outside");
-  ASSERT_TRUE(Secrets::set("sk-replaced", std::string(Secrets::cloudAPIKey)));
+  EXPECT_EQ(Secrets::get(defaults_, Secrets::cloudAPIKey), "sk-outside");
+  ASSERT_TRUE(Secrets::set(defaults_, "sk-replaced", std::string(Secrets::cloudAPIKey)));
   EXPECT_EQ(lookup(service(), "vesk-ai-cloud.api-key"), "sk-replaced");
   EXPECT_EQ(itemCount(service(), "vesk-ai-cloud.api-key"), 1);
 }
@@ -126,7 +127,7 @@ TEST_F(SecretsTest, BytesThatAreNotUtf8ReadAsNothing) {
   const SecretStore store(service());
   ASSERT_EQ(store.add("binary", std::string("\xC3\x28\xFF", 3)), SecretStore::Status::success);
   EXPECT_EQ(store.read("binary").value, std::string("\xC3\x28\xFF", 3));
-  EXPECT_EQ(Secrets::get("binary"), std::nullopt);
+  EXPECT_EQ(Secrets::get(defaults_, "binary"), std::nullopt);
 }
 
 // Without a reachable keyring every call fails quietly: nothing read, false from set, and no secret
@@ -138,8 +139,8 @@ TEST_F(SecretsTest, UnreachableKeyringFailsWithoutLeaking) {
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brisel-test-bus", 1);
   EXPECT_EXIT(
       {
-        const bool stored = Secrets::set("hunter2-very-secret", "binance.secret");
-        const bool read = Secrets::get("binance.secret").has_value();
+        const bool stored = Secrets::set(defaults_, "hunter2-very-secret", "binance.secret");
+        const bool read = Secrets::get(defaults_, "binance.secret").has_value();
         std::exit(!stored && !read ? 0 : 1);
       },
       testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("hunter2")));

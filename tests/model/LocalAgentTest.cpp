@@ -4,7 +4,9 @@
 
 #include "LocalModelFolder.h"
 #include "ModelTestSupport.h"
+#include "model/runtime/ThreadPool.h"
 #include "model/runtime/TokenizerBridge.h"
+#include "platform/TaskGroup.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +84,7 @@ class LocalAgentTest : public ::testing::Test {
       std::ofstream(modelFolder() / ModelStore::readyMarker)
           << ModelStore::readyMarkerText(ModelStore::fileSet(*ModelCatalog::spec(id).pin()));
     }
-    auto store = std::make_unique<TestStore>(executor, home.dataHome() / "Brisel" / "Models");
+    auto store = std::make_unique<TestStore>(executor, parts.dependencies(), home.dataHome() / "Brisel" / "Models");
     EXPECT_EQ(store->selectedID().get(), id);
     return store;
   }
@@ -94,7 +96,7 @@ class LocalAgentTest : public ::testing::Test {
     std::mutex mutex;
     std::vector<std::string> events;
     std::atomic<bool> cancel = false;
-    auto stream = agent.startReply(prompt, [&](const AgentEvent& event) {
+    auto stream = agent.startReply(tasks, prompt, [&](const AgentEvent& event) {
       std::lock_guard lock(mutex);
       events.push_back(describe(event));
       if (cancelAt && cancelAt(events.back())) cancel = true;
@@ -114,7 +116,11 @@ class LocalAgentTest : public ::testing::Test {
   brisel::test::TempHome home;
   test::FixedMemory memory{16 * test::GiB};
   test::ScopedEnv testRunner{"XCTestConfigurationFilePath", "1"};
+  test::StoreParts parts;
+  runtime::ThreadPool pool{runtime::ThreadPool::configuredThreadCount()};
+  runtime::ModelFactory factory{pool};
   support::ManualExecutor executor;
+  platform::TaskGroup tasks;  // the replies' streams
   std::string id;
   std::string name;
 };
@@ -125,14 +131,14 @@ bool contains(const std::vector<std::string>& events, const std::string& event) 
 
 TEST_F(LocalAgentTest, WithoutAReadyModelOnlyTheNotice) {
   auto store = makeStore(false);
-  LocalAgent agent(store.get());
+  LocalAgent agent(*store, factory);
   EXPECT_EQ(reply(agent, "hello"), std::vector<std::string>{"text:The on-device model isn't downloaded yet."});
   EXPECT_FALSE(agent.engine().hasModel());
 }
 
 TEST_F(LocalAgentTest, AModelThatFailsToLoad) {
   auto store = makeStore(true, /*broken=*/true);
-  LocalAgent agent(store.get());
+  LocalAgent agent(*store, factory);
   const std::vector<std::string> expected = {
       "status:Waking up " + name + "…",
       "steps:0",
@@ -150,7 +156,7 @@ TEST_F(LocalAgentTest, RepliesThroughTheToolLoop) {
   auto toolbox = std::make_shared<FakeToolbox>();
   std::mutex statsMutex;
   std::vector<GenerationStats> stats;
-  LocalAgent agent(store.get(), toolbox, [&](const GenerationStats& s) {
+  LocalAgent agent(*store, factory, toolbox, [&](const GenerationStats& s) {
     std::lock_guard lock(statsMutex);
     stats.push_back(s);
   });
@@ -189,7 +195,7 @@ TEST_F(LocalAgentTest, RepliesThroughTheToolLoop) {
 
 TEST_F(LocalAgentTest, ContextChangesWaitForANewConversation) {
   auto store = makeStore(true);
-  LocalAgent agent(store.get());
+  LocalAgent agent(*store, factory);
   agent.setContext("Ana", {"Prefers euros."});
   EXPECT_NE(agent.chat().system().find("The user wants to be called Ana."), std::string::npos)
       << "an empty conversation takes it at once";
@@ -221,7 +227,7 @@ TEST_F(LocalAgentTest, ContextChangesWaitForANewConversation) {
 // length-limit notice.
 TEST_F(LocalAgentTest, InterruptionNotices) {
   auto store = makeStore(true);
-  LocalAgent agent(store.get());
+  LocalAgent agent(*store, factory);
   struct Case {
     LocalEngine::Interruption interruption;
     std::string notice;
@@ -238,7 +244,7 @@ TEST_F(LocalAgentTest, InterruptionNotices) {
     std::once_flag once;
     std::vector<std::string> events;
     std::mutex mutex;
-    auto stream = agent.startReply("hello", [&](const AgentEvent& event) {
+    auto stream = agent.startReply(tasks, "hello", [&](const AgentEvent& event) {
       std::lock_guard lock(mutex);
       events.push_back(describe(event));
       if (event.getIf<AgentEvent::Text>())
@@ -276,7 +282,7 @@ TEST(GenerationStatsText, Description) {
 TEST_F(LocalAgentTest, HybridNoticesFollowTheStore) {
   auto store = makeStore(false);
   std::vector<std::string> downloads;
-  HybridAgent agent(store.get(), [&](const std::string& model) { downloads.push_back(model); });
+  HybridAgent agent(*store, factory, [&](const std::string& model) { downloads.push_back(model); });
   const auto spec = ModelCatalog::spec(id);
   const std::string size = core::byteCountText(std::uint64_t(spec.approxBytes));
   const std::string title = HybridAgent::downloadTitle(spec);
@@ -318,7 +324,7 @@ TEST_F(LocalAgentTest, HybridNoticesFollowTheStore) {
 
 TEST_F(LocalAgentTest, HybridWithAReadyModelForwardsTheLocalReply) {
   auto store = makeStore(true);
-  HybridAgent agent(store.get());
+  HybridAgent agent(*store, factory);
   agent.local().waitForBackgroundWork();
   EXPECT_FALSE(agent.local().engine().hasModel()) << "nothing loads under a test runner";
   const auto events = reply(agent, "hello", [](const std::string& e) { return e.rfind("text:", 0) == 0; });
@@ -331,7 +337,7 @@ TEST_F(LocalAgentTest, HybridWithAReadyModelForwardsTheLocalReply) {
 TEST_F(LocalAgentTest, HybridWarmsUpOutsideATestRunner) {
   auto store = makeStore(true);
   test::ScopedEnv app("XCTestConfigurationFilePath", std::nullopt);
-  HybridAgent agent(store.get());
+  HybridAgent agent(*store, factory);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (agent.local().engine().cacheState().tokens.empty() && std::chrono::steady_clock::now() < deadline) {
     executor.drain();

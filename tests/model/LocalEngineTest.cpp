@@ -3,6 +3,7 @@
 #include "LocalModelFolder.h"
 #include "model/runtime/TokenizerBridge.h"
 #include "platform/AtomicFile.h"
+#include "model/runtime/ThreadPool.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ class LocalEngineTest : public ::testing::Test {
   }
 
   brisel::test::TempHome home;
+  runtime::ThreadPool pool{runtime::ThreadPool::configuredThreadCount()};
+  runtime::ModelFactory factory{pool};
 };
 
 const std::string kSystem = "<|im_start|>system\nYou are a helpful assistant on this computer.<|im_end|>\n";
@@ -154,7 +157,7 @@ TEST_F(LocalEngineTest, FamilyStaysThinkingAcrossLoadsAfterRewrite) {
   test::setTokenizerConfig(folder(), "chat_template", "{{ messages }}");  // nothing to detect there
   for (int launch = 0; launch < 2; ++launch) {
     SCOPED_TRACE(launch);
-    LocalEngine engine;
+    LocalEngine engine(factory);
     ASSERT_TRUE(engine.load(kID, folder()).has_value());
     EXPECT_EQ(engine.family(), Family::thinking);
     EXPECT_EQ(*platform::readFile(folder() / "chat_template.jinja"), LocalEngine::closedThinkTemplate());
@@ -164,7 +167,7 @@ TEST_F(LocalEngineTest, FamilyStaysThinkingAcrossLoadsAfterRewrite) {
 // ---- Loading and unloading ----
 
 TEST_F(LocalEngineTest, LoadOnceJoinAndUnload) {
-  LocalEngine engine;
+  LocalEngine engine(factory);
   EXPECT_FALSE(engine.hasModel());
   EXPECT_THROW(generate(engine, kFirst, 1), GenerationCancelled);
 
@@ -200,7 +203,7 @@ TEST_F(LocalEngineTest, OverlappingLoadsOfTwoModelsStayConsistent) {
   test::setTokenizerConfig(other, "chat_template", "{{ messages }}");
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    LocalEngine engine;
+    LocalEngine engine(factory);
     std::thread first([&] { engine.load("owner/Model-Lite", folder()); });
     std::thread second([&] { engine.load("owner/Plain", other); });
     first.join();
@@ -217,7 +220,7 @@ TEST_F(LocalEngineTest, OverlappingLoadsOfTwoModelsStayConsistent) {
 }
 
 TEST_F(LocalEngineTest, FailedLoadLeavesNothingLoaded) {
-  LocalEngine engine;
+  LocalEngine engine(factory);
   ASSERT_TRUE(engine.load(kID, folder()));
   const auto broken = home.root() / "broken";
   test::writeModelFolder(broken);
@@ -229,7 +232,7 @@ TEST_F(LocalEngineTest, FailedLoadLeavesNothingLoaded) {
 }
 
 TEST_F(LocalEngineTest, UnloadStopsARunningGeneration) {
-  LocalEngine engine;
+  LocalEngine engine(factory);
   ASSERT_TRUE(engine.load(kID, folder()));
   std::atomic<bool> started = false;
   std::exception_ptr failure;
@@ -252,7 +255,7 @@ TEST_F(LocalEngineTest, UnloadStopsARunningGeneration) {
 // ---- The prompt cache ----
 
 TEST_F(LocalEngineTest, PromptCacheReuse) {
-  LocalEngine engine;
+  LocalEngine engine(factory);
   ASSERT_TRUE(engine.load(kID, folder()));
   const std::string second = kFirst + "It is about three thousand dollars.<|im_end|>\n<|im_start|>user\nAnd bitcoin?<|im_end|>\n";
   const std::string diverged = kSystem + "<|im_start|>user\nSend ten dollars to my sister.<|im_end|>\n";
@@ -290,13 +293,13 @@ TEST_F(LocalEngineTest, PromptCacheReuse) {
 
 TEST_F(LocalEngineTest, SamePromptGivesSameReplyWhateverTheCache) {
   // Greedy decoding: a reply over a trimmed cache must equal the reply computed from scratch.
-  LocalEngine warm;
+  LocalEngine warm(factory);
   ASSERT_TRUE(warm.load(kID, folder()));
   const std::string longer = kFirst + "It is about three thousand dollars.<|im_end|>\n";
   generate(warm, longer, 6);
   const auto reused = generate(warm, kFirst, 6);
 
-  LocalEngine cold;
+  LocalEngine cold(factory);
   ASSERT_TRUE(cold.load(kID, folder()));
   const auto fresh = generate(cold, kFirst, 6);
   EXPECT_EQ(reused.text, fresh.text);
@@ -310,7 +313,7 @@ TEST_F(LocalEngineTest, CutAtTheTokenLimit) {
   std::string textBefore;
   int n = 0;
   {
-    LocalEngine engine;
+    LocalEngine engine(factory);
     ASSERT_TRUE(engine.load(kID, folder()));
     generate(engine, kFirst, 8);
     const auto state = engine.cacheState();
@@ -323,7 +326,7 @@ TEST_F(LocalEngineTest, CutAtTheTokenLimit) {
     }
     ASSERT_GT(n, 1) << "the model repeats one token";
     EXPECT_TRUE(engine.cacheState().cut) << "8 ordinary tokens at a limit of 8";
-    LocalEngine again;
+    LocalEngine again(factory);
     ASSERT_TRUE(again.load(kID, folder()));
     textBefore = generate(again, kFirst, n - 1).text;
     EXPECT_TRUE(again.cacheState().cut);
@@ -334,7 +337,7 @@ TEST_F(LocalEngineTest, CutAtTheTokenLimit) {
   const auto token = tokenizer().convertIdToToken(generated[std::size_t(n - 1)]);
   ASSERT_TRUE(token);
   test::setTokenizerConfig(stopFolder, "eos_token", *token);
-  LocalEngine engine;
+  LocalEngine engine(factory);
   ASSERT_TRUE(engine.load(kID, stopFolder));
   const auto outcome = generate(engine, kFirst, n);
   EXPECT_EQ(outcome.info.generationTokenCount, n);
@@ -343,7 +346,7 @@ TEST_F(LocalEngineTest, CutAtTheTokenLimit) {
 }
 
 TEST_F(LocalEngineTest, ReplyAtTheFullLimitSetsLastCut) {
-  LocalEngine engine;
+  LocalEngine engine(factory);
   ASSERT_TRUE(engine.load(kID, folder()));
   const auto outcome = generate(engine, kFirst, std::nullopt);
   EXPECT_EQ(outcome.info.generationTokenCount, 1024);
@@ -357,7 +360,7 @@ TEST_F(LocalEngineTest, ReplyAtTheFullLimitSetsLastCut) {
 }
 
 TEST_F(LocalEngineTest, InterruptionRefusesGenerationUntilTheNextReply) {
-  LocalEngine engine;
+  LocalEngine engine(factory);
   ASSERT_TRUE(engine.load(kID, folder()));
   engine.beginReply();
   engine.interrupt(LocalEngine::Interruption::background);

@@ -4,6 +4,7 @@
 #include "model/download/DownloadError.h"
 #include "model/download/FileDownload.h"
 #include "model/engine/HybridAgent.h"
+#include "model/runtime/ThreadPool.h"
 #include "model/download/PieceAssembler.h"
 #include "model/store/DurableFiles.h"
 #include "model/store/ModelStore.h"
@@ -66,7 +67,7 @@ struct FakeSleeper {
 class ModelDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store = std::make_unique<ModelStore>(executor, root());
+    store = std::make_unique<ModelStore>(executor, parts.dependencies(), root());
     environment.sleep = sleeper.sleeper();
     environment.networkSatisfied = [this] { return online.load(); };
     environment.networkExpensive = [] { return false; };
@@ -89,6 +90,7 @@ class ModelDownloadTest : public ::testing::Test {
   }
 
   brisel::test::TempHome home;
+  test::StoreParts parts;
   support::ManualExecutor executor;
   FakeSleeper sleeper;
   std::atomic<bool> online{true};
@@ -201,8 +203,9 @@ TEST_F(ModelDownloadTest, ReadyMarker) {
   const fs::path dir = root() / "a" / "b";
   writeBytes(dir / CachedManifest::filesCache, "{}");
   const std::string digest(64, 'e');
+  DurableFiles files;
   ModelStore::writeReadyMarker({{"config.json", 1204, "", std::nullopt}, {"model.safetensors", 42, digest, std::nullopt}},
-                               dir);
+                               dir, files);
   EXPECT_EQ(readBytes(dir / ModelStore::readyMarker), "config.json 1204 -\nmodel.safetensors 42 " + digest);
   EXPECT_FALSE(fs::exists(dir / CachedManifest::filesCache));
   EXPECT_EQ(ModelStore::readyMarkerText({}), "");
@@ -217,12 +220,12 @@ TEST_F(ModelDownloadTest, FileSetKeepsTopLevelModelFiles) {
 }
 
 TEST_F(ModelDownloadTest, ClearDownloadingOnlyForItsModel) {
-  auto defaults = platform::UserDefaults::standard();
-  defaults->set("brisel.model.downloading", "a/y");
+  auto& defaults = parts.defaults;
+  defaults.set("brisel.model.downloading", "a/y");
   store->clearDownloading("a/x");
-  EXPECT_EQ(defaults->string("brisel.model.downloading"), "a/y");
+  EXPECT_EQ(defaults.string("brisel.model.downloading"), "a/y");
   store->clearDownloading("a/y");
-  EXPECT_FALSE(defaults->string("brisel.model.downloading"));
+  EXPECT_FALSE(defaults.string("brisel.model.downloading"));
 }
 
 TEST_F(ModelDownloadTest, ReadyMarkerOfAnotherPinIsNotTrusted) {
@@ -230,17 +233,17 @@ TEST_F(ModelDownloadTest, ReadyMarkerOfAnotherPinIsNotTrusted) {
   const auto pin = *ModelCatalog::spec(id).pin();
   auto files = ModelStore::fileSet(pin);
   writeBytes(root() / id / ModelStore::readyMarker, ModelStore::readyMarkerText(files));
-  EXPECT_EQ(ModelStore(executor, root()).state(id), State::ready());
+  EXPECT_EQ(ModelStore(executor, parts.dependencies(), root()).state(id), State::ready());
   files.front().sha256 = std::string(64, '0');  // the pin has changed since this marker was written
   writeBytes(root() / id / ModelStore::readyMarker, ModelStore::readyMarkerText(files));
-  EXPECT_EQ(ModelStore(executor, root()).state(id), State::notDownloaded());
+  EXPECT_EQ(ModelStore(executor, parts.dependencies(), root()).state(id), State::notDownloaded());
 }
 
 // MARK: - Delete, cancel, waits and texts
 
 TEST_F(ModelDownloadTest, DeleteClearsTheModel) {
   const std::string id = "test/Gone";
-  auto defaults = platform::UserDefaults::standard();
+  auto& defaults = parts.defaults;
   writeBytes(root() / id / "config.json", "{}");
   writeBytes(root() / id / ModelStore::readyMarker, "");
   store->setReceived(id, 5);
@@ -249,8 +252,8 @@ TEST_F(ModelDownloadTest, DeleteClearsTheModel) {
   store->setCellularAsk(id);
   store->answerCellular(false);
   EXPECT_EQ(store->waitingForWiFi().get(), id);
-  EXPECT_EQ(defaults->string("brisel.model.waitForWiFi"), id);
-  defaults->set("brisel.model.downloading", id);
+  EXPECT_EQ(defaults.string("brisel.model.waitForWiFi"), id);
+  defaults.set("brisel.model.downloading", id);
   std::vector<std::string> observed;
   store->onDelete([&](const std::string& deleted) {
     observed.push_back(deleted);
@@ -261,8 +264,8 @@ TEST_F(ModelDownloadTest, DeleteClearsTheModel) {
   EXPECT_EQ(observed, std::vector<std::string>{id});
   EXPECT_FALSE(fs::exists(root() / id));
   EXPECT_FALSE(store->waitingForWiFi().get());
-  EXPECT_FALSE(defaults->string("brisel.model.waitForWiFi"));
-  EXPECT_FALSE(defaults->string("brisel.model.downloading"));
+  EXPECT_FALSE(defaults.string("brisel.model.waitForWiFi"));
+  EXPECT_FALSE(defaults.string("brisel.model.downloading"));
   EXPECT_FALSE(store->received().get().contains(id));
   EXPECT_EQ(store->state(id), State::notDownloaded());
 }
@@ -427,7 +430,7 @@ class ModelFetchTest : public ModelDownloadTest {
  protected:
   void SetUp() override {
     ModelDownloadTest::SetUp();
-    test::useHosts(mirror.origin(), hub.origin(), hub.origin());
+    test::useHosts(parts.defaults, mirror.origin(), hub.origin(), hub.origin());
   }
 
   fs::path folder() const { return root() / TinyModel::id; }
@@ -511,7 +514,7 @@ TEST_F(ModelFetchTest, DownloadScenarios) {
       }
       last = state.fraction;
     }
-    EXPECT_FALSE(platform::UserDefaults::standard()->string("brisel.model.downloading"));
+    EXPECT_FALSE(parts.defaults.string("brisel.model.downloading"));
     if (c.outcome == State::ready()) {
       expectPlaced();
       EXPECT_EQ(store->totals().get().at(id), 2600);
@@ -608,12 +611,31 @@ TEST(DurableFiles, PlacingAFileThatIsNotThereMovesNothing) {
   EXPECT_EQ(readBytes(folder / "kept"), "old");
 }
 
+// The store going away in the middle of a transfer stops its download and joins the worker; what
+// the worker had posted to the main executor finds no store and does nothing.
+TEST_F(ModelFetchTest, DestroyingTheStoreStopsARunningDownload) {
+  model.heldPiece = 2;
+  store->download(TinyModel::id);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!model.held && std::chrono::steady_clock::now() < deadline) {
+    executor.waitForJob(10ms);
+    executor.drain();
+  }
+  ASSERT_TRUE(model.held);
+  store.reset();
+  model.released = true;
+  executor.drain();
+  EXPECT_TRUE(parts.session.runningKeys().empty());
+  // The next store on the same folder picks up the running download's record.
+  EXPECT_EQ(parts.defaults.string("brisel.model.downloading"), TinyModel::id);
+}
+
 TEST_F(ModelFetchTest, ACancelledDownloadResumesWithOnlyTheMissingPieces) {
   const std::string id = TinyModel::id;
   model.heldPiece = 2;
   store->download(id);
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while ((!model.held || PieceAssembler::shared().merged(folder() / "model.safetensors").size() < 2 ||
+  while ((!model.held || parts.assembler.merged(folder() / "model.safetensors").size() < 2 ||
           !fs::exists(folder() / "config.json")) &&
          std::chrono::steady_clock::now() < deadline) {
     executor.waitForJob(10ms);
@@ -623,7 +645,7 @@ TEST_F(ModelFetchTest, ACancelledDownloadResumesWithOnlyTheMissingPieces) {
   finish(id);
   model.released = true;
   EXPECT_EQ(store->state(id), State::notDownloaded());
-  EXPECT_EQ(PieceAssembler::shared().merged(folder() / "model.safetensors"), (std::set<int>{0, 1}));
+  EXPECT_EQ(parts.assembler.merged(folder() / "model.safetensors"), (std::set<int>{0, 1}));
 
   model.heldPiece = -1;
   const auto mirrorBefore = fileRequests(mirror).size();
@@ -665,18 +687,20 @@ TEST_F(ModelFetchTest, DownloadIsIdempotentAndSkipsReadyModels) {
   EXPECT_EQ(store->state(id), State::ready());
   const auto requests = fileRequests(mirror).size();
   EXPECT_EQ(requests, 4u);  // config.json and three pieces, once each
-  platform::UserDefaults::standard()->remove("brisel.model.autoStarted");
+  parts.defaults.remove("brisel.model.autoStarted");
   store->setCellularAsk(id);
   store->download(id);
   EXPECT_FALSE(store->isDownloading(id));
   EXPECT_FALSE(store->cellularAsk().get());
-  EXPECT_EQ(platform::UserDefaults::standard()->boolean("brisel.model.autoStarted"), true);
+  EXPECT_EQ(parts.defaults.boolean("brisel.model.autoStarted"), true);
 }
 
 TEST_F(ModelFetchTest, TheHybridAgentsOfferBringsTheModelToReady) {
   const std::string id = TinyModel::id;
   store->select(id);
-  HybridAgent agent(store.get());
+  runtime::ThreadPool pool(1);
+  runtime::ModelFactory factory(pool);
+  HybridAgent agent(*store, factory);
   std::vector<core::AgentEvent> events;
   std::thread reply([&] {
     agent.reply(HybridAgent::downloadTitle(ModelCatalog::spec(id)), [&](const core::AgentEvent& event) {
@@ -735,10 +759,10 @@ TEST_F(ModelFetchTest, DeleteDuringADownloadStartsTheNextFromZero) {
 }
 
 TEST_F(ModelFetchTest, StartupResumesTheSavedDownload) {
-  auto defaults = platform::UserDefaults::standard();
-  defaults->set("brisel.model.downloading", ModelCatalog::liteID());
-  defaults->set("brisel.model.autoStarted", true);
-  auto restarted = std::make_unique<ModelStore>(executor, root());
+  auto& defaults = parts.defaults;
+  defaults.set("brisel.model.downloading", ModelCatalog::liteID());
+  defaults.set("brisel.model.autoStarted", true);
+  auto restarted = std::make_unique<ModelStore>(executor, parts.dependencies(), root());
   restarted->setDownloadEnvironment(environment);
   EXPECT_FALSE(restarted->isDownloading(ModelCatalog::liteID()));
   executor.drain();
@@ -752,7 +776,7 @@ TEST_F(ModelFetchTest, StartupResumesTheSavedDownload) {
   }
   EXPECT_EQ(restarted->state(ModelCatalog::liteID()), State::notDownloaded());
   // A download that ended, however it ended, is not resumed at the next launch.
-  EXPECT_FALSE(defaults->string("brisel.model.downloading"));
+  EXPECT_FALSE(defaults.string("brisel.model.downloading"));
 }
 
 TEST_F(ModelFetchTest, AutoStartRunsOncePerInstallation) {
@@ -777,7 +801,7 @@ TEST_F(ModelFetchTest, AutoStartRunsOncePerInstallation) {
 
 TEST_F(ModelFetchTest, AnsweringTheCellularQuestion) {
   const std::string id = TinyModel::id;
-  auto defaults = platform::UserDefaults::standard();
+  auto& defaults = parts.defaults;
   // Wait for Wi-Fi on a metered network: nothing starts, the wait is remembered.
   environment.networkExpensive = [] { return true; };
   store->setDownloadEnvironment(environment);
@@ -785,13 +809,13 @@ TEST_F(ModelFetchTest, AnsweringTheCellularQuestion) {
   store->answerCellular(false);
   EXPECT_FALSE(store->cellularAsk().get());
   EXPECT_EQ(store->waitingForWiFi().get(), id);
-  EXPECT_EQ(defaults->string("brisel.model.waitForWiFi"), id);
+  EXPECT_EQ(defaults.string("brisel.model.waitForWiFi"), id);
   EXPECT_FALSE(store->isDownloading(id));
   // Download now: the wait is cleared and the model comes down.
   store->setCellularAsk(id);
   store->answerCellular(true);
   EXPECT_FALSE(store->waitingForWiFi().get());
-  EXPECT_FALSE(defaults->string("brisel.model.waitForWiFi"));
+  EXPECT_FALSE(defaults.string("brisel.model.waitForWiFi"));
   finish(id);
   EXPECT_EQ(store->state(id), State::ready());
   // Nothing pending: nothing happens.

@@ -48,7 +48,7 @@ class ModelManifestTest : public ::testing::Test {
              std::map<std::string, std::pair<int, std::string>> hub) {
     mirrorServer = std::make_unique<FileServer>(routes(std::move(mirror)));
     hubServer = std::make_unique<FileServer>(routes(std::move(hub)));
-    test::useHosts(mirrorServer->origin(), hubServer->origin(), "https://unused.example");
+    test::useHosts(defaults, mirrorServer->origin(), hubServer->origin(), "https://unused.example");
   }
   std::optional<CachedManifest> cached() const {
     const auto text = platform::readFile(folder / CachedManifest::filesCache);
@@ -59,9 +59,10 @@ class ModelManifestTest : public ::testing::Test {
     fs::create_directories(folder);
     std::ofstream(folder / CachedManifest::filesCache) << text;
   }
-  ModelManifest::Result fetch() { return ModelManifest::manifest(session, spec, folder); }
+  ModelManifest::Result fetch() { return ModelManifest::manifest(defaults, session, spec, folder); }
 
   brisel::test::TempHome home;
+  platform::UserDefaults defaults{home.configHome() / "Brisel" / "defaults.json"};
   platform::HttpSession session;
   const ModelSpec spec = ModelCatalog::spec("someone/Thing");  // no built-in pin, revision "main"
   const fs::path folder = home.root() / "models" / "someone" / "Thing";
@@ -77,7 +78,7 @@ TEST_F(ModelManifestTest, BuiltInPinTouchesNeitherNetworkNorCache) {
   serve({{mirrorPath, {200, mirrorPin}}}, {{hubPath, {200, listing}}});
   const ModelSpec full = ModelCatalog::spec(ModelCatalog::fullID());
   writeCached(R"({"pin": {"revision": "old", "pieceSize": 1, "files": []}, "sources": ["huggingface"]})");
-  const auto result = ModelManifest::manifest(session, full, folder);
+  const auto result = ModelManifest::manifest(defaults, session, full, folder);
   EXPECT_EQ(result.pin, *full.pin());
   EXPECT_EQ(result.sources, (std::vector<ModelSource>{ModelSource::mirror, ModelSource::huggingface}));
   EXPECT_TRUE(mirrorServer->seen().empty());
@@ -135,7 +136,7 @@ TEST_F(ModelManifestTest, UnusableMirrorFallsBackToTheHubListing) {
   std::error_code error;
   fs::remove_all(folder, error);
   serve({}, {{hubPath, {200, listing}}});
-  platform::UserDefaults::standard()->set("briselModelMirrorHost", "http://127.0.0.1:1");
+  defaults.set("briselModelMirrorHost", "http://127.0.0.1:1");
   EXPECT_EQ(fetch().sources, std::vector<ModelSource>{ModelSource::huggingface});
 }
 
@@ -189,7 +190,7 @@ TEST_F(ModelManifestTest, HubFailuresReachTheCaller) {
   }
 
   serve({}, {});
-  test::useHosts("http://127.0.0.1:1", "http://127.0.0.1:1", "https://unused.example");
+  test::useHosts(defaults, "http://127.0.0.1:1", "http://127.0.0.1:1", "https://unused.example");
   try {
     fetch();
     ADD_FAILURE() << "no error without a network";

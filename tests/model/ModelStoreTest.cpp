@@ -33,10 +33,11 @@ void touch(const fs::path& path) {
 class ModelStoreTest : public ::testing::Test {
  protected:
   fs::path root() const { return home.root() / "models"; }
-  std::shared_ptr<platform::UserDefaults> defaults() const { return platform::UserDefaults::standard(); }
-  std::unique_ptr<TestStore> makeStore() { return std::make_unique<TestStore>(executor, root()); }
+  platform::UserDefaults& defaults() { return parts.defaults; }
+  std::unique_ptr<TestStore> makeStore() { return std::make_unique<TestStore>(executor, parts.dependencies(), root()); }
 
   brisel::test::TempHome home;
+  test::StoreParts parts;
   support::ManualExecutor executor;
 };
 
@@ -57,12 +58,13 @@ TEST_F(ModelStoreTest, StartupSelection) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     brisel::test::TempHome caseHome;
+    test::StoreParts caseParts;
     FixedMemory memory(c.memory);
-    if (c.saved) defaults()->set("brisel.model.selected", *c.saved);
-    TestStore store(executor, caseHome.root() / "models");
+    if (c.saved) caseParts.defaults.set("brisel.model.selected", *c.saved);
+    TestStore store(executor, caseParts.dependencies(), caseHome.root() / "models");
     EXPECT_EQ(store.selectedID().get(), c.selected);
     // The saved choice is not rewritten by the start-up.
-    EXPECT_EQ(defaults()->string("brisel.model.selected"), c.saved);
+    EXPECT_EQ(caseParts.defaults.string("brisel.model.selected"), c.saved);
   }
 }
 
@@ -92,25 +94,26 @@ TEST_F(ModelStoreTest, StartupStatesFollowTheReadyMarker) {
 TEST_F(ModelStoreTest, StartupRemovesRetiredModelsAndStaleDownloadKey) {
   touch(root() / "old-owner" / "Old-Model" / "model.safetensors");
   touch(root() / ModelCatalog::fullID() / "config.json");
-  defaults()->set("brisel.model.downloading", "old-owner/Old-Model");
+  defaults().set("brisel.model.downloading", "old-owner/Old-Model");
 
   const auto store = makeStore();
   EXPECT_FALSE(fs::exists(root() / "old-owner" / "Old-Model"));
   EXPECT_TRUE(fs::exists(root() / "old-owner"));
   EXPECT_TRUE(fs::exists(root() / ModelCatalog::fullID() / "config.json"));
-  EXPECT_FALSE(defaults()->string("brisel.model.downloading"));
+  EXPECT_FALSE(defaults().string("brisel.model.downloading"));
 }
 
 TEST_F(ModelStoreTest, StartupKeepsDownloadKeyOfACataloguedModel) {
-  defaults()->set("brisel.model.downloading", ModelCatalog::liteID());
+  defaults().set("brisel.model.downloading", ModelCatalog::liteID());
   const auto store = makeStore();
-  EXPECT_EQ(defaults()->string("brisel.model.downloading"), ModelCatalog::liteID());
+  EXPECT_EQ(defaults().string("brisel.model.downloading"), ModelCatalog::liteID());
 }
 
-TEST_F(ModelStoreTest, DefaultRootIsUnderApplicationSupport) {
-  TestStore store(executor);
-  EXPECT_EQ(store.root(), home.dataHome() / "Brisel" / "Models");
-  EXPECT_EQ(store.directory("a/b"), home.dataHome() / "Brisel" / "Models" / "a" / "b" / "");
+TEST_F(ModelStoreTest, ModelFoldersLieBelowTheRootAndTheSessionLandsThere) {
+  const auto store = makeStore();
+  EXPECT_EQ(store->root(), root());
+  EXPECT_EQ(store->directory("a/b"), root() / "a" / "b" / "");
+  EXPECT_EQ(parts.session.root(), root());
 }
 
 TEST_F(ModelStoreTest, RemoveRetiredKeepsOnlyListedModels) {
@@ -138,7 +141,7 @@ TEST_F(ModelStoreTest, SelectSavesAndAddsAStateWithoutDownloading) {
 
   store->select("someone/Other");
   EXPECT_EQ(store->selectedID().get(), "someone/Other");
-  EXPECT_EQ(defaults()->string("brisel.model.selected"), "someone/Other");
+  EXPECT_EQ(defaults().string("brisel.model.selected"), "someone/Other");
   EXPECT_EQ(store->state("someone/Other"), State::ready());
   EXPECT_EQ(store->selected().name, "Other");
   EXPECT_EQ(store->selected().revision, "main");

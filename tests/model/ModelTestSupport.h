@@ -1,9 +1,17 @@
 #pragma once
 
 // Helpers for the model tests: a fixed memory size for the catalog, a scoped environment variable,
-// and a file server on 127.0.0.1 that stands in for the mirror and the hubs.
+// a file server on 127.0.0.1 that stands in for the mirror and the hubs, and the model store's
+// collaborators as the program's services build them.
 
+#include "model/download/BackgroundDownloads.h"
+#include "model/download/NetworkPath.h"
+#include "model/download/PieceAssembler.h"
 #include "model/store/ModelCatalog.h"
+#include "model/store/ModelStore.h"
+#include "platform/Http.h"
+#include "platform/NetworkMonitor.h"
+#include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "support/LocalServer.h"
 
@@ -104,12 +112,33 @@ class FileServer {
   std::unique_ptr<brisel::test::LocalServer> server_;  // last: stopped before what its handler uses
 };
 
-// Points the three sources' base addresses at the given origins (through the shared user defaults).
-inline void useHosts(const std::string& mirror, const std::string& huggingface, const std::string& modelscope) {
-  auto defaults = platform::UserDefaults::standard();
-  defaults->set("briselModelMirrorHost", mirror);
-  defaults->set("briselHuggingFaceHost", huggingface);
-  defaults->set("briselModelScopeHost", modelscope);
+// Points the three sources' base addresses at the given origins.
+inline void useHosts(platform::UserDefaults& defaults, const std::string& mirror, const std::string& huggingface,
+                     const std::string& modelscope) {
+  defaults.set("briselModelMirrorHost", mirror);
+  defaults.set("briselHuggingFaceHost", huggingface);
+  defaults.set("briselModelScopeHost", modelscope);
 }
+
+// What a model store works with, built as the program's services build it: user defaults on the
+// configuration folder (a test's TempHome points it at its own), the system's network path, one
+// transfer session, one piece assembler and one HTTP session for file lists. Build it before the
+// stores that use it, so that it outlives them.
+struct StoreParts {
+  StoreParts() : StoreParts(platform::paths::configuration() / "defaults.json") {}
+  explicit StoreParts(std::filesystem::path defaultsFile)
+      : defaults(std::move(defaultsFile)),
+        network(std::make_unique<platform::SystemNetworkMonitor>()),
+        session(BackgroundDownloads::Options{.root = platform::paths::applicationSupport() / "Models",
+                                             .maxConnectionsPerHost = BackgroundDownloads::concurrency()}) {}
+
+  ModelStore::Dependencies dependencies() { return {defaults, network, session, assembler, http}; }
+
+  platform::UserDefaults defaults;
+  NetworkPath network;
+  platform::HttpSession http;
+  BackgroundDownloads session;
+  PieceAssembler assembler;
+};
 
 }  // namespace brisel::model::test

@@ -117,7 +117,7 @@ std::string weights(int pieces, int lastLength) {
 class PieceRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store = std::make_shared<ModelStore>(executor, home.root() / "models");
+    store = std::make_shared<ModelStore>(executor, parts.dependencies(), home.root() / "models");
     dir = store->directory(id);
     fs::create_directories(dir);
   }
@@ -178,6 +178,7 @@ class PieceRunTest : public ::testing::Test {
   }
 
   brisel::test::TempHome home;
+  test::StoreParts parts;
   support::ManualExecutor executor;
   std::shared_ptr<ModelStore> store;
   fs::path dir;
@@ -217,7 +218,7 @@ TEST_F(PieceRunTest, NeverMoreTransfersThanWorkersAndJobsStartInPlanOrder) {
       std::lock_guard lock(waveLock);
       --inFlight;
     });
-    test::useHosts(server.origin(), "http://127.0.0.1:1", "http://127.0.0.1:1");
+    test::useHosts(parts.defaults, server.origin(), "http://127.0.0.1:1", "http://127.0.0.1:1");
     HttpTransport transport(dir, workers);
     PieceRun run(store, transport, assembler, verifyAndPlace);
     const auto file = pinned("w" + std::to_string(jobCount) + ".safetensors", content);
@@ -257,7 +258,7 @@ TEST_F(PieceRunTest, MissingOrBadPieceIsFetchedFromTheNextSource) {
     assembler.reset(dir / file.path);
     FileServer mirrorServer(mirror(content, c.onMirror));
     FileServer hubServer(hub(content));
-    test::useHosts(mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
+    test::useHosts(parts.defaults, mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
     HttpTransport transport(dir, 1);  // one at a time: piece 2 is the last transfer
     PieceRun run(store, transport, assembler, verifyAndPlace);
     ByteTally tally;
@@ -289,7 +290,7 @@ TEST_F(PieceRunTest, FailuresEndTheTransfer) {
     SCOPED_TRACE("every source delivers a bad piece");
     const auto bad = [](int, httplib::Response& r) { r.body[0] = '!'; };
     FileServer mirrorServer(mirror(content, bad)), hubServer(hub(content, bad));
-    test::useHosts(mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
+    test::useHosts(parts.defaults, mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
     HttpTransport transport(dir, 8);
     PieceRun run(store, transport, assembler, verifyAndPlace);
     ByteTally tally;
@@ -301,7 +302,7 @@ TEST_F(PieceRunTest, FailuresEndTheTransfer) {
   {
     SCOPED_TRACE("offline on the first source");
     FileServer hubServer(hub(content));
-    test::useHosts("http://127.0.0.1:1", hubServer.origin(), "http://127.0.0.1:1");
+    test::useHosts(parts.defaults, "http://127.0.0.1:1", hubServer.origin(), "http://127.0.0.1:1");
     HttpTransport transport(dir, 8);
     PieceRun run(store, transport, assembler, verifyAndPlace);
     ByteTally tally;
@@ -323,7 +324,7 @@ TEST_F(PieceRunTest, FailuresEndTheTransfer) {
     const ModelPin::File config{"config.json", 10, hexDigest("0123456789"), std::nullopt};
     FileServer mirrorServer([](const httplib::Request&, httplib::Response& r) { r.set_content("01234", "text/plain"); });
     FileServer hubServer([](const httplib::Request&, httplib::Response& r) { r.set_content("0123456789AB", "text/plain"); });
-    test::useHosts(mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
+    test::useHosts(parts.defaults, mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
     HttpTransport transport(dir, 8);
     PieceRun run(store, transport, assembler, verifyAndPlace);
     ByteTally tally;
@@ -344,7 +345,7 @@ TEST_F(PieceRunTest, WholeFilesKeepTheFirstServingSource) {
     else r.status = 404;
   });
   FileServer hubServer([](const httplib::Request&, httplib::Response& r) { r.set_content("bbbbb", "application/json"); });
-  test::useHosts(mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
+  test::useHosts(parts.defaults, mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
   HttpTransport transport(dir, 1);
   PieceRun run(store, transport, assembler, verifyAndPlace);
   ByteTally tally(100);  // bytes found complete when the fetch planned
@@ -362,10 +363,10 @@ TEST_F(PieceRunTest, ReattachesToTheRunningTransferWithoutNamingASource) {
   const std::string content = weights(1, 700);
   const auto file = pinned("model.safetensors", content);
   FileServer mirrorServer(mirror(content));
-  test::useHosts(mirrorServer.origin(), "http://127.0.0.1:1", "http://127.0.0.1:1");
+  test::useHosts(parts.defaults, mirrorServer.origin(), "http://127.0.0.1:1", "http://127.0.0.1:1");
   HttpTransport transport(dir, 8);
   const PieceJob job = plan(file)[0];
-  auto running = ModelSources::request(ModelSource::mirror, id, revision, file.path, ModelSources::Piece{0, 0, 700});
+  auto running = ModelSources::request(parts.defaults, ModelSource::mirror, id, revision, file.path, ModelSources::Piece{0, 0, 700});
   ASSERT_TRUE(running);
   transport.setRunning(transferKey(id, job), *running);
   PieceRun run(store, transport, assembler, verifyAndPlace);
@@ -401,7 +402,7 @@ TEST_F(PieceRunTest, CancellingStopsEveryTransferAndStartsNoMore) {
       return sink.write("x", 1);
     });
   });
-  test::useHosts(server.origin(), "http://127.0.0.1:1", "http://127.0.0.1:1");
+  test::useHosts(parts.defaults, server.origin(), "http://127.0.0.1:1", "http://127.0.0.1:1");
   HttpTransport transport(dir, 8);
   PieceRun run(store, transport, assembler, verifyAndPlace);
   ByteTally tally;
@@ -428,7 +429,7 @@ TEST_F(PieceRunTest, RunsOverTheTransferSession) {
     else mirror(content, [](int k, httplib::Response& r) { if (k == 2) { r.status = 404; r.body.clear(); } })(request, response);
   });
   FileServer hubServer(hub(content));
-  test::useHosts(mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
+  test::useHosts(parts.defaults, mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
 
   BackgroundDownloads session(BackgroundDownloads::Options{.root = store->root()});
   SessionTransport transport(session);

@@ -60,13 +60,14 @@ class SourceRaceTest : public ::testing::Test {
     mirrorServer = std::make_unique<FileServer>(answering(mirrorAnswer));
     huggingfaceServer = std::make_unique<FileServer>(answering(huggingfaceAnswer));
     modelscopeServer = std::make_unique<FileServer>(answering(modelscopeAnswer));
-    test::useHosts(mirrorServer->origin(), huggingfaceServer->origin(), modelscopeServer->origin());
+    test::useHosts(defaults, mirrorServer->origin(), huggingfaceServer->origin(), modelscopeServer->origin());
   }
   std::size_t requests() const {
     return mirrorServer->seen().size() + huggingfaceServer->seen().size() + modelscopeServer->seen().size();
   }
 
   brisel::test::TempHome home;
+  platform::UserDefaults defaults{home.configHome() / "defaults.json"};
   ScopedEnv noForcedOrder{"BRISEL_MODEL_SOURCES", std::nullopt};
   std::unique_ptr<FileServer> mirrorServer, huggingfaceServer, modelscopeServer;
 };
@@ -94,57 +95,58 @@ TEST(ModelSourcesTest, ParsesTheForcedOrder) {
 
 TEST(ModelSourcesTest, EnvironmentComesBeforeTheSetting) {
   brisel::test::TempHome home;
-  auto defaults = platform::UserDefaults::standard();
+  platform::UserDefaults defaults(home.configHome() / "defaults.json");
   {
     ScopedEnv unset("BRISEL_MODEL_SOURCES", std::nullopt);
-    EXPECT_EQ(ModelSources::forced(), std::nullopt);
-    defaults->set("briselModelSources", "modelscope");
-    EXPECT_EQ(ModelSources::forced(), Sources{modelscope});
+    EXPECT_EQ(ModelSources::forced(defaults), std::nullopt);
+    defaults.set("briselModelSources", "modelscope");
+    EXPECT_EQ(ModelSources::forced(defaults), Sources{modelscope});
   }
   {
     ScopedEnv set("BRISEL_MODEL_SOURCES", "huggingface");
-    EXPECT_EQ(ModelSources::forced(), Sources{huggingface});
+    EXPECT_EQ(ModelSources::forced(defaults), Sources{huggingface});
   }
   {
     // Set but empty: no override, even though the setting holds a valid list.
     ScopedEnv empty("BRISEL_MODEL_SOURCES", "");
-    EXPECT_EQ(ModelSources::forced(), std::nullopt);
+    EXPECT_EQ(ModelSources::forced(defaults), std::nullopt);
   }
 }
 
 TEST(ModelSourcesTest, AddressesOfFilesAndPieces) {
   brisel::test::TempHome home;
-  test::useHosts("https://m.example", "https://hf.example", "https://ms.example");
-  EXPECT_EQ(ModelSources::address(mirror, "o/n", "rev", "model.safetensors"),
+  platform::UserDefaults defaults(home.configHome() / "defaults.json");
+  test::useHosts(defaults, "https://m.example", "https://hf.example", "https://ms.example");
+  EXPECT_EQ(ModelSources::address(defaults, mirror, "o/n", "rev", "model.safetensors"),
             "https://m.example/o/n/rev/model.safetensors");
-  EXPECT_EQ(ModelSources::address(mirror, "o/n", "rev", "model.safetensors", 7),
+  EXPECT_EQ(ModelSources::address(defaults, mirror, "o/n", "rev", "model.safetensors", 7),
             "https://m.example/o/n/rev/model.safetensors.parts/007.bin");
-  EXPECT_EQ(ModelSources::address(mirror, "o/n", "rev", "m", 1234), "https://m.example/o/n/rev/m.parts/1234.bin");
-  EXPECT_EQ(ModelSources::address(huggingface, "o/n", "rev", "config.json"),
+  EXPECT_EQ(ModelSources::address(defaults, mirror, "o/n", "rev", "m", 1234), "https://m.example/o/n/rev/m.parts/1234.bin");
+  EXPECT_EQ(ModelSources::address(defaults, huggingface, "o/n", "rev", "config.json"),
             "https://hf.example/o/n/resolve/rev/config.json");
   // ModelScope names its own owner and the master branch, never the pinned revision.
-  EXPECT_EQ(ModelSources::address(modelscope, "o/n", "rev", "config.json"),
+  EXPECT_EQ(ModelSources::address(defaults, modelscope, "o/n", "rev", "config.json"),
             "https://ms.example/models/BriselAiLabs/n/resolve/master/config.json");
 
   const ModelSources::Piece piece{1, 134217728, 134217728};
-  const auto mirrorPiece = ModelSources::request(mirror, "o/n", "rev", "model.safetensors", piece);
+  const auto mirrorPiece = ModelSources::request(defaults, mirror, "o/n", "rev", "model.safetensors", piece);
   ASSERT_TRUE(mirrorPiece);
   EXPECT_EQ(mirrorPiece->url, "https://m.example/o/n/rev/model.safetensors.parts/001.bin");
   EXPECT_TRUE(mirrorPiece->headers.empty());
   EXPECT_EQ(mirrorPiece->method, "GET");
 
   for (const ModelSource hub : {huggingface, modelscope}) {
-    const auto ranged = ModelSources::request(hub, "o/n", "rev", "model.safetensors", piece);
+    const auto ranged = ModelSources::request(defaults, hub, "o/n", "rev", "model.safetensors", piece);
     ASSERT_TRUE(ranged);
     EXPECT_EQ(ranged->headers, (std::vector<platform::HttpHeader>{{"Range", "bytes=134217728-268435455"}}));
-    const auto whole = ModelSources::request(hub, "o/n", "rev", "model.safetensors");
+    const auto whole = ModelSources::request(defaults, hub, "o/n", "rev", "model.safetensors");
     ASSERT_TRUE(whole);
     EXPECT_TRUE(whole->headers.empty());
   }
 
-  test::useHosts("not a url", "ftp://hf.example", "https://ms.example");
-  EXPECT_FALSE(ModelSources::request(mirror, "o/n", "rev", "config.json"));
-  EXPECT_FALSE(ModelSources::request(huggingface, "o/n", "rev", "config.json"));
+  test::useHosts(defaults, "not a url", "ftp://hf.example", "https://ms.example");
+  EXPECT_FALSE(ModelSources::request(defaults, mirror, "o/n", "rev", "config.json"));
+  EXPECT_FALSE(ModelSources::request(defaults, huggingface, "o/n", "rev", "config.json"));
 }
 
 TEST(ModelSourcesTest, RawValuesAndJson) {
@@ -160,19 +162,19 @@ TEST(ModelSourcesTest, RawValuesAndJson) {
 TEST_F(SourceRaceTest, ForcedOrderIsReturnedWithoutProbing) {
   serve({200, 300000}, {200, 300000}, {200, 300000});
   ScopedEnv forced("BRISEL_MODEL_SOURCES", "huggingface, mirror");
-  EXPECT_EQ(SourceRace::rank(model, std::nullopt, revision, smallFiles, {modelscope}), (Sources{huggingface, mirror}));
+  EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles, {modelscope}), (Sources{huggingface, mirror}));
   EXPECT_EQ(requests(), 0u);
 }
 
 TEST_F(SourceRaceTest, NoFilesReturnsTheCandidates) {
   serve({200, 300000}, {200, 300000}, {200, 300000});
-  EXPECT_EQ(SourceRace::rank(model, std::nullopt, revision, {}, {modelscope, mirror}), (Sources{modelscope, mirror}));
+  EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, {}, {modelscope, mirror}), (Sources{modelscope, mirror}));
   EXPECT_EQ(requests(), 0u);
 }
 
 TEST_F(SourceRaceTest, SmallFileIsProbedWholeAtItsOwnAddress) {
   serve({200, 300000}, {200, 300000}, {200, 300000});
-  const auto ranked = SourceRace::rank(model, std::nullopt, revision, smallFiles, {mirror, huggingface, modelscope});
+  const auto ranked = SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles, {mirror, huggingface, modelscope});
   EXPECT_EQ(ranked.size(), 3u);
 
   // The largest file, the first among equals, from byte 0 to its last byte.
@@ -190,7 +192,7 @@ TEST_F(SourceRaceTest, PiecedWeightsAreProbedOnTheMirrorsFirstPiece) {
   serve({200, 600000}, {200, 600000}, {200, 600000});
   const ModelPin::File weights{"model.safetensors", 2000000, "", std::vector<std::string>{"a", "b"}};
   const ModelPin pin{revision, 1000000, {weights}};
-  SourceRace::rank(model, pin, revision, {weights}, {mirror, huggingface});
+  SourceRace::rank(defaults, model, pin, revision, {weights}, {mirror, huggingface});
   ASSERT_EQ(mirrorServer->seen().size(), 1u);
   EXPECT_EQ(mirrorServer->seen()[0].path, "/owner/Name/" + revision + "/model.safetensors.parts/000.bin");
   EXPECT_EQ(mirrorServer->seen()[0].range, "bytes=0-524287");
@@ -200,7 +202,7 @@ TEST_F(SourceRaceTest, PiecedWeightsAreProbedOnTheMirrorsFirstPiece) {
 
   // Without a pin the same file is not pieced: the mirror is probed at the whole file.
   serve({200, 600000}, {200, 600000}, {200, 600000});
-  SourceRace::rank(model, std::nullopt, revision, {weights}, {mirror});
+  SourceRace::rank(defaults, model, std::nullopt, revision, {weights}, {mirror});
   ASSERT_EQ(mirrorServer->seen().size(), 1u);
   EXPECT_EQ(mirrorServer->seen()[0].path, "/owner/Name/" + revision + "/model.safetensors");
 }
@@ -232,14 +234,14 @@ TEST_F(SourceRaceTest, RanksByAnswerAndTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     serve(c.mirror, c.huggingface, c.modelscope);
-    EXPECT_EQ(SourceRace::rank(model, std::nullopt, revision, smallFiles, c.candidates), c.expected);
+    EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles, c.candidates), c.expected);
   }
 }
 
 TEST_F(SourceRaceTest, UnusableAddressLosesItsTime) {
   serve({200, 300000}, {200, 300000}, {200, 300000});
-  platform::UserDefaults::standard()->set("briselModelMirrorHost", "http://[bad");
-  EXPECT_EQ(SourceRace::rank(model, std::nullopt, revision, smallFiles, {mirror, huggingface}),
+  defaults.set("briselModelMirrorHost", "http://[bad");
+  EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles, {mirror, huggingface}),
             (Sources{huggingface, mirror}));
 }
 
@@ -248,7 +250,7 @@ TEST_F(SourceRaceTest, ProbeStopsReadingAtItsLength) {
   Answer whole{200, 64 << 20};
   whole.ignoreRange = true;
   serve(whole, {404, 0}, {404, 0});
-  EXPECT_EQ(SourceRace::rank(model, std::nullopt, revision, smallFiles, {huggingface, mirror}),
+  EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles, {huggingface, mirror}),
             (Sources{mirror, huggingface}));
 }
 

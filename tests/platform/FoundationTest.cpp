@@ -131,10 +131,10 @@ TEST(Paths, FollowXdgVariables) {
 
 TEST(UserDefaults, PersistsAcrossInstancesAndTypesAreStrict) {
   test::TempHome home;
-  auto defaults = UserDefaults::standard();
-  defaults->set("brisel.userName", "Ada");
-  defaults->set("brisel.dataVersion", 3);
-  defaults->set("flag", true);
+  UserDefaults defaults(paths::configuration() / "defaults.json");
+  defaults.set("brisel.userName", "Ada");
+  defaults.set("brisel.dataVersion", 3);
+  defaults.set("flag", true);
   UserDefaults reread(paths::configuration() / "defaults.json");
   EXPECT_EQ(reread.string("brisel.userName"), "Ada");
   EXPECT_EQ(reread.integer("brisel.dataVersion"), 3);

@@ -111,7 +111,8 @@ TEST_P(ForwardAgainstReference, PrefillAndDecodeMatchTheDefinition) {
   KernelScope scope(isa);
   ScratchFolder folder;
   TinyModel tiny(folder.path(), forwardCase.options);
-  auto model = LanguageModel::load(folder.path());
+  ThreadPool pool(ThreadPool::configuredThreadCount());
+  auto model = LanguageModel::load(folder.path(), pool);
   auto tokens = someTokens(40, forwardCase.options.vocab);
 
   // The whole prompt at once (the blocked product path).
@@ -147,7 +148,7 @@ class CacheBehaviour : public ::testing::Test {
     TinyOptions options;
     options.layers = 2;
     tiny_ = std::make_unique<TinyModel>(folder_.path(), options);
-    model_ = LanguageModel::load(folder_.path());
+    model_ = LanguageModel::load(folder_.path(), pool_);
   }
   std::vector<float> logitsOf(const std::vector<std::int32_t>& tokens) {
     auto cache = model_->newCache();
@@ -157,6 +158,7 @@ class CacheBehaviour : public ::testing::Test {
   }
 
   ScratchFolder folder_;
+  ThreadPool pool_{ThreadPool::configuredThreadCount()};
   std::unique_ptr<TinyModel> tiny_;
   std::unique_ptr<LanguageModel> model_;
 };
@@ -239,9 +241,9 @@ TEST_F(CacheBehaviour, ThreadCountDoesNotChangeTheResult) {
   std::vector<std::vector<float>> results;
   for (int threads : {1, 3, 8}) {
     ThreadPool pool(threads);
-    model_->setThreadPool(&pool);
+    model_->setThreadPool(pool);
     results.push_back(logitsOf(tokens));
-    model_->setThreadPool(nullptr);
+    model_->setThreadPool(pool_);
   }
   EXPECT_EQ(results[0], results[1]);
   EXPECT_EQ(results[0], results[2]);
@@ -271,12 +273,13 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
     options.headDim = shape.headDim;
     if (shape.type == "qwen2") options.hidden = shape.heads * shape.headDim;
     TinyModel tiny(folder.path(), options);
-    auto model = LanguageModel::load(folder.path());
+    ThreadPool loading(1);
+    auto model = LanguageModel::load(folder.path(), loading);
     auto tokens = someTokens(12, options.vocab, 3);
     std::vector<std::vector<float>> results;
     for (int threads : {1, 2, 5, 8}) {
       ThreadPool pool(threads);
-      model->setThreadPool(&pool);
+      model->setThreadPool(pool);
       auto cache = model->newCache();
       std::vector<float> logits, steps;
       model->forward(std::span<const std::int32_t>(tokens).first(2), cache, &logits);
@@ -285,7 +288,7 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
         model->forward(one, cache, &logits);
         steps.insert(steps.end(), logits.begin(), logits.end());
       }
-      model->setThreadPool(nullptr);
+      model->setThreadPool(loading);
       EXPECT_LT(maxError(logits, tiny.referenceLogits(tokens)), kTolerance) << threads << " threads";
       results.push_back(std::move(steps));
     }
@@ -298,13 +301,16 @@ TEST(ModelFactoryTest, LoadsAContainerAndGivesExclusiveAccess) {
   TinyOptions options;
   options.eos = {7, 9};
   TinyModel tiny(folder.path(), options);
-  auto container = ModelFactory::shared().loadContainer(folder.path());
+  ThreadPool pool(2);
+  const ModelFactory factory(pool);
+  auto container = factory.loadContainer(folder.path());
   EXPECT_EQ(container->configuration().modelType, "qwen3");
   EXPECT_EQ(container->configuration().eosTokenIds, (std::set<std::int32_t>{7, 9}));
   int layers = container->perform([](ModelContext& context) { return int(context.model->newCache().size()); });
   EXPECT_EQ(layers, 2);
   EXPECT_EQ(container->perform([](ModelContext& context) { return context.tokenizer == nullptr; }), true);
-  EXPECT_THROW(ModelFactory::shared().loadContainer(folder.path() / "absent"), RuntimeError);
+  EXPECT_EQ(container->perform([&](ModelContext& context) { return &context.model->pool(); }), &pool);
+  EXPECT_THROW(factory.loadContainer(folder.path() / "absent"), RuntimeError);
 }
 
 TEST(BufferCacheTest, KeepsReleasedBuffersUpToTheLimitAndClears) {

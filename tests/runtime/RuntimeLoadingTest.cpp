@@ -1,5 +1,6 @@
 #include "model/runtime/LanguageModel.h"
 #include "model/runtime/ModelContainer.h"
+#include "model/runtime/ThreadPool.h"
 #include "model/runtime/RuntimeError.h"
 #include "model/runtime/SafeTensors.h"
 #include "support/TinyModel.h"
@@ -55,7 +56,8 @@ TEST_P(MalformedFolders, FailWithAClearError) {
   TinyModel tiny(folder, options);
   GetParam().damage(folder, tiny);
   try {
-    ModelFactory::shared().loadContainer(folder);
+    ThreadPool pool(1);
+    ModelFactory(pool).loadContainer(folder);
     ADD_FAILURE() << "loaded a damaged folder";
   } catch (const RuntimeError& error) {
     EXPECT_THAT(error.what(), ::testing::HasSubstr(GetParam().message));

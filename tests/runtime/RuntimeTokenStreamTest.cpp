@@ -1,5 +1,6 @@
 #include "model/runtime/ModelContainer.h"
 #include "model/runtime/RuntimeError.h"
+#include "model/runtime/ThreadPool.h"
 #include "support/TinyModel.h"
 #include "model/runtime/TokenGenerator.h"
 
@@ -27,7 +28,7 @@ class TokenStreamTest : public ::testing::Test {
     test::TinyOptions options;
     options.eos = {150};
     test::TinyModel tiny(folder_, options);
-    container_ = ModelFactory::shared().loadContainer(folder_);
+    container_ = factory_.loadContainer(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -75,6 +76,8 @@ class TokenStreamTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  ThreadPool pool_{ThreadPool::configuredThreadCount()};
+  const ModelFactory factory_{pool_};
   std::shared_ptr<ModelContainer> container_;
   const std::vector<std::int32_t> prompt_ = {3, 14, 15, 92, 65, 35, 89, 79, 32, 38, 46, 26};
 };
@@ -169,7 +172,7 @@ TEST_F(TokenStreamTest, ModelEndOfSequenceIdsStopTheStream) {
   test::TinyOptions options;
   options.eos = {expected[2]};
   test::TinyModel tiny(other, options);
-  auto container = ModelFactory::shared().loadContainer(other);
+  auto container = factory_.loadContainer(other);
   std::vector<std::int32_t> tokens;
   container->perform([&](ModelContext& context) {
     auto cache = context.model->newCache();

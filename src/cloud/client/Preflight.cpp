@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <future>
+#include <exception>
+#include <thread>
 
 namespace brisel::cloud {
 namespace {
@@ -31,15 +32,32 @@ Preflight Preflight::run(const std::string& model, const VeskAICloud& cloud, boo
 
   GPUVerdicts verdicts;
   if (remote) {
-    std::vector<std::pair<std::size_t, std::future<VeskAICloud::Verdict>>> asks;
+    // One ask per model with GPU evidence, all at once; each thread writes only its own slot and all
+    // are joined before the slots are read.
+    std::vector<std::size_t> asked;
     for (std::size_t i = 0; i < fetched.bundle.models.size(); ++i) {
-      const auto& payload = fetched.bundle.models[i].nvidiaPayload;
-      if (!payload) continue;
-      asks.emplace_back(i, std::async(std::launch::async, [&cloud, evidence = *payload, nonce, stop] {
-                          return cloud.nvidiaVerdict(evidence, nonce, stop);
-                        }));
+      if (fetched.bundle.models[i].nvidiaPayload) asked.push_back(i);
     }
-    for (auto& [i, verdict] : asks) verdicts[i] = verdict.get();
+    std::vector<VeskAICloud::Verdict> answers(asked.size());
+    std::vector<std::exception_ptr> failures(asked.size());
+    {
+      std::vector<std::jthread> asks;
+      asks.reserve(asked.size());
+      for (std::size_t k = 0; k < asked.size(); ++k) {
+        asks.emplace_back([&cloud, &answer = answers[k], &failure = failures[k],
+                           &evidence = *fetched.bundle.models[asked[k]].nvidiaPayload, &nonce, stop] {
+          try {
+            answer = cloud.nvidiaVerdict(evidence, nonce, stop);
+          } catch (...) {
+            failure = std::current_exception();
+          }
+        });
+      }
+    }
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+      if (failures[k]) std::rethrow_exception(failures[k]);
+      verdicts[asked[k]] = std::move(answers[k]);
+    }
   }
   const auto at = platform::Date::now();
   std::optional<std::vector<std::string>> peers;

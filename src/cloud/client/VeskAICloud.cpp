@@ -3,14 +3,12 @@
 #include "cloud/Hex.h"
 #include "cloud/attestation/X509Lite.h"
 #include "core/agent/EventStream.h"
-#include "core/tools/Secrets.h"
 #include "platform/Base64.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <map>
 #include <mutex>
 
 namespace brisel::cloud {
@@ -54,12 +52,6 @@ json parsedObject(std::span<const std::uint8_t> body) {
   return json();
 }
 
-std::string trimmed(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::string hostSetting(const platform::UserDefaults& d, std::string_view key, const std::string& fallback) {
   const auto value = d.string(key);
@@ -81,12 +73,15 @@ CloudEndpoints CloudEndpoints::from(const platform::UserDefaults& defaults) {
   return e;
 }
 
-CloudEndpoints CloudEndpoints::current() { return from(*platform::UserDefaults::standard()); }
 
 // ---- Failure ----
 
-VeskAICloud::Failure::Failure(Kind kind, long code, std::string message)
-    : kind_(kind), code_(code), message_(std::move(message)), description_(description()) {}
+VeskAICloud::Failure::Failure(Kind kind, long code, std::string message, std::string consoleHost)
+    : kind_(kind),
+      code_(code),
+      message_(std::move(message)),
+      consoleHost_(std::move(consoleHost)),
+      description_(description()) {}
 
 std::string VeskAICloud::Failure::description() const {
   switch (kind_) {
@@ -99,7 +94,7 @@ std::string VeskAICloud::Failure::description() const {
   }
   if (code_ == 401 || code_ == 403) return "VESK AI Cloud didn't accept the API key. Check it in Settings, Private Cloud.";
   if (code_ == 402) {
-    return "Your VESK AI Cloud credits have run out. Add credits at " + CloudEndpoints::current().consoleHost + ".";
+    return "Your VESK AI Cloud credits have run out. Add credits at " + consoleHost_ + ".";
   }
   if (code_ == 429) return "VESK AI Cloud is busy. Try again in a moment.";
   std::string text = "VESK AI Cloud answered " + std::to_string(code_);
@@ -118,8 +113,6 @@ std::string VeskAICloud::Failure::description() const {
 
 // ---- Client ----
 
-VeskAICloud::VeskAICloud() : VeskAICloud(Options{}) {}
-
 VeskAICloud::VeskAICloud(Options options)
     : VeskAICloud(std::make_shared<platform::HttpSession>(
                       platform::HttpSession::Options{.trustedRootsPEM = options.trustedRootsPEM}),
@@ -132,7 +125,7 @@ std::shared_ptr<GatewayConnection> VeskAICloud::newConnection() const {
   return std::make_shared<GatewayConnection>(options_.trustedRootsPEM);
 }
 
-void VeskAICloud::ok(const platform::HttpResponse& response) {
+void VeskAICloud::ok(const platform::HttpResponse& response, const CloudEndpoints& endpoints) {
   if (response.status >= 200 && response.status <= 299) return;
   const json body = parsedObject(response.body);
   std::string message;
@@ -146,7 +139,7 @@ void VeskAICloud::ok(const platform::HttpResponse& response) {
       message = body["detail"].get<std::string>();
     }
   }
-  throw Failure::http(response.status, std::move(message));
+  throw Failure::http(response.status, std::move(message), endpoints.consoleHost);
 }
 
 platform::Bytes VeskAICloud::get(const std::string& url, const std::vector<HttpHeader>& headers,
@@ -168,7 +161,7 @@ platform::Bytes VeskAICloud::get(const std::string& url, const std::vector<HttpH
   }
   request.headers = std::move(merged);
   auto response = session_->send(request, std::move(stop));
-  ok(response);
+  ok(response, options_.endpoints);
   return std::move(response.body);
 }
 
@@ -281,7 +274,7 @@ VeskAICloud::Attestation VeskAICloud::attestation(const std::string& model, cons
   } else {
     response = session_->send(request, std::move(stop));
   }
-  ok(response);
+  ok(response, options_.endpoints);
   auto bundle = AttestationBundle::parse(response.body);
   return Attestation{std::move(response.body), std::move(bundle), std::move(use)};
 }
@@ -332,7 +325,7 @@ VeskAICloud::Completion VeskAICloud::complete(const platform::Bytes& body, const
   } else {
     response = session_->send(request, std::move(stop));
   }
-  ok(response);
+  ok(response, options_.endpoints);
   result.body = std::move(response.body);
   return result;
 }
@@ -359,51 +352,6 @@ std::string VeskAICloud::verifyURL(const std::string& model) const {
   return options_.endpoints.verificationCenter() + query({{"model", model}});
 }
 
-// ---- Keys and model ----
-
-std::optional<std::string> VeskAICloud::ownKey() {
-  auto key = core::Secrets::get(core::Secrets::cloudAPIKey);
-  if (!key || key->empty()) return std::nullopt;
-  return key;
-}
-
-bool VeskAICloud::saveOwnKey(const std::optional<std::string>& key) {
-  std::optional<std::string> value;
-  if (key) {
-    auto t = trimmed(*key);
-    if (!t.empty()) value = std::move(t);
-  }
-  return core::Secrets::set(value, core::Secrets::cloudAPIKey);
-}
-
-std::optional<std::string> VeskAICloud::sharedKey() {
-  // Resolved once for each defaults store (the program has one; tests make fresh ones).
-  static std::mutex lock;
-  static std::map<std::string, std::optional<std::string>> resolved;
-  const auto defaults = platform::UserDefaults::standard();
-  std::lock_guard guard(lock);
-  const auto file = defaults->file().string();
-  if (const auto it = resolved.find(file); it != resolved.end()) return it->second;
-  std::optional<std::string> key = defaults->string(sharedKeySetting);
-  if (key && (key->empty() || !key->starts_with(apiKeyPrefix))) key.reset();
-  resolved[file] = key;
-  return key;
-}
-
-std::optional<std::string> VeskAICloud::apiKey() {
-  if (auto own = ownKey()) return own;
-  if (SharedQuota::used() < SharedQuota::perDay) return sharedKey();
-  return std::nullopt;
-}
-
-bool VeskAICloud::usesSharedKey() { return !ownKey() && sharedKey().has_value(); }
-
-std::string VeskAICloud::model() {
-  return platform::UserDefaults::standard()->string(modelKey).value_or(std::string(defaultModel));
-}
-
-void VeskAICloud::setModel(const std::string& model) { platform::UserDefaults::standard()->set(modelKey, model); }
-
 // ---- Shared quota ----
 
 std::string SharedQuota::today() {
@@ -415,20 +363,18 @@ std::string SharedQuota::today() {
   return text;
 }
 
-int SharedQuota::used() {
-  const auto defaults = platform::UserDefaults::standard();
-  const auto day = defaults->string(dayKey);
+int SharedQuota::used(const platform::UserDefaults& defaults) {
+  const auto day = defaults.string(dayKey);
   if (!day || *day != today()) return 0;
-  return static_cast<int>(defaults->integer(countKey).value_or(0));
+  return static_cast<int>(defaults.integer(countKey).value_or(0));
 }
 
-int SharedQuota::left() { return std::max(perDay - used(), 0); }
+int SharedQuota::left(const platform::UserDefaults& defaults) { return std::max(perDay - used(defaults), 0); }
 
-void SharedQuota::advance() {
-  const auto defaults = platform::UserDefaults::standard();
-  const int next = used() + 1;
-  defaults->set(countKey, next);
-  defaults->set(dayKey, today());
+void SharedQuota::advance(platform::UserDefaults& defaults) {
+  const int next = used(defaults) + 1;
+  defaults.set(countKey, next);
+  defaults.set(dayKey, today());
 }
 
 }  // namespace brisel::cloud

@@ -39,7 +39,6 @@ struct CloudEndpoints {
 
   // The settings of `defaults` over the built-in hosts.
   static CloudEndpoints from(const platform::UserDefaults& defaults);
-  static CloudEndpoints current();
 
   std::string base() const { return "https://" + apiHost + "/v1"; }
   std::string nras() const { return "https://" + nrasHost + "/v3/attest/gpu"; }
@@ -65,9 +64,12 @@ class VeskAICloud {
   class Failure : public std::exception {
    public:
     enum class Kind { http, bad, noKey };
-    static Failure http(long code, std::string message) { return Failure(Kind::http, code, std::move(message)); }
-    static Failure bad(std::string sentence) { return Failure(Kind::bad, 0, std::move(sentence)); }
-    static Failure noKey() { return Failure(Kind::noKey, 0, {}); }
+    // `consoleHost` is where the user adds credits, named when the answer is 402.
+    static Failure http(long code, std::string message, std::string consoleHost) {
+      return Failure(Kind::http, code, std::move(message), std::move(consoleHost));
+    }
+    static Failure bad(std::string sentence) { return Failure(Kind::bad, 0, std::move(sentence), {}); }
+    static Failure noKey() { return Failure(Kind::noKey, 0, {}, {}); }
 
     Kind kind() const { return kind_; }
     long code() const { return code_; }
@@ -77,10 +79,11 @@ class VeskAICloud {
     bool operator==(const Failure& o) const { return kind_ == o.kind_ && code_ == o.code_ && message_ == o.message_; }
 
    private:
-    Failure(Kind kind, long code, std::string message);
+    Failure(Kind kind, long code, std::string message, std::string consoleHost);
     Kind kind_;
     long code_;
     std::string message_;
+    std::string consoleHost_;
     std::string description_;
   };
 
@@ -108,7 +111,8 @@ class VeskAICloud {
   };
 
   struct Options {
-    CloudEndpoints endpoints = CloudEndpoints::current();
+    // The built-in hosts unless given; the program passes CloudEndpoints::from its user defaults.
+    CloudEndpoints endpoints{};
     // Trust store for the cloud's hosts in place of the system's (private deployments, tests). Gateway
     // connections made for this client use it too.
     std::optional<std::string> trustedRootsPEM{};
@@ -119,7 +123,6 @@ class VeskAICloud {
   };
 
   // A client over its own session.
-  VeskAICloud();
   explicit VeskAICloud(Options options);
   VeskAICloud(std::shared_ptr<platform::HttpSession> session, Options options);
 
@@ -131,8 +134,9 @@ class VeskAICloud {
   // ---- Requests ----
   platform::Bytes get(const std::string& url, const std::vector<platform::HttpHeader>& headers,
                       std::chrono::milliseconds timeout, std::stop_token stop = {}) const;
-  // Throws Failure::http for every status outside 200-299, with the server's message when it gave one.
-  static void ok(const platform::HttpResponse& response);
+  // Throws Failure::http for every status outside 200-299, with the server's message when it gave one
+  // and the console host of `endpoints`.
+  static void ok(const platform::HttpResponse& response, const CloudEndpoints& endpoints);
   std::vector<Model> models(std::stop_token stop = {}) const;
   static std::vector<Model> teeModels(std::span<const std::uint8_t> body);
   // With `pinnedSPKI` the request only goes to a server showing that key (see complete()).
@@ -166,16 +170,6 @@ class VeskAICloud {
                              platform::Date at, std::string_view issuer);
   static std::optional<nlohmann::json> jwtClaims(std::string_view token);
 
-  // ---- Keys and model choice (user defaults and the Secret Service) ----
-  static std::optional<std::string> ownKey();
-  static bool saveOwnKey(const std::optional<std::string>& key);
-  // The shared key of the settings, resolved once per defaults store; none when empty or without the
-  // provider's prefix.
-  static std::optional<std::string> sharedKey();
-  static std::optional<std::string> apiKey();
-  static bool usesSharedKey();
-  static std::string model();
-  static void setModel(const std::string& model);
 
  private:
   std::shared_ptr<platform::HttpSession> session_;
@@ -188,10 +182,10 @@ struct SharedQuota {
   static constexpr int perDay = 30;
   static constexpr std::string_view dayKey = "brisel.cloud.shared.day";
   static constexpr std::string_view countKey = "brisel.cloud.shared.count";
-  static int used();
-  static int left();
+  static int used(const platform::UserDefaults& defaults);
+  static int left(const platform::UserDefaults& defaults);
   // Counts one more shared reply today.
-  static void advance();
+  static void advance(platform::UserDefaults& defaults);
   // Today as "YYYY-MM-DD" in the local time zone.
   static std::string today();
 };

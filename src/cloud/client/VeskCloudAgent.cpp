@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <set>
-#include <thread>
 
 namespace brisel::cloud {
 namespace {
@@ -73,10 +73,13 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-VeskCloudAgent::VeskCloudAgent(VeskAICloud cloud, std::shared_ptr<core::AgentToolbox> toolbox)
-    : cloud_(std::move(cloud)), toolbox_(std::move(toolbox)), state_(systemPrompt("", {})) {}
+VeskCloudAgent::VeskCloudAgent(VeskAICloud cloud, CloudSettings& settings, std::shared_ptr<core::AgentToolbox> toolbox)
+    : cloud_(std::move(cloud)), settings_(settings), toolbox_(std::move(toolbox)), state_(systemPrompt("", {})) {}
 
-VeskCloudAgent::~VeskCloudAgent() = default;
+VeskCloudAgent::~VeskCloudAgent() {
+  checks_.requestStop();
+  checks_.wait();
+}
 
 void VeskCloudAgent::reset() {
   state_.clearHistory();
@@ -181,7 +184,7 @@ Preflight VeskCloudAgent::preflight(const std::string& model, bool force, std::s
 }
 
 void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink& sink, std::stop_token stop) {
-  const auto model = VeskAICloud::model();
+  const auto model = settings_.model();
   const std::string device(CloudTexts::thisDevice);
   sink(AgentEvent::status("Checking the enclave\u2026"));
   std::optional<Preflight> checked;
@@ -194,7 +197,7 @@ void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink
     const auto* failure = dynamic_cast<const VeskAICloud::Failure*>(&error);
     if (failure && failure->kind() == VeskAICloud::Failure::Kind::http && failure->code() == 400) {
       if (const auto next = replacement(model, cloud_, stop)) {
-        VeskAICloud::setModel(next->id);
+        settings_.setModel(next->id);
         std::string shortName = model;
         std::string_view rest = model;
         while (!rest.empty()) {
@@ -245,10 +248,10 @@ void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink
     state_.setPreflight(std::nullopt);
     return;
   }
-  const auto key = VeskAICloud::apiKey();
+  const auto key = settings_.apiKey();
   if (!key) {
     sink(AgentEvent::steps(0));
-    if (VeskAICloud::usesSharedKey()) {
+    if (settings_.usesSharedKey()) {
       sink(AgentEvent::text("The enclave checks out, but today's " + std::to_string(SharedQuota::perDay) +
                             " free Private Cloud messages are used up, so I didn't send your message. Add your own "
                             "VESK AI Cloud key in Settings, Private Cloud, or switch to On-device."));
@@ -260,7 +263,7 @@ void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink
     sink(AgentEvent::proof(refusal()));
     return;
   }
-  run(prompt, model, *key, VeskAICloud::usesSharedKey(), pre, sink, stop);
+  run(prompt, model, *key, settings_.usesSharedKey(), pre, sink, stop);
 }
 
 void VeskCloudAgent::run(const std::string& prompt, const std::string& model, const std::string& key, bool shared,
@@ -272,7 +275,13 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
   std::string text;
   std::int64_t steps = 0;
   std::vector<std::optional<GatewayConnection::Use>> uses;
-  std::vector<std::shared_future<SignedCheck>> signatures;
+  // Each completion's signature check, filled in by a thread of `checks_`.
+  struct PendingCheck {
+    std::mutex mutex;
+    std::condition_variable_any ready;
+    std::optional<SignedCheck> result;
+  };
+  std::vector<std::shared_ptr<PendingCheck>> signatures;
   bool counted = false;
   // Only the attested server key may receive the prompt: a new connection to any other key fails
   // inside its handshake, before a byte of the request is written.
@@ -290,19 +299,24 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
                   std::to_string(sent.body.size()) + " bytes");
       uses.push_back(sent.use);
       if (shared && !counted) {
-        SharedQuota::advance();
+        SharedQuota::advance(settings_.defaults());
         counted = true;
       }
       const auto parsed = completion(sent.body);
       if (!parsed) throw VeskAICloud::Failure::bad("VESK AI Cloud sent a reply I couldn't read.");
 
       {
-        auto promise = std::make_shared<std::promise<SignedCheck>>();
-        signatures.push_back(promise->get_future().share());
-        // Runs on beyond the reply when it ends early: its result is then simply not used.
-        std::thread([promise, cloud = cloud_, id = parsed->id, key, body, response = sent.body, model, pre] {
-          promise->set_value(checkSignature(cloud, id, key, body, response, model, pre));
-        }).detach();
+        auto pending = std::make_shared<PendingCheck>();
+        signatures.push_back(pending);
+        // Runs on beyond the reply when it ends early (its result is then simply not used), until the
+        // agent goes.
+        checks_.spawn([pending, cloud = cloud_, id = parsed->id, key, body, response = sent.body, model,
+                       pre](std::stop_token stop) {
+          auto check = checkSignature(cloud, id, key, body, response, model, pre, stop);
+          std::lock_guard lock(pending->mutex);
+          pending->result = std::move(check);
+          pending->ready.notify_all();
+        });
       }
 
       const auto& message = parsed->message;
@@ -391,7 +405,12 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
 
   sink(AgentEvent::status("Checking the reply's signature\u2026"));
   std::vector<SignedCheck> checks;
-  for (auto& s : signatures) checks.push_back(s.get());
+  for (const auto& pending : signatures) {
+    std::unique_lock lock(pending->mutex);
+    // A reply ended meanwhile waits no longer; its checks finish (or stop) on their own.
+    if (!pending->ready.wait(lock, stop, [&] { return pending->result.has_value(); })) return;
+    checks.push_back(*pending->result);
+  }
   if (!actions.empty()) {
     const bool verified = !checks.empty() && std::all_of(checks.begin(), checks.end(),
                                                          [](const SignedCheck& c) { return c.fullyVerified(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/client/CloudSettings.h"
 #include "cloud/client/CloudState.h"
 #include "cloud/client/GatewayConnection.h"
 #include "cloud/client/Preflight.h"
@@ -7,6 +8,7 @@
 #include "core/agent/Agent.h"
 #include "core/agent/AgentToolbox.h"
 #include "core/records/CloudProof.h"
+#include "platform/TaskGroup.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,7 +49,9 @@ class VeskCloudAgent : public core::Agent {
   static constexpr double evidenceMaxAge = 0;  // seconds: every reply attests afresh
   static constexpr int maxRounds = 5;
 
-  VeskCloudAgent(VeskAICloud cloud, std::shared_ptr<core::AgentToolbox> toolbox);
+  // `settings` (model, keys, quota) must outlive the agent.
+  VeskCloudAgent(VeskAICloud cloud, CloudSettings& settings, std::shared_ptr<core::AgentToolbox> toolbox);
+  // Stops the signature checks still running and joins them.
   ~VeskCloudAgent() override;
 
   void reply(const std::string& prompt, const core::AgentEventSink& sink, std::stop_token stop) override;
@@ -84,9 +88,12 @@ class VeskCloudAgent : public core::Agent {
            const Preflight& preflight, const core::AgentEventSink& sink, std::stop_token stop);
 
   VeskAICloud cloud_;
+  CloudSettings& settings_;
   std::shared_ptr<core::AgentToolbox> toolbox_;
   CloudState state_;
   std::chrono::milliseconds wordPause_{12};
+  // Signature checks, which run on while the reply goes on (and past it when it ends early).
+  platform::TaskGroup checks_;  // last: stopped and joined first
 };
 
 }  // namespace brisel::cloud

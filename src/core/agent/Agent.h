@@ -28,12 +28,13 @@ class Agent {
     (void)memory;
   }
 
-  // The reply as a stream: returns at once, while the events are produced on a thread of the
-  // stream's own. The agent must outlive the stream. `onFinish` runs after the last event unless the
-  // stream was cancelled.
-  EventStream<AgentEvent> startReply(std::string prompt, AgentEventSink sink, std::function<void()> onFinish = {}) {
+  // The reply as a stream: returns at once, while the events are produced on a thread of `tasks`.
+  // The agent must outlive the stream. `onFinish` runs after the last event unless the stream was
+  // cancelled.
+  EventStream<AgentEvent> startReply(platform::TaskGroup& tasks, std::string prompt, AgentEventSink sink,
+                                     std::function<void()> onFinish = {}) {
     return EventStream<AgentEvent>(
-        [this, prompt = std::move(prompt)](const AgentEventSink& events, std::stop_token stop) {
+        tasks, [this, prompt = std::move(prompt)](const AgentEventSink& events, std::stop_token stop) {
           reply(prompt, events, stop);
         },
         std::move(sink), std::move(onFinish));

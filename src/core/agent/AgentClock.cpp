@@ -14,9 +14,6 @@ class SystemClock final : public AgentClock {
 
 }  // namespace
 
-std::shared_ptr<AgentClock> AgentClock::system() {
-  static const auto clock = std::make_shared<SystemClock>();
-  return clock;
-}
+std::shared_ptr<AgentClock> AgentClock::system() { return std::make_shared<SystemClock>(); }
 
 }  // namespace brisel::core

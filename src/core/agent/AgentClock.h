@@ -16,7 +16,7 @@ class AgentClock {
   // Sleeps `duration` unless `stop` is requested first; true when the whole time passed.
   virtual bool sleep(std::chrono::milliseconds duration, std::stop_token stop) = 0;
 
-  // The real clock.
+  // A real clock (each call makes one; it holds no state).
   static std::shared_ptr<AgentClock> system();
 };
 

@@ -7,16 +7,18 @@
 
 namespace brisel::core {
 
-EventStream<AgentEvent> ScriptedAgent::stream(Script script, AgentEventSink sink, std::function<void()> onFinish) const {
+EventStream<AgentEvent> ScriptedAgent::stream(platform::TaskGroup& tasks, Script script, AgentEventSink sink,
+                                              std::function<void()> onFinish) const {
   return EventStream<AgentEvent>(
-      [agent = *this, script = std::move(script)](const AgentEventSink& events, std::stop_token stop) {
+      tasks, [agent = *this, script = std::move(script)](const AgentEventSink& events, std::stop_token stop) {
         agent.play(script, events, stop);
       },
       std::move(sink), std::move(onFinish));
 }
 
-EventStream<AgentEvent> ScriptedAgent::say(std::string text, AgentEventSink sink, std::function<void()> onFinish) const {
-  return stream(Script{{}, {TextBlock{std::move(text)}}}, std::move(sink), std::move(onFinish));
+EventStream<AgentEvent> ScriptedAgent::say(platform::TaskGroup& tasks, std::string text, AgentEventSink sink,
+                                           std::function<void()> onFinish) const {
+  return stream(tasks, Script{{}, {TextBlock{std::move(text)}}}, std::move(sink), std::move(onFinish));
 }
 
 void ScriptedAgent::pause(int base, std::stop_token stop) const {

@@ -30,10 +30,12 @@ class ScriptedAgent {
 
   double pace() const { return pace_; }
 
-  // The script's events on a thread of the stream's own; ending the stream stops the playing.
-  EventStream<AgentEvent> stream(Script script, AgentEventSink sink, std::function<void()> onFinish = {}) const;
+  // The script's events on a thread of `tasks`; ending the stream stops the playing.
+  EventStream<AgentEvent> stream(platform::TaskGroup& tasks, Script script, AgentEventSink sink,
+                                 std::function<void()> onFinish = {}) const;
   // One text block, no tools.
-  EventStream<AgentEvent> say(std::string text, AgentEventSink sink, std::function<void()> onFinish = {}) const;
+  EventStream<AgentEvent> say(platform::TaskGroup& tasks, std::string text, AgentEventSink sink,
+                              std::function<void()> onFinish = {}) const;
 
   // Plays `script` on the calling thread: the producer behind stream().
   void play(const Script& script, const AgentEventSink& sink, std::stop_token stop) const;

@@ -516,10 +516,17 @@ Attachment AttachmentReader::readNow(const fs::path& file, const std::string& lo
   return readText(file, extension, size);
 }
 
-std::future<Attachment> AttachmentReader::read(fs::path file, std::string locale) {
-  return std::async(std::launch::async, [file = std::move(file), locale = std::move(locale)] {
-    return readNow(file, locale);
+std::future<Attachment> AttachmentReader::read(platform::TaskGroup& tasks, fs::path file, std::string locale) {
+  auto promise = std::make_shared<std::promise<Attachment>>();
+  auto result = promise->get_future();
+  tasks.spawn([promise, file = std::move(file), locale = std::move(locale)](std::stop_token) {
+    try {
+      promise->set_value(readNow(file, locale));
+    } catch (...) {
+      promise->set_exception(std::current_exception());
+    }
   });
+  return result;
 }
 
 }  // namespace brisel::core

@@ -13,6 +13,7 @@
 
 #include "core/documents/TextRecognizer.h"
 #include "core/records/Attachment.h"
+#include "platform/TaskGroup.h"
 
 #include <array>
 #include <cstdint>
@@ -47,9 +48,10 @@ struct AttachmentReader {
   static constexpr std::int64_t maxPicturePixels = 50'000'000;
   static constexpr int maxPictureSide = 3000;
 
-  // readNow() on a thread of its own; the future's value is the record. The future joins that
-  // thread when it is destroyed.
-  static std::future<Attachment> read(std::filesystem::path file, std::string locale = {});
+  // readNow() on a thread of `tasks`, which owns it (and joins it at the latest when the group
+  // goes); the future's value is the record, or the exception readNow() threw.
+  static std::future<Attachment> read(platform::TaskGroup& tasks, std::filesystem::path file,
+                                      std::string locale = {});
 
   // The whole read, blocking: file access, PDF drawing and text recognition run on the caller's
   // thread. Reads of different files may run at once. `locale` (an ICU locale name such as

@@ -31,10 +31,12 @@ void wipe(std::string& s) {
 
 }  // namespace
 
-std::string Secrets::service() { return SecretStore::appIdentifier() + std::string(serviceSuffix); }
+std::string Secrets::service(const platform::UserDefaults& defaults) {
+  return SecretStore::appIdentifier(defaults) + std::string(serviceSuffix);
+}
 
-std::optional<std::string> Secrets::get(std::string_view key) {
-  auto found = SecretStore(service()).read(key);
+std::optional<std::string> Secrets::get(const platform::UserDefaults& defaults, std::string_view key) {
+  auto found = SecretStore(service(defaults)).read(key);
   if (found.status != SecretStore::Status::success) return std::nullopt;
   if (!validUtf8(found.value)) {
     wipe(found.value);
@@ -43,8 +45,9 @@ std::optional<std::string> Secrets::get(std::string_view key) {
   return std::move(found.value);
 }
 
-bool Secrets::set(const std::optional<std::string>& value, std::string_view key) {
-  const SecretStore store(service());
+bool Secrets::set(const platform::UserDefaults& defaults, const std::optional<std::string>& value,
+                  std::string_view key) {
+  const SecretStore store(service(defaults));
   if (!value || value->empty()) {
     const auto status = store.remove(key);
     return status == SecretStore::Status::success || status == SecretStore::Status::notFound;

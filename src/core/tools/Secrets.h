@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace brisel::platform {
+class UserDefaults;
+}
+
 namespace brisel::core {
 
 struct Secrets {
@@ -19,15 +23,17 @@ struct Secrets {
   static constexpr std::string_view cloudAPIKey = "vesk-ai-cloud.api-key";
   static std::string mcpToken(std::string_view serverId) { return "mcp." + std::string(serverId); }
 
-  // The keychain service of the items: the app identifier setting followed by ".connectors".
-  static std::string service();
+  // The keychain service of the items: the app identifier setting of `defaults` followed by
+  // ".connectors".
+  static std::string service(const platform::UserDefaults& defaults);
 
   // The stored value, or nothing when there is none, it is not valid UTF-8 or the keychain fails.
-  static std::optional<std::string> get(std::string_view key);
+  static std::optional<std::string> get(const platform::UserDefaults& defaults, std::string_view key);
 
   // Stores `value` under `key`, updating an existing item in place before adding a new one. An absent
   // or empty value deletes the item; deleting one that was never stored succeeds.
-  static bool set(const std::optional<std::string>& value, std::string_view key);
+  static bool set(const platform::UserDefaults& defaults, const std::optional<std::string>& value,
+                  std::string_view key);
 };
 
 }  // namespace brisel::core

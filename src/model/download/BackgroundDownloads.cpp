@@ -6,7 +6,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/crypto/Digest.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -211,12 +210,6 @@ struct BackgroundDownloads::Transfer {
   std::shared_ptr<std::int64_t> quitCountdown;
   std::optional<std::string> digest;  // of the landed bytes, once they are there
 };
-
-BackgroundDownloads& BackgroundDownloads::shared() {
-  static BackgroundDownloads instance(
-      Options{.root = platform::paths::applicationSupport() / "Models", .maxConnectionsPerHost = concurrency()});
-  return instance;
-}
 
 std::int64_t BackgroundDownloads::concurrencyFrom(const char* value) {
   if (value == nullptr || *value == '\0') return 8;

@@ -45,12 +45,9 @@ class BackgroundDownloads {
 
   struct Options {
     std::filesystem::path root;             // the models root
-    std::int64_t maxConnectionsPerHost = 8; // concurrency() for the shared session
+    std::int64_t maxConnectionsPerHost = 8; // the program's session uses concurrency()
     std::chrono::milliseconds quitWait{2000};
   };
-
-  // The process's session: root Application Support/Brisel/Models, concurrency() connections a host.
-  static BackgroundDownloads& shared();
 
   // Parallel piece transfers: BRISEL_PIECE_CONCURRENCY clamped to 1...16; 8 when it is unset, empty
   // or not a decimal integer. Read once per process.
@@ -105,7 +102,7 @@ class BackgroundDownloads {
   // Stops every transfer of the model, without resume data.
   void discard(const std::string& model);
   // Stops every transfer, keeping resume data, and waits until each has written it, at most
-  // Options::quitWait (2.0 s for the shared session).
+  // Options::quitWait (2.0 s for the program's session).
   void saveForQuit();
 
   // The landing file of a key, or none when the key is not three lines or names a path that would

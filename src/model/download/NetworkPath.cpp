@@ -2,11 +2,6 @@
 
 namespace brisel::model {
 
-NetworkPath& NetworkPath::shared() {
-  static NetworkPath path(std::make_unique<platform::SystemNetworkMonitor>());
-  return path;
-}
-
 NetworkPath::NetworkPath(std::unique_ptr<platform::NetworkMonitor> monitor) : monitor_(std::move(monitor)) {
   monitor_->start([this](const platform::NetworkState& state) { update(state); });
 }

@@ -16,9 +16,6 @@ class NetworkPath {
  public:
   using Watcher = std::function<void()>;
 
-  // The one path for the program, over the system's monitor; created and started on first use.
-  static NetworkPath& shared();
-
   // Starts `monitor` at once; reports arrive on its thread.
   explicit NetworkPath(std::unique_ptr<platform::NetworkMonitor> monitor);
   ~NetworkPath();

@@ -36,11 +36,6 @@ void removeQuietly(const fs::path& path) {
 
 }  // namespace
 
-PieceAssembler& PieceAssembler::shared() {
-  static PieceAssembler assembler;
-  return assembler;
-}
-
 std::set<int> PieceAssembler::merged(const fs::path& dest) {
   std::lock_guard lock(lock_);
   return mergedLocked(dest);

@@ -12,11 +12,10 @@ namespace brisel::model {
 // Turns landed pieces of a large file into the file. Each piece is checked against its size and
 // digest, written at its offset into one partial file (dest.part), synced, and only then recorded in
 // the done record (dest.pieces, {"pieces":[...]}), so an interrupted download resumes with only the
-// missing pieces. All state is on disk. Operations run one at a time across all files.
+// missing pieces. All state is on disk. Operations run one at a time across all files; the program
+// has one assembler for all its downloads.
 class PieceAssembler {
  public:
-  static PieceAssembler& shared();
-
   // Pieces already in the partial file. A record that cannot be read, or that has no partial file
   // beside it, counts as empty and is deleted.
   std::set<int> merged(const std::filesystem::path& dest);

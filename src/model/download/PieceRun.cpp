@@ -64,6 +64,7 @@ PieceRun::PieceRun(std::shared_ptr<ModelStore> store, PieceTransport& transport,
                    VerifyAndPlace verifyAndPlace)
     : store_(store),
       executor_(store->executor()),
+      defaults_(store->defaults()),
       transport_(transport),
       assembler_(assembler),
       verifyAndPlace_(std::move(verifyAndPlace)) {}
@@ -132,7 +133,7 @@ void PieceRun::transfer(const PieceJob& job, const std::string& id, const std::f
   for (const ModelSource source : order) {
     std::optional<ModelSources::Piece> piece;
     if (job.piece) piece = ModelSources::Piece{*job.piece, job.offset, job.length};
-    if (auto request = ModelSources::request(source, id, pin.revision, job.file.path, piece)) {
+    if (auto request = ModelSources::request(defaults_, source, id, pin.revision, job.file.path, piece)) {
       attempts.push_back({source, std::move(*request)});
     }
   }

@@ -100,6 +100,7 @@ class PieceRun {
 
   std::weak_ptr<ModelStore> store_;
   platform::MainExecutor& executor_;
+  const platform::UserDefaults& defaults_;  // the sources' hosts
   PieceTransport& transport_;
   PieceAssembler& assembler_;
   VerifyAndPlace verifyAndPlace_;

@@ -14,12 +14,12 @@ namespace brisel::model::SourceRace {
 namespace {
 
 // Time of one probe in seconds, or none when it failed in any way.
-std::optional<double> probe(platform::HttpSession& session, ModelSource source, const std::string& model,
+std::optional<double> probe(const platform::UserDefaults& defaults, platform::HttpSession& session, ModelSource source, const std::string& model,
                             const std::string& revision, const ModelPin::File& file, bool ranged,
                             std::int64_t length, std::stop_token stop) {
   // A ranged probe on the mirror reads the first piece's own file: the object its transfers fetch.
   platform::HttpRequest request;
-  request.url = ModelSources::address(source, model, revision, file.path,
+  request.url = ModelSources::address(defaults, source, model, revision, file.path,
                                       source == ModelSource::mirror && ranged ? std::optional<int>(0) : std::nullopt);
   if (!ModelSources::isValidURL(request.url)) return std::nullopt;
   request.headers.push_back({"Range", "bytes=0-" + std::to_string(length - 1)});
@@ -55,10 +55,10 @@ std::optional<double> probe(platform::HttpSession& session, ModelSource source, 
 
 }  // namespace
 
-std::vector<ModelSource> rank(const std::string& model, const std::optional<ModelPin>& pin,
+std::vector<ModelSource> rank(const platform::UserDefaults& defaults, const std::string& model, const std::optional<ModelPin>& pin,
                               const std::string& revision, const std::vector<ModelPin::File>& files,
                               const std::vector<ModelSource>& candidates, std::stop_token stop) {
-  if (auto forced = ModelSources::forced()) return *forced;
+  if (auto forced = ModelSources::forced(defaults)) return *forced;
   if (files.empty()) return candidates;
 
   const ModelPin::File* probeFile = &files.front();
@@ -77,7 +77,7 @@ std::vector<ModelSource> rank(const std::string& model, const std::optional<Mode
       probes.reserve(candidates.size());
       for (std::size_t i = 0; i < candidates.size(); ++i) {
         probes.emplace_back([&, i] {
-          results[i] = probe(session, candidates[i], model, revision, *probeFile, ranged, length, stop);
+          results[i] = probe(defaults, session, candidates[i], model, revision, *probeFile, ranged, length, stop);
         });
       }
     }

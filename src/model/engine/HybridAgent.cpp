@@ -9,9 +9,9 @@
 
 namespace brisel::model {
 
-HybridAgent::HybridAgent(ModelStore* store, Downloader download)
-    : store_(store ? *store : ModelStore::shared()),
-      local_(std::make_unique<LocalAgent>(&store_)),
+HybridAgent::HybridAgent(ModelStore& store, runtime::ModelFactory& factory, Downloader download)
+    : store_(store),
+      local_(std::make_unique<LocalAgent>(store_, factory)),
       download_(std::move(download)) {
   // Without a caller's own, the offer's button starts the store's download.
   if (!download_) download_ = [store = &store_](const std::string& id) { store->download(id); };

@@ -22,10 +22,10 @@ class HybridAgent : public core::Agent {
   // Starts the download of a model id; called on the main executor.
   using Downloader = std::function<void(const std::string& id)>;
 
-  // Construct on the main executor's thread. Without a store, the program's shared one. With a
-  // ready model it warms the local agent up, except under a test runner. Without a downloader, the
+  // Construct on the main executor's thread; the store and the factory must outlive the agent. With
+  // a ready model it warms the local agent up, except under a test runner. Without a downloader, the
   // offer's button starts the store's own download.
-  explicit HybridAgent(ModelStore* store = nullptr, Downloader download = {});
+  HybridAgent(ModelStore& store, runtime::ModelFactory& factory, Downloader download = {});
 
   static std::string downloadTitle(const ModelSpec& spec);
 

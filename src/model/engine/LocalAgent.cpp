@@ -20,8 +20,6 @@ const platform::Log& log() {
   return instance;
 }
 
-ModelStore& storeOrShared(ModelStore* store) { return store ? *store : ModelStore::shared(); }
-
 core::ToolChat::Config chatConfig() {
   core::ToolChat::Config config(core::BriselPrompt::Family::instruct, core::BriselPrompt::toolLines());
   config.maxRounds = 5;
@@ -42,30 +40,35 @@ std::optional<long long> readNumber(const std::filesystem::path& file) {
 
 }  // namespace
 
-LocalAgent::LocalAgent(ModelStore* store, std::shared_ptr<core::AgentToolbox> toolbox, StatsCallback onStats)
-    : store_(storeOrShared(store)),
-      engine_(std::make_shared<LocalEngine>()),
+LocalAgent::LocalAgent(ModelStore& store, runtime::ModelFactory& factory, std::shared_ptr<core::AgentToolbox> toolbox,
+                       StatsCallback onStats)
+    : store_(store),
+      engine_(std::make_shared<LocalEngine>(factory)),
       chat_(core::BriselPrompt::system(core::BriselPrompt::agentSystem(), "", {}), chatConfig()),
       onStats_(std::move(onStats)),
       toolbox_(std::move(toolbox)),
-      thermal_(&LocalAgent::systemThermalState) {
-  // Unloading waits for a running generation, so it never runs on the main executor itself.
-  std::weak_ptr<LocalEngine> weak = engine_;
-  store_.onDelete([weak](const std::string& id) {
-    std::thread([weak, id] {
+      thermal_(&LocalAgent::systemThermalState),
+      deleteLink_(std::make_shared<DeleteLink>()) {
+  deleteLink_->agent = this;
+  // Unloading waits for a running generation, so it never runs on the main executor itself: it is
+  // background work of the agent, joined with the rest when the agent goes.
+  store_.onDelete([link = deleteLink_](const std::string& id) {
+    std::lock_guard lock(link->mutex);
+    if (!link->agent) return;
+    std::weak_ptr<LocalEngine> weak = link->agent->engine_;
+    link->agent->background([weak, id](std::stop_token) {
       if (auto engine = weak.lock()) engine->unload(id);
-    }).detach();
+    });
   });
 }
 
 LocalAgent::~LocalAgent() {
-  std::vector<Task> tasks;
   {
-    std::lock_guard lock(mutex_);
-    tasks.swap(tasks_);
+    std::lock_guard lock(deleteLink_->mutex);
+    deleteLink_->agent = nullptr;
   }
-  for (auto& task : tasks) task.thread.request_stop();
-  tasks.clear();  // joins
+  tasks_.requestStop();
+  tasks_.wait();
 }
 
 std::string LocalAgent::systemPrompt() { return core::BriselPrompt::agentSystem(); }
@@ -89,25 +92,11 @@ void LocalAgent::setThermalSource(ThermalSource source) {
   thermal_ = std::move(source);
 }
 
-void LocalAgent::background(std::function<void(std::stop_token)> work) {
-  std::lock_guard lock(mutex_);
-  // Finished tasks are joined here, so context changes over a long session leave no threads behind.
-  std::erase_if(tasks_, [](const Task& task) { return task.done->load(); });
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  tasks_.push_back({done, std::jthread([work = std::move(work), done](std::stop_token stop) {
-                      work(stop);
-                      *done = true;
-                    })});
-}
+// Finished tasks are joined by the next one, so context changes over a long session leave no
+// threads behind.
+void LocalAgent::background(std::function<void(std::stop_token)> work) { tasks_.spawn(std::move(work)); }
 
-void LocalAgent::waitForBackgroundWork() {
-  std::vector<Task> tasks;
-  {
-    std::lock_guard lock(mutex_);
-    tasks.swap(tasks_);
-  }
-  for (auto& task : tasks) task.thread.join();
-}
+void LocalAgent::waitForBackgroundWork() { tasks_.wait(); }
 
 // One token generated over the system message alone, so that the engine's cache holds the system
 // prompt and the tool list that every reply's prompt begins with. Errors are of no interest.

@@ -11,6 +11,7 @@
 #include "model/engine/GenerationStats.h"
 #include "model/engine/LocalEngine.h"
 #include "model/store/ModelStore.h"
+#include "platform/TaskGroup.h"
 
 #include <atomic>
 #include <functional>
@@ -31,10 +32,11 @@ class LocalAgent : public core::Agent {
   enum class ThermalState { nominal, fair, serious, critical };
   using ThermalSource = std::function<ThermalState()>;
 
-  // Construct on the main executor's thread: it registers with the store's deletions. Without a
-  // store, the program's shared one.
-  explicit LocalAgent(ModelStore* store = nullptr, std::shared_ptr<core::AgentToolbox> toolbox = nullptr,
-                      StatsCallback onStats = {});
+  // Construct on the main executor's thread: it registers with the store's deletions. Models are
+  // loaded through `factory`; the store and the factory must outlive the agent.
+  LocalAgent(ModelStore& store, runtime::ModelFactory& factory, std::shared_ptr<core::AgentToolbox> toolbox = nullptr,
+             StatsCallback onStats = {});
+  // Stops the background work (warm-up, prefills, unloads) and joins it.
   ~LocalAgent() override;
   LocalAgent(const LocalAgent&) = delete;
   LocalAgent& operator=(const LocalAgent&) = delete;
@@ -65,6 +67,13 @@ class LocalAgent : public core::Agent {
   void prefill(std::stop_token stop);
   void background(std::function<void(std::stop_token)> work);
 
+  // What the store's deletion handler reaches the agent through: the handler outlives the agent, so
+  // the agent clears it when it goes.
+  struct DeleteLink {
+    std::mutex mutex;
+    LocalAgent* agent = nullptr;
+  };
+
   ModelStore& store_;
   std::shared_ptr<LocalEngine> engine_;
   core::ToolChat chat_;
@@ -72,11 +81,8 @@ class LocalAgent : public core::Agent {
   mutable std::mutex mutex_;
   std::shared_ptr<core::AgentToolbox> toolbox_;
   ThermalSource thermal_;
-  struct Task {
-    std::shared_ptr<std::atomic<bool>> done;
-    std::jthread thread;
-  };
-  std::vector<Task> tasks_;
+  std::shared_ptr<DeleteLink> deleteLink_;
+  platform::TaskGroup tasks_;  // last: stopped and joined before the fields its work uses go
 };
 
 }  // namespace brisel::model

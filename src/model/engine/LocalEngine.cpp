@@ -70,7 +70,7 @@ struct LocalEngine::Run {
   core::LinkedStopSource stop;  // the caller's stop, or unload's
 };
 
-LocalEngine::LocalEngine() = default;
+LocalEngine::LocalEngine(runtime::ModelFactory& factory) : factory_(factory) {}
 
 LocalEngine::~LocalEngine() {
   std::shared_ptr<Run> run;
@@ -122,7 +122,7 @@ double LocalEngine::performLoad(const std::string& id, const fs::path& directory
     family_ = detected;
   }
   closeThinkInTemplate(directory);
-  auto container = runtime::ModelFactory::shared().loadContainer(directory, [](const fs::path& folder) {
+  auto container = factory_.loadContainer(directory, [](const fs::path& folder) {
     return std::make_shared<const runtime::TokenizerBridge>(runtime::TransformersTokenizerLoader{}.load(folder));
   });
   const auto loadedParameters = parameters(directory);

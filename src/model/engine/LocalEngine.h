@@ -47,7 +47,8 @@ class LocalEngine {
   using TextCallback = std::function<void(const std::string& text)>;
   using InfoCallback = std::function<void(const runtime::GenerateCompletionInfo& info)>;
 
-  LocalEngine();
+  // Loads models through `factory`, which must outlive the engine.
+  explicit LocalEngine(runtime::ModelFactory& factory);
   ~LocalEngine();
   LocalEngine(const LocalEngine&) = delete;
   LocalEngine& operator=(const LocalEngine&) = delete;
@@ -126,6 +127,7 @@ class LocalEngine {
   static void run(const std::string& prompt, PromptCache& cache, const runtime::GenerateParameters& parameters,
                   runtime::ModelContext& context, const TextCallback& onText, const InfoCallback& onInfo, std::stop_token stop);
 
+  runtime::ModelFactory& factory_;
   mutable std::mutex mutex_;  // guards the fields below except `prompt_`
   std::shared_ptr<runtime::ModelContainer> container_;
   std::optional<std::string> loadedID_;

@@ -169,8 +169,9 @@ struct Projection {
 
 }  // namespace
 
-std::unique_ptr<LanguageModel> LanguageModel::load(const std::filesystem::path& directory) {
+std::unique_ptr<LanguageModel> LanguageModel::load(const std::filesystem::path& directory, ThreadPool& pool) {
   std::unique_ptr<LanguageModel> model(new LanguageModel());
+  model->pool_ = &pool;
   model->configuration_ = ModelConfiguration::load(directory);
   model->files_ = std::make_unique<WeightFiles>(directory);
   const auto& c = model->configuration_;
@@ -233,7 +234,6 @@ std::size_t LanguageModel::weightBytesPerToken() const {
   return bytes;
 }
 
-ThreadPool& LanguageModel::pool() const { return pool_ ? *pool_ : ThreadPool::shared(); }
 
 void LanguageModel::forward(std::span<const std::int32_t> tokens, std::vector<KVCache>& cache, std::vector<float>* logits) {
   const auto& c = configuration_;

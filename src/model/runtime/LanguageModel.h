@@ -21,8 +21,9 @@ class ThreadPool;
 class LanguageModel {
  public:
   // Loads config.json and the weights of a model folder, checking that every tensor the
-  // architecture needs is there with the right shape. Throws RuntimeError.
-  static std::unique_ptr<LanguageModel> load(const std::filesystem::path& directory);
+  // architecture needs is there with the right shape. The forward pass runs its loops on `pool`,
+  // which must outlive the model. Throws RuntimeError.
+  static std::unique_ptr<LanguageModel> load(const std::filesystem::path& directory, ThreadPool& pool);
 
   const ModelConfiguration& configuration() const { return configuration_; }
 
@@ -38,8 +39,9 @@ class LanguageModel {
   // Bytes of weights read to decode one token (every matrix once, plus one embedding row).
   std::size_t weightBytesPerToken() const;
 
-  // Pool used for the parallel loops (the shared pool unless set).
-  void setThreadPool(ThreadPool* pool) { pool_ = pool; }
+  // Moves the parallel loops to another pool (benchmarks compare thread counts this way).
+  void setThreadPool(ThreadPool& pool) { pool_ = &pool; }
+  ThreadPool& pool() const { return *pool_; }
 
  private:
   struct Layer {
@@ -50,7 +52,6 @@ class LanguageModel {
 
   LanguageModel() = default;
   void forwardChunk(std::span<const std::int32_t> tokens, std::vector<KVCache>& cache, std::vector<float>* logits);
-  ThreadPool& pool() const;
 
   ModelConfiguration configuration_;
   std::unique_ptr<WeightFiles> files_;

@@ -4,17 +4,12 @@
 
 namespace brisel::runtime {
 
-ModelFactory& ModelFactory::shared() {
-  static ModelFactory factory;
-  return factory;
-}
-
 std::shared_ptr<ModelContainer> ModelFactory::loadContainer(const std::filesystem::path& directory,
                                                             const TokenizerLoader& tokenizerLoader) const {
   std::error_code error;
   if (!std::filesystem::is_directory(directory, error)) throw RuntimeError("The model folder does not exist.");
   ModelContext context;
-  context.model = LanguageModel::load(directory);
+  context.model = LanguageModel::load(directory, pool_);
   context.configuration = context.model->configuration();
   if (tokenizerLoader) context.tokenizer = tokenizerLoader(directory);
   context.directory = directory;

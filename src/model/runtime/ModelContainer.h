@@ -11,6 +11,7 @@
 
 namespace brisel::runtime {
 
+class ThreadPool;
 class TokenizerBridge;
 
 // What a loaded model offers its users: the model, its configuration, its tokenizer (when a
@@ -46,14 +47,20 @@ class ModelContainer {
 using TokenizerLoader = std::function<std::shared_ptr<const TokenizerBridge>(const std::filesystem::path&)>;
 
 // Makes model containers from model folders (config.json, the weights in model.safetensors or the
-// shards of its index, generation_config.json).
+// shards of its index, generation_config.json). Every model it loads runs its loops on `pool`, which
+// must outlive them.
 class ModelFactory {
  public:
-  static ModelFactory& shared();
+  explicit ModelFactory(ThreadPool& pool) : pool_(pool) {}
+
+  ThreadPool& pool() const { return pool_; }
 
   // Throws RuntimeError for a folder that cannot be loaded, and whatever the tokenizer loader throws.
   std::shared_ptr<ModelContainer> loadContainer(const std::filesystem::path& directory,
                                                 const TokenizerLoader& tokenizerLoader = {}) const;
+
+ private:
+  ThreadPool& pool_;
 };
 
 }  // namespace brisel::runtime

@@ -41,31 +41,20 @@ bool spinFor(std::chrono::microseconds limit, Ready ready) {
   }
 }
 
-std::mutex& sharedMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::unique_ptr<ThreadPool>& sharedPool() {
-  static std::unique_ptr<ThreadPool> pool;
-  return pool;
-}
-int& requestedThreads() {
-  static int requested = 0;
-  return requested;
-}
-
 }  // namespace
 
 ThreadPool::ThreadPool(int threads) : threadCount_(std::clamp(threads, 1, 256)) {
   workers_.reserve(std::size_t(threadCount_ - 1));
-  for (int i = 1; i < threadCount_; ++i) workers_.emplace_back([this, i] { workerLoop(i); });
+  for (int i = 1; i < threadCount_; ++i) {
+    workers_.emplace_back([this, i](std::stop_token stop) { workerLoop(stop, i); });
+  }
 }
 
 ThreadPool::~ThreadPool() {
-  stopping_.store(true);
-  epoch_.fetch_add(1);  // any value other than a worker's last one wakes it
+  for (auto& worker : workers_) worker.request_stop();
+  epoch_.fetch_add(1);  // any value other than a worker's last one wakes it to see the stop
   epoch_.notify_all();
-  for (auto& worker : workers_) worker.join();
+  workers_.clear();  // joins
 }
 
 void ThreadPool::work(int thread) {
@@ -94,7 +83,7 @@ void ThreadPool::work(int thread) {
   }
 }
 
-void ThreadPool::workerLoop(int index) {
+void ThreadPool::workerLoop(std::stop_token stop, int index) {
   unsigned seen = 0;
   for (;;) {
     unsigned epoch = seen;
@@ -104,7 +93,7 @@ void ThreadPool::workerLoop(int index) {
       continue;
     }
     seen = epoch;
-    if (stopping_.load()) return;
+    if (stop.stop_requested()) return;
     work(index);
   }
 }
@@ -144,27 +133,12 @@ int ThreadPool::defaultThreadCount() {
 }
 
 int ThreadPool::configuredThreadCount() {
-  if (requestedThreads() > 0) return requestedThreads();
   if (const char* text = std::getenv("BRISEL_RUNTIME_THREADS")) {
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
     if (end != text && *end == '\0' && value >= 1 && value <= 256) return int(value);
   }
   return defaultThreadCount();
-}
-
-ThreadPool& ThreadPool::shared() {
-  std::lock_guard lock(sharedMutex());
-  auto& pool = sharedPool();
-  if (!pool) pool = std::make_unique<ThreadPool>(configuredThreadCount());
-  return *pool;
-}
-
-void ThreadPool::setThreadCount(int threads) {
-  std::lock_guard lock(sharedMutex());
-  requestedThreads() = threads <= 0 ? 0 : std::clamp(threads, 1, 256);
-  auto& pool = sharedPool();
-  if (pool && pool->threadCount() != configuredThreadCount()) pool.reset();
 }
 
 }  // namespace brisel::runtime

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -14,11 +15,13 @@ namespace brisel::runtime {
 // tasks instead of holding everyone at the barrier. Idle workers spin briefly between loops (a
 // token's loops follow each other within microseconds) and then sleep.
 //
-// One loop runs at a time; calls from several threads are serialised. Loops do not nest.
+// One loop runs at a time; calls from several threads are serialised. Loops do not nest. The pool's
+// owner (the program's services, a test, a benchmark) hands it to each model it loads.
 class ThreadPool {
  public:
   // `threads` counts the calling thread: a pool of 1 runs everything on the caller.
   explicit ThreadPool(int threads);
+  // Stops the workers and joins them; no loop may be running.
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
@@ -33,14 +36,9 @@ class ThreadPool {
     run(tasks, &body, [](void* context, int task, int thread) { (*static_cast<Body*>(context))(task, thread); });
   }
 
-  // The runtime's pool, with threadCount() threads as set below.
-  static ThreadPool& shared();
-  // Threads of the shared pool: the value of setThreadCount, else the environment variable
-  // BRISEL_RUNTIME_THREADS (1-256), else defaultThreadCount().
+  // Threads of the program's pool: the environment variable BRISEL_RUNTIME_THREADS (1-256), else
+  // defaultThreadCount().
   static int configuredThreadCount();
-  // Replaces the shared pool with one of `threads` threads (clamped to 1-256); 0 goes back to the
-  // default. Must not be called while a model is running.
-  static void setThreadCount(int threads);
   // The measured default: min(24, hardware threads). Beyond that the decode loops are bound by
   // memory bandwidth and every extra thread only adds to the wait at the end of each loop.
   static int defaultThreadCount();
@@ -48,11 +46,11 @@ class ThreadPool {
  private:
   using Call = void (*)(void*, int, int);
   void run(int tasks, void* context, Call call);
-  void workerLoop(int index);
+  void workerLoop(std::stop_token stop, int index);
   void work(int thread);
 
   int threadCount_;
-  std::vector<std::thread> workers_;
+  std::vector<std::jthread> workers_;
   std::mutex runMutex_;
   // The current loop. `next_` packs the loop's task count (high half) with the next task index, so
   // every claim is checked against the loop it came from, and one atomic add claims a task; the
@@ -63,7 +61,6 @@ class ThreadPool {
   alignas(64) std::atomic<unsigned> epoch_{0};
   std::atomic<void*> context_{nullptr};
   std::atomic<Call> call_{nullptr};
-  std::atomic<bool> stopping_{false};
   alignas(64) std::atomic<unsigned long long> next_{0};
   alignas(64) std::atomic<int> done_{0};
   alignas(64) std::mutex errorMutex_;

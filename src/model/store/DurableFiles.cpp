@@ -48,9 +48,4 @@ void DurableFiles::place(const fs::path& from, const fs::path& to) {
   syncFolder(to.has_parent_path() ? to.parent_path() : fs::path("."));
 }
 
-DurableFiles& DurableFiles::system() {
-  static DurableFiles files;
-  return files;
-}
-
 }  // namespace brisel::model

@@ -4,7 +4,8 @@
 // complete only while its ready marker exists, so every byte and every name the marker vouches for
 // must reach the disk before the marker does: a placed file's data is synced, then it is renamed
 // into place, then its folder is synced, and only then is the marker written (itself atomically).
-// The operations are virtual so that tests can record their order; the program uses system().
+// The operations are virtual so that tests can record their order; a plain DurableFiles is the real
+// file system (the model store keeps one).
 
 #include <filesystem>
 #include <string_view>
@@ -26,9 +27,6 @@ class DurableFiles {
 
   // Moves a finished file into place durably: syncFile(from), rename(from, to), syncFolder(to's folder).
   void place(const std::filesystem::path& from, const std::filesystem::path& to);
-
-  // The real file system.
-  static DurableFiles& system();
 };
 
 }  // namespace brisel::model

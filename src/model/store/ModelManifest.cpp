@@ -94,8 +94,9 @@ bool endsWith(const std::string& text, std::string_view suffix) {
 
 }  // namespace
 
-std::optional<ModelPin> mirrorManifest(platform::HttpSession& session, const ModelSpec& spec, std::stop_token stop) {
-  const std::string url = ModelSources::mirrorHost() + "/" + spec.id + "/" + spec.revision + "/manifest.json";
+std::optional<ModelPin> mirrorManifest(const platform::UserDefaults& defaults, platform::HttpSession& session,
+                                       const ModelSpec& spec, std::stop_token stop) {
+  const std::string url = ModelSources::mirrorHost(defaults) + "/" + spec.id + "/" + spec.revision + "/manifest.json";
   if (!ModelSources::isValidURL(url)) return std::nullopt;
   try {
     const auto response = session.send(getRequest(url), stop);
@@ -108,9 +109,9 @@ std::optional<ModelPin> mirrorManifest(platform::HttpSession& session, const Mod
   }
 }
 
-std::vector<RepoFile> listFiles(platform::HttpSession& session, const std::string& repo, const std::string& revision,
-                                std::stop_token stop) {
-  const std::string url = ModelSources::huggingfaceHost() + "/api/models/" + repo + "/tree/" + revision;
+std::vector<RepoFile> listFiles(const platform::UserDefaults& defaults, platform::HttpSession& session,
+                                const std::string& repo, const std::string& revision, std::stop_token stop) {
+  const std::string url = ModelSources::huggingfaceHost(defaults) + "/api/models/" + repo + "/tree/" + revision;
   // No request can be made, as if no server had answered.
   if (!ModelSources::isValidURL(url)) throw DownloadError::http(0);
   platform::HttpResponse response;
@@ -137,20 +138,20 @@ std::vector<RepoFile> listFiles(platform::HttpSession& session, const std::strin
   return files;
 }
 
-Result manifest(platform::HttpSession& session, const ModelSpec& spec, const std::filesystem::path& folder,
+Result manifest(const platform::UserDefaults& defaults, platform::HttpSession& session, const ModelSpec& spec, const std::filesystem::path& folder,
                 std::stop_token stop) {
   const std::vector<ModelSource> live(ModelSources::live.begin(), ModelSources::live.end());
   if (auto pin = spec.pin()) return {std::move(*pin), live};
   // The cache answers whatever revision it was written for, until the model is complete.
   if (auto cached = readCache(folder)) return {std::move(cached->pin), std::move(cached->sources)};
-  if (auto pin = mirrorManifest(session, spec, stop)) {
+  if (auto pin = mirrorManifest(defaults, session, spec, stop)) {
     writeCache(folder, CachedManifest{*pin, live});
     return {std::move(*pin), live};
   }
   if (stop.stop_requested()) throw DownloadCancelled();
 
   ModelPin pin{spec.revision, hubPieceSize, {}};
-  for (const auto& file : listFiles(session, spec.id, spec.revision, stop)) {
+  for (const auto& file : listFiles(defaults, session, spec.id, spec.revision, stop)) {
     pin.files.push_back({file.path, file.size, file.lfs ? file.lfs->oid : std::string(), std::nullopt});
   }
   const std::vector<ModelSource> hub{ModelSource::huggingface};

@@ -44,17 +44,19 @@ struct Result {
 // The pin and candidate sources of a model: its built-in pin; else the manifest cached in `folder`;
 // else the mirror's manifest; else the hub's listing (both of which are then cached in `folder`).
 // Throws what the hub listing throws (DownloadError, core::DecodingError), or DownloadCancelled.
-Result manifest(platform::HttpSession& session, const ModelSpec& spec, const std::filesystem::path& folder,
+Result manifest(const platform::UserDefaults& defaults, platform::HttpSession& session, const ModelSpec& spec, const std::filesystem::path& folder,
                 std::stop_token stop = {});
 
 // The mirror's manifest.json of the spec's revision; none on any failure, or when the manifest names
 // another revision.
-std::optional<ModelPin> mirrorManifest(platform::HttpSession& session, const ModelSpec& spec, std::stop_token stop = {});
+std::optional<ModelPin> mirrorManifest(const platform::UserDefaults& defaults, platform::HttpSession& session,
+                                       const ModelSpec& spec, std::stop_token stop = {});
 
 // The top-level files of a repository that a model needs (.safetensors, .json, .jinja), smallest
 // first. Throws DownloadError::offline when the hub cannot be reached, DownloadError::http for any
 // status but 200, core::DecodingError for a body that is no listing, DownloadCancelled when stopped.
-std::vector<RepoFile> listFiles(platform::HttpSession& session, const std::string& repo, const std::string& revision,
+std::vector<RepoFile> listFiles(const platform::UserDefaults& defaults, platform::HttpSession& session,
+                                const std::string& repo, const std::string& revision,
                                 std::stop_token stop = {});
 
 }  // namespace ModelManifest

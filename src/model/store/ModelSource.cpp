@@ -43,8 +43,8 @@ namespace ModelSources {
 
 namespace {
 
-std::string setting(std::string_view key, std::string_view fallback) {
-  if (auto value = platform::UserDefaults::standard()->string(key); value && !value->empty()) {
+std::string setting(const platform::UserDefaults& defaults, std::string_view key, std::string_view fallback) {
+  if (auto value = defaults.string(key); value && !value->empty()) {
     while (!value->empty() && value->back() == '/') value->pop_back();
     return *value;
   }
@@ -60,9 +60,15 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-std::string mirrorHost() { return setting("briselModelMirrorHost", "https://models.brisel.app"); }
-std::string huggingfaceHost() { return setting("briselHuggingFaceHost", "https://huggingface.co"); }
-std::string modelscopeHost() { return setting("briselModelScopeHost", "https://www.modelscope.cn"); }
+std::string mirrorHost(const platform::UserDefaults& defaults) {
+  return setting(defaults, "briselModelMirrorHost", "https://models.brisel.app");
+}
+std::string huggingfaceHost(const platform::UserDefaults& defaults) {
+  return setting(defaults, "briselHuggingFaceHost", "https://huggingface.co");
+}
+std::string modelscopeHost(const platform::UserDefaults& defaults) {
+  return setting(defaults, "briselModelScopeHost", "https://www.modelscope.cn");
+}
 
 std::optional<std::vector<ModelSource>> parse(std::string_view text) {
   std::vector<ModelSource> sources;
@@ -77,9 +83,9 @@ std::optional<std::vector<ModelSource>> parse(std::string_view text) {
   return sources;
 }
 
-std::optional<std::vector<ModelSource>> forced() {
+std::optional<std::vector<ModelSource>> forced(const platform::UserDefaults& defaults) {
   if (const char* variable = std::getenv("BRISEL_MODEL_SOURCES")) return parse(variable);
-  if (const auto saved = platform::UserDefaults::standard()->string("briselModelSources")) return parse(*saved);
+  if (const auto saved = defaults.string("briselModelSources")) return parse(*saved);
   return std::nullopt;
 }
 
@@ -96,11 +102,11 @@ std::string repositoryName(const std::string& id) {
   return last.empty() ? id : last;
 }
 
-std::string address(ModelSource source, const std::string& id, const std::string& revision,
-                    const std::string& path, std::optional<int> mirrorPiece) {
+std::string address(const platform::UserDefaults& defaults, ModelSource source, const std::string& id,
+                    const std::string& revision, const std::string& path, std::optional<int> mirrorPiece) {
   switch (source) {
     case ModelSource::mirror: {
-      std::string url = mirrorHost() + "/" + id + "/" + revision + "/" + path;
+      std::string url = mirrorHost(defaults) + "/" + id + "/" + revision + "/" + path;
       if (mirrorPiece) {
         char name[32];
         std::snprintf(name, sizeof name, "%03d.bin", *mirrorPiece);
@@ -110,9 +116,9 @@ std::string address(ModelSource source, const std::string& id, const std::string
       return url;
     }
     case ModelSource::huggingface:
-      return huggingfaceHost() + "/" + id + "/resolve/" + revision + "/" + path;
+      return huggingfaceHost(defaults) + "/" + id + "/resolve/" + revision + "/" + path;
     case ModelSource::modelscope:
-      return modelscopeHost() + "/models/" + std::string(modelscopeOwner) + "/" + repositoryName(id) +
+      return modelscopeHost(defaults) + "/models/" + std::string(modelscopeOwner) + "/" + repositoryName(id) +
              "/resolve/master/" + path;
   }
   return {};
@@ -146,12 +152,13 @@ std::string hostOf(const std::string& url) {
   return host;
 }
 
-std::optional<platform::HttpRequest> request(ModelSource source, const std::string& id,
+std::optional<platform::HttpRequest> request(const platform::UserDefaults& defaults, ModelSource source,
+                                             const std::string& id,
                                              const std::string& revision, const std::string& path,
                                              std::optional<Piece> piece) {
   const bool ownFile = source == ModelSource::mirror && piece;
   platform::HttpRequest request;
-  request.url = address(source, id, revision, path, ownFile ? std::optional<int>(piece->index) : std::nullopt);
+  request.url = address(defaults, source, id, revision, path, ownFile ? std::optional<int>(piece->index) : std::nullopt);
   if (!isValidURL(request.url)) return std::nullopt;
   // A slow but steady transfer of a large piece must not time out, so the limit is on silence.
   request.connectTimeout = std::chrono::seconds(60);

@@ -2,6 +2,7 @@
 
 #include "core/json/JsonCoding.h"
 #include "platform/Http.h"
+#include "platform/UserDefaults.h"
 
 #include <array>
 #include <cstdint>
@@ -31,15 +32,15 @@ inline constexpr std::string_view modelscopeOwner = "BriselAiLabs";
 
 // Base addresses (scheme included, no trailing slash). Each is a user-defaults setting with a built-in
 // default: "briselModelMirrorHost", "briselHuggingFaceHost", "briselModelScopeHost".
-std::string mirrorHost();
-std::string huggingfaceHost();
-std::string modelscopeHost();
+std::string mirrorHost(const platform::UserDefaults& defaults);
+std::string huggingfaceHost(const platform::UserDefaults& defaults);
+std::string modelscopeHost(const platform::UserDefaults& defaults);
 
 // The developer's override of the source order: BRISEL_MODEL_SOURCES when the variable is set (even
-// empty), else the "briselModelSources" setting. Comma-separated raw values, trimmed of spaces and
+// empty), else the "briselModelSources" setting of `defaults`. Comma-separated raw values, trimmed of spaces and
 // tabs, case-sensitive; unknown names are skipped and duplicates kept. None when nothing is
 // recognised.
-std::optional<std::vector<ModelSource>> forced();
+std::optional<std::vector<ModelSource>> forced(const platform::UserDefaults& defaults);
 // The same parsing, of a given text.
 std::optional<std::vector<ModelSource>> parse(std::string_view text);
 
@@ -54,13 +55,14 @@ struct Piece {
 std::string repositoryName(const std::string& id);
 
 // The address of a whole file, or of a piece's own file on the mirror (path + ".parts/%03d.bin").
-std::string address(ModelSource source, const std::string& id, const std::string& revision,
+std::string address(const platform::UserDefaults& defaults, ModelSource source, const std::string& id, const std::string& revision,
                     const std::string& path, std::optional<int> mirrorPiece = std::nullopt);
 
 // A GET for a file or one of its pieces on `source`: the mirror serves a piece as its own file, the
 // hubs serve the byte range of the whole file. None when the address is not a valid URL. The request
 // fails when no byte arrives for 60 seconds.
-std::optional<platform::HttpRequest> request(ModelSource source, const std::string& id,
+std::optional<platform::HttpRequest> request(const platform::UserDefaults& defaults, ModelSource source,
+                                             const std::string& id,
                                              const std::string& revision, const std::string& path,
                                              std::optional<Piece> piece = std::nullopt);
 

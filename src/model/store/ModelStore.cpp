@@ -1,7 +1,6 @@
 #include "model/store/ModelStore.h"
 
 #include "model/download/BackgroundDownloads.h"
-#include "platform/Paths.h"
 
 #include <cstdlib>
 
@@ -15,42 +14,28 @@ namespace {
 constexpr const char* selectedKey = "brisel.model.selected";
 constexpr const char* downloadingKey = "brisel.model.downloading";
 
-std::mutex sharedLock;
-std::shared_ptr<ModelStore> sharedStore;
-
 }  // namespace
 
-ModelStore& ModelStore::shared() {
-  std::lock_guard lock(sharedLock);
-  if (!sharedStore) throw std::logic_error("ModelStore::shared() used before installShared()");
-  return *sharedStore;
-}
-
-void ModelStore::installShared(std::shared_ptr<ModelStore> store) {
-  std::lock_guard lock(sharedLock);
-  sharedStore = std::move(store);
-}
-
-ModelStore::ModelStore(platform::MainExecutor& executor, std::optional<std::filesystem::path> root,
-                       std::shared_ptr<platform::UserDefaults> defaults)
+ModelStore::ModelStore(platform::MainExecutor& executor, Dependencies dependencies, std::filesystem::path root)
     : executor_(executor),
-      defaults_(defaults ? std::move(defaults) : platform::UserDefaults::standard()),
-      root_(root ? std::move(*root) : platform::paths::applicationSupport() / "Models") {
+      dependencies_(dependencies),
+      defaults_(dependencies.defaults),
+      root_(std::move(root)) {
   std::set<std::string> ids;
   for (const auto& spec : ModelCatalog::all()) ids.insert(spec.id);
 
   // The saved choice, unless the catalog no longer lists it or this computer cannot run it. The saved
   // value is kept, so a later computer (or catalog) may honour it again.
   std::string selected = ModelCatalog::defaultID();
-  if (const auto saved = defaults_->string(selectedKey); saved && ids.contains(*saved)) selected = *saved;
+  if (const auto saved = defaults_.string(selectedKey); saved && ids.contains(*saved)) selected = *saved;
   if (const auto spec = ModelCatalog::spec(selected);
       !spec.supported || ModelCatalog::deviceMemoryGB() < spec.minMemoryGB) {
     selected = ModelCatalog::defaultID();
   }
   selectedID_.set(selected);
 
-  if (const auto downloading = defaults_->string(downloadingKey); downloading && !ids.contains(*downloading)) {
-    defaults_->remove(downloadingKey);
+  if (const auto downloading = defaults_.string(downloadingKey); downloading && !ids.contains(*downloading)) {
+    defaults_.remove(downloadingKey);
   }
 
   removeRetired(root_, ids);
@@ -62,14 +47,14 @@ ModelStore::ModelStore(platform::MainExecutor& executor, std::optional<std::file
   if (!states.contains(selected)) states[selected] = isComplete(selected) ? State::ready() : State::notDownloaded();
   states_.set(std::move(states));
 
-  BackgroundDownloads::shared().setRoot(root_);
+  dependencies_.session.setRoot(root_);
   // A test runner starts no download by itself.
   if (std::getenv("XCTestConfigurationFilePath") == nullptr) {
-    if (const auto waiting = defaults_->string("brisel.model.waitForWiFi");
+    if (const auto waiting = defaults_.string("brisel.model.waitForWiFi");
         waiting && ids.contains(*waiting) && state(*waiting).kind != State::Kind::ready) {
       waitForWiFi(*waiting);
     }
-    if (const auto downloading = defaults_->string(downloadingKey);
+    if (const auto downloading = defaults_.string(downloadingKey);
         downloading && ids.contains(*downloading) && state(*downloading).kind != State::Kind::ready) {
       later([this, id = *downloading] { download(id); });
     }
@@ -113,7 +98,7 @@ double ModelStore::progress(const std::string& id) const {
 void ModelStore::select(const std::string& id) {
   selectedID_.set(id);
   try {
-    defaults_->set(selectedKey, id);
+    defaults_.set(selectedKey, id);
   } catch (const std::exception&) {
     // The choice still holds for this run; it is only not remembered.
   }

@@ -33,6 +33,7 @@ class HttpSession;
 namespace brisel::model {
 
 class BackgroundDownloads;
+class NetworkPath;
 class PieceAssembler;
 class PieceTransport;
 
@@ -66,9 +67,18 @@ class ModelStore {
   // Waits for `duration` or until `stop` fires, whichever comes first.
   using Sleeper = std::function<void(std::chrono::milliseconds duration, std::stop_token stop)>;
 
-  // What a download talks to. Every empty field means the program's own: sleeping on the stop token,
-  // NetworkPath::shared(), BackgroundDownloads::shared() through a SessionTransport,
-  // PieceAssembler::shared(), one HTTP session for file lists, FileDownload::freeSpace.
+  // What the store works with, each built by the store's owner and outliving the store.
+  struct Dependencies {
+    platform::UserDefaults& defaults;  // the selection, the running download, the sources' hosts
+    NetworkPath& network;
+    BackgroundDownloads& session;  // every transfer; the store sets its root
+    PieceAssembler& assembler;
+    platform::HttpSession& http;  // file lists and manifests
+  };
+
+  // What a download talks to. Every empty field means the store's own: sleeping on the stop token,
+  // the network path, the transfer session through a SessionTransport, the piece assembler and the
+  // HTTP session of its dependencies, FileDownload::freeSpace.
   struct DownloadEnvironment {
     Sleeper sleep;
     std::function<bool()> networkSatisfied;
@@ -79,7 +89,7 @@ class ModelStore {
     PieceAssembler* assembler = nullptr;
     platform::HttpSession* http = nullptr;
     std::function<std::optional<std::int64_t>(const std::filesystem::path&)> freeSpace;
-    DurableFiles* files = nullptr;  // placement and the ready marker; the real file system when null
+    DurableFiles* files = nullptr;  // placement and the ready marker; the store's own (the real file system) when null
   };
 
   // The sleeps before the first, second and third retry of a failed download.
@@ -91,18 +101,13 @@ class ModelStore {
   static constexpr std::int64_t verifyingThreshold = 67'108'864;
 
   // Restores the selection and the states from disk and user defaults and removes the folders of
-  // models the catalog no longer lists. Without a root the models folder is
-  // Application Support/Brisel/Models; without defaults, the program's shared ones.
-  explicit ModelStore(platform::MainExecutor& executor, std::optional<std::filesystem::path> root = std::nullopt,
-                      std::shared_ptr<platform::UserDefaults> defaults = nullptr);
-  // Stops every running download and waits for its worker.
+  // models the catalog no longer lists. `root` is the models folder (the program's is
+  // Application Support/Brisel/Models).
+  ModelStore(platform::MainExecutor& executor, Dependencies dependencies, std::filesystem::path root);
+  // Stops every running download and every waiting thread, and joins them.
   ~ModelStore();
   ModelStore(const ModelStore&) = delete;
   ModelStore& operator=(const ModelStore&) = delete;
-
-  // The program's one store, installed by the app at start-up. Throws std::logic_error before that.
-  static ModelStore& shared();
-  static void installShared(std::shared_ptr<ModelStore> store);
 
   // Observable fields: read with get(), observe with connect(); notified only on real changes.
   const platform::Observable<std::map<std::string, State>>& states() const { return states_; }
@@ -115,6 +120,7 @@ class ModelStore {
 
   const std::filesystem::path& root() const { return root_; }
   platform::MainExecutor& executor() const { return executor_; }
+  platform::UserDefaults& defaults() const { return dependencies_.defaults; }
 
   // The entry in states, or notDownloaded.
   State state(const std::string& id) const;
@@ -163,7 +169,7 @@ class ModelStore {
   // The sentence shown for a failed download, given whether the network is usable now.
   static std::string explain(const std::exception_ptr& error, bool online);
   // The same, with the computer's network state.
-  static std::string explain(const std::exception_ptr& error);
+  std::string explain(const std::exception_ptr& error) const;
 
   // The files of a pin that a model folder holds: top-level .safetensors, .json and .jinja files.
   static std::vector<ModelPin::File> fileSet(const ModelPin& pin);
@@ -171,7 +177,7 @@ class ModelStore {
   static std::string readyMarkerText(const std::vector<ModelPin::File>& files);
   // Writes the ready marker atomically into `dir`, then removes the cached manifest beside it.
   static void writeReadyMarker(const std::vector<ModelPin::File>& files, const std::filesystem::path& dir,
-                               DurableFiles& durable = DurableFiles::system());
+                               DurableFiles& durable);
   // Checks a landed file against its size and digest and moves it to `dest` durably (its data and
   // name are on the disk when this returns, so a marker written later never outlives them); throws
   // DownloadError::sizeMismatch or ::checksum (deleting `part`), or the file-system error. With an
@@ -233,7 +239,9 @@ class ModelStore {
   bool wifiWatching_ = false;
 
   platform::MainExecutor& executor_;
-  std::shared_ptr<platform::UserDefaults> defaults_;
+  Dependencies dependencies_;
+  mutable DurableFiles durable_;  // the real file system; stateless, handed out by the const environment()
+  platform::UserDefaults& defaults_;
 
   platform::Observable<std::map<std::string, State>> states_;
   platform::Observable<std::string> selectedID_;
@@ -244,6 +252,8 @@ class ModelStore {
   platform::Observable<std::map<std::string, ModelSource>> source_;
   std::filesystem::path root_;
   std::vector<DeleteObserver> deleteObservers_;
+  // The wait for the network path's first report before the automatic download starts.
+  std::jthread autoStarter_;  // last: stopped and joined before the rest goes
 };
 
 }  // namespace brisel::model

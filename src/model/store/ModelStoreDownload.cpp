@@ -83,6 +83,8 @@ bool isNoSpace(const std::exception& error) {
 // MARK: - Environment and lifetime
 
 ModelStore::~ModelStore() {
+  autoStarter_.request_stop();
+  if (autoStarter_.joinable()) autoStarter_.join();
   for (auto& [id, task] : tasks_) task->worker.request_stop();
   for (auto& task : retired_) task->worker.request_stop();
   tasks_.clear();
@@ -101,17 +103,15 @@ ModelStore::DownloadEnvironment ModelStore::environment() const {
     result = environment_;
   }
   if (!result.sleep) result.sleep = sleepOnStop;
-  if (!result.networkSatisfied) result.networkSatisfied = [] { return NetworkPath::shared().satisfied(); };
-  if (!result.networkExpensive) result.networkExpensive = [] { return NetworkPath::shared().expensive(); };
-  if (!result.networkKnown) result.networkKnown = [] { return NetworkPath::shared().known(); };
-  if (!result.session) result.session = &BackgroundDownloads::shared();
-  if (!result.assembler) result.assembler = &PieceAssembler::shared();
-  if (!result.http) {
-    static platform::HttpSession lists;
-    result.http = &lists;
-  }
+  NetworkPath& network = dependencies_.network;
+  if (!result.networkSatisfied) result.networkSatisfied = [&network] { return network.satisfied(); };
+  if (!result.networkExpensive) result.networkExpensive = [&network] { return network.expensive(); };
+  if (!result.networkKnown) result.networkKnown = [&network] { return network.known(); };
+  if (!result.session) result.session = &dependencies_.session;
+  if (!result.assembler) result.assembler = &dependencies_.assembler;
+  if (!result.http) result.http = &dependencies_.http;
   if (!result.freeSpace) result.freeSpace = FileDownload::freeSpace;
-  if (!result.files) result.files = &DurableFiles::system();
+  if (!result.files) result.files = &durable_;
   return result;
 }
 
@@ -127,9 +127,9 @@ void ModelStore::download(const std::string& id) {
   if (cellularAsk_.get() == id) cellularAsk_.set(std::nullopt);
   if (waitingForWiFi_.get() == id) {
     waitingForWiFi_.set(std::nullopt);
-    defaults_->remove(waitForWiFiKey);
+    defaults_.remove(waitForWiFiKey);
   }
-  defaults_->set(autoStartedKey, true);
+  defaults_.set(autoStartedKey, true);
   if (tasks_.contains(id)) return;
   if (state(id).kind == State::Kind::ready) return;
   if (!isSafeID(id)) {
@@ -137,7 +137,7 @@ void ModelStore::download(const std::string& id) {
     return;
   }
   setState(id, State::downloading(progress(id)));
-  defaults_->set(downloadingKey, id);
+  defaults_.set(downloadingKey, id);
   auto task = std::make_shared<Task>();
   task->id = id;
   tasks_[id] = task;
@@ -211,28 +211,28 @@ void ModelStore::runDownload(const std::string& id, const Task* task, std::stop_
 }
 
 void ModelStore::autoStart() {
-  if (defaults_->boolean(autoStartedKey).value_or(false)) return;
-  defaults_->set(autoStartedKey, true);
+  if (defaults_.boolean(autoStartedKey).value_or(false)) return;
+  defaults_.set(autoStartedKey, true);
   const std::string id = selectedID_.get();
   if (const auto found = states_.get().find(id);
       found != states_.get().end() && found->second.kind != State::Kind::notDownloaded) {
     return;
   }
   if (tasks_.contains(id)) return;
-  if (defaults_->string(downloadingKey)) return;
+  if (defaults_.string(downloadingKey)) return;
   const DownloadEnvironment env = environment();
-  // Waiting for the path monitor's first report happens off the main executor.
-  std::thread([this, &executor = executor_, alive = std::weak_ptr<int>(life_), env, id] {
+  // Waiting for the path monitor's first report happens off the main executor, on a thread the store
+  // stops and joins when it goes.
+  autoStarter_ = std::jthread([this, env, id](std::stop_token stop) {
     for (int sleeps = 0; !env.networkKnown() && sleeps < 20; ++sleeps) {
-      if (alive.expired()) return;
-      env.sleep(std::chrono::milliseconds(50), {});
+      if (stop.stop_requested()) return;
+      env.sleep(std::chrono::milliseconds(50), stop);
     }
-    if (alive.expired()) return;
-    executor.post([this, alive, id] {
-      if (!alive.lock()) return;
+    if (stop.stop_requested()) return;
+    later([this, id] {
       if (state(id).kind == State::Kind::notDownloaded && !tasks_.contains(id)) download(id);
     });
-  }).detach();
+  });
 }
 
 void ModelStore::answerCellular(bool downloadNow) {
@@ -245,12 +245,12 @@ void ModelStore::answerCellular(bool downloadNow) {
 
 void ModelStore::waitForWiFi(const std::string& id) {
   waitingForWiFi_.set(id);
-  defaults_->set(waitForWiFiKey, id);
+  defaults_.set(waitForWiFiKey, id);
   if (!wifiWatching_) {
     wifiWatching_ = true;
     // The watcher outlives the store: it reaches the store only through the executor, and only
     // while the store exists.
-    NetworkPath::shared().onChange([this, &executor = executor_, alive = std::weak_ptr<int>(life_)] {
+    dependencies_.network.onChange([this, &executor = executor_, alive = std::weak_ptr<int>(life_)] {
       if (alive.expired()) return;
       executor.post([this, alive] {
         if (alive.lock()) checkWiFi();
@@ -290,7 +290,7 @@ void ModelStore::deleteModel(const std::string& id) {
   clearDownloading(id);
   if (waitingForWiFi_.get() == id) {
     waitingForWiFi_.set(std::nullopt);
-    defaults_->remove(waitForWiFiKey);
+    defaults_.remove(waitForWiFiKey);
   }
   for (const auto& observer : deleteObservers_) observer(id);
   std::error_code ignored;
@@ -300,7 +300,7 @@ void ModelStore::deleteModel(const std::string& id) {
 }
 
 void ModelStore::clearDownloading(const std::string& id) {
-  if (defaults_->string(downloadingKey) == id) defaults_->remove(downloadingKey);
+  if (defaults_.string(downloadingKey) == id) defaults_.remove(downloadingKey);
 }
 
 // MARK: - Waiting and explaining
@@ -335,8 +335,8 @@ std::string ModelStore::explain(const std::exception_ptr& error, bool online) {
   }
 }
 
-std::string ModelStore::explain(const std::exception_ptr& error) {
-  return explain(error, NetworkPath::shared().satisfied());
+std::string ModelStore::explain(const std::exception_ptr& error) const {
+  return explain(error, dependencies_.network.satisfied());
 }
 
 // MARK: - Verification, placement and the ready marker
@@ -454,7 +454,7 @@ void ModelStore::fetch(const std::string& id, std::stop_token stop) {
   }
 
   const ModelSpec spec = ModelCatalog::spec(id);
-  const auto manifest = ModelManifest::manifest(*env.http, spec, folder, stop);
+  const auto manifest = ModelManifest::manifest(defaults_, *env.http, spec, folder, stop);
   const ModelPin& pin = manifest.pin;
   const auto files = fileSet(pin);
   std::int64_t total = 0;
@@ -526,7 +526,7 @@ void ModelStore::fetch(const std::string& id, std::stop_token stop) {
       for (const auto& job : jobs) tally.set(transferKey(id, job), 0);
       const std::int64_t sum = tally.sum();
       later([this, id, sum] { report(id, sum); });
-      const auto order = SourceRace::rank(id, pin, pin.revision, files, manifest.sources, stop);
+      const auto order = SourceRace::rank(defaults_, id, pin, pin.revision, files, manifest.sources, stop);
       later([this, id] { source_.modify([&](auto& sources) { sources.erase(id); }); });
       std::string names;
       for (const auto source : order) names += (names.empty() ? "" : ",") + std::string(rawValue(source));

@@ -5,7 +5,11 @@
 
 #include <cstdlib>
 #include <future>
+#include <exception>
+#include <memory>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace brisel::wallet::Hyperliquid {
 
@@ -151,21 +155,35 @@ std::map<std::string, Asset> Client::universe(const std::optional<std::string>& 
 
 namespace {
 
-// Child reads that run at once; a required one that fails stops the others, and every child has
-// finished before the call returns (each future waits in its destructor).
+// Child reads that run at once, each on a thread of its own; a required one that fails stops the
+// others, and every child has finished before the call returns (the threads are joined here).
 class Children {
  public:
   explicit Children(std::stop_token outer) : link_(outer, [this] { source_.request_stop(); }) {}
-  ~Children() { source_.request_stop(); }
+  ~Children() {
+    source_.request_stop();
+    for (auto& thread : threads_) thread.join();
+  }
   template <class F>
   auto start(F body) {
-    return std::async(std::launch::async, [body = std::move(body), token = source_.get_token()] { return body(token); });
+    using T = decltype(body(std::stop_token()));
+    auto promise = std::make_shared<std::promise<T>>();
+    auto result = promise->get_future();
+    threads_.emplace_back([promise, body = std::move(body), token = source_.get_token()] {
+      try {
+        promise->set_value(body(token));
+      } catch (...) {
+        promise->set_exception(std::current_exception());
+      }
+    });
+    return result;
   }
   void stopAll() { source_.request_stop(); }
 
  private:
   std::stop_source source_;
   std::stop_callback<std::function<void()>> link_;
+  std::vector<std::jthread> threads_;
 };
 
 template <class T>

@@ -6,11 +6,6 @@ namespace brisel::wallet {
 
 HttpRpcTransport::HttpRpcTransport(std::shared_ptr<platform::HttpSession> session) : session_(std::move(session)) {}
 
-std::shared_ptr<HttpRpcTransport> HttpRpcTransport::shared() {
-  static const auto transport = std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>());
-  return transport;
-}
-
 RpcAnswer HttpRpcTransport::post(const RpcRequest& request, std::stop_token stop) {
   platform::HttpRequest http;
   http.method = "POST";

@@ -1,7 +1,8 @@
 #pragma once
 
 // The JSON-RPC transport of the program: requests run on a platform::HttpSession (libcurl), which
-// keeps connections to each endpoint open between calls.
+// keeps connections to each endpoint open between calls. The program has one, which every chain
+// client is handed.
 
 #include "platform/Http.h"
 #include "wallet/rpc/RpcTransport.h"
@@ -13,9 +14,6 @@ namespace brisel::wallet {
 class HttpRpcTransport : public RpcTransport {
  public:
   explicit HttpRpcTransport(std::shared_ptr<platform::HttpSession> session);
-
-  // One transport over one session for the whole process, as every chain client shares it.
-  static std::shared_ptr<HttpRpcTransport> shared();
 
   // platform::HttpError passes through unchanged for a request that got no answer.
   RpcAnswer post(const RpcRequest& request, std::stop_token stop) override;

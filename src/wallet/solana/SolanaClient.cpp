@@ -8,9 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
+#include <exception>
 #include <limits>
 #include <set>
+#include <thread>
 
 namespace brisel::wallet {
 
@@ -159,19 +160,25 @@ std::map<SolanaPublicKey, UInt128> SolanaClient::tokenBalances(const SolanaPubli
   // awaited before the error goes up; the caller's stop reaches both.
   std::stop_source second;
   std::stop_callback forward(stop, [&] { second.request_stop(); });
-  auto token2022 = std::async(std::launch::async, accounts, kToken2022Program, second.get_token());
+  json other;
+  std::exception_ptr otherFailure;
+  std::jthread token2022([&] {
+    try {
+      other = accounts(kToken2022Program, second.get_token());
+    } catch (...) {
+      otherFailure = std::current_exception();
+    }
+  });
   json spl;
   try {
     spl = accounts(base58(SolanaPublicKey::tokenProgram()), stop);
   } catch (...) {
     second.request_stop();
-    try {
-      token2022.get();
-    } catch (...) {
-    }
+    token2022.join();
     throw;
   }
-  const json other = token2022.get();
+  token2022.join();
+  if (otherFailure) std::rethrow_exception(otherFailure);
 
   std::set<std::string> wanted;
   for (const auto& mint : mints) wanted.insert(base58(mint));

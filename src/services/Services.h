@@ -1,0 +1,91 @@
+#pragma once
+
+#include "cloud/client/CloudSettings.h"
+#include "model/download/BackgroundDownloads.h"
+#include "model/download/NetworkPath.h"
+#include "model/download/PieceAssembler.h"
+#include "model/runtime/ModelContainer.h"
+#include "model/runtime/ThreadPool.h"
+#include "model/store/ModelStore.h"
+#include "platform/Http.h"
+#include "platform/MainExecutor.h"
+#include "platform/NetworkMonitor.h"
+#include "platform/TaskGroup.h"
+#include "platform/UserDefaults.h"
+#include "services/DataFolderLock.h"
+#include "wallet/rpc/HttpRpcTransport.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace brisel::services {
+
+// The program's services: the one owner of its settings, pools, stores and clients. The executable
+// (and each test that needs them) builds one, and every other object is handed what it uses from
+// here; nothing of this is reachable any other way.
+//
+// The members are built in the order below, each from those before it, and destroyed in reverse:
+// the task group's streams and the model store's downloads stop and are joined first, the transfer
+// session, network path and thread pool after them, and the data folder is released last.
+class Services {
+ public:
+  // Where the program keeps its files.
+  struct Folders {
+    std::filesystem::path data;    // Application Support: the lock, models, wallets
+    std::filesystem::path config;  // defaults.json
+    std::filesystem::path cache;
+
+    // $XDG_DATA_HOME/Brisel, $XDG_CONFIG_HOME/Brisel and $XDG_CACHE_HOME/Brisel.
+    static Folders fromEnvironment();
+  };
+
+  struct Options {
+    Folders folders = Folders::fromEnvironment();
+    // Threads of the inference pool (ThreadPool::configuredThreadCount() for the program).
+    int runtimeThreads = runtime::ThreadPool::configuredThreadCount();
+    // The network state's source; the system's when none is given.
+    std::unique_ptr<platform::NetworkMonitor> monitor;
+  };
+
+  // Takes the data folder first: throws DataFolderLock::Busy when another process (or another
+  // Services object) has it, before anything is read or written. `executor` is the main executor,
+  // which must outlive the services.
+  Services(platform::MainExecutor& executor, Options options);
+  ~Services();
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  const Folders& folders() const { return folders_; }
+  platform::MainExecutor& executor() const { return executor_; }
+  platform::UserDefaults& defaults() { return defaults_; }
+  runtime::ThreadPool& threadPool() { return pool_; }
+  runtime::ModelFactory& modelFactory() { return factory_; }
+  model::NetworkPath& networkPath() { return network_; }
+  model::BackgroundDownloads& downloads() { return downloads_; }
+  model::PieceAssembler& pieceAssembler() { return assembler_; }
+  model::ModelStore& modelStore() { return *store_; }
+  cloud::CloudSettings& cloudSettings() { return cloud_; }
+  // A cloud client on the endpoints of the settings as they are now.
+  cloud::VeskAICloud cloudClient() const;
+  const std::shared_ptr<wallet::HttpRpcTransport>& rpcTransport() const { return rpc_; }
+  // Threads of the program's own streams (agent replies the app consumes).
+  platform::TaskGroup& tasks() { return tasks_; }
+
+ private:
+  platform::MainExecutor& executor_;
+  Folders folders_;
+  DataFolderLock lock_;  // first: held before anything else is touched, released last
+  platform::UserDefaults defaults_;
+  runtime::ThreadPool pool_;
+  runtime::ModelFactory factory_;
+  model::NetworkPath network_;
+  platform::HttpSession lists_;  // model file lists and manifests
+  model::BackgroundDownloads downloads_;
+  model::PieceAssembler assembler_;
+  std::unique_ptr<model::ModelStore> store_;
+  cloud::CloudSettings cloud_;
+  std::shared_ptr<wallet::HttpRpcTransport> rpc_;
+  platform::TaskGroup tasks_;  // last: its streams end before anything they use
+};
+
+}  // namespace brisel::services

@@ -1,0 +1,240 @@
+#include "services/Services.h"
+
+#include "core/agent/EventStream.h"
+#include "support/ManualExecutor.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace brisel::services {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Generous bound for "the services have gone"; never reached unless shutting down hangs.
+constexpr auto kHang = 60s;
+
+// A monitor that reports nothing: the network path never becomes known.
+class SilentMonitor final : public platform::NetworkMonitor {
+ public:
+  void start(Handler) override {}
+};
+
+Services::Options quiet() {
+  Services::Options options;
+  options.runtimeThreads = 2;
+  options.monitor = std::make_unique<SilentMonitor>();
+  return options;
+}
+
+TEST(Services, BuildEverythingOnTheProgramsFolders) {
+  test::TempHome home;
+  support::ManualExecutor executor;
+  Services services(executor, quiet());
+  const auto data = home.dataHome() / "Brisel";
+  EXPECT_EQ(services.folders().data, data);
+  EXPECT_EQ(services.folders().config, home.configHome() / "Brisel");
+  EXPECT_EQ(services.folders().cache, home.cacheHome() / "Brisel");
+  EXPECT_TRUE(fs::exists(data / DataFolderLock::fileName));
+
+  EXPECT_EQ(services.defaults().file(), home.configHome() / "Brisel" / "defaults.json");
+  EXPECT_EQ(services.modelStore().root(), data / "Models");
+  EXPECT_EQ(services.downloads().root(), data / "Models");
+  EXPECT_EQ(&services.modelStore().defaults(), &services.defaults());
+  EXPECT_EQ(&services.modelStore().executor(), &executor);
+  EXPECT_EQ(services.threadPool().threadCount(), 2);
+  EXPECT_EQ(&services.modelFactory().pool(), &services.threadPool());
+  EXPECT_EQ(&services.cloudSettings().defaults(), &services.defaults());
+  ASSERT_TRUE(services.rpcTransport());
+
+  // Settings read through the services follow the one defaults file.
+  services.defaults().set(cloud::CloudEndpoints::apiHostKey, "api.example");
+  EXPECT_EQ(services.cloudClient().options().endpoints.apiHost, "api.example");
+  EXPECT_EQ(platform::UserDefaults(home.configHome() / "Brisel" / "defaults.json").string(cloud::CloudEndpoints::apiHostKey),
+            "api.example");
+}
+
+TEST(Services, ASecondOwnerOfTheFolderIsRefusedUntilTheFirstGoes) {
+  test::TempHome home;
+  support::ManualExecutor executor;
+  auto first = std::make_unique<Services>(executor, quiet());
+  try {
+    Services second(executor, quiet());
+    ADD_FAILURE() << "two owners of one data folder";
+  } catch (const DataFolderLock::Busy& busy) {
+    EXPECT_STREQ(busy.what(), "Brisel is already running with this data folder.");
+  }
+  first.reset();
+  EXPECT_NO_THROW(Services(executor, quiet()));
+}
+
+TEST(DataFolderLock, MakesAMissingFolderPrivateAndRefusesAFileInItsPlace) {
+  test::TempHome home;
+  const auto folder = home.root() / "deep" / "Brisel";
+  {
+    DataFolderLock lock(folder);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+  }
+  const auto file = home.root() / "plain";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_TRUE(f);
+  std::fclose(f);
+  EXPECT_THROW(DataFolderLock{file}, DataFolderLock::Failure);
+}
+
+// ---- Another process on the same folder ----
+
+// The holder helper as a child process, with its standard input and output on pipes.
+class Holder {
+ public:
+  explicit Holder(const std::string& mode) {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::string path = BRISEL_HOLDER;
+    char* argv[] = {path.data(), const_cast<char*>(mode.c_str()), nullptr};
+    const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+    if (spawned != 0) throw std::runtime_error("posix_spawn failed");
+  }
+  ~Holder() {
+    closeInput();
+    if (pid_ > 0) wait();
+    ::close(output_);
+  }
+
+  // Everything the child writes until it closes its output (a line, or its exit).
+  std::string readLine() {
+    std::string line;
+    char c;
+    while (::read(output_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+  void kill() { ::kill(pid_, SIGKILL); }
+  void closeInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+  // The exit code; -1 when it did not exit normally.
+  int wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+};
+
+// Every file and folder below `root` with its size and modification time.
+std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(const fs::path& root) {
+  std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    struct stat info {};
+    ::lstat(entry.path().c_str(), &info);
+    const std::int64_t modified = std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    entries[entry.path().string()] = {entry.is_regular_file() ? entry.file_size() : 0, modified};
+  }
+  return entries;
+}
+
+TEST(DataFolder, AnotherProcessIsRefusedWritesNothingAndGetsTheFolderOnceTheOwnerHasGone) {
+  test::TempHome home;
+  support::ManualExecutor executor;
+
+  auto owner = std::make_unique<Holder>("hold");
+  ASSERT_EQ(owner->readLine(), "ready");
+  const auto before = snapshot(home.root());
+
+  {
+    Holder second("try");
+    EXPECT_EQ(second.readLine(), "Brisel is already running with this data folder.");
+    EXPECT_EQ(second.wait(), 3);
+  }
+  EXPECT_THROW(Services(executor, quiet()), DataFolderLock::Busy);  // this process too
+  EXPECT_EQ(snapshot(home.root()), before) << "a refused owner wrote to the folders";
+
+  // The owner goes; the lock goes with its process.
+  owner->closeInput();
+  EXPECT_EQ(owner->wait(), 0);
+  owner.reset();
+  {
+    Holder next("try");
+    EXPECT_EQ(next.wait(), 0);
+  }
+  EXPECT_NO_THROW(Services(executor, quiet()));
+}
+
+TEST(DataFolder, ALockOfAProcessThatWasKilledIsFree) {
+  test::TempHome home;
+  Holder owner("hold");
+  ASSERT_EQ(owner.readLine(), "ready");
+  // No chance to clean up: the kernel drops the lock with the process.
+  owner.kill();
+  EXPECT_EQ(owner.wait(), -1);
+  Holder next("try");
+  EXPECT_EQ(next.wait(), 0);
+}
+
+// ---- Shutdown ----
+
+// Destroying the services while a task runs on their group, the store's automatic start waits for
+// the network and the system's network monitor runs its loop stops and joins all of it.
+TEST(Services, GoingAwayStopsAndJoinsRunningWork) {
+  test::TempHome home;
+  support::ManualExecutor executor;
+  std::atomic<bool> taskStopped = false;
+  auto ended = std::async(std::launch::async, [&] {
+    Services::Options options;
+    options.runtimeThreads = 4;  // and the system's monitor, whose loop's thread runs meanwhile
+    Services services(executor, std::move(options));
+    // The store waits for the path's first report before its automatic start; here it never comes.
+    model::ModelStore::DownloadEnvironment environment;
+    environment.networkKnown = [] { return false; };
+    services.modelStore().setDownloadEnvironment(environment);
+    services.modelStore().autoStart();
+    std::promise<void> running;
+    services.tasks().spawn([&](std::stop_token stop) {
+      running.set_value();
+      taskStopped = !core::waitFor(stop, std::chrono::hours(1));
+    });
+    running.get_future().wait();
+  });
+  ASSERT_EQ(ended.wait_for(kHang), std::future_status::ready);
+  EXPECT_TRUE(taskStopped);
+  executor.drain();  // what the store had posted finds no store and does nothing
+}
+
+}  // namespace
+}  // namespace brisel::services
