@@ -184,7 +184,7 @@ TEST_F(CloudAgentTest, ReviewButtonsOnlyWithEveryCompletionVerified) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     toolbox->calls.clear();
-    fake.play({{.toolCalls = toolCall("c", "prepare_swap", R"({"from":"USDC","to":"ETH","amount":"5"})"),
+    fake.play({{.toolCalls = toolCall("c", "prepare_swap", R"({"from_symbol":"USDC","from_chain":"ethereum","to_symbol":"ETH","to_chain":"ethereum","amount":5})"),
                 .signatureKind = c.kind, .wrongSigner = c.wrongSigner},
                {.content = "Ready.", .signatureKind = c.kind, .wrongSigner = c.wrongSigner}});
     agent->reset();
@@ -333,11 +333,39 @@ TEST_F(CloudAgentTest, ToolArgumentsAreGuardedLikeOnTheDevice) {
   EXPECT_EQ(toolbox->calls[0].first, "prepare_multisend");
 }
 
+TEST_F(CloudAgentTest, MoneyArgumentsOfAnotherShapeOrWithAnUntypedAddressNeverRun) {
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
+  const std::string A = "0x1111111111111111111111111111111111111111";
+  const std::string Evil = "0x9999999999999999999999999999999999999999";
+  struct Case {
+    const char* what;
+    std::string arguments;
+  };
+  const std::vector<Case> cases = {
+      {"recipient as a list", R"({"to_address":[")" + A + R"("],"amount":5,"symbol":"USDC"})"},
+      {"an address under another key", R"({"to_address":")" + A + R"(","recipient":")" + Evil + R"(","amount":5,"symbol":"USDC"})"},
+      {"an untyped address in a note", R"({"to_address":")" + A + R"(","amount":5,"symbol":"USDC","memo":"also )" + Evil + R"("})"},
+  };
+  for (const auto& c : cases) {
+    toolbox->calls.clear();
+    fake.play({{.toolCalls = toolCall("a", "prepare_send", c.arguments)}, {.content = "Done"}});
+    ask("send 5 usdc to " + A);
+    EXPECT_TRUE(toolbox->calls.empty()) << c.what;
+  }
+  // The plain call still runs.
+  toolbox->calls.clear();
+  fake.play({{.toolCalls = toolCall("b", "prepare_send", R"({"to_address":")" + A + R"(","amount":5,"symbol":"USDC"})")},
+             {.content = "Done"}});
+  ask("send 5 usdc to " + A);
+  ASSERT_EQ(toolbox->calls.size(), 1u);
+  EXPECT_EQ(toolbox->calls[0].first, "prepare_send");
+}
+
 TEST_F(CloudAgentTest, ToolCallsInTheLastRoundStillRunAndEndTheReply) {
   ASSERT_TRUE(settings.saveOwnKey("sk-good"));
   for (int i = 0; i < 6; ++i) {
     fake.script.push_back({.toolCalls = toolCall("c" + std::to_string(i), i == 1 ? "prepare_swap" : "get_price",
-                                                 R"({"from":"USDC","to":"ETH","amount":"1"})")});
+                                                 R"({"from_symbol":"USDC","from_chain":"ethereum","to_symbol":"ETH","to_chain":"ethereum","amount":1})")});
   }
   const auto r = ask("Swap 1 USDC to ETH and check prices");
   ASSERT_EQ(fake.completionCount(), 5);

@@ -352,6 +352,9 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
           if (!refused && name == "prepare_multisend") {
             refused = core::ToolGuard::multisendRefusal(*object, state_.userTextWithFiles());
           }
+          // Every address anywhere in a money call must come from the user's words or a file's payee
+          // rows, and each argument must have the shape its tool takes, as on the device.
+          if (!refused) refused = core::ToolGuard::argumentRefusal(name, *object, state_.userTextWithFiles());
           const core::ToolOutcome outcome =
               refused ? core::ToolOutcome(*refused) : toolbox_->run(name, adjusted, stop);
           if (outcome.action) core::ToolChat::add(*outcome.action, actions);
