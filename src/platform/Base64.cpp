@@ -1,5 +1,7 @@
 #include "platform/Base64.h"
 
+#include "platform/Text.h"
+
 namespace brisel::platform {
 
 namespace {
@@ -61,6 +63,31 @@ std::optional<Bytes> base64Decode(std::string_view text) {
     if (padding < 1) out.push_back(static_cast<std::uint8_t>(n));
   }
   return out;
+}
+
+std::optional<Bytes> base64DecodeIgnoringWhiteSpace(std::string_view text) {
+  return base64Decode(removingWhiteSpace(text));
+}
+
+std::string base64URLEncode(std::span<const std::uint8_t> bytes) {
+  std::string out = base64Encode(bytes);
+  while (!out.empty() && out.back() == '=') out.pop_back();
+  for (char& c : out) {
+    if (c == '+') c = '-';
+    if (c == '/') c = '_';
+  }
+  return out;
+}
+
+std::optional<Bytes> base64URLDecode(std::string_view text) {
+  std::string standard(text);
+  for (char& c : standard) {
+    if (c == '+' || c == '/' || c == '=') return std::nullopt;  // the other alphabet, or padding
+    if (c == '-') c = '+';
+    if (c == '_') c = '/';
+  }
+  while (standard.size() % 4 != 0) standard += '=';
+  return base64Decode(standard);
 }
 
 }  // namespace brisel::platform

@@ -1,18 +1,13 @@
 #include "platform/Uuid.h"
 
+#include "platform/Hex.h"
 #include "platform/Random.h"
+#include "platform/Text.h"
 
 namespace brisel::platform {
 
 namespace {
 constexpr bool isDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 }  // namespace
 
 Uuid Uuid::random() {
@@ -33,8 +28,8 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
       ++i;
       continue;
     }
-    const int hi = hexValue(text[i]);
-    const int lo = hexValue(text[i + 1]);
+    const int hi = hexDigitValue(static_cast<unsigned char>(text[i]));
+    const int lo = hexDigitValue(static_cast<unsigned char>(text[i + 1]));
     if (hi < 0 || lo < 0 || isDashPosition(i + 1)) return std::nullopt;
     b[byte++] = static_cast<std::uint8_t>(hi << 4 | lo);
     i += 2;
@@ -43,15 +38,9 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 }
 
 std::string Uuid::uuidString() const {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(36);
-  for (std::size_t i = 0; i < bytes_.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(digits[bytes_[i] >> 4]);
-    out.push_back(digits[bytes_[i] & 0x0F]);
-  }
-  return out;
+  const std::string digits = asciiUppercased(hexEncode(bytes_));
+  return digits.substr(0, 8) + '-' + digits.substr(8, 4) + '-' + digits.substr(12, 4) + '-' + digits.substr(16, 4) + '-' +
+         digits.substr(20);
 }
 
 }  // namespace brisel::platform

@@ -1,7 +1,7 @@
 #pragma once
 
-// Byte strings as the wallet writes and reads them: hexadecimal text, in-place wiping, JSON-RPC
-// quantities and fixed-width big-endian integers.
+// Byte strings as the wallet handles them: in-place wiping, JSON-RPC quantities and fixed-width
+// big-endian integers. Hexadecimal text is platform/Hex.h.
 
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/SecretBytes.h"
@@ -19,16 +19,6 @@ namespace brisel::wallet {
 using platform::Bytes;
 // Key material: the platform's secret buffer, under the wallet's own name.
 using platform::SecretBytes;
-
-// Lower-case hexadecimal, two digits a byte, no prefix.
-std::string hex(std::span<const std::uint8_t> bytes);
-// "0x" followed by hex(bytes).
-std::string hex0x(std::span<const std::uint8_t> bytes);
-
-// Bytes from hexadecimal text: one leading "0x" or "0X" is dropped, an odd number of digits gets a
-// "0" in front ("0xabc" is 0a bc), and the empty text gives no bytes. Any character that is not a
-// hexadecimal digit (a sign, a space) makes the whole result nothing.
-std::optional<Bytes> bytesFromHex(std::string_view text);
 
 // Overwrites every byte with zero (a store the optimiser may not drop); the length is kept.
 void wipe(Bytes& bytes) noexcept;

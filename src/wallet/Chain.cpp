@@ -1,4 +1,5 @@
 #include "wallet/Chain.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,12 +71,6 @@ Chain row(std::string id, std::string name, ChainKind kind, std::optional<std::u
   return Chain{std::move(id),      std::move(name), kind,      chainId,
                std::move(symbol),  decimals,        std::move(logo), std::string(endpoints.rpc),
                std::string(endpoints.explorer), isTestnet, std::move(mainnetID)};
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 std::optional<std::string> url(std::string text) {
@@ -180,7 +175,7 @@ std::vector<Token> Chain::tokens() const {
 
 std::optional<Token> Chain::token(std::string_view symbol) const {
   for (const auto& t : TokenTable::all()) {
-    if (t.chainID == id && equalsIgnoringCase(t.symbol, symbol)) return t;
+    if (t.chainID == id && platform::equalsIgnoringAsciiCase(t.symbol, symbol)) return t;
   }
   return std::nullopt;
 }

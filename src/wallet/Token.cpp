@@ -1,13 +1,11 @@
 #include "wallet/Token.h"
 
-#include <cctype>
+#include "platform/Text.h"
 
 namespace brisel::wallet {
 
 std::string Token::logo() const {
-  std::string out = symbol;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return platform::asciiLowercased(symbol);
 }
 
 namespace TokenTable {

@@ -1,6 +1,6 @@
 #include "wallet/Units.h"
 
-#include "wallet/Text.h"
+#include "platform/Text.h"
 #include "wallet/WalletError.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ constexpr std::size_t kMaxDigits = 38;
 UInt128 parse(std::string_view text, int decimals) {
   const auto fail = [&] { return WalletError::invalidAmount(std::string(text)); };
   if (decimals < 0) throw fail();
-  const std::string_view trimmed = trimmingWhitespace(text);
+  const std::string_view trimmed = platform::trimmingHorizontalWhiteSpace(text);
   if (trimmed.find(',') != std::string_view::npos || trimmed.empty()) throw fail();
 
   const std::size_t point = trimmed.find('.');

@@ -1,5 +1,5 @@
 #include "cloud/attestation/AttestationVerifier.h"
-#include "cloud/Hex.h"
+#include "platform/Hex.h"
 #include "cloud/client/Preflight.h"
 #include "cloud/attestation/TDXQuote.h"
 #include "cloud/attestation/VeskReport.h"
@@ -94,7 +94,7 @@ TEST(AttestationVerifier, ProductionAnchorIsIntelsRoot) {
 
   // A real production quote reaches it.
   json real = modelReport();
-  real["intel_quote"] = hex(test::fixture("tdx-quote-v4.dat"));
+  real["intel_quote"] = platform::hexEncode(test::fixture("tdx-quote-v4.dat"));
   const auto realChecks = AttestationVerifier::checks(VeskReport(real), kNonce, CloudProof::modelGroup, kNow);
   for (const char* id : {"model.tdx", "model.qsig", "model.qe", "model.root", "model.debug"}) {
     EXPECT_EQ(find(realChecks, id)->status, Status::pass) << id << ": " << find(realChecks, id)->detail;
@@ -196,7 +196,7 @@ TEST(AttestationVerifier, QuoteHeaderAndDebugDefects) {
     fields.reportData = q.reportData();
     fields.mrConfigID = q.mrConfigID();
     fields.rtmr3 = q.rtmr()[3];
-    r["intel_quote"] = hex(authority().quote(fields));
+    r["intel_quote"] = platform::hexEncode(authority().quote(fields));
     const auto checks = AttestationVerifier::checks(VeskReport(r), kNonce, CloudProof::gatewayGroup, kNow, root());
     std::vector<std::string> failed;
     for (const auto& check : checks) {
@@ -279,7 +279,7 @@ TEST(VeskReport, EventDefaultsAndReplay) {
   platform::Bytes extend(48, 0);
   extend.insert(extend.end(), digest.begin(), digest.end());
   const auto expected = platform::sha384(extend);
-  EXPECT_EQ(hex(*report.replayRTMR3()), hex(expected));
+  EXPECT_EQ(platform::hexEncode(*report.replayRTMR3()), platform::hexEncode(expected));
 
   r["event_log"] = json::array();
   EXPECT_EQ(*VeskReport(r).replayRTMR3(), platform::Bytes(48, 0));

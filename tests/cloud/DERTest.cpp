@@ -1,6 +1,7 @@
 #include "cloud/attestation/DER.h"
 
 #include "platform/crypto/Digest.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 using platform::Bytes;
 
-Bytes h(std::string_view hex) { return *platform::bytesFromHex(hex); }
+Bytes h(std::string_view hex) { return *platform::hexDecode(hex); }
 
 TEST(DER, ReadsOneElementOrNamesWhatIsWrong) {
   struct Case {
@@ -54,7 +55,7 @@ TEST(DER, ReadsOneElementOrNamesWhatIsWrong) {
     }
     const auto node = DER::read(data, c.offset);
     EXPECT_EQ(node.tag, c.tag);
-    EXPECT_EQ(platform::hexString(node.body), c.body);
+    EXPECT_EQ(platform::hexEncode(node.body), c.body);
     EXPECT_EQ(node.raw.size(), node.body.size() + (data.size() > c.offset + 1 && data[c.offset + 1] >= 0x80
                                                          ? 2 + (data[c.offset + 1] & 0x7F)
                                                          : 2));
@@ -67,8 +68,8 @@ TEST(DER, ChildrenFillTheBytesExactly) {
   const auto two = DER::children(h("020101300302017f"));
   ASSERT_EQ(two.size(), 2u);
   EXPECT_EQ(two[0].tag, 0x02);
-  EXPECT_EQ(platform::hexString(two[1].raw), "300302017f");
-  EXPECT_EQ(platform::hexString(DER::children(two[1].body)[0].body), "7f");
+  EXPECT_EQ(platform::hexEncode(two[1].raw), "300302017f");
+  EXPECT_EQ(platform::hexEncode(DER::children(two[1].body)[0].body), "7f");
 
   const std::pair<std::string_view, std::string> broken[] = {
       {"0201010201", "element runs past the end"},  // second element declares one more octet

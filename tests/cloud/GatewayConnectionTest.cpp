@@ -1,5 +1,5 @@
 #include "cloud/client/GatewayConnection.h"
-#include "cloud/Hex.h"
+#include "platform/Hex.h"
 #include "support/CertFactory.h"
 #include "support/LocalServer.h"
 
@@ -35,7 +35,7 @@ class GatewayConnectionTest : public ::testing::Test {
     return makeCertificate({.commonName = "gateway", .ipAddresses = {"127.0.0.1"}, .serial = ++serial}, key,
                            issuer ? issuer : &root);
   }
-  static std::string fingerprint(const TestKey& key) { return hex(platform::sha256(key.spki())); }
+  static std::string fingerprint(const TestKey& key) { return platform::hexEncode(platform::sha256(key.spki())); }
   static HttpRequest get(const std::string& url) { return HttpRequest{.url = url}; }
 
   long serial = 1;

@@ -1,4 +1,4 @@
-#include "cloud/Hex.h"
+#include "platform/Hex.h"
 #include "cloud/attestation/ResponseSignature.h"
 
 #include "platform/crypto/Digest.h"
@@ -128,11 +128,11 @@ TEST(ResponseSignature, VerdictsFollowTheFirstFailingRule) {
   const auto other = peerSigned()[1];
   const std::string address = *ResponseSignature::recoverEIP191(bytes(s.text), s.ecdsa);
   const std::string otherAddress = *ResponseSignature::recoverEIP191(bytes(other.text), other.ecdsa);
-  auto sig = *dataFromHexString(s.ecdsa);
+  auto sig = *platform::hexDecode(s.ecdsa, platform::HexPrefix::optional);
   const auto withV = [&](int v) {
     auto copy = sig;
     copy[64] = static_cast<std::uint8_t>(v);
-    return hex(copy);
+    return platform::hexEncode(copy);
   };
   const int v = sig[64];  // 27 or 28
   struct Case {
@@ -202,7 +202,7 @@ TEST(ResponseSignature, OneChangedResponseByteIsATextMismatchBeforeAnySignatureW
 // Our verdicts agree with the peers' on signatures made here and on damaged ones.
 TEST(ResponseSignature, VerdictsAgreeWithThePeers) {
   const auto s = peerSigned()[2];
-  const auto seed = *dataFromHexString(s.key);
+  const auto seed = *platform::hexDecode(s.key, platform::HexPrefix::optional);
   const std::string text = "model:" + std::string(129, 'f');
   const auto message = bytes(text);
 
@@ -227,17 +227,17 @@ TEST(ResponseSignature, VerdictsAgreeWithThePeers) {
     b[64] = v;
     return b;
   };
-  variants.push_back({"ours", "ecdsa", text, hex(ours)});
+  variants.push_back({"ours", "ecdsa", text, platform::hexEncode(ours)});
   variants.push_back({"peer's", "ecdsa", s.text, s.ecdsa});
-  variants.push_back({"r damaged", "ecdsa", text, hex(damaged(ours, 31))});
-  variants.push_back({"s damaged", "ecdsa", text, hex(damaged(ours, 63))});
-  for (const std::uint8_t v : {0, 1, 27, 28, 29, 30}) variants.push_back({"v " + std::to_string(v), "ecdsa", text, hex(withV(ours, v))});
-  variants.push_back({"other text", "ecdsa", text + ".", hex(ours)});
-  variants.push_back({"ed ours", "ed25519", text, hex(edOurs)});
+  variants.push_back({"r damaged", "ecdsa", text, platform::hexEncode(damaged(ours, 31))});
+  variants.push_back({"s damaged", "ecdsa", text, platform::hexEncode(damaged(ours, 63))});
+  for (const std::uint8_t v : {0, 1, 27, 28, 29, 30}) variants.push_back({"v " + std::to_string(v), "ecdsa", text, platform::hexEncode(withV(ours, v))});
+  variants.push_back({"other text", "ecdsa", text + ".", platform::hexEncode(ours)});
+  variants.push_back({"ed ours", "ed25519", text, platform::hexEncode(edOurs)});
   variants.push_back({"ed peer's", "ed25519", s.text, s.ed25519});
-  variants.push_back({"ed R damaged", "ed25519", text, hex(damaged(Bytes(edOurs.begin(), edOurs.end()), 3))});
-  variants.push_back({"ed S damaged", "ed25519", text, hex(damaged(Bytes(edOurs.begin(), edOurs.end()), 40))});
-  variants.push_back({"ed other text", "ed25519", "x" + text, hex(edOurs)});
+  variants.push_back({"ed R damaged", "ed25519", text, platform::hexEncode(damaged(Bytes(edOurs.begin(), edOurs.end()), 3))});
+  variants.push_back({"ed S damaged", "ed25519", text, platform::hexEncode(damaged(Bytes(edOurs.begin(), edOurs.end()), 40))});
+  variants.push_back({"ed other text", "ed25519", "x" + text, platform::hexEncode(edOurs)});
 
   nlohmann::json input = {{"verify", nlohmann::json::array()}};
   for (const auto& v : variants) {

@@ -1,4 +1,4 @@
-#include "cloud/Hex.h"
+#include "platform/Hex.h"
 #include "cloud/attestation/TDXQuote.h"
 #include "cloud/attestation/X509Lite.h"
 #include "cloud/support/Fixture.h"
@@ -65,13 +65,13 @@ TEST(TDXQuote, ParsesTheRealQuote) {
   EXPECT_EQ(q.teeType(), 0x81u);
   EXPECT_TRUE(q.isTDXv4());
   EXPECT_FALSE(q.debug());
-  EXPECT_EQ(hex(q.tdAttributes()), "0000004000000000");
-  EXPECT_EQ(hex(q.mrTD()),
+  EXPECT_EQ(platform::hexEncode(q.tdAttributes()), "0000004000000000");
+  EXPECT_EQ(platform::hexEncode(q.mrTD()),
             "6363b8043668a3ad953278e10389574d326c6749fb78aa810ecd9336923db86f22fc00b8dcd404bc10d5e119d7215cbb");
-  EXPECT_EQ(hex(q.reportData()),
+  EXPECT_EQ(platform::hexEncode(q.reportData()),
             "6c62dec1b8191749a31dab490be532a35944dea47caef1f980863993d9899545eb7406a38d1eed313b987a467dacead6f0c87a6d766c"
             "66f6f29f8acb281f1113");
-  EXPECT_EQ(hex(q.mrConfigID()), std::string(96, '0'));
+  EXPECT_EQ(platform::hexEncode(q.mrConfigID()), std::string(96, '0'));
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(q.rtmr()[i], Bytes(realQuote().begin() + 376 + 48 * i, realQuote().begin() + 424 + 48 * i));
   }
@@ -264,19 +264,6 @@ TEST(TDXQuote, DebugAndVersionFlags) {
   sgx[4] = 0x00;
   EXPECT_EQ(TDXQuote(sgx).teeType(), 0u);
   EXPECT_FALSE(TDXQuote(sgx).isTDXv4());
-}
-
-TEST(CloudHex, DecodesAndEncodes) {
-  const std::pair<std::string, std::optional<std::string>> cases[] = {
-      {"", ""}, {"0x", ""}, {"0X0a", "0a"}, {"0aFF", "0aff"}, {"0xABC", std::nullopt},
-      {"zz", std::nullopt}, {"0x0x00", std::nullopt}, {"+f", std::nullopt}, {"0xDeadBeef", "deadbeef"},
-  };
-  for (const auto& [text, expected] : cases) {
-    const auto bytes = dataFromHexString(text);
-    EXPECT_EQ(bytes ? std::optional(hex(*bytes)) : std::nullopt, expected) << text;
-  }
-  EXPECT_EQ(hex(Bytes{0x0A, 0xFF}), "0aff");
-  EXPECT_EQ(hex(Bytes{}), "");
 }
 
 }  // namespace

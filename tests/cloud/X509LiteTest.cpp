@@ -5,6 +5,7 @@
 
 #include "platform/AtomicFile.h"
 #include "support/TempHome.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ std::string reasonOf(const Bytes& der) {
 TEST(IntelRoot, IsThePublishedCertificate) {
   const auto& der = IntelRoot::der();
   ASSERT_EQ(der.size(), 659u);
-  EXPECT_EQ(platform::hexString(platform::sha256(der)),
+  EXPECT_EQ(platform::hexEncode(platform::sha256(der)),
             "44a0196b2b99f889b8e149e95b807a350e7424964399e885a7cbb8ccfab674d3");
   const auto pem = X509Lite::pemCertificates(fileBytes("intel-sgx-root-ca.pem"));
   ASSERT_EQ(pem.size(), 1u);
@@ -52,7 +53,7 @@ TEST(IntelRoot, IsThePublishedCertificate) {
   EXPECT_TRUE(root.isCA);
   EXPECT_TRUE(root.isSigned(root));
   // The key's standard SPKI fingerprint, as `openssl pkey -pubin -outform der | sha256sum` gives it.
-  EXPECT_EQ(platform::hexString(platform::sha256(X509Lite::spki(der))),
+  EXPECT_EQ(platform::hexEncode(platform::sha256(X509Lite::spki(der))),
             "a0af031289f5d5d4132f9186068a7fc13628633ba235777472e29b6b6c67a49e");
 }
 
@@ -67,7 +68,7 @@ TEST(X509Lite, ReadsTheRealPCKChain) {
   EXPECT_TRUE(chain[1].isCA);
   EXPECT_EQ(chain[0].notBefore, Date::fromUnix(1663680031));  // 2022-09-20 13:20:31 UTC
   EXPECT_EQ(chain[0].notAfter, Date::fromUnix(1884604831));  // 2029-09-20 13:20:31 UTC
-  EXPECT_EQ(platform::hexString(platform::sha256(X509Lite::spki(ders[0]))),
+  EXPECT_EQ(platform::hexEncode(platform::sha256(X509Lite::spki(ders[0]))),
             "c9485386ab966732cb87f305ce3a12b644f06a4aa18792ea68a475ef4b6df562");
   EXPECT_TRUE(chain[0].isSigned(chain[1]));
   EXPECT_TRUE(chain[1].isSigned(chain[2]));

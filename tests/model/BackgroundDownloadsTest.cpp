@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/crypto/Digest.h"
 #include "support/TempHome.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -535,7 +536,7 @@ TEST_F(BackgroundDownloadsTest, TheReturnedDigestIsOfTheLandedFile) {
     }
     const auto digest = session.fetch(fileKey, get(server.url("/c")), expected, nullptr);
     ASSERT_EQ(readAll(landingOf(fileKey)), file.body);
-    EXPECT_EQ(digest, platform::hexString(platform::sha256(platform::asBytes(file.body))));
+    EXPECT_EQ(digest, platform::hexEncode(platform::sha256(platform::asBytes(file.body))));
     // A landing file that is already complete transfers nothing and has no digest to give.
     EXPECT_EQ(session.fetch(fileKey, get(server.url("/c")), expected, nullptr), std::nullopt);
     fs::remove(landingOf(fileKey));
@@ -676,7 +677,7 @@ TEST_F(BackgroundDownloadsTest, CancellingKeepsResumeDataForTheNextFetch) {
     server.release();
     const auto digest = session.fetch(fileKey, get(server.url("/c")), 3 * MiB, nullptr);
     EXPECT_EQ(readAll(landing), file.body);
-    EXPECT_EQ(digest, platform::hexString(platform::sha256(platform::asBytes(file.body))));
+    EXPECT_EQ(digest, platform::hexEncode(platform::sha256(platform::asBytes(file.body))));
     EXPECT_EQ(server.seen().back().header("range"), "bytes=" + std::to_string(received) + "-");
     fs::remove(landing);
   }

@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 
 #include "support/TempHome.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ std::string readAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string hexSha(std::string_view bytes) { return platform::hexString(platform::sha256(span(bytes))); }
+std::string hexSha(std::string_view bytes) { return platform::hexEncode(platform::sha256(span(bytes))); }
 
 // Feeds `body` in pieces of the given sizes (cycling through them).
 int writeInPieces(FileDownloadWriter& writer, std::string_view body, const std::vector<std::size_t>& sizes) {
@@ -73,7 +74,7 @@ TEST_F(FileDownloadWriterTest, TheDigestCoversExactlyTheBytesThatReachedTheFile)
     ASSERT_EQ(writeInPieces(writer, body, c.pieces), 0);
     ASSERT_EQ(writer.close(), 0);
     EXPECT_EQ(writer.flushed(), static_cast<std::int64_t>(c.length));
-    EXPECT_EQ(platform::hexString(writer.finish()), hexSha(body));
+    EXPECT_EQ(platform::hexEncode(writer.finish()), hexSha(body));
     EXPECT_EQ(readAll(file), body);
   }
 }
@@ -93,7 +94,7 @@ TEST_F(FileDownloadWriterTest, AResumedFileContinuesTheDigestOfItsPrefix) {
   ASSERT_EQ(writeInPieces(writer, std::string_view(body).substr(kept), {33}), 0);
   ASSERT_EQ(writer.close(), 0);
   EXPECT_EQ(writer.flushed(), static_cast<std::int64_t>(body.size() - kept));
-  EXPECT_EQ(platform::hexString(writer.finish()), hexSha(body));
+  EXPECT_EQ(platform::hexEncode(writer.finish()), hexSha(body));
   EXPECT_EQ(readAll(file), body);
 }
 
@@ -109,7 +110,7 @@ TEST_F(FileDownloadWriterTest, SyncWritesOutTheBufferAndTheDigestCarriesOn) {
   EXPECT_EQ(readAll(file), body.substr(0, 200));
   ASSERT_EQ(writer.write(span(std::string_view(body).substr(200))), 0);
   ASSERT_EQ(writer.close(), 0);
-  EXPECT_EQ(platform::hexString(writer.finish()), hexSha(body));
+  EXPECT_EQ(platform::hexEncode(writer.finish()), hexSha(body));
   EXPECT_EQ(writer.sync(), EBADF);
 }
 
@@ -131,7 +132,7 @@ TEST_F(FileDownloadWriterTest, BlocksDroppedWhileTheHasherRunsStayOutOfTheNextDi
   ASSERT_TRUE(writer.open(other, 0));
   ASSERT_EQ(writeInPieces(writer, second, {10}), 0);
   ASSERT_EQ(writer.close(), 0);
-  EXPECT_EQ(platform::hexString(writer.finish()), hexSha(second));
+  EXPECT_EQ(platform::hexEncode(writer.finish()), hexSha(second));
   EXPECT_EQ(readAll(other), second);
 }
 
@@ -146,7 +147,7 @@ TEST_F(FileDownloadWriterTest, ReopeningClosesTheOldFileAndStartsANewDigest) {
   EXPECT_EQ(writer.flushed(), 0);
   ASSERT_EQ(writer.write(span(second)), 0);
   ASSERT_EQ(writer.close(), 0);
-  EXPECT_EQ(platform::hexString(writer.finish()), hexSha(second));
+  EXPECT_EQ(platform::hexEncode(writer.finish()), hexSha(second));
   EXPECT_EQ(readAll(file), second);
 }
 

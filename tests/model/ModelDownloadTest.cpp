@@ -14,6 +14,7 @@
 
 #include "ModelTestSupport.h"
 #include "support/TempHome.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ using State = ModelStore::State;
 using namespace std::chrono_literals;
 
 std::string sha(const std::string& bytes) {
-  return platform::hexString(platform::sha256(platform::Bytes(bytes.begin(), bytes.end())));
+  return platform::hexEncode(platform::sha256(platform::Bytes(bytes.begin(), bytes.end())));
 }
 
 void writeBytes(const fs::path& path, const std::string& bytes) {

@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/crypto/Digest.h"
 #include "support/TempHome.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string hexDigest(const std::string& bytes) { return platform::hexString(platform::sha256(platform::asBytes(bytes))); }
+std::string hexDigest(const std::string& bytes) { return platform::hexEncode(platform::sha256(platform::asBytes(bytes))); }
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/crypto/Digest.h"
 #include "support/TempHome.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 using test::FileServer;
 using State = ModelStore::State;
 
-std::string hexDigest(const std::string& bytes) { return platform::hexString(platform::sha256(platform::asBytes(bytes))); }
+std::string hexDigest(const std::string& bytes) { return platform::hexEncode(platform::sha256(platform::asBytes(bytes))); }
 
 // A plain transfer over the program's HTTP client: streams the body into the landing file while
 // hashing it, and checks status and size as the session does.
@@ -78,7 +79,7 @@ class HttpTransport final : public PieceTransport {
       fs::remove(landing);
       throw DownloadError::sizeMismatch(dest.filename().string() + (piece == "-" ? "" : " piece " + piece));
     }
-    return platform::hexString(hasher.finish());
+    return platform::hexEncode(hasher.finish());
   }
 
   void setRunning(const std::string& key, platform::HttpRequest request) {

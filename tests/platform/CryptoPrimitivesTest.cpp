@@ -7,6 +7,7 @@
 #include "platform/crypto/Kdf.h"
 #include "platform/crypto/SecretBytes.h"
 #include "platform/crypto/Secp256k1.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -24,7 +25,7 @@ namespace brisel::platform {
 namespace {
 
 Bytes hex(std::string_view text) {
-  auto bytes = bytesFromHex(text);
+  auto bytes = platform::hexDecode(text);
   EXPECT_TRUE(bytes.has_value()) << text;
   return bytes.value_or(Bytes{});
 }
@@ -94,7 +95,7 @@ TEST(Secp256k1, TweakAdd) {
 TEST(Secp256k1, SignMatchesIndependentImplementation) {
   // Digest = SHA-256("brisel"); signatures from @noble/curves (RFC 6979, low s).
   const Digest32 digest = sha256(asBytes("brisel"));
-  EXPECT_EQ(hexString(digest), "ec3cba4cb98c8e314ff2054ba7896732da325a6fa8403f7fcdadf4260bdb596a");
+  EXPECT_EQ(platform::hexEncode(digest), "ec3cba4cb98c8e314ff2054ba7896732da325a6fa8403f7fcdadf4260bdb596a");
   struct Case {
     std::string key, rs;
     int recid;
@@ -115,7 +116,7 @@ TEST(Secp256k1, SignMatchesIndependentImplementation) {
   for (const auto& c : cases) {
     auto sig = Secp256k1::sign(digest, hex(c.key));
     ASSERT_TRUE(sig);
-    EXPECT_EQ(hexString(sig->rs), c.rs);
+    EXPECT_EQ(platform::hexEncode(sig->rs), c.rs);
     EXPECT_EQ(sig->recid, c.recid);
     // Deterministic: the same input signs to the same bytes.
     EXPECT_EQ(Secp256k1::sign(digest, hex(c.key)), sig);
@@ -191,10 +192,10 @@ TEST(Ed25519, PublishedVectors) {
     const Bytes seed = hex(v.seed), message = hex(v.message), signature = hex(v.signature);
     auto pub = Ed25519::publicKey(seed);
     ASSERT_TRUE(pub);
-    EXPECT_EQ(hexString(*pub), v.publicKey);
+    EXPECT_EQ(platform::hexEncode(*pub), v.publicKey);
     auto sig = Ed25519::sign(seed, message);
     ASSERT_TRUE(sig);
-    EXPECT_EQ(hexString(*sig), v.signature);
+    EXPECT_EQ(platform::hexEncode(*sig), v.signature);
     EXPECT_TRUE(Ed25519::verify(hex(v.publicKey), message, signature));
   }
 }
@@ -237,7 +238,7 @@ TEST(Ed25519, VerifyRejectsTampering) {
 
 TEST(Kdf, Pbkdf2HmacSha512) {
   auto out = Kdf::pbkdf2HmacSha512(asBytes("password"), asBytes("salt"), 1, 64);
-  EXPECT_EQ(hexString(out.span()),
+  EXPECT_EQ(platform::hexEncode(out.span()),
             "867f70cf1ade02cff3752599a3a53dc4af34c7a669815ae5d513554e1c8cf252c02d470a285a0501bad999bfe943c08f050235d7d6"
             "8b1da55e63f73b60a57fce");
   EXPECT_THROW(Kdf::pbkdf2HmacSha512(asBytes("p"), asBytes("s"), 0, 64), std::invalid_argument);
@@ -249,11 +250,11 @@ TEST(Kdf, Pbkdf2HmacSha512) {
 TEST(Kdf, HkdfSha256) {
   // RFC 5869 test case 1.
   auto out = Kdf::hkdfSha256(Bytes(22, 0x0b), hex("000102030405060708090a0b0c"), hex("f0f1f2f3f4f5f6f7f8f9"), 42);
-  EXPECT_EQ(hexString(out.span()),
+  EXPECT_EQ(platform::hexEncode(out.span()),
             "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865");
   // RFC 5869 test case 3: no salt, no info.
   auto bare = Kdf::hkdfSha256(Bytes(22, 0x0b), {}, {}, 42);
-  EXPECT_EQ(hexString(bare.span()),
+  EXPECT_EQ(platform::hexEncode(bare.span()),
             "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a96c8");
   EXPECT_THROW(Kdf::hkdfSha256(Bytes(1, 1), {}, {}, 0), std::invalid_argument);
   EXPECT_THROW(Kdf::hkdfSha256(Bytes(1, 1), {}, {}, 255 * 32 + 1), std::invalid_argument);

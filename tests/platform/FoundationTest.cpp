@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "support/TempHome.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,11 @@ TEST(Digest, KnownAnswers) {
        "4e03657aea45a94fc7d47ba826c8d667c0d1e6e33a64a036ec44f58fa12d6c45"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(hexString(sha256(asBytes(c.input))), c.sha256);
-    EXPECT_EQ(hexString(keccak256(asBytes(c.input))), c.keccak256);
+    EXPECT_EQ(platform::hexEncode(sha256(asBytes(c.input))), c.sha256);
+    EXPECT_EQ(platform::hexEncode(keccak256(asBytes(c.input))), c.keccak256);
   }
   // RFC 4231 test case 2.
-  EXPECT_EQ(hexString(hmacSha256(asBytes("Jefe"), asBytes("what do ya want for nothing?"))),
+  EXPECT_EQ(platform::hexEncode(hmacSha256(asBytes("Jefe"), asBytes("what do ya want for nothing?"))),
             "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
 }
 
@@ -73,13 +74,6 @@ TEST(Digest, IncrementalMatchesOneShot) {
     h.update(asBytes(std::string_view(data).substr(at, 777)));
   }
   EXPECT_EQ(h.finish(), sha256(asBytes(data)));
-}
-
-TEST(Digest, HexRoundTripAndRejects) {
-  EXPECT_EQ(bytesFromHex("0x00Ff10"), (Bytes{0x00, 0xff, 0x10}));
-  EXPECT_EQ(bytesFromHex(""), Bytes{});
-  EXPECT_FALSE(bytesFromHex("abc"));
-  EXPECT_FALSE(bytesFromHex("zz"));
 }
 
 TEST(AtomicFile, WritesReplacesAndReportsMissing) {

@@ -8,6 +8,7 @@
 #include "platform/crypto/PasswordKey.h"
 #include "platform/Random.h"
 #include "support/NodePeer.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(P256KeyAgreement, BothSidesAgreeAndScalarsRoundTrip) {
 
 TEST(P256KeyAgreement, RefusesInvalidScalarsAndPoints) {
   const Bytes zero(32, 0);
-  const Bytes order = bytesFromHex("ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551").value();
+  const Bytes order = platform::hexDecode("ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551").value();
   EXPECT_FALSE(P256AgreementKey::fromScalar(zero));
   EXPECT_FALSE(P256AgreementKey::fromScalar(order));
   EXPECT_FALSE(P256AgreementKey::fromScalar(Bytes(31, 1)));
@@ -101,17 +102,17 @@ TEST(KeyProtectionPrimitives, MatchTheIndependentImplementation) {
   const auto randomHex = [&](std::size_t n) {
     Bytes b(n);
     for (auto& x : b) x = static_cast<std::uint8_t>(rng());
-    return hexString(b);
+    return platform::hexEncode(b);
   };
   nlohmann::json input = {{"ecdh", nlohmann::json::array()}, {"argon2id", nlohmann::json::array()}, {"hkdf", nlohmann::json::array()}};
   std::vector<P256AgreementKey> keys;
   std::vector<Bytes> peers;
   for (int i = 0; i < 20; ++i) {
-    const Bytes scalar = bytesFromHex(randomHex(32)).value();
+    const Bytes scalar = platform::hexDecode(randomHex(32)).value();
     auto key = P256AgreementKey::fromScalar(scalar);
     ASSERT_TRUE(key);  // a random 256-bit value is below the order with overwhelming likelihood
     peers.push_back(P256AgreementKey::generate().publicKey());
-    input["ecdh"].push_back({{"scalar", hexString(scalar)}, {"peer", hexString(peers.back())}});
+    input["ecdh"].push_back({{"scalar", platform::hexEncode(scalar)}, {"peer", platform::hexEncode(peers.back())}});
     keys.push_back(std::move(*key));
   }
   const PasswordKeyCost costs[] = {{64, 1, 1}, {256, 2, 1}, {128, 1, 2}};
@@ -119,29 +120,29 @@ TEST(KeyProtectionPrimitives, MatchTheIndependentImplementation) {
   for (int i = 0; i < 6; ++i) {
     const auto& cost = costs[i % 3];
     std::string password = i == 0 ? "" : "p\u00e4ss-" + randomHex(i);
-    Bytes salt = bytesFromHex(randomHex(16 + i)).value();
-    input["argon2id"].push_back({{"password", password}, {"salt", hexString(salt)}, {"m", cost.memoryKiB}, {"t", cost.passes}, {"p", cost.lanes}});
+    Bytes salt = platform::hexDecode(randomHex(16 + i)).value();
+    input["argon2id"].push_back({{"password", password}, {"salt", platform::hexEncode(salt)}, {"m", cost.memoryKiB}, {"t", cost.passes}, {"p", cost.lanes}});
     argonInputs.emplace_back(password, salt);
   }
   std::vector<std::array<Bytes, 3>> hkdfInputs;
   for (int i = 0; i < 5; ++i) {
-    std::array<Bytes, 3> in{bytesFromHex(randomHex(32)).value(), bytesFromHex(randomHex(130)).value(), bytesFromHex(randomHex(58)).value()};
-    input["hkdf"].push_back({{"ikm", hexString(in[0])}, {"salt", hexString(in[1])}, {"info", hexString(in[2])}});
+    std::array<Bytes, 3> in{platform::hexDecode(randomHex(32)).value(), platform::hexDecode(randomHex(130)).value(), platform::hexDecode(randomHex(58)).value()};
+    input["hkdf"].push_back({{"ikm", platform::hexEncode(in[0])}, {"salt", platform::hexEncode(in[1])}, {"info", platform::hexEncode(in[2])}});
     hkdfInputs.push_back(in);
   }
 
   const auto expected = test::runNodePeer("sealing-crosscheck.mjs", input);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_EQ(hexString(keys[i].publicKey()), expected["ecdh"][i]["publicKey"]);
-    EXPECT_EQ(hexString(keys[i].sharedSecret(peers[i]).span()), expected["ecdh"][i]["shared"]);
+    EXPECT_EQ(platform::hexEncode(keys[i].publicKey()), expected["ecdh"][i]["publicKey"]);
+    EXPECT_EQ(platform::hexEncode(keys[i].sharedSecret(peers[i]).span()), expected["ecdh"][i]["shared"]);
   }
   for (std::size_t i = 0; i < argonInputs.size(); ++i) {
     const auto key = passwordKey(asBytes(argonInputs[i].first), argonInputs[i].second, costs[i % 3]);
-    EXPECT_EQ(hexString(key.span()), expected["argon2id"][i]) << i;
+    EXPECT_EQ(platform::hexEncode(key.span()), expected["argon2id"][i]) << i;
   }
   for (std::size_t i = 0; i < hkdfInputs.size(); ++i) {
     const auto key = Kdf::hkdfSha256(hkdfInputs[i][0], hkdfInputs[i][1], hkdfInputs[i][2], 32);
-    EXPECT_EQ(hexString(key.span()), expected["hkdf"][i]) << i;
+    EXPECT_EQ(platform::hexEncode(key.span()), expected["hkdf"][i]) << i;
   }
 }
 

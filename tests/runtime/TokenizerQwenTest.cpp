@@ -5,7 +5,7 @@
 #include "model/runtime/StreamingDetokenizer.h"
 #include "model/runtime/Tokenizer.h"
 #include "model/runtime/TokenizerBridge.h"
-#include "model/runtime/TokenizerUtf8.h"
+#include "platform/Utf8.h"
 #include "support/NodePeer.h"
 
 #include <gmock/gmock.h>
@@ -207,7 +207,7 @@ TEST_F(QwenTokenizer, ArbitraryBytesComeBackAsTheirUtf8Reading) {
     std::string bytes(random() % 40, '\0');
     for (char& b : bytes) b = static_cast<char>(random() % 4 == 0 ? random() % 128 : random() % 256);
     const auto ids = tokenizer_->encode(bytes);
-    const std::string read = utf8::lossy(bytes);
+    const std::string read = platform::utf8::lossy(bytes);
     EXPECT_TRUE(core::canonicallyEqual(tokenizer_->decode(ids), read)) << ::testing::PrintToString(bytes);
   }
 }

@@ -5,7 +5,7 @@
 #include "model/runtime/Tokenizer.h"
 #include "model/runtime/TokenizerBridge.h"
 #include "model/runtime/TokenizerRegex.h"
-#include "model/runtime/TokenizerUtf8.h"
+#include "platform/Utf8.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ std::string byteChar(unsigned char b) {
     const char32_t c = printable ? static_cast<char32_t>(i) : next++;
     if (i == b) {
       std::string out;
-      utf8::append(out, c);
+      platform::utf8::append(out, c);
       return out;
     }
   }
@@ -421,12 +421,12 @@ TEST(TokenizerUtf8, LossyReadingMatchesTheMaximalSubpartRule) {
       {"a\xC3", "a\uFFFD"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(utf8::lossy(c.bytes), c.text);
+    EXPECT_EQ(platform::utf8::lossy(c.bytes), c.text);
     // Read in two chunks at every split, with the unread tail carried over: the same text.
     for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
       std::string out;
-      const std::size_t used = utf8::appendLossy(std::string_view(c.bytes).substr(0, split), false, out);
-      utf8::appendLossy(c.bytes.substr(used), true, out);
+      const std::size_t used = platform::utf8::appendLossy(std::string_view(c.bytes).substr(0, split), false, out);
+      platform::utf8::appendLossy(c.bytes.substr(used), true, out);
       EXPECT_EQ(out, c.text) << "split at " << split;
     }
   }
@@ -554,7 +554,7 @@ TEST(TokenizerStreaming, PiecesJoinToTheDecodedTextForAnySequence) {
       std::string joined;
       for (const TokenId id : ids) {
         const std::string piece = stream.append(id);
-        ASSERT_EQ(utf8::lossy(piece), piece) << "not whole characters";
+        ASSERT_EQ(platform::utf8::lossy(piece), piece) << "not whole characters";
         joined += piece;
       }
       joined += stream.finish();

@@ -6,6 +6,7 @@
 #include "wallet/solana/Ed25519Curve.h"
 #include "wallet/keys/Secp256k1.h"
 #include "wallet/solana/SolanaPublicKey.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(EVMAddress, RefusesWrongChecksumAndShapes) {
 
 TEST(EVMAddress, FromPublicKey) {
   // The key 1 has the public key G, whose address is well known.
-  const Bytes one = *bytesFromHex("0000000000000000000000000000000000000000000000000000000000000001");
+  const Bytes one = *platform::hexDecode("0000000000000000000000000000000000000000000000000000000000000001");
   EXPECT_EQ(EVMAddress::fromPublicKey(Secp256k1::publicKey(one, false)).checksummed(),
             "0x7E5F4552091A69125d5DfCb7b8C2659029395Bdf");
   // Other tests in this binary leave threads behind; re-executing is the safe way to fork then.
@@ -93,7 +94,7 @@ TEST(Base58, EncodeDecode) {
       {{0}, "1"},
       {{0x61}, "2g"},
       {{0x62, 0x62, 0x62}, "a3gV"},
-      {*bytesFromHex("00eb15231dfceb60925886b67d065299925915aeb172c06647"), "1NS17iag9jJgTHD1VXjvLCEnZuQ3rJDE9L"},
+      {*platform::hexDecode("00eb15231dfceb60925886b67d065299925915aeb172c06647"), "1NS17iag9jJgTHD1VXjvLCEnZuQ3rJDE9L"},
       {Bytes(32, 0), "11111111111111111111111111111111"},
   };
   for (const auto& c : cases) {
@@ -159,7 +160,7 @@ TEST(Ed25519Curve, PointTest) {
       // y = p + 1 is reduced to 1.
       {"eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(Ed25519Curve::isOnCurve(*bytesFromHex(c.hex)), c.onCurve) << c.hex;
+  for (const auto& c : cases) EXPECT_EQ(Ed25519Curve::isOnCurve(*platform::hexDecode(c.hex)), c.onCurve) << c.hex;
   EXPECT_FALSE(Ed25519Curve::isOnCurve(Bytes(31, 0)));
   EXPECT_FALSE(Ed25519Curve::isOnCurve(Bytes(33, 0)));
 }

@@ -1,6 +1,7 @@
 #include "wallet/Bytes.h"
 #include "wallet/evm/EIP712.h"
 #include "wallet/WalletError.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ WalletError thrown(const std::function<void()>& body) {
   return WalletError::cancelled();
 }
 
-std::string word(const Bytes& b) { return hex(b); }
+std::string word(const Bytes& b) { return platform::hexEncode(b); }
 Bytes keccak(std::span<const std::uint8_t> data) {
   const auto d = platform::keccak256(data);
   return Bytes(d.begin(), d.end());
@@ -50,9 +51,9 @@ Bytes keccak(std::span<const std::uint8_t> data) {
 TEST(EIP712, ReferenceMailExample) {
   const EIP712 mail = EIP712::fromJSON(kMail);
   EXPECT_EQ(EIP712::encodeType("Mail", mail.types), "Mail(Person from,Person to,string contents)Person(string name,address wallet)");
-  EXPECT_EQ(hex(EIP712::hashStruct("Mail", mail.message, mail.types)),
+  EXPECT_EQ(platform::hexEncode(EIP712::hashStruct("Mail", mail.message, mail.types)),
             "c52c0ee5d84264471806290a3f2c4cecfc5490626bf912d01f240d7a274b371e");
-  EXPECT_EQ(hex(mail.digest()), "be609aee343fb3c4b28e1df9e632fca64fcfaede20f02e86244efddf30957bd2");
+  EXPECT_EQ(platform::hexEncode(mail.digest()), "be609aee343fb3c4b28e1df9e632fca64fcfaede20f02e86244efddf30957bd2");
   const Bytes cowKey = keccak(platform::asBytes("cow"));
   EXPECT_EQ(mail.sign(cowKey),
             "0x4355c47d63924e8a72e509b65029052eb6c299d53a04e167c5775fd466751c9d"
@@ -139,7 +140,7 @@ TEST(EIP712, IntegerWords) {
   for (const auto& c : cases) {
     EXPECT_EQ(word(EIP712::encodeValue(c.type, c.value, {})), c.word) << c.type << " " << c.value.dump();
   }
-  EXPECT_EQ(hex(EIP712::decimalBytes("340282366920938463463374607431768211456")), "01" + std::string(32, '0'));
+  EXPECT_EQ(platform::hexEncode(EIP712::decimalBytes("340282366920938463463374607431768211456")), "01" + std::string(32, '0'));
   EXPECT_TRUE(EIP712::decimalBytes("000").empty());
 }
 
@@ -163,7 +164,7 @@ TEST(EIP712, ScalarEncodings) {
               Bytes both(64, 0);
               both[31] = 1;
               both[63] = 2;
-              return hex(platform::keccak256(both));
+              return platform::hexEncode(platform::keccak256(both));
             }());
 }
 
@@ -436,7 +437,7 @@ TEST(EIP712, BigIntegersAreSignedExactly) {
   for (const auto& c : cases) {
     const EIP712 asNumber = EIP712::fromJSON(amountDocument(c.type, c.literal));
     const EIP712 asText = EIP712::fromJSON(amountDocument(c.type, "\"" + c.digits + "\""));
-    EXPECT_EQ(hex(asNumber.digest()), hex(asText.digest())) << c.type << " " << c.literal;
+    EXPECT_EQ(platform::hexEncode(asNumber.digest()), platform::hexEncode(asText.digest())) << c.type << " " << c.literal;
   }
   // And the word itself, for one beyond 64 bits.
   const EIP712 doc = EIP712::fromJSON(amountDocument("uint256", "18446744073709551617"));

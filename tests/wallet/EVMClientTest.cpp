@@ -5,6 +5,7 @@
 #include "wallet/evm/ERC20.h"
 #include "wallet/evm/EVMClient.h"
 #include "wallet/WalletError.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ WalletError thrown(F&& body) {
   return WalletError::cancelled();
 }
 
-std::string word(UInt128 v) { return hex0x(word256(v)); }
+std::string word(UInt128 v) { return platform::hexEncode0x(word256(v)); }
 
 TEST(EVMClient, CallObjectMembers) {
   const Bytes data{0xab};
@@ -136,7 +137,7 @@ TEST(EVMClient, TokenBalanceReadsOneWordThatFits) {
     if (c.balance) {
       EXPECT_EQ(client.tokenBalance(kToken, kOwner), *c.balance);
       const JSON params = node.requests()[0].at("params");
-      EXPECT_EQ(params, JSON::array({JSON::object({{"to", kToken.checksummed()}, {"data", hex0x(ERC20::balanceOf(kOwner))}}), "latest"}));
+      EXPECT_EQ(params, JSON::array({JSON::object({{"to", kToken.checksummed()}, {"data", platform::hexEncode0x(ERC20::balanceOf(kOwner))}}), "latest"}));
     } else {
       EXPECT_EQ(thrown([&] { client.tokenBalance(kToken, kOwner); }), WalletError::badResponse(c.label)) << c.answer.dump();
     }
@@ -304,9 +305,9 @@ TEST(ENS, NameRecognitionAndNamehash) {
                         {"a.b.eth", true},       {"", false},          {".eth", true}};
   for (const auto& c : cases) EXPECT_EQ(ENS::looksLikeName(c.text), c.name) << c.text;
 
-  EXPECT_EQ(hex(ENS::namehash("")), std::string(64, '0'));
-  EXPECT_EQ(hex(ENS::namehash("eth")), "93cdeb708b7545dc668eb9280176169d1c33cfd8ed6f04690a0bcc88a93fc4ae");
-  EXPECT_EQ(hex(ENS::namehash("foo.eth")), "de9b09fd7c5f901e23a3f19fecc54828e9c848539801e86591bd9801b019f84f");
+  EXPECT_EQ(platform::hexEncode(ENS::namehash("")), std::string(64, '0'));
+  EXPECT_EQ(platform::hexEncode(ENS::namehash("eth")), "93cdeb708b7545dc668eb9280176169d1c33cfd8ed6f04690a0bcc88a93fc4ae");
+  EXPECT_EQ(platform::hexEncode(ENS::namehash("foo.eth")), "de9b09fd7c5f901e23a3f19fecc54828e9c848539801e86591bd9801b019f84f");
   EXPECT_EQ(ENS::namehash("foo..eth"), ENS::namehash("foo.eth"));
   Bytes joined(32, 0);
   const auto label = platform::keccak256(platform::asBytes("eth"));
@@ -318,18 +319,18 @@ TEST(ENS, NameRecognitionAndNamehash) {
 TEST(ENS, ResolvesThroughRegistryAndResolver) {
   const EVMAddress resolver = *EVMAddress::parse("0x4976fb03C32e5B8cfe2b6cCB31c09Ba78EBaBa41");
   const EVMAddress target = *EVMAddress::parse("0xd8dA6BF26964aF9D7eEd9e03E53415D37aA96045");
-  const std::string node = hex(ENS::namehash("vitalik.eth"));
-  auto wordOf = [](const EVMAddress& a) { return "0x" + std::string(24, '0') + hex(a.bytes()); };
+  const std::string node = platform::hexEncode(ENS::namehash("vitalik.eth"));
+  auto wordOf = [](const EVMAddress& a) { return "0x" + std::string(24, '0') + platform::hexEncode(a.bytes()); };
 
   FakeNode fake;
   fake.respondWith([&](const JSON& request) {
     const JSON& call = request.at("params").at(0);
     const std::string to = call.value("to", "");
     const std::string data = call.value("data", "");
-    if (to == ENS::registry().checksummed() && data == hex0x(ERC20::selector("resolver(bytes32)")) + node) {
+    if (to == ENS::registry().checksummed() && data == platform::hexEncode0x(ERC20::selector("resolver(bytes32)")) + node) {
       return FakeNode::result(wordOf(resolver));
     }
-    if (to == resolver.checksummed() && data == hex0x(ERC20::selector("addr(bytes32)")) + node) {
+    if (to == resolver.checksummed() && data == platform::hexEncode0x(ERC20::selector("addr(bytes32)")) + node) {
       return FakeNode::result(wordOf(target));
     }
     return FakeNode::result("0x" + std::string(64, '0'));
@@ -355,7 +356,7 @@ TEST(ENS, ResolvesThroughRegistryAndResolver) {
   };
   const Answer answers[] = {
       {JSON("0x" + std::string(62, '0')), ""},                             // 31 bytes
-      {JSON("0x01" + std::string(22, '0') + hex(resolver.bytes())), ""},   // dirty upper bytes
+      {JSON("0x01" + std::string(22, '0') + platform::hexEncode(resolver.bytes())), ""},   // dirty upper bytes
       {JSON(12), "eth_call"},
   };
   for (const auto& a : answers) {

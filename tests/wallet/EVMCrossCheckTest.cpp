@@ -8,6 +8,7 @@
 #include "wallet/evm/ENS.h"
 #include "wallet/evm/ERC20.h"
 #include "support/NodePeer.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -96,7 +97,7 @@ TEST(EVMCrossCheck, TransactionsCalldataAndNamesMatchEthers) {
                                      {"gasLimit", std::to_string(c.tx.gasLimit)},
                                      {"to", c.tx.to.checksummed()},
                                      {"value", decimal(c.tx.value)},
-                                     {"data", hex0x(c.tx.data)}});
+                                     {"data", platform::hexEncode0x(c.tx.data)}});
   }
   for (const auto& [to, amount] : transfers) {
     input["transfers"].push_back({{"to", to.checksummed()}, {"amount", decimal(amount)}});
@@ -108,22 +109,22 @@ TEST(EVMCrossCheck, TransactionsCalldataAndNamesMatchEthers) {
   for (std::size_t i = 0; i < txCases.size(); ++i) {
     const auto& c = txCases[i];
     const json& theirs = peer["transactions"][i];
-    const SignedEVMTransaction ours = c.tx.sign(*bytesFromHex(c.key));
-    EXPECT_EQ(hex0x(c.tx.signingHash()), theirs["signingHash"]) << i;
-    EXPECT_EQ(hex0x(ours.raw), theirs["raw"]) << i;
+    const SignedEVMTransaction ours = c.tx.sign(*platform::hexDecode(c.key));
+    EXPECT_EQ(platform::hexEncode0x(c.tx.signingHash()), theirs["signingHash"]) << i;
+    EXPECT_EQ(platform::hexEncode0x(ours.raw), theirs["raw"]) << i;
     EXPECT_EQ(ours.hash(), theirs["hash"]) << i;
     EXPECT_EQ(ours.sender()->checksummed(), theirs["from"]) << i;
     // Their bytes read back to our transaction.
-    auto decoded = EIP1559Transaction::decode(*bytesFromHex(theirs["raw"].get<std::string>()));
+    auto decoded = EIP1559Transaction::decode(*platform::hexDecode(theirs["raw"].get<std::string>(), platform::HexPrefix::optional));
     ASSERT_TRUE(decoded) << i;
     EXPECT_EQ(decoded->tx, c.tx) << i;
   }
   for (std::size_t i = 0; i < transfers.size(); ++i) {
-    EXPECT_EQ(hex0x(ERC20::transfer(transfers[i].first, transfers[i].second)), peer["transfers"][i]) << i;
-    EXPECT_EQ(hex0x(ERC20::balanceOf(transfers[i].first)), peer["balanceOf"][i]) << i;
+    EXPECT_EQ(platform::hexEncode0x(ERC20::transfer(transfers[i].first, transfers[i].second)), peer["transfers"][i]) << i;
+    EXPECT_EQ(platform::hexEncode0x(ERC20::balanceOf(transfers[i].first)), peer["balanceOf"][i]) << i;
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(hex0x(ENS::namehash(names[i])), peer["names"][i]) << names[i];
+    EXPECT_EQ(platform::hexEncode0x(ENS::namehash(names[i])), peer["names"][i]) << names[i];
   }
 }
 
@@ -162,8 +163,8 @@ TEST(EVMCrossCheck, TypedDataDigestsAndSignaturesMatchEthers) {
   ASSERT_TRUE(peer.contains("typedData"));
   for (std::size_t i = 0; i < documents.size(); ++i) {
     const EIP712 doc = EIP712::fromJSON(documents[i]);
-    EXPECT_EQ(hex0x(doc.digest()), peer["typedData"][i]["digest"]) << i;
-    EXPECT_EQ(doc.sign(*bytesFromHex(kKeys[i % 3])), peer["typedData"][i]["signature"]) << i;
+    EXPECT_EQ(platform::hexEncode0x(doc.digest()), peer["typedData"][i]["digest"]) << i;
+    EXPECT_EQ(doc.sign(*platform::hexDecode(kKeys[i % 3])), peer["typedData"][i]["signature"]) << i;
   }
 }
 
@@ -260,8 +261,8 @@ class TypedDataGenerator {
     return signedValue(std::stoi(type.substr(3)));
   }
 
-  std::string address() { return "\"0x" + hex(randomBytes(20)) + "\""; }
-  std::string hexBytes(int n) { return "\"0x" + hex(randomBytes(static_cast<std::size_t>(n))) + "\""; }
+  std::string address() { return "\"0x" + platform::hexEncode(randomBytes(20)) + "\""; }
+  std::string hexBytes(int n) { return "\"0x" + platform::hexEncode(randomBytes(static_cast<std::size_t>(n))) + "\""; }
   Bytes randomBytes(std::size_t n) {
     Bytes out(n);
     for (auto& b : out) b = static_cast<std::uint8_t>(random_());
@@ -317,7 +318,7 @@ class TypedDataGenerator {
     switch (pick(3)) {
       case 0: return decimal(m);                    // a number literal of any size
       case 1: return "\"" + decimal(m) + "\"";
-      default: return "\"0x" + hex(m) + "\"";
+      default: return "\"0x" + platform::hexEncode(m) + "\"";
     }
   }
 
@@ -353,8 +354,8 @@ TEST(EVMCrossCheck, RandomTypedDataWithBigIntegersMatchesEthers) {
   ASSERT_TRUE(peer.contains("typedDataText"));
   for (std::size_t i = 0; i < documents.size(); ++i) {
     const EIP712 doc = EIP712::fromJSON(documents[i]);
-    EXPECT_EQ(hex0x(doc.digest()), peer["typedDataText"][i]["digest"]) << documents[i];
-    EXPECT_EQ(doc.sign(*bytesFromHex(kKeys[i % 3])), peer["typedDataText"][i]["signature"]) << i;
+    EXPECT_EQ(platform::hexEncode0x(doc.digest()), peer["typedDataText"][i]["digest"]) << documents[i];
+    EXPECT_EQ(doc.sign(*platform::hexDecode(kKeys[i % 3])), peer["typedDataText"][i]["signature"]) << i;
   }
 }
 

@@ -2,6 +2,7 @@
 #include "wallet/evm/EIP1559Transaction.h"
 #include "wallet/evm/ERC20.h"
 #include "wallet/WalletError.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace brisel::wallet {
 namespace {
 
 // The first two accounts of the well-known test mnemonic "test test ... junk".
-const Bytes kKey0 = *bytesFromHex("ac0974bec39a17e36ba4a6b4d238ff944bacb478cbed5efcae784d7bf4f2ff80");
+const Bytes kKey0 = *platform::hexDecode("ac0974bec39a17e36ba4a6b4d238ff944bacb478cbed5efcae784d7bf4f2ff80");
 const EVMAddress kAccount0 = *EVMAddress::parse("0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266");
 const EVMAddress kAccount1 = *EVMAddress::parse("0x70997970C51812dc3A010C7d01b50e0d17dc79C8");
 
@@ -35,11 +36,11 @@ TEST(EIP1559Transaction, FieldsUseMinimalIntegersAndAnEmptyAccessList) {
   const auto fields = tx.fields();
   ASSERT_EQ(fields.size(), 9u);
   // nonce 0, value 0 and empty data each encode as 0x80; the access list as 0xc0.
-  EXPECT_EQ(hex(fields[1].encoded()), "80");
-  EXPECT_EQ(hex(fields[6].encoded()), "80");
-  EXPECT_EQ(hex(fields[7].encoded()), "80");
-  EXPECT_EQ(hex(fields[8].encoded()), "c0");
-  EXPECT_EQ(hex(RLP::list(fields).encoded()),
+  EXPECT_EQ(platform::hexEncode(fields[1].encoded()), "80");
+  EXPECT_EQ(platform::hexEncode(fields[6].encoded()), "80");
+  EXPECT_EQ(platform::hexEncode(fields[7].encoded()), "80");
+  EXPECT_EQ(platform::hexEncode(fields[8].encoded()), "c0");
+  EXPECT_EQ(platform::hexEncode(RLP::list(fields).encoded()),
             "dd" "01" "80" "80" "80" "80" "94" "70997970c51812dc3a010c7d01b50e0d17dc79c8" "80" "80" "c0");
   tx.maxFeePerGas = 3;
   tx.gasLimit = 21'000;
@@ -56,7 +57,7 @@ TEST(EIP1559Transaction, SignedBytesDecodeBackToTheSameTransactionAndSender) {
   EXPECT_EQ(signed_.r.size(), 32u);
   EXPECT_EQ(signed_.s.size(), 32u);
   EXPECT_EQ(signed_.hash().size(), 66u);
-  EXPECT_EQ(signed_.hash(), hex0x(platform::keccak256(signed_.raw)));
+  EXPECT_EQ(signed_.hash(), platform::hexEncode0x(platform::keccak256(signed_.raw)));
   auto decoded = EIP1559Transaction::decode(signed_.raw);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(*decoded, signed_);
@@ -103,11 +104,11 @@ TEST(EIP1559Transaction, ShortSignatureIntegersKeepTheirFullWidth) {
 TEST(EIP1559Transaction, InvalidKeysAreRefused) {
   const EIP1559Transaction tx = sampleTransfer();
   const Bytes zero(32, 0);
-  const Bytes order = *bytesFromHex("fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141");
+  const Bytes order = *platform::hexDecode("fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141");
   for (const Bytes& key : {zero, order}) {
     try {
       tx.sign(key);
-      ADD_FAILURE() << "signed with " << hex(key);
+      ADD_FAILURE() << "signed with " << platform::hexEncode(key);
     } catch (const WalletError& error) {
       EXPECT_EQ(error, WalletError::invalidKey());
     }
@@ -161,12 +162,12 @@ TEST(EIP1559Transaction, DecodeRejectsAnythingButAnExactEnvelope) {
 }
 
 TEST(ERC20, CalldataAndItsReading) {
-  EXPECT_EQ(hex(ERC20::selector("transfer(address,uint256)")), "a9059cbb");
-  EXPECT_EQ(hex(ERC20::selector("balanceOf(address)")), "70a08231");
+  EXPECT_EQ(platform::hexEncode(ERC20::selector("transfer(address,uint256)")), "a9059cbb");
+  EXPECT_EQ(platform::hexEncode(ERC20::selector("balanceOf(address)")), "70a08231");
   const Bytes data = ERC20::transfer(kAccount1, 1'000'000);
-  EXPECT_EQ(hex(data), "a9059cbb" + std::string(24, '0') + "70997970c51812dc3a010c7d01b50e0d17dc79c8" +
+  EXPECT_EQ(platform::hexEncode(data), "a9059cbb" + std::string(24, '0') + "70997970c51812dc3a010c7d01b50e0d17dc79c8" +
                            std::string(58, '0') + "0f4240");
-  EXPECT_EQ(hex(ERC20::balanceOf(kAccount0)), "70a08231" + std::string(24, '0') + "f39fd6e51aad88f6f4ce6ab8827279cfffb92266");
+  EXPECT_EQ(platform::hexEncode(ERC20::balanceOf(kAccount0)), "70a08231" + std::string(24, '0') + "f39fd6e51aad88f6f4ce6ab8827279cfffb92266");
 
   const auto read = ERC20::decodeTransfer(data);
   ASSERT_TRUE(read);

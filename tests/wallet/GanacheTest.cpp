@@ -17,6 +17,7 @@
 #include "wallet/keys/Mnemonic.h"
 #include "wallet/keys/Secp256k1.h"
 #include "wallet/WalletError.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ class Ganache : public ::testing::Test {
     std::string code = text.str();
     while (!code.empty() && (code.back() == '\n' || code.back() == ' ')) code.pop_back();
     EXPECT_FALSE(code.empty());
-    const std::string data = "0x" + code + hex(word256(supply));
+    const std::string data = "0x" + code + platform::hexEncode(word256(supply));
     const JSON hash = client().rpc().call(
         "eth_sendTransaction", {JSON::object({{"from", owner.address.checksummed()}, {"data", data}, {"gas", "0x200000"}})});
     const EVMReceipt receipt = client().waitForReceipt(hash.get<std::string>(), std::chrono::seconds(30), std::chrono::milliseconds(50));

@@ -8,6 +8,7 @@
 #include "wallet/defi/HyperliquidTrader.h"
 #include "wallet/defi/HyperliquidSigning.h"
 #include "wallet/defi/MsgPack.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST(MsgPackEncoding, ShortestForms) {
   };
   for (const auto& c : cases) {
     const Bytes bytes = c.value.encoded();
-    EXPECT_EQ(hex(bytes).substr(0, c.prefix.size()), c.prefix) << c.name;
+    EXPECT_EQ(platform::hexEncode(bytes).substr(0, c.prefix.size()), c.prefix) << c.name;
     EXPECT_EQ(bytes.size(), c.length) << c.name;
   }
 }
@@ -132,7 +133,7 @@ TEST(MsgPackEncoding, MapsKeepTheirBuiltOrder) {
   };
   const MsgPack a = built({"type", "orders", "grouping"});
   const MsgPack b = built({"grouping", "orders", "type"});
-  EXPECT_EQ(hex(a.encoded()).substr(0, 12), "83a474797065");
+  EXPECT_EQ(platform::hexEncode(a.encoded()).substr(0, 12), "83a474797065");
   EXPECT_NE(a.encoded(), b.encoded());
   EXPECT_NE(HL::actionHash(a, 1), HL::actionHash(b, 1));
   EXPECT_EQ(a.json().dump(), R"({"type":"type","orders":"orders","grouping":"grouping"})");
@@ -184,7 +185,7 @@ TEST(HyperliquidActions, LeverageAndCancel) {
 TEST(HyperliquidActions, ActionHashEndsWithNonceAndVaultFlag) {
   const MsgPack action = HL::cancelAction(0, 1);
   Bytes data = action.encoded();
-  const Bytes tail = *bytesFromHex("000000000000000100");
+  const Bytes tail = *platform::hexDecode("000000000000000100");
   data.insert(data.end(), tail.begin(), tail.end());
   EXPECT_EQ(HL::actionHash(action, 1), platform::keccak256(data));
   // The same action and nonce give the same digest; the nonce and the network flag change it.

@@ -10,6 +10,7 @@
 #include "wallet/defi/HyperliquidSigning.h"
 #include "wallet/evm/EIP712.h"
 #include "wallet/keys/Secp256k1.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ std::vector<std::pair<std::string, MsgPack>> actionTable() {
 }
 
 TEST(HyperliquidSigning, MatchesThePublishedSDK) {
-  const Bytes key = *bytesFromHex(kKey);
+  const Bytes key = *platform::hexDecode(kKey, platform::HexPrefix::optional);
   const std::uint64_t nonces[] = {1'700'000'000'000, 1'734'567'890'123, 1};
   json input = json::array();
   std::vector<std::tuple<std::string, MsgPack, std::uint64_t, bool>> cases;
@@ -77,9 +78,9 @@ TEST(HyperliquidSigning, MatchesThePublishedSDK) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& [name, action, nonce, testnet] = cases[i];
     const json& expected = peer[i];
-    EXPECT_EQ(hex(action.encoded()), expected["msgpack"].get<std::string>()) << name;
+    EXPECT_EQ(platform::hexEncode(action.encoded()), expected["msgpack"].get<std::string>()) << name;
     const auto id = HL::actionHash(action, nonce);
-    EXPECT_EQ(hex(id), expected["hash"].get<std::string>()) << name;
+    EXPECT_EQ(platform::hexEncode(id), expected["hash"].get<std::string>()) << name;
     const HL::Signature sig = HL::signature(HL::agentDigest(id, !testnet), key);
     EXPECT_EQ(sig.r, expected["r"].get<std::string>()) << name;
     EXPECT_EQ(sig.s, expected["s"].get<std::string>()) << name;
@@ -97,13 +98,13 @@ TEST(HyperliquidSigning, AgentDigestIsTheEIP712DigestOfTheAgentMessage) {
                         {"version", "1"},
                         {"chainId", 1337},
                         {"verifyingContract", "0x0000000000000000000000000000000000000000"}};
-    typed.message = JSON{{"source", mainnet ? "a" : "b"}, {"connectionId", hex0x(id)}};
+    typed.message = JSON{{"source", mainnet ? "a" : "b"}, {"connectionId", platform::hexEncode0x(id)}};
     EXPECT_EQ(HL::agentDigest(id, mainnet), typed.digest());
   }
 }
 
 TEST(HyperliquidSigning, SignatureObjectRecoversTheSigner) {
-  const Bytes key = *bytesFromHex(kKey);
+  const Bytes key = *platform::hexDecode(kKey, platform::HexPrefix::optional);
   const Bytes publicKey = Secp256k1::publicKey(key, false);
   for (std::uint64_t nonce = 1; nonce <= 8; ++nonce) {
     const auto digest = HL::agentDigest(HL::actionHash(HL::cancelAction(0, nonce), nonce), true);
@@ -111,8 +112,8 @@ TEST(HyperliquidSigning, SignatureObjectRecoversTheSigner) {
     ASSERT_EQ(sig.r.size(), 66u);
     ASSERT_EQ(sig.s.size(), 66u);
     ASSERT_TRUE(sig.v == 27 || sig.v == 28);
-    Bytes rs = *bytesFromHex(sig.r);
-    const Bytes s = *bytesFromHex(sig.s);
+    Bytes rs = *platform::hexDecode(sig.r, platform::HexPrefix::optional);
+    const Bytes s = *platform::hexDecode(sig.s, platform::HexPrefix::optional);
     rs.insert(rs.end(), s.begin(), s.end());
     EXPECT_EQ(Secp256k1::recover(digest, rs, sig.v - 27), publicKey);
     EXPECT_EQ(sig.json().dump(), "{\"r\":\"" + sig.r + "\",\"s\":\"" + sig.s + "\",\"v\":" + std::to_string(sig.v) + "}");

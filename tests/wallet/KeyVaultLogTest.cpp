@@ -13,6 +13,7 @@
 #include "wallet/keys/KeychainStore.h"
 #include "wallet/keys/Mnemonic.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ bool holdsPhrase(std::string_view text, std::string_view phrase) {
 bool holdsHex(std::string_view text, std::span<const std::uint8_t> bytes) {
   std::string lower(text);
   for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find(hex(bytes)) != std::string::npos;
+  return lower.find(platform::hexEncode(bytes)) != std::string::npos;
 }
 
 struct StoreCase {
@@ -85,7 +86,7 @@ TEST(KeyVaultLog, NoSecretIsLogged) {
     EXPECT_EQ(support::textOf(vault.exportPhrase(imported.id, "Show the recovery phrase")), kPhrase);
     auth->willAnswer(kPassword);
     const std::string evmKey = vault.withKey(imported.id, ChainKind::evm, "Sign", [](std::span<const std::uint8_t> key) {
-      return hex(key);
+      return platform::hexEncode(key);
     });
     auth->willAnswer(kPassword + "-wrong");
     EXPECT_THROW(vault.exportPhrase(created.record.id, "Show"), WalletError);

@@ -18,6 +18,7 @@
 #include "wallet/evm/EVMAddress.h"
 #include "wallet/keys/HD.h"
 #include "wallet/keys/Secp256k1.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -258,13 +259,13 @@ TEST_F(WalletFolder, KeysAreLentPerChainFamilyAndNeverWithoutThePassword) {
     auth->willAnswer(kPassword);
     keys[kind] = vault.withKey(record.id, kind, "Sign", [](std::span<const std::uint8_t> key) {
       EXPECT_EQ(key.size(), 32u);
-      return hex(key);
+      return platform::hexEncode(key);
     });
   }
   EXPECT_NE(keys[ChainKind::evm], keys[ChainKind::solana]);
   EXPECT_NE(keys[ChainKind::solana], keys[ChainKind::vesk]);
   // The EVM key is the one behind the record's address.
-  EXPECT_EQ(EVMAddress::fromPublicKey(Secp256k1::publicKey(*bytesFromHex(keys[ChainKind::evm]), false)).checksummed(),
+  EXPECT_EQ(EVMAddress::fromPublicKey(Secp256k1::publicKey(*platform::hexDecode(keys[ChainKind::evm]), false)).checksummed(),
             record.evmAddress);
 
   bool called = false;
@@ -309,7 +310,7 @@ TEST_F(WalletFolder, NoSecretIsAtRestInTheClear) {
       EXPECT_FALSE(contains(bytes, entropy)) << name;
       EXPECT_FALSE(contains(bytes, seed)) << name;
       EXPECT_FALSE(contains(bytes, evmKey)) << name;
-      EXPECT_FALSE(contains(bytes, platform::asBytes(hex(entropy)))) << name;
+      EXPECT_FALSE(contains(bytes, platform::asBytes(platform::hexEncode(entropy)))) << name;
       EXPECT_EQ(bytes.find(phrase.substr(0, 24)), std::string::npos) << name;
     }
   }

@@ -12,6 +12,7 @@
 #include "wallet/keys/Secp256k1.h"
 #include "support/SecretCopies.h"
 #include "wallet/WalletError.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace brisel::wallet {
 namespace {
 
 Bytes unhex(std::string_view text) {
-  auto bytes = bytesFromHex(text);
+  auto bytes = platform::hexDecode(text);
   EXPECT_TRUE(bytes) << text;
   return bytes.value_or(Bytes{});
 }
@@ -177,7 +178,7 @@ const std::vector<HDVector> kSlip10 = {
 };
 
 TEST(Mnemonic, WordListIsThePublishedOne) {
-  EXPECT_EQ(hex(Hash::sha256(platform::asBytes(Mnemonic::wordlistText()))),
+  EXPECT_EQ(platform::hexEncode(Hash::sha256(platform::asBytes(Mnemonic::wordlistText()))),
             "2f5eed53a4727b4bf8880d8f3f199efc90e58503646d9ff8eff3a2ed3b24dbda");
   const auto& words = Mnemonic::wordlist();
   ASSERT_EQ(words.size(), 2048u);
@@ -194,8 +195,8 @@ TEST(Mnemonic, PublishedVectors) {
     EXPECT_EQ(utf8.capacity(), utf8.size()) << "written once, at its own size";
     EXPECT_EQ(support::bytesOf(Mnemonic::entropy(v.phrase)), entropy);
     EXPECT_TRUE(Mnemonic::isValid(v.phrase));
-    EXPECT_EQ(hex(Mnemonic::seed(v.phrase, "TREZOR").span()), v.seed) << v.phrase;
-    EXPECT_EQ(hex(Mnemonic::seed(utf8.span(), "TREZOR").span()), v.seed) << v.phrase;
+    EXPECT_EQ(platform::hexEncode(Mnemonic::seed(v.phrase, "TREZOR").span()), v.seed) << v.phrase;
+    EXPECT_EQ(platform::hexEncode(Mnemonic::seed(utf8.span(), "TREZOR").span()), v.seed) << v.phrase;
   }
 }
 
@@ -301,18 +302,18 @@ TEST(HD, ParsePaths) {
 TEST(HD, Bip32Vectors) {
   for (const auto& v : kBip32) {
     const auto key = HD::secp256k1Key(hdSeed(v.seedPrefix), v.path);
-    EXPECT_EQ(hex(key.span()), v.key) << v.seedPrefix << " " << v.path;
-    EXPECT_EQ(hex(Secp256k1::publicKey(key.span(), true)), v.publicKey) << v.path;
+    EXPECT_EQ(platform::hexEncode(key.span()), v.key) << v.seedPrefix << " " << v.path;
+    EXPECT_EQ(platform::hexEncode(Secp256k1::publicKey(key.span(), true)), v.publicKey) << v.path;
   }
 }
 
 TEST(HD, Slip10Ed25519Vectors) {
   for (const auto& v : kSlip10) {
     const auto key = HD::ed25519Seed(hdSeed(v.seedPrefix), v.path);
-    EXPECT_EQ(hex(key.span()), v.key) << v.seedPrefix << " " << v.path;
+    EXPECT_EQ(platform::hexEncode(key.span()), v.key) << v.seedPrefix << " " << v.path;
     auto pub = platform::Ed25519::publicKey(key.span());
     ASSERT_TRUE(pub);
-    EXPECT_EQ(hex(*pub), v.publicKey.substr(v.publicKey.size() - 64)) << v.path;
+    EXPECT_EQ(platform::hexEncode(*pub), v.publicKey.substr(v.publicKey.size() - 64)) << v.path;
   }
   // Ed25519 has no unhardened children.
   EXPECT_EQ(errorKind([&] { HD::ed25519Seed(hdSeed("00010203"), "m/0"); }), WalletError::Kind::invalidKey);

@@ -1,5 +1,6 @@
 #include "wallet/evm/BigEndian.h"
 #include "wallet/evm/RLP.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ namespace {
 
 using platform::Bytes;
 
-Bytes hex(const std::string& text) { return *platform::bytesFromHex(text); }
-std::string hexOf(const Bytes& b) { return platform::hexString(b); }
+Bytes hex(const std::string& text) { return *platform::hexDecode(text); }
+std::string hexOf(const Bytes& b) { return platform::hexEncode(b); }
 
 TEST(BigEndian, MinimalFormsAndStripping) {
   EXPECT_TRUE(minimalBigEndian(std::uint64_t{0}).empty());

@@ -11,6 +11,7 @@
 #include "wallet/solana/SolanaLookupTable.h"
 #include "wallet/solana/SolanaTransaction.h"
 #include "wallet/solana/SolanaWireTransaction.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -50,7 +51,7 @@ struct Fixture {
       pairs.push_back({owner.description(), m.description()});
     }
     return test::runNodePeer("solana-crosscheck.mjs",
-                             {{"payerSeed", hex(seed)},
+                             {{"payerSeed", platform::hexEncode(seed)},
                               {"recipient", recipient.description()},
                               {"mint", mint.description()},
                               {"blockhash", Base58::encode(blockhash)},
@@ -68,7 +69,7 @@ struct Fixture {
 // keys, not the flags of its own metas.
 void expectSameInstruction(const SolanaInstruction& ours, const json& theirs, bool withFlags = true) {
   EXPECT_EQ(ours.program, pk(theirs["programId"]));
-  EXPECT_EQ(hex(ours.data), theirs["data"].get<std::string>());
+  EXPECT_EQ(platform::hexEncode(ours.data), theirs["data"].get<std::string>());
   ASSERT_EQ(ours.accounts.size(), theirs["keys"].size());
   for (std::size_t i = 0; i < ours.accounts.size(); ++i) {
     SCOPED_TRACE(i);
@@ -92,7 +93,7 @@ void expectSameMessage(const SolanaWireTransaction& ours, const json& theirs) {
     const auto& ix = m.instructions()[i];
     EXPECT_EQ(ix.programIndex, theirs["instructions"][i]["programIndex"].get<int>());
     EXPECT_EQ(ix.accounts, theirs["instructions"][i]["accounts"].get<std::vector<int>>());
-    EXPECT_EQ(hex(ix.data), theirs["instructions"][i]["data"].get<std::string>());
+    EXPECT_EQ(platform::hexEncode(ix.data), theirs["instructions"][i]["data"].get<std::string>());
   }
   ASSERT_EQ(m.lookups().size(), theirs["lookups"].size());
   for (std::size_t i = 0; i < m.lookups().size(); ++i) {
@@ -101,7 +102,7 @@ void expectSameMessage(const SolanaWireTransaction& ours, const json& theirs) {
     EXPECT_EQ(m.lookups()[i].readonly, theirs["lookups"][i]["readonly"].get<Bytes>());
   }
   ASSERT_EQ(ours.signatures.size(), theirs["signatures"].size());
-  for (std::size_t i = 0; i < ours.signatures.size(); ++i) EXPECT_EQ(hex(ours.signatures[i]), theirs["signatures"][i].get<std::string>());
+  for (std::size_t i = 0; i < ours.signatures.size(); ++i) EXPECT_EQ(platform::hexEncode(ours.signatures[i]), theirs["signatures"][i].get<std::string>());
 }
 
 TEST(SolanaCrossCheck, InstructionsAndAssociatedTokenAddressesMatchTheReferenceLibraries) {
@@ -163,7 +164,7 @@ TEST(SolanaCrossCheck, TransactionsTheWalletSignsReadTheSameInTheReferenceLibrar
   EXPECT_TRUE(built["verified"].get<bool>());
   EXPECT_EQ(pk(built["feePayer"]), f.payer);
   EXPECT_EQ(built["recentBlockhash"].get<std::string>(), Base58::encode(f.blockhash));
-  EXPECT_EQ(built["signature"].get<std::string>(), hex(tx.signatures[0]));
+  EXPECT_EQ(built["signature"].get<std::string>(), platform::hexEncode(tx.signatures[0]));
   // web3.js compiles its own account order; re-reading the same instructions must give the same
   // message, so its bytes equal ours.
   EXPECT_EQ(fromBase64(built["reserialized"]), tx.serialized());

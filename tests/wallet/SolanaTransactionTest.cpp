@@ -9,6 +9,7 @@
 #include "wallet/solana/SolanaTransaction.h"
 #include "wallet/solana/SolanaWireError.h"
 #include "wallet/solana/SolanaWireTransaction.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -30,35 +31,35 @@ SolanaPublicKey payerKey() { return SolanaPublicKey(*platform::Ed25519::publicKe
 const Bytes kBlockhash(32, 0xBB);
 
 TEST(SolanaShortvec, EncodesSevenBitsAByte) {
-  EXPECT_EQ(hex(shortvec(0)), "00");
-  EXPECT_EQ(hex(shortvec(127)), "7f");
-  EXPECT_EQ(hex(shortvec(128)), "8001");
-  EXPECT_EQ(hex(shortvec(300)), "ac02");
-  EXPECT_EQ(hex(shortvec(16384)), "808001");
+  EXPECT_EQ(platform::hexEncode(shortvec(0)), "00");
+  EXPECT_EQ(platform::hexEncode(shortvec(127)), "7f");
+  EXPECT_EQ(platform::hexEncode(shortvec(128)), "8001");
+  EXPECT_EQ(platform::hexEncode(shortvec(300)), "ac02");
+  EXPECT_EQ(platform::hexEncode(shortvec(16384)), "808001");
 }
 
 TEST(SolanaInstruction, BuildersWriteTheProgramsLayouts) {
   const auto a = key(0xA0), b = key(0xB0), c = key(0xC0), d = key(0xD0);
   const auto transfer = SolanaInstruction::transfer(a, b, 1'000'000'000);
   EXPECT_EQ(transfer.program, SolanaPublicKey::systemProgram());
-  EXPECT_EQ(hex(transfer.data), "0200000000ca9a3b00000000");
+  EXPECT_EQ(platform::hexEncode(transfer.data), "0200000000ca9a3b00000000");
   EXPECT_EQ(transfer.accounts, (std::vector<SolanaAccountMeta>{{a, true, true}, {b, false, true}}));
 
   const auto checked = SolanaInstruction::transferChecked(a, b, c, d, 1'000'000, 6);
   EXPECT_EQ(checked.program, SolanaPublicKey::tokenProgram());
-  EXPECT_EQ(hex(checked.data), "0c40420f000000000006");
+  EXPECT_EQ(platform::hexEncode(checked.data), "0c40420f000000000006");
   EXPECT_EQ(checked.accounts,
             (std::vector<SolanaAccountMeta>{{a, false, true}, {b, false, false}, {c, false, true}, {d, true, false}}));
 
   const auto ata = SolanaInstruction::createAssociatedTokenAccountIdempotent(a, b, c);
   EXPECT_EQ(ata.program, SolanaPublicKey::associatedTokenProgram());
-  EXPECT_EQ(hex(ata.data), "01");
+  EXPECT_EQ(platform::hexEncode(ata.data), "01");
   ASSERT_EQ(ata.accounts.size(), 6u);
   EXPECT_EQ(ata.accounts[1], (SolanaAccountMeta{SolanaPublicKey::associatedTokenAccount(b, c), false, true}));
   EXPECT_EQ(ata.accounts[5], (SolanaAccountMeta{SolanaPublicKey::tokenProgram(), false, false}));
 
-  EXPECT_EQ(hex(SolanaInstruction::setComputeUnitLimit(200'000).data), "02400d0300");
-  EXPECT_EQ(hex(SolanaInstruction::setComputeUnitPrice(1000).data), "03e803000000000000");
+  EXPECT_EQ(platform::hexEncode(SolanaInstruction::setComputeUnitLimit(200'000).data), "02400d0300");
+  EXPECT_EQ(platform::hexEncode(SolanaInstruction::setComputeUnitPrice(1000).data), "03e803000000000000");
   EXPECT_TRUE(SolanaInstruction::setComputeUnitPrice(1000).accounts.empty());
 }
 
@@ -71,9 +72,9 @@ TEST(SolanaMessage, OneTransferCompilesToTheKnownLayout) {
   EXPECT_EQ(m.numReadonlyUnsigned, 1);
   const Bytes bytes = m.serialized();
   ASSERT_EQ(bytes.size(), 150u);
-  EXPECT_EQ(hex(Bytes(bytes.begin(), bytes.begin() + 4)), "01000103");
+  EXPECT_EQ(platform::hexEncode(Bytes(bytes.begin(), bytes.begin() + 4)), "01000103");
   // After the keys and blockhash: one instruction, program 2, accounts 00 01, 12 data bytes.
-  EXPECT_EQ(hex(Bytes(bytes.begin() + 4 + 96 + 32, bytes.begin() + 4 + 96 + 32 + 6)), "01020200010c");
+  EXPECT_EQ(platform::hexEncode(Bytes(bytes.begin() + 4 + 96 + 32, bytes.begin() + 4 + 96 + 32 + 6)), "01020200010c");
 
   SolanaTransaction tx(m);
   tx.sign(kSeed);

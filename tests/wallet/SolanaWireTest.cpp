@@ -8,6 +8,7 @@
 #include "wallet/solana/SolanaReader.h"
 #include "wallet/solana/SolanaWireError.h"
 #include "wallet/solana/SolanaWireTransaction.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(SolanaReader, CompactU16AcceptsOnlyTheShortestFormOfEachValue) {
       {{0x80, 0x80, 0x80}, SolanaWireError::invalid("length too long in len")},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(hex(c.input));
+    SCOPED_TRACE(platform::hexEncode(c.input));
     SolanaReader reader(c.input);
     if (const auto* value = std::get_if<std::size_t>(&c.expected)) {
       EXPECT_EQ(reader.compactU16("len"), *value);

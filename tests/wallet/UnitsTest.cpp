@@ -3,6 +3,7 @@
 #include "wallet/Bytes.h"
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -144,30 +145,6 @@ TEST(Units, Approx) {
 
   // Not-a-number input given directly still gives some text, without crashing.
   EXPECT_FALSE(Units::approx(std::numeric_limits<double>::quiet_NaN()).empty());
-}
-
-TEST(Bytes, Hex) {
-  EXPECT_EQ(hex(Bytes{0x00, 0x0a, 0xff}), "000aff");
-  EXPECT_EQ(hex0x(Bytes{0xde, 0xad}), "0xdead");
-  EXPECT_EQ(hex0x(Bytes{}), "0x");
-
-  struct Case {
-    std::string text;
-    std::optional<Bytes> bytes;
-  };
-  const std::vector<Case> cases = {
-      {"0xabc", Bytes{0x0a, 0xbc}},
-      {"0XFF", Bytes{0xff}},
-      {"", Bytes{}},
-      {"0x", Bytes{}},
-      {"DeadBeef", Bytes{0xde, 0xad, 0xbe, 0xef}},
-      {"zz", std::nullopt},
-      {"0x0x00", std::nullopt},
-      {"+f", std::nullopt},  // signs are not hexadecimal digits
-      {"-0", std::nullopt},
-      {"0a ", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(bytesFromHex(c.text), c.bytes) << c.text;
 }
 
 TEST(Bytes, Quantity) {

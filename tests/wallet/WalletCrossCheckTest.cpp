@@ -13,6 +13,7 @@
 #include "wallet/keys/Mnemonic.h"
 #include "wallet/keys/Secp256k1.h"
 #include "support/NodePeer.h"
+#include "platform/Hex.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -117,13 +118,13 @@ TEST(WalletCrossCheck, IndependentLibrariesAgree) {
 
   nlohmann::json input = nlohmann::json::array();
   for (const auto& c : cases) {
-    input.push_back({{"entropy", hex(c.entropy)},
+    input.push_back({{"entropy", platform::hexEncode(c.entropy)},
                      {"passphrase", c.passphrase},
                      {"secpPath", c.secpPath},
                      {"solanaPath", c.solanaPath},
                      {"veskPath", c.veskPath},
-                     {"digest", hex(c.digest)},
-                     {"data", hex(c.data)}});
+                     {"digest", platform::hexEncode(c.digest)},
+                     {"data", platform::hexEncode(c.data)}});
   }
   const auto file = std::filesystem::temp_directory_path() /
                     ("brisel-wallet-crosscheck-" + std::to_string(::getpid()) + ".json");
@@ -142,17 +143,17 @@ TEST(WalletCrossCheck, IndependentLibrariesAgree) {
     const std::string phrase = support::textOf(Mnemonic::phraseUTF8(c.entropy));
     ASSERT_EQ(phrase, e.at("phrase"));
     const Bytes seed = support::bytesOf(Mnemonic::seed(phrase, c.passphrase));
-    ASSERT_EQ(hex(seed), e.at("seed"));
+    ASSERT_EQ(platform::hexEncode(seed), e.at("seed"));
 
     const Bytes key = support::bytesOf(HD::secp256k1Key(seed, c.secpPath));
-    EXPECT_EQ(hex(key), e.at("secpKey"));
+    EXPECT_EQ(platform::hexEncode(key), e.at("secpKey"));
     const Bytes uncompressed = Secp256k1::publicKey(key, false);
-    EXPECT_EQ(hex(Secp256k1::publicKey(key, true)), e.at("publicKeyCompressed"));
-    EXPECT_EQ(hex(uncompressed), e.at("publicKeyUncompressed"));
+    EXPECT_EQ(platform::hexEncode(Secp256k1::publicKey(key, true)), e.at("publicKeyCompressed"));
+    EXPECT_EQ(platform::hexEncode(uncompressed), e.at("publicKeyUncompressed"));
     EXPECT_EQ(EVMAddress::fromPublicKey(uncompressed).checksummed(), e.at("evmAddress"));
 
     const auto sig = Secp256k1::sign(c.digest, key);
-    EXPECT_EQ(hex(sig.rs), e.at("signature"));
+    EXPECT_EQ(platform::hexEncode(sig.rs), e.at("signature"));
     EXPECT_EQ(sig.recid, e.at("recid").get<int>());
     EXPECT_EQ(Secp256k1::recover(c.digest, sig.rs, sig.recid), uncompressed);
 
@@ -164,9 +165,9 @@ TEST(WalletCrossCheck, IndependentLibrariesAgree) {
     const Bytes veskSeed = support::bytesOf(HD::ed25519Seed(seed, c.veskPath));
     const auto veskKey = platform::Ed25519::publicKey(veskSeed);
     ASSERT_TRUE(veskKey);
-    EXPECT_EQ(hex(*veskKey), e.at("veskAccount"));
+    EXPECT_EQ(platform::hexEncode(*veskKey), e.at("veskAccount"));
 
-    EXPECT_EQ(hex(Hash::keccak256(c.data)), e.at("keccak"));
+    EXPECT_EQ(platform::hexEncode(Hash::keccak256(c.data)), e.at("keccak"));
   }
 }
 

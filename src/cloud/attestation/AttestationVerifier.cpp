@@ -1,10 +1,11 @@
 #include "cloud/attestation/AttestationVerifier.h"
 
 #include "cloud/client/CloudTexts.h"
-#include "cloud/Hex.h"
 #include "cloud/attestation/IntelRoot.h"
 #include "cloud/attestation/TDXQuote.h"
 #include "platform/Random.h"
+#include "platform/Hex.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -38,12 +39,11 @@ std::string AttestationVerifier::capitalized(std::string_view text) {
   std::string out(text);
   bool start = true;
   for (auto& c : out) {
-    const auto u = static_cast<unsigned char>(c);
     if (c == ' ') {
       start = true;
       continue;
     }
-    c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
+    c = start ? platform::asciiUpper(c) : platform::asciiLower(c);
     start = false;
   }
   return out;
@@ -97,22 +97,22 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
     add("root", "Certificate chain ends at Intel SGX Root CA", chain.chainToIntelRoot && chain.certificatesInDate,
         detail);
   }
-  add("debug", "Debug mode off", !quote.debug(), "TD_ATTRIBUTES " + hex(quote.tdAttributes()));
-  add("echo", "Nonce echoed back", report.requestNonce && asciiLowercased(*report.requestNonce) == asciiLowercased(nonce), "");
+  add("debug", "Debug mode off", !quote.debug(), "TD_ATTRIBUTES " + platform::hexEncode(quote.tdAttributes()));
+  add("echo", "Nonce echoed back", report.requestNonce && platform::asciiLowercased(*report.requestNonce) == platform::asciiLowercased(nonce), "");
 
   const auto& reportData = quote.reportData();
-  const auto nonceBytes = dataFromHexString(nonce);
+  const auto nonceBytes = platform::hexDecode(nonce, platform::HexPrefix::optional);
   add("nonce", ("Quote contains " + CloudTexts::thisDevices() + " nonce"),
       nonceBytes && nonceBytes->size() == 32 && reportData.size() == 64 &&
           sameBytes(*nonceBytes, std::span(reportData).subspan(32)),
       "Proves the quote was made for this request");
 
   {
-    const auto key = dataFromHexString(report.signingAddress).value_or(platform::Bytes{});
+    const auto key = platform::hexDecode(report.signingAddress, platform::HexPrefix::optional).value_or(platform::Bytes{});
     const bool acceptable =
         (report.signingAlgo == "ecdsa" && key.size() == 20) || (report.signingAlgo == "ed25519" && key.size() == 32);
     platform::Bytes expected;
-    if (const auto fingerprint = report.tlsFingerprint ? dataFromHexString(*report.tlsFingerprint) : std::nullopt) {
+    if (const auto fingerprint = report.tlsFingerprint ? platform::hexDecode(*report.tlsFingerprint, platform::HexPrefix::optional) : std::nullopt) {
       platform::Bytes material = key;
       material.insert(material.end(), fingerprint->begin(), fingerprint->end());
       const auto digest = platform::sha256(material);
@@ -127,7 +127,7 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
   }
 
   if (report.reportDataHex) {
-    const auto stated = dataFromHexString(*report.reportDataHex);
+    const auto stated = platform::hexDecode(*report.reportDataHex, platform::HexPrefix::optional);
     add("rdata", "Reported data matches the quote", stated && sameBytes(*stated, reportData), "");
   }
 
@@ -138,7 +138,7 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
     expected[0] = 0x01;
     std::copy(composeDigest.begin(), composeDigest.end(), expected.begin() + 1);
     add("config", "Configuration hash matches MRCONFIGID", sameBytes(expected, quote.mrConfigID()),
-        "app_compose sha256 " + hex(composeDigest).substr(0, 16));
+        "app_compose sha256 " + platform::hexEncode(composeDigest).substr(0, 16));
   } else {
     add("config", "Configuration hash matches MRCONFIGID", false, "No app_compose in the report");
   }
@@ -152,7 +152,7 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
 
   if (report.nvidiaPayload) {
     add("gpunonce", ("GPU evidence carries " + CloudTexts::thisDevices() + " nonce"),
-        report.gpuNonce && asciiLowercased(*report.gpuNonce) == asciiLowercased(nonce), gpuLine(report));
+        report.gpuNonce && platform::asciiLowercased(*report.gpuNonce) == platform::asciiLowercased(nonce), gpuLine(report));
   }
   return out;
 }
@@ -164,9 +164,9 @@ std::vector<std::vector<std::string>> AttestationVerifier::measurements(const Ve
   } catch (const std::exception&) {
     return {};
   }
-  std::vector<std::vector<std::string>> rows{{"MRTD", hex(quote->mrTD())}};
-  for (std::size_t i = 0; i < 4; ++i) rows.push_back({"RTMR" + std::to_string(i), hex(quote->rtmr()[i])});
-  rows.push_back({"MRCONFIGID", hex(quote->mrConfigID())});
+  std::vector<std::vector<std::string>> rows{{"MRTD", platform::hexEncode(quote->mrTD())}};
+  for (std::size_t i = 0; i < 4; ++i) rows.push_back({"RTMR" + std::to_string(i), platform::hexEncode(quote->rtmr()[i])});
+  rows.push_back({"MRCONFIGID", platform::hexEncode(quote->mrConfigID())});
   if (report.composeHash) rows.push_back({"Compose hash", *report.composeHash});
   if (report.osImageHash) rows.push_back({"OS image", *report.osImageHash});
   if (report.appName) rows.push_back({"App", *report.appName});
@@ -181,7 +181,7 @@ std::string AttestationVerifier::teeName(const std::vector<VeskReport>& models) 
 std::string AttestationVerifier::newNonce() {
   std::array<std::uint8_t, 32> bytes{};
   platform::secureRandomBytes(bytes);
-  return hex(bytes);
+  return platform::hexEncode(bytes);
 }
 
 }  // namespace brisel::cloud

@@ -1,6 +1,6 @@
 #include "cloud/attestation/IntelRoot.h"
 
-#include "cloud/Base64.h"
+#include "platform/Base64.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -30,7 +30,7 @@ constexpr std::string_view kIntelSGXRootCA =
 
 const platform::Bytes& IntelRoot::der() {
   static const platform::Bytes bytes = [] {
-    auto decoded = base64Decode(removingWhitespace(kIntelSGXRootCA));
+    auto decoded = platform::base64DecodeIgnoringWhiteSpace(kIntelSGXRootCA);
     // The text above is a constant; failing here means the source was damaged.
     if (!decoded) throw std::logic_error("embedded Intel SGX Root CA is not base64");
     return std::move(*decoded);

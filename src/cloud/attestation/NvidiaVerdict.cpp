@@ -2,9 +2,9 @@
 // under NVIDIA's published key, issuer, validity window, nonce) before its verdict is believed.
 #include "cloud/client/VeskAICloud.h"
 
-#include "cloud/Hex.h"
 
 #include "platform/Base64.h"
+#include "platform/Text.h"
 
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
@@ -19,21 +19,6 @@ namespace brisel::cloud {
 namespace {
 
 using nlohmann::json;
-
-std::optional<platform::Bytes> base64URLDecoded(std::string_view text) {
-  std::string s(text);
-  for (auto& c : s) {
-    if (c == '-') {
-      c = '+';
-    } else if (c == '_') {
-      c = '/';
-    } else if (c == '+' || c == '/' || c == '=') {
-      return std::nullopt;  // not base64url
-    }
-  }
-  while (s.size() % 4 != 0) s += '=';
-  return platform::base64Decode(s);
-}
 
 std::vector<std::string> splitKeepingEmpty(std::string_view text, char separator) {
   std::vector<std::string> parts;
@@ -116,7 +101,7 @@ std::optional<json> VeskAICloud::jwtClaims(std::string_view token) {
     if (!p.empty()) parts.push_back(std::move(p));
   }
   if (parts.size() < 2) return std::nullopt;
-  const auto bytes = base64URLDecoded(parts[1]);
+  const auto bytes = platform::base64URLDecode(parts[1]);
   if (!bytes) return std::nullopt;
   try {
     auto claims = json::parse(bytes->begin(), bytes->end());
@@ -133,7 +118,7 @@ VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<
   if (parts.size() != 3) return fail("Unreadable NRAS token");
   json header;
   {
-    const auto bytes = base64URLDecoded(parts[0]);
+    const auto bytes = platform::base64URLDecode(parts[0]);
     if (!bytes) return fail("Unreadable NRAS token");
     try {
       header = json::parse(bytes->begin(), bytes->end());
@@ -176,12 +161,12 @@ VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<
       return keyObject.contains(name) && keyObject[name].is_string() ? keyObject[name].get<std::string>() : std::string();
     };
     if (text("kty") != "EC" || text("crv") != "P-384") return fail("NRAS token key isn't one of NVIDIA's");
-    const auto x = base64URLDecoded(text("x")), y = base64URLDecoded(text("y"));
+    const auto x = platform::base64URLDecode(text("x")), y = platform::base64URLDecode(text("y"));
     if (!x || !y || x->size() != 48 || y->size() != 48) return fail("NRAS token key isn't one of NVIDIA's");
     key = p384Key(*x, *y);
     if (!key) return fail("NRAS token key isn't one of NVIDIA's");
   }
-  const auto raw = base64URLDecoded(parts[2]);
+  const auto raw = platform::base64URLDecode(parts[2]);
   if (!raw || raw->size() != 96) return fail("NRAS token signature doesn't verify");
   const auto der = derSignature(*raw);
   if (!der) return fail("NRAS token signature doesn't verify");
@@ -196,7 +181,7 @@ VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<
   }
   const double now = at.unixSeconds(), nbf = c["nbf"].get<double>(), exp = c["exp"].get<double>();
   if (!(nbf - 60 <= now && now < exp + 60)) return fail("NRAS token is out of date");
-  if (!c.contains("eat_nonce") || !c["eat_nonce"].is_string() || asciiLowercased(c["eat_nonce"].get<std::string>()) != asciiLowercased(nonce)) {
+  if (!c.contains("eat_nonce") || !c["eat_nonce"].is_string() || platform::asciiLowercased(c["eat_nonce"].get<std::string>()) != platform::asciiLowercased(nonce)) {
     return fail("NRAS token is for another request's nonce");
   }
   const auto result = c.find("x-nvidia-overall-att-result");

@@ -1,24 +1,15 @@
 #include "cloud/attestation/ResponseSignature.h"
 
-#include "cloud/Hex.h"
 #include "platform/crypto/Ed25519.h"
 #include "platform/crypto/Secp256k1.h"
+#include "platform/Hex.h"
+#include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 
 namespace brisel::cloud {
-namespace {
-
-std::string lowercased(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return out;
-}
-
-}  // namespace
 
 std::optional<ResponseSignature> ResponseSignature::fromJSON(std::span<const std::uint8_t> body) {
   const auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
@@ -37,13 +28,13 @@ std::optional<ResponseSignature> ResponseSignature::fromJSON(std::span<const std
 
 std::string ResponseSignature::expectedText(std::span<const std::uint8_t> request, std::span<const std::uint8_t> response,
                                             const std::optional<std::string>& model) {
-  auto text = hex(platform::sha256(request)) + ":" + hex(platform::sha256(response));
+  auto text = platform::hexEncode(platform::sha256(request)) + ":" + platform::hexEncode(platform::sha256(response));
   return model ? *model + ":" + text : text;
 }
 
 std::optional<std::string> ResponseSignature::recoverEIP191(std::span<const std::uint8_t> message,
                                                             std::string_view signature) {
-  const auto sig = dataFromHexString(signature);
+  const auto sig = platform::hexDecode(signature, platform::HexPrefix::optional);
   if (!sig || sig->size() != 65) return std::nullopt;
   const std::string prefix = "\x19" "Ethereum Signed Message:\n" + std::to_string(message.size());
   platform::Bytes prefixed(prefix.begin(), prefix.end());
@@ -55,7 +46,7 @@ std::optional<std::string> ResponseSignature::recoverEIP191(std::span<const std:
   const auto key = platform::Secp256k1::recover(digest, std::span(*sig).first(64), recid);
   if (!key || key->size() != 65) return std::nullopt;
   const auto hash = platform::keccak256(std::span(*key).subspan(1));
-  return "0x" + hex(std::span(hash).subspan(12));
+  return "0x" + platform::hexEncode(std::span(hash).subspan(12));
 }
 
 ResponseSignature::Outcome ResponseSignature::verify(std::string_view expectedText, std::string_view expectedSigner,
@@ -69,16 +60,16 @@ ResponseSignature::Outcome ResponseSignature::verify(std::string_view expectedTe
   if (signingAlgo == "ecdsa") {
     const auto recovered = recoverEIP191(message, signature);
     if (!recovered) return Outcome::badSignature();
-    if (lowercased(*recovered) != lowercased(expectedSigner)) return Outcome::signerMismatch(*recovered);
+    if (platform::asciiLowercased(*recovered) != platform::asciiLowercased(expectedSigner)) return Outcome::signerMismatch(*recovered);
     // The key is right, but the node must also name it.
-    if (lowercased(signingAddress) == lowercased(expectedSigner)) return Outcome::verified();
+    if (platform::asciiLowercased(signingAddress) == platform::asciiLowercased(expectedSigner)) return Outcome::verified();
     return Outcome::signerMismatch(*recovered);
   }
   if (signingAlgo == "ed25519") {
-    const auto key = dataFromHexString(expectedSigner);
-    const auto sig = dataFromHexString(signature);
+    const auto key = platform::hexDecode(expectedSigner, platform::HexPrefix::optional);
+    const auto sig = platform::hexDecode(signature, platform::HexPrefix::optional);
     if (!key || !sig || key->size() != platform::Ed25519::kPublicKeySize) return Outcome::badSignature();
-    if (lowercased(signingAddress) != lowercased(expectedSigner)) return Outcome::signerMismatch(signingAddress);
+    if (platform::asciiLowercased(signingAddress) != platform::asciiLowercased(expectedSigner)) return Outcome::signerMismatch(signingAddress);
     return platform::Ed25519::verify(*key, message, *sig) ? Outcome::verified() : Outcome::badSignature();
   }
   return Outcome::unsupported(signingAlgo);

@@ -1,6 +1,6 @@
 #include "cloud/attestation/VeskReport.h"
 
-#include "cloud/Hex.h"
+#include "platform/Hex.h"
 
 namespace brisel::cloud {
 namespace {
@@ -60,7 +60,7 @@ VeskReport::VeskReport(const json& object) {
   }
   signingAddress = *stringAt(object, "signing_address");
   signingAlgo = *stringAt(object, "signing_algo");
-  auto quote = dataFromHexString(*stringAt(object, "intel_quote"));
+  auto quote = platform::hexDecode(*stringAt(object, "intel_quote"), platform::HexPrefix::optional);
   if (!quote) throw Failure("intel_quote");
   intelQuote = std::move(*quote);
 
@@ -103,10 +103,10 @@ std::optional<platform::Bytes> VeskReport::replayRTMR3() const {
     message.push_back(':');
     message.insert(message.end(), e.event.begin(), e.event.end());
     message.push_back(':');
-    if (const auto payload = dataFromHexString(e.payload)) message.insert(message.end(), payload->begin(), payload->end());
+    if (const auto payload = platform::hexDecode(e.payload, platform::HexPrefix::optional)) message.insert(message.end(), payload->begin(), payload->end());
     const auto digest = platform::sha384(message);
     if (!e.digest.empty()) {
-      const auto stated = dataFromHexString(e.digest);
+      const auto stated = platform::hexDecode(e.digest, platform::HexPrefix::optional);
       if (!stated || !std::equal(stated->begin(), stated->end(), digest.begin(), digest.end())) return std::nullopt;
     }
     platform::Bytes extend = value;

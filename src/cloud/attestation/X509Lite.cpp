@@ -1,6 +1,6 @@
 #include "cloud/attestation/X509Lite.h"
 
-#include "cloud/Base64.h"
+#include "platform/Base64.h"
 
 #include <algorithm>
 #include <array>
@@ -203,7 +203,7 @@ std::vector<platform::Bytes> X509Lite::pemCertificates(std::span<const std::uint
     const auto next = text.find(begin, start);
     const auto part = text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
     if (const auto stop = part.find(end); stop != std::string_view::npos) {
-      if (auto bytes = base64Decode(removingWhitespace(part.substr(0, stop)))) out.push_back(std::move(*bytes));
+      if (auto bytes = platform::base64DecodeIgnoringWhiteSpace(part.substr(0, stop))) out.push_back(std::move(*bytes));
     }
     at = next;
   }

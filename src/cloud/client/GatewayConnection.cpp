@@ -1,8 +1,8 @@
 #include "cloud/client/GatewayConnection.h"
 
 #include "cloud/attestation/DER.h"
-#include "cloud/Hex.h"
 #include "cloud/attestation/X509Lite.h"
+#include "platform/Hex.h"
 
 namespace brisel::cloud {
 namespace {
@@ -34,7 +34,7 @@ platform::HttpSession& GatewayConnection::session() {
 void GatewayConnection::record(std::span<const std::uint8_t> leafDER) {
   std::string fingerprint;
   try {
-    fingerprint = hex(platform::sha256(X509Lite::spki(leafDER)));
+    fingerprint = platform::hexEncode(platform::sha256(X509Lite::spki(leafDER)));
   } catch (const DER::Failure&) {
     return;  // an unreadable leaf records nothing; the ordinary checks still decide the handshake
   }

@@ -1,9 +1,10 @@
 #include "cloud/client/Preflight.h"
 
 #include "cloud/attestation/AttestationVerifier.h"
-#include "cloud/Hex.h"
 #include "cloud/client/CloudTexts.h"
 #include "cloud/attestation/IntelRoot.h"
+#include "platform/Hex.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -86,8 +87,8 @@ Preflight Preflight::evaluate(const std::string& model, const std::string& nonce
     } else if (peerSPKI->empty()) {
       tls.detail = "No TLS handshake seen";
     } else {
-      const auto f = asciiLowercased(*fingerprint);
-      if (peerSPKI->size() == 1 && asciiLowercased(peerSPKI->front()) == f) {
+      const auto f = platform::asciiLowercased(*fingerprint);
+      if (peerSPKI->size() == 1 && platform::asciiLowercased(peerSPKI->front()) == f) {
         tls.status = CloudProof::Status::pass;
         tls.detail = "Server certificate key SHA-256 " + f.substr(0, 16) + ", read on the same connection";
       } else {

@@ -1,10 +1,11 @@
 #include "cloud/client/VeskAICloud.h"
 
-#include "cloud/Hex.h"
 #include "cloud/attestation/X509Lite.h"
 #include "core/agent/EventStream.h"
 #include "platform/Base64.h"
 #include "platform/UserDefaults.h"
+#include "platform/Hex.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -149,9 +150,7 @@ platform::Bytes VeskAICloud::get(const std::string& url, const std::vector<HttpH
   std::vector<HttpHeader> merged{{"Accept", "application/json"}};
   for (const auto& h : headers) {
     const auto same = std::find_if(merged.begin(), merged.end(), [&](const HttpHeader& m) {
-      return std::equal(m.name.begin(), m.name.end(), h.name.begin(), h.name.end(),
-                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                    std::tolower(static_cast<unsigned char>(b)); });
+      return platform::equalsIgnoringAsciiCase(m.name, h.name);
     });
     if (same != merged.end()) {
       same->value = h.value;
@@ -197,8 +196,7 @@ std::vector<VeskAICloud::Model> VeskAICloud::teeModels(std::span<const std::uint
     if (!features || !contains(*features, "tools")) continue;
     const auto modalities = entry.contains("output_modalities") ? strings(entry["output_modalities"]) : std::nullopt;
     if (!contains(modalities.value_or(std::vector<std::string>{"text"}), "text")) continue;
-    std::string lower = id;
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = platform::asciiLowercased(id);
     if (lower.find("abliterated") != std::string::npos) continue;
 
     Model m{id, id};
@@ -222,7 +220,7 @@ std::vector<VeskAICloud::Model> VeskAICloud::teeModels(std::span<const std::uint
 }
 
 std::string VeskAICloud::pin(const std::string& spkiHex) {
-  const auto digest = dataFromHexString(spkiHex);
+  const auto digest = platform::hexDecode(spkiHex, platform::HexPrefix::optional);
   // A pin that is no digest pins nothing that could match: the request fails as a mismatch.
   const platform::Bytes bytes = digest && digest->size() == 32 ? *digest : platform::Bytes(32, 0);
   return "sha256//" + platform::base64Encode(bytes);
@@ -237,7 +235,7 @@ std::string VeskAICloud::serverKey(std::stop_token stop) const {
   o.tlsSessionResumption = false;
   o.onHandshake = [seen, seenLock](std::span<const std::uint8_t> leaf) {
     try {
-      auto key = hex(platform::sha256(X509Lite::spki(leaf)));
+      auto key = platform::hexEncode(platform::sha256(X509Lite::spki(leaf)));
       std::lock_guard guard(*seenLock);
       seen->push_back(std::move(key));
     } catch (const std::exception&) {

@@ -10,6 +10,7 @@
 #include "core/tools/ToolResult.h"
 #include "core/tools/ToolStatus.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,12 +51,6 @@ std::string loggable(const std::exception& error) {
            std::to_string(http->curlCode()) + ")";
   }
   return "an unexpected error";
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 std::string trimmed(std::string_view s) {
@@ -451,7 +446,7 @@ VeskCloudAgent::SignedCheck VeskCloudAgent::checkSignature(const VeskAICloud& cl
   if (record->kind == "provider_tee") {
     std::vector<std::string> matching;
     for (const auto& s : preflight.verifiedModelSigners()) {
-      if (equalsIgnoringCase(s, record->signingAddress)) matching.push_back(s);
+      if (platform::equalsIgnoringAsciiCase(s, record->signingAddress)) matching.push_back(s);
     }
     if (matching.size() != 1) {
       check.detail = "Signer " + record->signingAddress + " matches " + std::to_string(matching.size()) +

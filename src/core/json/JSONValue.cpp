@@ -1,7 +1,9 @@
 #include "core/json/JSONValue.h"
 
 #include "core/records/Equivalence.h"
-#include "core/text/ScalarText.h"
+#include "platform/Hex.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
 
 #include <cstdio>
 #include <variant>
@@ -100,13 +102,6 @@ bool JSONValue::operator==(const JSONValue& other) const {
 // ---- strict parser over Unicode scalars ----
 
 namespace {
-int hexValue(char32_t c) {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  return -1;
-}
-
 class Parser {
  public:
   explicit Parser(std::u32string_view text) : s_(text) {}
@@ -221,7 +216,7 @@ class Parser {
       if (!digits()) return std::nullopt;
     }
     i_ = j;
-    return JSONValue::fromNumber(scalar::encode(s_.substr(start, j - start)));
+    return JSONValue::fromNumber(platform::utf8::encode(s_.substr(start, j - start)));
   }
 
   // Four hexadecimal digits at the current position, taken; none (nothing taken) otherwise.
@@ -229,7 +224,7 @@ class Parser {
     if (i_ + 4 > s_.size()) return std::nullopt;
     char32_t value = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      const int h = hexValue(s_[i_ + k]);
+      const int h = platform::hexDigitValue(s_[i_ + k]);
       if (h < 0) return std::nullopt;
       value = value * 16 + static_cast<char32_t>(h);
     }
@@ -245,7 +240,7 @@ class Parser {
       const char32_t c = s_[i_++];
       if (c == '"') return out;
       if (c != '\\') {
-        scalar::append(out, c);
+        platform::utf8::append(out, c);
         continue;
       }
       if (atEnd()) return std::nullopt;
@@ -254,7 +249,7 @@ class Parser {
         case '"':
         case '\\':
         case '/':
-          scalar::append(out, e);
+          platform::utf8::append(out, e);
           break;
         case 'b':
           out.push_back('\b');
@@ -274,7 +269,7 @@ class Parser {
         case 'u': {
           const auto unit = hex4();
           if (!unit) return std::nullopt;
-          scalar::append(out, unicodeEscape(*unit));
+          platform::utf8::append(out, unicodeEscape(*unit));
           break;
         }
         default:
@@ -301,7 +296,7 @@ class Parser {
   std::size_t i_ = 0;
 };
 
-bool isAnyWhiteSpace(char32_t c) { return scalar::isWhiteSpace(c); }
+bool isAnyWhiteSpace(char32_t c) { return platform::isWhiteSpace(c); }
 
 std::u32string removeTrailingCommasIn(std::u32string_view s) {
   std::u32string out;
@@ -391,16 +386,16 @@ std::optional<std::u32string> closeBrackets(std::u32string_view s) {
 void appendPython(std::string& out, const JSONValue& value);
 }  // namespace
 
-std::optional<JSONValue> JSONValue::parse(std::string_view text) { return parseScalars(scalar::decode(text)); }
+std::optional<JSONValue> JSONValue::parse(std::string_view text) { return parseScalars(platform::utf8::decode(text)); }
 
 std::optional<JSONValue> JSONValue::parseLenient(std::string_view text) {
-  std::string_view t = scalar::trimWhiteSpace(text);
+  std::string_view t = platform::trimmingWhiteSpace(text);
   if (t.starts_with("```")) {
     const std::size_t lineFeed = t.find('\n');
-    t = lineFeed == std::string_view::npos ? std::string_view{} : scalar::trimWhiteSpace(t.substr(lineFeed));
-    if (t.ends_with("```")) t = scalar::trimWhiteSpace(t.substr(0, t.size() - 3));
+    t = lineFeed == std::string_view::npos ? std::string_view{} : platform::trimmingWhiteSpace(t.substr(lineFeed));
+    if (t.ends_with("```")) t = platform::trimmingWhiteSpace(t.substr(0, t.size() - 3));
   }
-  const std::u32string s = scalar::decode(t);
+  const std::u32string s = platform::utf8::decode(t);
   if (auto value = parseScalars(s)) return value;
   if (s.empty() || s.front() != '{') return std::nullopt;
 
@@ -415,14 +410,14 @@ std::optional<JSONValue> JSONValue::parseLenient(std::string_view text) {
 }
 
 std::string JSONValue::removeTrailingCommas(std::string_view text) {
-  return scalar::encode(removeTrailingCommasIn(scalar::decode(text)));
+  return platform::utf8::encode(removeTrailingCommasIn(platform::utf8::decode(text)));
 }
 
 std::optional<std::size_t> JSONValue::balancedEnd(std::string_view text) {
-  const std::u32string s = scalar::decode(text);
+  const std::u32string s = platform::utf8::decode(text);
   const auto end = balancedEndIn(s);
   if (!end) return std::nullopt;
-  return scalar::encode(std::u32string_view(s).substr(0, *end)).size();
+  return platform::utf8::encode(std::u32string_view(s).substr(0, *end)).size();
 }
 
 // ---- printing ----
@@ -432,7 +427,7 @@ std::string JSONValue::quote(std::string_view text) {
   out.reserve(text.size() + 2);
   out.push_back('"');
   for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = scalar::next(text, i);
+    const char32_t c = platform::utf8::next(text, i);
     switch (c) {
       case '"':
         out += "\\\"";
@@ -461,7 +456,7 @@ std::string JSONValue::quote(std::string_view text) {
           std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
           out += escape;
         } else {
-          scalar::append(out, c);
+          platform::utf8::append(out, c);
         }
     }
   }

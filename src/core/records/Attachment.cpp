@@ -3,6 +3,7 @@
 #include "core/records/Equivalence.h"
 #include "core/text/Graphemes.h"
 #include "core/records/RecordHash.h"
+#include "core/text/TextPattern.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -24,14 +25,6 @@ namespace brisel::core {
 namespace {
 
 constexpr std::size_t kReadLimit = 32000;
-
-std::string lowercased(std::string_view text) {
-  icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  s.toLower(icu::Locale::getRoot());
-  std::string out;
-  s.toUTF8String(out);
-  return out;
-}
 
 bool endsWithAny(std::string_view text, std::initializer_list<std::string_view> suffixes) {
   return std::any_of(suffixes.begin(), suffixes.end(), [&](std::string_view s) { return text.ends_with(s); });
@@ -131,7 +124,7 @@ Attachment::Attachment(std::string name, std::optional<Kind> kind, std::string s
       truncated(truncated) {}
 
 Attachment::Kind Attachment::kindOf(std::string_view fileName) {
-  const std::string name = lowercased(fileName);
+  const std::string name = text::lowercased(fileName);
   if (endsWithAny(name, {".png", ".jpg", ".jpeg", ".heic", ".heif", ".gif", ".tiff", ".webp"})) return Kind::chart;
   if (endsWithAny(name, {".xlsx", ".xlsm"})) return Kind::sheet;
   if (name.ends_with(".csv")) return Kind::csv;
@@ -150,7 +143,7 @@ Attachment Attachment::read(const std::filesystem::path& file) {
 
   std::string extension = file.extension().string();
   if (!extension.empty()) extension.erase(0, 1);  // the leading "."
-  extension = lowercased(extension);
+  extension = text::lowercased(extension);
   if (!extension.empty() &&
       std::find(textExtensions.begin(), textExtensions.end(), extension) == textExtensions.end()) {
     return base;

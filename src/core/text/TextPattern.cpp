@@ -1,6 +1,7 @@
 #include "core/text/TextPattern.h"
 
-#include "core/text/ScalarText.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
 
 #include <unicode/locid.h>
 #include <unicode/regex.h>
@@ -21,7 +22,7 @@ struct Utf16Text {
     byteAt.reserve(text.size() + 1);
     for (std::size_t i = 0; i < text.size();) {
       const std::size_t start = i;
-      const char32_t c = scalar::next(text, i);
+      const char32_t c = platform::utf8::next(text, i);
       units.append(static_cast<UChar32>(c));
       byteAt.push_back(start);
       if (c > 0xFFFF) byteAt.push_back(start);
@@ -116,7 +117,7 @@ std::string uppercased(std::string_view text) {
   return utf8(units);
 }
 
-std::string trimmed(std::string_view text) { return std::string(scalar::trimWhiteSpace(text)); }
+std::string trimmed(std::string_view text) { return std::string(platform::trimmingWhiteSpace(text)); }
 
 std::string trimmedOf(std::string_view text, std::string_view characters) {
   const auto first = text.find_first_not_of(characters);

@@ -3,7 +3,8 @@
 #include "core/records/Equivalence.h"
 #include "core/text/Graphemes.h"
 #include "core/tools/PromptTexts.h"
-#include "core/text/ScalarText.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
 
 namespace brisel::core {
 
@@ -57,7 +58,7 @@ const std::vector<std::string>& BriselPrompt::toolLines() {
 
 std::string BriselPrompt::system(std::string_view base, std::string_view name, const std::vector<std::string>& memory) {
   std::string out(base);
-  if (const auto trimmed = scalar::trimWhiteSpace(name); !trimmed.empty()) {
+  if (const auto trimmed = platform::trimmingWhiteSpace(name); !trimmed.empty()) {
     out += texts::nameIntro;
     out += trimmed;
     out += texts::nameEnd;

@@ -1,6 +1,7 @@
 #include "core/tools/ChainWords.h"
 
-#include "core/text/ScalarText.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
 #include "core/text/TextPattern.h"
 
 #include <array>
@@ -50,7 +51,7 @@ std::string wordText(std::string_view text) {
   const auto lower = text::lowercased(text);
   std::string out = " ";
   for (std::size_t i = 0; i < lower.size();) {
-    const char32_t c = scalar::next(lower, i);
+    const char32_t c = platform::utf8::next(lower, i);
     const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == ' ';
     out += kept ? static_cast<char>(c) : ' ';
   }

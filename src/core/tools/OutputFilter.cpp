@@ -2,7 +2,8 @@
 
 #include "core/records/Equivalence.h"
 #include "core/text/Graphemes.h"
-#include "core/text/ScalarText.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -54,13 +55,13 @@ bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c =
 // Byte offset just past the first sentence end (".", "!", "?" or a line break) from `from`, or npos.
 std::size_t sentenceEnd(std::string_view text, std::size_t from) {
   for (std::size_t i = from; i < text.size();) {
-    const char32_t c = scalar::next(text, i);
+    const char32_t c = platform::utf8::next(text, i);
     if (c == '.' || c == '!' || c == '?' || isNewline(c)) return i;
   }
   return std::string_view::npos;
 }
 // Where a sentence key's pieces are cut.
-bool isKeySeparator(char32_t c) { return c == '*' || c == '#' || scalar::isWhiteSpace(c); }
+bool isKeySeparator(char32_t c) { return c == '*' || c == '#' || platform::isWhiteSpace(c); }
 
 // The start of the text's last scalar, which a later chunk may still complete; the size for ASCII.
 std::size_t lastScalarStart(std::string_view text) {
@@ -87,7 +88,7 @@ std::string OutputFilter::sentenceKey(std::string_view sentence) {
   };
   for (std::size_t i = 0; i < lower.size();) {
     const std::size_t start = i;
-    const char32_t c = scalar::next(lower, i);
+    const char32_t c = platform::utf8::next(lower, i);
     if (isKeySeparator(c)) {
       endPiece();
     } else {
@@ -147,7 +148,7 @@ std::string OutputFilter::push(std::string_view chunk) {
   }
 
   if (!started_) {
-    const auto first = scalar::firstNonWhiteSpace(output);
+    const auto first = platform::firstNonWhiteSpace(output);
     output.erase(0, first == std::string::npos ? output.size() : first);
     if (!output.empty()) started_ = true;
   }
@@ -199,7 +200,7 @@ bool OutputFilter::mayStream() {
   // Fold the pieces that a separator has closed into the stable key.
   std::size_t closed = std::string::npos;
   for (std::size_t i = keyedTo_; i < pending_.size();) {
-    if (isKeySeparator(scalar::next(pending_, i))) closed = i;
+    if (isKeySeparator(platform::utf8::next(pending_, i))) closed = i;
   }
   if (closed != std::string::npos) {
     const auto part = sentenceKey(std::string_view(pending_).substr(keyedTo_, closed - keyedTo_));

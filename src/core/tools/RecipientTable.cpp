@@ -1,6 +1,7 @@
 #include "core/tools/RecipientTable.h"
 
-#include "core/text/ScalarText.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
 #include "core/text/TextPattern.h"
 
 #include <algorithm>
@@ -60,8 +61,8 @@ std::vector<std::string> whiteSpaceWords(std::string_view text) {
   std::string word;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
-    const char32_t c = scalar::next(text, i);
-    if (scalar::isWhiteSpace(c)) {
+    const char32_t c = platform::utf8::next(text, i);
+    if (platform::isWhiteSpace(c)) {
       if (!word.empty()) words.push_back(std::move(word));
       word.clear();
     } else {
@@ -79,7 +80,7 @@ std::vector<std::string> lines(std::string_view text) {
   std::string line;
   for (std::size_t i = 0; i < normalised.size();) {
     const std::size_t start = i;
-    const char32_t c = scalar::next(normalised, i);
+    const char32_t c = platform::utf8::next(normalised, i);
     if ((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029) {
       out.push_back(std::move(line));
       line.clear();
@@ -200,7 +201,7 @@ std::optional<std::string> RecipientTable::amount(std::string_view cell) {
   if (const auto space = text.find(' '); space != std::string::npos) {
     if (space + 1 < text.size()) {
       std::size_t at = space + 1;
-      if (text::isNumber(scalar::next(text, at))) return std::nullopt;
+      if (text::isNumber(platform::utf8::next(text, at))) return std::nullopt;
     }
     text.resize(space);
   }

@@ -2,7 +2,8 @@
 
 #include "core/records/Equivalence.h"
 #include "core/tools/PromptTexts.h"
-#include "core/text/ScalarText.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -35,7 +36,7 @@ bool isValidName(std::string_view name) {
     utext_close(ut);
     // Without break data, judge every scalar on its own.
     for (std::size_t i = 0; i < name.size();) {
-      if (!isNameScalar(scalar::next(name, i))) return false;
+      if (!isNameScalar(platform::utf8::next(name, i))) return false;
     }
     return true;
   }
@@ -44,7 +45,7 @@ bool isValidName(std::string_view name) {
   for (int32_t b = it->first(); b != icu::BreakIterator::DONE && static_cast<std::size_t>(b) < name.size();
        b = it->next()) {
     std::size_t offset = static_cast<std::size_t>(b);
-    if (!isNameScalar(scalar::next(name, offset))) {
+    if (!isNameScalar(platform::utf8::next(name, offset))) {
       valid = false;
       break;
     }

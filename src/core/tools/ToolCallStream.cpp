@@ -1,7 +1,8 @@
 #include "core/tools/ToolCallStream.h"
 
 #include "core/records/Equivalence.h"
-#include "core/text/ScalarText.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
 
 namespace brisel::core {
 
@@ -31,7 +32,7 @@ void ToolCallStream::bareFinish(std::vector<Piece>& pieces) {
   buffer_.clear();
   if (auto call = ToolCall::parse(text); call && known_.contains(call->name)) {
     pieces.emplace_back(Call{std::move(*call)});
-  } else if (scalar::trimWhiteSpace(text).starts_with("{\"name\"")) {
+  } else if (platform::trimmingWhiteSpace(text).starts_with("{\"name\"")) {
     pieces.emplace_back(Malformed{std::move(text)});
   } else {
     pieces.emplace_back(Text{std::move(text)});
@@ -66,7 +67,7 @@ std::vector<ToolCallStream::Piece> ToolCallStream::drain(bool final) {
       break;
     }
     if (atStart_) {
-      const auto first = scalar::firstNonWhiteSpace(buffer_);
+      const auto first = platform::firstNonWhiteSpace(buffer_);
       if (first == std::string::npos) {
         if (final) buffer_.clear();
         return pieces;
@@ -105,7 +106,7 @@ std::vector<ToolCallStream::Piece> ToolCallStream::drain(bool final) {
   }
   // Inside a call whose closing tag has not come (yet).
   if (!final) return pieces;
-  if (!scalar::trimWhiteSpace(buffer_).empty()) appendBody(pieces, std::move(buffer_));
+  if (!platform::trimmingWhiteSpace(buffer_).empty()) appendBody(pieces, std::move(buffer_));
   buffer_.clear();
   inCall_ = false;
   return pieces;

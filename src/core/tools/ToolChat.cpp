@@ -3,6 +3,7 @@
 #include "core/text/Graphemes.h"
 #include "core/tools/RecipientTable.h"
 #include "core/text/TextPattern.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,15 +16,13 @@ constexpr std::string_view kFileOpen = "<file>";
 constexpr std::string_view kFileClose = "</file>";
 constexpr std::string_view kFileIntro = "The user attached the file";
 
-char asciiLower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
 // Byte offset of `needle` (ASCII) in `text` from `from`, ignoring ASCII case; npos when absent.
 std::size_t findFolded(std::string_view text, std::string_view needle, std::size_t from = 0) {
   if (needle.size() > text.size()) return std::string_view::npos;
   for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
     bool equal = true;
     for (std::size_t k = 0; k < needle.size(); ++k) {
-      if (asciiLower(text[i + k]) != asciiLower(needle[k])) {
+      if (platform::asciiLower(text[i + k]) != platform::asciiLower(needle[k])) {
         equal = false;
         break;
       }

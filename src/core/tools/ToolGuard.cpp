@@ -4,7 +4,8 @@
 #include "core/tools/RecipientTable.h"
 #include "core/records/Equivalence.h"
 #include "core/text/Graphemes.h"
-#include "core/text/ScalarText.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
 #include "core/text/TextPattern.h"
 
 #include <unicode/uchar.h>
@@ -93,7 +94,7 @@ bool fits(const JSONValue& value, Slot slot) {
 // "(0x…)", "0x…,"); dots stay, since named accounts hold them, but not at either end.
 void addressWords(std::string_view text, std::vector<std::string>& out) {
   const auto cut = [](char32_t c) {
-    return scalar::isWhiteSpace(c) || c == ',' || c == ';' || c == ':' || c == '"' || c == '\'' || c == '`' ||
+    return platform::isWhiteSpace(c) || c == ',' || c == ';' || c == ':' || c == '"' || c == '\'' || c == '`' ||
            c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == '<' || c == '>' ||
            c == '=' || c == '/' || c == '|' || c == '@';
   };
@@ -105,7 +106,7 @@ void addressWords(std::string_view text, std::vector<std::string>& out) {
   std::string word;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
-    if (cut(scalar::next(text, i))) {
+    if (cut(platform::utf8::next(text, i))) {
       take(std::move(word));
       word.clear();
     } else {
@@ -138,7 +139,7 @@ std::optional<char32_t> scalarBefore(std::string_view text, std::size_t end) {
     std::size_t start = end - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     std::size_t at = start;
-    const char32_t c = scalar::next(text, at);
+    const char32_t c = platform::utf8::next(text, at);
     if (!isMark(c)) return c;
     end = start;
   }
@@ -177,7 +178,7 @@ bool ToolGuard::userTyped(std::string_view address, std::string_view text) {
     const std::size_t end = at + needle.size();
     if (end < haystack.size()) {
       std::size_t next = end;
-      if (isWordScalar(scalar::next(haystack, next))) continue;
+      if (isWordScalar(platform::utf8::next(haystack, next))) continue;
     }
     return true;
   }

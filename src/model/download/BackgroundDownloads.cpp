@@ -6,6 +6,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/crypto/Digest.h"
 #include "platform/Log.h"
+#include "platform/Hex.h"
+#include "platform/Text.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -90,8 +92,7 @@ std::string printable(std::string key) {
 
 bool hasHeader(const platform::HttpRequest& request, std::string_view name) {
   return std::any_of(request.headers.begin(), request.headers.end(), [&](const platform::HttpHeader& h) {
-    return std::equal(h.name.begin(), h.name.end(), name.begin(), name.end(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    return platform::equalsIgnoringAsciiCase(h.name, name);
   });
 }
 
@@ -601,7 +602,7 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
     }
     std::string digest;
     try {
-      digest = platform::hexString(file.finish());
+      digest = platform::hexEncode(file.finish());
     } catch (...) {
       fs::remove(partial, ignored);
       throw;

@@ -3,6 +3,7 @@
 #include "model/download/DownloadError.h"
 #include "platform/AtomicFile.h"
 #include "platform/crypto/Digest.h"
+#include "platform/Hex.h"
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -69,7 +70,7 @@ std::string sha256(const std::filesystem::path& path, std::int64_t offset, std::
     hasher.update({buffer.data(), static_cast<std::size_t>(got)});
     remaining -= got;
   }
-  return platform::hexString(hasher.finish());
+  return platform::hexEncode(hasher.finish());
 }
 
 std::optional<std::int64_t> freeSpace(const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 #include "model/runtime/BufferCache.h"
 #include "model/runtime/TokenizerBridge.h"
 #include "platform/AtomicFile.h"
+#include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -166,8 +167,7 @@ void LocalEngine::unloadLocked(const std::optional<std::string>& ifID) {
 // ---- Family, template and parameters ----
 
 Family LocalEngine::family(const std::string& id, const fs::path& directory) {
-  std::string lower = id;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string lower = platform::asciiLowercased(id);
   if (lower.find("lite") != std::string::npos) return Family::thinking;
 
   std::string text;

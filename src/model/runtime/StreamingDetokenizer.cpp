@@ -1,6 +1,6 @@
 #include "model/runtime/StreamingDetokenizer.h"
 
-#include "model/runtime/TokenizerUtf8.h"
+#include "platform/Utf8.h"
 
 namespace brisel::runtime {
 
@@ -14,13 +14,13 @@ std::string StreamingDetokenizer::append(TokenId id) {
   std::string text;
   // Only an unfinished sequence at the very end stays behind, so reading in pieces gives what
   // reading everything at once would.
-  const std::size_t used = utf8::appendLossy(pending_, false, text);
+  const std::size_t used = platform::utf8::appendLossy(pending_, false, text);
   pending_.erase(0, used);
   return text;
 }
 
 std::string StreamingDetokenizer::finish() {
-  std::string text = utf8::lossy(pending_);
+  std::string text = platform::utf8::lossy(pending_);
   pending_.clear();
   return text;
 }

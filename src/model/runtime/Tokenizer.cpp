@@ -2,7 +2,8 @@
 
 #include "model/runtime/TokenizerBpe.h"
 #include "model/runtime/TokenizerRegex.h"
-#include "model/runtime/TokenizerUtf8.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
 
 #include <nlohmann/json.hpp>
 #include <unicode/normalizer2.h>
@@ -44,8 +45,6 @@ std::array<char32_t, 256> byteLevelAlphabet() {
   }
   return map;
 }
-
-bool isWhiteSpace(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
 
 bool isWordCharacter(char32_t c) {
   if (c == U'_') return true;
@@ -379,7 +378,7 @@ void Tokenizer::Impl::loadAddedTokens(const Json& list, bool splitSpecialTokens)
     token.normalized = flag(entry, "normalized", false);
     token.special = flag(entry, "special", false);
     if (token.content.empty()) throw TokenizerError("The tokenizer has an empty added token.");
-    if (utf8::lossy(token.content) != token.content) throw TokenizerError("The tokenizer has an added token that is not UTF-8 text.");
+    if (platform::utf8::lossy(token.content) != token.content) throw TokenizerError("The tokenizer has an added token that is not UTF-8 text.");
     if (addedById.contains(token.id)) throw TokenizerError("The tokenizer adds token id " + std::to_string(token.id) + " twice.");
     const std::size_t index = added.size();
     addedById.emplace(token.id, index);
@@ -502,21 +501,21 @@ void Tokenizer::Impl::splitAdded(std::vector<Segment>& segments, const AddedToke
       if (token.singleWord) {
         std::size_t before = start;
         std::size_t after = stop;
-        const bool wordBefore = start > 0 && isWordCharacter(utf8::previous(text, before));
-        const bool wordAfter = stop < text.size() && isWordCharacter(utf8::next(text, after));
+        const bool wordBefore = start > 0 && isWordCharacter(platform::utf8::previous(text, before));
+        const bool wordAfter = stop < text.size() && isWordCharacter(platform::utf8::next(text, after));
         if (wordBefore || wordAfter) continue;
       }
       if (token.lstrip) {
         while (start > taken) {
           std::size_t p = start;
-          if (!isWhiteSpace(utf8::previous(text, p))) break;
+          if (!platform::isWhiteSpace(platform::utf8::previous(text, p))) break;
           start = p;
         }
       }
       if (token.rstrip) {
         while (stop < text.size()) {
           std::size_t p = stop;
-          if (!isWhiteSpace(utf8::next(text, p))) break;
+          if (!platform::isWhiteSpace(platform::utf8::next(text, p))) break;
           stop = p;
         }
         search = stop;
@@ -666,7 +665,7 @@ std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJ
   auto impl = std::make_unique<Impl>();
   try {
     const auto alphabet = byteLevelAlphabet();
-    for (int b = 0; b < 256; ++b) utf8::append(impl->byteChar[b], alphabet[b]);
+    for (int b = 0; b < 256; ++b) platform::utf8::append(impl->byteChar[b], alphabet[b]);
 
     // Missing parts read as null, without copying the (large) parts that are there.
     static const Json kNull;
@@ -706,7 +705,7 @@ std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJ
     bool mapped = true;
     std::size_t pos = 0;
     while (pos < token->size()) {
-      const char32_t c = utf8::next(*token, pos);
+      const char32_t c = platform::utf8::next(*token, pos);
       const int byte = c < charToByte.size() ? charToByte[c] : -1;
       if (byte < 0) {
         mapped = false;
@@ -739,7 +738,7 @@ std::vector<TokenId> Tokenizer::encode(std::string_view input, bool addSpecialTo
   const Impl& t = *impl_;
   std::vector<Segment> segments(1);
   segments[0].text.reserve(input.size());
-  utf8::appendLossy(input, true, segments[0].text);
+  platform::utf8::appendLossy(input, true, segments[0].text);
 
   // Added tokens are found in the raw text first; then the rest is normalised, and tokens that are
   // matched in normalised form are found in that.
@@ -776,7 +775,7 @@ std::string Tokenizer::decode(std::span<const TokenId> ids, bool skipSpecialToke
   for (const TokenId id : ids) {
     if (const auto piece = tokenBytes(id, skipSpecialTokens)) bytes.append(*piece);
   }
-  return utf8::lossy(bytes);
+  return platform::utf8::lossy(bytes);
 }
 
 std::optional<TokenId> Tokenizer::tokenToId(std::string_view token) const { return impl_->idOf(token); }

@@ -51,8 +51,4 @@ class Sha256 {
   std::unique_ptr<State> state_;
 };
 
-// Lower-case hex of any byte sequence, and its inverse (accepts either case, an optional "0x").
-std::string hexString(std::span<const std::uint8_t> bytes);
-std::optional<Bytes> bytesFromHex(std::string_view hex);
-
 }  // namespace brisel::platform

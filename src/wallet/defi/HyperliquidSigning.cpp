@@ -3,6 +3,7 @@
 #include "wallet/Bytes.h"
 #include "wallet/Hash.h"
 #include "wallet/keys/Secp256k1.h"
+#include "platform/Hex.h"
 
 #include <algorithm>
 #include <string_view>
@@ -57,7 +58,7 @@ platform::Digest32 agentDigest(const platform::Digest32& connectionID, bool main
 Signature signature(const platform::Digest32& digest, std::span<const std::uint8_t> key) {
   const Secp256k1::Signature signed_ = Secp256k1::sign(digest, key);
   const std::span<const std::uint8_t> rs(signed_.rs);
-  return Signature{hex0x(rs.first(32)), hex0x(rs.subspan(32, 32)), signed_.recid + 27};
+  return Signature{platform::hexEncode0x(rs.first(32)), platform::hexEncode0x(rs.subspan(32, 32)), signed_.recid + 27};
 }
 
 }  // namespace brisel::wallet::Hyperliquid

@@ -1,5 +1,6 @@
 #include "wallet/evm/EIP1559Transaction.h"
 
+#include "platform/Hex.h"
 #include "wallet/keys/Secp256k1.h"
 
 #include <limits>
@@ -98,7 +99,7 @@ std::optional<SignedEVMTransaction> EIP1559Transaction::decode(std::span<const s
                               static_cast<std::uint8_t>(*yParity), leftPad32(*b[9]), leftPad32(*b[10])};
 }
 
-std::string SignedEVMTransaction::hash() const { return "0x" + platform::hexString(platform::keccak256(raw)); }
+std::string SignedEVMTransaction::hash() const { return "0x" + platform::hexEncode(platform::keccak256(raw)); }
 
 std::optional<EVMAddress> SignedEVMTransaction::sender() const {
   platform::Bytes rs = r;

@@ -4,6 +4,7 @@
 #include "wallet/keys/Secp256k1.h"
 #include "wallet/evm/EVMAddress.h"
 #include "wallet/WalletError.h"
+#include "platform/Hex.h"
 
 #include <algorithm>
 #include <charconv>
@@ -119,7 +120,7 @@ platform::Bytes hexValue(const std::string& type, const JSON& value) {
   const auto& text = value.get_ref<const std::string&>();
   if (text.size() < 2 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) throw bad(type + " value does not start with 0x");
   if (text.size() % 2 != 0) throw bad(type + " value has an odd number of hex digits");
-  auto bytes = bytesFromHex(text);
+  auto bytes = platform::hexDecode(text, platform::HexPrefix::optional);
   if (!bytes) throw bad(type + " value is not hex");
   return *bytes;
 }
@@ -289,7 +290,7 @@ platform::Bytes EIP712::integer(const JSON& value, bool isSigned, int bits) {
   if (rest.empty() || rest == "0x") throw bad("bad number " + shown(text));
   platform::Bytes bytes;
   if (rest.starts_with("0x")) {
-    auto hex = bytesFromHex(rest);
+    auto hex = platform::hexDecodeQuantity(rest);
     if (!hex) throw bad("bad number " + shown(rest));
     bytes = std::move(*hex);
   } else {
@@ -429,7 +430,7 @@ std::string EIP712::sign(std::span<const std::uint8_t> key) const {
   const Secp256k1::Signature signature = Secp256k1::sign(d, key);
   platform::Bytes bytes = signature.rs;
   bytes.push_back(static_cast<std::uint8_t>(signature.recid + 27));
-  return "0x" + platform::hexString(bytes);
+  return "0x" + platform::hexEncode(bytes);
 }
 
 EIP712 EIP712::fromJSON(std::string_view json) {

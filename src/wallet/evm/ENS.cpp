@@ -4,6 +4,8 @@
 #include "wallet/evm/ERC20.h"
 #include "wallet/evm/EVMClient.h"
 #include "wallet/WalletError.h"
+#include "platform/Hex.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,9 +17,7 @@ namespace {
 std::string trimmedLower(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return platform::asciiLowercased(text);
 }
 
 // The 20-byte address of a 32-byte ABI address word; nothing for another length, dirty upper bytes or
@@ -33,9 +33,9 @@ std::optional<EVMAddress> lookup(const EVMClient& client, const EVMAddress& cont
                                  const platform::Digest32& node, std::stop_token stop) {
   platform::Bytes data = ERC20::selector(signature);
   data.insert(data.end(), node.begin(), node.end());
-  const JSON object{{"to", contract.checksummed()}, {"data", hex0x(data)}};
+  const JSON object{{"to", contract.checksummed()}, {"data", platform::hexEncode0x(data)}};
   const JSON text = client.rpc().call("eth_call", {object, "latest"}, stop);
-  auto bytes = text.is_string() ? bytesFromHex(text.get_ref<const std::string&>()) : std::nullopt;
+  auto bytes = text.is_string() ? platform::hexDecode(text.get_ref<const std::string&>(), platform::HexPrefix::optional) : std::nullopt;
   if (!bytes) throw WalletError::badResponse("eth_call");
   return addressWord(*bytes);
 }

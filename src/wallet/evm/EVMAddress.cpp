@@ -2,7 +2,8 @@
 
 #include "wallet/Bytes.h"
 #include "wallet/Hash.h"
-#include "wallet/Text.h"
+#include "platform/Text.h"
+#include "platform/Hex.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +23,7 @@ EVMAddress EVMAddress::fromPublicKey(std::span<const std::uint8_t> publicKey) {
 
 std::string EVMAddress::checksum(std::span<const std::uint8_t> bytes) {
   if (bytes.size() != 20) std::abort();
-  std::string h = hex(bytes);
+  std::string h = platform::hexEncode(bytes);
   const Bytes k = Hash::keccak256(platform::asBytes(h));
   for (std::size_t i = 0; i < h.size(); ++i) {
     const unsigned nibble = i % 2 == 0 ? k[i / 2] >> 4 : k[i / 2] & 0x0f;
@@ -32,10 +33,10 @@ std::string EVMAddress::checksum(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<EVMAddress> EVMAddress::parse(std::string_view text) {
-  const std::string_view trimmed = trimmingWhitespace(text);
+  const std::string_view trimmed = platform::trimmingHorizontalWhiteSpace(text);
   if (trimmed.size() != 42 || trimmed[0] != '0' || trimmed[1] != 'x') return std::nullopt;
   const std::string_view digits = trimmed.substr(2);
-  auto bytes = bytesFromHex(digits);
+  auto bytes = platform::hexDecode(digits);
   if (!bytes || bytes->size() != 20) return std::nullopt;
   const bool anyLower = std::any_of(digits.begin(), digits.end(), [](char c) { return c >= 'a' && c <= 'f'; });
   const bool anyUpper = std::any_of(digits.begin(), digits.end(), [](char c) { return c >= 'A' && c <= 'F'; });

@@ -3,6 +3,7 @@
 #include "wallet/Bytes.h"
 #include "wallet/evm/ERC20.h"
 #include "wallet/WalletError.h"
+#include "platform/Hex.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,7 +20,7 @@ std::optional<UInt128> quantity(const JSON* answer) {
 
 std::optional<platform::Bytes> hexData(const JSON& answer) {
   if (!answer.is_string()) return std::nullopt;
-  return bytesFromHex(answer.get_ref<const std::string&>());
+  return platform::hexDecode(answer.get_ref<const std::string&>(), platform::HexPrefix::optional);
 }
 
 // 2 x base + tip, saturating: a cap past 128 bits cannot be paid anyway.
@@ -56,7 +57,7 @@ std::uint64_t EVMClient::u64(const JSON& answer, const std::string& label) {
 
 JSON EVMClient::callObject(const EVMAddress& to, std::span<const std::uint8_t> data,
                            const std::optional<EVMAddress>& from, UInt128 value) {
-  JSON object{{"to", to.checksummed()}, {"data", hex0x(data)}};
+  JSON object{{"to", to.checksummed()}, {"data", platform::hexEncode0x(data)}};
   if (from) object["from"] = from->checksummed();
   if (value != 0) object["value"] = quantityText(value);
   return object;
@@ -79,7 +80,7 @@ UInt128 EVMClient::balance(const EVMAddress& address, const std::string& block, 
 
 UInt128 EVMClient::tokenBalance(const EVMAddress& token, const EVMAddress& owner, const std::string& block,
                                 std::stop_token stop) const {
-  const JSON object{{"to", token.checksummed()}, {"data", hex0x(ERC20::balanceOf(owner))}};
+  const JSON object{{"to", token.checksummed()}, {"data", platform::hexEncode0x(ERC20::balanceOf(owner))}};
   const JSON answer = rpc_.call("eth_call", {object, block}, stop);
   auto data = hexData(answer);
   if (!data) throw WalletError::badResponse("eth_call");
@@ -148,7 +149,7 @@ platform::Bytes EVMClient::getCode(const EVMAddress& address, const std::string&
 }
 
 std::string EVMClient::sendRawTransaction(std::span<const std::uint8_t> raw, std::stop_token stop) const {
-  const JSON hash = rpc_.call("eth_sendRawTransaction", {hex0x(raw)}, stop);
+  const JSON hash = rpc_.call("eth_sendRawTransaction", {platform::hexEncode0x(raw)}, stop);
   if (!hash.is_string()) throw WalletError::badResponse("send");
   return hash.get<std::string>();
 }

@@ -13,6 +13,7 @@
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/WalletError.h"
 #include "wallet/keys/WalletIndex.h"
+#include "platform/Hex.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ const platform::Log& log() {
 std::string ed25519PublicHex(std::span<const std::uint8_t> seed) {
   const auto pub = platform::Ed25519::publicKey(seed);
   if (!pub) throw WalletError::invalidKey();
-  return hex(*pub);
+  return platform::hexEncode(*pub);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "wallet/solana/Ed25519Curve.h"
 
 #include "wallet/Bytes.h"
+#include "platform/Hex.h"
 
 #include <cstdlib>
 
@@ -79,7 +80,7 @@ const Limbs& d() {
 }
 
 Limbs fromBigEndianHex(std::string_view text) {
-  auto bytes = bytesFromHex(text);
+  auto bytes = platform::hexDecode(text);
   if (!bytes || bytes->size() < 32) std::abort();
   const std::size_t offset = bytes->size() - 32;
   Limbs out{};

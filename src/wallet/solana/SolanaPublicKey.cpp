@@ -3,7 +3,7 @@
 #include "wallet/solana/Base58.h"
 #include "wallet/solana/Ed25519Curve.h"
 #include "wallet/Hash.h"
-#include "wallet/Text.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,7 +26,7 @@ SolanaPublicKey::SolanaPublicKey(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<SolanaPublicKey> SolanaPublicKey::parse(std::string_view text) {
-  auto bytes = Base58::decode(trimmingWhitespace(text));
+  auto bytes = Base58::decode(platform::trimmingHorizontalWhiteSpace(text));
   if (!bytes || bytes->size() != 32) return std::nullopt;
   return SolanaPublicKey(*bytes);
 }

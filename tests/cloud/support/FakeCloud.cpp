@@ -3,6 +3,7 @@
 #include "platform/Base64.h"
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Secp256k1.h"
+#include "platform/Hex.h"
 
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
@@ -19,7 +20,7 @@ void need(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string("fake cloud: ") + what);
 }
 
-std::string hexOf(std::span<const std::uint8_t> b) { return platform::hexString(b); }
+std::string hexOf(std::span<const std::uint8_t> b) { return platform::hexEncode(b); }
 
 Bytes sha256Of(std::string_view s) {
   const auto d = platform::sha256(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
@@ -125,11 +126,11 @@ json sampleEvents() {
 
 json buildReport(const QuoteAuthority& authority, const ReportSpec& spec, const std::string& nonce) {
   QuoteAuthority::Fields f;
-  const auto key = platform::bytesFromHex(spec.signingAddress.substr(2)).value_or(Bytes{});
+  const auto key = platform::hexDecode(spec.signingAddress.substr(2)).value_or(Bytes{});
   Bytes binding;
   if (spec.tlsFingerprint) {
     Bytes material = key;
-    const auto fp = platform::bytesFromHex(*spec.tlsFingerprint).value_or(Bytes{});
+    const auto fp = platform::hexDecode(*spec.tlsFingerprint, platform::HexPrefix::optional).value_or(Bytes{});
     material.insert(material.end(), fp.begin(), fp.end());
     const auto d = platform::sha256(material);
     binding.assign(d.begin(), d.end());
@@ -138,7 +139,7 @@ json buildReport(const QuoteAuthority& authority, const ReportSpec& spec, const 
     binding.resize(32, 0);
   }
   std::copy(binding.begin(), binding.end(), f.reportData.begin());
-  const auto n = platform::bytesFromHex(nonce).value_or(Bytes{});
+  const auto n = platform::hexDecode(nonce, platform::HexPrefix::optional).value_or(Bytes{});
   if (n.size() == 32) std::copy(n.begin(), n.end(), f.reportData.begin() + 32);
   const auto compose = sha256Of(spec.appCompose);
   f.mrConfigID[0] = 1;
@@ -154,7 +155,7 @@ json buildReport(const QuoteAuthority& authority, const ReportSpec& spec, const 
     const auto name = e["event"].get<std::string>();
     message.insert(message.end(), name.begin(), name.end());
     message.push_back(':');
-    const auto payload = platform::bytesFromHex(e["event_payload"].get<std::string>()).value_or(Bytes{});
+    const auto payload = platform::hexDecode(e["event_payload"].get<std::string>(), platform::HexPrefix::optional).value_or(Bytes{});
     message.insert(message.end(), payload.begin(), payload.end());
     const auto digest = sha384(message);
     e["digest"] = hexOf(digest);
@@ -188,15 +189,7 @@ json buildReport(const QuoteAuthority& authority, const ReportSpec& spec, const 
 
 // ---- Tokens ----
 
-std::string base64URL(std::span<const std::uint8_t> bytes) {
-  auto s = platform::base64Encode(bytes);
-  for (auto& c : s) {
-    if (c == '+') c = '-';
-    if (c == '/') c = '_';
-  }
-  while (!s.empty() && s.back() == '=') s.pop_back();
-  return s;
-}
+std::string base64URL(std::span<const std::uint8_t> bytes) { return platform::base64URLEncode(bytes); }
 
 std::string base64URL(std::string_view text) {
   return base64URL(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

@@ -11,6 +11,7 @@
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
 #include "wallet/keys/WalletIndex.h"
+#include "platform/Hex.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   (void)Units::approx(text);
 
-  if (auto b = bytesFromHex(text)) {
-    if (bytesFromHex(hex(*b)) != b) std::abort();
+  if (auto b = platform::hexDecode(text)) {
+    if (platform::hexDecode(platform::hexEncode(*b)) != b) std::abort();
   }
   if (auto q = uint128FromQuantity(text)) {
     (void)decimalString(*q);
