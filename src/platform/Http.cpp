@@ -1,5 +1,7 @@
 #include "platform/Http.h"
 
+#include "platform/Text.h"
+
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -19,13 +21,6 @@ void initCurlOnce() {
     return true;
   }();
   (void)done;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
 }
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos; }
@@ -146,7 +141,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 std::optional<std::string> HttpResponseHead::header(std::string_view name) const {
   for (const auto& h : headers) {
-    if (equalsIgnoringCase(h.name, name)) return h.value;
+    if (equalsIgnoringAsciiCase(h.name, name)) return h.value;
   }
   return std::nullopt;
 }
@@ -274,6 +269,13 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
     curl_free(port);
     if (s != "http" && s != "https") throw HttpError(Kind::invalidRequest, "unsupported URL scheme");
     https = s == "https";
+  }
+  if (request.followRedirects) {
+    for (const auto& h : request.headers) {
+      if (equalsIgnoringAsciiCase(h.name, "Authorization") || equalsIgnoringAsciiCase(h.name, "Proxy-Authorization")) {
+        throw HttpError(Kind::invalidRequest, "a request with credentials may not follow redirects");
+      }
+    }
   }
   curl_slist* headers = nullptr;
   const auto freeHeaders = [&] { curl_slist_free_all(headers); };

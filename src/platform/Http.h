@@ -12,8 +12,9 @@
 // A session keeps finished connections open for reuse, at most `maxConnectionsPerHost` to each
 // scheme/host/port (a request beyond the limit waits for a free one). Requests are blocking calls that
 // may run on several threads at once; cancel one through its std::stop_token, which interrupts even a
-// request that is waiting for the network. Only http and https are spoken, and a redirect from https
-// may only lead to https.
+// request that is waiting for the network. Only http and https are spoken. Redirects are followed
+// only by requests that ask for it (and a redirect from https may only lead to https): a request that
+// carries a prompt, a key or credentials goes to the address it names or nowhere.
 
 #include "platform/crypto/Digest.h"
 
@@ -67,7 +68,10 @@ struct HttpRequest {
   std::chrono::milliseconds connectTimeout{30'000};
   std::chrono::milliseconds timeout{0};       // whole request; 0 means none
   std::chrono::milliseconds idleTimeout{0};   // fail when no byte arrives this long; 0 means none
-  bool followRedirects = true;                // at most 10
+  // Follow redirects (at most 10). Off unless the caller turns it on, and refused for a request with
+  // an Authorization or Proxy-Authorization header: a redirect may lead to another host or port, and
+  // a 307 or 308 would send the same body there. Without it a 3xx is the response.
+  bool followRedirects = false;
 
   // libcurl's public-key pin, "sha256//<base64 of the SPKI digest>" (several joined by ";"): the
   // request fails with Kind::pinnedKeyMismatch unless the server's key is one of them. Pins add to the
@@ -86,7 +90,7 @@ struct HttpRequest {
 class HttpError : public std::runtime_error {
  public:
   enum class Kind {
-    invalidRequest,     // unusable URL, scheme, header or method
+    invalidRequest,     // unusable URL, scheme, header or method; credentials with followRedirects
     cancelled,          // the stop token fired, or the session was invalidated
     aborted,            // onResponse or onBody returned false
     timedOut,

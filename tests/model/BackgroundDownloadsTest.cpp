@@ -254,6 +254,7 @@ struct ServedFile {
 
 HttpRequest get(const std::string& url, std::optional<std::string> range = std::nullopt) {
   HttpRequest request{.url = url};
+  request.followRedirects = true;  // as the model sources' requests do
   if (range) request.headers.push_back({"Range", *range});
   return request;
 }

@@ -185,12 +185,21 @@ TEST_F(HttpSessionTest, StreamsTheBodyAfterTheHead) {
 
 TEST_F(HttpSessionTest, RedirectsAreFollowedOnlyWhenAsked) {
   HttpSession session;
-  EXPECT_EQ(session.send({.url = server->url("/redirect")}).status, 204);
-  HttpRequest noFollow{.url = server->url("/redirect")};
-  noFollow.followRedirects = false;
-  const auto response = session.send(noFollow);
+  const auto response = session.send({.url = server->url("/redirect")});
   EXPECT_EQ(response.status, 302);
   EXPECT_EQ(response.header("Location"), server->url("/echo?status=204"));
+  HttpRequest follow{.url = server->url("/redirect")};
+  follow.followRedirects = true;
+  EXPECT_EQ(session.send(follow).status, 204);
+
+  // Credentials and redirects do not go together, whatever the case of the header's name.
+  for (const char* name : {"Authorization", "authorization", "PROXY-AUTHORIZATION"}) {
+    HttpRequest keyed = follow;
+    keyed.headers = {{name, "Bearer sk-test"}};
+    EXPECT_EQ(kindOfFailure(session, keyed), HttpError::Kind::invalidRequest) << name;
+    keyed.followRedirects = false;
+    EXPECT_EQ(session.send(keyed).status, 302) << name;
+  }
 }
 
 TEST_F(HttpSessionTest, CancellationTimeoutsAndUnreachableHosts) {
@@ -288,7 +297,9 @@ TEST(HttpSessionTLS, TrustPinsHandshakesAndDowngrades) {
 
   // A redirect from https may not lead to plain http.
   HttpSession fresh({.trustedRootsPEM = id.pem()});
-  EXPECT_EQ(kindOfFailure(fresh, {.url = server->url("/down")}), HttpError::Kind::transport);
+  HttpRequest down{.url = server->url("/down")};
+  down.followRedirects = true;
+  EXPECT_EQ(kindOfFailure(fresh, down), HttpError::Kind::transport);
   EXPECT_EQ(plainHits, 0);
 
   // The certificate names 127.0.0.1 only.

@@ -197,6 +197,8 @@ VeskAICloud::Verdict VeskAICloud::nvidiaVerdict(const std::string& evidence, con
   request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
   request.body.assign(evidence.begin(), evidence.end());
   request.timeout = std::chrono::seconds(60);
+  // The evidence is no secret and the verdict is a signed token checked below, wherever it came from.
+  request.followRedirects = true;
   platform::HttpResponse response;
   try {
     response = session_->send(request, stop);

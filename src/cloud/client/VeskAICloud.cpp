@@ -98,6 +98,10 @@ std::string VeskAICloud::Failure::description() const {
     return "Your VESK AI Cloud credits have run out. Add credits at " + consoleHost_ + ".";
   }
   if (code_ == 429) return "VESK AI Cloud is busy. Try again in a moment.";
+  if (code_ >= 300 && code_ <= 399) {
+    return "VESK AI Cloud tried to send the request to another address (HTTP " + std::to_string(code_) +
+           "). Brisel sends prompts and keys only to the address it checked, so nothing was sent there.";
+  }
   std::string text = "VESK AI Cloud answered " + std::to_string(code_);
   if (!message_.empty()) {
     // The first 160 characters (code points), never a cut UTF-8 sequence.
@@ -158,6 +162,11 @@ platform::Bytes VeskAICloud::get(const std::string& url, const std::vector<HttpH
       merged.push_back(h);
     }
   }
+  // A request with a key goes to the address it names or nowhere; listings and published keys may
+  // follow the server to where it moved them.
+  request.followRedirects = std::none_of(merged.begin(), merged.end(), [](const HttpHeader& h) {
+    return platform::equalsIgnoringAsciiCase(h.name, "Authorization");
+  });
   request.headers = std::move(merged);
   auto response = session_->send(request, std::move(stop));
   ok(response, options_.endpoints);
@@ -245,6 +254,7 @@ std::string VeskAICloud::serverKey(std::stop_token stop) const {
   HttpRequest request{.method = "GET", .url = options_.endpoints.base() + "/models"};
   request.headers = {{"Accept", "application/json"}};
   request.timeout = std::chrono::seconds(30);
+  request.followRedirects = false;  // the key of this address, not of one it points to
   probe.send(request, std::move(stop));  // any status will do: only the handshake matters
   std::lock_guard guard(*seenLock);
   if (seen->empty()) throw platform::HttpError(platform::HttpError::Kind::tls, "no server certificate seen");
@@ -262,6 +272,8 @@ VeskAICloud::Attestation VeskAICloud::attestation(const std::string& model, cons
                        {"include_tls_fingerprint", tls ? "true" : "false"}})};
   request.headers = {{"Accept", "application/json"}, {"x-no-aliasing", "true"}};
   request.timeout = std::chrono::seconds(60);
+  // The report must come from the address it attests.
+  request.followRedirects = false;
   if (pinnedSPKI) request.pinnedPublicKey = pin(*pinnedSPKI);
   std::optional<GatewayConnection::Use> use;
   platform::HttpResponse response;
@@ -281,6 +293,7 @@ VeskAICloud::KeyCheck VeskAICloud::checkKey(const std::string& key, std::stop_to
   HttpRequest request{.method = "POST", .url = options_.endpoints.base() + "/check_api_key"};
   request.headers = {{"Authorization", "Bearer " + key}, {"Accept", "application/json"}};
   request.timeout = std::chrono::seconds(10);
+  request.followRedirects = false;  // the key goes to the cloud's own address only
   platform::HttpResponse response;
   try {
     response = session_->send(request, std::move(stop));
@@ -313,6 +326,9 @@ VeskAICloud::Completion VeskAICloud::complete(const platform::Bytes& body, const
                      {"x-no-aliasing", "true"}};
   request.body = body;
   request.timeout = std::chrono::seconds(180);
+  // The prompt and the key go to the attested address only: a redirect, even to a server that shows
+  // the pinned key, is refused (ok() reports it) and nothing is sent on.
+  request.followRedirects = false;
   if (pinnedSPKI) request.pinnedPublicKey = pin(*pinnedSPKI);
   Completion result;
   platform::HttpResponse response;

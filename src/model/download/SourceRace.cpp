@@ -25,6 +25,7 @@ std::optional<double> probe(const platform::UserDefaults& defaults, platform::Ht
   request.headers.push_back({"Range", "bytes=0-" + std::to_string(length - 1)});
   request.connectTimeout = std::chrono::seconds(6);
   request.timeout = std::chrono::seconds(6);
+  request.followRedirects = true;  // as the transfers it stands for
 
   // A server that ignores the range would send the whole file: the probe stops reading once it has
   // what it asked for, so the race never costs more than the probe length per source.

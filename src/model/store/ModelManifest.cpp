@@ -46,6 +46,7 @@ platform::HttpRequest getRequest(std::string url) {
   platform::HttpRequest request;
   request.url = std::move(url);
   request.idleTimeout = std::chrono::seconds(60);
+  request.followRedirects = true;  // hubs redirect to their storage; what comes back is checked
   return request;
 }
 

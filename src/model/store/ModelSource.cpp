@@ -163,6 +163,8 @@ std::optional<platform::HttpRequest> request(const platform::UserDefaults& defau
   // A slow but steady transfer of a large piece must not time out, so the limit is on silence.
   request.connectTimeout = std::chrono::seconds(60);
   request.idleTimeout = std::chrono::seconds(60);
+  // Hubs answer file requests with a redirect to their storage; the bytes are checked against the pins.
+  request.followRedirects = true;
   if (piece && !ownFile) {
     request.headers.push_back({"Range", "bytes=" + std::to_string(piece->offset) + "-" +
                                             std::to_string(piece->offset + piece->length - 1)});

@@ -103,6 +103,8 @@ JSON Client::post(std::string_view path, const JSON& body, std::stop_token stop)
   request.body.assign(data.begin(), data.end());
   request.timeout = timeout;
   request.connectTimeout = timeout;
+  // A signed action is for this exchange's address only: a redirect would carry it elsewhere.
+  request.followRedirects = false;
   platform::Bytes answer;
   bool tooLarge = false;
   request.onBody = [&](std::span<const std::uint8_t> chunk) {

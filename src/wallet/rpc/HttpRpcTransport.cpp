@@ -14,6 +14,9 @@ RpcAnswer HttpRpcTransport::post(const RpcRequest& request, std::stop_token stop
   http.body.assign(request.body.begin(), request.body.end());
   http.timeout = request.timeout;
   http.connectTimeout = std::min(http.connectTimeout, request.timeout);
+  // An endpoint may carry a key in its address or headers, and a signed transaction is for the node
+  // the user chose: neither follows a redirect elsewhere.
+  http.followRedirects = false;
   const platform::HttpResponse response = session_->send(http, stop);
   RpcAnswer answer;
   answer.status = static_cast<int>(response.status);

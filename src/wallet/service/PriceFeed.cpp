@@ -59,6 +59,7 @@ std::map<std::string, PriceQuote> PriceFeed::coinGecko(std::stop_token stop) con
   request.url = requestURL();
   request.timeout = std::chrono::seconds(15);
   request.headers.push_back({"Accept", "application/json"});
+  request.followRedirects = true;  // a public price list: nothing of the user's goes with it
   std::string body;
   request.onBody = [&body](std::span<const std::uint8_t> bytes) {
     if (body.size() + bytes.size() > maxAnswerBytes) return false;
