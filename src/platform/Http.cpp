@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include "platform/Text.h"
+#include "platform/Url.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -249,27 +250,11 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
   if (request.method.empty() || hasLineBreak(request.method) || request.method.find(' ') != std::string::npos) {
     throw HttpError(Kind::invalidRequest, "invalid HTTP method");
   }
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, request.url.c_str(), 0) != CURLUE_OK) {
-    throw HttpError(Kind::invalidRequest, "invalid URL");
-  }
-  std::string hostKey;
-  bool https = false;
-  {
-    char* scheme = nullptr;
-    char* host = nullptr;
-    char* port = nullptr;
-    curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0);
-    curl_url_get(url.get(), CURLUPART_HOST, &host, 0);
-    curl_url_get(url.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
-    const std::string s = scheme ? scheme : "";
-    hostKey = s + "://" + (host ? host : "") + ":" + (port ? port : "");
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
-    if (s != "http" && s != "https") throw HttpError(Kind::invalidRequest, "unsupported URL scheme");
-    https = s == "https";
-  }
+  const auto url = Url::tryParse(request.url);
+  if (!url) throw HttpError(Kind::invalidRequest, "invalid URL");
+  if (!url->isHttp()) throw HttpError(Kind::invalidRequest, "unsupported URL scheme");
+  const bool https = url->scheme() == "https";
+  const std::string hostKey = url->scheme() + "://" + url->host() + ":" + std::to_string(url->effectivePort());
   if (request.followRedirects) {
     for (const auto& h : request.headers) {
       if (equalsIgnoringAsciiCase(h.name, "Authorization") || equalsIgnoringAsciiCase(h.name, "Proxy-Authorization")) {

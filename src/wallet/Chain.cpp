@@ -1,5 +1,6 @@
 #include "wallet/Chain.h"
 #include "platform/Text.h"
+#include "platform/Url.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,10 +56,8 @@ bool isValidURL(std::string_view text) {
 
 // An absolute http(s) URL with a host: the only form an endpoint may take.
 bool isEndpoint(std::string_view text) {
-  for (std::string_view scheme : {"https://", "http://"}) {
-    if (text.substr(0, scheme.size()) == scheme) return text.size() > scheme.size() && isValidURL(text);
-  }
-  return false;
+  const auto url = platform::Url::tryParse(text);
+  return url && url->isHttp() && text.starts_with(url->scheme() + "://") && isValidURL(text);
 }
 
 Chain row(std::string id, std::string name, ChainKind kind, std::optional<std::uint64_t> chainId, std::string symbol,

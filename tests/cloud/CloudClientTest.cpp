@@ -74,6 +74,32 @@ TEST(CloudModels, ListingKeepsOnlyReadyToolModelsDefaultFirst) {
   }
 }
 
+TEST(CloudEndpointsTest, HostSettingsNameAHostAndNothingMore) {
+  test::TempHome home;
+  platform::UserDefaults defaults(home.configHome() / "defaults.json");
+  struct Case {
+    std::string setting;
+    std::string base;
+  };
+  const Case cases[] = {
+      {"api.example.com", "https://api.example.com/v1"},
+      {"127.0.0.1:8443", "https://127.0.0.1:8443/v1"},
+      {"", "https://api.vesk.ai/v1"},
+      // A setting that would bring its own path, query or user along is ignored.
+      {"evil.example/x?", "https://api.vesk.ai/v1"},
+      {"evil.example#", "https://api.vesk.ai/v1"},
+      {"me@evil.example", "https://api.vesk.ai/v1"},
+      {"evil.example:99999", "https://api.vesk.ai/v1"},
+  };
+  for (const auto& c : cases) {
+    defaults.set(CloudEndpoints::apiHostKey, c.setting);
+    EXPECT_EQ(CloudEndpoints::from(defaults).base(), c.base) << c.setting;
+  }
+  defaults.set(CloudEndpoints::consoleHostKey, "console.example");
+  EXPECT_EQ(CloudEndpoints::from(defaults).dashboard(), "https://console.example");
+  EXPECT_EQ(CloudEndpoints::from(defaults).verificationCenter(), "https://console.example/verify");
+}
+
 TEST(CloudFailure, SentencesForTheUser) {
   test::TempHome home;
   platform::UserDefaults defaults(home.configHome() / "defaults.json");
@@ -95,6 +121,9 @@ TEST(CloudFailure, SentencesForTheUser) {
       {500, R"({"detail":"why"})", "VESK AI Cloud answered 500: why"},
       {503, "<html>", "VESK AI Cloud answered 503"},
       {418, R"({"message":")" + longMessage + R"("})", "VESK AI Cloud answered 418: " + longMessage.substr(0, 160)},
+      {307, R"({"message":"moved"})",
+       "VESK AI Cloud tried to send the request to another address (HTTP 307). Brisel sends prompts and keys only to "
+       "the address it checked, so nothing was sent there."},
   };
   for (const auto& c : cases) {
     platform::HttpResponse response;

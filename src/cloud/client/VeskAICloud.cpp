@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Hex.h"
 #include "platform/Text.h"
+#include "platform/Url.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,31 +20,6 @@ using nlohmann::json;
 using platform::HttpHeader;
 using platform::HttpRequest;
 
-std::string percentEncoded(std::string_view text) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += c;
-    } else {
-      out += '%';
-      out += digits[u >> 4];
-      out += digits[u & 15];
-    }
-  }
-  return out;
-}
-
-std::string query(const std::vector<std::pair<std::string, std::string>>& items) {
-  std::string out;
-  for (const auto& [name, value] : items) {
-    out += out.empty() ? "?" : "&";
-    out += percentEncoded(name) + "=" + percentEncoded(value);
-  }
-  return out;
-}
-
 json parsedObject(std::span<const std::uint8_t> body) {
   try {
     auto value = json::parse(body.begin(), body.end());
@@ -54,9 +30,17 @@ json parsedObject(std::span<const std::uint8_t> body) {
 }
 
 
+// A host setting is a host name with an optional ":port"; anything more (a path, a query, a user) could
+// turn the fixed paths below into another address, so such a setting is ignored.
 std::string hostSetting(const platform::UserDefaults& d, std::string_view key, const std::string& fallback) {
   const auto value = d.string(key);
-  return value && !value->empty() ? *value : fallback;
+  if (!value || value->empty()) return fallback;
+  try {
+    (void)platform::Url::from("https", *value);
+  } catch (const platform::UrlError&) {
+    return fallback;
+  }
+  return *value;
 }
 
 }  // namespace
@@ -74,6 +58,21 @@ CloudEndpoints CloudEndpoints::from(const platform::UserDefaults& defaults) {
   return e;
 }
 
+
+std::string CloudEndpoints::base() const { return platform::Url::from("https", apiHost, "/v1").string(); }
+std::string CloudEndpoints::nras() const { return platform::Url::from("https", nrasHost, "/v3/attest/gpu").string(); }
+std::string CloudEndpoints::nrasKeys() const {
+  return platform::Url::from("https", nrasHost, "/.well-known/jwks.json").string();
+}
+std::string CloudEndpoints::dashboard() const {
+  std::string origin = platform::Url::from("https", consoleHost).string();
+  if (origin.ends_with('/')) origin.pop_back();  // the bare origin, as the console links itself
+  return origin;
+}
+std::string CloudEndpoints::builders() const { return platform::Url::from("https", buildersHost, "/join").string(); }
+std::string CloudEndpoints::verificationCenter() const {
+  return platform::Url::from("https", consoleHost, "/verify").string();
+}
 
 // ---- Failure ----
 
@@ -264,12 +263,13 @@ std::string VeskAICloud::serverKey(std::stop_token stop) const {
 VeskAICloud::Attestation VeskAICloud::attestation(const std::string& model, const std::string& nonce,
                                                   GatewayConnection* tls, std::stop_token stop,
                                                   const std::optional<std::string>& pinnedSPKI) const {
-  HttpRequest request{.method = "GET", .url = options_.endpoints.base() + "/attestation/report" +
-                query({{"model", model},
-                       {"provider", "vesk"},
-                       {"signing_algo", "ecdsa"},
-                       {"nonce", nonce},
-                       {"include_tls_fingerprint", tls ? "true" : "false"}})};
+  auto url = platform::Url::parse(options_.endpoints.base() + "/attestation/report");
+  url.appendQueryItem("model", model)
+      .appendQueryItem("provider", "vesk")
+      .appendQueryItem("signing_algo", "ecdsa")
+      .appendQueryItem("nonce", nonce)
+      .appendQueryItem("include_tls_fingerprint", tls ? "true" : "false");
+  HttpRequest request{.method = "GET", .url = url.string()};
   request.headers = {{"Accept", "application/json"}, {"x-no-aliasing", "true"}};
   request.timeout = std::chrono::seconds(60);
   // The report must come from the address it attests.
@@ -347,7 +347,9 @@ VeskAICloud::Completion VeskAICloud::complete(const platform::Bytes& body, const
 std::optional<ResponseSignature> VeskAICloud::signature(const std::string& id, const std::string& key,
                                                         std::stop_token stop) const {
   // The id comes from the server: it is one path segment, whatever it holds.
-  const auto url = options_.endpoints.base() + "/signature/" + percentEncoded(id) + query({{"signing_algo", "ecdsa"}});
+  auto address = platform::Url::parse(options_.endpoints.base() + "/signature");
+  address.appendPathSegment(id).appendQueryItem("signing_algo", "ecdsa");
+  const auto url = address.string();
   for (int attempt = 1; attempt <= 5; ++attempt) {
     try {
       const auto body = get(url, {{"Authorization", "Bearer " + key}}, std::chrono::seconds(20), stop);
@@ -363,7 +365,7 @@ std::optional<ResponseSignature> VeskAICloud::signature(const std::string& id, c
 }
 
 std::string VeskAICloud::verifyURL(const std::string& model) const {
-  return options_.endpoints.verificationCenter() + query({{"model", model}});
+  return platform::Url::parse(options_.endpoints.verificationCenter()).appendQueryItem("model", model).string();
 }
 
 // ---- Shared quota ----

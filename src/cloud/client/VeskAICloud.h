@@ -40,12 +40,14 @@ struct CloudEndpoints {
   // The settings of `defaults` over the built-in hosts.
   static CloudEndpoints from(const platform::UserDefaults& defaults);
 
-  std::string base() const { return "https://" + apiHost + "/v1"; }
-  std::string nras() const { return "https://" + nrasHost + "/v3/attest/gpu"; }
-  std::string nrasKeys() const { return "https://" + nrasHost + "/.well-known/jwks.json"; }
-  std::string dashboard() const { return "https://" + consoleHost; }
-  std::string builders() const { return "https://" + buildersHost + "/join"; }
-  std::string verificationCenter() const { return "https://" + consoleHost + "/verify"; }
+  // The https addresses on these hosts. A host that is not a host name with an optional port throws
+  // platform::UrlError (settings are checked as they are read, so only a host set in code can).
+  std::string base() const;
+  std::string nras() const;
+  std::string nrasKeys() const;
+  std::string dashboard() const;
+  std::string builders() const;
+  std::string verificationCenter() const;
 };
 
 // The client of the confidential cloud's OpenAI-compatible API: model listing, attestation reports,

@@ -1,8 +1,8 @@
 #include "model/store/ModelSource.h"
 
+#include "platform/Url.h"
 #include "platform/UserDefaults.h"
 
-#include <curl/curl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,31 +125,13 @@ std::string address(const platform::UserDefaults& defaults, ModelSource source, 
 }
 
 bool isValidURL(const std::string& url) {
-  CURLU* handle = curl_url();
-  if (!handle) return false;
-  bool valid = curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
-  if (valid) {
-    char* scheme = nullptr;
-    valid = curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            (std::string_view(scheme) == "https" || std::string_view(scheme) == "http");
-    curl_free(scheme);
-  }
-  curl_url_cleanup(handle);
-  return valid;
+  const auto parsed = platform::Url::tryParse(url);
+  return parsed && parsed->isHttp();
 }
 
 std::string hostOf(const std::string& url) {
-  CURLU* handle = curl_url();
-  if (!handle) return "-";
-  std::string host = "-";
-  char* part = nullptr;
-  if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(handle, CURLUPART_HOST, &part, 0) == CURLUE_OK && part && *part) {
-    host = part;
-  }
-  curl_free(part);
-  curl_url_cleanup(handle);
-  return host;
+  const auto parsed = platform::Url::tryParse(url);
+  return parsed ? parsed->host() : "-";
 }
 
 std::optional<platform::HttpRequest> request(const platform::UserDefaults& defaults, ModelSource source,

@@ -1,5 +1,6 @@
 #include "wallet/rpc/JSONRPCClient.h"
 
+#include "platform/Url.h"
 #include "wallet/WalletError.h"
 
 #include <algorithm>
@@ -75,19 +76,8 @@ double JSONRPCClient::retrySeconds(const RpcAnswer* answer, int attempt) {
 }
 
 std::string JSONRPCClient::hostOf(std::string_view url) {
-  const auto scheme = url.find("://");
-  if (scheme == std::string_view::npos) return "node";
-  std::string_view rest = url.substr(scheme + 3);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
-  std::string_view host;
-  if (!rest.empty() && rest.front() == '[') {
-    const auto close = rest.find(']');
-    host = close == std::string_view::npos ? std::string_view{} : rest.substr(1, close - 1);
-  } else {
-    host = rest.substr(0, rest.find(':'));
-  }
-  return host.empty() ? "node" : std::string(host);
+  const auto parsed = platform::Url::tryParse(url);
+  return parsed ? parsed->host() : "node";
 }
 
 JSON JSONRPCClient::call(std::string_view method, const JSON::array_t& params, std::stop_token stop) const {
