@@ -60,6 +60,20 @@ std::string_view trimmingHorizontalWhiteSpace(std::string_view text) {
   return trimming(text, [](char32_t c) { return isHorizontalWhiteSpace(c); });
 }
 
+std::string_view trimmingAsciiWhiteSpace(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trimmingSpacesAndTabs(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::size_t firstNonWhiteSpace(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;

@@ -37,6 +37,13 @@ std::string_view trimmingWhiteSpace(std::string_view text);
 // newline in it is refused by its parser rather than silently cut.
 std::string_view trimmingHorizontalWhiteSpace(std::string_view text);
 
+// `text` without ASCII white space (space, tab, line feed, vertical tab, form feed, carriage return) at
+// both ends, for machine texts such as keys pasted into a field.
+std::string_view trimmingAsciiWhiteSpace(std::string_view text);
+// `text` without spaces and tabs at both ends: the optional white space around HTTP header values and
+// list items.
+std::string_view trimmingSpacesAndTabs(std::string_view text);
+
 // Byte offset of the first scalar that is not white space, or npos.
 std::size_t firstNonWhiteSpace(std::string_view text);
 

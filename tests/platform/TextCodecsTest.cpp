@@ -193,6 +193,10 @@ TEST(Text, TrimmingKeepsWhatEachClassLeaves) {
     EXPECT_EQ(trimmingWhiteSpace(c.text), c.all) << c.text;
     EXPECT_EQ(trimmingHorizontalWhiteSpace(c.text), c.horizontal) << c.text;
   }
+  EXPECT_EQ(trimmingAsciiWhiteSpace("\t\v\f sk-key\r\n"), "sk-key");
+  EXPECT_EQ(trimmingAsciiWhiteSpace("\xC2\xA0sk-key"), "\xC2\xA0sk-key");  // ASCII only
+  EXPECT_EQ(trimmingSpacesAndTabs(" \t120\t "), "120");
+  EXPECT_EQ(trimmingSpacesAndTabs("\n120"), "\n120");
   EXPECT_EQ(firstNonWhiteSpace("\xE2\x80\x83 x"), 4u);
   EXPECT_EQ(firstNonWhiteSpace(" \n"), std::string_view::npos);
   EXPECT_EQ(removingWhiteSpace("a b\r\n\xE3\x80\x80" "c\xFF\xE2\x80\xA9"), "abc\xFF");

@@ -404,7 +404,7 @@ TEST(TokenizerDecode, IllFormedInputIsReadAsReplacementCharacters) {
   EXPECT_EQ(tokenizer->encode("a\xFF" "b\xE2\x82"), tokenizer->encode("a\uFFFDb\uFFFD"));
 }
 
-TEST(TokenizerUtf8, LossyReadingMatchesTheMaximalSubpartRule) {
+TEST(TokenizerText, LossyReadingMatchesTheMaximalSubpartRule) {
   struct Case {
     std::string bytes;
     std::string text;

@@ -53,13 +53,6 @@ std::string loggable(const std::exception& error) {
   return "an unexpected error";
 }
 
-std::string trimmed(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
-
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -131,7 +124,7 @@ std::string VeskCloudAgent::clean(std::string_view input) {
   if (const auto close = text.find("</think>"); close != std::string::npos) text.erase(0, close + 8);
   replaceAll(text, " \u00B7 ", ", ");
   replaceAll(text, "\u00B7", ",");
-  return trimmed(text);
+  return std::string(platform::trimmingAsciiWhiteSpace(text));
 }
 
 std::string VeskCloudAgent::describe(const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include "platform/Url.h"
 #include "platform/UserDefaults.h"
+#include "platform/Text.h"
 
 
 #include <cstdio>
@@ -51,13 +52,6 @@ std::string setting(const platform::UserDefaults& defaults, std::string_view key
   return std::string(fallback);
 }
 
-std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 std::string mirrorHost(const platform::UserDefaults& defaults) {
@@ -74,7 +68,7 @@ std::optional<std::vector<ModelSource>> parse(std::string_view text) {
   std::vector<ModelSource> sources;
   while (true) {
     const std::size_t comma = text.find(',');
-    const std::string_view part = trimmed(text.substr(0, comma));
+    const std::string_view part = platform::trimmingSpacesAndTabs(text.substr(0, comma));
     if (const auto source = modelSourceFromRaw(part)) sources.push_back(*source);
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);

@@ -15,9 +15,7 @@ namespace brisel::wallet::ENS {
 namespace {
 
 std::string trimmedLower(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return platform::asciiLowercased(text);
+  return platform::asciiLowercased(platform::trimmingSpacesAndTabs(text));
 }
 
 // The 20-byte address of a 32-byte ABI address word; nothing for another length, dirty upper bytes or

@@ -2,6 +2,7 @@
 
 #include "platform/Url.h"
 #include "wallet/WalletError.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -37,9 +38,7 @@ namespace {
 
 std::optional<double> readSeconds(const std::optional<std::string>& header) {
   if (!header) return std::nullopt;
-  std::string_view text = *header;
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  std::string_view text = platform::trimmingSpacesAndTabs(*header);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double value = 0;

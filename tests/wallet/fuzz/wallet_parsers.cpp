@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto b = platform::hexDecode(text)) {
     if (platform::hexDecode(platform::hexEncode(*b)) != b) std::abort();
   }
+  if (auto b = platform::hexDecodeQuantity(text)) {
+    if (platform::hexDecodeQuantity(platform::hexEncode0x(*b)) != b) std::abort();
+  }
   if (auto q = uint128FromQuantity(text)) {
     (void)decimalString(*q);
   }
