@@ -366,6 +366,7 @@ struct TinyModel {
   std::atomic<bool> held{false};
   std::atomic<bool> released{false};
   std::atomic<bool> hubIgnoresRange{false};    // the hub answers 200 with the whole file
+  std::atomic<bool> hubRedirects{false};       // the hub sends file requests on to its storage
 
   std::string piece(int k) const { return weights.substr(static_cast<std::size_t>(k) * 1000, 1000); }
 
@@ -413,9 +414,15 @@ struct TinyModel {
 
   void hub(const httplib::Request& request, httplib::Response& response) {
     const std::string base = std::string("/") + id + "/resolve/main/";
+    if (hubRedirects && request.path.starts_with(base)) {
+      return response.set_redirect("/storage/" + request.path.substr(base.size()), 302);
+    }
+    const std::string served = request.path.starts_with("/storage/") ? request.path.substr(9)
+                               : request.path.starts_with(base)      ? request.path.substr(base.size())
+                                                                     : std::string();
     std::string body;
-    if (request.path == base + "config.json") body = config;
-    else if (request.path == base + "model.safetensors") body = weights;
+    if (served == "config.json") body = config;
+    else if (served == "model.safetensors") body = weights;
     else return void(response.status = 404);
     const std::string range = request.get_header_value("Range");
     if (missingPiece >= 0 && range.starts_with("bytes=" + std::to_string(missingPiece * 1000) + "-")) {
@@ -480,6 +487,12 @@ TEST_F(ModelFetchTest, DownloadScenarios) {
          m.hubIgnoresRange = true;
        },
        State::failed("The download server answered 200. Try again in a little while."), {2s, 8s, 30s}, true},
+      {"mirror 404, the hub redirects to its storage",
+       [](TinyModel& m) {
+         m.mirrorFiles = false;
+         m.hubRedirects = true;
+       },
+       State::ready(), {}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -487,6 +500,7 @@ TEST_F(ModelFetchTest, DownloadScenarios) {
     m.mirrorFiles = true;
     m.mirrorBadPiece = m.mirrorShortPiece = m.missingPiece = -1;
     m.hubIgnoresRange = false;
+    m.hubRedirects = false;
     c.arrange(m);
     store->deleteModel(id);
     executor.drain();
