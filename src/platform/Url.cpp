@@ -92,9 +92,8 @@ Url::~Url() = default;
 std::optional<Url> Url::tryParse(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
   // libcurl reads "https:///host" as "https://host"; an address with an empty authority is refused.
-  if (const auto slashes = text.find("://"); slashes != std::string_view::npos && text.substr(slashes + 3).starts_with('/')) {
-    return std::nullopt;
-  }
+  const auto slashes = text.find("://");
+  if (slashes != std::string_view::npos && text.substr(slashes + 3).starts_with('/')) return std::nullopt;
   auto handle = newHandle();
   const std::string copy(text);
   if (curl_url_set(handle.get(), CURLUPART_URL, copy.c_str(), kParseFlags) != CURLUE_OK) return std::nullopt;

@@ -2,8 +2,8 @@
 
 // Absolute URLs, read and built by libcurl's URL parser (the one that will later send them), so that
 // what the program checks is what goes on the wire. Parts come back as the parser normalised them
-// (scheme and host lower-cased); building never concatenates text that could reach into another part:
-// path segments and query items are percent-encoded.
+// (the scheme lower-cased); building never concatenates text that could reach into another part: path
+// segments and query items are percent-encoded.
 //
 //   auto url = platform::Url::parse("https://api.example.com:8443/v1");
 //   url.appendPathSegment(id);                      // "/v1/<id, escaped>"

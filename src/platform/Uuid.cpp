@@ -39,8 +39,8 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 
 std::string Uuid::uuidString() const {
   const std::string digits = asciiUppercased(hexEncode(bytes_));
-  return digits.substr(0, 8) + '-' + digits.substr(8, 4) + '-' + digits.substr(12, 4) + '-' + digits.substr(16, 4) + '-' +
-         digits.substr(20);
+  return digits.substr(0, 8) + '-' + digits.substr(8, 4) + '-' + digits.substr(12, 4) + '-' +
+         digits.substr(16, 4) + '-' + digits.substr(20);
 }
 
 }  // namespace brisel::platform

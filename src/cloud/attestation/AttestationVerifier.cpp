@@ -98,7 +98,7 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
         detail);
   }
   add("debug", "Debug mode off", !quote.debug(), "TD_ATTRIBUTES " + platform::hexEncode(quote.tdAttributes()));
-  add("echo", "Nonce echoed back", report.requestNonce && platform::asciiLowercased(*report.requestNonce) == platform::asciiLowercased(nonce), "");
+  add("echo", "Nonce echoed back", report.requestNonce && platform::equalsIgnoringAsciiCase(*report.requestNonce, nonce), "");
 
   const auto& reportData = quote.reportData();
   const auto nonceBytes = platform::hexDecode(nonce, platform::HexPrefix::optional);
@@ -108,11 +108,14 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
       "Proves the quote was made for this request");
 
   {
-    const auto key = platform::hexDecode(report.signingAddress, platform::HexPrefix::optional).value_or(platform::Bytes{});
+    const auto key =
+        platform::hexDecode(report.signingAddress, platform::HexPrefix::optional).value_or(platform::Bytes{});
     const bool acceptable =
         (report.signingAlgo == "ecdsa" && key.size() == 20) || (report.signingAlgo == "ed25519" && key.size() == 32);
     platform::Bytes expected;
-    if (const auto fingerprint = report.tlsFingerprint ? platform::hexDecode(*report.tlsFingerprint, platform::HexPrefix::optional) : std::nullopt) {
+    if (const auto fingerprint = report.tlsFingerprint
+                                     ? platform::hexDecode(*report.tlsFingerprint, platform::HexPrefix::optional)
+                                     : std::nullopt) {
       platform::Bytes material = key;
       material.insert(material.end(), fingerprint->begin(), fingerprint->end());
       const auto digest = platform::sha256(material);
@@ -152,7 +155,7 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
 
   if (report.nvidiaPayload) {
     add("gpunonce", ("GPU evidence carries " + CloudTexts::thisDevices() + " nonce"),
-        report.gpuNonce && platform::asciiLowercased(*report.gpuNonce) == platform::asciiLowercased(nonce), gpuLine(report));
+        report.gpuNonce && platform::equalsIgnoringAsciiCase(*report.gpuNonce, nonce), gpuLine(report));
   }
   return out;
 }

@@ -181,7 +181,7 @@ VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<
   }
   const double now = at.unixSeconds(), nbf = c["nbf"].get<double>(), exp = c["exp"].get<double>();
   if (!(nbf - 60 <= now && now < exp + 60)) return fail("NRAS token is out of date");
-  if (!c.contains("eat_nonce") || !c["eat_nonce"].is_string() || platform::asciiLowercased(c["eat_nonce"].get<std::string>()) != platform::asciiLowercased(nonce)) {
+  if (!c.contains("eat_nonce") || !c["eat_nonce"].is_string() || !platform::equalsIgnoringAsciiCase(c["eat_nonce"].get<std::string>(), nonce)) {
     return fail("NRAS token is for another request's nonce");
   }
   const auto result = c.find("x-nvidia-overall-att-result");

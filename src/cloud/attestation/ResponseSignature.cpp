@@ -60,16 +60,16 @@ ResponseSignature::Outcome ResponseSignature::verify(std::string_view expectedTe
   if (signingAlgo == "ecdsa") {
     const auto recovered = recoverEIP191(message, signature);
     if (!recovered) return Outcome::badSignature();
-    if (platform::asciiLowercased(*recovered) != platform::asciiLowercased(expectedSigner)) return Outcome::signerMismatch(*recovered);
+    if (!platform::equalsIgnoringAsciiCase(*recovered, expectedSigner)) return Outcome::signerMismatch(*recovered);
     // The key is right, but the node must also name it.
-    if (platform::asciiLowercased(signingAddress) == platform::asciiLowercased(expectedSigner)) return Outcome::verified();
+    if (platform::equalsIgnoringAsciiCase(signingAddress, expectedSigner)) return Outcome::verified();
     return Outcome::signerMismatch(*recovered);
   }
   if (signingAlgo == "ed25519") {
     const auto key = platform::hexDecode(expectedSigner, platform::HexPrefix::optional);
     const auto sig = platform::hexDecode(signature, platform::HexPrefix::optional);
     if (!key || !sig || key->size() != platform::Ed25519::kPublicKeySize) return Outcome::badSignature();
-    if (platform::asciiLowercased(signingAddress) != platform::asciiLowercased(expectedSigner)) return Outcome::signerMismatch(signingAddress);
+    if (!platform::equalsIgnoringAsciiCase(signingAddress, expectedSigner)) return Outcome::signerMismatch(signingAddress);
     return platform::Ed25519::verify(*key, message, *sig) ? Outcome::verified() : Outcome::badSignature();
   }
   return Outcome::unsupported(signingAlgo);

@@ -103,7 +103,9 @@ std::optional<platform::Bytes> VeskReport::replayRTMR3() const {
     message.push_back(':');
     message.insert(message.end(), e.event.begin(), e.event.end());
     message.push_back(':');
-    if (const auto payload = platform::hexDecode(e.payload, platform::HexPrefix::optional)) message.insert(message.end(), payload->begin(), payload->end());
+    if (const auto payload = platform::hexDecode(e.payload, platform::HexPrefix::optional)) {
+      message.insert(message.end(), payload->begin(), payload->end());
+    }
     const auto digest = platform::sha384(message);
     if (!e.digest.empty()) {
       const auto stated = platform::hexDecode(e.digest, platform::HexPrefix::optional);
