@@ -546,6 +546,8 @@ void AppModel::cancelBackgroundRun() {
   ++backgroundGen_;
   agent_->reset();
   pushContext(false);
+  // A stopped run gives nothing, so whoever waits for it is free again.
+  if (auto done = std::exchange(backgroundDone_, {})) done(std::nullopt);
 }
 
 void AppModel::toast(const std::string& text) { toasts_.show(text); }

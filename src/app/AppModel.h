@@ -19,6 +19,7 @@
 #include "core/tools/RecipientTable.h"
 #include "platform/Date.h"
 #include "platform/MainExecutor.h"
+#include "platform/TaskGroup.h"
 #include "platform/UserDefaults.h"
 #endif
 
@@ -106,6 +107,14 @@ class AppModel : public QObject {
     double red = 0, green = 0, blue = 0, opacity = 1;
   };
 
+  // What a background (automation) run gives back: the chat it made, its finished reply and whether
+  // that reply waits for the user's approval.
+  struct BackgroundReply {
+    std::string chatID;
+    core::Message reply;
+    bool needsApproval = false;
+  };
+
   // What the model is built with; the agent and the user defaults are required. The references must
   // outlive the model, and the main executor every approval operation the model wrapped.
   struct Services {
@@ -189,6 +198,33 @@ class AppModel : public QObject {
   bool ownsChatsFile() const { return lock_ && lock_->held(); }
   core::Agent& agent() const { return *agent_; }
   model::ModelStore* models() const { return models_; }
+
+  // ---- replies ----
+  // Changes a reply message for one event of its stream.
+  static void fold(const core::AgentEvent& event, core::Message& message);
+  // Whether a finished reply offers something the user still has to approve.
+  static bool needsApproval(const core::Message& message);
+  // A reply as one line of at most `max` characters, without Markdown marks.
+  static std::string preview(const core::Message& message, std::size_t max);
+
+  // ---- automations ----
+  // True when a background run may start now: nothing else runs, no approval is open, the user has a
+  // name, the last send was at least 30 seconds ago and a model can answer.
+  bool canRunInBackground() const;
+  // Runs `prompt` as a new chat titled `title` without touching the open thread; `done` gets the
+  // result on the main thread, or none when the run could not start, was stopped or said nothing.
+  void runInBackground(const std::string& prompt, const std::string& title,
+                       std::function<void(std::optional<BackgroundReply>)> done);
+  // Records a finished run on the automation of that name (none: nothing happens) and saves.
+  void recordRun(const std::string& name, const std::string& chat, const core::Message& reply, bool needsApproval,
+                 platform::Date at);
+  // Switches an automation on (counting its schedule from now) or off.
+  Q_INVOKABLE void toggleAutomation(const QString& name);
+  // The memory editor's save: stores the notes and, only when they were written, hands them to the
+  // assistant and says so; a failed write has already been reported by the store.
+  Q_INVOKABLE bool saveMemory(const QString& text);
+  // When the user last sent a message; background runs wait 30 seconds after it.
+  void setLastSend(std::optional<platform::Date> at) { lastSend_ = at; }
 
   // ---- queries ----
   std::vector<std::string> memory() const;
@@ -339,6 +375,11 @@ class AppModel : public QObject {
   std::optional<BatchFile> batchFile_;
   std::unique_ptr<core::EventStream<core::AgentEvent>> backgroundTask_;
   long long backgroundGen_ = 0;
+  std::function<void(std::optional<BackgroundReply>)> backgroundDone_;
+  std::optional<platform::Date> lastSend_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // jobs posted to the main executor check it
+  // The threads of background runs; stopped and joined before the agent they call goes.
+  platform::TaskGroup backgroundThreads_;
   std::string lastTitle_;
 
   std::unique_ptr<ChatsFileLock> lock_;

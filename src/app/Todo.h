@@ -32,7 +32,22 @@ struct Todo {
                       core::field("ask", &Todo::ask),     core::field("event", &Todo::event),
                       core::field("done", &Todo::done)};
   }
-  BRISEL_LISTED_RECORD(Todo)
+  bool operator==(const Todo& o) const { return core::fieldsEqual(*this, o); }
+  friend void to_json(core::Json& j, const Todo& v) { core::writeFields(j, v); }
+  // A "route" text that names no page (one of a later version, say) reads as no route rather than
+  // losing the whole to-do; any other type still fails.
+  friend void from_json(const core::Json& j, Todo& v) {
+    if (j.is_object()) {
+      const auto route = j.find("route");
+      if (route != j.end() && route->is_string() && !routeFromRawValue(route->get<std::string>())) {
+        core::Json known = j;
+        known.erase("route");
+        core::readFields(known, v);
+        return;
+      }
+    }
+    core::readFields(j, v);
+  }
 };
 
 }  // namespace brisel::app

@@ -48,7 +48,17 @@ class FakeMemory : public MemoryNotes {
  public:
   std::vector<std::string> items() const override { return notes; }
   void dropDemoSeed() override { ++drops; }
+  bool append(const std::string& note) override {
+    notes.push_back(note);
+    return writes;
+  }
+  bool save(const std::string& text) override {
+    saved.push_back(text);
+    return writes;
+  }
   std::vector<std::string> notes;
+  std::vector<std::string> saved;
+  bool writes = true;  // whether saving succeeds
   int drops = 0;
 };
 

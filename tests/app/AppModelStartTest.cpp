@@ -144,7 +144,7 @@ TEST_F(AppModelTest, ADamagedFileKeepsEveryGoodRecordAndTheOriginalAside) {
   EXPECT_EQ(model->conversations()[2].project, std::nullopt);
   EXPECT_EQ(model->projectList().size(), 1u);
   EXPECT_EQ(model->automations().size(), 2u);
-  EXPECT_EQ(model->todos().size(), 1u);
+  EXPECT_EQ(model->todos().size(), 2u);  // a page name that names no page only loses the route
   EXPECT_EQ(model->costsOff(), std::set<std::string>{"Ops/Hosting"});
 
   const auto aside = asideFiles();
@@ -156,7 +156,7 @@ TEST_F(AppModelTest, ADamagedFileKeepsEveryGoodRecordAndTheOriginalAside) {
   EXPECT_EQ(saved["automations"].size(), 2u);
   // Every record left out is in the log, with where it was.
   const auto log = capture.text();
-  for (const char* where : {"conversations[1]", "projects[1]", "automations[1]", "todos[0]", "projectMD[Shop]",
+  for (const char* where : {"conversations[1]", "projects[1]", "automations[1]", "projectMD[Shop]",
                             "costsOff[1]"}) {
     EXPECT_NE(log.find(where), std::string::npos) << where;
   }

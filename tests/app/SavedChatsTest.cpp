@@ -71,10 +71,11 @@ TEST(SavedChats, ABadRecordLosesOnlyItself) {
   ASSERT_EQ(chats.automations.size(), 2u);
   EXPECT_EQ(chats.automations[0].name, "Morning brief");
   EXPECT_EQ(chats.automations[1].name, "Weekly review");
-  ASSERT_EQ(chats.todos.size(), 1u);  // "Home" names no page: raw values are case-sensitive
-  EXPECT_EQ(chats.todos[0].route, Route::wallets);
+  ASSERT_EQ(chats.todos.size(), 2u);
+  EXPECT_EQ(chats.todos[0].route, std::nullopt);  // "Home" names no page (raw values are case-sensitive): no route
+  EXPECT_EQ(chats.todos[1].route, Route::wallets);
   EXPECT_EQ(chats.costsOff, std::vector<std::string>{"Ops/Hosting"});
-  EXPECT_EQ(reading.problems.size(), 6u);
+  EXPECT_EQ(reading.problems.size(), 5u);
   EXPECT_EQ(reading.unreadableProjectNames, std::set<std::string>{"Broken shop"});
   EXPECT_FALSE(reading.projectNamesUnknown);
 }
