@@ -48,6 +48,7 @@ class FakeMemory : public MemoryNotes {
  public:
   std::vector<std::string> items() const override { return notes; }
   void dropDemoSeed() override { ++drops; }
+  void append(const std::string& note) override { notes.push_back(note); }
   std::vector<std::string> notes;
   int drops = 0;
 };
