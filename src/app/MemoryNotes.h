@@ -14,8 +14,8 @@ class MemoryNotes {
   virtual std::vector<std::string> items() const = 0;
   // Removes the sample notes that early versions put into a new memory file, and saves the rest.
   virtual void dropDemoSeed() = 0;
-  // Adds a note at the end and saves.
-  virtual void append(const std::string& note) = 0;
+  // Adds a note at the end and saves. False when the file could not be written.
+  virtual bool append(const std::string& note) = 0;
 };
 
 }  // namespace brisel::app

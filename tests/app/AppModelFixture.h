@@ -48,7 +48,10 @@ class FakeMemory : public MemoryNotes {
  public:
   std::vector<std::string> items() const override { return notes; }
   void dropDemoSeed() override { ++drops; }
-  void append(const std::string& note) override { notes.push_back(note); }
+  bool append(const std::string& note) override {
+    notes.push_back(note);
+    return true;
+  }
   std::vector<std::string> notes;
   int drops = 0;
 };
