@@ -242,6 +242,18 @@ TEST_F(SendPipeline, ASendRightAfterStopOwnsTheThread) {
   EXPECT_EQ(model->messages().size(), 4u);
 }
 
+TEST_F(SendPipeline, AModelClosedMidReplyDropsWhatArrivesLater) {
+  auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::text("Hel"), AgentEvent::text("lo")}, 1);
+  auto model = start(agent);
+  model->send("one");
+  model->react("Why?", "Because.");
+  ASSERT_TRUE(main.waitForJob(20s));  // the first event is on its way to the main loop
+  model.reset();                      // joins the reply's thread
+  main.drain();                       // the event and the delayed reaction find no model
+  delays.fire();
+  main.drain();
+}
+
 TEST_F(SendPipeline, BatchFromASpreadsheet) {
   auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::text("Which network do you want?")});
   auto model = start(agent);
