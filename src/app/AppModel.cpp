@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 #include <stdexcept>
 
 namespace brisel::app {
@@ -87,6 +88,10 @@ AppModel::AppModel(Services services, QObject* parent)
       dataFolder_(std::move(services.dataFolder)),
       agent_(std::move(services.agent)),
       persist_(services.persist),
+      multisend_(std::move(services.multisend)),
+      after_(std::move(services.after)),
+      links_(std::move(services.links)),
+      makeBackgroundAgent_(std::move(services.backgroundAgent)),
       conversationList_(new ConversationListModel(this)) {
   if (!agent_ || !defaults_) throw std::invalid_argument("AppModel needs an agent and user defaults.");
   if (persist_) {
@@ -114,8 +119,10 @@ AppModel::AppModel(Services services, QObject* parent)
 }
 
 AppModel::~AppModel() {
+  life_.reset();
   cancelReply();
-  if (backgroundTask_) backgroundTask_->cancel();
+  backgroundTask_.reset();  // joined before the agent it runs on can go
+  tasks_.requestStop();  // delays still waiting end now; the group joins them as it goes
   // The writer's destructor writes what is still pending.
 }
 
@@ -544,10 +551,15 @@ void AppModel::cancelBackgroundRun() {
   backgroundTask_->cancel();
   backgroundTask_.reset();
   ++backgroundGen_;
-  agent_->reset();
-  pushContext(false);
-  // A stopped run gives nothing, so whoever waits for it is free again.
-  if (auto done = std::exchange(backgroundDone_, {})) done(std::nullopt);
+  // A run on the shared agent left its history and context there: the open chat's come back.
+  if (backgroundAgent_ == agent_) {
+    agent_->reset();
+    pushContext(false);
+  }
+  backgroundAgent_.reset();
+  if (auto done = std::exchange(backgroundDone_, nullptr)) {
+    main_.post([done = std::move(done)] { done(std::nullopt); });
+  }
 }
 
 void AppModel::toast(const std::string& text) { toasts_.show(text); }

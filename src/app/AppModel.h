@@ -17,6 +17,7 @@
 #include "core/records/Conversation.h"
 #include "core/records/Message.h"
 #include "core/tools/RecipientTable.h"
+#include "core/tools/ToolOutcome.h"
 #include "platform/Date.h"
 #include "platform/MainExecutor.h"
 #include "platform/TaskGroup.h"
@@ -28,6 +29,7 @@
 #include <QStringList>
 
 #ifndef Q_MOC_RUN
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -107,13 +109,27 @@ class AppModel : public QObject {
     double red = 0, green = 0, blue = 0, opacity = 1;
   };
 
-  // What a background (automation) run gives back: the chat it made, its finished reply and whether
-  // that reply waits for the user's approval.
+  // Where "Add funds" is headed while its sheet is up.
+  enum class FundGoal { wallet, hyperliquid };
+
+  // The result of a finished background run: the chat it filed, its reply, and whether that reply
+  // still waits for the user's approval.
   struct BackgroundReply {
     std::string chatID;
     core::Message reply;
     bool needsApproval = false;
+    bool operator==(const BackgroundReply&) const = default;
   };
+
+  // Plans a batch send from tool arguments ({"symbol", "recipients", "chain"?}), the file's name and
+  // whether the rows were read from a picture. Runs on a worker thread; throws with the user's
+  // sentence when the plan cannot be made.
+  using Multisend = std::function<core::ToolOutcome(const std::string& arguments, const std::string& source, bool fromPicture)>;
+  // Runs `job` on the main executor once `delay` has passed (or sooner, when the model goes away).
+  using After = std::function<void(std::chrono::milliseconds delay, std::function<void()> job)>;
+  // Follows an in-app link that a page owns ("batch:…", "earn-deposit:…", "agent-swap:…"); false
+  // when nothing here knows it.
+  using LinkHandler = std::function<bool(const std::string& link)>;
 
   // What the model is built with; the agent and the user defaults are required. The references must
   // outlive the model, and the main executor every approval operation the model wrapped.
@@ -129,6 +145,10 @@ class AppModel : public QObject {
     std::optional<std::filesystem::path> dataFolder = {};  // Application Support/Brisel when none
     bool persist = true;  // reads and writes the user's data and starts background work
     ChatsWriter::FileWriter writeFile = {};        // how the chats file is put on disk; atomic when empty
+    Multisend multisend = {};                      // the assistant's batch planner; none refuses batches
+    After after = {};                              // delayed main-loop jobs; a timer thread of the model's when empty
+    LinkHandler links = {};                        // links of pages that this model does not own
+    std::function<std::shared_ptr<core::Agent>()> backgroundAgent = {};  // a fresh agent for each background run
   };
 
   // Data version of the chats file that this build writes; older ones are migrated at start-up.
@@ -199,22 +219,7 @@ class AppModel : public QObject {
   core::Agent& agent() const { return *agent_; }
   model::ModelStore* models() const { return models_; }
 
-  // ---- replies ----
-  // Changes a reply message for one event of its stream.
-  static void fold(const core::AgentEvent& event, core::Message& message);
-  // Whether a finished reply offers something the user still has to approve.
-  static bool needsApproval(const core::Message& message);
-  // A reply as one line of at most `max` characters, without Markdown marks.
-  static std::string preview(const core::Message& message, std::size_t max);
-
   // ---- automations ----
-  // True when a background run may start now: nothing else runs, no approval is open, the user has a
-  // name, the last send was at least 30 seconds ago and a model can answer.
-  bool canRunInBackground() const;
-  // Runs `prompt` as a new chat titled `title` without touching the open thread; `done` gets the
-  // result on the main thread, or none when the run could not start, was stopped or said nothing.
-  void runInBackground(const std::string& prompt, const std::string& title,
-                       std::function<void(std::optional<BackgroundReply>)> done);
   // Records a finished run on the automation of that name (none: nothing happens) and saves.
   void recordRun(const std::string& name, const std::string& chat, const core::Message& reply, bool needsApproval,
                  platform::Date at);
@@ -224,7 +229,7 @@ class AppModel : public QObject {
   // assistant and says so; a failed write has already been reported by the store.
   Q_INVOKABLE bool saveMemory(const QString& text);
   // When the user last sent a message; background runs wait 30 seconds after it.
-  void setLastSend(std::optional<platform::Date> at) { lastSend_ = at; }
+  void setLastSend(std::optional<platform::Date> at) { lastSendAt_ = at; }
 
   // ---- queries ----
   std::vector<std::string> memory() const;
@@ -254,6 +259,65 @@ class AppModel : public QObject {
   void flushAtQuit();
   // The chats file; none when there is no data folder.
   std::optional<std::filesystem::path> chatsFile() const;
+
+  // ---- replies: pure rules ----
+  // Changes `message` for one reply event.
+  static void fold(const core::AgentEvent& event, core::Message& message);
+  // Whether a finished reply still offers a money move for the user to approve.
+  static bool needsApproval(const core::Message& message);
+  // The reply as one line of at most `max` characters (graphemes), Markdown marks removed.
+  static std::string preview(const core::Message& message, std::size_t max);
+  // Whether a connected website asked for the approval (judged by its kind).
+  static bool fromSite(const core::Approval& approval);
+  // The prompt for a question about an attached file whose text was read.
+  static std::string prompt(const std::string& text, const core::Attachment& attachment, const std::string& fileText);
+  // The whole reply about an attached file whose text could not be read.
+  static std::string unreadable(const core::Attachment& attachment);
+  // Whether the assistant's message asked which network to use.
+  static bool asksNetwork(const std::optional<core::Message>& message);
+  // Whether the user's text is a short answer that names one network.
+  static bool answersNetwork(const std::string& text);
+  // The reply that introduces a batch send read from a file, from the planner's outcome.
+  static std::string batchReply(const core::ToolOutcome& outcome, const std::string& file);
+
+  // ---- sending ----
+  // Sends the user's text, with an optional attached file, and streams the reply into the thread.
+  void send(const std::string& text, std::optional<core::Attachment> attachment = std::nullopt);
+  // Shows the chat page, then sends the text.
+  void ask(const std::string& text);
+  // Ends the running reply; it is still settled, committed and saved.
+  void stop();
+  // Adds a fixed exchange to the thread (the reply 0.45 s later, as a note), or a toast elsewhere.
+  void react(const std::string& userLine, const std::string& reply);
+  Q_INVOKABLE void sendText(const QString& text) { send(text.toStdString()); }
+  Q_INVOKABLE void stopReply() { stop(); }
+
+  // ---- actions and approvals ----
+  // Performs a button under a reply.
+  void run(const core::Action& action);
+  // Records a performed approval: closes the review, counts it, consumes its buttons and confirms.
+  void approved(const core::Approval& approval, const std::optional<std::string>& hash);
+  const std::optional<FundGoal>& fundGoal() const { return fundGoal_; }
+  void setFundGoal(std::optional<FundGoal> goal);
+
+  // ---- background replies ----
+  bool canRunInBackground() const;
+  // Runs `prompt` off screen and files its reply as a new chat; `done` gets none when the run could
+  // not start or was cancelled. Called on the main thread; `done` runs there.
+  void runInBackground(const std::string& prompt, const std::string& title,
+                       std::function<void(std::optional<BackgroundReply>)> done);
+  bool backgroundRunning() const { return backgroundTask_ != nullptr; }
+  const std::optional<platform::Date>& lastSendAt() const { return lastSendAt_; }
+
+  // ---- workspace ----
+  void openProject(const std::string& name);
+  void addProject(const std::string& name, const std::string& templateName, double budget);
+  double burn(const Project& project) const;
+  void toggleCost(const Project& project, const Project::Cost& cost);
+  std::string instructions(const Project& project) const;
+  void toggleTodo(std::int64_t id);
+  void openTodo(const Todo& todo);
+  void addAutomation(const Automation& automation);
 
   // ---- navigation and conversations ----
   void open(Route route, std::optional<std::string> tab = std::nullopt);
@@ -318,6 +382,7 @@ class AppModel : public QObject {
   void tabRequestChanged();
   void batchFileChanged();
   void currentTitleChanged();
+  void fundGoalChanged();
 
  private:
   struct SigningMarkers {
@@ -330,6 +395,15 @@ class AppModel : public QObject {
   void cancelReply();
   platform::Date now() const;
   void emitTitleIfChanged();
+  // Reply plumbing: events and the end of a stream reach the main loop through these.
+  void apply(const core::AgentEvent& event, const platform::Uuid& id);
+  void finishReply(const platform::Uuid& id, long long generation);
+  core::AgentEventSink replySink(const platform::Uuid& id);
+  std::function<void()> replyEnd(const platform::Uuid& id, long long generation);
+  core::EventStream<core::AgentEvent> batchFromFile(const std::string& text, const BatchFile& file,
+                                                    const platform::Uuid& id, long long generation);
+  void postLater(std::chrono::milliseconds delay, std::function<void()> job);
+  void consume(const core::Approval& approval);
 
   platform::MainExecutor& main_;
   std::shared_ptr<platform::UserDefaults> defaults_;
@@ -364,6 +438,9 @@ class AppModel : public QObject {
   bool drawerOpen_ = false;
   bool pictureInChat_ = false;
   std::shared_ptr<core::Agent> agent_;
+  // The threads of replies, background runs and delays; declared before the streams that run on it,
+  // so it outlives them.
+  platform::TaskGroup tasks_;
   std::unique_ptr<core::EventStream<core::AgentEvent>> replyTask_;
   long long replyGen_ = 0;
   std::optional<std::string> pushedName_;
@@ -375,12 +452,17 @@ class AppModel : public QObject {
   std::optional<BatchFile> batchFile_;
   std::unique_ptr<core::EventStream<core::AgentEvent>> backgroundTask_;
   long long backgroundGen_ = 0;
+  std::shared_ptr<core::Agent> backgroundAgent_;  // the agent of the running background run
   std::function<void(std::optional<BackgroundReply>)> backgroundDone_;
-  std::optional<platform::Date> lastSend_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // jobs posted to the main executor check it
-  // The threads of background runs; stopped and joined before the agent they call goes.
-  platform::TaskGroup backgroundThreads_;
   std::string lastTitle_;
+  std::optional<platform::Date> lastSendAt_;
+  std::optional<FundGoal> fundGoal_;
+  Multisend multisend_;
+  After after_;
+  LinkHandler links_;
+  std::function<std::shared_ptr<core::Agent>()> makeBackgroundAgent_;
+  // Jobs posted to the main loop hold this weakly: a job that outlives the model does nothing.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 
   std::unique_ptr<ChatsFileLock> lock_;
   std::unique_ptr<ChatsWriter> writer_;

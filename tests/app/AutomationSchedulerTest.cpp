@@ -203,16 +203,16 @@ TEST_F(AutomationSchedulerTest, TiesRunInListOrderAndBlankPromptsNever) {
   EXPECT_TRUE(model->automations()[0].thread.empty());
 }
 
-TEST_F(AutomationSchedulerTest, WaitsWhileTheModelIsBusyAndRetriesAfterANoResult) {
+TEST_F(AutomationSchedulerTest, ARunThatSaysNothingIsStillFiledAndNotRepeated) {
   const Date t0 = wakeups.now;
   auto model = start({automation("Quiet", "In 1 minute", "silent", t0)});
   advance(62);
-  // A run without a reply leaves no trace and stays due.
+  // An assistant that says nothing still gives a reply (empty), which is filed and recorded.
   EXPECT_EQ(echo->seen().size(), 1u);
-  EXPECT_TRUE(model->automations()[0].thread.empty());
-  EXPECT_TRUE(notes.ran.empty());
+  ASSERT_EQ(model->automations()[0].thread.size(), 1u);
+  EXPECT_TRUE(model->automations()[0].thread[0].text.starts_with("Ran at ")) << model->automations()[0].thread[0].text;
   advance(10);
-  EXPECT_EQ(echo->seen().size(), 3u);  // retried every 5 seconds while overdue
+  EXPECT_EQ(echo->seen().size(), 1u);
 }
 
 TEST_F(AutomationSchedulerTest, WaitsThirtySecondsAfterTheUsersLastSend) {
