@@ -44,6 +44,7 @@ Rectangle {
     }
 
     ToastHost {
+        objectName: "pageToasts"
         center: root.toasts
         place: ToastHost.Page
         bottomInset: root.forcePhone ? 96 : 28

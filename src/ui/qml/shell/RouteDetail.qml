@@ -6,10 +6,12 @@ import Brisel
 Rectangle {
     id: detail
     property AppModel model
+    // The page shown now.
+    readonly property Item page: loader.item
     color: Theme.bg
 
     Loader {
-        id: page
+        id: loader
         anchors.fill: parent
         sourceComponent: empty
         // A route change rebuilds the page.
@@ -18,7 +20,7 @@ Rectangle {
     }
     Component {
         id: empty
-        EmptyPage { route: page.route }
+        EmptyPage { route: loader.route }
     }
 
     Connections {

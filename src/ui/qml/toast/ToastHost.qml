@@ -14,10 +14,8 @@ Item {
     // The toast's id while it shows here; a new id builds a new view with a fresh mark and bar.
     readonly property string shownId: showing ? center.toastId : ""
 
-    anchors.left: parent ? parent.left : undefined
-    anchors.right: parent ? parent.right : undefined
-    anchors.bottom: parent ? parent.bottom : undefined
-    height: 0
+    // Covers its container (taking no input itself) so that the toast lies inside its bounds.
+    anchors.fill: parent
 
     Repeater {
         model: host.shownId ? [host.shownId] : []
@@ -31,7 +29,7 @@ Item {
             reduceMotion: host.reduceMotion
             band: host.width - 32
             anchors.horizontalCenter: parent.horizontalCenter
-            y: -host.bottomInset - implicitHeight
+            y: host.height - host.bottomInset - implicitHeight
             opacity: 1
             transformOrigin: Item.Bottom
             NumberAnimation on opacity { from: 0; to: 1; duration: Motion.duration(0.42) }

@@ -6,6 +6,7 @@ import Brisel
 // runs out over the toast's time. A tap anywhere in its band dismisses it.
 Item {
     id: view
+    objectName: "toastView"
     property ToastCenter center
     property string kind: "success"
     property string text
@@ -40,6 +41,7 @@ Item {
 
     Rectangle {
         id: pill
+        objectName: "toastPill"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(row.implicitWidth + 10 + 16, view.width)
         height: row.implicitHeight + 18
@@ -105,7 +107,11 @@ Item {
         }
     }
 
-    TapHandler { onTapped: if (view.center) view.center.dismiss() }
+    MouseArea {
+        anchors.fill: parent
+        objectName: "toastTapArea"
+        onClicked: if (view.center) view.center.dismiss()
+    }
 
     Accessible.role: Accessible.StaticText
     Accessible.name: text
