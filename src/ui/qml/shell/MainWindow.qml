@@ -10,6 +10,7 @@ ApplicationWindow {
     property ToastCenter toasts
     readonly property bool ready: model !== null
 
+    visible: true
     width: 1320
     height: 822
     minimumWidth: 820
