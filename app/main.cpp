@@ -7,9 +7,8 @@
 #include "app/QuitSignals.h"
 #include "app/ToastCenter.h"
 #include "model/engine/LocalAgent.h"
-#include "model/store/ModelStore.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
+#include "services/DataFolderLock.h"
+#include "services/Services.h"
 #include "ui/Fonts.h"
 
 #include <QElapsedTimer>
@@ -66,12 +65,20 @@ int main(int argc, char** argv) {
 
   brisel::app::QtMainExecutor main(application);
   brisel::app::QuitSignals quitSignals;
-  auto defaults = std::make_shared<brisel::platform::UserDefaults>(brisel::platform::paths::configuration() / "defaults.json");
-  brisel::model::ModelStore models(main);
-  auto agent = std::make_shared<brisel::model::LocalAgent>(&models);
+  std::unique_ptr<brisel::services::Services> services;
+  try {
+    services = std::make_unique<brisel::services::Services>(main, brisel::services::Services::Options{});
+  } catch (const brisel::services::DataFolderLock::Busy& busy) {
+    std::fprintf(stderr, "brisel: %s\n", busy.what());
+    return 1;
+  }
+  // The services own the user defaults and outlive the model; the model only borrows them.
+  std::shared_ptr<brisel::platform::UserDefaults> defaults(std::shared_ptr<void>(), &services->defaults());
+  auto agent = std::make_shared<brisel::model::LocalAgent>(services->modelStore(), services->modelFactory());
   NoMemoryNotes memory;
   brisel::app::ToastCenter toasts;
-  brisel::app::AppModel model(brisel::app::AppModel::Services{main, agent, defaults, memory, toasts, &models});
+  brisel::app::AppModel model(
+      brisel::app::AppModel::Services{main, agent, defaults, memory, toasts, &services->modelStore()});
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -19,6 +19,11 @@ Rectangle {
                 }
             }
         }
-        Component.onCompleted: flickable.contentY = (flickable.contentHeight - height) / 3
+    }
+    // Once the rows are laid out, scroll a third of the way down.
+    Timer {
+        interval: 50
+        running: true
+        onTriggered: scroll.flickable.contentY = (scroll.flickable.contentHeight - scroll.height) / 3
     }
 }
