@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/ConversationListModel.h"
+#include "app/ToastCenter.h"
 
 #include <QtQml/qqml.h>
 
@@ -11,6 +12,7 @@ void registerQmlTypes() {
   qmlRegisterUncreatableType<AppModel>("Brisel", 1, 0, "AppModel", "The app model is made by the application.");
   qmlRegisterUncreatableType<ConversationListModel>("Brisel", 1, 0, "ConversationListModel",
                                                     "The conversation list belongs to the app model.");
+  qmlRegisterUncreatableType<ToastCenter>("Brisel", 1, 0, "ToastCenter", "The toast center is made by the application.");
 }
 
 }  // namespace brisel::app

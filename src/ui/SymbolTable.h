@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace brisel::ui {
+
+// The platform symbol names the views use, each with the Material Symbols Rounded glyph drawn in its
+// place (the glyph's ligature name) and whether the filled face draws it.
+struct SymbolGlyph {
+  std::string_view symbol;
+  std::string_view glyph;
+  bool filled = false;
+};
+
+inline constexpr std::array<SymbolGlyph, 17> symbolTable{{
+    // page symbols
+    {"plus", "add"},
+    {"folder", "folder"},
+    {"bolt", "bolt"},
+    {"chart.bar.xaxis", "bar_chart"},
+    {"leaf", "eco"},
+    {"dollarsign.square", "attach_money"},
+    {"safari", "explore"},
+    {"calendar", "calendar_month"},
+    {"wallet.bifold", "account_balance_wallet"},
+    {"puzzlepiece.extension", "extension"},
+    {"doc", "description"},
+    {"gearshape", "settings"},
+    // toast marks
+    {"checkmark", "check", true},
+    {"doc.on.doc.fill", "content_copy", true},
+    {"exclamationmark", "priority_high", true},
+    // the picture that stands in for one that is missing
+    {"questionmark.square.dashed", "help_center"},
+    {"sidebar.left", "side_navigation"},
+}};
+
+std::optional<SymbolGlyph> glyphFor(std::string_view symbol);
+
+}  // namespace brisel::ui

@@ -1,0 +1,78 @@
+#include "ui/UiHelpers.h"
+
+#include "app/LineChartGeometry.h"
+#include "app/Route.h"
+#include "app/ScrollThumb.h"
+#include "ui/SymbolTable.h"
+
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlinfo.h>
+
+namespace brisel::ui {
+
+namespace {
+
+std::optional<app::Route> route(const QString& name) { return app::routeFromRawValue(name.toStdString()); }
+
+QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
+
+}  // namespace
+
+QString UiHelpers::glyph(const QString& symbol) const {
+  const auto entry = glyphFor(symbol.toStdString());
+  if (!entry) {
+    qmlWarning(this) << "No glyph for the symbol \"" << symbol << "\"";
+    return QString();
+  }
+  return text(entry->glyph);
+}
+
+bool UiHelpers::filled(const QString& symbol) const {
+  const auto entry = glyphFor(symbol.toStdString());
+  return entry && entry->filled;
+}
+
+QVariantList UiHelpers::chartPoints(const QVariantList& values, double width, double height) const {
+  std::vector<double> series;
+  series.reserve(static_cast<std::size_t>(values.size()));
+  for (const auto& value : values) series.push_back(value.toDouble());
+  QVariantList out;
+  for (const auto& point : app::lineChartPoints(series, width, height)) out.push_back(QPointF(point.x, point.y));
+  return out;
+}
+
+QVariantList UiHelpers::chartArea(const QVariantList& values, double width, double height) const {
+  QVariantList points = chartPoints(values, width, height);
+  if (points.isEmpty()) return points;
+  points.prepend(QPointF(points.front().toPointF().x(), height));
+  points.append(QPointF(points.back().toPointF().x(), height));
+  points.append(points.front());
+  return points;
+}
+
+QVariantMap UiHelpers::scrollThumb(double offset, double content, double view) const {
+  const auto thumb = app::scrollThumb(offset, content, view);
+  return {{"top", thumb.top}, {"length", thumb.length}, {"scrollable", app::scrollable(content, view)}};
+}
+
+QString UiHelpers::routeTitle(const QString& name) const {
+  const auto found = route(name);
+  return found ? text(app::title(*found)) : QString();
+}
+
+QString UiHelpers::routeSymbol(const QString& name) const {
+  const auto found = route(name);
+  return found ? text(app::symbol(*found)) : QString();
+}
+
+QStringList UiHelpers::goRoutes() const {
+  // Nine at most: each takes one digit as its shortcut.
+  return {"home", "projects", "automations", "trade", "earn", "payments", "explore", "calendar", "wallets"};
+}
+
+bool UiHelpers::keepsFocus(const QString& name) const {
+  const auto found = route(name);
+  return found && (*found == app::Route::home || *found == app::Route::projects || *found == app::Route::automations);
+}
+
+}  // namespace brisel::ui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace brisel::ui {
+
+// The few answers the views need from C++: the glyph of each symbol name, the points of a line
+// chart, and the names and titles of the pages. QML binds to these and computes nothing itself.
+class UiHelpers : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(Ui)
+  QML_SINGLETON
+
+ public:
+  explicit UiHelpers(QObject* parent = nullptr) : QObject(parent) {}
+
+  // The ligature text of a symbol's glyph; a name without one is reported as a QML warning and draws
+  // nothing, so a view that names a new symbol fails its test until the table has it.
+  Q_INVOKABLE QString glyph(const QString& symbol) const;
+  // Whether the symbol is drawn from the filled face.
+  Q_INVOKABLE bool filled(const QString& symbol) const;
+  // The points of a sparkline of `values` in a `width` by `height` chart.
+  Q_INVOKABLE QVariantList chartPoints(const QVariantList& values, double width, double height) const;
+  // The outline of the area under that line: down from the first point's foot, through the points,
+  // and back down to the bottom edge; empty for no values.
+  Q_INVOKABLE QVariantList chartArea(const QVariantList& values, double width, double height) const;
+  // The thin scroller's thumb: {top, length, scrollable}.
+  Q_INVOKABLE QVariantMap scrollThumb(double offset, double content, double view) const;
+  // A page's title and symbol from its route name; empty for a name that is no page.
+  Q_INVOKABLE QString routeTitle(const QString& route) const;
+  Q_INVOKABLE QString routeSymbol(const QString& route) const;
+  // The pages of the "Go" menu, in order (each gets the digit of its place).
+  Q_INVOKABLE QStringList goRoutes() const;
+  // Pages that hold the chat composer and so keep the keyboard focus when shown.
+  Q_INVOKABLE bool keepsFocus(const QString& route) const;
+};
+
+}  // namespace brisel::ui

@@ -1,0 +1,164 @@
+// Renders every view of the window in its named states, offscreen, into PNG files:
+//   brisel_gallery OUT_DIR
+// Exits non-zero when a view fails to load or any QML warning is printed.
+
+#include "app/AppModel.h"
+#include "app/MemoryNotes.h"
+#include "app/QmlTypes.h"
+#include "app/QtMainExecutor.h"
+#include "app/ToastCenter.h"
+#include "platform/UserDefaults.h"
+#include "ui/Fonts.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(BriselPlugin)
+
+namespace {
+
+int warnings = 0;
+
+// Any warning from QML, JavaScript or Qt Quick counts; the platform's own notes (a missing runtime
+// folder on a headless machine) do not.
+void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const QString category = QString::fromLatin1(context.category ? context.category : "");
+  const bool fromViews = category == "qml" || category == "js" || category.startsWith("qt.qml") ||
+                         category.startsWith("qt.quick") || message.contains(".qml") || message.contains("qrc:/");
+  if (type != QtDebugMsg && type != QtInfoMsg && fromViews) ++warnings;
+  std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+class SilentAgent final : public brisel::core::Agent {
+ public:
+  void reply(const std::string&, const brisel::core::AgentEventSink&, std::stop_token) override {}
+  void reset() override {}
+  void setContext(const std::string&, const std::vector<std::string>&) override {}
+};
+
+class NoMemory final : public brisel::app::MemoryNotes {
+ public:
+  std::vector<std::string> items() const override { return {}; }
+  void dropDemoSeed() override {}
+};
+
+// Lets the views' animations play out before a picture is taken.
+void settle(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+struct Scene {
+  std::string name;
+  QString source;
+  int width;
+  int height;
+  std::function<void(brisel::app::AppModel&, brisel::app::ToastCenter&)> setUp = {};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: brisel_gallery OUT_DIR\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(onMessage);
+  QGuiApplication application(argc, argv);
+  brisel::ui::registerFonts();
+  brisel::app::registerQmlTypes();
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(out);
+
+  const auto temp = std::filesystem::temp_directory_path() / ("brisel-gallery-" + std::to_string(::getpid()));
+  brisel::app::QtMainExecutor main(application);
+  NoMemory memory;
+  using Kind = brisel::app::Toasts::Kind;
+  using brisel::app::Route;
+
+  const QString root = "qrc:/qt/qml/Brisel/qml/shell/RootView.qml";
+  const auto user = [](brisel::app::AppModel& model, brisel::app::ToastCenter&) { model.setUser("Ada"); };
+  const auto toast = [](std::string text, std::optional<Kind> kind) {
+    return [text, kind](brisel::app::AppModel& model, brisel::app::ToastCenter& toasts) {
+      model.setUser("Ada");
+      toasts.show(text, kind);
+    };
+  };
+  std::vector<Scene> scenes{
+      {"root-wide-home", root, 1320, 822, user},
+      {"root-compact-home", root, 820, 560, user},
+      {"root-welcome", root, 1320, 822},
+      {"root-wide-wallets", root, 1320, 822, [](auto& model, auto&) { model.setUser("Ada"); model.setRoute(Route::wallets); }},
+      {"toast-success", root, 1320, 822, toast("Saved to your projects", std::nullopt)},
+      {"toast-info", root, 1320, 822, toast("Address copied", std::nullopt)},
+      {"toast-error", root, 1320, 822, toast("Couldn't save your changes. Check free space on this device.", std::nullopt)},
+      {"toast-progress", root, 1320, 822, toast("Preparing the swap…", std::nullopt)},
+      {"toast-long-compact", root, 820, 560,
+       toast("Sends on this network are switched off in this build. Pick another network, or ask again once the network is back on.", std::nullopt)},
+      {"toast-in-sheet-page-empty", root, 1320, 822, [](auto& model, auto& toasts) {
+         model.setUser("Ada");
+         toasts.setSheetsOpen(1);
+         toasts.show("Copied", std::nullopt);
+       }},
+      {"tabs-gap22", "qrc:/gallery/TabsScene.qml", 720, 80},
+      {"tabs-gap16", "qrc:/gallery/TabsScene.qml", 560, 80},
+      {"tabs-scrolling", "qrc:/gallery/TabsScene.qml", 380, 80},
+      {"page-kit-wide", "qrc:/gallery/KitScene.qml", 1320, 822},
+      {"page-kit-compact", "qrc:/gallery/KitScene.qml", 820, 760},
+      {"thin-scroll", "qrc:/gallery/ScrollScene.qml", 400, 400},
+  };
+
+  int failures = 0;
+  for (const auto& scene : scenes) {
+    std::filesystem::remove_all(temp);
+    auto defaults = std::make_shared<brisel::platform::UserDefaults>(temp / "defaults.json");
+    // Never fires: a toast stays on screen for its picture.
+    brisel::app::ToastCenter toasts([](auto, auto) {});
+    brisel::app::AppModel model(brisel::app::AppModel::Services{
+        main, std::make_shared<SilentAgent>(), defaults, memory, toasts, nullptr, nullptr, {}, temp, false, {}});
+    if (scene.setUp) scene.setUp(model, toasts);
+
+    QQuickView view;
+    view.engine()->addImportPath("qrc:/qt/qml");
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    if (scene.source == root) {
+      view.setInitialProperties({{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
+    }
+    view.resize(scene.width, scene.height);
+    view.setSource(QUrl(scene.source));
+    if (view.status() != QQuickView::Ready) {
+      for (const auto& error : view.errors()) std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+      std::fprintf(stderr, "gallery: %s did not load\n", scene.name.c_str());
+      ++failures;
+      continue;
+    }
+    view.show();
+    settle(scene.name.starts_with("toast") ? 700 : 450);
+    const QImage image = view.grabWindow();
+    const QString file = out + "/" + QString::fromStdString(scene.name) + ".png";
+    if (image.isNull() || !image.save(file)) {
+      std::fprintf(stderr, "gallery: couldn't save %s\n", qPrintable(file));
+      ++failures;
+    }
+  }
+  std::filesystem::remove_all(temp);
+  if (warnings) std::fprintf(stderr, "gallery: %d QML warning(s)\n", warnings);
+  return failures || warnings ? 1 : 0;
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import Brisel
+
+// The whole content of the window: the welcome while no name is set, otherwise the sidebar column
+// and the page area, with the page's toast host at the bottom.
+Rectangle {
+    id: root
+    property AppModel model
+    property ToastCenter toasts
+    property bool forcePhone: false
+    property bool sidebarShown: true
+    readonly property bool welcome: model !== null && model.user.length === 0
+
+    color: Theme.bg
+    implicitWidth: 820
+    implicitHeight: 560
+
+    NameEntry {
+        anchors.fill: parent
+        visible: root.welcome
+        opacity: visible ? 1 : 0
+        onDone: (name) => root.model.user = name
+    }
+
+    Item {
+        anchors.fill: parent
+        visible: !root.welcome
+        // The sidebar's column: 248 points to start with, between 220 and 300.
+        Rectangle {
+            id: sidebar
+            visible: root.sidebarShown && !root.forcePhone
+            width: visible ? Math.max(220, Math.min(300, 248)) : 0
+            height: parent.height
+            color: Theme.subtle
+            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.border }
+        }
+        RouteDetail {
+            objectName: "routeDetail"
+            x: sidebar.width
+            width: parent.width - sidebar.width
+            height: parent.height
+            model: root.model
+        }
+    }
+
+    ToastHost {
+        objectName: "pageToasts"
+        center: root.toasts
+        place: ToastHost.Page
+        bottomInset: root.forcePhone ? 96 : 28
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import Brisel
+
+// The page area: the one page of the model's route on the page background. Showing a page without
+// the chat composer takes the keyboard focus away from whatever field held it.
+Rectangle {
+    id: detail
+    property AppModel model
+    // The page shown now.
+    readonly property Item page: loader.item
+    color: Theme.bg
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        sourceComponent: empty
+        // A route change rebuilds the page.
+        property string route: detail.model ? detail.model.route : "home"
+        onRouteChanged: { active = false; active = true }
+    }
+    Component {
+        id: empty
+        EmptyPage { route: loader.route }
+    }
+
+    Connections {
+        target: detail.model
+        function onRouteChanged() {
+            if (!Ui.keepsFocus(detail.model.route))
+                Qt.callLater(() => { if (detail.Window.window) detail.Window.window.contentItem.forceActiveFocus() })
+        }
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import Brisel
+
+// Draws the current toast over a page or a sheet, `bottomInset` points above the container's bottom.
+// The page's host stays empty while a sheet is open: the sheet's own host draws the toast then.
+Item {
+    id: host
+    enum Place { Page, Sheet }
+    property ToastCenter center
+    property int place: ToastHost.Page
+    property real bottomInset: 28
+    property bool reduceMotion: false
+    readonly property bool showing: center !== null && center.hasToast && !(place === ToastHost.Page && center.sheetsOpen > 0)
+    // The toast's id while it shows here; a new id builds a new view with a fresh mark and bar.
+    readonly property string shownId: showing ? center.toastId : ""
+
+    // Covers its container (taking no input itself) so that the toast lies inside its bounds.
+    anchors.fill: parent
+
+    Repeater {
+        model: host.shownId ? [host.shownId] : []
+        delegate: ToastView {
+            id: toast
+            required property string modelData
+            center: host.center
+            kind: host.center.kind
+            text: host.center.text
+            seconds: host.center.seconds
+            reduceMotion: host.reduceMotion
+            band: host.width - 32
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: host.height - host.bottomInset - implicitHeight
+            opacity: 1
+            transformOrigin: Item.Bottom
+            NumberAnimation on opacity { from: 0; to: 1; duration: Motion.duration(0.42) }
+            NumberAnimation on scale { from: host.reduceMotion ? 1 : 0.8; to: 1; duration: Motion.duration(0.42); easing.type: Motion.easing(0.72); easing.overshoot: Motion.overshoot(0.72) }
+        }
+    }
+}

@@ -1,0 +1,91 @@
+// Qt Quick tests of the window's views (tst_*.qml), offscreen. Each test file finds an app model
+// (testModel) and a toast center (testToasts) that no timer empties; any QML warning fails the run.
+
+#include "app/AppModel.h"
+#include "app/MemoryNotes.h"
+#include "app/QmlTypes.h"
+#include "app/QtMainExecutor.h"
+#include "app/ToastCenter.h"
+#include "platform/UserDefaults.h"
+#include "ui/Fonts.h"
+
+#include <QCoreApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(BriselPlugin)
+
+namespace {
+
+int warnings = 0;
+QtMessageHandler previous = nullptr;
+
+void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const QString category = QString::fromLatin1(context.category ? context.category : "");
+  if (type != QtDebugMsg && type != QtInfoMsg &&
+      (category == "qml" || category == "js" || category.startsWith("qt.qml") || category.startsWith("qt.quick") ||
+       message.contains(".qml") || message.contains("qrc:/"))) {
+    ++warnings;
+  }
+  previous(type, context, message);
+}
+
+class SilentAgent final : public brisel::core::Agent {
+ public:
+  void reply(const std::string&, const brisel::core::AgentEventSink&, std::stop_token) override {}
+  void reset() override {}
+  void setContext(const std::string&, const std::vector<std::string>&) override {}
+};
+
+class NoMemory final : public brisel::app::MemoryNotes {
+ public:
+  std::vector<std::string> items() const override { return {}; }
+  void dropDemoSeed() override {}
+};
+
+}  // namespace
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    if (!previous) previous = qInstallMessageHandler(onMessage);
+    brisel::ui::registerFonts();
+    brisel::app::registerQmlTypes();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    main_ = std::make_unique<brisel::app::QtMainExecutor>(*QCoreApplication::instance());
+    toasts_ = std::make_unique<brisel::app::ToastCenter>([](auto, auto) {});
+    const std::filesystem::path folder = folder_.path().toStdString();
+    model_ = std::make_unique<brisel::app::AppModel>(brisel::app::AppModel::Services{
+        *main_, std::make_shared<SilentAgent>(), std::make_shared<brisel::platform::UserDefaults>(folder / "defaults.json"),
+        memory_, *toasts_, nullptr, nullptr, {}, folder, false, {}});
+    engine->rootContext()->setContextProperty("testModel", model_.get());
+    engine->rootContext()->setContextProperty("testToasts", toasts_.get());
+  }
+  void cleanupTestCase() {
+    if (warnings) {
+      std::fprintf(stderr, "%d QML warning(s): failing the run\n", warnings);
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+  }
+
+ private:
+  QTemporaryDir folder_;
+  NoMemory memory_;
+  std::unique_ptr<brisel::app::QtMainExecutor> main_;
+  std::unique_ptr<brisel::app::ToastCenter> toasts_;
+  std::unique_ptr<brisel::app::AppModel> model_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)
+
+#include "main.moc"

@@ -1,0 +1,129 @@
+import QtQuick
+import QtTest
+import Brisel
+
+// The window's behaviour that lives in QML: which page a route shows, which toast shows where, and
+// what the menu commands do.
+TestCase {
+    id: test
+    name: "Shell"
+    when: windowShown
+    width: 1320
+    height: 822
+
+    Component {
+        id: rootView
+        RootView { width: 1320; height: 822; model: testModel; toasts: testToasts }
+    }
+    Component {
+        id: mainWindow
+        MainWindow { model: testModel; toasts: testToasts }
+    }
+    Component {
+        id: orphanWindow
+        MainWindow { model: null; toasts: testToasts }
+    }
+
+    function init() {
+        testModel.user = "Ada"
+        testModel.newChat()
+        testToasts.dismiss()
+        testToasts.sheetsOpen = 0
+    }
+
+    function test_welcomeShowsWhileTheNameIsEmpty() {
+        const root = createTemporaryObject(rootView, test)
+        testModel.user = ""
+        verify(root.welcome)
+        testModel.user = "Ada"
+        verify(!root.welcome)
+    }
+
+    function test_eachRouteShowsItsPage_data() {
+        return ["home", "projects", "automations", "trade", "earn", "payments", "explore", "calendar",
+                "wallets", "connectors", "files", "settings"].map(route => ({ tag: route, route: route }))
+    }
+    function test_eachRouteShowsItsPage(data) {
+        const root = createTemporaryObject(rootView, test)
+        const detail = findChild(root, "routeDetail")
+        testModel.route = data.route
+        compare(detail.page.route, data.route)
+        compare(detail.page.title, Ui.routeTitle(data.route))
+        verify(detail.page.title.length > 0)
+    }
+
+    function test_theToastShowsOnThePageUnlessASheetIsOpen() {
+        const root = createTemporaryObject(rootView, test)
+        const host = findChild(root, "pageToasts")
+        verify(!host.showing)
+        testToasts.show("Swap failed", "")
+        verify(host.showing)
+        compare(testToasts.kind, "error")
+        testToasts.sheetOpened()
+        verify(!host.showing)
+        verify(testToasts.hasToast)
+        testToasts.sheetClosed()
+        verify(host.showing)
+    }
+
+    function test_theTapAreaCoversTheBandAndDismisses() {
+        const root = createTemporaryObject(rootView, test)
+        const host = findChild(root, "pageToasts")
+        testToasts.show("Copied", "")
+        compare(testToasts.kind, "info")
+        const view = findChild(host, "toastView")
+        verify(view)
+        // beside the narrow pill, inside its 440-point band
+        // The tap area is the whole band, wider than the short toast's pill.
+        const area = findChild(view, "toastTapArea")
+        compare(area.width, 440)
+        verify(findChild(view, "toastPill").width < 200)
+        area.clicked(null)
+        verify(!testToasts.hasToast)
+        verify(!host.showing)
+    }
+
+    function test_aNewToastIsANewView() {
+        const root = createTemporaryObject(rootView, test)
+        const host = findChild(root, "pageToasts")
+        testToasts.show("First", "")
+        const first = findChild(host, "toastView")
+        testToasts.show("Preparing…", "")
+        const second = findChild(host, "toastView")
+        verify(second !== first)
+        compare(second.kind, "progress")
+    }
+
+    function test_focusChatBoxGoesHomeOnlyFromPagesWithoutTheComposer_data() {
+        return [{ tag: "trade", route: "trade", after: "home" },
+                { tag: "projects", route: "projects", after: "projects" },
+                { tag: "automations", route: "automations", after: "automations" },
+                { tag: "settings", route: "settings", after: "home" }]
+    }
+    function test_focusChatBoxGoesHomeOnlyFromPagesWithoutTheComposer(data) {
+        const window = createTemporaryObject(mainWindow, test)
+        testModel.route = data.route
+        const tick = testModel.focusTick
+        window.focusChatBox()
+        compare(testModel.focusTick, tick + 1)
+        compare(testModel.route, data.after)
+    }
+
+    function test_goMenuOpensPagesAndHomeStartsANewChat() {
+        const window = createTemporaryObject(mainWindow, test)
+        testModel.openPage("wallets")
+        window.go("earn")
+        compare(testModel.route, "earn")
+        window.go("home")
+        compare(testModel.route, "home")
+        compare(testModel.inChat, false)
+        compare(Ui.goRoutes().length, 9)
+    }
+
+    function test_commandsAreOffWithoutAModel() {
+        const window = createTemporaryObject(orphanWindow, test)
+        verify(!window.ready)
+        const window2 = createTemporaryObject(mainWindow, test)
+        verify(window2.ready)
+    }
+}
