@@ -1,7 +1,7 @@
 // The brisel executable: builds what the window needs and shows it.
 
 #include "app/AppModel.h"
-#include "app/MemoryNotes.h"
+#include "app/MemoryStore.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
 #include "app/QuitSignals.h"
@@ -27,12 +27,6 @@ Q_IMPORT_QML_PLUGIN(BriselPlugin)
 namespace {
 
 // The memory notes until their store is part of the app: none.
-class NoMemoryNotes final : public brisel::app::MemoryNotes {
- public:
-  std::vector<std::string> items() const override { return {}; }
-  void dropDemoSeed() override {}
-};
-
 bool hasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
@@ -75,8 +69,8 @@ int main(int argc, char** argv) {
   // The services own the user defaults and outlive the model; the model only borrows them.
   std::shared_ptr<brisel::platform::UserDefaults> defaults(std::shared_ptr<void>(), &services->defaults());
   auto agent = std::make_shared<brisel::model::LocalAgent>(services->modelStore(), services->modelFactory());
-  NoMemoryNotes memory;
   brisel::app::ToastCenter toasts;
+  brisel::app::MemoryStore memory(services->folders().data / "brisel.md", toasts);
   brisel::app::AppModel model(
       brisel::app::AppModel::Services{main, agent, defaults, memory, toasts, &services->modelStore()});
 

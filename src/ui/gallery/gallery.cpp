@@ -55,6 +55,8 @@ class NoMemory final : public brisel::app::MemoryNotes {
  public:
   std::vector<std::string> items() const override { return {}; }
   void dropDemoSeed() override {}
+  bool append(const std::string&) override { return true; }
+  bool save(const std::string&) override { return true; }
 };
 
 // Lets the views' animations play out before a picture is taken.
