@@ -59,7 +59,7 @@ class ModelManifestTest : public ::testing::Test {
     fs::create_directories(folder);
     std::ofstream(folder / CachedManifest::filesCache) << text;
   }
-  ModelManifest::Result fetch() { return ModelManifest::manifest(defaults, session, spec, folder); }
+  model_manifest::Result fetch() { return model_manifest::manifest(defaults, session, spec, folder); }
 
   brisel::test::TempHome home;
   platform::UserDefaults defaults{home.configHome() / "Brisel" / "defaults.json"};
@@ -78,7 +78,7 @@ TEST_F(ModelManifestTest, BuiltInPinTouchesNeitherNetworkNorCache) {
   serve({{mirrorPath, {200, mirrorPin}}}, {{hubPath, {200, listing}}});
   const ModelSpec full = ModelCatalog::spec(ModelCatalog::fullID());
   writeCached(R"({"pin": {"revision": "old", "pieceSize": 1, "files": []}, "sources": ["huggingface"]})");
-  const auto result = ModelManifest::manifest(defaults, session, full, folder);
+  const auto result = model_manifest::manifest(defaults, session, full, folder);
   EXPECT_EQ(result.pin, *full.pin());
   EXPECT_EQ(result.sources, (std::vector<ModelSource>{ModelSource::mirror, ModelSource::huggingface}));
   EXPECT_TRUE(mirrorServer->seen().empty());

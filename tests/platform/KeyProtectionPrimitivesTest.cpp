@@ -36,26 +36,26 @@ TEST(AesGcm, RoundTripAndEveryAlterationFails) {
   secureRandomBytes(key);
   const std::string secret = "entropy of a wallet";
   const std::string aad = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
-  const Bytes box = aesGcm::seal(key, asBytes(secret), asBytes(aad));
-  ASSERT_EQ(box.size(), aesGcm::nonceSize + secret.size() + aesGcm::tagSize);
-  const auto opened = aesGcm::open(key, box, asBytes(aad));
+  const Bytes box = aes_gcm::seal(key, asBytes(secret), asBytes(aad));
+  ASSERT_EQ(box.size(), aes_gcm::nonceSize + secret.size() + aes_gcm::tagSize);
+  const auto opened = aes_gcm::open(key, box, asBytes(aad));
   ASSERT_TRUE(opened);
   EXPECT_TRUE(opened->equals(asBytes(secret)));
 
   // Two seals of the same secret never share a nonce.
-  EXPECT_NE(aesGcm::seal(key, asBytes(secret), asBytes(aad)), box);
+  EXPECT_NE(aes_gcm::seal(key, asBytes(secret), asBytes(aad)), box);
 
   for (std::size_t i = 0; i < box.size(); ++i) {
     Bytes altered = box;
     altered[i] ^= 0x01;
-    EXPECT_FALSE(aesGcm::open(key, altered, asBytes(aad))) << "byte " << i;
+    EXPECT_FALSE(aes_gcm::open(key, altered, asBytes(aad))) << "byte " << i;
   }
-  EXPECT_FALSE(aesGcm::open(key, box, asBytes("another id")));
+  EXPECT_FALSE(aes_gcm::open(key, box, asBytes("another id")));
   Bytes otherKey = key;
   otherKey[0] ^= 0x80;
-  EXPECT_FALSE(aesGcm::open(otherKey, box, asBytes(aad)));
-  EXPECT_FALSE(aesGcm::open(key, std::span(box).first(27), asBytes(aad)));
-  EXPECT_THROW(aesGcm::seal(std::span(key).first(16), asBytes(secret), {}), std::invalid_argument);
+  EXPECT_FALSE(aes_gcm::open(otherKey, box, asBytes(aad)));
+  EXPECT_FALSE(aes_gcm::open(key, std::span(box).first(27), asBytes(aad)));
+  EXPECT_THROW(aes_gcm::seal(std::span(key).first(16), asBytes(secret), {}), std::invalid_argument);
 }
 
 TEST(P256KeyAgreement, BothSidesAgreeAndScalarsRoundTrip) {

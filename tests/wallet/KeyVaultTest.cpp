@@ -93,7 +93,7 @@ TEST_F(WalletFolder, SealedFilesOpenOnlyWithTheWalletPassword) {
   };
   const Case cases[] = {
       {"right password", [&] { auth->willAnswer(kPassword); }, "(no error)"},
-      {"wrong password", [&] { auth->willAnswer("correct horse "); }, std::string(seedSealing::wrongPasswordSentence)},
+      {"wrong password", [&] { auth->willAnswer("correct horse "); }, std::string(seed_sealing::wrongPasswordSentence)},
       {"cancelled", [&] { auth->willCancel(); }, "Cancelled."},
       {"failed", [&] { auth->willFail("Too many attempts."); }, "Unlock failed: Too many attempts."},
   };
@@ -117,7 +117,7 @@ TEST_F(WalletFolder, TamperedRenamedOrMissingFilesFailWithTheirSentences) {
   auth->willAnswer(kPassword);
   store->seal(platform::Bytes(32, 7), id);
   const std::string original = *platform::readFile(store->sealedFile(id));
-  const auto sealed = *seedSealing::decode(original);
+  const auto sealed = *seed_sealing::decode(original);
 
   const auto writeWith = [&](const platform::Bytes& box, std::int64_t version, const platform::Bytes& ephemeral) {
     nlohmann::ordered_json j{{"version", version},
@@ -126,7 +126,7 @@ TEST_F(WalletFolder, TamperedRenamedOrMissingFilesFailWithTheirSentences) {
                              {"box", platform::base64Encode(box)}};
     platform::writeFileAtomically(store->sealedFile(id), j.dump());
   };
-  const std::string unusable(seedSealing::unusableSentence);
+  const std::string unusable(seed_sealing::unusableSentence);
   for (std::size_t at : {std::size_t{0}, std::size_t{12}, std::size_t{30}, sealed.box.size() - 1}) {
     platform::Bytes box = sealed.box;
     box[at] ^= 0x01;
@@ -149,7 +149,7 @@ TEST_F(WalletFolder, TamperedRenamedOrMissingFilesFailWithTheirSentences) {
   auth->willAnswer(kPassword);
   EXPECT_EQ(walletMessage([&] { store->open(other, "r"); }), unusable);
 
-  const std::string missing(seedSealing::missingSentence);
+  const std::string missing(seed_sealing::missingSentence);
   EXPECT_EQ(walletMessage([&] { store->open(id, "r"); }), missing);
   platform::writeFileAtomically(store->sealedFile(id), "{\"version\":1}");
   EXPECT_EQ(walletMessage([&] { store->open(id, "r"); }), missing);
@@ -230,7 +230,7 @@ TEST_F(WalletFolder, VaultLifecycle) {
   auth->willAnswer(kPassword);
   EXPECT_EQ(support::textOf(vault->exportPhrase(imported.id, "Show the recovery phrase")), kPhrase12);
   auth->willAnswer("wrong");
-  EXPECT_EQ(walletMessage([&] { vault->exportPhrase(imported.id, "Show"); }), seedSealing::wrongPasswordSentence);
+  EXPECT_EQ(walletMessage([&] { vault->exportPhrase(imported.id, "Show"); }), seed_sealing::wrongPasswordSentence);
 
   vault->markBackedUp(created.id);
   vault->rename(created.id, "  Daily \u2728 ");
@@ -274,7 +274,7 @@ TEST_F(WalletFolder, KeysAreLentPerChainFamilyAndNeverWithoutThePassword) {
             "Cancelled.");
   auth->willAnswer("guess");
   EXPECT_EQ(walletMessage([&] { vault.withKey(record.id, ChainKind::evm, "Sign", [&](auto) { called = true; return 0; }); }),
-            seedSealing::wrongPasswordSentence);
+            seed_sealing::wrongPasswordSentence);
   EXPECT_FALSE(called);
 
   // A body's own error reaches the caller unchanged.
@@ -387,7 +387,7 @@ TEST(KeychainStoreVault, SealsIntoTheKeyringWithoutClearSecrets) {
   auth->willAnswer(kPassword);
   EXPECT_EQ(support::textOf(vault->exportPhrase(record.id, "Show")), kPhrase12);
   auth->willAnswer("nope");
-  EXPECT_EQ(walletMessage([&] { vault->exportPhrase(record.id, "Show"); }), seedSealing::wrongPasswordSentence);
+  EXPECT_EQ(walletMessage([&] { vault->exportPhrase(record.id, "Show"); }), seed_sealing::wrongPasswordSentence);
   auth->willCancel();
   EXPECT_EQ(walletMessage([&] { vault->exportPhrase(record.id, "Show"); }), "Cancelled.");
 

@@ -92,8 +92,8 @@ TEST(WalletRecord, AddressPerFamily) {
 
 TEST(WalletIndex, RoundTripKeepsOrderAndPrecision) {
   const std::vector<WalletRecord> records = {sample(1), sample(2, false), sample(3)};
-  const platform::Bytes encoded = WalletIndex::encode(records);
-  const auto decoded = WalletIndex::decode(encoded);
+  const platform::Bytes encoded = wallet_index::encode(records);
+  const auto decoded = wallet_index::decode(encoded);
   EXPECT_EQ(decoded, records);
   EXPECT_EQ(decoded[0].created.secondsSinceReferenceDate, records[0].created.secondsSinceReferenceDate);
 
@@ -107,11 +107,11 @@ TEST(WalletIndex, RoundTripKeepsOrderAndPrecision) {
   EXPECT_EQ(json[1]["protection"], "secureEnclave");
   EXPECT_TRUE(json[0]["created"].is_number_float());
 
-  EXPECT_EQ(WalletIndex::decode(WalletIndex::encode({})), std::vector<WalletRecord>{});
+  EXPECT_EQ(wallet_index::decode(wallet_index::encode({})), std::vector<WalletRecord>{});
 }
 
 TEST(WalletIndex, DecodingRules) {
-  const std::string base = text(WalletIndex::encode({sample(2, false)}));
+  const std::string base = text(wallet_index::encode({sample(2, false)}));
   const auto patched = [&](const std::function<void(core::Json&)>& edit) {
     core::Json j = core::Json::parse(base);
     edit(j[0]);
@@ -119,11 +119,11 @@ TEST(WalletIndex, DecodingRules) {
   };
 
   // Accepted: null account, extra keys (dropped on the next save), the keychain case.
-  auto nullAccount = WalletIndex::decode(patched([](core::Json& r) { r["veskAccount"] = nullptr; }));
+  auto nullAccount = wallet_index::decode(patched([](core::Json& r) { r["veskAccount"] = nullptr; }));
   EXPECT_FALSE(nullAccount[0].veskAccount);
-  auto extra = WalletIndex::decode(patched([](core::Json& r) { r["color"] = "blue"; }));
-  EXPECT_EQ(text(WalletIndex::encode(extra)), base);
-  auto keychain = WalletIndex::decode(patched([](core::Json& r) { r["protection"] = "keychain"; }));
+  auto extra = wallet_index::decode(patched([](core::Json& r) { r["color"] = "blue"; }));
+  EXPECT_EQ(text(wallet_index::encode(extra)), base);
+  auto keychain = wallet_index::decode(patched([](core::Json& r) { r["protection"] = "keychain"; }));
   EXPECT_EQ(keychain[0].protection, Protection::keychain);
 
   // Refused: each makes the whole index unreadable.
@@ -138,10 +138,10 @@ TEST(WalletIndex, DecodingRules) {
       {"account as number", [](core::Json& r) { r["veskAccount"] = 5; }},
   };
   for (const auto& [what, edit] : refused) {
-    EXPECT_THROW(WalletIndex::decode(patched(edit)), core::DecodingError) << what;
+    EXPECT_THROW(wallet_index::decode(patched(edit)), core::DecodingError) << what;
   }
   for (const std::string bad : {"", "{}", "[", "[1]", "null", "\xff\xfe"}) {
-    EXPECT_THROW(WalletIndex::decode(bytes(bad)), core::DecodingError) << bad;
+    EXPECT_THROW(wallet_index::decode(bytes(bad)), core::DecodingError) << bad;
   }
 }
 
@@ -152,16 +152,16 @@ TEST(WalletIndex, LoadingRules) {
     return std::string("kept aside");
   };
 
-  auto first = WalletIndex::load(std::nullopt, setAside);
+  auto first = wallet_index::load(std::nullopt, setAside);
   EXPECT_TRUE(first.records.empty());
   EXPECT_FALSE(first.notice);
 
-  auto good = WalletIndex::load(WalletIndex::encode({sample(1)}), setAside);
+  auto good = wallet_index::load(wallet_index::encode({sample(1)}), setAside);
   EXPECT_EQ(good.records, std::vector<WalletRecord>{sample(1)});
   EXPECT_FALSE(good.notice);
   EXPECT_EQ(setAsideCalls, 0);
 
-  auto bad = WalletIndex::load(bytes("[{\"id\":1}]"), setAside);
+  auto bad = wallet_index::load(bytes("[{\"id\":1}]"), setAside);
   EXPECT_TRUE(bad.records.empty());
   EXPECT_EQ(bad.notice, "kept aside");
   EXPECT_EQ(setAsideCalls, 1);
@@ -176,7 +176,7 @@ TEST(WalletIndex, UnreadableFileIsKeptNotOverwritten) {
   platform::writeFileAtomically(file, damaged);
 
   std::filesystem::path aside;
-  auto loaded = WalletIndex::load(
+  auto loaded = wallet_index::load(
       [&]() -> std::optional<platform::Bytes> {
         auto t = platform::readFile(file);
         if (!t) return std::nullopt;
@@ -191,9 +191,9 @@ TEST(WalletIndex, UnreadableFileIsKeptNotOverwritten) {
   EXPECT_NE(loaded.notice->find("wallets.json.corrupt-"), std::string::npos);
 
   // The next save writes a fresh index; the damaged bytes stay where they were put.
-  platform::writeFileAtomically(file, text(WalletIndex::encode({sample(3)})));
+  platform::writeFileAtomically(file, text(wallet_index::encode({sample(3)})));
   EXPECT_EQ(platform::readFile(aside), damaged);
-  EXPECT_EQ(WalletIndex::decode(bytes(*platform::readFile(file))), std::vector<WalletRecord>{sample(3)});
+  EXPECT_EQ(wallet_index::decode(bytes(*platform::readFile(file))), std::vector<WalletRecord>{sample(3)});
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST(WalletTexts, NoSentenceOrLabelNamesAForeignFeature) {
       {"label of secureEnclave", std::string(label(Protection::secureEnclave))},
       {"label of keychain", std::string(label(Protection::keychain))},
       {"label of memoryOnly", std::string(label(Protection::memoryOnly))},
-      {"missing key", std::string(seedSealing::missingSentence)},
-      {"unusable key", seedSealing::unusableSentence},
-      {"wrong password", std::string(seedSealing::wrongPasswordSentence)},
+      {"missing key", std::string(seed_sealing::missingSentence)},
+      {"unusable key", seed_sealing::unusableSentence},
+      {"wrong password", std::string(seed_sealing::wrongPasswordSentence)},
       {"choosing the password", choosePasswordReason},
   };
   for (const auto& error : {WalletError::cancelled(), WalletError::timeout(), WalletError::invalidMnemonic(),

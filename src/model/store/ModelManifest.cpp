@@ -36,7 +36,7 @@ void from_json(const core::Json& j, RepoFile& file) {
   file.lfs = reader.optional<RepoFile::LFS>("lfs");
 }
 
-namespace ModelManifest {
+namespace model_manifest {
 
 namespace {
 
@@ -160,6 +160,6 @@ Result manifest(const platform::UserDefaults& defaults, platform::HttpSession& s
   return {std::move(pin), hub};
 }
 
-}  // namespace ModelManifest
+}  // namespace model_manifest
 
 }  // namespace brisel::model

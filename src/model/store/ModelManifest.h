@@ -34,7 +34,7 @@ void from_json(const core::Json& j, RepoFile& file);
 
 // Where the file list of a model comes from. The calls block on the network; the fetch runs them off
 // the main executor.
-namespace ModelManifest {
+namespace model_manifest {
 
 struct Result {
   ModelPin pin;
@@ -59,6 +59,6 @@ std::vector<RepoFile> listFiles(const platform::UserDefaults& defaults, platform
                                 const std::string& repo, const std::string& revision,
                                 std::stop_token stop = {});
 
-}  // namespace ModelManifest
+}  // namespace model_manifest
 
 }  // namespace brisel::model

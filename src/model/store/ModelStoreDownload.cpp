@@ -454,7 +454,7 @@ void ModelStore::fetch(const std::string& id, std::stop_token stop) {
   }
 
   const ModelSpec spec = ModelCatalog::spec(id);
-  const auto manifest = ModelManifest::manifest(defaults_, *env.http, spec, folder, stop);
+  const auto manifest = model_manifest::manifest(defaults_, *env.http, spec, folder, stop);
   const ModelPin& pin = manifest.pin;
   const auto files = fileSet(pin);
   std::int64_t total = 0;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace brisel::platform::aesGcm {
+namespace brisel::platform::aes_gcm {
 
 namespace {
 using Context = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
@@ -66,4 +66,4 @@ std::optional<SecretBytes> open(std::span<const std::uint8_t> key, std::span<con
   return plain;
 }
 
-}  // namespace brisel::platform::aesGcm
+}  // namespace brisel::platform::aes_gcm

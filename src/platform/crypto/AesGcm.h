@@ -10,7 +10,7 @@ namespace brisel::platform {
 
 // AES-256-GCM with a 96-bit random nonce and a 128-bit tag, in the "combined" layout:
 // nonce (12 bytes) || ciphertext (as long as the plaintext) || tag (16 bytes).
-namespace aesGcm {
+namespace aes_gcm {
 
 constexpr std::size_t nonceSize = 12;
 constexpr std::size_t tagSize = 16;
@@ -25,5 +25,5 @@ Bytes seal(std::span<const std::uint8_t> key, std::span<const std::uint8_t> plai
 std::optional<SecretBytes> open(std::span<const std::uint8_t> key, std::span<const std::uint8_t> combined,
                                 std::span<const std::uint8_t> associatedData);
 
-}  // namespace aesGcm
+}  // namespace aes_gcm
 }  // namespace brisel::platform

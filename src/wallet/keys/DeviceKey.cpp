@@ -39,7 +39,7 @@ DeviceKey DeviceKey::create(std::span<const std::uint8_t> password, const platfo
 
   const auto wrappingKey = platform::passwordKey(password, std::span(wrapped).subspan(kSaltOffset, kSaltSize), cost);
   const auto scalar = key.scalar();
-  const auto box = platform::aesGcm::seal(wrappingKey.span(), scalar.span(), wrapped);
+  const auto box = platform::aes_gcm::seal(wrappingKey.span(), scalar.span(), wrapped);
   wrapped.insert(wrapped.end(), box.begin(), box.end());
   return DeviceKey(std::move(wrapped), key.publicKey());
 }
@@ -55,7 +55,7 @@ std::optional<DeviceKey> DeviceKey::fromWrapped(std::span<const std::uint8_t> wr
 std::optional<platform::P256AgreementKey> DeviceKey::unwrap(std::span<const std::uint8_t> password) const {
   const std::span<const std::uint8_t> all(wrapped_);
   const auto wrappingKey = platform::passwordKey(password, all.subspan(kSaltOffset, kSaltSize), costOf(all));
-  const auto scalar = platform::aesGcm::open(wrappingKey.span(), all.subspan(kBoxOffset), all.first(kBoxOffset));
+  const auto scalar = platform::aes_gcm::open(wrappingKey.span(), all.subspan(kBoxOffset), all.first(kBoxOffset));
   if (!scalar) return std::nullopt;
   auto key = platform::P256AgreementKey::fromScalar(scalar->span());
   if (!key || key->publicKey() != publicKey_) return std::nullopt;

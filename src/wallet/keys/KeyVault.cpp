@@ -34,7 +34,7 @@ std::string ed25519PublicHex(std::span<const std::uint8_t> seed) {
 
 KeyVault::KeyVault(std::shared_ptr<SealedStore> store) : store_(std::move(store)) {
   store_->removeInterruptedWrites();
-  auto loaded = WalletIndex::load(store_->loadIndex(), [this] { return store_->setAsideUnreadableIndex(); });
+  auto loaded = wallet_index::load(store_->loadIndex(), [this] { return store_->setAsideUnreadableIndex(); });
   records_ = std::move(loaded.records);
   indexNotice_ = std::move(loaded.notice);
   try {
@@ -174,7 +174,7 @@ WalletRecord KeyVault::add(std::span<const std::uint8_t> entropy, const std::str
 
 void KeyVault::commitLocked(std::vector<WalletRecord> records) {
   try {
-    store_->saveIndex(WalletIndex::encode(records));
+    store_->saveIndex(wallet_index::encode(records));
   } catch (const platform::FileError& e) {
     throw WalletError::vault("Couldn't save your wallet list (" + e.reason() + "). Nothing was changed.");
   }

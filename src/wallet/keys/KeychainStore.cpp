@@ -42,7 +42,7 @@ void KeychainStore::seal(std::span<const std::uint8_t> secret, const platform::U
       },
       [&](const platform::Bytes& wrapped) { put(keychain_, "device-key", platform::base64Encode(wrapped)); },
       *authenticator_);
-  put(keychain_, seedAccount(id), seedSealing::seal(deviceKey, secret, id));
+  put(keychain_, seedAccount(id), seed_sealing::seal(deviceKey, secret, id));
 }
 
 SecretBytes KeychainStore::open(const platform::Uuid& id, std::string_view reason) {
@@ -51,9 +51,9 @@ SecretBytes KeychainStore::open(const platform::Uuid& id, std::string_view reaso
   const auto found = keychain_.read(seedAccount(id));
   if (found.status == Status::notFound) throw WalletError::vault("This wallet's key is missing.");
   if (found.status != Status::success) throw keychainError("read");
-  const auto sealed = seedSealing::decode(found.value);
-  if (!sealed) throw WalletError::vault(std::string(seedSealing::unusableSentence));
-  return seedSealing::open(*sealed, id, answer.password.span());
+  const auto sealed = seed_sealing::decode(found.value);
+  if (!sealed) throw WalletError::vault(std::string(seed_sealing::unusableSentence));
+  return seed_sealing::open(*sealed, id, answer.password.span());
 }
 
 void KeychainStore::remove(const platform::Uuid& id) { keychain_.remove(seedAccount(id)); }

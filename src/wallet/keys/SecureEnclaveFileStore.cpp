@@ -54,16 +54,16 @@ void SecureEnclaveFileStore::seal(std::span<const std::uint8_t> secret, const pl
         platform::writeFileAtomically(deviceKeyFile(), std::string(wrapped.begin(), wrapped.end()), kFileMode);
       },
       *authenticator_);
-  platform::writeFileAtomically(sealedFile(id), seedSealing::seal(deviceKey, secret, id), kFileMode);
+  platform::writeFileAtomically(sealedFile(id), seed_sealing::seal(deviceKey, secret, id), kFileMode);
 }
 
 SecretBytes SecureEnclaveFileStore::open(const platform::Uuid& id, std::string_view reason) {
-  std::optional<seedSealing::Sealed> sealed;
+  std::optional<seed_sealing::Sealed> sealed;
   try {
-    if (const auto text = platform::readFile(sealedFile(id))) sealed = seedSealing::decode(*text);
+    if (const auto text = platform::readFile(sealedFile(id))) sealed = seed_sealing::decode(*text);
   } catch (const platform::FileError&) {
   }
-  if (!sealed) throw WalletError::vault(std::string(seedSealing::missingSentence));
+  if (!sealed) throw WalletError::vault(std::string(seed_sealing::missingSentence));
 
   using Status = platform::DeviceAuthenticator::Status;
   std::unique_lock remembered(passwordLock_, std::defer_lock);
@@ -81,7 +81,7 @@ SecretBytes SecureEnclaveFileStore::open(const platform::Uuid& id, std::string_v
     password = &*asked;
   }
   try {
-    auto secret = seedSealing::open(*sealed, id, password->span());
+    auto secret = seed_sealing::open(*sealed, id, password->span());
     if (!requireUserPresence_ && asked) rememberedPassword_ = std::move(asked);
     return secret;
   } catch (const WalletError&) {

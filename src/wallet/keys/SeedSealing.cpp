@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace brisel::wallet::seedSealing {
+namespace brisel::wallet::seed_sealing {
 
 namespace {
 using platform::Bytes;
@@ -35,7 +35,7 @@ std::string seal(const DeviceKey& deviceKey, std::span<const std::uint8_t> secre
   const auto shared = ephemeral.sharedSecret(deviceKey.publicKey());
   const auto key = symmetricKey(shared, ephemeral.publicKey(), deviceKey.publicKey(), id);
   const std::string aad = idText(id);
-  const Bytes box = platform::aesGcm::seal(key.span(), secret, platform::asBytes(aad));
+  const Bytes box = platform::aes_gcm::seal(key.span(), secret, platform::asBytes(aad));
 
   nlohmann::ordered_json j;
   j["version"] = 1;
@@ -67,9 +67,9 @@ SecretBytes open(const Sealed& sealed, const platform::Uuid& id, std::span<const
   const auto shared = privateKey->sharedSecret(sealed.ephemeralPublicKey);
   const auto key = symmetricKey(shared, sealed.ephemeralPublicKey, deviceKey->publicKey(), id);
   const std::string aad = idText(id);
-  auto plain = platform::aesGcm::open(key.span(), sealed.box, platform::asBytes(aad));
+  auto plain = platform::aes_gcm::open(key.span(), sealed.box, platform::asBytes(aad));
   if (!plain) throw WalletError::vault(std::string(unusableSentence));
   return std::move(*plain);
 }
 
-}  // namespace brisel::wallet::seedSealing
+}  // namespace brisel::wallet::seed_sealing

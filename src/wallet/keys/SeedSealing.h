@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace brisel::wallet::seedSealing {
+namespace brisel::wallet::seed_sealing {
 
 struct Sealed {
   std::int64_t version = 1;
@@ -46,4 +46,4 @@ std::optional<Sealed> decode(std::string_view text);
 // when the device key or the box are damaged or belong to another wallet id.
 SecretBytes open(const Sealed& sealed, const platform::Uuid& id, std::span<const std::uint8_t> password);
 
-}  // namespace brisel::wallet::seedSealing
+}  // namespace brisel::wallet::seed_sealing

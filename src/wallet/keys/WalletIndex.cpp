@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 
-namespace brisel::wallet::WalletIndex {
+namespace brisel::wallet::wallet_index {
 
 platform::Bytes encode(const std::vector<WalletRecord>& records) {
   core::Json array = core::Json::array();
@@ -32,4 +32,4 @@ Loaded load(const std::optional<platform::Bytes>& stored, const std::function<st
   }
 }
 
-}  // namespace brisel::wallet::WalletIndex
+}  // namespace brisel::wallet::wallet_index

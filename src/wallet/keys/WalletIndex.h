@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace brisel::wallet::WalletIndex {
+namespace brisel::wallet::wallet_index {
 
 // Compact JSON array of the records, in list order; "veskAccount" is left out when there is none.
 platform::Bytes encode(const std::vector<WalletRecord>& records);
@@ -33,4 +33,4 @@ struct Loaded {
 // them somewhere safe and returns the sentence the user is shown; the list then starts empty.
 Loaded load(const std::optional<platform::Bytes>& stored, const std::function<std::string()>& setAsideUnreadable);
 
-}  // namespace brisel::wallet::WalletIndex
+}  // namespace brisel::wallet::wallet_index

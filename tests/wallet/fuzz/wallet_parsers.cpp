@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const WalletError&) {
     }
   }
-  (void)WalletIndex::load(Bytes(data, data + size), [] { return std::string("aside"); });
+  (void)wallet_index::load(Bytes(data, data + size), [] { return std::string("aside"); });
   return 0;
 }
