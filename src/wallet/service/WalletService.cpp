@@ -141,14 +141,19 @@ void WalletService::pruneWorkers() {
 
 template <class T>
 void WalletService::runOffMain(std::function<T()> work, std::function<void(Outcome<T>&)> finish) {
+  runStoppable<T>([work = std::move(work)](std::stop_token) { return work(); }, std::move(finish));
+}
+
+template <class T>
+void WalletService::runStoppable(std::function<T(std::stop_token)> work, std::function<void(Outcome<T>&)> finish) {
   pruneWorkers();
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::weak_ptr<int> alive = lifetime_;
   platform::MainExecutor& executor = executor_;
-  std::jthread thread([work = std::move(work), finish = std::move(finish), alive, done, &executor](std::stop_token) {
+  std::jthread thread([work = std::move(work), finish = std::move(finish), alive, done, &executor](std::stop_token stop) {
     auto outcome = std::make_shared<Outcome<T>>();
     try {
-      outcome->value.emplace(work());
+      outcome->value.emplace(work(stop));
     } catch (...) {
       outcome->error = std::current_exception();
     }
@@ -247,5 +252,17 @@ std::optional<std::string> WalletService::whitelistBlock(const Chain& chain, con
   if (entry->added && now_().secondsSince(*entry->added) < whitelistHold) return *entry->label + holdSuffix;
   return std::nullopt;
 }
+
+}  // namespace brisel::wallet
+
+namespace brisel::wallet {
+
+// The kinds of work the balance and send files hand to workers.
+template void WalletService::runStoppable<std::vector<Balance>>(std::function<std::vector<Balance>(std::stop_token)>,
+                                                                std::function<void(Outcome<std::vector<Balance>>&)>);
+template void WalletService::runStoppable<PreparedSend>(std::function<PreparedSend(std::stop_token)>,
+                                                        std::function<void(Outcome<PreparedSend>&)>);
+template void WalletService::runStoppable<TxReceipt>(std::function<TxReceipt(std::stop_token)>,
+                                                     std::function<void(Outcome<TxReceipt>&)>);
 
 }  // namespace brisel::wallet

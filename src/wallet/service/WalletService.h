@@ -24,7 +24,11 @@
 #include "wallet/keys/WalletRecord.h"
 #include "wallet/rpc/RpcTransport.h"
 #include "wallet/service/AddressBook.h"
+#include "core/records/Approval.h"
 #include "wallet/service/Balance.h"
+#include "wallet/service/EvmSend.h"
+#include "wallet/service/PreparedSend.h"
+#include "wallet/service/PriceFeed.h"
 #include "wallet/service/SendLog.h"
 #include "wallet/service/SpendLimit.h"
 #include "wallet/service/SpendPolicy.h"
@@ -36,6 +40,8 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <optional>
 #include <string>
 #include <thread>
@@ -162,6 +168,53 @@ class WalletService {
   // The "Whitelist only" gate: the sentence that forbids paying `to` on `chain`, or none.
   std::optional<std::string> whitelistBlock(const Chain& chain, const std::string& to) const;
 
+  // Balances. refreshBalances reads the selected wallet on `chains` (none: chains()), one worker per
+  // chain, and publishes each chain's list as it arrives; a chain that fails keeps its previous list
+  // and is named in lastError. `done` runs on the main executor when every chain has reported.
+  void refreshBalances(std::optional<std::vector<Chain>> chains = std::nullopt, std::function<void()> done = {});
+  struct FetchedBalances {
+    BalanceMap balances;
+    std::vector<Chain> failed;  // in the order their failures arrived
+  };
+  // Any wallet's balances, handed to `done` without touching the observable state.
+  void fetchBalances(const WalletRecord& wallet, const std::vector<Chain>& chains, Completion<FetchedBalances> done);
+  // One chain's list: the native coin, then each token of `tokens`. Uses only the client of the chain's
+  // family; without it the list is empty. May run on any thread.
+  static std::vector<Balance> fetchBalances(const Chain& chain, const std::string& address,
+                                            const std::vector<Token>& tokens, const EVMClient* evm,
+                                            const SolanaClient* solana, std::stop_token stop = {});
+
+  // Sends. prepareSend builds the review of sending `value` base units of `token` (none: the native
+  // coin) to `to` from the wallet `walletID` (none or unknown: the selected wallet). Errors that keep a
+  // review from being built come back as the outcome's error.
+  void prepareSend(std::optional<platform::Uuid> walletID, const Chain& chain, const std::string& to, UInt128 value,
+                   const std::optional<Token>& token, Completion<PreparedSend> done);
+  // The same from an amount text at the asset's decimals and a token symbol (none, or the chain's
+  // native symbol: the coin). The chain defaults to Base.
+  void prepareSend(std::optional<Chain> chain, const std::string& to, const std::string& amount,
+                   const std::optional<std::string>& symbol, Completion<PreparedSend> done);
+  // Carries an approved send out and records it. A review is carried out at most once; before
+  // anything is signed its recipient is checked against "Whitelist only" again and its dollar value
+  // against what is left of the daily limit now, and that value is held until the send is recorded or
+  // has failed, so two reviews built against the same room can't both pass. Sends of one wallet on
+  // one chain go out one at a time.
+  void execute(const PreparedSend& send, Completion<TxReceipt> done);
+  // The review card of a send; its operation runs execute and answers the hash. Throws
+  // WalletError::blocked when a check fails.
+  core::Approval approval(const PreparedSend& send);
+
+  // Where prices come from (none: no prices, so only stablecoins have a dollar value).
+  void setPriceFeed(std::shared_ptr<PriceFeed> feed) { priceFeed_ = std::move(feed); }
+  // How long a broadcast waits for its receipt.
+  void setReceiptWait(EvmSend::Wait wait) { receiptWait_ = wait; }
+
+  // Texts of sending.
+  static constexpr const char* noWalletText = "Create or import a wallet first.";
+  static constexpr const char* hazardText = "Blocked by the hazard scan.";
+  static constexpr const char* mainnetOffText = "Mainnet sends are off during the beta.";
+  static constexpr const char* walletGoneText = "That wallet is gone.";
+  static constexpr const char* reviewUsedText = "This review was already approved. Ask again and I'll prepare a new one.";
+
   // Texts of the gate.
   static constexpr const char* notSavedText =
       "Whitelist only is on and this address isn't saved. Save it first, or turn off Whitelist only.";
@@ -172,10 +225,19 @@ class WalletService {
   // the service is gone by then.
   template <class T>
   void runOffMain(std::function<T()> work, std::function<void(Outcome<T>&)> finish);
+  // The same for work that waits long (a receipt): it is asked to stop when the service goes.
+  template <class T>
+  void runStoppable(std::function<T(std::stop_token)> work, std::function<void(Outcome<T>&)> finish);
   // After a wallet was added off the main executor: select it, unless the selection moved meanwhile.
   void adopt(const platform::Uuid& added, std::uint64_t selectionAtStart);
   std::optional<platform::Uuid> selectedID() const;  // of selected()
   void pruneWorkers();
+  // The send's own texts: amount and symbol.
+  static std::string amountText(const PreparedSend& send);
+  // Books an outgoing send (any thread): the log always, the payment only when confirmed, the spend
+  // when it has a dollar value.
+  void recordSend(const PreparedSend& send, const std::string& hash, bool confirmed);
+  std::shared_ptr<std::mutex> sendLock(const platform::Uuid& wallet, const std::string& chainID);
 
   platform::MainExecutor& executor_;
   std::shared_ptr<KeyVault> vault_;
@@ -196,6 +258,17 @@ class WalletService {
 
   std::map<std::string, std::shared_ptr<EVMClient>> evmClients_;
   std::map<std::string, std::shared_ptr<SolanaClient>> solClients_;
+  std::shared_ptr<PriceFeed> priceFeed_;
+  EvmSend::Wait receiptWait_;
+
+  // Shared with the send workers.
+  struct Sending {
+    std::mutex lock;
+    std::set<platform::Uuid> performed;           // reviews already handed to execute
+    Decimal reserved;                             // dollars of sends under way, not yet in the ledger
+    std::map<std::string, std::shared_ptr<std::mutex>> chainLocks;  // wallet id + chain id
+  };
+  std::shared_ptr<Sending> sending_ = std::make_shared<Sending>();
   // Counts changes of the selected wallet, so that work begun for one selection can tell.
   std::uint64_t selectionChanges_ = 0;
 

@@ -1,0 +1,43 @@
+#pragma once
+
+// The checks every prepared send carries, whatever its chain: what the simulation said, that no
+// spending approval is granted, whether the address was paid before, and the daily limit. Also the
+// dollar value of an amount, which the daily-limit check and the review show.
+
+#include "platform/Date.h"
+#include "wallet/Chain.h"
+#include "wallet/Token.h"
+#include "wallet/Units.h"
+#include "wallet/service/AddressBook.h"
+#include "wallet/service/Decimal.h"
+#include "wallet/service/HazardCheck.h"
+#include "wallet/service/PriceFeed.h"
+#include "wallet/service/SpendLimit.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisel::wallet {
+
+class HazardScan {
+ public:
+  // Always four checks, in a fixed order: simulation, approval, past payments, daily limit. `usd`
+  // none means the amount has no price (a stablecoin then counts at one dollar a unit).
+  static std::vector<HazardCheck> checks(const Chain& chain, const std::optional<Token>& token, UInt128 value,
+                                         const std::string& recipient, bool simOK, const std::string& simDetail,
+                                         const std::optional<Decimal>& usd, const AddressBook& book,
+                                         const SpendLimit& limit, platform::Date now);
+
+  // One whole unit in dollars: 1 for a stablecoin (testnets too), none on other testnets, else the
+  // feed's price when it is finite and above 0. No feed means no price.
+  static std::optional<Decimal> usdPerUnit(const Chain& chain, const std::optional<Token>& token, PriceFeed* feed);
+  // The amount's value at that price, or none.
+  static std::optional<Decimal> usdEstimate(const Chain& chain, const std::optional<Token>& token, UInt128 value,
+                                            PriceFeed* feed);
+
+  // The user sentence of any error that ends a simulation.
+  static std::string sentence(const std::exception_ptr& error);
+};
+
+}  // namespace brisel::wallet

@@ -1,0 +1,259 @@
+// WalletService: preparing sends, carrying approved ones out, and booking them.
+
+#include "wallet/service/WalletService.h"
+
+#include "platform/Text.h"
+#include "wallet/WalletError.h"
+#include "wallet/service/EvmSend.h"
+#include "wallet/service/HazardScan.h"
+#include "wallet/service/SpendPolicy.h"
+
+#include <future>
+
+namespace brisel::wallet {
+
+namespace {
+
+// Names a network the same switch still allows: the chain's own test network, when it has one.
+std::string mainnetOffSentence(const Chain& chain) {
+  std::string text = "Sends on " + chain.name + " are off during the beta.";
+  for (const auto& row : Chain::all()) {
+    if (row.isTestnet && row.mainnetID == chain.id) return text + " Use " + row.name + ".";
+  }
+  return text;
+}
+
+template <class T>
+void fail(const WalletService::Completion<T>& done, std::exception_ptr error) {
+  WalletService::Outcome<T> outcome;
+  outcome.error = std::move(error);
+  if (done) done(outcome);
+}
+
+}  // namespace
+
+std::string WalletService::amountText(const PreparedSend& send) {
+  return Units::format(send.amount, send.token ? send.token->decimals : send.chain.nativeDecimals) + " " +
+         send.symbol();
+}
+
+void WalletService::prepareSend(std::optional<Chain> chain, const std::string& to, const std::string& amount,
+                                const std::optional<std::string>& symbol, Completion<PreparedSend> done) {
+  try {
+    const Chain row = chain ? *chain : Chain::base();
+    std::optional<Token> token;
+    if (symbol && !platform::equalsIgnoringAsciiCase(*symbol, row.nativeSymbol)) {
+      token = row.token(*symbol);
+      if (!token) throw WalletError::unknownToken();
+    }
+    const UInt128 value = Units::parse(amount, token ? token->decimals : row.nativeDecimals);
+    prepareSend(std::nullopt, row, to, value, token, std::move(done));
+  } catch (...) {
+    fail(done, std::current_exception());
+  }
+}
+
+void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Chain& chain, const std::string& to,
+                                UInt128 value, const std::optional<Token>& token, Completion<PreparedSend> done) {
+  std::optional<WalletRecord> wallet;
+  try {
+    if (const auto block = whitelistBlock(chain, to)) throw WalletError::blocked(*block);
+    if (walletID) {
+      for (const auto& record : wallets_.get()) {
+        if (record.id == *walletID) {
+          wallet = record;
+          break;
+        }
+      }
+    }
+    if (!wallet) wallet = selected();
+    if (!wallet) throw WalletError::vault(noWalletText);
+    if (!chain.isTestnet && !allowMainnetSends_.get()) throw WalletError::blocked(mainnetOffSentence(chain));
+    if (value == 0) throw WalletError::invalidAmount("0");
+    if (chain.kind != ChainKind::evm) {
+      // Each family brings its own preparer; a family without one can't be sent on yet.
+      throw WalletError::blocked("Sends on " + chain.name + " aren't available yet.");
+    }
+  } catch (...) {
+    fail(done, std::current_exception());
+    return;
+  }
+  auto client = evm(chain);
+  auto ens = evm(Chain::ethereum());
+  auto feed = priceFeed_;
+  auto book = addressBook_;
+  auto limit = spendLimit_;
+  auto now = now_;
+  runStoppable<PreparedSend>(
+      [=, record = *wallet](std::stop_token stop) {
+        auto prepared = EvmSend::prepare(record, chain, to, value, token, *client, *ens, stop);
+        PreparedSend send = std::move(prepared.send);
+        send.usdEstimate = HazardScan::usdEstimate(chain, token, value, feed.get());
+        send.checks = HazardScan::checks(chain, token, value, send.recipient, prepared.simOK, prepared.simDetail,
+                                         send.usdEstimate, *book, *limit, now());
+        return send;
+      },
+      [done = std::move(done)](Outcome<PreparedSend>& outcome) {
+        if (done) done(outcome);
+      });
+}
+
+std::shared_ptr<std::mutex> WalletService::sendLock(const platform::Uuid& wallet, const std::string& chainID) {
+  std::lock_guard guard(sending_->lock);
+  auto& lock = sending_->chainLocks[wallet.uuidString() + "/" + chainID];
+  if (!lock) lock = std::make_shared<std::mutex>();
+  return lock;
+}
+
+void WalletService::recordSend(const PreparedSend& send, const std::string& hash, bool confirmed) {
+  const auto date = now_();
+  const std::optional<std::string> label =
+      send.recipientInput != send.recipient ? std::optional(send.recipientInput) : std::nullopt;
+  sendLog_->record(SendLog::Entry{hash, send.chain.id, send.walletID,
+                                  Units::format(send.amount, send.token ? send.token->decimals : send.chain.nativeDecimals),
+                                  send.symbol(), send.recipient, label, date});
+  if (confirmed) addressBook_->recordPayment(send.recipient, send.chain.kind, label, date);
+  if (const auto usd = send.usdValue()) {
+    // The hold turns into a ledger row under the same lock, so no check sees the spend twice or not
+    // at all.
+    std::lock_guard guard(sending_->lock);
+    spendLimit_->record(*usd, date);
+    sending_->reserved -= *usd;
+  }
+}
+
+void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done) {
+  std::optional<WalletRecord> wallet;
+  std::optional<Decimal> held;
+  try {
+    if (!send.canSend()) throw WalletError::blocked(send.blockingReason().value_or(hazardText));
+    if (!send.chain.isTestnet && !allowMainnetSends_.get()) throw WalletError::blocked(mainnetOffText);
+    for (const auto& record : wallets_.get()) {
+      if (record.id == send.walletID) {
+        wallet = record;
+        break;
+      }
+    }
+    if (!wallet) throw WalletError::vault(walletGoneText);
+    if (!std::holds_alternative<PreparedSend::Evm>(send.payload)) {
+      throw WalletError::blocked("Sends on " + send.chain.name + " aren't available yet.");
+    }
+    // A review may be old: the gate and the limit are asked again as they stand now.
+    if (const auto block = whitelistBlock(send.chain, send.recipient)) throw WalletError::blocked(*block);
+    std::lock_guard guard(sending_->lock);
+    if (sending_->performed.contains(send.id)) throw WalletError::blocked(reviewUsedText);
+    if (const auto usd = send.usdValue()) {
+      const Decimal cap = spendLimit_->dailyLimitUSD();
+      const auto spent = spendLimit_->spentLast24h(now_());
+      Decimal left = spent ? cap - *spent - sending_->reserved : Decimal(0);
+      if (left < Decimal(0)) left = Decimal(0);
+      if (left < *usd) {
+        throw WalletError::blocked("Only " + SpendPolicy::money(left) + " of your " + SpendPolicy::money(cap) +
+                                   " daily limit is left.");
+      }
+      sending_->reserved += *usd;
+      held = usd;
+    }
+    sending_->performed.insert(send.id);
+  } catch (...) {
+    fail(done, std::current_exception());
+    return;
+  }
+
+  const std::string prompt = "Send " + amountText(send) + " on " + send.chain.name;
+  auto client = evm(send.chain);
+  auto lock = sendLock(send.walletID, send.chain.id);
+  auto vault = vault_;
+  const auto wait = receiptWait_;
+  auto sending = sending_;
+  runStoppable<TxReceipt>(
+      [=, this, record = *wallet](std::stop_token stop) {
+        // One send at a time per wallet and chain, so two never take the same nonce.
+        std::lock_guard serial(*lock);
+        // The money has moved (or may have): a book that can't be written must not turn that into
+        // a failure the user would answer by sending again. The dollars stay held while the app runs.
+        const auto bookQuietly = [this](const PreparedSend& s, const std::string& hash, bool confirmed) {
+          try {
+            recordSend(s, hash, confirmed);
+          } catch (const std::exception&) {
+          }
+        };
+        bool booked = false;
+        try {
+          TxReceipt receipt = EvmSend::execute(send, record, *vault, prompt, *client, wait,
+                                               [&](const std::string& hash) {
+                                                 booked = true;
+                                                 bookQuietly(send, hash, false);
+                                               },
+                                               stop);
+          if (!receipt.success) {
+            throw WalletError::blocked("The transaction was included but failed on chain (" + receipt.hash + ").");
+          }
+          booked = true;
+          bookQuietly(send, receipt.hash, true);
+          return receipt;
+        } catch (...) {
+          if (!booked) {
+            std::lock_guard guard(sending->lock);
+            if (held) sending->reserved -= *held;
+          }
+          throw;
+        }
+      },
+      [this, send, done = std::move(done)](Outcome<TxReceipt>& outcome) {
+        bool refresh = !outcome.error;
+        if (outcome.error) {
+          try {
+            std::rethrow_exception(outcome.error);
+          } catch (const WalletError& e) {
+            refresh = e.kind() == WalletError::Kind::pending;
+            // Nothing went out: the same review may be approved again.
+            const bool onChain = e.kind() == WalletError::Kind::pending ||
+                                 std::string_view(e.what()).starts_with("The transaction was included");
+            if (!onChain) {
+              std::lock_guard guard(sending_->lock);
+              sending_->performed.erase(send.id);
+            }
+          } catch (...) {
+            std::lock_guard guard(sending_->lock);
+            sending_->performed.erase(send.id);
+          }
+        }
+        if (refresh) refreshBalances(std::vector<Chain>{send.chain});
+        if (done) done(outcome);
+      });
+}
+
+core::Approval WalletService::approval(const PreparedSend& send) {
+  if (!send.canSend()) throw WalletError::blocked(send.blockingReason().value_or(hazardText));
+  std::vector<std::vector<std::string>> lines;
+  for (const auto& line : send.lines()) lines.push_back({line[0], line[1]});
+  std::vector<std::string> checks;
+  for (const auto& check : send.checks) checks.push_back(check.title);
+  const std::string amount = amountText(send);
+  std::weak_ptr<int> alive = lifetime_;
+  // The operation runs on a worker and waits for the send, which the service carries out on its own
+  // executor.
+  core::Approval::Operation perform = [this, alive, send]() -> std::string {
+    auto promise = std::make_shared<std::promise<std::string>>();
+    auto answer = promise->get_future();
+    executor_.post([this, alive, send, promise] {
+      if (!alive.lock()) {
+        promise->set_exception(std::make_exception_ptr(WalletError::cancelled()));
+        return;
+      }
+      execute(send, [promise](Outcome<TxReceipt>& outcome) {
+        if (outcome.error) {
+          promise->set_exception(outcome.error);
+        } else {
+          promise->set_value(outcome.value->hash);
+        }
+      });
+    });
+    return answer.get();
+  };
+  return core::Approval("Send on " + send.chain.name, "Send " + amount, std::move(lines), std::move(checks),
+                        "Sent " + amount, std::nullopt, std::nullopt, {}, std::move(perform));
+}
+
+}  // namespace brisel::wallet

@@ -1,0 +1,610 @@
+// Sends on an EVM chain from preparation to receipt, through the wallet service, against the local
+// node (ganache, BRISEL_TEST_EVM_RPC) seen through a small JSON-RPC proxy that can misbehave on
+// purpose: rate limits, a foreign hash, a lost answer, a refusal. Each test sends from a wallet of its
+// own, funded at the start, and holds the node for itself while it runs (as GanacheTest does), so no
+// two tests race on a nonce or on the miner switch.
+
+#include "platform/Hex.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+#include "support/LocalServer.h"
+#include "support/ManualExecutor.h"
+#include "support/ScriptedAuthenticator.h"
+#include "support/TempHome.h"
+#include "wallet/Bytes.h"
+#include "wallet/WalletError.h"
+#include "wallet/evm/ERC20.h"
+#include "wallet/keys/SecureEnclaveFileStore.h"
+#include "wallet/rpc/HttpRpcTransport.h"
+#include "wallet/service/WalletService.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace brisel::wallet {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kPassword = "correct horse";
+constexpr std::uint64_t kChainId = 1337;
+// The node's first account is unlocked and holds the test mnemonic's funds.
+constexpr const char* kFunder = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
+// A token whose transfer answers false while its balanceOf answers 2^64 to anyone.
+constexpr const char* kFalseTokenCode = "0x6017600c60003960176000f33660241468010000000000000000026000526020" "6000f3";
+
+std::string nodeURL() {
+  const char* url = std::getenv("BRISEL_TEST_EVM_RPC");
+  return url ? url : "";
+}
+
+// An exclusive lock on the node across test processes (the same file GanacheTest locks).
+class NodeLock {
+ public:
+  explicit NodeLock(const std::string& url) {
+    std::string name = "brisel-evm-node-";
+    for (char c : url) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    const std::string path = (std::filesystem::temp_directory_path() / (name + ".lock")).string();
+    fd_ = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~NodeLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// What the proxy does to "eth_sendRawTransaction".
+enum class Fault { none, rateLimited, otherHash, answerLost, refused };
+
+// Forwards JSON-RPC to the node and applies the fault of the moment to broadcasts. Counts the
+// broadcasts that reached the node.
+class FaultProxy {
+ public:
+  explicit FaultProxy(std::string node) : node_(std::move(node)) {
+    server_ = test::LocalServer::plain([this](httplib::Server& server) {
+      server.Post("/", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+    });
+  }
+  std::string url() const { return server_->origin() + "/"; }
+  void set(Fault fault) { fault_ = fault; }
+  int forwardedBroadcasts() const { return forwarded_; }
+  int rateLimitedAnswers() const { return limited_; }
+
+ private:
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    const json request = json::parse(req.body);
+    const bool broadcast = request.value("method", "") == "eth_sendRawTransaction";
+    if (broadcast && fault_ == Fault::rateLimited && limited_ < 2) {
+      ++limited_;
+      res.status = 429;
+      res.set_header("Retry-After", "0");
+      res.set_content("{}", "application/json");
+      return;
+    }
+    if (broadcast && fault_ == Fault::refused) {
+      res.set_content(json{{"jsonrpc", "2.0"}, {"id", 1}, {"error", {{"code", -32000}, {"message", "refused by the test node"}}}}.dump(),
+                      "application/json");
+      return;
+    }
+    httplib::Client node(node_);
+    auto answer = node.Post("/", req.body, "application/json");
+    if (!answer) {
+      res.status = 502;
+      return;
+    }
+    if (broadcast) ++forwarded_;
+    if (broadcast && fault_ == Fault::answerLost) {
+      res.set_content("{\"jsonrpc\":\"2.0\",", "application/json");  // cut off mid-answer
+      return;
+    }
+    if (broadcast && fault_ == Fault::otherHash) {
+      json body = json::parse(answer->body);
+      body["result"] = "0x" + std::string(64, 'a');
+      res.set_content(body.dump(), "application/json");
+      return;
+    }
+    res.status = answer->status;
+    res.set_content(answer->body, "application/json");
+  }
+
+  std::string node_;
+  std::atomic<Fault> fault_{Fault::none};
+  std::atomic<int> forwarded_{0};
+  std::atomic<int> limited_{0};
+  std::unique_ptr<test::LocalServer> server_;
+};
+
+class EvmSend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(nodeURL().empty()) << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
+    lock_.emplace(nodeURL());
+    ASSERT_TRUE(lock_->held());
+    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
+    node_.emplace(nodeURL(), std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    proxy_ = std::make_unique<FaultProxy>(nodeURL());
+    chain = Chain{"ganache", "Local", ChainKind::evm, kChainId, "ETH", 18, "", proxy_->url(),
+                  "https://explorer.test", true, std::nullopt};
+
+    auth = std::make_shared<support::ScriptedAuthenticator>();
+    defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
+    book = std::make_shared<AddressBook>(defaults);
+    limit = std::make_shared<SpendLimit>(defaults);
+    log = std::make_shared<SendLog>(defaults);
+    auto store = std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth);
+    vault = std::make_shared<KeyVault>(store);
+    auth->willAnswer(kPassword);  // the first wallet chooses the wallet password
+    wallet = vault->create("Sender", 12);
+    service = std::make_unique<WalletService>(
+        executor, vault, book, limit, log, defaults,
+        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    service->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
+    sender = *EVMAddress::parse(wallet.evmAddress);
+    fund(sender, ether(1));
+  }
+
+  void TearDown() override {
+    if (node_) node().rpc().call("miner_start", {});  // a test that stopped the miner leaves it running again
+  }
+
+  static UInt128 ether(int n) { return UInt128(n) * 1000000000000000000ull; }
+  const EVMClient& node() const { return *node_; }
+
+  std::string nodeSend(const json& tx) {
+    const JSON hash = node().rpc().call("eth_sendTransaction", {tx});
+    node().waitForReceipt(hash.get<std::string>(), std::chrono::seconds(30), std::chrono::milliseconds(50));
+    return hash.get<std::string>();
+  }
+  void fund(const EVMAddress& to, UInt128 wei) {
+    nodeSend({{"from", kFunder}, {"to", to.checksummed()}, {"value", quantityText(wei)}});
+  }
+  EVMAddress deploy(const std::string& code) {
+    const std::string hash = nodeSend({{"from", kFunder}, {"data", code}, {"gas", "0x200000"}});
+    const JSON raw = node().rpc().call("eth_getTransactionReceipt", {hash});
+    return *EVMAddress::parse(raw.value("contractAddress", ""));
+  }
+  // The test ERC-20 with six decimals, listed under `symbol`, with `units` of it in the sender wallet.
+  Token deployToken(const std::string& symbol, UInt128 units) {
+    std::ifstream in(std::string(BRISEL_TEST_DATA_DIR) + "/TestToken.bin");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string code = text.str();
+    while (!code.empty() && std::isspace(static_cast<unsigned char>(code.back()))) code.pop_back();
+    const EVMAddress contract = deploy("0x" + code + platform::hexEncode(word256(UInt128(1) << 100)));
+    if (units > 0) {
+      nodeSend({{"from", kFunder}, {"to", contract.checksummed()}, {"data", platform::hexEncode0x(ERC20::transfer(sender, units))}});
+    }
+    return Token{chain.id, symbol, symbol, contract.checksummed(), 6};
+  }
+  static EVMAddress freshAddress() {
+    Bytes bytes(20);
+    platform::secureRandomBytes(bytes);
+    return EVMAddress(bytes);
+  }
+
+  void runUntil(const std::function<bool()>& finished) {
+    while (!finished()) {
+      ASSERT_TRUE(executor.waitForJob(std::chrono::seconds(90))) << "the operation never completed";
+      executor.drain();
+    }
+  }
+  template <class T>
+  T await(const std::function<void(WalletService::Completion<T>)>& start) {
+    bool finished = false;
+    std::optional<T> value;
+    std::exception_ptr error;
+    start([&](WalletService::Outcome<T>& outcome) {
+      error = outcome.error;
+      if (!error) value.emplace(std::move(*outcome.value));
+      finished = true;
+    });
+    runUntil([&] { return finished; });
+    if (error) std::rethrow_exception(error);
+    return std::move(*value);
+  }
+  PreparedSend prepare(const std::string& to, UInt128 value, const std::optional<Token>& token = std::nullopt) {
+    return await<PreparedSend>([&](auto done) { service->prepareSend(wallet.id, chain, to, value, token, done); });
+  }
+  TxReceipt execute(const PreparedSend& send) {
+    return await<TxReceipt>([&](auto done) { service->execute(send, done); });
+  }
+  // The user's sentence of a failed operation.
+  static std::string failure(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(no error)";
+  }
+  void waitForRefresh() {
+    runUntil([&] { return !service->refreshing().get(); });
+  }
+
+  test::TempHome home;
+  support::ManualExecutor executor;
+  std::optional<NodeLock> lock_;
+  std::optional<EVMClient> node_;
+  std::unique_ptr<FaultProxy> proxy_;
+  Chain chain;
+  std::shared_ptr<support::ScriptedAuthenticator> auth;
+  std::shared_ptr<platform::UserDefaults> defaults;
+  std::shared_ptr<AddressBook> book;
+  std::shared_ptr<SpendLimit> limit;
+  std::shared_ptr<SendLog> log;
+  std::shared_ptr<KeyVault> vault;
+  WalletRecord wallet;
+  EVMAddress sender{EVMAddress::Bytes20{}};
+  std::unique_ptr<WalletService> service;
+};
+
+std::vector<std::string> titles(const PreparedSend& send) {
+  std::vector<std::string> out;
+  for (const auto& check : send.checks) out.push_back(check.title);
+  return out;
+}
+
+TEST_F(EvmSend, EtherGoesFromPreparationToReceiptAndIntoTheBooks) {
+  const EVMAddress to = freshAddress();
+  // Typed in lower case: the review pays the checksummed address and keeps the typed text as label.
+  const std::string typed = platform::asciiLowercased(to.checksummed());
+  const UInt128 amount = ether(1) / 100;
+  const PreparedSend send = prepare(typed, amount);
+
+  const auto& tx = std::get<PreparedSend::Evm>(send.payload).transaction;
+  EXPECT_EQ(tx.chainId, kChainId);
+  EXPECT_EQ(tx.nonce, 0u);
+  EXPECT_EQ(tx.gasLimit, 25200u);  // the node's 21000 and a fifth more
+  EXPECT_EQ(tx.to, to);
+  EXPECT_EQ(tx.value, amount);
+  EXPECT_EQ(send.networkFee, UInt128(tx.gasLimit) * tx.maxFeePerGas);
+  EXPECT_EQ(send.recipient, to.checksummed());
+  EXPECT_EQ(send.recipientInput, typed);
+  EXPECT_EQ(titles(send), (std::vector<std::string>{"Simulation matches summary", "Exact-amount token approval",
+                                                    "First payment to this address", "Not counted toward daily limit"}));
+  EXPECT_EQ(send.checks[0].detail, "Transfer simulated and matches the summary.");
+  EXPECT_EQ(send.checks[3].detail, "Test coins have no price.");
+  EXPECT_TRUE(send.canSend());
+
+  const core::Approval approval = service->approval(send);
+  EXPECT_EQ(approval.kind, "Send on Local");
+  EXPECT_EQ(approval.title, "Send 0.01 ETH");
+  EXPECT_EQ(approval.success, "Sent 0.01 ETH");
+
+  auth->willAnswer(kPassword);
+  const TxReceipt receipt = execute(send);
+  EXPECT_TRUE(receipt.success);
+  EXPECT_GT(receipt.block, 0u);
+  EXPECT_EQ(auth->prompts().back(), "Send 0.01 ETH on Local");
+  EXPECT_EQ(node().balance(to), amount);
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 1);
+
+  const auto entries = log->entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].hash, receipt.hash);
+  EXPECT_EQ(entries[0].amount, "0.01");
+  EXPECT_EQ(entries[0].label, typed);
+  const auto paid = book->entry(to.checksummed(), ChainKind::evm);
+  ASSERT_TRUE(paid);
+  EXPECT_EQ(paid->payments, 1);
+  EXPECT_TRUE(limit->spends().empty());  // test coins have no price
+
+  waitForRefresh();
+  const auto balances = service->balances(chain);
+  ASSERT_EQ(balances.size(), 1u);  // no tokens listed for this chain
+  EXPECT_EQ(balances[0].amount, node().balance(sender));
+
+  // The next review of the same address knows it.
+  const PreparedSend again = prepare(to.checksummed(), amount);
+  EXPECT_EQ(again.checks[2].title, "Address matches past payments");
+  EXPECT_EQ(again.checks[2].detail, "Paid 1 time before (" + typed + ").");
+  EXPECT_EQ(std::get<PreparedSend::Evm>(again.payload).transaction.nonce, 1u);
+}
+
+TEST_F(EvmSend, StablecoinGoesFromPreparationToReceiptAndCountsAgainstTheLimit) {
+  const Token usdc = deployToken("USDC", 50'000'000);  // 50 USDC
+  const EVMAddress to = freshAddress();
+  const PreparedSend send = prepare(to.checksummed(), 12'500'000, usdc);
+  const auto& tx = std::get<PreparedSend::Evm>(send.payload).transaction;
+  EXPECT_EQ(tx.to.checksummed(), usdc.address);
+  EXPECT_EQ(tx.value, 0);
+  EXPECT_EQ(ERC20::decodeTransfer(tx.data), std::optional(std::pair(to, UInt128(12'500'000))));
+  EXPECT_EQ(send.checks[0].title, "Simulation matches summary");
+  EXPECT_EQ(send.checks[3].title, "Within daily limit");
+  EXPECT_EQ(send.checks[3].detail, "$487.50 of $500 left today after this.");
+
+  auth->willAnswer(kPassword);
+  const TxReceipt receipt = execute(send);
+  EXPECT_TRUE(receipt.success);
+  EXPECT_EQ(node().tokenBalance(*EVMAddress::parse(usdc.address), to), 12'500'000);
+  EXPECT_EQ(node().tokenBalance(*EVMAddress::parse(usdc.address), sender), 37'500'000);
+  ASSERT_EQ(limit->spends().size(), 1u);
+  EXPECT_EQ(limit->spends()[0].usd, *Decimal::parse("12.5"));
+  EXPECT_EQ(log->entries().at(0).symbol, "USDC");
+  EXPECT_EQ(log->entries().at(0).amount, "12.5");
+
+  // The balance reader lists the coin, then each token asked for.
+  const auto balances = WalletService::fetchBalances(chain, wallet.evmAddress, {usdc}, &node(), nullptr);
+  ASSERT_EQ(balances.size(), 2u);
+  EXPECT_FALSE(balances[0].token);
+  EXPECT_EQ(balances[1].token, usdc);
+  EXPECT_EQ(balances[1].amount, 37'500'000);
+  waitForRefresh();
+}
+
+// Each hazard the preparation can find, as the review shows it.
+TEST_F(EvmSend, ReviewShowsEachHazard) {
+  struct Row {
+    std::string name;
+    std::function<PreparedSend()> prepare;
+    std::size_t check;
+    std::string title;
+    std::string detail;
+  };
+  const Token usdc = deployToken("USDC", 5'000'000);
+  const Token liar{chain.id, "LIE", "Liar", deploy(kFalseTokenCode).checksummed(), 6};
+  const EVMAddress to = freshAddress();
+  const std::vector<Row> rows = {
+      {"token that answers false", [&] { return prepare(to.checksummed(), 1'000'000, liar); }, 0, "Simulation failed",
+       "The token didn't confirm the transfer."},
+      // The node's estimate reverts first, so the review shows its sentence (and the fallback gas).
+      {"too few tokens", [&] {
+         const PreparedSend send = prepare(to.checksummed(), 6'000'000, usdc);
+         EXPECT_EQ(std::get<PreparedSend::Evm>(send.payload).transaction.gasLimit, 80000u);
+         return send;
+       },
+       0, "Simulation failed", "Network error: VM Exception while processing transaction: revert balance"},
+      {"too little coin for amount and fee", [&] { return prepare(to.checksummed(), ether(1)); }, 0,
+       "Simulation failed", "Not enough ETH for the amount and network fee (have "},
+      {"over the daily limit", [&] {
+         limit->setDailyLimitUSD(Decimal(3));
+         return prepare(to.checksummed(), 4'000'000, usdc);
+       },
+       3, "Over daily limit", "Only $3 of your $3 daily limit is left."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const PreparedSend send = row.prepare();
+    ASSERT_EQ(send.checks.size(), 4u);
+    EXPECT_EQ(send.checks[row.check].title, row.title);
+    EXPECT_TRUE(send.checks[row.check].detail.starts_with(row.detail)) << send.checks[row.check].detail;
+    EXPECT_FALSE(send.canSend());
+    EXPECT_EQ(failure([&] { service->approval(send); }), send.checks[row.check].detail);
+    EXPECT_EQ(failure([&] { execute(send); }), send.checks[row.check].detail);
+  }
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 0);
+  EXPECT_TRUE(log->entries().empty());
+}
+
+TEST_F(EvmSend, PreparationRefusesANodeOnAnotherChain) {
+  Chain other = chain;
+  other.id = "ganache-elsewhere";
+  other.chainId = 8453;
+  EXPECT_EQ(failure([&] {
+              await<PreparedSend>([&](auto done) {
+                service->prepareSend(wallet.id, other, freshAddress().checksummed(), 1, std::nullopt, done);
+              });
+            }),
+            "Unexpected response: RPC for Local reports chain 1337");
+}
+
+// What the user is told when the node or the line misbehaves at the broadcast, and what the books
+// and the chain show afterwards.
+TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
+  struct Row {
+    std::string name;
+    Fault fault;
+    bool stopMiner;
+    std::string outcome;  // the start of the sentence, or "receipt"
+    bool paid;            // counted as a payment in the address book in the end
+  };
+  const std::vector<Row> rows = {
+      {"rate limited twice, then taken", Fault::rateLimited, false, "receipt", true},
+      {"the node names another hash", Fault::otherHash, false, "Sent, still confirming.", false},
+      {"the answer is lost after forwarding", Fault::answerLost, false, "Sent, still confirming.", false},
+      {"the receipt never comes", Fault::none, true, "Sent, still confirming.", false},
+      {"the node refuses it", Fault::refused, false, "Network error: refused by the test node", true},
+  };
+  const Token usdc = deployToken("USDC", 10'000'000);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // A wallet of its own for each row, so its nonce starts at 0.
+    wallet = vault->create(row.name, 12);
+    service->reload(wallet.id);
+    sender = *EVMAddress::parse(wallet.evmAddress);
+    fund(sender, ether(1) / 10);
+    nodeSend({{"from", kFunder}, {"to", usdc.address}, {"data", platform::hexEncode0x(ERC20::transfer(sender, 1'000'000))}});
+    const Decimal spentBefore = *limit->spentLast24h(platform::Date::now());
+
+    const PreparedSend send = prepare(freshAddress().checksummed(), 1'000'000, usdc);
+    ASSERT_TRUE(send.canSend());
+    proxy_->set(row.fault);
+    if (row.stopMiner) {
+      node().rpc().call("miner_stop", {});
+      service->setReceiptWait({std::chrono::seconds(1), std::chrono::milliseconds(100)});
+    }
+    auth->willAnswer(kPassword);
+    std::string outcome = failure([&] {
+      const TxReceipt receipt = execute(send);
+      EXPECT_TRUE(receipt.success);
+    });
+    if (outcome == "(no error)") outcome = "receipt";
+    proxy_->set(Fault::none);
+    if (row.stopMiner) {
+      node().rpc().call("miner_start", {});
+      node().rpc().call("evm_mine", {});
+      service->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
+    }
+    EXPECT_TRUE(outcome.starts_with(row.outcome)) << outcome;
+
+    // Approving the same review again never sends a second transaction when the first may be out;
+    // a review the node refused may be approved again, and then goes out.
+    auth->willAnswer(kPassword);
+    const std::string second = failure([&] { execute(send); });
+    EXPECT_EQ(second, row.fault == Fault::refused ? "(no error)" : WalletService::reviewUsedText);
+
+    // The chain settles with exactly one transaction of this review, under the hash the books hold.
+    const auto entries = log->entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().walletID, wallet.id);
+    EXPECT_TRUE(node().waitForReceipt(entries.front().hash, std::chrono::seconds(30), std::chrono::milliseconds(50)).success);
+    EXPECT_EQ(node().nonce(sender), 1u);
+    EXPECT_EQ(node().tokenBalance(*EVMAddress::parse(usdc.address), *EVMAddress::parse(send.recipient)), 1'000'000);
+
+    // Only a confirmed send counts as a payment; a pending one counts toward the limit all the same,
+    // and only once.
+    EXPECT_EQ(book->entry(send.recipient, ChainKind::evm).has_value(), row.paid);
+    EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), spentBefore + Decimal(1));
+    waitForRefresh();
+  }
+}
+
+TEST_F(EvmSend, ReviewsBuiltAgainstTheSameRoomCannotBothPassTheLimit) {
+  const Token usdc = deployToken("USDC", 10'000'000);
+  limit->setDailyLimitUSD(Decimal(5));
+  // Both reviews are built while $5 is left; each passes alone.
+  const PreparedSend first = prepare(freshAddress().checksummed(), 3'000'000, usdc);
+  const PreparedSend second = prepare(freshAddress().checksummed(), 3'000'000, usdc);
+  ASSERT_TRUE(first.canSend());
+  ASSERT_TRUE(second.canSend());
+  auth->willAnswer(kPassword);
+  EXPECT_TRUE(execute(first).success);
+  EXPECT_EQ(failure([&] { execute(second); }), "Only $2 of your $5 daily limit is left.");
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 1);
+  waitForRefresh();
+}
+
+TEST_F(EvmSend, ExecutionRefusesBeforeAnyNetworkCall) {
+  const PreparedSend send = prepare(freshAddress().checksummed(), 1000);
+  struct Row {
+    std::string name;
+    std::function<void(PreparedSend&)> change;
+    std::string sentence;
+  };
+  const std::vector<Row> rows = {
+      {"the wallet is gone", [](PreparedSend& s) { s.walletID = platform::Uuid::random(); }, "That wallet is gone."},
+      {"a fee cap above the review's", [&](PreparedSend& s) {
+         auto& tx = std::get<PreparedSend::Evm>(s.payload).transaction;
+         tx.maxFeePerGas = 1;
+         tx.maxPriorityFeePerGas = 1;
+       },
+       "Network fees jumped. Review the send again."},
+      {"a mainnet row while mainnet sends are off", [&](PreparedSend& s) {
+         s.chain.isTestnet = false;
+         service->setAllowMainnetSends(false);
+       },
+       "Mainnet sends are off during the beta."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    PreparedSend changed = send;
+    row.change(changed);
+    changed.id = platform::Uuid::random();
+    auth->willAnswer(kPassword);
+    EXPECT_EQ(failure([&] { execute(changed); }), row.sentence);
+    service->setAllowMainnetSends(true);
+  }
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 0);
+  EXPECT_TRUE(log->entries().empty());
+}
+
+TEST_F(EvmSend, MainnetOffSentenceNamesANetworkStillAllowed) {
+  service->setAllowMainnetSends(false);
+  EXPECT_EQ(failure([&] {
+              await<PreparedSend>([&](auto done) {
+                service->prepareSend(wallet.id, Chain::ethereum(), freshAddress().checksummed(), 1, std::nullopt, done);
+              });
+            }),
+            "Sends on Ethereum are off during the beta. Use Ethereum Sepolia.");
+}
+
+TEST_F(EvmSend, TypedAmountsAndSymbolsAreReadBeforeAnyNetworkCall) {
+  struct Row {
+    std::string amount;
+    std::optional<std::string> symbol;
+    std::string sentence;
+  };
+  const std::vector<Row> rows = {
+      {"1", "XYZ", "That token isn't supported on this network."},
+      {"1,5", std::nullopt, "Not a valid amount: 1,5"},
+      {"0.0000000000000000001", "eth", "Not a valid amount: 0.0000000000000000001"},
+      {"0", "ETH", "Not a valid amount: 0"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.amount);
+    EXPECT_EQ(failure([&] {
+                await<PreparedSend>([&](auto done) {
+                  service->prepareSend(chain, freshAddress().checksummed(), row.amount, row.symbol, done);
+                });
+              }),
+              row.sentence);
+  }
+  // The coin's own symbol, in any case, sends the coin.
+  const PreparedSend send = await<PreparedSend>(
+      [&](auto done) { service->prepareSend(chain, freshAddress().checksummed(), "0.5", std::string("eth"), done); });
+  EXPECT_FALSE(send.token);
+  EXPECT_EQ(send.amount, ether(1) / 2);
+}
+
+TEST_F(EvmSend, RefreshPublishesEachChainAndNamesTheOnesItCouldNotReach) {
+  // Nothing listens on the proxy once it is stopped: a node that can't be reached.
+  auto closed = std::make_unique<FaultProxy>(nodeURL());
+  const std::string dead = closed->url();
+  closed.reset();
+  Chain ethereum = Chain::ethereum();
+  Chain base = Chain::base();
+  ethereum.rpc = dead;
+  base.rpc = dead;
+
+  std::vector<bool> refreshingSeen;
+  auto connection = service->refreshing().connect([&](const bool& on) { refreshingSeen.push_back(on); });
+  bool done = false;
+  service->refreshBalances(std::vector<Chain>{ethereum, chain, base}, [&] { done = true; });
+  runUntil([&] { return done; });
+  EXPECT_EQ(service->lastError().get(), "Couldn't reach Base, Ethereum.");
+  service->refreshing().disconnect(connection);
+  EXPECT_EQ(refreshingSeen, (std::vector<bool>{true, false}));
+  ASSERT_EQ(service->balances(chain).size(), 1u);
+  EXPECT_EQ(service->balances(chain)[0].amount, ether(1));
+  EXPECT_TRUE(service->balances(ethereum).empty());
+
+  // A one-chain refresh that succeeds clears the sentence; the client made the first time serves again.
+  const auto client = service->evm(chain);
+  done = false;
+  service->refreshBalances(std::vector<Chain>{chain}, [&] { done = true; });
+  runUntil([&] { return done; });
+  EXPECT_EQ(service->lastError().get(), std::nullopt);
+  EXPECT_EQ(service->evm(chain), client);
+
+  // Any wallet's balances, without touching what the service shows.
+  bool fetched = false;
+  WalletService::FetchedBalances result;
+  service->fetchBalances(wallet, {base, chain}, [&](WalletService::Outcome<WalletService::FetchedBalances>& outcome) {
+    result = outcome.get();
+    fetched = true;
+  });
+  runUntil([&] { return fetched; });
+  ASSERT_EQ(result.failed.size(), 1u);
+  EXPECT_EQ(result.failed[0].id, "base");
+  EXPECT_EQ(result.balances.at(chain.id).at(0).amount, ether(1));
+  EXPECT_FALSE(result.balances.contains("base"));
+}
+
+}  // namespace
+}  // namespace brisel::wallet
