@@ -209,6 +209,23 @@ bool SolanaClient::accountExists(const SolanaPublicKey& address, std::stop_token
   return value && !value->is_null();
 }
 
+std::optional<UInt128> SolanaClient::tokenAccountAmount(const SolanaPublicKey& account, std::stop_token stop) const {
+  const json result = call("getTokenAccountBalance", json::array({base58(account), confirmed()}), stop);
+  const json* value = member(result, "value");
+  if (!value || !value->is_object() || value->empty()) return std::nullopt;
+  const auto amount = text(member(*value, "amount"));
+  // A negative zero is not an amount a token account can report.
+  if (!amount || amount->empty() || amount->front() == '-') return std::nullopt;
+  return tokenAmount(*amount);
+}
+
+std::uint64_t SolanaClient::rentExemptMinimum(std::uint64_t bytes, std::stop_token stop) const {
+  const json result = call("getMinimumBalanceForRentExemption", json::array({bytes}), stop);
+  const auto lamports = exactU64(result);
+  if (!lamports) throw WalletError::badResponse("rent");
+  return *lamports;
+}
+
 SolanaBlockhash SolanaClient::latestBlockhash(std::stop_token stop) const {
   const json result = call("getLatestBlockhash", json::array({confirmed()}), stop);
   const json* value = member(result, "value");

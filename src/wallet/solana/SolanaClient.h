@@ -84,6 +84,11 @@ class SolanaClient {
   std::map<SolanaPublicKey, UInt128> tokenBalances(const SolanaPublicKey& owner, const std::vector<SolanaPublicKey>& mints,
                                                    std::stop_token stop = {}) const;
   bool accountExists(const SolanaPublicKey& address, std::stop_token stop = {}) const;
+  // The raw amount held by one token account; none when the answer carries no readable amount.
+  std::optional<UInt128> tokenAccountAmount(const SolanaPublicKey& account, std::stop_token stop = {}) const;
+  // Lamports an account of `bytes` bytes must hold to be rent-exempt. WalletError::badResponse("rent")
+  // for an answer that is not a whole number of lamports.
+  std::uint64_t rentExemptMinimum(std::uint64_t bytes, std::stop_token stop = {}) const;
   SolanaBlockhash latestBlockhash(std::stop_token stop = {}) const;
   // Micro-lamports per compute unit: the upper median of recent non-zero fees, within
   // [1000, 5,000,000].

@@ -1,0 +1,194 @@
+// Solana send preparation: the fee and compute arithmetic, the simulation sentences, and SOL and SPL
+// sends to fresh recipients planned, then signed and sent on the local LiteSVM node
+// (BRISEL_TEST_SVM_RPC, started by scripts/with-services).
+
+#include "RpcTestSupport.h"
+
+#include "platform/Random.h"
+#include "platform/crypto/Ed25519.h"
+#include "wallet/Bytes.h"
+#include "wallet/WalletError.h"
+#include "wallet/service/SolanaSendPlan.h"
+#include "wallet/solana/SolanaMessage.h"
+#include "wallet/solana/SolanaTransaction.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <limits>
+
+namespace brisel::wallet {
+namespace {
+
+using nlohmann::json;
+
+TEST(SolanaSendPlanRules, ComputeLimitAndFee) {
+  EXPECT_EQ(SolanaSendPlan::limitFor(150), 1180u);
+  EXPECT_EQ(SolanaSendPlan::limitFor(0), 1000u);
+  EXPECT_EQ(SolanaSendPlan::limitFor(1'200'000), 1'400'000u);
+  EXPECT_EQ(SolanaSendPlan::limitFor(std::numeric_limits<std::uint64_t>::max()), 1'400'000u);
+  EXPECT_EQ(SolanaSendPlan::feeFor(1180, 1000, 0), 5002u);
+  EXPECT_EQ(SolanaSendPlan::feeFor(1180, 1000, 2'039'280), 5002u + 2'039'280u);
+  EXPECT_EQ(SolanaSendPlan::feeFor(1'000'000, 1, 0), 5001u);
+  EXPECT_EQ(SolanaSendPlan::feeFor(1'000'000, 0, 0), 5000u);
+  // A node quoting absurd figures is refused, not wrapped round to a small fee.
+  EXPECT_THROW(SolanaSendPlan::feeFor(1, 0, std::numeric_limits<std::uint64_t>::max()), WalletError);
+  EXPECT_THROW(SolanaSendPlan::feeFor(1'400'000, std::numeric_limits<std::uint64_t>::max(), 0), WalletError);
+}
+
+TEST(SolanaSendPlanRules, SimulationSentences) {
+  struct Case {
+    std::string error;
+    std::vector<std::string> logs;
+    std::string sentence;
+  };
+  const std::vector<Case> cases = {
+      {"AccountNotFound", {}, "This wallet has no SOL on this network yet."},
+      {R"({"InstructionError":[2,{"Custom":1}]} InsufficientFunds)", {"insufficient lamports"},
+       "Not enough balance for the amount and fee."},
+      {R"({"InstructionError":[2,{"Custom":1}]})", {"Program log: Error: insufficient funds"},
+       "Not enough balance for the amount and fee."},
+      {"Boom", {"Program log: Insufficient"}, "The network rejected it: Boom"},
+      {"insufficientfunds", {}, "The network rejected it: insufficientfunds"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SolanaSendPlan::solanaError(c.error, c.logs), c.sentence) << c.error;
+}
+
+struct Keypair {
+  Bytes seed = Bytes(32, 0);
+  SolanaPublicKey key{SolanaPublicKey::Bytes32{}};
+
+  static Keypair random() {
+    Keypair k;
+    platform::secureRandomBytes(k.seed);
+    k.key = SolanaPublicKey(*platform::Ed25519::publicKey(k.seed));
+    return k;
+  }
+};
+
+class SolanaSendPlanSVM : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* url = std::getenv("BRISEL_TEST_SVM_RPC");
+    ASSERT_NE(url, nullptr) << "BRISEL_TEST_SVM_RPC is not set: run the tests under scripts/with-services";
+    url_ = url;
+    client_.emplace(url_, test::testTransport());
+  }
+  const SolanaClient& client() const { return *client_; }
+
+  json admin(const std::string& method, const json& params) const {
+    httplib::Client http(url_);
+    const auto answer = http.Post("/", json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
+                                  "application/json");
+    if (!answer || answer->status != 200) throw std::runtime_error("node set-up call failed: " + method);
+    const json body = json::parse(answer->body);
+    if (body.contains("error")) throw std::runtime_error(method + ": " + body["error"].dump());
+    return body["result"];
+  }
+
+  // Compiles the planned instructions with a fresh blockhash, signs, sends and waits.
+  bool execute(const SolanaSendPlan& plan, const Keypair& payer) {
+    SolanaTransaction tx(SolanaMessage(payer.key, plan.instructions, client().latestBlockhash().hash));
+    EXPECT_EQ(client().fee(tx.message), plan.networkFee - rent_);
+    tx.sign(payer.seed);
+    return client().waitForConfirmation(client().send(tx), std::chrono::seconds(90)).success;
+  }
+
+  std::string url_;
+  std::optional<SolanaClient> client_;
+  std::uint64_t rent_ = 0;
+};
+
+TEST_F(SolanaSendPlanSVM, SolToAFreshRecipient) {
+  const Keypair payer = Keypair::random();
+  const Keypair recipient = Keypair::random();
+  admin("brisel_airdrop", {payer.key.description(), 3'000'000'000ULL});
+
+  const auto plan = SolanaSendPlan::make(client(), payer.key, "  " + recipient.key.description() + "\t", 1'000'000'000,
+                                         std::nullopt);
+  EXPECT_TRUE(plan.simulationOK) << plan.simulationDetail;
+  EXPECT_EQ(plan.simulationDetail, SolanaSendPlan::matchesText);
+  EXPECT_EQ(plan.recipient, recipient.key);
+  EXPECT_EQ(plan.priorityFee, SolanaClient::kMinPriorityFee);
+  EXPECT_LT(plan.computeLimit, SolanaSendPlan::kTrialLimit);
+  ASSERT_EQ(plan.instructions.size(), 3u);
+  EXPECT_EQ(plan.instructions[0], SolanaInstruction::setComputeUnitLimit(plan.computeLimit));
+  EXPECT_EQ(plan.instructions[1], SolanaInstruction::setComputeUnitPrice(plan.priorityFee));
+  EXPECT_EQ(plan.instructions[2], SolanaInstruction::transfer(payer.key, recipient.key, 1'000'000'000));
+  EXPECT_EQ(plan.networkFee, SolanaSendPlan::feeFor(plan.computeLimit, plan.priorityFee, 0));
+
+  ASSERT_TRUE(execute(plan, payer));
+  EXPECT_EQ(client().balance(recipient.key), 1'000'000'000u);
+  EXPECT_EQ(client().balance(payer.key), 3'000'000'000ULL - 1'000'000'000u - plan.networkFee);
+
+  // Sending to oneself passes without comparing balances.
+  const auto self = SolanaSendPlan::make(client(), payer.key, payer.key.description(), 5, std::nullopt);
+  EXPECT_TRUE(self.simulationOK) << self.simulationDetail;
+}
+
+TEST_F(SolanaSendPlanSVM, SplToAFreshRecipientCreatesItsTokenAccount) {
+  const Keypair payer = Keypair::random();
+  const Keypair recipient = Keypair::random();
+  const Keypair mint = Keypair::random();
+  admin("brisel_airdrop", {payer.key.description(), 2'000'000'000ULL});
+  admin("brisel_createMint", {mint.key.description(), 6, payer.key.description()});
+  admin("brisel_mintTo", {payer.key.description(), mint.key.description(), 5'000'000});
+  const Token token{"solana", "TST", "Test", mint.key.description(), 6};
+  const auto source = SolanaPublicKey::associatedTokenAccount(payer.key, mint.key);
+  const auto destination = SolanaPublicKey::associatedTokenAccount(recipient.key, mint.key);
+  rent_ = admin("getMinimumBalanceForRentExemption", {165}).get<std::uint64_t>();
+
+  const auto plan = SolanaSendPlan::make(client(), payer.key, recipient.key.description(), 1'250'000, token);
+  EXPECT_TRUE(plan.simulationOK) << plan.simulationDetail;
+  ASSERT_EQ(plan.instructions.size(), 4u);
+  EXPECT_EQ(plan.instructions[2], SolanaInstruction::createAssociatedTokenAccountIdempotent(payer.key, recipient.key, mint.key));
+  EXPECT_EQ(plan.instructions[3], SolanaInstruction::transferChecked(source, mint.key, destination, payer.key, 1'250'000, 6));
+  EXPECT_EQ(plan.networkFee, SolanaSendPlan::feeFor(plan.computeLimit, plan.priorityFee, rent_));
+
+  ASSERT_TRUE(execute(plan, payer));
+  EXPECT_EQ(client().tokenBalance(recipient.key, mint.key), UInt128{1'250'000});
+  EXPECT_EQ(client().tokenAccountAmount(destination), UInt128{1'250'000});
+
+  // Now the account exists: no creation, no rent, and the simulation counts from its balance.
+  rent_ = 0;
+  const auto again = SolanaSendPlan::make(client(), payer.key, recipient.key.description(), 250'000, token);
+  EXPECT_TRUE(again.simulationOK) << again.simulationDetail;
+  ASSERT_EQ(again.instructions.size(), 3u);
+  EXPECT_EQ(again.networkFee, SolanaSendPlan::feeFor(again.computeLimit, again.priorityFee, 0));
+  ASSERT_TRUE(execute(again, payer));
+  EXPECT_EQ(client().tokenBalance(recipient.key, mint.key), UInt128{1'500'000});
+}
+
+TEST_F(SolanaSendPlanSVM, RefusalsAndFailedSimulations) {
+  const Keypair payer = Keypair::random();
+  const Keypair recipient = Keypair::random();
+  try {
+    (void)SolanaSendPlan::make(client(), payer.key, "not a key", 1, std::nullopt);
+    FAIL();
+  } catch (const WalletError& error) {
+    EXPECT_EQ(error, WalletError::invalidAddress("not a key"));
+  }
+  const UInt128 tooMuch = static_cast<UInt128>(std::numeric_limits<std::uint64_t>::max()) + 1;
+  try {
+    (void)SolanaSendPlan::make(client(), payer.key, recipient.key.description(), tooMuch, std::nullopt);
+    FAIL();
+  } catch (const WalletError& error) {
+    EXPECT_EQ(error.kind(), WalletError::Kind::invalidAmount);
+  }
+
+  // A wallet that never held SOL: the plan is made, with a failing verdict and the trial limit.
+  const auto unfunded = SolanaSendPlan::make(client(), payer.key, recipient.key.description(), 1000, std::nullopt);
+  EXPECT_FALSE(unfunded.simulationOK);
+  EXPECT_EQ(unfunded.simulationDetail, "This wallet has no SOL on this network yet.");
+  EXPECT_EQ(unfunded.computeLimit, SolanaSendPlan::kTrialLimit);
+
+  // More than the wallet holds.
+  admin("brisel_airdrop", {payer.key.description(), 1'000'000ULL});
+  const auto tooBig = SolanaSendPlan::make(client(), payer.key, recipient.key.description(), 5'000'000, std::nullopt);
+  EXPECT_FALSE(tooBig.simulationOK);
+  EXPECT_FALSE(tooBig.simulationDetail.empty());
+}
+
+}  // namespace
+}  // namespace brisel::wallet
