@@ -1,0 +1,61 @@
+#include "wallet/service/VeskSender.h"
+
+#include "platform/Http.h"
+#include "platform/Hex.h"
+#include "wallet/Bytes.h"
+#include "wallet/WalletError.h"
+#include "wallet/vesk/VeskAccount.h"
+
+#include <exception>
+#include <optional>
+#include <thread>
+
+namespace brisel::wallet {
+
+TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const WalletRecord& record,
+                           const std::string& receiver, const std::vector<VeskAction>& actions, std::string_view reason,
+                           std::stop_token stop) {
+  if (!record.veskAccount) throw WalletError::blocked("Add a VESK account to this wallet first.");
+  const std::string& account = *record.veskAccount;
+  const auto publicKey = VeskAccount::isImplicit(account) ? platform::hexDecode(account) : std::nullopt;
+  if (!publicKey || publicKey->size() != 32) throw WalletError::invalidKey();
+
+  // The nonce and the block hash are read at once; both reads finish before either error is thrown.
+  std::optional<platform::Bytes> blockHash;
+  std::exception_ptr hashError;
+  std::optional<std::uint64_t> nonce;
+  {
+    std::jthread hashRead([&] {
+      try {
+        blockHash = client.latestBlockHash(stop);
+      } catch (...) {
+        hashError = std::current_exception();
+      }
+    });
+    nonce = client.accessKeyNonce(account, VeskAccount::publicKeyString(*publicKey), stop);
+  }
+  if (hashError) std::rethrow_exception(hashError);
+
+  const VeskTransaction transaction{account, *publicKey, *nonce + 1, receiver, *blockHash, actions};
+  const SignedVeskTransaction signedTransaction = vault.withKey(
+      record.id, ChainKind::vesk, reason, [&](std::span<const std::uint8_t> seed) { return transaction.sign(seed); });
+  if (!signedTransaction.verify() || signedTransaction.transaction != transaction) throw WalletError::blocked(selfCheckText);
+
+  const Chain& chain = Chain::vesk();
+  VeskClient::SendOutcome outcome;
+  try {
+    outcome = client.send(signedTransaction, stop);
+  } catch (const platform::HttpError& error) {
+    // Sent but not answered in time: the transaction may still execute, so it is not reported as failed.
+    if (error.kind() != platform::HttpError::Kind::timedOut) throw;
+    const std::string hash = transaction.hashString();
+    throw WalletError::pending(hash, chain.explorerTxURL(hash));
+  }
+  if (outcome.pending) throw WalletError::pending(outcome.hash, chain.explorerTxURL(outcome.hash));
+  if (!outcome.success) {
+    throw WalletError::blocked("The VESK transaction failed (" + outcome.hash + "): " + outcome.failure.value_or(""));
+  }
+  return TxReceipt{chain, outcome.hash, true, 0};
+}
+
+}  // namespace brisel::wallet
