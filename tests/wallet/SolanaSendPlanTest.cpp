@@ -8,7 +8,10 @@
 #include "platform/crypto/Ed25519.h"
 #include "wallet/Bytes.h"
 #include "wallet/WalletError.h"
+#include "support/wallet/MemoryStore.h"
+#include "wallet/keys/KeyVault.h"
 #include "wallet/service/SolanaSendPlan.h"
+#include "wallet/service/SolanaSender.h"
 #include "wallet/solana/SolanaMessage.h"
 #include "wallet/solana/SolanaTransaction.h"
 
@@ -188,6 +191,42 @@ TEST_F(SolanaSendPlanSVM, RefusalsAndFailedSimulations) {
   const auto tooBig = SolanaSendPlan::make(client(), payer.key, recipient.key.description(), 5'000'000, std::nullopt);
   EXPECT_FALSE(tooBig.simulationOK);
   EXPECT_FALSE(tooBig.simulationDetail.empty());
+}
+
+}  // namespace
+}  // namespace brisel::wallet
+
+namespace brisel::wallet {
+namespace {
+
+// Planned sends executed through the key vault: compiled with a fresh blockhash, signed with the
+// wallet's own key, self-checked, sent and confirmed.
+TEST_F(SolanaSendPlanSVM, SolAndSplSendsThroughTheVault) {
+  KeyVault vault(std::make_shared<support::MemoryStore>());
+  const WalletRecord record = vault.create("S", 12);  // a fresh wallet: tests share the node
+  const auto wallet = *SolanaPublicKey::parse(record.solanaAddress);
+  const Keypair recipient = Keypair::random();
+  const Keypair mint = Keypair::random();
+  admin("brisel_airdrop", {record.solanaAddress, 2'000'000'000ULL});
+  admin("brisel_createMint", {mint.key.description(), 6, record.solanaAddress});
+  admin("brisel_mintTo", {record.solanaAddress, mint.key.description(), 9'000'000});
+
+  const auto sol = SolanaSendPlan::make(client(), wallet, recipient.key.description(), 700'000'000, std::nullopt);
+  ASSERT_TRUE(sol.simulationOK) << sol.simulationDetail;
+  const TxReceipt solReceipt = SolanaSender::send(client(), vault, record, Chain::solana(), sol.instructions, "Send");
+  EXPECT_TRUE(solReceipt.success);
+  EXPECT_FALSE(solReceipt.hash.empty());
+  EXPECT_EQ(client().balance(recipient.key), 700'000'000u);
+  EXPECT_EQ(client().balance(wallet), 2'000'000'000ULL - 700'000'000u - sol.networkFee);
+
+  const Token token{"solana", "TST", "Test", mint.key.description(), 6};
+  const auto spl = SolanaSendPlan::make(client(), wallet, recipient.key.description(), 4'000'000, token);
+  ASSERT_TRUE(spl.simulationOK) << spl.simulationDetail;
+  const TxReceipt splReceipt = SolanaSender::send(client(), vault, record, Chain::solana(), spl.instructions, "Send");
+  EXPECT_TRUE(splReceipt.success);
+  EXPECT_NE(splReceipt.hash, solReceipt.hash);
+  EXPECT_EQ(client().tokenBalance(recipient.key, mint.key), UInt128{4'000'000});
+  EXPECT_EQ(client().tokenBalance(wallet, mint.key), UInt128{5'000'000});
 }
 
 }  // namespace

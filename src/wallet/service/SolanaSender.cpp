@@ -1,0 +1,42 @@
+#include "wallet/service/SolanaSender.h"
+
+#include "wallet/WalletError.h"
+#include "wallet/solana/SolanaMessage.h"
+#include "wallet/solana/SolanaTransaction.h"
+
+namespace brisel::wallet {
+
+TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record, const Chain& chain,
+                             const std::vector<SolanaInstruction>& instructions, std::string_view reason,
+                             std::chrono::duration<double> wait, std::stop_token stop) {
+  const auto payer = SolanaPublicKey::parse(record.solanaAddress);
+  if (!payer) throw WalletError::invalidKey();
+  const SolanaBlockhash blockhash = client.latestBlockhash(stop);
+  const SolanaMessage message(*payer, instructions, blockhash.hash);
+  const SolanaTransaction unsigned_(message);
+
+  const SolanaTransaction signedTransaction =
+      vault.withKey(record.id, ChainKind::solana, reason, [&](std::span<const std::uint8_t> seed) {
+        SolanaTransaction copy = unsigned_;
+        copy.sign(seed);
+        return copy;
+      });
+  const auto& signedMessage = signedTransaction.message;
+  if (!signedTransaction.verifySignature() || signedMessage.accountKeys != message.accountKeys ||
+      signedMessage.numSigners != message.numSigners || signedMessage.numReadonlySigned != message.numReadonlySigned ||
+      signedMessage.numReadonlyUnsigned != message.numReadonlyUnsigned ||
+      signedMessage.recentBlockhash != message.recentBlockhash || signedMessage.instructions != message.instructions) {
+    throw WalletError::blocked(selfCheckText);
+  }
+
+  const std::string signature = client.send(signedTransaction, stop);
+  try {
+    const SolanaConfirmation confirmation = client.waitForConfirmation(signature, wait, stop);
+    return TxReceipt{chain, signature, confirmation.success, confirmation.slot};
+  } catch (const WalletError& error) {
+    if (error.kind() != WalletError::Kind::timeout) throw;
+    throw WalletError::pending(signature, chain.explorerTxURL(signature));
+  }
+}
+
+}  // namespace brisel::wallet

@@ -1,0 +1,34 @@
+#pragma once
+
+// Compiles a prepared Solana instruction list with a fresh blockhash, signs it inside the key vault,
+// checks what was signed, broadcasts it and waits for its confirmation. The send-execution path calls
+// it for every prepared Solana send and records the outcome in the books.
+
+#include "wallet/Chain.h"
+#include "wallet/keys/KeyVault.h"
+#include "wallet/keys/WalletRecord.h"
+#include "wallet/service/TxReceipt.h"
+#include "wallet/solana/SolanaClient.h"
+#include "wallet/solana/SolanaInstruction.h"
+
+#include <chrono>
+#include <stop_token>
+#include <string_view>
+#include <vector>
+
+namespace brisel::wallet {
+
+class SolanaSender {
+ public:
+  static constexpr std::chrono::seconds kConfirmationWait{90};
+  static constexpr const char* selfCheckText = "Signed transaction failed its self-check. Nothing was sent.";
+
+  // The receipt of a confirmed send (success false when it landed with an error). Throws
+  // WalletError::blocked when the self-check fails (nothing is sent), WalletError::pending with the
+  // signature when the wait ends by time-out, and the vault's, the reads' and the broadcast's errors.
+  static TxReceipt send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record, const Chain& chain,
+                        const std::vector<SolanaInstruction>& instructions, std::string_view reason,
+                        std::chrono::duration<double> wait = kConfirmationWait, std::stop_token stop = {});
+};
+
+}  // namespace brisel::wallet
