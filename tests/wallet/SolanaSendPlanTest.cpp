@@ -4,7 +4,9 @@
 
 #include "RpcTestSupport.h"
 
+#include "platform/Base64.h"
 #include "platform/Random.h"
+#include "wallet/solana/Base58.h"
 #include "platform/crypto/Ed25519.h"
 #include "wallet/Bytes.h"
 #include "wallet/WalletError.h"
@@ -227,6 +229,79 @@ TEST_F(SolanaSendPlanSVM, SolAndSplSendsThroughTheVault) {
   EXPECT_NE(splReceipt.hash, solReceipt.hash);
   EXPECT_EQ(client().tokenBalance(recipient.key, mint.key), UInt128{4'000'000});
   EXPECT_EQ(client().tokenBalance(wallet, mint.key), UInt128{5'000'000});
+}
+
+}  // namespace
+}  // namespace brisel::wallet
+
+namespace brisel::wallet {
+namespace {
+
+// A send the cluster never confirms within the wait: still pending while its blockhash is valid,
+// settled as not sent once the block height has passed it, and a receipt when a last look finds it.
+TEST(SolanaSenderExpiry, ATimedOutSendIsSettledByTheBlockHeight) {
+  KeyVault vault(std::make_shared<support::MemoryStore>());
+  const WalletRecord record = vault.create("S", 12);
+  const auto recipient = Keypair::random();
+  const platform::Bytes hash(32, 7);
+
+  struct Case {
+    std::string name;
+    std::uint64_t height;
+    bool confirmedAtLastLook;
+    std::optional<WalletError::Kind> error;
+  };
+  const std::vector<Case> cases = {
+      {"valid blockhash", 100, false, WalletError::Kind::pending},
+      {"expired", 101, false, WalletError::Kind::blocked},
+      {"landed just in time", 101, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    test::FakeNode node;
+    std::string signature;
+    bool heightRead = false;
+    node.respondWith([&](const JSON& request) {
+      const std::string method = request["method"];
+      if (method == "getLatestBlockhash") {
+        return test::FakeNode::result({{"context", {{"slot", 1}}},
+                                       {"value", {{"blockhash", Base58::encode(hash)}, {"lastValidBlockHeight", 100}}}});
+      }
+      if (method == "sendTransaction") {
+        const auto bytes = platform::base64Decode(request["params"][0].get<std::string>());
+        signature = Base58::encode(std::span(*bytes).subspan(1, 64));
+        return test::FakeNode::result(signature);
+      }
+      if (method == "getBlockHeight") {
+        heightRead = true;
+        return test::FakeNode::result(c.height);
+      }
+      // getSignatureStatuses: nothing until the height was read, then as the case says.
+      if (heightRead && c.confirmedAtLastLook) {
+        return test::FakeNode::result({{"value", {{{"slot", 9}, {"confirmationStatus", "confirmed"}, {"err", nullptr}}}}});
+      }
+      return test::FakeNode::result({{"value", {nullptr}}});
+    });
+    const SolanaClient client(node.url(), test::testTransport(), [](double, std::stop_token) {});
+    const std::vector<SolanaInstruction> instructions = {
+        SolanaInstruction::transfer(*SolanaPublicKey::parse(record.solanaAddress), recipient.key, 1)};
+    try {
+      const TxReceipt receipt =
+          SolanaSender::send(client, vault, record, Chain::solana(), instructions, "Send", std::chrono::milliseconds(50));
+      EXPECT_FALSE(c.error) << c.name;
+      EXPECT_TRUE(receipt.success);
+      EXPECT_EQ(receipt.block, 9u);
+      EXPECT_EQ(receipt.hash, signature);
+    } catch (const WalletError& error) {
+      ASSERT_TRUE(c.error) << c.name << ": " << error.description();
+      EXPECT_EQ(error.kind(), *c.error) << c.name;
+      if (*c.error == WalletError::Kind::pending) {
+        EXPECT_EQ(error.payload(), signature);
+      }
+      if (*c.error == WalletError::Kind::blocked) {
+        EXPECT_EQ(error.description(), SolanaSender::expiredText);
+      }
+    }
+  }
 }
 
 }  // namespace

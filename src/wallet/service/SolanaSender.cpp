@@ -4,6 +4,8 @@
 #include "wallet/solana/SolanaMessage.h"
 #include "wallet/solana/SolanaTransaction.h"
 
+#include <optional>
+
 namespace brisel::wallet {
 
 TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record, const Chain& chain,
@@ -35,8 +37,30 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
     return TxReceipt{chain, signature, confirmation.success, confirmation.slot};
   } catch (const WalletError& error) {
     if (error.kind() != WalletError::Kind::timeout) throw;
-    throw WalletError::pending(signature, chain.explorerTxURL(signature));
   }
+  // Past its blockhash's last valid height the transaction can never land: once a last look at its
+  // status still finds nothing, it is settled as not sent instead of staying pending for ever.
+  std::optional<std::uint64_t> height;
+  try {
+    height = client.blockHeight(stop);
+  } catch (const WalletError& error) {
+    if (error.kind() == WalletError::Kind::cancelled) throw;
+  } catch (const std::exception&) {
+  }
+  if (height && *height > blockhash.lastValidBlockHeight) {
+    std::optional<SolanaConfirmation> late;
+    bool looked = false;
+    try {
+      late = client.signatureStatus(signature, stop);
+      looked = true;
+    } catch (const WalletError& error) {
+      if (error.kind() == WalletError::Kind::cancelled) throw;
+    } catch (const std::exception&) {
+    }
+    if (late) return TxReceipt{chain, signature, late->success, late->slot};
+    if (looked) throw WalletError::blocked(expiredText);
+  }
+  throw WalletError::pending(signature, chain.explorerTxURL(signature));
 }
 
 }  // namespace brisel::wallet

@@ -22,10 +22,12 @@ class SolanaSender {
  public:
   static constexpr std::chrono::seconds kConfirmationWait{90};
   static constexpr const char* selfCheckText = "Signed transaction failed its self-check. Nothing was sent.";
+  static constexpr const char* expiredText = "The transaction expired before it landed. Nothing was sent.";
 
   // The receipt of a confirmed send (success false when it landed with an error). Throws
   // WalletError::blocked when the self-check fails (nothing is sent), WalletError::pending with the
-  // signature when the wait ends by time-out, and the vault's, the reads' and the broadcast's errors.
+  // signature when the wait ends by time-out while the blockhash is still valid (or its height cannot
+  // be read), WalletError::blocked(expiredText) when it has expired and the transaction did not land, and the vault's, the reads' and the broadcast's errors.
   static TxReceipt send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record, const Chain& chain,
                         const std::vector<SolanaInstruction>& instructions, std::string_view reason,
                         std::chrono::duration<double> wait = kConfirmationWait, std::stop_token stop = {});

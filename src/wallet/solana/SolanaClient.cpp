@@ -226,6 +226,12 @@ std::uint64_t SolanaClient::rentExemptMinimum(std::uint64_t bytes, std::stop_tok
   return *lamports;
 }
 
+std::uint64_t SolanaClient::blockHeight(std::stop_token stop) const {
+  const auto height = exactU64(call("getBlockHeight", json::array({confirmed()}), stop));
+  if (!height) throw WalletError::badResponse("getBlockHeight");
+  return *height;
+}
+
 SolanaBlockhash SolanaClient::latestBlockhash(std::stop_token stop) const {
   const json result = call("getLatestBlockhash", json::array({confirmed()}), stop);
   const json* value = member(result, "value");
@@ -314,6 +320,21 @@ std::string SolanaClient::send(const SolanaTransaction& transaction, std::stop_t
   return result.get<std::string>();
 }
 
+std::optional<SolanaConfirmation> SolanaClient::signatureStatus(const std::string& signature,
+                                                              std::stop_token stop) const {
+  const json result = call("getSignatureStatuses",
+                           json::array({json::array({signature}), {{"searchTransactionHistory", false}}}), stop);
+  const json* list = member(result, "value");
+  const json* entry = list && list->is_array() && !list->empty() ? &(*list)[0] : nullptr;
+  const auto status = entry ? text(member(*entry, "confirmationStatus")) : std::nullopt;
+  if (!status || (*status != "confirmed" && *status != "finalized")) return std::nullopt;
+  const json* slotValue = member(*entry, "slot");
+  const std::uint64_t slot = slotValue && slotValue->is_number() ? truncatedU64(*slotValue).value_or(0) : 0;
+  const json* err = member(*entry, "err");
+  if (err && !err->is_null()) return SolanaConfirmation{false, slot, "failed on chain"};
+  return SolanaConfirmation{true, slot, std::nullopt};
+}
+
 SolanaConfirmation SolanaClient::waitForConfirmation(const std::string& signature, std::chrono::duration<double> timeout,
                                                      std::stop_token stop) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
@@ -321,18 +342,7 @@ SolanaConfirmation SolanaClient::waitForConfirmation(const std::string& signatur
     if (std::chrono::steady_clock::now() >= deadline) throw WalletError::timeout();
     if (stop.stop_requested()) throw WalletError::cancelled();
     try {
-      const json result = call("getSignatureStatuses",
-                               json::array({json::array({signature}), {{"searchTransactionHistory", false}}}), stop);
-      const json* list = member(result, "value");
-      const json* entry = list && list->is_array() && !list->empty() ? &(*list)[0] : nullptr;
-      const auto status = entry ? text(member(*entry, "confirmationStatus")) : std::nullopt;
-      if (status && (*status == "confirmed" || *status == "finalized")) {
-        const json* slotValue = member(*entry, "slot");
-        const std::uint64_t slot = slotValue && slotValue->is_number() ? truncatedU64(*slotValue).value_or(0) : 0;
-        const json* err = member(*entry, "err");
-        if (err && !err->is_null()) return {false, slot, "failed on chain"};
-        return {true, slot, std::nullopt};
-      }
+      if (auto confirmation = signatureStatus(signature, stop)) return *confirmation;
     } catch (const WalletError& e) {
       if (e.kind() == WalletError::Kind::cancelled) throw;
     } catch (const std::exception&) {

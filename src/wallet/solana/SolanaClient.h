@@ -90,6 +90,8 @@ class SolanaClient {
   // for an answer that is not a whole number of lamports.
   std::uint64_t rentExemptMinimum(std::uint64_t bytes, std::stop_token stop = {}) const;
   SolanaBlockhash latestBlockhash(std::stop_token stop = {}) const;
+  // The cluster's block height at commitment "confirmed".
+  std::uint64_t blockHeight(std::stop_token stop = {}) const;
   // Micro-lamports per compute unit: the upper median of recent non-zero fees, within
   // [1000, 5,000,000].
   std::uint64_t priorityFee(const std::vector<SolanaPublicKey>& accounts, std::stop_token stop = {}) const;
@@ -101,6 +103,8 @@ class SolanaClient {
   std::uint64_t fee(const SolanaMessage& message, std::stop_token stop = {}) const;
   // Broadcasts a signed transaction (the node simulates it first) and gives its signature.
   std::string send(const SolanaTransaction& transaction, std::stop_token stop = {}) const;
+  // One look at the signature's status: its outcome once confirmed or finalized, else none.
+  std::optional<SolanaConfirmation> signatureStatus(const std::string& signature, std::stop_token stop = {}) const;
   // Polls the signature's status every 1.5 s until it is confirmed or finalized. Failed polls are
   // retried; WalletError::timeout() when `timeout` passes first, WalletError::cancelled() on `stop`.
   SolanaConfirmation waitForConfirmation(const std::string& signature, std::chrono::duration<double> timeout,
