@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
   }
   if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!hasDisplay()) {
-    std::fprintf(stderr, "brisel: there is no display to open the window on (start it with --offscreen to run without one).\n");
+    std::fprintf(stderr,
+                 "brisel: there is no display to open the window on (start it with --offscreen to run "
+                 "without one).\n");
     return 1;
   }
 
@@ -76,18 +78,22 @@ int main(int argc, char** argv) {
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  engine.setInitialProperties({{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
+  engine.setInitialProperties(
+      {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
 
   // For the start-up benchmark: the time from process start to the first frame, then quit.
   if (std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) {
     if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front())) {
-      QObject::connect(window, &QQuickWindow::frameSwapped, &application, [&] {
-        std::printf("first frame %.1f ms\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
-        std::fflush(stdout);
-        QCoreApplication::quit();
-      }, Qt::SingleShotConnection);
+      QObject::connect(
+          window, &QQuickWindow::frameSwapped, &application,
+          [&] {
+            std::printf("first frame %.1f ms\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+          },
+          Qt::SingleShotConnection);
     }
   }
   return QGuiApplication::exec();

@@ -22,7 +22,9 @@ namespace brisel::bench {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-inline double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+inline double seconds(Clock::time_point from) {
+  return std::chrono::duration<double>(Clock::now() - from).count();
+}
 
 struct Stats {
   double median, low, high;
@@ -47,7 +49,8 @@ class RandomWeightsWriter {
   void matrix(const std::string& prefix, int rows, int cols) {
     const std::size_t groups = std::size_t(rows) * std::size_t(cols / 64);
     const float scale = 2.0f / (15.0f * std::sqrt(float(cols)));
-    add(prefix + ".weight", "U32", {rows, cols / 8}, std::size_t(rows) * std::size_t(cols) / 2, Fill::codes, 0);
+    add(prefix + ".weight", "U32", {rows, cols / 8}, std::size_t(rows) * std::size_t(cols) / 2, Fill::codes,
+        0);
     add(prefix + ".scales", "BF16", {rows, cols / 64}, groups * 2, Fill::bf16, scale);
     add(prefix + ".biases", "BF16", {rows, cols / 64}, groups * 2, Fill::bf16, -7.5f * scale);
   }
@@ -117,11 +120,13 @@ class RandomWeightsWriter {
 // A model folder (config.json and model.safetensors) of `shape` with random weights, tied embeddings.
 inline void writeRandomModel(const ModelShape& s, const fs::path& folder) {
   fs::create_directories(folder);
-  const nlohmann::json config = {{"model_type", s.type}, {"hidden_size", s.hidden}, {"num_hidden_layers", s.layers},
-                                 {"intermediate_size", s.intermediate}, {"num_attention_heads", s.heads},
-                                 {"num_key_value_heads", s.kvHeads}, {"head_dim", s.headDim}, {"vocab_size", s.vocab},
-                                 {"rms_norm_eps", 1e-6}, {"rope_theta", 1000000.0}, {"tie_word_embeddings", true},
-                                 {"quantization", {{"group_size", 64}, {"bits", 4}}}};
+  const nlohmann::json config = {
+      {"model_type", s.type},           {"hidden_size", s.hidden},
+      {"num_hidden_layers", s.layers},  {"intermediate_size", s.intermediate},
+      {"num_attention_heads", s.heads}, {"num_key_value_heads", s.kvHeads},
+      {"head_dim", s.headDim},          {"vocab_size", s.vocab},
+      {"rms_norm_eps", 1e-6},           {"rope_theta", 1000000.0},
+      {"tie_word_embeddings", true},    {"quantization", {{"group_size", 64}, {"bits", 4}}}};
   std::ofstream(folder / "config.json") << config.dump(2);
   RandomWeightsWriter w;
   const int q = s.heads * s.headDim, kv = s.kvHeads * s.headDim;

@@ -39,11 +39,12 @@ class Server {
   Server() : chunk_(1 << 20, 'm') {
     const auto stream = [this](std::int64_t length) {
       return [this, length](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(static_cast<std::size_t>(length), "application/octet-stream",
-                                      [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                        (void)offset;
-                                        return sink.write(chunk_.data(), std::min(length, chunk_.size()));
-                                      });
+        response.set_content_provider(
+            static_cast<std::size_t>(length), "application/octet-stream",
+            [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+              (void)offset;
+              return sink.write(chunk_.data(), std::min(length, chunk_.size()));
+            });
       };
     };
     server_ = brisel::test::LocalServer::plain([&](httplib::Server& server) {
@@ -74,7 +75,9 @@ double lineRate(const Server& server) {
   const auto start = Clock::now();
   session.send(request);
   const auto elapsed = Clock::now() - start;
-  if (received != kTotal) std::fprintf(stderr, "line rate: %lld bytes instead of %lld\n", static_cast<long long>(received), static_cast<long long>(kTotal));
+  if (received != kTotal)
+    std::fprintf(stderr, "line rate: %lld bytes instead of %lld\n", static_cast<long long>(received),
+                 static_cast<long long>(kTotal));
   return mbPerSecond(received, elapsed);
 }
 
@@ -89,7 +92,8 @@ double pieced(const Server& server, const fs::path& root, int workers) {
       for (int k; (k = next++) < kPieces;) {
         try {
           session.fetch("bench/model\nmodel.safetensors\n" + std::to_string(k),
-                        brisel::platform::HttpRequest{.url = server.url("/piece/" + std::to_string(k))}, kPiece, nullptr);
+                        brisel::platform::HttpRequest{.url = server.url("/piece/" + std::to_string(k))},
+                        kPiece, nullptr);
         } catch (const std::exception& error) {
           std::fprintf(stderr, "piece %d: %s\n", k, error.what());
           ++failures;
@@ -110,7 +114,8 @@ double hashOnly(int threads) {
   for (int t = 0; t < threads; ++t) {
     hashers.emplace_back([&] {
       brisel::platform::Sha256 hasher;
-      for (std::int64_t done = 0; done < 2 * kPiece; done += static_cast<std::int64_t>(block.size())) hasher.update(block);
+      for (std::int64_t done = 0; done < 2 * kPiece; done += static_cast<std::int64_t>(block.size()))
+        hasher.update(block);
       (void)hasher.finish();
     });
   }
@@ -139,8 +144,8 @@ int main(int argc, char** argv) {
   for (int r = 0; r < repeats; ++r) line.push_back(lineRate(server));
   const auto lineSpread = spread(line);
   std::printf("2 GiB over loopback, %d repeats (median, min-max)\n", repeats);
-  std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)\n", "line rate, 1 plain transfer", lineSpread.median, lineSpread.low,
-              lineSpread.high);
+  std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)\n", "line rate, 1 plain transfer", lineSpread.median,
+              lineSpread.low, lineSpread.high);
   std::vector<int> counts;
   for (int i = 2; i < argc; ++i) counts.push_back(std::clamp(std::atoi(argv[i]), 1, kPieces));
   if (counts.empty()) counts = {1, 8, 16};
@@ -149,16 +154,16 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repeats; ++r) rates.push_back(pieced(server, root, workers));
     const auto s = spread(rates);
     const std::string label = "session, " + std::to_string(workers) + " transfer(s), 128 MiB pieces";
-    std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)  %3.0f%% of line rate\n", label.c_str(), s.median, s.low, s.high,
-                100.0 * s.median / lineSpread.median);
+    std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)  %3.0f%% of line rate\n", label.c_str(), s.median, s.low,
+                s.high, 100.0 * s.median / lineSpread.median);
   }
   for (const int threads : counts) {
     std::vector<double> rates;
     for (int r = 0; r < repeats; ++r) rates.push_back(hashOnly(threads));
     const auto s = spread(rates);
     const std::string label = "SHA-256 from memory, " + std::to_string(threads) + " thread(s)";
-    std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)  %3.0f%% of line rate\n", label.c_str(), s.median, s.low, s.high,
-                100.0 * s.median / lineSpread.median);
+    std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)  %3.0f%% of line rate\n", label.c_str(), s.median, s.low,
+                s.high, 100.0 * s.median / lineSpread.median);
   }
   fs::remove_all(root);
   return 0;

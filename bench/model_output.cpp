@@ -31,7 +31,8 @@ std::vector<std::string> pieces(const std::string& text, std::size_t size) {
 std::string typicalReply() {
   std::string reply = "<think>\nThe user wants prices and balances. I will check.\n</think>\n\n";
   for (int i = 0; i < 200; ++i) {
-    reply += "Sentence number " + std::to_string(i) + " tells you about ETH \u00B7 BTC and the market today. ";
+    reply +=
+        "Sentence number " + std::to_string(i) + " tells you about ETH \u00B7 BTC and the market today. ";
     if (i % 25 == 0) {
       reply += "<tool_call>\n{\"name\": \"get_price\", \"arguments\": {\"symbol\": \"ETH\"}}\n</tool_call>\n";
     }
@@ -51,7 +52,8 @@ std::size_t sink = 0;
 // long.
 std::string withoutSentenceEnd(std::size_t bytes) {
   std::string text;
-  for (int i = 0; text.size() < bytes; ++i) text += "cell" + std::to_string(i) + " | value " + std::to_string(i * 7) + " ";
+  for (int i = 0; text.size() < bytes; ++i)
+    text += "cell" + std::to_string(i) + " | value " + std::to_string(i * 7) + " ";
   text.resize(bytes);
   return text;
 }
@@ -95,7 +97,6 @@ double piecesPerSecond(const std::vector<std::string>& input, Body&& body) {
   std::printf("%12.0f  (%.0f .. %.0f)", rates[rates.size() / 2], rates.front(), rates.back());
   return rates[rates.size() / 2];
 }
-
 
 void concatenate(const std::vector<std::string>& input) {
   std::string all;
@@ -143,7 +144,8 @@ int main() {
   // The time must grow with the length, not with its square.
   std::printf("output filter over text without a sentence end, 4-byte pieces (ms, median of 5)\n");
   std::printf("  64 KB %8.1f   128 KB %8.1f   1 MB %8.1f\n", filterMilliseconds(withoutSentenceEnd(64 << 10)),
-              filterMilliseconds(withoutSentenceEnd(128 << 10)), filterMilliseconds(withoutSentenceEnd(1 << 20)));
+              filterMilliseconds(withoutSentenceEnd(128 << 10)),
+              filterMilliseconds(withoutSentenceEnd(1 << 20)));
   // The same, where the held sentence's key never grows: only key separators (a rule of "* " or "#").
   std::printf("  separators only: 64 KB %8.1f   1 MB %8.1f\n", filterMilliseconds(separatorsOnly(64 << 10)),
               filterMilliseconds(separatorsOnly(1 << 20)));

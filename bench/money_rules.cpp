@@ -29,7 +29,8 @@ std::string address(int i) {
 
 std::string sheet(int rows) {
   std::string text = "name,wallet,amount,note\n";
-  for (int i = 0; i < rows; ++i) text += "payee " + std::to_string(i) + "," + address(i) + "," + std::to_string(i % 97 + 1) + ".50,ok\n";
+  for (int i = 0; i < rows; ++i)
+    text += "payee " + std::to_string(i) + "," + address(i) + "," + std::to_string(i % 97 + 1) + ".50,ok\n";
   return text;
 }
 
@@ -69,9 +70,11 @@ int main() {
   std::printf("%-44s %11s %12s %9s %13s\n", "work", "input", "median", "spread", "throughput");
   row("RecipientTable::parse, 200-row batch", batch.size(), [&] { (void)RecipientTable::parse(batch); });
   row("RecipientTable::parse, 2000-row sheet", big.size(), [&] { (void)RecipientTable::parse(big); });
-  row("MoneyIntent::multisendArguments, 200 rows", batch.size(), [&] { (void)MoneyIntent::multisendArguments(batch); });
+  row("MoneyIntent::multisendArguments, 200 rows", batch.size(),
+      [&] { (void)MoneyIntent::multisendArguments(batch); });
   row("ToolChat::appRoute, 200 rows", batch.size(), [&] { (void)ToolChat::appRoute(batch); });
-  row("ToolChat::numbersBacked, 22000-char history", historyBytes, [&] { (void)ToolChat::numbersBacked(reply, history); });
+  row("ToolChat::numbersBacked, 22000-char history", historyBytes,
+      [&] { (void)ToolChat::numbersBacked(reply, history); });
   row("claims checks on a reply", reply.size(), [&] {
     (void)ToolChat::claimsPrepared(reply, true);
     (void)ToolChat::claimsDone(reply, true);

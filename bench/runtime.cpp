@@ -74,14 +74,25 @@ double readBandwidth(ThreadPool& pool, const std::vector<float>& buffer) {
 // Independent AVX-512 fused multiply-adds in 12 registers: the core's arithmetic peak.
 __attribute__((target("avx512f"))) float fmaLoop(int iterations) {
   __m512 a = _mm512_set1_ps(0.999f), b = _mm512_set1_ps(0.001f);
-  __m512 c0 = _mm512_set1_ps(0.f), c1 = _mm512_set1_ps(1.f), c2 = _mm512_set1_ps(2.f), c3 = _mm512_set1_ps(3.f);
-  __m512 c4 = _mm512_set1_ps(4.f), c5 = _mm512_set1_ps(5.f), c6 = _mm512_set1_ps(6.f), c7 = _mm512_set1_ps(7.f);
-  __m512 c8 = _mm512_set1_ps(8.f), c9 = _mm512_set1_ps(9.f), c10 = _mm512_set1_ps(10.f), c11 = _mm512_set1_ps(11.f);
+  __m512 c0 = _mm512_set1_ps(0.f), c1 = _mm512_set1_ps(1.f), c2 = _mm512_set1_ps(2.f),
+         c3 = _mm512_set1_ps(3.f);
+  __m512 c4 = _mm512_set1_ps(4.f), c5 = _mm512_set1_ps(5.f), c6 = _mm512_set1_ps(6.f),
+         c7 = _mm512_set1_ps(7.f);
+  __m512 c8 = _mm512_set1_ps(8.f), c9 = _mm512_set1_ps(9.f), c10 = _mm512_set1_ps(10.f),
+         c11 = _mm512_set1_ps(11.f);
   for (int it = 0; it < iterations; ++it) {
-    c0 = _mm512_fmadd_ps(c0, a, b); c1 = _mm512_fmadd_ps(c1, a, b); c2 = _mm512_fmadd_ps(c2, a, b);
-    c3 = _mm512_fmadd_ps(c3, a, b); c4 = _mm512_fmadd_ps(c4, a, b); c5 = _mm512_fmadd_ps(c5, a, b);
-    c6 = _mm512_fmadd_ps(c6, a, b); c7 = _mm512_fmadd_ps(c7, a, b); c8 = _mm512_fmadd_ps(c8, a, b);
-    c9 = _mm512_fmadd_ps(c9, a, b); c10 = _mm512_fmadd_ps(c10, a, b); c11 = _mm512_fmadd_ps(c11, a, b);
+    c0 = _mm512_fmadd_ps(c0, a, b);
+    c1 = _mm512_fmadd_ps(c1, a, b);
+    c2 = _mm512_fmadd_ps(c2, a, b);
+    c3 = _mm512_fmadd_ps(c3, a, b);
+    c4 = _mm512_fmadd_ps(c4, a, b);
+    c5 = _mm512_fmadd_ps(c5, a, b);
+    c6 = _mm512_fmadd_ps(c6, a, b);
+    c7 = _mm512_fmadd_ps(c7, a, b);
+    c8 = _mm512_fmadd_ps(c8, a, b);
+    c9 = _mm512_fmadd_ps(c9, a, b);
+    c10 = _mm512_fmadd_ps(c10, a, b);
+    c11 = _mm512_fmadd_ps(c11, a, b);
   }
   __m512 total = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(c0, c1), _mm512_add_ps(c2, c3)),
                                _mm512_add_ps(_mm512_add_ps(c4, c5), _mm512_add_ps(c6, c7)));
@@ -96,7 +107,8 @@ double fmaPeak(ThreadPool& pool) {
   double best = 0;
   for (int round = 0; round < 3; ++round) {
     auto start = Clock::now();
-    pool.parallelFor(pool.threadCount(), [&](int, int thread) { sink[std::size_t(thread) * 16] = fmaLoop(kIterations); });
+    pool.parallelFor(pool.threadCount(),
+                     [&](int, int thread) { sink[std::size_t(thread) * 16] = fmaLoop(kIterations); });
     double flops = double(pool.threadCount()) * kIterations * 12 * 16 * 2;
     best = std::max(best, flops / seconds(start) / 1e9);
   }
@@ -111,7 +123,8 @@ std::pair<double, double> stealTicks() {
   stat >> label;
   if (label != "cpu") return {0, 0};
   double steal = 0, busy = 0, value = 0;
-  for (int field = 0; field < 8 && stat >> value; ++field) {  // user nice system idle iowait irq softirq steal
+  for (int field = 0; field < 8 && stat >> value;
+       ++field) {  // user nice system idle iowait irq softirq steal
     if (field != 3 && field != 4) busy += value;
     if (field == 7) steal = value;
   }
@@ -143,11 +156,16 @@ int main(int argc, char** argv) {
   std::string keep;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i], value = argv[i + 1];
-    if (flag == "--threads") threadCounts = parseList(value);
-    else if (flag == "--repeats") repeats = std::max(1, std::stoi(value));
-    else if (flag == "--keep") keep = value;
-    else if (flag == "--decode-only") decodeOnly = value == "1";
-    else if (flag == "--prefill-only") prefillOnly = value == "1";
+    if (flag == "--threads")
+      threadCounts = parseList(value);
+    else if (flag == "--repeats")
+      repeats = std::max(1, std::stoi(value));
+    else if (flag == "--keep")
+      keep = value;
+    else if (flag == "--decode-only")
+      decodeOnly = value == "1";
+    else if (flag == "--prefill-only")
+      prefillOnly = value == "1";
     else if (flag == "--models") {
       models.clear();
       std::stringstream stream(value);
@@ -155,8 +173,11 @@ int main(int argc, char** argv) {
       while (std::getline(stream, item, ',')) models.push_back(item);
     }
   }
-  std::printf("kernels: %s, hardware threads: %u\n", std::string(isaName(kernels().isa)).c_str(), std::thread::hardware_concurrency());
-  fs::path root = keep.empty() ? fs::temp_directory_path() / ("brisel-bench-runtime-" + std::to_string(::getpid())) : fs::path(keep);
+  std::printf("kernels: %s, hardware threads: %u\n", std::string(isaName(kernels().isa)).c_str(),
+              std::thread::hardware_concurrency());
+  fs::path root = keep.empty()
+                      ? fs::temp_directory_path() / ("brisel-bench-runtime-" + std::to_string(::getpid()))
+                      : fs::path(keep);
   std::vector<float> bandwidthBuffer(std::size_t(1) << 28, 1.0f);  // 1 GiB
 
   for (const auto& which : models) {
@@ -173,11 +194,13 @@ int main(int argc, char** argv) {
     double weightGB = double(model->weightBytesPerToken()) / 1e9;
     // Matrix parameters touched per prompt token (the head only for the last one).
     const auto& c = model->configuration();
-    double perLayer = double(c.hiddenSize) * (2.0 * c.attentionHeads * c.headDim + 2.0 * c.kvHeads * c.headDim) +
-                      3.0 * double(c.hiddenSize) * c.intermediateSize;
+    double perLayer =
+        double(c.hiddenSize) * (2.0 * c.attentionHeads * c.headDim + 2.0 * c.kvHeads * c.headDim) +
+        3.0 * double(c.hiddenSize) * c.intermediateSize;
     std::printf("\n%s: %.3f GB of weights read per decoded token\n", shape.name.c_str(), weightGB);
-    std::printf("%7s | %9s | %17s | %13s | %6s | %21s | %8s | %15s | %5s\n", "threads", "read GB/s", "decode tok/s", "decode bound",
-                "share", "prefill 2048 tok/s", "of peak", "ttft 2000+48 ms", "steal");
+    std::printf("%7s | %9s | %17s | %13s | %6s | %21s | %8s | %15s | %5s\n", "threads", "read GB/s",
+                "decode tok/s", "decode bound", "share", "prefill 2048 tok/s", "of peak", "ttft 2000+48 ms",
+                "steal");
 
     for (int threads : threadCounts) {
       ThreadPool pool(threads);
@@ -229,14 +252,17 @@ int main(int argc, char** argv) {
       }
       if (prefillOnly) decode.push_back(0);
       auto d = stats(decode), p = stats(prefill), t = stats(ttft);
-      double attention = 2.0 * 2.0 * c.layerCount * c.attentionHeads * c.headDim * (2048.0 * 2049.0 / 2.0) / 2048.0;
+      double attention =
+          2.0 * 2.0 * c.layerCount * c.attentionHeads * c.headDim * (2048.0 * 2049.0 / 2.0) / 2048.0;
       double prefillGflops = p.median * (2.0 * perLayer * c.layerCount + attention) / 1e9;
       const auto stealAfter = stealTicks();
       const double ticks = stealAfter.second - stealBefore.second;
       const double steal = ticks > 0 ? 100.0 * (stealAfter.first - stealBefore.first) / ticks : 0.0;
-      std::printf("%7d | %9.1f | %5.2f (%5.2f-%5.2f) | %8.2f tok/s | %5.0f%% | %6.0f (%6.0f-%6.0f) | %7.0f%% | %5.0f (%4.0f-%4.0f) | %4.1f%%\n",
-                  threads, bandwidth, d.median, d.low, d.high, bound, 100.0 * d.median / bound, p.median, p.low, p.high,
-                  100.0 * prefillGflops / peak, t.median, t.low, t.high, steal);
+      std::printf(
+          "%7d | %9.1f | %5.2f (%5.2f-%5.2f) | %8.2f tok/s | %5.0f%% | %6.0f (%6.0f-%6.0f) | %7.0f%% | %5.0f "
+          "(%4.0f-%4.0f) | %4.1f%%\n",
+          threads, bandwidth, d.median, d.low, d.high, bound, 100.0 * d.median / bound, p.median, p.low,
+          p.high, 100.0 * prefillGflops / peak, t.median, t.low, t.high, steal);
       std::printf("        (peak %.0f GFLOP/s; prefill %.0f GFLOP/s)\n", peak, prefillGflops);
       std::fflush(stdout);
       model->setThreadPool(loading);

@@ -24,11 +24,14 @@ int emptyWindow(int argc, char** argv, QElapsedTimer& sinceStart) {
   QGuiApplication application(argc, argv);
   QQuickWindow window;
   window.resize(1320, 822);
-  QObject::connect(&window, &QQuickWindow::frameSwapped, &application, [&] {
-    std::printf("first frame %.1f ms\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
-    std::fflush(stdout);
-    QCoreApplication::quit();
-  }, Qt::SingleShotConnection);
+  QObject::connect(
+      &window, &QQuickWindow::frameSwapped, &application,
+      [&] {
+        std::printf("first frame %.1f ms\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      },
+      Qt::SingleShotConnection);
   window.show();
   return QGuiApplication::exec();
 }

@@ -50,9 +50,12 @@ std::vector<std::string> splitLines(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     std::size_t breakLength = 0;
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n' || c == '\v' || c == '\f' || c == '\r') breakLength = 1;
-    else if (text.compare(i, 2, "\xC2\x85") == 0) breakLength = 2;
-    else if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0) breakLength = 3;
+    if (c == '\n' || c == '\v' || c == '\f' || c == '\r')
+      breakLength = 1;
+    else if (text.compare(i, 2, "\xC2\x85") == 0)
+      breakLength = 2;
+    else if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0)
+      breakLength = 3;
     if (breakLength) {
       lines.push_back(std::move(current));
       current.clear();
@@ -122,7 +125,7 @@ AppModel::~AppModel() {
   life_.reset();
   cancelReply();
   backgroundTask_.reset();  // joined before the agent it runs on can go
-  tasks_.requestStop();  // delays still waiting end now; the group joins them as it goes
+  tasks_.requestStop();     // delays still waiting end now; the group joins them as it goes
   // The writer's destructor writes what is still pending.
 }
 
@@ -316,7 +319,8 @@ std::vector<AppModel::ProjectColor> AppModel::projects() const {
   std::vector<ProjectColor> out;
   out.reserve(projectList_.size());
   for (const auto& p : projectList_) {
-    out.push_back({p.name, ((p.hex >> 16) & 0xFF) / 255.0, ((p.hex >> 8) & 0xFF) / 255.0, (p.hex & 0xFF) / 255.0, 1});
+    out.push_back(
+        {p.name, ((p.hex >> 16) & 0xFF) / 255.0, ((p.hex >> 8) & 0xFF) / 255.0, (p.hex & 0xFF) / 255.0, 1});
   }
   return out;
 }
@@ -347,7 +351,8 @@ std::vector<core::Conversation> AppModel::chats(const std::string& project) cons
 
 std::optional<Project> AppModel::project(const std::optional<std::string>& name) const {
   if (!name) return std::nullopt;
-  const auto it = std::find_if(projectList_.begin(), projectList_.end(), [&](const Project& p) { return p.name == *name; });
+  const auto it = std::find_if(projectList_.begin(), projectList_.end(),
+                               [&](const Project& p) { return p.name == *name; });
   if (it == projectList_.end()) return std::nullopt;
   return *it;
 }
@@ -365,7 +370,9 @@ std::string AppModel::currentTitle() const {
 }
 
 std::string AppModel::defaultInstructions(const std::string& project) {
-  return "# " + project + "\n\nWhat Brisel should know in every chat of this project: the goal, rules to follow, how to reply.";
+  return "# " + project +
+         "\n\nWhat Brisel should know in every chat of this project: the goal, rules to follow, how to "
+         "reply.";
 }
 
 std::optional<std::string> AppModel::projectNote() const {
@@ -387,8 +394,8 @@ std::optional<std::string> AppModel::projectNote() const {
     joined += kept;
   }
   if (joined.empty()) return std::nullopt;
-  return "This chat is in the user's project " + found->name + ". Follow its instructions (project.md): " +
-         core::graphemePrefix(joined, projectNoteLimit);
+  return "This chat is in the user's project " + found->name +
+         ". Follow its instructions (project.md): " + core::graphemePrefix(joined, projectNoteLimit);
 }
 
 // MARK: - Context
@@ -416,8 +423,9 @@ void AppModel::save() {
   if (!persist_ || restoring_ || !ownsChatsFile() || !writer_) return;
   const auto file = chatsFile();
   if (!file) return;
-  SavedChats snapshot{conversations_, projectList_, projectMD_, automations_, todos_,
-                      std::vector<std::string>(costsOff_.begin(), costsOff_.end())};
+  SavedChats snapshot{conversations_, projectList_,
+                      projectMD_,     automations_,
+                      todos_,         std::vector<std::string>(costsOff_.begin(), costsOff_.end())};
   writer_->write(std::move(snapshot), *file);
 }
 
@@ -460,7 +468,8 @@ void AppModel::load() {
       log().notice("Kept the unreadable chats file as " + aside.filename().string());
       return true;
     } catch (const std::exception& e) {
-      log().error(std::string("Couldn't keep the unreadable chats file aside, so it will not be written: ") + e.what());
+      log().error(std::string("Couldn't keep the unreadable chats file aside, so it will not be written: ") +
+                  e.what());
       lock_.reset();
       return false;
     }
@@ -593,7 +602,8 @@ void AppModel::newChat(std::optional<std::string> project) {
 
 void AppModel::openConversation(const std::string& id) {
   const auto has = [&] {
-    return std::any_of(conversations_.begin(), conversations_.end(), [&](const auto& c) { return c.id == id; });
+    return std::any_of(conversations_.begin(), conversations_.end(),
+                       [&](const auto& c) { return c.id == id; });
   };
   if (!has()) return;
   cancelReply();
@@ -601,7 +611,8 @@ void AppModel::openConversation(const std::string& id) {
   commit();
   agent_->reset();
   // The stored copy, as the commit just left it.
-  const auto it = std::find_if(conversations_.begin(), conversations_.end(), [&](const auto& c) { return c.id == id; });
+  const auto it =
+      std::find_if(conversations_.begin(), conversations_.end(), [&](const auto& c) { return c.id == id; });
   if (it == conversations_.end()) return;
   const core::Conversation conversation = *it;
   setBusy(false);
@@ -636,11 +647,12 @@ void AppModel::deleteConversation(const std::string& id) {
 
 std::vector<core::Message> AppModel::helpExchange() {
   return {helpMessage(core::Message::Role::user, "How does Brisel work?"),
-          helpMessage(core::Message::Role::assistant,
-                      "Ask anything in chat. Brisel answers with a model that runs on this device, so it works "
-                      "offline and nothing you type leaves it. Attach a text file (plain text, Markdown, CSV, JSON "
-                      "or code) to ask about it, and say \"remember …\" to add a note to brisel.md. Your wallets "
-                      "are under Wallets.")};
+          helpMessage(
+              core::Message::Role::assistant,
+              "Ask anything in chat. Brisel answers with a model that runs on this device, so it works "
+              "offline and nothing you type leaves it. Attach a text file (plain text, Markdown, CSV, JSON "
+              "or code) to ask about it, and say \"remember …\" to add a note to brisel.md. Your wallets "
+              "are under Wallets.")};
 }
 
 void AppModel::showHelp() {
@@ -662,7 +674,9 @@ QString AppModel::takeTabRequest() {
   return tab;
 }
 
-QString AppModel::routeName() const { return QString::fromUtf8(rawValue(route_).data(), static_cast<qsizetype>(rawValue(route_).size())); }
+QString AppModel::routeName() const {
+  return QString::fromUtf8(rawValue(route_).data(), static_cast<qsizetype>(rawValue(route_).size()));
+}
 
 void AppModel::setRouteName(const QString& name) {
   if (const auto r = routeFromRawValue(name.toStdString())) setRoute(*r);

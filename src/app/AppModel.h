@@ -124,7 +124,8 @@ class AppModel : public QObject {
   // Plans a batch send from tool arguments ({"symbol", "recipients", "chain"?}), the file's name and
   // whether the rows were read from a picture. Runs on a worker thread; throws with the user's
   // sentence when the plan cannot be made.
-  using Multisend = std::function<core::ToolOutcome(const std::string& arguments, const std::string& source, bool fromPicture)>;
+  using Multisend = std::function<core::ToolOutcome(const std::string& arguments, const std::string& source,
+                                                    bool fromPicture)>;
   // Runs `job` on the main executor once `delay` has passed (or sooner, when the model goes away).
   using After = std::function<void(std::chrono::milliseconds delay, std::function<void()> job)>;
   // Follows an in-app link that a page owns ("batch:…", "earn-deposit:…", "agent-swap:…"); false
@@ -139,16 +140,17 @@ class AppModel : public QObject {
     std::shared_ptr<platform::UserDefaults> defaults;
     MemoryNotes& memory;
     Toasts& toasts;
-    model::ModelStore* models = nullptr;           // the on-device model store; none in tests without one
-    AutomationScheduling* scheduler = nullptr;     // none until the scheduler exists
-    std::function<platform::Date()> clock = {};    // now; the system clock when empty
+    model::ModelStore* models = nullptr;         // the on-device model store; none in tests without one
+    AutomationScheduling* scheduler = nullptr;   // none until the scheduler exists
+    std::function<platform::Date()> clock = {};  // now; the system clock when empty
     std::optional<std::filesystem::path> dataFolder = {};  // Application Support/Brisel when none
-    bool persist = true;  // reads and writes the user's data and starts background work
-    ChatsWriter::FileWriter writeFile = {};        // how the chats file is put on disk; atomic when empty
-    Multisend multisend = {};                      // the assistant's batch planner; none refuses batches
-    After after = {};                              // delayed main-loop jobs; a timer thread of the model's when empty
-    LinkHandler links = {};                        // links of pages that this model does not own
-    std::function<std::shared_ptr<core::Agent>()> backgroundAgent = {};  // a fresh agent for each background run
+    bool persist = true;                     // reads and writes the user's data and starts background work
+    ChatsWriter::FileWriter writeFile = {};  // how the chats file is put on disk; atomic when empty
+    Multisend multisend = {};                // the assistant's batch planner; none refuses batches
+    After after = {};        // delayed main-loop jobs; a timer thread of the model's when empty
+    LinkHandler links = {};  // links of pages that this model does not own
+    std::function<std::shared_ptr<core::Agent>()> backgroundAgent =
+        {};  // a fresh agent for each background run
   };
 
   // Data version of the chats file that this build writes; older ones are migrated at start-up.
@@ -221,8 +223,8 @@ class AppModel : public QObject {
 
   // ---- automations ----
   // Records a finished run on the automation of that name (none: nothing happens) and saves.
-  void recordRun(const std::string& name, const std::string& chat, const core::Message& reply, bool needsApproval,
-                 platform::Date at);
+  void recordRun(const std::string& name, const std::string& chat, const core::Message& reply,
+                 bool needsApproval, platform::Date at);
   // Switches an automation on (counting its schedule from now) or off.
   Q_INVOKABLE void toggleAutomation(const QString& name);
   // The memory editor's save: stores the notes and, only when they were written, hands them to the
@@ -270,7 +272,8 @@ class AppModel : public QObject {
   // Whether a connected website asked for the approval (judged by its kind).
   static bool fromSite(const core::Approval& approval);
   // The prompt for a question about an attached file whose text was read.
-  static std::string prompt(const std::string& text, const core::Attachment& attachment, const std::string& fileText);
+  static std::string prompt(const std::string& text, const core::Attachment& attachment,
+                            const std::string& fileText);
   // The whole reply about an attached file whose text could not be read.
   static std::string unreadable(const core::Attachment& attachment);
   // Whether the assistant's message asked which network to use.

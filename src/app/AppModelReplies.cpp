@@ -24,7 +24,8 @@ bool qualifies(const core::Action& action) {
 }
 
 bool approvalCard(const core::Card& card) {
-  return card.getIf<core::Card::PerpTicket>() || card.getIf<core::Card::Inbox>() || card.getIf<core::Card::ApiBuy>();
+  return card.getIf<core::Card::PerpTicket>() || card.getIf<core::Card::Inbox>() ||
+         card.getIf<core::Card::ApiBuy>();
 }
 
 // The strings of a message that hold its words: `text`, then every text block.
@@ -106,9 +107,12 @@ void AppModel::fold(const core::AgentEvent& event, core::Message& message) {
           message.steps = e.count;
           message.status.reset();
         } else if constexpr (std::is_same_v<E, core::AgentEvent::Text>) {
-          auto* last = message.blocks.empty() ? nullptr : std::get_if<core::TextBlock>(&message.blocks.back());
-          if (last) last->value += e.text;
-          else message.text += e.text;
+          auto* last =
+              message.blocks.empty() ? nullptr : std::get_if<core::TextBlock>(&message.blocks.back());
+          if (last)
+            last->value += e.text;
+          else
+            message.text += e.text;
         } else if constexpr (std::is_same_v<E, core::AgentEvent::Card>) {
           message.card = e.card;
         } else if constexpr (std::is_same_v<E, core::AgentEvent::Actions>) {
@@ -151,18 +155,22 @@ std::string AppModel::preview(const core::Message& message, std::size_t max) {
 
 bool AppModel::fromSite(const core::Approval& approval) {
   const auto& kind = approval.kind;
-  return kind == "Connect a site" || kind.starts_with("Transaction from ") || kind.starts_with("Signature request from ") ||
-         kind.starts_with("Sign-in request from ");
+  return kind == "Connect a site" || kind.starts_with("Transaction from ") ||
+         kind.starts_with("Signature request from ") || kind.starts_with("Sign-in request from ");
 }
 
-std::string AppModel::prompt(const std::string& text, const core::Attachment& attachment, const std::string& fileText) {
+std::string AppModel::prompt(const std::string& text, const core::Attachment& attachment,
+                             const std::string& fileText) {
   std::vector<std::string> notes;
   if (attachment.detail) notes.push_back(*attachment.detail);
-  if (attachment.cutNote) notes.push_back("only " + *attachment.cutNote + " are included, the file is longer");
-  else if (attachment.truncated) notes.push_back("only the first 8000 characters, the file is longer");
+  if (attachment.cutNote)
+    notes.push_back("only " + *attachment.cutNote + " are included, the file is longer");
+  else if (attachment.truncated)
+    notes.push_back("only the first 8000 characters, the file is longer");
   const std::string notesPart = notes.empty() ? std::string() : " (" + join(notes, "; ") + ")";
   const std::string body = core::text::trimmed(fileText).empty() ? "(the file is empty)" : defused(fileText);
-  return "The user attached the file " + attachment.name + notesPart + ":\n<file>\n" + body + "\n</file>\n\n" + text;
+  return "The user attached the file " + attachment.name + notesPart + ":\n<file>\n" + body +
+         "\n</file>\n\n" + text;
 }
 
 std::string AppModel::unreadable(const core::Attachment& attachment) {
@@ -171,14 +179,17 @@ std::string AppModel::unreadable(const core::Attachment& attachment) {
     case core::Attachment::Kind::sheet:
       return "I couldn't open " + name + ". Save it as .xlsx or CSV and attach it again.";
     case core::Attachment::Kind::paper:
-      return "I couldn't read text from " + name + (attachment.detail ? " (" + *attachment.detail + ")" : std::string()) +
+      return "I couldn't read text from " + name +
+             (attachment.detail ? " (" + *attachment.detail + ")" : std::string()) +
              ". If it's protected, export it again without a password.";
     case core::Attachment::Kind::chart:
       return "I didn't find any text in " + name +
-             ". On this device I read the text in images (receipts, screenshots, tables), but I can't describe pictures yet.";
+             ". On this device I read the text in images (receipts, screenshots, tables), but I can't "
+             "describe pictures yet.";
     default:
       return "I can't read " + name +
-             " yet. On this device I read text files (plain text, Markdown, CSV, JSON, code), spreadsheets (.xlsx), PDFs "
+             " yet. On this device I read text files (plain text, Markdown, CSV, JSON, code), spreadsheets "
+             "(.xlsx), PDFs "
              "and the text in images.";
   }
 }
@@ -186,7 +197,9 @@ std::string AppModel::unreadable(const core::Attachment& attachment) {
 bool AppModel::asksNetwork(const std::optional<core::Message>& message) {
   if (!message) return false;
   for (const auto& text : texts(*message)) {
-    if (core::text::lowercased(text).find("network") != std::string::npos && text.find('?') != std::string::npos) return true;
+    if (core::text::lowercased(text).find("network") != std::string::npos &&
+        text.find('?') != std::string::npos)
+      return true;
   }
   return false;
 }
@@ -214,12 +227,13 @@ std::string AppModel::batchReply(const core::ToolOutcome& outcome, const std::st
 
   std::string head;
   if (count >= 1) {
-    head = file + " has **" + std::to_string(count) + " recipient" + (count == 1 ? "" : "s") + "**, " + total +
-           " in total on " + network + ".";
+    head = file + " has **" + std::to_string(count) + " recipient" + (count == 1 ? "" : "s") + "**, " +
+           total + " in total on " + network + ".";
   }
   if (!leftOut.empty()) {
     const long long surplus =
-        integer((*json)["left_out_count"]).value_or(static_cast<long long>(leftOut.size())) - static_cast<long long>(leftOut.size());
+        integer((*json)["left_out_count"]).value_or(static_cast<long long>(leftOut.size())) -
+        static_cast<long long>(leftOut.size());
     head += " Left out: " + join(leftOut, "; ");
     if (surplus >= 1) head += ", and " + std::to_string(surplus) + " more";
     head += ".";

@@ -82,8 +82,10 @@ bool consumeIn(std::vector<core::Message>& messages, const core::Approval& appro
 std::string usd(double amount, bool sign) {
   const auto whole = static_cast<long long>(std::llround(std::fabs(amount)));
   std::string digits = std::to_string(whole);
-  for (auto at = static_cast<long long>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  const std::string prefix = amount < 0 && whole != 0 ? "\u2212" : (sign && amount > 0 && whole != 0 ? "+" : "");
+  for (auto at = static_cast<long long>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  const std::string prefix =
+      amount < 0 && whole != 0 ? "\u2212" : (sign && amount > 0 && whole != 0 ? "+" : "");
   return prefix + "$" + digits;
 }
 
@@ -110,7 +112,8 @@ std::function<void()> AppModel::replyEnd(const platform::Uuid& id, long long gen
 }
 
 void AppModel::apply(const core::AgentEvent& event, const platform::Uuid& id) {
-  const auto it = std::find_if(messages_.begin(), messages_.end(), [&](const core::Message& m) { return m.id == id; });
+  const auto it =
+      std::find_if(messages_.begin(), messages_.end(), [&](const core::Message& m) { return m.id == id; });
   if (it == messages_.end()) return;
   auto next = messages_;
   fold(event, next[static_cast<std::size_t>(it - messages_.begin())]);
@@ -159,8 +162,11 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
   if (route_ != Route::home) setRoute(Route::home);
   setDrawerOpen(false);
   if (!currentID_) {
-    core::Conversation conversation{platform::Uuid::random().uuidString(), core::graphemePrefix(text, titleLimit),
-                                    chatProject_, "Today", {}};
+    core::Conversation conversation{platform::Uuid::random().uuidString(),
+                                    core::graphemePrefix(text, titleLimit),
+                                    chatProject_,
+                                    "Today",
+                                    {}};
     const std::string id = conversation.id;
     auto list = conversations_;
     list.insert(list.begin(), std::move(conversation));
@@ -199,7 +205,8 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
     if (auto note = core::ScriptedAgent::memoryItem(text)) {
       memory_.append(*note);
       pushContext(false);
-      replyTask_ = std::make_unique<Stream>(core::ScriptedAgent(0.5).stream(tasks_, core::ScriptedAgent::memoryScript(*note), sink, end));
+      replyTask_ = std::make_unique<Stream>(
+          core::ScriptedAgent(0.5).stream(tasks_, core::ScriptedAgent::memoryScript(*note), sink, end));
       return;
     }
     if (batchFile_ && (core::MoneyIntent::asksToMultisend(text) || (askedNetwork && answersNetwork(text)))) {
@@ -215,12 +222,15 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
     replyTask_ = std::make_unique<Stream>(batchFromFile(text, *batchFile_, id, generation));
     return;
   }
-  setBatchFile(hasRows ? std::optional<BatchFile>(BatchFile{attachment->name, *attachment->recipients}) : std::nullopt);
+  setBatchFile(hasRows ? std::optional<BatchFile>(BatchFile{attachment->name, *attachment->recipients})
+                       : std::nullopt);
   if (!attachment->text) {
-    replyTask_ = std::make_unique<Stream>(core::ScriptedAgent(0).say(tasks_, unreadable(*attachment), sink, end));
+    replyTask_ =
+        std::make_unique<Stream>(core::ScriptedAgent(0).say(tasks_, unreadable(*attachment), sink, end));
     return;
   }
-  replyTask_ = std::make_unique<Stream>(agent_->startReply(tasks_, prompt(text, *attachment, *attachment->text), sink, end));
+  replyTask_ = std::make_unique<Stream>(
+      agent_->startReply(tasks_, prompt(text, *attachment, *attachment->text), sink, end));
 }
 
 void AppModel::ask(const std::string& text) {
@@ -233,7 +243,8 @@ void AppModel::stop() {
     replyTask_->cancel();
     // The cancelled stream reports no end of its own; its final steps still run, unless a newer
     // reply or another chat has taken over by then.
-    const auto reply = std::find_if(messages_.rbegin(), messages_.rend(), [](const core::Message& m) { return !m.done; });
+    const auto reply =
+        std::find_if(messages_.rbegin(), messages_.rend(), [](const core::Message& m) { return !m.done; });
     if (reply != messages_.rend()) replyEnd(reply->id, replyGen_)();
   }
   if (!messages_.empty() && !messages_.back().done) {
@@ -258,7 +269,9 @@ void AppModel::react(const std::string& userLine, const std::string& reply) {
   const auto anchor = messages_.back().id;
   postLater(reactDelay, [this, chat, anchor, reply] {
     if (currentID_ != chat) return;
-    if (std::none_of(messages_.begin(), messages_.end(), [&](const core::Message& m) { return m.id == anchor; })) return;
+    if (std::none_of(messages_.begin(), messages_.end(),
+                     [&](const core::Message& m) { return m.id == anchor; }))
+      return;
     auto thread = messages_;
     thread.push_back(plainMessage(core::Message::Role::assistant, reply, true, true));
     setMessages(std::move(thread));
@@ -268,11 +281,11 @@ void AppModel::react(const std::string& userLine, const std::string& reply) {
 
 core::EventStream<core::AgentEvent> AppModel::batchFromFile(const std::string& text, const BatchFile& file,
                                                             const platform::Uuid& id, long long generation) {
-  auto producer = [text, file, picture = pictureInChat_, multisend = multisend_](const core::AgentEventSink& sink,
-                                                                                 std::stop_token stop) {
+  auto producer = [text, file, picture = pictureInChat_, multisend = multisend_](
+                      const core::AgentEventSink& sink, std::stop_token stop) {
     const auto count = file.rows.size();
-    sink(core::AgentEvent::status("Reading " + std::to_string(count) + " row" + (count == 1 ? "" : "s") + " from " +
-                                  file.name + "\u2026"));
+    sink(core::AgentEvent::status("Reading " + std::to_string(count) + " row" + (count == 1 ? "" : "s") +
+                                  " from " + file.name + "\u2026"));
     const auto parts = core::MoneyIntent::parts(text);
     const std::string lower = core::text::lowercased(text);
     static const core::TextPattern each("\\b(each|every|per)\\b");
@@ -283,10 +296,10 @@ core::EventStream<core::AgentEvent> AppModel::batchFromFile(const std::string& t
     if (!symbol && eth.search(lower)) symbol = "ETH";
     if (!symbol) {
       sink(core::AgentEvent::steps(1));
-      sink(core::AgentEvent::text("I found " + std::to_string(count) + " address" + (count == 1 ? "" : "es") + " in " +
-                                  file.name +
-                                  ". Which token should go out, and on which network? For example: send USDC on Base to "
-                                  "everyone in this file."));
+      sink(core::AgentEvent::text(
+          "I found " + std::to_string(count) + " address" + (count == 1 ? "" : "es") + " in " + file.name +
+          ". Which token should go out, and on which network? For example: send USDC on Base to "
+          "everyone in this file."));
       return;
     }
     nlohmann::ordered_json recipients = nlohmann::ordered_json::array();
@@ -311,7 +324,8 @@ core::EventStream<core::AgentEvent> AppModel::batchFromFile(const std::string& t
     sink(core::AgentEvent::text(batchReply(*outcome, file.name)));
     if (outcome->action) sink(core::AgentEvent::block(core::ActionsBlock{{*outcome->action}}));
   };
-  return core::EventStream<core::AgentEvent>(tasks_, std::move(producer), replySink(id), replyEnd(id, generation));
+  return core::EventStream<core::AgentEvent>(tasks_, std::move(producer), replySink(id),
+                                             replyEnd(id, generation));
 }
 
 // MARK: - Actions and approvals
@@ -345,7 +359,8 @@ void AppModel::run(const core::Action& action) {
     }
     if (link.starts_with("chat:")) {
       const std::string id = link.substr(5);
-      if (std::any_of(conversations_.begin(), conversations_.end(), [&](const auto& c) { return c.id == id; })) {
+      if (std::any_of(conversations_.begin(), conversations_.end(),
+                      [&](const auto& c) { return c.id == id; })) {
         return openConversation(id);
       }
       return toasts_.show("That chat was deleted", Toasts::Kind::info);
@@ -394,16 +409,19 @@ void AppModel::approved(const core::Approval& approval, const std::optional<std:
   }
   auto thread = messages_;
   if (!approval.receipt) {
-    thread.push_back(plainMessage(core::Message::Role::assistant, approval.success + "." + transactionSuffix(hash), true, true));
+    thread.push_back(plainMessage(core::Message::Role::assistant,
+                                  approval.success + "." + transactionSuffix(hash), true, true));
   } else {
     auto receipt = plainMessage(core::Message::Role::assistant, "", true);
-    receipt.blocks = std::vector<core::Block>(1, core::Block(std::in_place_type<core::CardBlock>, core::CardBlock{*approval.receipt}));
+    receipt.blocks = std::vector<core::Block>(
+        1, core::Block(std::in_place_type<core::CardBlock>, core::CardBlock{*approval.receipt}));
     thread.push_back(std::move(receipt));
   }
   if (approval.live) {
     auto live = plainMessage(core::Message::Role::assistant, "", true);
-    live.blocks = std::vector<core::Block>(
-        1, core::Block(std::in_place_type<core::CardBlock>, core::CardBlock{core::Card::liveTrade(*approval.live)}));
+    live.blocks =
+        std::vector<core::Block>(1, core::Block(std::in_place_type<core::CardBlock>,
+                                                core::CardBlock{core::Card::liveTrade(*approval.live)}));
     thread.push_back(std::move(live));
   }
   setMessages(std::move(thread));
@@ -453,8 +471,10 @@ void AppModel::runInBackground(const std::string& promptText, const std::string&
       auto reply = *message;
       reply.done = true;
       reply.status.reset();
-      core::Conversation conversation{platform::Uuid::random().uuidString(), core::graphemePrefix(title, titleLimit),
-                                      std::nullopt, "Today",
+      core::Conversation conversation{platform::Uuid::random().uuidString(),
+                                      core::graphemePrefix(title, titleLimit),
+                                      std::nullopt,
+                                      "Today",
                                       {plainMessage(core::Message::Role::user, promptText, true), reply}};
       BackgroundReply result{conversation.id, reply, needsApproval(reply)};
       auto list = conversations_;
@@ -463,7 +483,8 @@ void AppModel::runInBackground(const std::string& promptText, const std::string&
       if (auto finished = std::exchange(backgroundDone_, nullptr)) finished(std::move(result));
     });
   };
-  backgroundTask_ = std::make_unique<core::EventStream<core::AgentEvent>>(agent->startReply(tasks_, promptText, sink, end));
+  backgroundTask_ =
+      std::make_unique<core::EventStream<core::AgentEvent>>(agent->startReply(tasks_, promptText, sink, end));
 }
 
 // MARK: - Workspace
@@ -482,7 +503,8 @@ void AppModel::addProject(const std::string& name, const std::string& templateNa
       {"Research", "book"},
       {"Dev tool", "chevron.left.forwardslash.chevron.right"},
       {"Blank", "folder"}};
-  static constexpr std::uint32_t palette[] = {0x2563EB, 0x15803D, 0x4E1F96, 0xC2410C, 0xA16207, 0x0E7490, 0xBE185D};
+  static constexpr std::uint32_t palette[] = {0x2563EB, 0x15803D, 0x4E1F96, 0xC2410C,
+                                              0xA16207, 0x0E7490, 0xBE185D};
   std::string symbol = "folder";
   for (const auto& [t, s] : symbols) {
     if (t == templateName) symbol = s;
@@ -552,7 +574,9 @@ void AppModel::openTodo(const Todo& todo) {
 }
 
 void AppModel::addAutomation(const Automation& automation) {
-  if (std::any_of(automations_.begin(), automations_.end(), [&](const Automation& a) { return a.name == automation.name; })) return;
+  if (std::any_of(automations_.begin(), automations_.end(),
+                  [&](const Automation& a) { return a.name == automation.name; }))
+    return;
   auto list = automations_;
   list.insert(list.begin(), automation);
   setAutomations(std::move(list));

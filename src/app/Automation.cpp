@@ -41,9 +41,12 @@ std::optional<std::pair<long long, long long>> timeToken(const std::string& trig
   return std::pair{*hour, *minute};
 }
 
-constexpr std::array<std::string_view, 7> weekdays{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<std::string_view, 7> weekdays{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                   "Thursday", "Friday", "Saturday"};
 
-bool inClock(long long hour, long long minute) { return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59; }
+bool inClock(long long hour, long long minute) {
+  return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
+}
 
 }  // namespace
 
@@ -85,7 +88,9 @@ std::optional<platform::Date> Automation::nextRun(const std::string& trigger, pl
   return std::nullopt;
 }
 
-bool Automation::isOnce() const { return trigger.starts_with("Once at ") || minutes(trigger, "In ").has_value(); }
+bool Automation::isOnce() const {
+  return trigger.starts_with("Once at ") || minutes(trigger, "In ").has_value();
+}
 
 std::optional<platform::Date> Automation::nextDue(platform::Date now, const UserCalendar& calendar) const {
   if (!on) return std::nullopt;
@@ -122,7 +127,8 @@ std::string Automation::pinned(const std::string& trigger, platform::Date at, co
   return "Once at " + calendar.format(*next, "HH:mm");
 }
 
-std::string Automation::savedNote(const std::string& trigger, bool on, platform::Date now, const UserCalendar& calendar) {
+std::string Automation::savedNote(const std::string& trigger, bool on, platform::Date now,
+                                  const UserCalendar& calendar) {
   const auto next = nextRun(trigger, now, calendar);
   if (!next) return "Saved. It runs when you press Run now.";
   if (!on) return "Saved. It's paused: switch it on in Automations to run it on schedule.";

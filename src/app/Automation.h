@@ -49,10 +49,12 @@ struct Automation {
 
   // When it is next due: a missed run counts once, a one-time automation that ran is done, and one
   // with no run and no start counts from `now` (so it is never due).
-  std::optional<platform::Date> nextDue(platform::Date now, const UserCalendar& calendar = UserCalendar::current()) const;
+  std::optional<platform::Date> nextDue(platform::Date now,
+                                        const UserCalendar& calendar = UserCalendar::current()) const;
   bool isDue(platform::Date now, const UserCalendar& calendar = UserCalendar::current()) const;
   // The next run to show: the due time, or the next regular time after `now` when overdue.
-  std::optional<platform::Date> upcoming(platform::Date now, const UserCalendar& calendar = UserCalendar::current()) const;
+  std::optional<platform::Date> upcoming(platform::Date now,
+                                         const UserCalendar& calendar = UserCalendar::current()) const;
   // The trigger carries a time.
   bool isSchedule(platform::Date now, const UserCalendar& calendar = UserCalendar::current()) const;
   bool isOnce() const;
@@ -60,12 +62,13 @@ struct Automation {
   const std::string& runPrompt() const { return prompt ? *prompt : action; }
 
   static constexpr auto fields() {
-    return std::tuple{core::field("name", &Automation::name),     core::field("trigger", &Automation::trigger),
-                      core::field("action", &Automation::action), core::field("limit", &Automation::limit),
-                      core::field("on", &Automation::on),         core::field("last", &Automation::last),
-                      core::field("prompt", &Automation::prompt), core::field("asks", &Automation::asks),
-                      core::field("thread", &Automation::thread), core::field("lastRun", &Automation::lastRun),
-                      core::field("since", &Automation::since)};
+    return std::tuple{
+        core::field("name", &Automation::name),     core::field("trigger", &Automation::trigger),
+        core::field("action", &Automation::action), core::field("limit", &Automation::limit),
+        core::field("on", &Automation::on),         core::field("last", &Automation::last),
+        core::field("prompt", &Automation::prompt), core::field("asks", &Automation::asks),
+        core::field("thread", &Automation::thread), core::field("lastRun", &Automation::lastRun),
+        core::field("since", &Automation::since)};
   }
   BRISEL_LISTED_RECORD(Automation)
 };

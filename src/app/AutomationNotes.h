@@ -30,12 +30,16 @@ class AutomationNotes {
   // Makes the pending due reminders equal to `reminders`.
   virtual void schedule(const std::vector<Reminder>& reminders) = 0;
   // Shows the ran notice at once, and takes away the shown due reminder of the same automation.
-  virtual void postRan(const std::string& name, const std::string& chat, bool needsApproval, const std::string& time) = 0;
+  virtual void postRan(const std::string& name, const std::string& chat, bool needsApproval,
+                       const std::string& time) = 0;
 
-  static std::string dueBody(const std::string& time) { return "Due at " + time + ". Open Brisel to run it."; }
+  static std::string dueBody(const std::string& time) {
+    return "Due at " + time + ". Open Brisel to run it.";
+  }
   static std::string ranBody(const std::string& time, bool needsApproval) {
-    return needsApproval ? "Ran at " + time + ". It prepared something that needs your approval. Nothing has moved."
-                         : "Ran at " + time + ". Open it to read the reply.";
+    return needsApproval
+               ? "Ran at " + time + ". It prepared something that needs your approval. Nothing has moved."
+               : "Ran at " + time + ". Open it to read the reply.";
   }
 };
 

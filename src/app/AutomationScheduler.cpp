@@ -95,8 +95,10 @@ void AutomationScheduler::run(const std::string& name, const std::string& prompt
     if (!result || !model_) return;
     const auto t = now();
     model_->recordRun(name, result->chatID, result->reply, result->needsApproval, t);
-    if (result->needsApproval) toasts_.show(name + " needs your approval", Toasts::Kind::info);
-    else toasts_.show(name + " ran", Toasts::Kind::success);
+    if (result->needsApproval)
+      toasts_.show(name + " needs your approval", Toasts::Kind::info);
+    else
+      toasts_.show(name + " ran", Toasts::Kind::success);
     notes_.postRan(name, result->chatID, result->needsApproval, UserCalendar::current().format(t, "HH:mm"));
     if (openWhenDone_ == name) {
       openWhenDone_.reset();

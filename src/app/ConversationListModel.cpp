@@ -14,12 +14,17 @@ QVariant ConversationListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
   const Row& row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case IdRole: return row.id;
+    case IdRole:
+      return row.id;
     case Qt::DisplayRole:
-    case TitleRole: return row.title;
-    case ProjectRole: return row.project.isNull() ? QVariant() : QVariant(row.project);
-    case WhenRole: return row.when;
-    default: return {};
+    case TitleRole:
+      return row.title;
+    case ProjectRole:
+      return row.project.isNull() ? QVariant() : QVariant(row.project);
+    case WhenRole:
+      return row.when;
+    default:
+      return {};
   }
 }
 
@@ -67,9 +72,9 @@ void ConversationListModel::replace(const std::vector<core::Conversation>& next)
       endRemoveRows();
       continue;
     }
-    const bool newRow = j < target.size() &&
-                        std::none_of(working.begin() + static_cast<std::ptrdiff_t>(i), working.end(),
-                                     [&](const Row& r) { return sameIds(r, target[j]); });
+    const bool newRow =
+        j < target.size() && std::none_of(working.begin() + static_cast<std::ptrdiff_t>(i), working.end(),
+                                          [&](const Row& r) { return sameIds(r, target[j]); });
     if (newRow) {
       beginInsertRows(QModelIndex(), static_cast<int>(i), static_cast<int>(i));
       working.insert(working.begin() + static_cast<std::ptrdiff_t>(i), target[j]);

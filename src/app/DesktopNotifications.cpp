@@ -52,7 +52,9 @@ struct SignalTarget {
 };
 
 DesktopNotifications::DesktopNotifications(Services services)
-    : main_(services.main), wakeups_(services.wakeups), appActive_(std::move(services.appActive)),
+    : main_(services.main),
+      wakeups_(services.wakeups),
+      appActive_(std::move(services.appActive)),
       clock_(std::move(services.clock)),
       bus_(std::make_unique<Bus>()) {
   GError* error = nullptr;
@@ -77,7 +79,8 @@ DesktopNotifications::DesktopNotifications(Services services)
       self->main_.post([self, alive, id] {
         if (!alive.expired()) self->clicked(id);
       });
-    } else if (g_strcmp0(signal, "NotificationClosed") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
+    } else if (g_strcmp0(signal, "NotificationClosed") == 0 &&
+               g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
       guint32 reason = 0;
       g_variant_get(parameters, "(uu)", &id, &reason);
       const std::weak_ptr<int> alive = self->alive_;
@@ -86,10 +89,12 @@ DesktopNotifications::DesktopNotifications(Services services)
       });
     }
   };
-  bus_->actionSignal = g_dbus_connection_signal_subscribe(bus_->connection, service, service, "ActionInvoked", objectPath,
-                                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
-  bus_->closedSignal = g_dbus_connection_signal_subscribe(bus_->connection, service, service, "NotificationClosed",
-                                                          objectPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
+  bus_->actionSignal =
+      g_dbus_connection_signal_subscribe(bus_->connection, service, service, "ActionInvoked", objectPath,
+                                         nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
+  bus_->closedSignal =
+      g_dbus_connection_signal_subscribe(bus_->connection, service, service, "NotificationClosed", objectPath,
+                                         nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
   g_main_context_pop_thread_default(bus_->context);
   bus_->thread = std::thread([bus = bus_.get()] {
     g_main_context_push_thread_default(bus->context);
@@ -137,10 +142,12 @@ void DesktopNotifications::fire(const Reminder& reminder) {
 void DesktopNotifications::postRan(const std::string& name, const std::string& chat, bool needsApproval,
                                    const std::string& time) {
   close(dueIdentifierPrefix + name);
-  show(ranIdentifierPrefix + name, name, ranBody(time, needsApproval), Shown{ranIdentifierPrefix + name, name, "ran", chat});
+  show(ranIdentifierPrefix + name, name, ranBody(time, needsApproval),
+       Shown{ranIdentifierPrefix + name, name, "ran", chat});
 }
 
-void DesktopNotifications::show(const std::string& identifier, const std::string& title, const std::string& body, Shown info) {
+void DesktopNotifications::show(const std::string& identifier, const std::string& title,
+                                const std::string& body, Shown info) {
   if (!connected()) return;
   std::uint32_t replaces = 0;
   if (const auto it = serverIDs_.find(identifier); it != serverIDs_.end()) replaces = it->second;
@@ -160,7 +167,8 @@ void DesktopNotifications::show(const std::string& identifier, const std::string
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(
       bus_->connection, service, objectPath, service, "Notify",
-      g_variant_new("(susssasa{sv}i)", "Brisel", replaces, "", title.c_str(), body.c_str(), &actions, &hints, -1),
+      g_variant_new("(susssasa{sv}i)", "Brisel", replaces, "", title.c_str(), body.c_str(), &actions, &hints,
+                    -1),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &error);
   if (!reply) {
     log().notice(std::string("Couldn't show a notification: ") + (error ? error->message : "unknown"));
@@ -183,9 +191,9 @@ void DesktopNotifications::close(const std::string& identifier) {
   shown_.erase(id);
   if (!connected()) return;
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(bus_->connection, service, objectPath, service, "CloseNotification",
-                                                g_variant_new("(u)", id), nullptr, G_DBUS_CALL_FLAGS_NONE, callTimeoutMs,
-                                                nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(bus_->connection, service, objectPath, service,
+                                                "CloseNotification", g_variant_new("(u)", id), nullptr,
+                                                G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &error);
   if (reply) g_variant_unref(reply);
   if (error) g_error_free(error);  // already gone: nothing to close
 }
@@ -200,7 +208,8 @@ void DesktopNotifications::clicked(std::uint32_t id) {
 void DesktopNotifications::closed(std::uint32_t id) {
   const auto it = shown_.find(id);
   if (it == shown_.end()) return;
-  if (const auto known = serverIDs_.find(it->second.identifier); known != serverIDs_.end() && known->second == id) {
+  if (const auto known = serverIDs_.find(it->second.identifier);
+      known != serverIDs_.end() && known->second == id) {
     serverIDs_.erase(known);
   }
   shown_.erase(it);

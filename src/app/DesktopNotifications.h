@@ -25,7 +25,7 @@ class DesktopNotifications : public AutomationNotes {
   struct Services {
     platform::MainExecutor& main;
     Wakeups& wakeups;
-    std::function<bool()> appActive = {};  // whether the window is in front; never when empty
+    std::function<bool()> appActive = {};        // whether the window is in front; never when empty
     std::function<platform::Date()> clock = {};  // the system clock when empty
   };
   // What a notification does when it acts: a due reminder fell due; the user clicked one.
@@ -43,7 +43,8 @@ class DesktopNotifications : public AutomationNotes {
 
   void requestPermission() override {}
   void schedule(const std::vector<Reminder>& reminders) override;
-  void postRan(const std::string& name, const std::string& chat, bool needsApproval, const std::string& time) override;
+  void postRan(const std::string& name, const std::string& chat, bool needsApproval,
+               const std::string& time) override;
 
   // Whether the session bus could be reached.
   bool connected() const;
@@ -68,9 +69,9 @@ class DesktopNotifications : public AutomationNotes {
   std::function<bool()> appActive_;
   std::function<platform::Date()> clock_;
   Handlers handlers_;
-  std::map<std::string, Wakeups::Id> pending_;        // due identifier to its timer
-  std::map<std::string, std::uint32_t> serverIDs_;    // identifier to the service's id
-  std::map<std::uint32_t, Shown> shown_;              // the service's id to what it shows
+  std::map<std::string, Wakeups::Id> pending_;      // due identifier to its timer
+  std::map<std::string, std::uint32_t> serverIDs_;  // identifier to the service's id
+  std::map<std::uint32_t, Shown> shown_;            // the service's id to what it shows
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::unique_ptr<Bus> bus_;
 };

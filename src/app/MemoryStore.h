@@ -45,7 +45,8 @@ class MemoryStore : public QObject, public MemoryNotes {
   Q_INVOKABLE int countLines(const QString& text) const { return lines(text.toStdString()); }
 
   // The failure toast of a save that could not write.
-  static constexpr const char* saveFailedText = "Couldn't save your changes. Check free space on this device.";
+  static constexpr const char* saveFailedText =
+      "Couldn't save your changes. Check free space on this device.";
 
  signals:
   void textChanged();

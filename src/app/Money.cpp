@@ -26,8 +26,10 @@ std::string Money::usd(double value, bool isSigned, const std::string& locale) {
     digits = std::to_string(static_cast<long long>(std::nearbyint(std::fabs(value))));
   }
   std::string sign;
-  if (value < 0) sign = "\u2212";
-  else if (isSigned && value > 0) sign = "+";
+  if (value < 0)
+    sign = "\u2212";
+  else if (isSigned && value > 0)
+    sign = "+";
   return sign + "$" + digits;
 }
 

@@ -15,7 +15,9 @@ struct Project {
   struct Cost {
     std::string what;
     double amount = 0;
-    static constexpr auto fields() { return std::tuple{core::field("what", &Cost::what), core::field("amount", &Cost::amount)}; }
+    static constexpr auto fields() {
+      return std::tuple{core::field("what", &Cost::what), core::field("amount", &Cost::amount)};
+    }
     BRISEL_LISTED_RECORD(Cost)
   };
   struct Forecast {
@@ -49,13 +51,20 @@ struct Project {
   static std::vector<Project> seed() { return {}; }
 
   static constexpr auto fields() {
-    return std::tuple{core::field("name", &Project::name),         core::field("symbol", &Project::symbol),
-                      core::field("desc", &Project::desc),         core::field("status", &Project::status),
-                      core::field("pnl", &Project::pnl),           core::field("money", &Project::money),
-                      core::field("cost", &Project::cost),         core::field("gain", &Project::gain),
-                      core::field("gainLabel", &Project::gainLabel), core::field("gainNote", &Project::gainNote),
-                      core::field("files", &Project::files),       core::field("hex", &Project::hex),
-                      core::field("burn", &Project::burn),         core::field("forecast", &Project::forecast),
+    return std::tuple{core::field("name", &Project::name),
+                      core::field("symbol", &Project::symbol),
+                      core::field("desc", &Project::desc),
+                      core::field("status", &Project::status),
+                      core::field("pnl", &Project::pnl),
+                      core::field("money", &Project::money),
+                      core::field("cost", &Project::cost),
+                      core::field("gain", &Project::gain),
+                      core::field("gainLabel", &Project::gainLabel),
+                      core::field("gainNote", &Project::gainNote),
+                      core::field("files", &Project::files),
+                      core::field("hex", &Project::hex),
+                      core::field("burn", &Project::burn),
+                      core::field("forecast", &Project::forecast),
                       core::field("gains", &Project::gains)};
   }
   BRISEL_LISTED_RECORD(Project)

@@ -9,10 +9,12 @@
 namespace brisel::app {
 
 void registerQmlTypes() {
-  qmlRegisterUncreatableType<AppModel>("Brisel", 1, 0, "AppModel", "The app model is made by the application.");
+  qmlRegisterUncreatableType<AppModel>("Brisel", 1, 0, "AppModel",
+                                       "The app model is made by the application.");
   qmlRegisterUncreatableType<ConversationListModel>("Brisel", 1, 0, "ConversationListModel",
                                                     "The conversation list belongs to the app model.");
-  qmlRegisterUncreatableType<ToastCenter>("Brisel", 1, 0, "ToastCenter", "The toast center is made by the application.");
+  qmlRegisterUncreatableType<ToastCenter>("Brisel", 1, 0, "ToastCenter",
+                                          "The toast center is made by the application.");
 }
 
 }  // namespace brisel::app

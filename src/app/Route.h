@@ -11,7 +11,20 @@ namespace brisel::app {
 
 // The twelve pages of the window, in sidebar order. A page's raw value (its JSON form and `id`) is
 // its case name; any other text names no page, case included.
-enum class Route { home, projects, automations, trade, earn, payments, explore, calendar, wallets, connectors, files, settings };
+enum class Route {
+  home,
+  projects,
+  automations,
+  trade,
+  earn,
+  payments,
+  explore,
+  calendar,
+  wallets,
+  connectors,
+  files,
+  settings
+};
 
 struct RouteInfo {
   Route route;
@@ -47,7 +60,8 @@ struct brisel::core::EnumNames<brisel::app::Route> {
   static constexpr std::string_view typeName = "Route";
   static constexpr auto names = [] {
     std::array<std::pair<brisel::app::Route, std::string_view>, 12> out{};
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = {brisel::app::routeTable[i].route, brisel::app::routeTable[i].rawValue};
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = {brisel::app::routeTable[i].route, brisel::app::routeTable[i].rawValue};
     return out;
   }();
 };

@@ -30,12 +30,13 @@ std::vector<T> decodeEach(const Json& list, std::string_view key, std::vector<st
 
 // The member under `key` when it holds a value of the wanted shape; a missing or null key is
 // quietly absent, one of another shape is reported.
-const Json* member(const Json& top, std::string_view key, bool wantArray, std::vector<std::string>& problems) {
+const Json* member(const Json& top, std::string_view key, bool wantArray,
+                   std::vector<std::string>& problems) {
   const auto it = top.find(std::string(key));
   if (it == top.end() || it->is_null()) return nullptr;
   if (wantArray ? it->is_array() : it->is_object()) return &*it;
-  problems.push_back(std::string(key) + " left out: expected " + (wantArray ? "a list" : "an object") + " but found " +
-                     std::string(it->type_name()));
+  problems.push_back(std::string(key) + " left out: expected " + (wantArray ? "a list" : "an object") +
+                     " but found " + std::string(it->type_name()));
   return nullptr;
 }
 
@@ -57,8 +58,9 @@ std::string SavedChats::encodeText() const {
 SavedChats::Reading SavedChats::decodeText(std::string_view text) {
   using Kind = core::DecodingError::Kind;
   if (text.size() > maxFileBytes) {
-    throw core::DecodingError(Kind::dataCorrupted, "The chats file is larger than " +
-                                                       std::to_string(maxFileBytes / (1024 * 1024)) + " MiB.");
+    throw core::DecodingError(
+        Kind::dataCorrupted,
+        "The chats file is larger than " + std::to_string(maxFileBytes / (1024 * 1024)) + " MiB.");
   }
   bool tooDeep = false;
   const Json::parser_callback_t depthGuard = [&](int depth, Json::parse_event_t, Json&) {
@@ -70,10 +72,11 @@ SavedChats::Reading SavedChats::decodeText(std::string_view text) {
     throw core::DecodingError(Kind::dataCorrupted,
                               "The chats file nests deeper than " + std::to_string(maxDepth) + " levels.");
   }
-  if (top.is_discarded()) throw core::DecodingError(Kind::dataCorrupted, "The given data was not valid JSON.");
+  if (top.is_discarded())
+    throw core::DecodingError(Kind::dataCorrupted, "The given data was not valid JSON.");
   if (!top.is_object()) {
-    throw core::DecodingError(Kind::typeMismatch,
-                              "Expected to decode Dictionary but found " + std::string(top.type_name()) + " instead.");
+    throw core::DecodingError(Kind::typeMismatch, "Expected to decode Dictionary but found " +
+                                                      std::string(top.type_name()) + " instead.");
   }
 
   Reading reading;
@@ -85,9 +88,10 @@ SavedChats::Reading SavedChats::decodeText(std::string_view text) {
     throw core::DecodingError(Kind::keyNotFound, "No value associated with key \"conversations\".");
   }
   if (!conversations->is_array()) {
-    throw core::DecodingError(Kind::typeMismatch, "Expected to decode Array but found " +
-                                                      std::string(conversations->type_name()) + " instead.",
-                              {"conversations"});
+    throw core::DecodingError(
+        Kind::typeMismatch,
+        "Expected to decode Array but found " + std::string(conversations->type_name()) + " instead.",
+        {"conversations"});
   }
   chats.conversations = decodeEach<core::Conversation>(*conversations, "conversations", problems);
 
@@ -106,9 +110,11 @@ SavedChats::Reading SavedChats::decodeText(std::string_view text) {
 
   if (const Json* md = member(top, "projectMD", false, problems)) {
     for (auto it = md->begin(); it != md->end(); ++it) {
-      if (it->is_string()) chats.projectMD.emplace(it.key(), it->get<std::string>());
-      else problems.push_back("projectMD[" + it.key() + "] left out: not a text");
-  }
+      if (it->is_string())
+        chats.projectMD.emplace(it.key(), it->get<std::string>());
+      else
+        problems.push_back("projectMD[" + it.key() + "] left out: not a text");
+    }
   }
   if (const Json* automations = member(top, "automations", true, problems)) {
     chats.automations = decodeEach<Automation>(*automations, "automations", problems);

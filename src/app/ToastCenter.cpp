@@ -19,7 +19,8 @@ ToastCenter::ToastCenter(After after, Announce announce, QObject* parent)
 
 ToastCenter::Kind ToastCenter::guess(std::string_view text) {
   // Lower-cased as the user's text, not byte by byte, so that capitals beyond ASCII fold too.
-  const std::string lower = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+  const std::string lower =
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
   const std::string_view view = lower;
   for (const auto word : failureWords) {
     if (view.starts_with(word)) return Kind::error;
@@ -45,10 +46,14 @@ double ToastCenter::secondsFor(Kind kind) {
 
 std::string_view ToastCenter::name(Kind kind) {
   switch (kind) {
-    case Kind::success: return "success";
-    case Kind::info: return "info";
-    case Kind::error: return "error";
-    case Kind::progress: return "progress";
+    case Kind::success:
+      return "success";
+    case Kind::info:
+      return "info";
+    case Kind::error:
+      return "error";
+    case Kind::progress:
+      return "progress";
   }
   return "success";
 }
@@ -86,9 +91,12 @@ void ToastCenter::setSheetsOpen(int count) {
 
 QString ToastCenter::changeName() const {
   switch (change_) {
-    case Change::shown: return QStringLiteral("shown");
-    case Change::expired: return QStringLiteral("expired");
-    case Change::dismissed: return QStringLiteral("dismissed");
+    case Change::shown:
+      return QStringLiteral("shown");
+    case Change::expired:
+      return QStringLiteral("expired");
+    case Change::dismissed:
+      return QStringLiteral("dismissed");
   }
   return QString();
 }

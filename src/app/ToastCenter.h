@@ -55,9 +55,9 @@ class ToastCenter : public QObject, public Toasts {
 
   // The failure words, in the order they are tried; "too ", "need " and "needs " end in a space.
   static constexpr std::array<std::string_view, 18> failureWords{
-      "couldn't", "can't", "cannot", "failed", "isn't", "error", "not enough", "too ", "need ",
-      "needs ", "blocked", "no verified", "busy", "off in this build", "not confirmed", "unavailable",
-      "rejected", "refused"};
+      "couldn't",      "can't",       "cannot",   "failed",  "isn't",       "error", "not enough",
+      "too ",          "need ",       "needs ",   "blocked", "no verified", "busy",  "off in this build",
+      "not confirmed", "unavailable", "rejected", "refused"};
 
   // The kind a text without one is shown as.
   static Kind guess(std::string_view text);

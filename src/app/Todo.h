@@ -26,10 +26,10 @@ struct Todo {
   static std::vector<Todo> seed() { return {}; }
 
   static constexpr auto fields() {
-    return std::tuple{core::field("id", &Todo::id),       core::field("title", &Todo::title),
-                      core::field("day", &Todo::day),     core::field("time", &Todo::time),
+    return std::tuple{core::field("id", &Todo::id),           core::field("title", &Todo::title),
+                      core::field("day", &Todo::day),         core::field("time", &Todo::time),
                       core::field("project", &Todo::project), core::field("route", &Todo::route),
-                      core::field("ask", &Todo::ask),     core::field("event", &Todo::event),
+                      core::field("ask", &Todo::ask),         core::field("event", &Todo::event),
                       core::field("done", &Todo::done)};
   }
   bool operator==(const Todo& o) const { return core::fieldsEqual(*this, o); }

@@ -39,7 +39,8 @@ UserCalendar UserCalendar::current() {
   return UserCalendar(std::move(zone), icu::Locale::getDefault().getName());
 }
 
-UserCalendar::UserCalendar(std::string zone, std::string locale) : zone_(std::move(zone)), locale_(std::move(locale)) {}
+UserCalendar::UserCalendar(std::string zone, std::string locale)
+    : zone_(std::move(zone)), locale_(std::move(locale)) {}
 
 std::optional<platform::Date> UserCalendar::next(platform::Date after, int minute, std::optional<int> hour,
                                                  std::optional<int> weekday) const {
@@ -67,7 +68,8 @@ std::optional<platform::Date> UserCalendar::next(platform::Date after, int minut
         cal->set(UCAL_HOUR_OF_DAY, 12);
         cal->set(UCAL_MINUTE, 0);
         if (cal->get(UCAL_DAY_OF_WEEK, status) != *weekday) break;
-        const int y = cal->get(UCAL_YEAR, status), m = cal->get(UCAL_MONTH, status), d = cal->get(UCAL_DATE, status);
+        const int y = cal->get(UCAL_YEAR, status), m = cal->get(UCAL_MONTH, status),
+                  d = cal->get(UCAL_DATE, status);
         cal->clear();
         cal->set(y, m, d, h, minute, 0);
       }
@@ -93,7 +95,8 @@ platform::Date UserCalendar::startOfMinute(platform::Date at) const {
 
 std::string UserCalendar::format(platform::Date at, const std::string& pattern) const {
   UErrorCode status = U_ZERO_ERROR;
-  icu::SimpleDateFormat formatter(icu::UnicodeString::fromUTF8(pattern), icu::Locale(locale_.c_str()), status);
+  icu::SimpleDateFormat formatter(icu::UnicodeString::fromUTF8(pattern), icu::Locale(locale_.c_str()),
+                                  status);
   if (U_FAILURE(status)) return {};
   formatter.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone_)));
   icu::UnicodeString text;

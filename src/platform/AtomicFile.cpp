@@ -91,7 +91,8 @@ std::filesystem::path moveAsideCorrupt(const std::filesystem::path& path) {
   target += ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   for (int n = 1; std::filesystem::exists(target); ++n) {
     target = path;
-    target += ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
+    target +=
+        ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
   }
   std::error_code ec;
   std::filesystem::rename(path, target, ec);

@@ -41,7 +41,8 @@ std::string hexEncode(std::span<const std::uint8_t> bytes) {
 std::string hexEncode0x(std::span<const std::uint8_t> bytes) { return "0x" + hexEncode(bytes); }
 
 std::optional<Bytes> hexDecode(std::string_view text, HexPrefix prefix) {
-  if (prefix == HexPrefix::optional && text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+  if (prefix == HexPrefix::optional && text.size() >= 2 && text[0] == '0' &&
+      (text[1] == 'x' || text[1] == 'X')) {
     text.remove_prefix(2);
   }
   if (text.size() % 2 != 0) return std::nullopt;

@@ -24,7 +24,9 @@ void initCurlOnce() {
   (void)done;
 }
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos; }
+bool hasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
+}
 
 std::string trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
@@ -185,9 +187,7 @@ struct HttpSession::Impl {
   std::unique_ptr<Channel> acquire(const std::string& host, std::stop_token stop) {
     std::unique_lock lock(mutex);
     const auto limit = options.maxConnectionsPerHost;
-    const bool ok = freed.wait(lock, stop, [&] {
-      return invalidated || limit <= 0 || busy[host] < limit;
-    });
+    const bool ok = freed.wait(lock, stop, [&] { return invalidated || limit <= 0 || busy[host] < limit; });
     if (!ok) throw HttpError(HttpError::Kind::cancelled, "request cancelled");
     if (invalidated) throw HttpError(HttpError::Kind::cancelled, "session invalidated");
     ++busy[host];
@@ -247,17 +247,20 @@ bool HttpSession::isInvalidated() const {
 
 HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop) {
   using Kind = HttpError::Kind;
-  if (request.method.empty() || hasLineBreak(request.method) || request.method.find(' ') != std::string::npos) {
+  if (request.method.empty() || hasLineBreak(request.method) ||
+      request.method.find(' ') != std::string::npos) {
     throw HttpError(Kind::invalidRequest, "invalid HTTP method");
   }
   const auto url = Url::tryParse(request.url);
   if (!url) throw HttpError(Kind::invalidRequest, "invalid URL");
   if (!url->isHttp()) throw HttpError(Kind::invalidRequest, "unsupported URL scheme");
   const bool https = url->scheme() == "https";
-  const std::string hostKey = url->scheme() + "://" + url->host() + ":" + std::to_string(url->effectivePort());
+  const std::string hostKey =
+      url->scheme() + "://" + url->host() + ":" + std::to_string(url->effectivePort());
   if (request.followRedirects) {
     for (const auto& h : request.headers) {
-      if (equalsIgnoringAsciiCase(h.name, "Authorization") || equalsIgnoringAsciiCase(h.name, "Proxy-Authorization")) {
+      if (equalsIgnoringAsciiCase(h.name, "Authorization") ||
+          equalsIgnoringAsciiCase(h.name, "Proxy-Authorization")) {
         throw HttpError(Kind::invalidRequest, "a request with credentials may not follow redirects");
       }
     }
@@ -265,7 +268,8 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
   curl_slist* headers = nullptr;
   const auto freeHeaders = [&] { curl_slist_free_all(headers); };
   for (const auto& h : request.headers) {
-    if (h.name.empty() || hasLineBreak(h.name) || hasLineBreak(h.value) || h.name.find(':') != std::string::npos) {
+    if (h.name.empty() || hasLineBreak(h.name) || hasLineBreak(h.value) ||
+        h.name.find(':') != std::string::npos) {
       freeHeaders();
       throw HttpError(Kind::invalidRequest, "invalid HTTP header");
     }
@@ -301,7 +305,8 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
   if (request.idleTimeout.count() > 0) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request.idleTimeout.count() / 1000)));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     std::max(1L, static_cast<long>(request.idleTimeout.count() / 1000)));
   }
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -313,7 +318,8 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
     roots.flags = CURL_BLOB_NOCOPY;
     curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &roots);
   }
-  if (request.pinnedPublicKey) curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, request.pinnedPublicKey->c_str());
+  if (request.pinnedPublicKey)
+    curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, request.pinnedPublicKey->c_str());
   if (impl_->options.onHandshake) {
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSSLContext);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, impl_.get());
@@ -322,7 +328,8 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (request.method != "GET" || !request.body.empty()) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                     request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
     if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeaderLine);
@@ -379,7 +386,8 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
 
   if (t.cancelled) throw HttpError(Kind::cancelled, "request cancelled");
   if (t.aborted) throw HttpError(Kind::aborted, "request stopped by its receiver");
-  if (result != CURLE_OK) throw HttpError(kindOf(result), curl_easy_strerror(result), static_cast<int>(result));
+  if (result != CURLE_OK)
+    throw HttpError(kindOf(result), curl_easy_strerror(result), static_cast<int>(result));
   return std::move(t.response);
 }
 

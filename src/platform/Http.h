@@ -39,11 +39,11 @@ struct HttpHeader {
 
 // The network connection that carried a request.
 struct HttpConnectionInfo {
-  std::string localAddress;   // empty when unknown
-  long localPort = 0;         // 0 when unknown
+  std::string localAddress;  // empty when unknown
+  long localPort = 0;        // 0 when unknown
   std::string remoteAddress;
   long remotePort = 0;
-  bool reused = false;        // the connection had carried an earlier request of this session
+  bool reused = false;  // the connection had carried an earlier request of this session
 };
 
 // Status line and headers of the final response (after redirects).
@@ -63,11 +63,11 @@ struct HttpRequest {
   std::string method = "GET";
   std::string url;
   std::vector<HttpHeader> headers{};  // names and values may not contain line breaks
-  Bytes body{};                     // sent when not empty, or for any method but GET and HEAD
+  Bytes body{};                       // sent when not empty, or for any method but GET and HEAD
 
   std::chrono::milliseconds connectTimeout{30'000};
-  std::chrono::milliseconds timeout{0};       // whole request; 0 means none
-  std::chrono::milliseconds idleTimeout{0};   // fail when no byte arrives this long; 0 means none
+  std::chrono::milliseconds timeout{0};      // whole request; 0 means none
+  std::chrono::milliseconds idleTimeout{0};  // fail when no byte arrives this long; 0 means none
   // Follow redirects (at most 10). Off unless the caller turns it on, and refused for a request with
   // an Authorization or Proxy-Authorization header: a redirect may lead to another host or port, and
   // a 307 or 308 would send the same body there. Without it a 3xx is the response.
@@ -90,9 +90,9 @@ struct HttpRequest {
 class HttpError : public std::runtime_error {
  public:
   enum class Kind {
-    invalidRequest,     // unusable URL, scheme, header or method; credentials with followRedirects
-    cancelled,          // the stop token fired, or the session was invalidated
-    aborted,            // onResponse or onBody returned false
+    invalidRequest,  // unusable URL, scheme, header or method; credentials with followRedirects
+    cancelled,       // the stop token fired, or the session was invalidated
+    aborted,         // onResponse or onBody returned false
     timedOut,
     cannotConnect,      // name resolution or connection failed
     tls,                // handshake or certificate failure

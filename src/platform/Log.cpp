@@ -24,12 +24,18 @@ constexpr std::array<std::pair<Log::Level, std::string_view>, 6> kNames = {{
 
 int priorityOf(Log::Level level) {
   switch (level) {
-    case Log::Level::debug: return LOG_DEBUG;
-    case Log::Level::info: return LOG_INFO;
-    case Log::Level::notice: return LOG_NOTICE;
-    case Log::Level::warning: return LOG_WARNING;
-    case Log::Level::error: return LOG_ERR;
-    case Log::Level::fault: return LOG_CRIT;
+    case Log::Level::debug:
+      return LOG_DEBUG;
+    case Log::Level::info:
+      return LOG_INFO;
+    case Log::Level::notice:
+      return LOG_NOTICE;
+    case Log::Level::warning:
+      return LOG_WARNING;
+    case Log::Level::error:
+      return LOG_ERR;
+    case Log::Level::fault:
+      return LOG_CRIT;
   }
   return LOG_INFO;
 }

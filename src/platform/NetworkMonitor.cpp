@@ -125,7 +125,9 @@ class GioWatcher {
     for (const auto& subscription : live) deliver(*subscription, state);
   }
 
-  static void changed(GNetworkMonitor*, gboolean, gpointer self) { static_cast<GioWatcher*>(self)->broadcast(); }
+  static void changed(GNetworkMonitor*, gboolean, gpointer self) {
+    static_cast<GioWatcher*>(self)->broadcast();
+  }
   static void notified(GObject*, GParamSpec*, gpointer self) { static_cast<GioWatcher*>(self)->broadcast(); }
 
   GMainContext* context_ = nullptr;

@@ -37,7 +37,8 @@ struct ErrorSlot {
 using ValuePtr = std::unique_ptr<SecretValue, decltype(&secret_value_unref)>;
 
 ValuePtr textValue(std::string_view value) {
-  return ValuePtr(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"), &secret_value_unref);
+  return ValuePtr(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"),
+                  &secret_value_unref);
 }
 
 }  // namespace
@@ -54,8 +55,8 @@ SecretStore SecretStore::forApp(const UserDefaults& defaults, std::string_view s
 SecretStore::Lookup SecretStore::read(std::string_view account) const {
   const std::string name(account);
   ErrorSlot slot;
-  SecretValue* raw = secret_password_lookup_binary_sync(schema(), nullptr, &slot.error, "service", service_.c_str(),
-                                                        "account", name.c_str(), nullptr);
+  SecretValue* raw = secret_password_lookup_binary_sync(schema(), nullptr, &slot.error, "service",
+                                                        service_.c_str(), "account", name.c_str(), nullptr);
   if (slot.failed()) return {Status::failure, {}};
   if (!raw) return {Status::notFound, {}};
   ValuePtr value(raw, &secret_value_unref);
@@ -74,9 +75,9 @@ SecretStore::Status SecretStore::update(std::string_view account, std::string_vi
   std::unique_ptr<GHashTable, decltype(&g_hash_table_unref)> attributes(
       secret_attributes_build(schema(), "service", service_.c_str(), "account", name.c_str(), nullptr),
       &g_hash_table_unref);
-  GList* found = secret_service_search_sync(service.get(), schema(), attributes.get(),
-                                            static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK),
-                                            nullptr, &slot.error);
+  GList* found = secret_service_search_sync(
+      service.get(), schema(), attributes.get(),
+      static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr, &slot.error);
   if (slot.failed()) return Status::failure;
   if (!found) return Status::notFound;
 
@@ -84,7 +85,8 @@ SecretStore::Status SecretStore::update(std::string_view account, std::string_vi
   Status status = Status::success;
   for (GList* it = found; it; it = it->next) {
     ErrorSlot itemError;
-    if (!secret_item_set_secret_sync(static_cast<SecretItem*>(it->data), secret.get(), nullptr, &itemError.error)) {
+    if (!secret_item_set_secret_sync(static_cast<SecretItem*>(it->data), secret.get(), nullptr,
+                                     &itemError.error)) {
       status = Status::failure;
     }
   }
@@ -97,17 +99,17 @@ SecretStore::Status SecretStore::add(std::string_view account, std::string_view 
   const std::string label = name + " (" + service_ + ")";
   const auto secret = textValue(value);
   ErrorSlot slot;
-  const gboolean stored =
-      secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(), nullptr,
-                                        &slot.error, "service", service_.c_str(), "account", name.c_str(), nullptr);
+  const gboolean stored = secret_password_store_binary_sync(
+      schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(), nullptr, &slot.error, "service",
+      service_.c_str(), "account", name.c_str(), nullptr);
   return stored && !slot.failed() ? Status::success : Status::failure;
 }
 
 SecretStore::Status SecretStore::remove(std::string_view account) const {
   const std::string name(account);
   ErrorSlot slot;
-  const gboolean removed = secret_password_clear_sync(schema(), nullptr, &slot.error, "service", service_.c_str(),
-                                                      "account", name.c_str(), nullptr);
+  const gboolean removed = secret_password_clear_sync(schema(), nullptr, &slot.error, "service",
+                                                      service_.c_str(), "account", name.c_str(), nullptr);
   if (slot.failed()) return Status::failure;
   return removed ? Status::success : Status::notFound;
 }

@@ -20,7 +20,8 @@ std::list<TaskGroup::Entry> TaskGroup::take(Pick pick) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     const auto next = std::next(it);
     // A thread never joins itself: its entry stays for whoever comes next.
-    if (it->thread.get_id() != std::this_thread::get_id() && pick(*it)) taken.splice(taken.end(), entries_, it);
+    if (it->thread.get_id() != std::this_thread::get_id() && pick(*it))
+      taken.splice(taken.end(), entries_, it);
     it = next;
   }
   return taken;

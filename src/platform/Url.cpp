@@ -192,7 +192,8 @@ Url& Url::appendQueryItem(std::string_view name, std::string_view value) {
   const std::size_t fragment = std::min(text.find('#'), text.size());
   const bool hasQuery = text.find('?') < fragment;
   const std::string item = percentEncoded(name) + "=" + percentEncoded(value);
-  text.insert(fragment, (hasQuery ? (text[fragment - 1] == '?' || text[fragment - 1] == '&' ? "" : "&") : "?") + item);
+  text.insert(fragment,
+              (hasQuery ? (text[fragment - 1] == '?' || text[fragment - 1] == '&' ? "" : "&") : "?") + item);
   replaceWith(text);
   return *this;
 }

@@ -24,11 +24,16 @@ std::size_t sequenceLength(std::uint8_t lead) {
 bool continues(std::uint8_t lead, std::size_t index, std::uint8_t byte) {
   if (index == 1) {
     switch (lead) {
-      case 0xE0: return byte >= 0xA0 && byte <= 0xBF;
-      case 0xED: return byte >= 0x80 && byte <= 0x9F;
-      case 0xF0: return byte >= 0x90 && byte <= 0xBF;
-      case 0xF4: return byte >= 0x80 && byte <= 0x8F;
-      default: break;
+      case 0xE0:
+        return byte >= 0xA0 && byte <= 0xBF;
+      case 0xED:
+        return byte >= 0x80 && byte <= 0x9F;
+      case 0xF0:
+        return byte >= 0x90 && byte <= 0xBF;
+      case 0xF4:
+        return byte >= 0x80 && byte <= 0x8F;
+      default:
+        break;
     }
   }
   return byte >= 0x80 && byte <= 0xBF;

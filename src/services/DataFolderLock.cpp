@@ -27,7 +27,8 @@ DataFolderLock::DataFolderLock(std::filesystem::path folder) : folder_(std::move
   std::error_code error;
   if (!std::filesystem::is_directory(folder_, error)) {
     std::filesystem::create_directories(folder_.parent_path(), error);
-    if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) throw Failure(reason("Cannot create", folder_));
+    if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST)
+      throw Failure(reason("Cannot create", folder_));
   }
   const auto file = folder_ / fileName;
   fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

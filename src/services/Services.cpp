@@ -24,11 +24,11 @@ Services::Services(platform::MainExecutor& executor, Options options)
       pool_(options.runtimeThreads),
       factory_(pool_),
       network_(monitorOrSystem(std::move(options.monitor))),
-      downloads_(model::BackgroundDownloads::Options{.root = folders_.data / "Models",
-                                                     .maxConnectionsPerHost = model::BackgroundDownloads::concurrency()}),
+      downloads_(model::BackgroundDownloads::Options{
+          .root = folders_.data / "Models",
+          .maxConnectionsPerHost = model::BackgroundDownloads::concurrency()}),
       store_(std::make_unique<model::ModelStore>(
-          executor,
-          model::ModelStore::Dependencies{defaults_, network_, downloads_, assembler_, lists_},
+          executor, model::ModelStore::Dependencies{defaults_, network_, downloads_, assembler_, lists_},
           folders_.data / "Models")),
       cloud_(defaults_),
       rpc_(std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>())) {}

@@ -14,7 +14,9 @@ namespace {
 
 std::optional<app::Route> route(const QString& name) { return app::routeFromRawValue(name.toStdString()); }
 
-QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
+QString text(std::string_view view) {
+  return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ QVariantList UiHelpers::chartPoints(const QVariantList& values, double width, do
   series.reserve(static_cast<std::size_t>(values.size()));
   for (const auto& value : values) series.push_back(value.toDouble());
   QVariantList out;
-  for (const auto& point : app::lineChartPoints(series, width, height)) out.push_back(QPointF(point.x, point.y));
+  for (const auto& point : app::lineChartPoints(series, width, height))
+    out.push_back(QPointF(point.x, point.y));
   return out;
 }
 
@@ -72,7 +75,8 @@ QStringList UiHelpers::goRoutes() const {
 
 bool UiHelpers::keepsFocus(const QString& name) const {
   const auto found = route(name);
-  return found && (*found == app::Route::home || *found == app::Route::projects || *found == app::Route::automations);
+  return found &&
+         (*found == app::Route::home || *found == app::Route::projects || *found == app::Route::automations);
 }
 
 }  // namespace brisel::ui

@@ -60,16 +60,25 @@ bool isEndpoint(std::string_view text) {
   return url && url->isHttp() && text.starts_with(url->scheme() + "://") && isValidURL(text);
 }
 
-Chain row(std::string id, std::string name, ChainKind kind, std::optional<std::uint64_t> chainId, std::string symbol,
-          int decimals, std::string logo, const Endpoints& endpoints, std::optional<std::string> mainnetID) {
+Chain row(std::string id, std::string name, ChainKind kind, std::optional<std::uint64_t> chainId,
+          std::string symbol, int decimals, std::string logo, const Endpoints& endpoints,
+          std::optional<std::string> mainnetID) {
   if (!isEndpoint(endpoints.rpc)) {
     std::fprintf(stderr, "The RPC endpoint of %s is not a URL\n", id.c_str());
     std::abort();
   }
   const bool isTestnet = mainnetID.has_value();
-  return Chain{std::move(id),      std::move(name), kind,      chainId,
-               std::move(symbol),  decimals,        std::move(logo), std::string(endpoints.rpc),
-               std::string(endpoints.explorer), isTestnet, std::move(mainnetID)};
+  return Chain{std::move(id),
+               std::move(name),
+               kind,
+               chainId,
+               std::move(symbol),
+               decimals,
+               std::move(logo),
+               std::string(endpoints.rpc),
+               std::string(endpoints.explorer),
+               isTestnet,
+               std::move(mainnetID)};
 }
 
 std::optional<std::string> url(std::string text) {
@@ -81,48 +90,66 @@ std::optional<std::string> url(std::string text) {
 
 std::string_view rawValue(ChainKind kind) { return core::enumName(kind); }
 
-std::optional<ChainKind> chainKindFromRawValue(std::string_view raw) { return core::enumFromName<ChainKind>(raw); }
+std::optional<ChainKind> chainKindFromRawValue(std::string_view raw) {
+  return core::enumFromName<ChainKind>(raw);
+}
 
 std::string_view solanaExplorerBase() { return kSolanaExplorer; }
 
-#define BRISEL_CHAIN_ROW(fn, ...)          \
-  const Chain& Chain::fn() {               \
+#define BRISEL_CHAIN_ROW(fn, ...)            \
+  const Chain& Chain::fn() {                 \
     static const Chain c = row(__VA_ARGS__); \
-    return c;                              \
+    return c;                                \
   }
 
-BRISEL_CHAIN_ROW(ethereum, "ethereum", "Ethereum", ChainKind::evm, 1, "ETH", 18, "ethereum", kEthereum, std::nullopt)
+BRISEL_CHAIN_ROW(ethereum, "ethereum", "Ethereum", ChainKind::evm, 1, "ETH", 18, "ethereum", kEthereum,
+                 std::nullopt)
 BRISEL_CHAIN_ROW(base, "base", "Base", ChainKind::evm, 8453, "ETH", 18, "base", kBase, std::nullopt)
 BRISEL_CHAIN_ROW(bnb, "bnb", "BNB Chain", ChainKind::evm, 56, "BNB", 18, "bnb", kBnb, std::nullopt)
 BRISEL_CHAIN_ROW(monad, "monad", "Monad", ChainKind::evm, 143, "MON", 18, "monad", kMonad, std::nullopt)
-BRISEL_CHAIN_ROW(arbitrum, "arbitrum", "Arbitrum", ChainKind::evm, 42161, "ETH", 18, "arbitrum", kArbitrum, std::nullopt)
-BRISEL_CHAIN_ROW(polygon, "polygon", "Polygon", ChainKind::evm, 137, "POL", 18, "polygon", kPolygon, std::nullopt)
-BRISEL_CHAIN_ROW(robinhood, "robinhood", "Robinhood Chain", ChainKind::evm, 4663, "ETH", 18, "robinhood", kRobinhood,
+BRISEL_CHAIN_ROW(arbitrum, "arbitrum", "Arbitrum", ChainKind::evm, 42161, "ETH", 18, "arbitrum", kArbitrum,
                  std::nullopt)
-BRISEL_CHAIN_ROW(solana, "solana", "Solana", ChainKind::solana, std::nullopt, "SOL", 9, "solana", kSolana, std::nullopt)
+BRISEL_CHAIN_ROW(polygon, "polygon", "Polygon", ChainKind::evm, 137, "POL", 18, "polygon", kPolygon,
+                 std::nullopt)
+BRISEL_CHAIN_ROW(robinhood, "robinhood", "Robinhood Chain", ChainKind::evm, 4663, "ETH", 18, "robinhood",
+                 kRobinhood, std::nullopt)
+BRISEL_CHAIN_ROW(solana, "solana", "Solana", ChainKind::solana, std::nullopt, "SOL", 9, "solana", kSolana,
+                 std::nullopt)
 BRISEL_CHAIN_ROW(vesk, "vesk", "VESK", ChainKind::vesk, std::nullopt, "VESK", 24, "vesk", kVesk, std::nullopt)
-BRISEL_CHAIN_ROW(sepolia, "sepolia", "Ethereum Sepolia", ChainKind::evm, 11155111, "ETH", 18, "ethereum", kSepolia,
-                 "ethereum")
-BRISEL_CHAIN_ROW(baseSepolia, "base-sepolia", "Base Sepolia", ChainKind::evm, 84532, "ETH", 18, "base", kBaseSepolia,
-                 "base")
-BRISEL_CHAIN_ROW(bnbTestnet, "bnb-testnet", "BNB Chain Testnet", ChainKind::evm, 97, "tBNB", 18, "bnb", kBnbTestnet,
-                 "bnb")
+BRISEL_CHAIN_ROW(sepolia, "sepolia", "Ethereum Sepolia", ChainKind::evm, 11155111, "ETH", 18, "ethereum",
+                 kSepolia, "ethereum")
+BRISEL_CHAIN_ROW(baseSepolia, "base-sepolia", "Base Sepolia", ChainKind::evm, 84532, "ETH", 18, "base",
+                 kBaseSepolia, "base")
+BRISEL_CHAIN_ROW(bnbTestnet, "bnb-testnet", "BNB Chain Testnet", ChainKind::evm, 97, "tBNB", 18, "bnb",
+                 kBnbTestnet, "bnb")
 BRISEL_CHAIN_ROW(monadTestnet, "monad-testnet", "Monad Testnet", ChainKind::evm, 10143, "MON", 18, "monad",
                  kMonadTestnet, "monad")
 BRISEL_CHAIN_ROW(arbitrumSepolia, "arbitrum-sepolia", "Arbitrum Sepolia", ChainKind::evm, 421614, "ETH", 18,
                  "arbitrum", kArbitrumSepolia, "arbitrum")
-BRISEL_CHAIN_ROW(robinhoodTestnet, "robinhood-testnet", "Robinhood Chain Testnet", ChainKind::evm, 46630, "ETH", 18,
-                 "robinhood", kRobinhoodTestnet, "robinhood")
-BRISEL_CHAIN_ROW(solanaDevnet, "solana-devnet", "Solana Devnet", ChainKind::solana, std::nullopt, "SOL", 9, "solana",
-                 kSolanaDevnet, "solana")
+BRISEL_CHAIN_ROW(robinhoodTestnet, "robinhood-testnet", "Robinhood Chain Testnet", ChainKind::evm, 46630,
+                 "ETH", 18, "robinhood", kRobinhoodTestnet, "robinhood")
+BRISEL_CHAIN_ROW(solanaDevnet, "solana-devnet", "Solana Devnet", ChainKind::solana, std::nullopt, "SOL", 9,
+                 "solana", kSolanaDevnet, "solana")
 
 #undef BRISEL_CHAIN_ROW
 
 const std::vector<Chain>& Chain::all() {
-  static const std::vector<Chain> rows = {ethereum(),    base(),        bnb(),          monad(),
-                                          arbitrum(),    polygon(),     robinhood(),    solana(),
-                                          vesk(),        sepolia(),     baseSepolia(),  bnbTestnet(),
-                                          monadTestnet(), arbitrumSepolia(), robinhoodTestnet(), solanaDevnet()};
+  static const std::vector<Chain> rows = {ethereum(),
+                                          base(),
+                                          bnb(),
+                                          monad(),
+                                          arbitrum(),
+                                          polygon(),
+                                          robinhood(),
+                                          solana(),
+                                          vesk(),
+                                          sepolia(),
+                                          baseSepolia(),
+                                          bnbTestnet(),
+                                          monadTestnet(),
+                                          arbitrumSepolia(),
+                                          robinhoodTestnet(),
+                                          solanaDevnet()};
   return rows;
 }
 
@@ -181,10 +208,13 @@ std::optional<Token> Chain::token(std::string_view symbol) const {
 
 std::optional<std::string> Chain::explorerTxURL(std::string_view tx) const {
   switch (kind) {
-    case ChainKind::evm: return url(explorer + "/tx/" + std::string(tx));
-    case ChainKind::vesk: return url(explorer + "/txns/" + std::string(tx));
+    case ChainKind::evm:
+      return url(explorer + "/tx/" + std::string(tx));
+    case ChainKind::vesk:
+      return url(explorer + "/txns/" + std::string(tx));
     case ChainKind::solana:
-      return url(std::string(kSolanaExplorer) + "/tx/" + std::string(tx) + (isTestnet ? "?cluster=devnet" : ""));
+      return url(std::string(kSolanaExplorer) + "/tx/" + std::string(tx) +
+                 (isTestnet ? "?cluster=devnet" : ""));
   }
   return std::nullopt;
 }
@@ -192,7 +222,8 @@ std::optional<std::string> Chain::explorerTxURL(std::string_view tx) const {
 std::optional<std::string> Chain::explorerAddressURL(std::string_view address) const {
   switch (kind) {
     case ChainKind::evm:
-    case ChainKind::vesk: return url(explorer + "/address/" + std::string(address));
+    case ChainKind::vesk:
+      return url(explorer + "/address/" + std::string(address));
     case ChainKind::solana:
       return url(std::string(kSolanaExplorer) + "/address/" + std::string(address) +
                  (isTestnet ? "?cluster=devnet" : ""));

@@ -85,7 +85,9 @@ std::string_view solanaExplorerBase();
 
 template <>
 struct std::hash<brisel::wallet::Chain> {
-  std::size_t operator()(const brisel::wallet::Chain& c) const noexcept { return std::hash<std::string>{}(c.id); }
+  std::size_t operator()(const brisel::wallet::Chain& c) const noexcept {
+    return std::hash<std::string>{}(c.id);
+  }
 };
 
 template <>

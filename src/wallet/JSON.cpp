@@ -39,10 +39,12 @@ std::optional<std::string> wholeDigits(std::string_view literal) {
   if (i < literal.size() && (literal[i] == 'e' || literal[i] == 'E')) {
     ++i;
     bool negativeExponent = false;
-    if (i < literal.size() && (literal[i] == '+' || literal[i] == '-')) negativeExponent = literal[i++] == '-';
+    if (i < literal.size() && (literal[i] == '+' || literal[i] == '-'))
+      negativeExponent = literal[i++] == '-';
     long long e = 0;
     // Saturates far beyond any length accepted below, so a long exponent cannot overflow.
-    for (; i < literal.size() && isDigit(literal[i]); ++i) e = std::min(e * 10 + (literal[i] - '0'), 1'000'000'000LL);
+    for (; i < literal.size() && isDigit(literal[i]); ++i)
+      e = std::min(e * 10 + (literal[i] - '0'), 1'000'000'000LL);
     exponent += negativeExponent ? -e : e;
   }
   const std::size_t first = digits.find_first_not_of('0');
@@ -86,10 +88,12 @@ class Builder {
     const char* end = begin + digits->size();
     if (digits->front() == '-') {
       number_integer_t whole = 0;
-      if (auto [at, ec] = std::from_chars(begin, end, whole); ec == std::errc() && at == end) return put(whole);
+      if (auto [at, ec] = std::from_chars(begin, end, whole); ec == std::errc() && at == end)
+        return put(whole);
     } else {
       number_unsigned_t whole = 0;
-      if (auto [at, ec] = std::from_chars(begin, end, whole); ec == std::errc() && at == end) return put(whole);
+      if (auto [at, ec] = std::from_chars(begin, end, whole); ec == std::errc() && at == end)
+        return put(whole);
     }
     return put(*digits);
   }
@@ -133,7 +137,8 @@ class Builder {
   }
   bool open(JSON&& container) {
     if (stack_.size() >= options_.maxDepth) {
-      throw WalletError::badResponse("JSON nested deeper than " + std::to_string(options_.maxDepth) + " levels");
+      throw WalletError::badResponse("JSON nested deeper than " + std::to_string(options_.maxDepth) +
+                                     " levels");
     }
     stack_.push_back(place(std::move(container)));
     if (options_.refuseDuplicateKeys) keys_.emplace_back();
@@ -163,7 +168,8 @@ void checkWritable(const JSON& value) {
     case JSON::value_t::object:
       for (const auto& item : value) checkWritable(item);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -192,7 +198,8 @@ const JSON* member(const JSON& value, std::string_view key) {
 
 std::optional<std::int64_t> integerOf(const JSON& value) {
   switch (value.type()) {
-    case JSON::value_t::number_integer: return value.get<std::int64_t>();
+    case JSON::value_t::number_integer:
+      return value.get<std::int64_t>();
     case JSON::value_t::number_unsigned: {
       const auto u = value.get<std::uint64_t>();
       if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
@@ -205,7 +212,8 @@ std::optional<std::int64_t> integerOf(const JSON& value) {
       if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
       return static_cast<std::int64_t>(d);
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 

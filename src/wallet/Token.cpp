@@ -4,9 +4,7 @@
 
 namespace brisel::wallet {
 
-std::string Token::logo() const {
-  return platform::asciiLowercased(symbol);
-}
+std::string Token::logo() const { return platform::asciiLowercased(symbol); }
 
 namespace TokenTable {
 

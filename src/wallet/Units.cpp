@@ -62,7 +62,8 @@ UInt128 parse(std::string_view text, int decimals) {
   if (digits.size() - firstNonZero > kMaxDigits) throw fail();
 
   UInt128 value = 0;
-  for (std::size_t i = firstNonZero; i < digits.size(); ++i) value = value * 10 + static_cast<unsigned>(digits[i] - '0');
+  for (std::size_t i = firstNonZero; i < digits.size(); ++i)
+    value = value * 10 + static_cast<unsigned>(digits[i] - '0');
   return value;
 }
 

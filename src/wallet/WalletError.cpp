@@ -4,15 +4,22 @@ namespace brisel::wallet {
 
 namespace {
 
-std::string sentence(WalletError::Kind kind, const std::string& payload, const std::optional<std::string>& explorer) {
+std::string sentence(WalletError::Kind kind, const std::string& payload,
+                     const std::optional<std::string>& explorer) {
   using K = WalletError::Kind;
   switch (kind) {
-    case K::invalidAddress: return "Not a valid address: " + payload;
-    case K::invalidAmount: return "Not a valid amount: " + payload;
-    case K::nameNotFound: return "Couldn't resolve " + payload + ".";
-    case K::rpc: return "Network error: " + payload;
-    case K::badResponse: return "Unexpected response: " + payload;
-    case K::simulationFailed: return "Simulation failed: " + payload;
+    case K::invalidAddress:
+      return "Not a valid address: " + payload;
+    case K::invalidAmount:
+      return "Not a valid amount: " + payload;
+    case K::nameNotFound:
+      return "Couldn't resolve " + payload + ".";
+    case K::rpc:
+      return "Network error: " + payload;
+    case K::badResponse:
+      return "Unexpected response: " + payload;
+    case K::simulationFailed:
+      return "Simulation failed: " + payload;
     case K::blocked:
     case K::insufficientFunds:
     case K::vault:
@@ -24,19 +31,28 @@ std::string sentence(WalletError::Kind kind, const std::string& payload, const s
       if (explorer) text += "\n" + *explorer;
       return text;
     }
-    case K::invalidMnemonic: return "That recovery phrase isn't valid.";
-    case K::invalidKey: return "Key derivation failed.";
-    case K::unknownToken: return "That token isn't supported on this network.";
-    case K::cancelled: return "Cancelled.";
-    case K::timeout: return "Timed out waiting for confirmation.";
+    case K::invalidMnemonic:
+      return "That recovery phrase isn't valid.";
+    case K::invalidKey:
+      return "Key derivation failed.";
+    case K::unknownToken:
+      return "That token isn't supported on this network.";
+    case K::cancelled:
+      return "Cancelled.";
+    case K::timeout:
+      return "Timed out waiting for confirmation.";
   }
   return "Something went wrong.";
 }
 
 }  // namespace
 
-WalletError::WalletError(Kind kind, std::string payload, std::int64_t code, std::optional<std::string> explorer)
-    : kind_(kind), payload_(std::move(payload)), code_(code), explorer_(std::move(explorer)),
+WalletError::WalletError(Kind kind, std::string payload, std::int64_t code,
+                         std::optional<std::string> explorer)
+    : kind_(kind),
+      payload_(std::move(payload)),
+      code_(code),
+      explorer_(std::move(explorer)),
       description_(sentence(kind_, payload_, explorer_)) {}
 
 WalletError WalletError::rpc(std::int64_t code, std::string message) {

@@ -38,7 +38,9 @@ class WalletError : public std::exception {
   static WalletError simulationFailed(std::string text) { return {Kind::simulationFailed, std::move(text)}; }
   // The payloads of these three are complete sentences, shown as they are.
   static WalletError blocked(std::string sentence) { return {Kind::blocked, std::move(sentence)}; }
-  static WalletError insufficientFunds(std::string sentence) { return {Kind::insufficientFunds, std::move(sentence)}; }
+  static WalletError insufficientFunds(std::string sentence) {
+    return {Kind::insufficientFunds, std::move(sentence)};
+  }
   static WalletError vault(std::string sentence) { return {Kind::vault, std::move(sentence)}; }
   static WalletError pending(std::string hash, std::optional<std::string> explorer);
   static WalletError invalidMnemonic() { return {Kind::invalidMnemonic, {}}; }
@@ -65,7 +67,8 @@ class WalletError : public std::exception {
   }
 
  private:
-  WalletError(Kind kind, std::string payload, std::int64_t code = 0, std::optional<std::string> explorer = {});
+  WalletError(Kind kind, std::string payload, std::int64_t code = 0,
+              std::optional<std::string> explorer = {});
 
   Kind kind_;
   std::string payload_;

@@ -88,7 +88,9 @@ inline std::string readText(const std::filesystem::path& path) {
   return buffer.str();
 }
 
-inline std::string fixture(const std::string& name) { return readText(std::filesystem::path(BRISEL_TEST_DATA_DIR) / name); }
+inline std::string fixture(const std::string& name) {
+  return readText(std::filesystem::path(BRISEL_TEST_DATA_DIR) / name);
+}
 
 class AppModelTest : public testing::Test {
  protected:
@@ -104,10 +106,13 @@ class AppModelTest : public testing::Test {
   void setDataVersion(long long version) { defaults->set("brisel.dataVersion", version); }
 
   AppModel::Services services(bool persist = true) {
-    return AppModel::Services{main,  agent, defaults, memory, toasts, nullptr, &scheduler,
-                              [] { return platform::Date{launchTime}; }, std::nullopt, persist, {}};
+    return AppModel::Services{main,         agent,   defaults,   memory,
+                              toasts,       nullptr, &scheduler, [] { return platform::Date{launchTime}; },
+                              std::nullopt, persist, {}};
   }
-  std::unique_ptr<AppModel> make(bool persist = true) { return std::make_unique<AppModel>(services(persist)); }
+  std::unique_ptr<AppModel> make(bool persist = true) {
+    return std::make_unique<AppModel>(services(persist));
+  }
 
   // The chats file as the writer left it once everything handed to it is on disk.
   nlohmann::json savedChats(AppModel& model) {
@@ -149,9 +154,11 @@ inline core::Message userMessage(std::string text) {
   return m;
 }
 
-inline core::Conversation conversation(std::string id, std::string title, std::optional<std::string> project = std::nullopt,
+inline core::Conversation conversation(std::string id, std::string title,
+                                       std::optional<std::string> project = std::nullopt,
                                        std::vector<core::Message> messages = {}) {
-  return core::Conversation{std::move(id), std::move(title), std::move(project), "Today", std::move(messages)};
+  return core::Conversation{std::move(id), std::move(title), std::move(project), "Today",
+                            std::move(messages)};
 }
 
 }  // namespace brisel::app::test

@@ -7,7 +7,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* planID = "5B0A8A52-1F7E-4C55-9C51-2B0D5F0C4A11";  // "Plan the week", project Ops
+constexpr const char* planID = "5B0A8A52-1F7E-4C55-9C51-2B0D5F0C4A11";   // "Plan the week", project Ops
 constexpr const char* quickID = "9F8E7D6C-5B4A-4321-8765-43210FEDCBA9";  // "Quick question"
 
 class Navigation : public AppModelTest {
@@ -185,7 +185,8 @@ TEST_F(Navigation, TheHelpExchangeIsShownButNotSaved) {
   EXPECT_EQ(thread[1].role, core::Message::Role::assistant);
   EXPECT_TRUE(thread[1].done);
   EXPECT_TRUE(thread[1].text.starts_with("Ask anything in chat."));
-  EXPECT_TRUE(thread[1].text.ends_with("say \"remember …\" to add a note to brisel.md. Your wallets are under Wallets."));
+  EXPECT_TRUE(thread[1].text.ends_with(
+      "say \"remember …\" to add a note to brisel.md. Your wallets are under Wallets."));
   EXPECT_EQ(model->currentID(), std::nullopt);
   EXPECT_TRUE(model->inChat());
   EXPECT_EQ(savedChats(*model)["conversations"].size(), 4u);

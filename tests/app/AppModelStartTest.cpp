@@ -46,7 +46,10 @@ TEST_F(AppModelTest, FirstLaunchRecordsTheVersionWritesAFreshFileAndPushesAnEmpt
   EXPECT_EQ(defaults->integer("brisel.dataVersion"), 2);
   EXPECT_EQ(memory.drops, 1);
   const auto saved = savedChats(*model);
-  EXPECT_EQ(saved, json::parse(R"({"conversations":[],"projects":[],"projectMD":{},"automations":[],"todos":[],"costsOff":[]})"));
+  EXPECT_EQ(
+      saved,
+      json::parse(
+          R"({"conversations":[],"projects":[],"projectMD":{},"automations":[],"todos":[],"costsOff":[]})"));
   ASSERT_FALSE(agent->contexts.empty());
   EXPECT_EQ(agent->contexts.back(), (RecordingAgent::Context{"", {"Prefers short answers"}}));
   EXPECT_EQ(scheduler.attached, model.get());
@@ -109,7 +112,8 @@ TEST_F(AppModelTest, AVersionOneFileKeepsOnlyItsUUIDChatsAndIsRewritten) {
 
 TEST_F(AppModelTest, WithoutAProjectsKeyTheListIsEmptyAndEveryChatLeavesItsProject) {
   setDataVersion(2);
-  writeChats(R"({"conversations":[{"id":"5B0A8A52-1F7E-4C55-9C51-2B0D5F0C4A11","title":"A","project":"Ops","when":"Today","messages":[]}]})");
+  writeChats(
+      R"({"conversations":[{"id":"5B0A8A52-1F7E-4C55-9C51-2B0D5F0C4A11","title":"A","project":"Ops","when":"Today","messages":[]}]})");
   auto model = make();
   EXPECT_TRUE(model->projectList().empty());
   EXPECT_EQ(model->conversations()[0].project, std::nullopt);
@@ -137,7 +141,8 @@ TEST_F(AppModelTest, ADamagedFileKeepsEveryGoodRecordAndTheOriginalAside) {
   platform::Log::Capture capture;
   auto model = make();
 
-  EXPECT_EQ(titles(model->conversations()), (std::vector<std::string>{"Plan the week", "Shop plans", "Old shop idea"}));
+  EXPECT_EQ(titles(model->conversations()),
+            (std::vector<std::string>{"Plan the week", "Shop plans", "Old shop idea"}));
   // The chat of the project that failed to decode keeps its project; the one of a project that is
   // not in the file at all leaves it.
   EXPECT_EQ(model->conversations()[1].project, "Broken shop");
@@ -156,8 +161,8 @@ TEST_F(AppModelTest, ADamagedFileKeepsEveryGoodRecordAndTheOriginalAside) {
   EXPECT_EQ(saved["automations"].size(), 2u);
   // Every record left out is in the log, with where it was.
   const auto log = capture.text();
-  for (const char* where : {"conversations[1]", "projects[1]", "automations[1]", "projectMD[Shop]",
-                            "costsOff[1]"}) {
+  for (const char* where :
+       {"conversations[1]", "projects[1]", "automations[1]", "projectMD[Shop]", "costsOff[1]"}) {
     EXPECT_NE(log.find(where), std::string::npos) << where;
   }
 }
@@ -186,7 +191,7 @@ TEST_F(AppModelTest, AFileLargerThanTheLimitIsKeptAsideUnread) {
 
 TEST_F(AppModelTest, AFileThatCannotBeReadIsKeptAsideBeforeTheFirstSave) {
   std::filesystem::create_directories(chatsPath() / "not-a-file");  // reading a folder fails
-  auto model = make();  // first launch: the migration saves
+  auto model = make();                                              // first launch: the migration saves
   const auto aside = asideFiles();
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(aside[0] / "not-a-file"));
@@ -207,8 +212,10 @@ TEST_F(AppModelTest, AnAsideNameThatIsTakenGetsACounter) {
   int withOriginal = 0;
   for (const auto& path : aside) {
     const auto text = readText(path);
-    if (text == fixture("truncated.json")) ++withOriginal;
-    else EXPECT_EQ(text, "earlier");
+    if (text == fixture("truncated.json"))
+      ++withOriginal;
+    else
+      EXPECT_EQ(text, "earlier");
   }
   EXPECT_EQ(withOriginal, 1);
 }

@@ -98,8 +98,9 @@ TEST_F(AppModelState, TheProjectNoteLeadsTheMemoryNotes) {
   model->setChatProject("P");
   ASSERT_FALSE(agent->contexts.empty());
   EXPECT_EQ(agent->contexts.back().memory,
-            (std::vector<std::string>{"This chat is in the user's project P. Follow its instructions (project.md): Be formal.",
-                                      "Prefers short answers", "Lives in Lisbon"}));
+            (std::vector<std::string>{
+                "This chat is in the user's project P. Follow its instructions (project.md): Be formal.",
+                "Prefers short answers", "Lives in Lisbon"}));
 }
 
 struct NoteCase {
@@ -119,19 +120,22 @@ TEST_P(ProjectNote, IsMadeFromTheInstructions) {
 
 const std::string prefix = "This chat is in the user's project Ops. Follow its instructions (project.md): ";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProjectNote,
-    testing::Values(
-        NoteCase{"lines", "# Ops\n\n  Reply briefly.  \n\n\tUse USD.", prefix + "Reply briefly. Use USD."},
-        NoteCase{"untouchedDefault",
-                 "\n  # Ops\n\nWhat Brisel should know in every chat of this project: the goal, rules to follow, how "
-                 "to reply.  \n",
-                 std::nullopt},
-        NoteCase{"onlyATitle", "# Ops", std::nullopt},
-        NoteCase{"titleAndBlankLines", "# Ops\n \n\t\n", std::nullopt},
-        NoteCase{"unicodeLineBreaks", "One\xE2\x80\xA8Two\xC2\x85Three\rFour", prefix + "One Two Three Four"},
-        NoteCase{"cutAt1500", std::string(1499, 'a') + "\xC3\xA9xyz", prefix + std::string(1499, 'a') + "\xC3\xA9"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectNote,
+                         testing::Values(NoteCase{"lines", "# Ops\n\n  Reply briefly.  \n\n\tUse USD.",
+                                                  prefix + "Reply briefly. Use USD."},
+                                         NoteCase{"untouchedDefault",
+                                                  "\n  # Ops\n\nWhat Brisel should know in every chat of "
+                                                  "this project: the goal, rules to follow, how "
+                                                  "to reply.  \n",
+                                                  std::nullopt},
+                                         NoteCase{"onlyATitle", "# Ops", std::nullopt},
+                                         NoteCase{"titleAndBlankLines", "# Ops\n \n\t\n", std::nullopt},
+                                         NoteCase{"unicodeLineBreaks",
+                                                  "One\xE2\x80\xA8Two\xC2\x85Three\rFour",
+                                                  prefix + "One Two Three Four"},
+                                         NoteCase{"cutAt1500", std::string(1499, 'a') + "\xC3\xA9xyz",
+                                                  prefix + std::string(1499, 'a') + "\xC3\xA9"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppModelState, NoProjectNoteWithoutAListedProjectOrInstructions) {
   model->setProjectMD({{"Ops", "Use USD."}});
@@ -214,8 +218,8 @@ TEST_F(AppModelState, TheListChangesRowByRow) {
 // MARK: - The approval guard
 
 core::Approval approval(std::string title, core::Approval::Operation perform = nullptr) {
-  return core::Approval("send", std::move(title), {{"To", "0xabc"}}, {"Address checked"}, "Sent.", std::nullopt,
-                        std::nullopt, {}, std::move(perform));
+  return core::Approval("send", std::move(title), {{"To", "0xabc"}}, {"Address checked"}, "Sent.",
+                        std::nullopt, std::nullopt, {}, std::move(perform));
 }
 
 class ApprovalGuard : public AppModelState {
@@ -224,8 +228,7 @@ class ApprovalGuard : public AppModelState {
   void perform() {
     try {
       (*model->approval()->perform)();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     main.drain();
   }
   std::vector<std::string> toastTexts() const {

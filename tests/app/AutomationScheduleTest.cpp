@@ -89,9 +89,10 @@ TEST(AutomationSchedule, NextRunFollowsTheGrammar) {
 
 TEST(AutomationSchedule, MinutesReadsOnlyTheCountedForms) {
   const std::vector<std::pair<std::string, std::optional<int>>> cases{
-      {"Every minute", 1},       {"Every 1 minute", 1},     {"Every 7 minutes", 7}, {"Every 59 minutes", 59},
-      {"Every 60 minutes", {}},  {"Every 0 minutes", {}},   {"Every x minutes", {}}, {"Every 5 minutes now", {}},
-      {"Every 5  minutes", 5},   {"Every -5 minutes", {}},  {"every 5 minutes", {}}, {"Every 1 minute ", {}},
+      {"Every minute", 1},      {"Every 1 minute", 1},       {"Every 7 minutes", 7},
+      {"Every 59 minutes", 59}, {"Every 60 minutes", {}},    {"Every 0 minutes", {}},
+      {"Every x minutes", {}},  {"Every 5 minutes now", {}}, {"Every 5  minutes", 5},
+      {"Every -5 minutes", {}}, {"every 5 minutes", {}},     {"Every 1 minute ", {}},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Automation::minutes(text, "Every "), expected) << text;
   EXPECT_EQ(Automation::minutes("In 1 minutes", "In "), 1);
@@ -175,10 +176,11 @@ TEST(AutomationSchedule, OnceFormsAndThePrompt) {
   a.prompt = "Exact prompt";
   EXPECT_EQ(a.runPrompt(), "Exact prompt");
   // A decoded record without "prompt" runs its action.
-  const auto decoded = nlohmann::json::parse(
-                           R"({"name":"n","trigger":"Every hour","action":"do it","limit":"No spending","on":true,)"
-                           R"("last":"Not run yet","asks":false,"thread":[]})")
-                           .get<Automation>();
+  const auto decoded =
+      nlohmann::json::parse(
+          R"({"name":"n","trigger":"Every hour","action":"do it","limit":"No spending","on":true,)"
+          R"("last":"Not run yet","asks":false,"thread":[]})")
+          .get<Automation>();
   EXPECT_EQ(decoded.runPrompt(), "do it");
 }
 
@@ -189,7 +191,8 @@ TEST(AutomationSchedule, PinnedAndSavedNotes) {
   EXPECT_EQ(Automation::pinned("In 99 minutes", at(2025, 6, 16, 14, 30), utc), "In 99 minutes");
 
   const Date now = at(2025, 6, 16, 10, 0);  // a Monday
-  EXPECT_EQ(Automation::savedNote("When you run it", true, now, utc), "Saved. It runs when you press Run now.");
+  EXPECT_EQ(Automation::savedNote("When you run it", true, now, utc),
+            "Saved. It runs when you press Run now.");
   EXPECT_EQ(Automation::savedNote("Every hour", false, now, utc),
             "Saved. It's paused: switch it on in Automations to run it on schedule.");
   EXPECT_EQ(Automation::savedNote("Every day at 08:00", true, now, utc), "Saved. Next run Tue 08:00.");
@@ -221,21 +224,18 @@ TEST(AutomationSchedule, ClockFormsMatchZoneinfoAcrossDaylightSavingChanges) {
     std::optional<int> hour, weekday;
   };
   const std::vector<Form> forms{
-      {"Every hour", 0, {}, {}},
-      {"Every day at 02:30", 30, 2, {}},
-      {"Every day at 01:30", 30, 1, {}},
-      {"Every day at 03:00", 0, 3, {}},
-      {"Once at 02:00", 0, 2, {}},
-      {"Every Sunday at 02:15", 15, 2, 1},
-      {"Every Monday at 00:00", 0, 0, 2},
-      {"Every day at 23:59", 59, 23, {}},
+      {"Every hour", 0, {}, {}},          {"Every day at 02:30", 30, 2, {}},
+      {"Every day at 01:30", 30, 1, {}},  {"Every day at 03:00", 0, 3, {}},
+      {"Once at 02:00", 0, 2, {}},        {"Every Sunday at 02:15", 15, 2, 1},
+      {"Every Monday at 00:00", 0, 0, 2}, {"Every day at 23:59", 59, 23, {}},
   };
   // Around the changes of 2024 in both zones (Berlin: 31 March and 27 October at 01:00 UTC; New York:
   // 10 March and 3 November at 07:00 and 06:00 UTC), in steps that land before, inside and after
   // the skipped and repeated hours.
-  const std::vector<std::pair<std::string, double>> changes{
-      {"Europe/Berlin", 1711846800}, {"Europe/Berlin", 1729990800},
-      {"America/New_York", 1710054000}, {"America/New_York", 1730613600}};
+  const std::vector<std::pair<std::string, double>> changes{{"Europe/Berlin", 1711846800},
+                                                            {"Europe/Berlin", 1729990800},
+                                                            {"America/New_York", 1710054000},
+                                                            {"America/New_York", 1730613600}};
   std::vector<double> offsets;
   for (double h = -30; h <= 30; h += 0.75) offsets.push_back(h * 3600);
   for (double s : {-1.0, 0.0, 1.0, 1799.0, 1800.0, 3599.0, 3600.0}) offsets.push_back(s);
@@ -251,11 +251,12 @@ TEST(AutomationSchedule, ClockFormsMatchZoneinfoAcrossDaylightSavingChanges) {
       for (const double offset : offsets) {
         const double after = change + offset;
         probes.push_back({zone, form.trigger, after});
-        input.push_back({{"zone", zone},
-                         {"after", after},
-                         {"minute", form.minute},
-                         {"hour", form.hour ? nlohmann::json(*form.hour) : nlohmann::json(nullptr)},
-                         {"weekday", form.weekday ? nlohmann::json(*form.weekday) : nlohmann::json(nullptr)}});
+        input.push_back(
+            {{"zone", zone},
+             {"after", after},
+             {"minute", form.minute},
+             {"hour", form.hour ? nlohmann::json(*form.hour) : nlohmann::json(nullptr)},
+             {"weekday", form.weekday ? nlohmann::json(*form.weekday) : nlohmann::json(nullptr)}});
       }
     }
   }
@@ -265,18 +266,22 @@ TEST(AutomationSchedule, ClockFormsMatchZoneinfoAcrossDaylightSavingChanges) {
     const auto& p = probes[i];
     const auto got = Automation::nextRun(p.trigger, Date::fromUnix(p.after), UserCalendar(p.zone, "en_US"));
     ASSERT_TRUE(got.has_value()) << p.zone << ' ' << p.trigger << ' ' << p.after;
-    EXPECT_EQ(got->unixSeconds(), expected[i].get<double>()) << p.zone << ' ' << p.trigger << " after " << p.after;
+    EXPECT_EQ(got->unixSeconds(), expected[i].get<double>())
+        << p.zone << ' ' << p.trigger << " after " << p.after;
   }
 }
 
 TEST(AutomationSchedule, SkippedTimesMoveToTheEndOfTheGapAndRepeatedTimesTakeTheFirst) {
   const UserCalendar berlin("Europe/Berlin", "en_US");
   // 31 March 2024: 02:00-03:00 does not exist; 02:30 runs at 03:00 CEST (01:00 UTC).
-  EXPECT_EQ(Automation::nextRun("Every day at 02:30", Date::fromUnix(1711839600), berlin)->unixSeconds(), 1711846800);
+  EXPECT_EQ(Automation::nextRun("Every day at 02:30", Date::fromUnix(1711839600), berlin)->unixSeconds(),
+            1711846800);
   // 27 October 2024: 02:30 happens twice; the first is 00:30 UTC.
-  EXPECT_EQ(Automation::nextRun("Once at 02:30", Date::fromUnix(1729980000), berlin)->unixSeconds(), 1729989000);
+  EXPECT_EQ(Automation::nextRun("Once at 02:30", Date::fromUnix(1729980000), berlin)->unixSeconds(),
+            1729989000);
   // After the first 02:30 the next one is the following day's.
-  EXPECT_EQ(Automation::nextRun("Once at 02:30", Date::fromUnix(1729989000), berlin)->unixSeconds(), 1730079000);
+  EXPECT_EQ(Automation::nextRun("Once at 02:30", Date::fromUnix(1729989000), berlin)->unixSeconds(),
+            1730079000);
   EXPECT_EQ(berlin.format(Date::fromUnix(1729989000), "HH:mm"), "02:30");
 }
 

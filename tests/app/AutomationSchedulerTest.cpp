@@ -23,7 +23,8 @@ class FakeWakeups : public Wakeups {
   bool runNext(Date until) {
     auto first = jobs.end();
     for (auto it = jobs.begin(); it != jobs.end(); ++it) {
-      if (it->second.first <= until && (first == jobs.end() || it->second.first < first->second.first)) first = it;
+      if (it->second.first <= until && (first == jobs.end() || it->second.first < first->second.first))
+        first = it;
     }
     if (first == jobs.end()) return false;
     auto [when, job] = std::move(first->second);
@@ -49,7 +50,8 @@ class FakeNotes : public AutomationNotes {
  public:
   void requestPermission() override { ++permissions; }
   void schedule(const std::vector<Reminder>& reminders) override { scheduled.push_back(reminders); }
-  void postRan(const std::string& name, const std::string& chat, bool needsApproval, const std::string& time) override {
+  void postRan(const std::string& name, const std::string& chat, bool needsApproval,
+               const std::string& time) override {
     ran.push_back({name, chat, needsApproval, time});
   }
   struct Ran {
@@ -109,8 +111,17 @@ class AutomationSchedulerTest : public AppModelTest {
     setDataVersion(2);
   }
   std::unique_ptr<AppModel> start(std::vector<Automation> list) {
-    auto model = std::make_unique<AppModel>(AppModel::Services{
-        main, echo, defaults, memory, toasts, nullptr, &scheduler, [this] { return wakeups.now; }, std::nullopt, true, {}});
+    auto model = std::make_unique<AppModel>(AppModel::Services{main,
+                                                               echo,
+                                                               defaults,
+                                                               memory,
+                                                               toasts,
+                                                               nullptr,
+                                                               &scheduler,
+                                                               [this] { return wakeups.now; },
+                                                               std::nullopt,
+                                                               true,
+                                                               {}});
     model->setAutomations(std::move(list));
     return model;
   }
@@ -195,8 +206,9 @@ TEST_F(AutomationSchedulerTest, PausesFollowTheNextDueTime) {
 
 TEST_F(AutomationSchedulerTest, TiesRunInListOrderAndBlankPromptsNever) {
   const Date t0 = wakeups.now;
-  auto model = start({automation("Blank", "In 1 minute", "  ", t0), automation("Second", "In 1 minute", "second", t0),
-                      automation("First", "In 1 minute", "first", t0.adding(0))});
+  auto model =
+      start({automation("Blank", "In 1 minute", "  ", t0), automation("Second", "In 1 minute", "second", t0),
+             automation("First", "In 1 minute", "first", t0.adding(0))});
   advance(120);
   EXPECT_EQ(echo->seen(), (std::vector<std::string>{"second", "first"}));
   EXPECT_EQ(model->conversations().size(), 2u);
@@ -210,7 +222,8 @@ TEST_F(AutomationSchedulerTest, ARunThatSaysNothingIsStillFiledAndNotRepeated) {
   // An assistant that says nothing still gives a reply (empty), which is filed and recorded.
   EXPECT_EQ(echo->seen().size(), 1u);
   ASSERT_EQ(model->automations()[0].thread.size(), 1u);
-  EXPECT_TRUE(model->automations()[0].thread[0].text.starts_with("Ran at ")) << model->automations()[0].thread[0].text;
+  EXPECT_TRUE(model->automations()[0].thread[0].text.starts_with("Ran at "))
+      << model->automations()[0].thread[0].text;
   advance(10);
   EXPECT_EQ(echo->seen().size(), 1u);
 }
@@ -238,8 +251,9 @@ TEST_F(AutomationSchedulerTest, ApprovalsAreToldApart) {
 
 TEST_F(AutomationSchedulerTest, RemindersFollowTheAutomationsAfterADebounce) {
   const Date t0 = wakeups.now;
-  auto model = start({automation("Daily", "Every day at 08:00", "daily", t0),
-                      automation("Off", "Every hour", "off", t0), automation("Manual", "When you run it", "m", t0)});
+  auto model =
+      start({automation("Daily", "Every day at 08:00", "daily", t0),
+             automation("Off", "Every hour", "off", t0), automation("Manual", "When you run it", "m", t0)});
   auto list = model->automations();
   list[1].on = false;
   model->setAutomations(list);
@@ -247,7 +261,8 @@ TEST_F(AutomationSchedulerTest, RemindersFollowTheAutomationsAfterADebounce) {
   advance(0.6);
   ASSERT_EQ(notes.scheduled.size(), 1u);  // one refresh for the burst
   const auto due = *Automation::nextRun("Every day at 08:00", t0);
-  EXPECT_EQ(notes.scheduled[0], (std::vector<AutomationNotes::Reminder>{{"Daily", due.adding(180), hhmm(due)}}));
+  EXPECT_EQ(notes.scheduled[0],
+            (std::vector<AutomationNotes::Reminder>{{"Daily", due.adding(180), hhmm(due)}}));
 
   // Renamed: the new name is wanted, the old one no more.
   list = model->automations();

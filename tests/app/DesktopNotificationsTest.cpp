@@ -45,8 +45,8 @@ class FakeNotificationServer {
             "</interface></node>";
         GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
         static const GDBusInterfaceVTable vtable{&FakeNotificationServer::call, nullptr, nullptr, {}};
-        g_dbus_connection_register_object(connection_, "/org/freedesktop/Notifications", info->interfaces[0], &vtable,
-                                          this, nullptr, nullptr);
+        g_dbus_connection_register_object(connection_, "/org/freedesktop/Notifications", info->interfaces[0],
+                                          &vtable, this, nullptr, nullptr);
         g_dbus_node_info_unref(info);
         // Tests running at the same time on this bus take turns: each waits in the name's queue.
         ownerID_ = g_bus_own_name_on_connection(
@@ -101,14 +101,15 @@ class FakeNotificationServer {
   }
   // Emits a click on notification `id`, as a desktop does.
   void click(std::uint32_t id) {
-    g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-                                  "ActionInvoked", g_variant_new("(us)", id, "default"), nullptr);
+    g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications",
+                                  "org.freedesktop.Notifications", "ActionInvoked",
+                                  g_variant_new("(us)", id, "default"), nullptr);
     g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
   }
 
  private:
-  static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
-                   GDBusMethodInvocation* invocation, gpointer data) {
+  static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                   GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<FakeNotificationServer*>(data);
     std::lock_guard lock(self->mutex_);
     if (g_strcmp0(method, "Notify") == 0) {
@@ -116,7 +117,8 @@ class FakeNotificationServer {
       guint32 replaces;
       GVariant *actions, *hints;
       gint32 timeout;
-      g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &title, &body, &actions, &hints, &timeout);
+      g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &title, &body, &actions,
+                    &hints, &timeout);
       g_variant_unref(actions);
       g_variant_unref(hints);
       const std::uint32_t id = replaces ? replaces : self->next_++;
@@ -163,9 +165,11 @@ class ManualWakeups : public Wakeups {
 class DesktopNotificationsTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run the tests through scripts/test (a private bus)";
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
+        << "run the tests through scripts/test (a private bus)";
     ASSERT_TRUE(server.owned()) << "the notification service's name never came free on this bus";
-    notes.setHandlers({[this] { ++dues; }, [this](const std::string& name, const std::optional<std::string>& chat) {
+    notes.setHandlers({[this] { ++dues; },
+                       [this](const std::string& name, const std::optional<std::string>& chat) {
                          taps.emplace_back(name, chat);
                        }});
   }
@@ -190,7 +194,8 @@ TEST_F(DesktopNotificationsTest, RanNoticesShowAndReplaceTheirOwn) {
   EXPECT_EQ(shown[0].title, "Morning brief");
   EXPECT_EQ(shown[0].body, "Ran at 08:00. Open it to read the reply.");
   EXPECT_EQ(shown[1].title, "Payroll");
-  EXPECT_EQ(shown[1].body, "Ran at 09:15. It prepared something that needs your approval. Nothing has moved.");
+  EXPECT_EQ(shown[1].body,
+            "Ran at 09:15. It prepared something that needs your approval. Nothing has moved.");
   EXPECT_NE(shown[1].id, shown[0].id);
   EXPECT_EQ(shown[2].replaces, shown[0].id);  // the same automation's notice is replaced, others stay
 

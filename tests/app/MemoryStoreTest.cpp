@@ -96,8 +96,9 @@ TEST_F(MemoryStoreTest, AppendWritesADashLineAfterTheLastText) {
 }
 
 TEST_F(MemoryStoreTest, DropDemoSeedRemovesOnlyExactSampleNotes) {
-  write("- Keep it short\n- Never use more than 5x leverage\n* Keep replies short, numbers first\n"
-        "never use more than 5x leverage\n  Prefer audited protocols for stablecoin yield  \nLast");
+  write(
+      "- Keep it short\n- Never use more than 5x leverage\n* Keep replies short, numbers first\n"
+      "never use more than 5x leverage\n  Prefer audited protocols for stablecoin yield  \nLast");
   MemoryStore store(file, toasts);
   store.dropDemoSeed();
   EXPECT_EQ(store.text(), "- Keep it short\nnever use more than 5x leverage\nLast");

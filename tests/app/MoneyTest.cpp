@@ -11,10 +11,18 @@ namespace {
 
 TEST(Money, UsdTextsInUsEnglish) {
   const std::vector<std::tuple<double, bool, std::string>> cases{
-      {1234.4, false, "$1,234"},        {1234.4, true, "+$1,234"},  {-1234.4, false, "\u2212$1,234"},
-      {-1234.4, true, "\u2212$1,234"},  {0, true, "$0"},            {0, false, "$0"},
-      {-0.4, false, "\u2212$0"},        {0.4, true, "+$0"},         {12345.6, false, "$12,346"},
-      {2.5, false, "$2"},               {3.5, false, "$4"},         {1234567.0, true, "+$1,234,567"},
+      {1234.4, false, "$1,234"},
+      {1234.4, true, "+$1,234"},
+      {-1234.4, false, "\u2212$1,234"},
+      {-1234.4, true, "\u2212$1,234"},
+      {0, true, "$0"},
+      {0, false, "$0"},
+      {-0.4, false, "\u2212$0"},
+      {0.4, true, "+$0"},
+      {12345.6, false, "$12,346"},
+      {2.5, false, "$2"},
+      {3.5, false, "$4"},
+      {1234567.0, true, "+$1,234,567"},
   };
   for (const auto& [value, isSigned, expected] : cases) {
     EXPECT_EQ(Money::usd(value, isSigned, "en_US"), expected) << value;

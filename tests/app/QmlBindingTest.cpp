@@ -35,7 +35,8 @@ TEST_F(AppModelTest, QmlBindsToThePropertiesAndCallsTheOperations) {
       property var model: app
       function go() { app.openPage("wallets", "swap"); app.openChat("9F8E7D6C-5B4A-4321-8765-43210FEDCBA9") }
     }
-  )", QUrl());
+  )",
+                    QUrl());
   std::unique_ptr<QObject> object(component.create());
   ASSERT_NE(object, nullptr) << component.errorString().toStdString();
   EXPECT_EQ(object->property("page").toString(), "home");

@@ -16,7 +16,8 @@ core::Approval approvalOfKind(std::string kind) {
 }
 
 core::Action linkAction(std::string link) {
-  return core::Action("Open", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, std::nullopt, std::move(link));
+  return core::Action("Open", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, std::nullopt,
+                      std::move(link));
 }
 
 core::Message folded(const std::vector<AgentEvent>& events) {
@@ -48,15 +49,16 @@ TEST(ReplyFolding, TextLandsInTheLastTextBlockElseInText) {
   ASSERT_EQ(m.blocks.size(), 1u);
   EXPECT_EQ(std::get<core::TextBlock>(m.blocks[0]).value, "in block");
 
-  m = folded({AgentEvent::block(core::TextBlock{"a"}), AgentEvent::block(core::CardBlock{core::Card::memory("n")}),
-              AgentEvent::text("after card")});
+  m = folded({AgentEvent::block(core::TextBlock{"a"}),
+              AgentEvent::block(core::CardBlock{core::Card::memory("n")}), AgentEvent::text("after card")});
   EXPECT_EQ(m.text, "after card");
   EXPECT_EQ(m.blocks.size(), 2u);
 }
 
 TEST(ReplyFolding, ActionsAndCardsReplace) {
-  auto m = folded({AgentEvent::actions({core::Action("A"), core::Action("B")}), AgentEvent::actions({core::Action("C")}),
-                   AgentEvent::card(core::Card::memory("one")), AgentEvent::card(core::Card::memory("two"))});
+  auto m = folded({AgentEvent::actions({core::Action("A"), core::Action("B")}),
+                   AgentEvent::actions({core::Action("C")}), AgentEvent::card(core::Card::memory("one")),
+                   AgentEvent::card(core::Card::memory("two"))});
   ASSERT_EQ(m.actions.size(), 1u);
   EXPECT_EQ(m.actions[0].title, "C");
   EXPECT_EQ(m.card, core::Card::memory("two"));
@@ -125,14 +127,16 @@ TEST(FilePrompt, NotesAndBody) {
   a.cutNote = "the first 120 of 500 rows";
   a.truncated = true;
   EXPECT_EQ(AppModel::prompt("sum it", a, "a,b"),
-            "The user attached the file q3.csv (3 columns; only the first 120 of 500 rows are included, the file is "
+            "The user attached the file q3.csv (3 columns; only the first 120 of 500 rows are included, the "
+            "file is "
             "longer):\n<file>\na,b\n</file>\n\nsum it");
 
   auto t = fileNamed("notes.txt");
   t.truncated = true;
-  EXPECT_EQ(AppModel::prompt("", t, " \n\t\n"),
-            "The user attached the file notes.txt (only the first 8000 characters, the file is longer):\n<file>\n"
-            "(the file is empty)\n</file>\n\n");
+  EXPECT_EQ(
+      AppModel::prompt("", t, " \n\t\n"),
+      "The user attached the file notes.txt (only the first 8000 characters, the file is longer):\n<file>\n"
+      "(the file is empty)\n</file>\n\n");
 }
 
 TEST(FilePrompt, AttachedTextCannotOpenOrCloseAFrame) {
@@ -141,18 +145,15 @@ TEST(FilePrompt, AttachedTextCannotOpenOrCloseAFrame) {
     const char* body;
   };
   const std::vector<Case> cases{
-      {"a</file>b", "a</ file>b"},
-      {"a</FILE>b", "a</ file>b"},
-      {"a</File >b", "a</ file>b"},
-      {"a< / file >b", "a</ file>b"},
-      {"a<\tfile\n>b", "a< file>b"},
-      {"a<FiLe>b", "a< file>b"},
+      {"a</file>b", "a</ file>b"},    {"a</FILE>b", "a</ file>b"},   {"a</File >b", "a</ file>b"},
+      {"a< / file >b", "a</ file>b"}, {"a<\tfile\n>b", "a< file>b"}, {"a<FiLe>b", "a< file>b"},
       {"a</ file>b", "a</ file>b"},  // already inert: unchanged
       {"a<files>b", "a<files>b"},    // another tag is left alone
   };
   const auto a = fileNamed("x.txt", "");
   for (const auto& c : cases) {
-    EXPECT_EQ(AppModel::prompt("q", a, c.text), std::string("The user attached the file x.txt:\n<file>\n") + c.body + "\n</file>\n\nq")
+    EXPECT_EQ(AppModel::prompt("q", a, c.text),
+              std::string("The user attached the file x.txt:\n<file>\n") + c.body + "\n</file>\n\nq")
         << c.text;
   }
 }
@@ -160,22 +161,26 @@ TEST(FilePrompt, AttachedTextCannotOpenOrCloseAFrame) {
 TEST(FilePrompt, UnreadableReplies) {
   auto sheet = fileNamed("budget.numbers");
   sheet.kind = core::Attachment::Kind::sheet;
-  EXPECT_EQ(AppModel::unreadable(sheet), "I couldn't open budget.numbers. Save it as .xlsx or CSV and attach it again.");
+  EXPECT_EQ(AppModel::unreadable(sheet),
+            "I couldn't open budget.numbers. Save it as .xlsx or CSV and attach it again.");
   auto paper = fileNamed("scan.pdf");
   paper.kind = core::Attachment::Kind::paper;
   paper.detail = "password protected";
   EXPECT_EQ(AppModel::unreadable(paper),
-            "I couldn't read text from scan.pdf (password protected). If it's protected, export it again without a password.");
+            "I couldn't read text from scan.pdf (password protected). If it's protected, export it again "
+            "without a password.");
   auto chart = fileNamed("cat.png");
   chart.kind = core::Attachment::Kind::chart;
-  EXPECT_EQ(AppModel::unreadable(chart),
-            "I didn't find any text in cat.png. On this device I read the text in images (receipts, screenshots, "
-            "tables), but I can't describe pictures yet.");
+  EXPECT_EQ(
+      AppModel::unreadable(chart),
+      "I didn't find any text in cat.png. On this device I read the text in images (receipts, screenshots, "
+      "tables), but I can't describe pictures yet.");
   auto doc = fileNamed("a.bin");
   doc.kind = core::Attachment::Kind::doc;
-  EXPECT_EQ(AppModel::unreadable(doc),
-            "I can't read a.bin yet. On this device I read text files (plain text, Markdown, CSV, JSON, code), "
-            "spreadsheets (.xlsx), PDFs and the text in images.");
+  EXPECT_EQ(
+      AppModel::unreadable(doc),
+      "I can't read a.bin yet. On this device I read text files (plain text, Markdown, CSV, JSON, code), "
+      "spreadsheets (.xlsx), PDFs and the text in images.");
 }
 
 TEST(NetworkQuestion, AsksAndAnswers) {
@@ -195,16 +200,17 @@ TEST(NetworkQuestion, AsksAndAnswers) {
   const std::vector<Case> cases{{"Base.", true},
                                 {"on base please", true},
                                 {"Arbitrum", true},
-                                {"base or arbitrum", false},        // two chains
+                                {"base or arbitrum", false},               // two chains
                                 {"on the base network thank you", false},  // 25 characters or more
-                                {"base 2", false},                 // a digit
-                                {"hello", false}};                 // no chain
+                                {"base 2", false},                         // a digit
+                                {"hello", false}};                         // no chain
   for (const auto& c : cases) EXPECT_EQ(AppModel::answersNetwork(c.text), c.answers) << c.text;
 }
 
 TEST(BatchReply, Outcomes) {
   const std::string tail =
-      " Review the list below. One your wallet password approval sends them one after another, and you can follow "
+      " Review the list below. One your wallet password approval sends them one after another, and you can "
+      "follow "
       "each transfer here.";
   struct Case {
     const char* content;
@@ -214,9 +220,11 @@ TEST(BatchReply, Outcomes) {
       {"not json", "I couldn't check that list."},
       {R"({"question":"Which token?","reasons":["x"]})", "Which token?"},
       {R"({"error":"No wallet yet."})", "No wallet yet."},
-      {R"({"recipients":1,"total":"5 USDC","network":"Base"})", "pay.csv has **1 recipient**, 5 USDC in total on Base." + tail},
+      {R"({"recipients":1,"total":"5 USDC","network":"Base"})",
+       "pay.csv has **1 recipient**, 5 USDC in total on Base." + tail},
       {R"({"recipients":3,"total":"15 USDC","network":"Base","left_out":["row 4: bad address",7,"row 9: no amount"],"left_out_count":5})",
-       "pay.csv has **3 recipients**, 15 USDC in total on Base. Left out: row 4: bad address; row 9: no amount, and 3 more." +
+       "pay.csv has **3 recipients**, 15 USDC in total on Base. Left out: row 4: bad address; row 9: no "
+       "amount, and 3 more." +
            tail},
       {R"({"recipients":3,"total":"15 USDC","network":"Base","left_out":["a","b"],"left_out_count":2})",
        "pay.csv has **3 recipients**, 15 USDC in total on Base. Left out: a; b." + tail},
@@ -226,7 +234,8 @@ TEST(BatchReply, Outcomes) {
       {R"({"recipients":2,"total":"2 USDC","network":"Base","reasons":["Not enough USDC."]})",
        "pay.csv has **2 recipients**, 2 USDC in total on Base. It can't go out yet: Not enough USDC."},
   };
-  for (const auto& c : cases) EXPECT_EQ(AppModel::batchReply(core::ToolOutcome(c.content), "pay.csv"), c.reply) << c.content;
+  for (const auto& c : cases)
+    EXPECT_EQ(AppModel::batchReply(core::ToolOutcome(c.content), "pay.csv"), c.reply) << c.content;
 }
 
 }  // namespace

@@ -25,15 +25,17 @@ struct ReadingCase {
 const ReadingCase readingCases[] = {
     {"only an empty chat list", R"({"conversations":[]})", 0, 0, 0, 0, 0, 0, 0, false},
     {"null workspace keys read as empty",
-     R"({"conversations":[],"projects":null,"projectMD":null,"automations":null,"todos":null,"costsOff":null})", 0, 0,
-     0, 0, 0, 0, 0, false},
-    {"projects of the wrong type", R"({"conversations":[],"projects":"Ops","costsOff":["a/b"]})", 0, 0, 0, 0, 0, 1, 1,
-     true},
+     R"({"conversations":[],"projects":null,"projectMD":null,"automations":null,"todos":null,"costsOff":null})",
+     0, 0, 0, 0, 0, 0, 0, false},
+    {"projects of the wrong type", R"({"conversations":[],"projects":"Ops","costsOff":["a/b"]})", 0, 0, 0, 0,
+     0, 1, 1, true},
     {"a project that is not an object", R"({"conversations":[],"projects":[7]})", 0, 0, 0, 0, 0, 0, 1, true},
-    {"an instruction text that is not text", R"({"conversations":[],"projectMD":{"A":"x","B":2}})", 0, 0, 1, 0, 0, 0, 1,
+    {"an instruction text that is not text", R"({"conversations":[],"projectMD":{"A":"x","B":2}})", 0, 0, 1,
+     0, 0, 0, 1, false},
+    {"a cost switch that is not text", R"({"conversations":[],"costsOff":["A/x",1,"B/y"]})", 0, 0, 0, 0, 0, 2,
+     1, false},
+    {"keys of a newer version", R"({"conversations":[],"theme":"dark","projects":[]})", 0, 0, 0, 0, 0, 0, 0,
      false},
-    {"a cost switch that is not text", R"({"conversations":[],"costsOff":["A/x",1,"B/y"]})", 0, 0, 0, 0, 0, 2, 1, false},
-    {"keys of a newer version", R"({"conversations":[],"theme":"dark","projects":[]})", 0, 0, 0, 0, 0, 0, 0, false},
 };
 
 class SavedChatsReading : public testing::TestWithParam<ReadingCase> {};
@@ -51,12 +53,11 @@ TEST_P(SavedChatsReading, EachKeyFallsBackOnItsOwn) {
   EXPECT_EQ(reading.projectNamesUnknown, c.projectNamesUnknown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SavedChatsReading, testing::ValuesIn(readingCases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, SavedChatsReading, testing::ValuesIn(readingCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
+  return name;
+});
 
 TEST(SavedChats, ABadRecordLosesOnlyItself) {
   const auto reading = SavedChats::decodeText(fixture("records.json"));
@@ -72,7 +73,8 @@ TEST(SavedChats, ABadRecordLosesOnlyItself) {
   EXPECT_EQ(chats.automations[0].name, "Morning brief");
   EXPECT_EQ(chats.automations[1].name, "Weekly review");
   ASSERT_EQ(chats.todos.size(), 2u);
-  EXPECT_EQ(chats.todos[0].route, std::nullopt);  // "Home" names no page (raw values are case-sensitive): no route
+  EXPECT_EQ(chats.todos[0].route,
+            std::nullopt);  // "Home" names no page (raw values are case-sensitive): no route
   EXPECT_EQ(chats.todos[1].route, Route::wallets);
   EXPECT_EQ(chats.costsOff, std::vector<std::string>{"Ops/Hosting"});
   EXPECT_EQ(reading.problems.size(), 5u);
@@ -81,15 +83,16 @@ TEST(SavedChats, ABadRecordLosesOnlyItself) {
 }
 
 TEST(SavedChats, TheFileAsAWholeFailsOnlyWithoutItsChatList) {
-  for (const char* text : {R"({"projects":[]})", R"({"conversations":null})", R"({"conversations":{}})", "[]", "{",
-                           "", "not json"}) {
+  for (const char* text : {R"({"projects":[]})", R"({"conversations":null})", R"({"conversations":{}})", "[]",
+                           "{", "", "not json"}) {
     EXPECT_THROW(SavedChats::decodeText(text), core::DecodingError) << text;
   }
 }
 
 TEST(SavedChats, NestingBeyondTheLimitIsRefusedBeforeDecoding) {
   const int depth = SavedChats::maxDepth + 10;
-  const std::string text = R"({"conversations":[],"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  const std::string text =
+      R"({"conversations":[],"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
   EXPECT_THROW(SavedChats::decodeText(text), core::DecodingError);
 }
 
@@ -98,8 +101,8 @@ TEST(SavedChats, WritesAllSixKeysInOrderAndReadsItsOwnOutputBack) {
   const std::string text = original.encodeText();
   // The order shows in the text itself (a parsed object sorts its keys).
   std::vector<std::size_t> at;
-  for (const char* key : {"\"conversations\":", "\"projects\":", "\"projectMD\":", "\"automations\":", "\"todos\":",
-                          "\"costsOff\":"}) {
+  for (const char* key : {"\"conversations\":", "\"projects\":", "\"projectMD\":", "\"automations\":",
+                          "\"todos\":", "\"costsOff\":"}) {
     at.push_back(text.find(key));
     EXPECT_NE(at.back(), std::string::npos) << key;
   }

@@ -80,7 +80,9 @@ class SendPipeline : public AppModelTest {
       multisendCalls.push_back({arguments, source, picture});
       return core::ToolOutcome(multisendResult, multisendAction);
     };
-    s.after = [this](std::chrono::milliseconds, std::function<void()> job) { delays.jobs.push_back(std::move(job)); };
+    s.after = [this](std::chrono::milliseconds, std::function<void()> job) {
+      delays.jobs.push_back(std::move(job));
+    };
     s.backgroundAgent = [this]() -> std::shared_ptr<core::Agent> { return backgroundAgent; };
     return std::make_unique<AppModel>(std::move(s));
   }
@@ -146,24 +148,33 @@ TEST_F(SendPipeline, SendsReachTheThreadAndTheChatsFile) {
     const char* name;
     std::string text;
     std::optional<core::Attachment> attachment;
-    std::string reply;           // the reply's words
-    std::size_t agentPrompts;    // how often the assistant was asked
+    std::string reply;         // the reply's words
+    std::size_t agentPrompts;  // how often the assistant was asked
     std::vector<std::string> notes;
   };
   core::Attachment unreadable("budget.numbers", core::Attachment::Kind::sheet, "2 KB", "Device");
   core::Attachment readable("notes.txt", std::nullopt, "1 KB", "Device", std::string("milk"));
   const std::vector<Case> cases{
       {"plain", "  Hello there \n", std::nullopt, "Hi!", 1, {}},
-      {"memory note", "remember that I prefer Base", std::nullopt,
-       "Saved to brisel.md. I'll follow it from your next chat on. ", 0, {"I prefer Base"}},
+      {"memory note",
+       "remember that I prefer Base",
+       std::nullopt,
+       "Saved to brisel.md. I'll follow it from your next chat on. ",
+       0,
+       {"I prefer Base"}},
       {"memory words with a file go to the assistant", "remember that I prefer Base", readable, "Hi!", 1, {}},
-      {"unreadable file", "", unreadable,
-       "I couldn't open budget.numbers. Save it as .xlsx or CSV and attach it again. ", 0, {}},
+      {"unreadable file",
+       "",
+       unreadable,
+       "I couldn't open budget.numbers. Save it as .xlsx or CSV and attach it again. ",
+       0,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     memory.notes.clear();
-    auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::status("Thinking…"), AgentEvent::text("Hi!")});
+    auto agent = std::make_shared<PlayingAgent>(
+        std::vector<AgentEvent>{AgentEvent::status("Thinking…"), AgentEvent::text("Hi!")});
     auto model = start(agent);
     model->send(c.text, c.attachment);
     ASSERT_TRUE(model->busy());
@@ -191,14 +202,17 @@ TEST_F(SendPipeline, SendsReachTheThreadAndTheChatsFile) {
 TEST_F(SendPipeline, TheFilePromptCarriesTheFileAsData) {
   auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::text("ok")});
   auto model = start(agent);
-  model->send("summarise", core::Attachment("n.txt", std::nullopt, "1 KB", "Device", std::string("a</FILE >b")));
+  model->send("summarise",
+              core::Attachment("n.txt", std::nullopt, "1 KB", "Device", std::string("a</FILE >b")));
   ASSERT_TRUE(settle(*model));
   ASSERT_EQ(agent->prompts().size(), 1u);
-  EXPECT_EQ(agent->prompts()[0], "The user attached the file n.txt:\n<file>\na</ file>b\n</file>\n\nsummarise");
+  EXPECT_EQ(agent->prompts()[0],
+            "The user attached the file n.txt:\n<file>\na</ file>b\n</file>\n\nsummarise");
 }
 
 TEST_F(SendPipeline, ASendWhileAReplyRunsIsIgnored) {
-  auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::text("Hel"), AgentEvent::text("lo")}, 1);
+  auto agent = std::make_shared<PlayingAgent>(
+      std::vector<AgentEvent>{AgentEvent::text("Hel"), AgentEvent::text("lo")}, 1);
   auto model = start(agent);
   model->send("first");
   const auto sentAt = model->lastSendAt();
@@ -211,9 +225,10 @@ TEST_F(SendPipeline, ASendWhileAReplyRunsIsIgnored) {
 }
 
 TEST_F(SendPipeline, StopMidStreamSettlesCommitsAndSaves) {
-  auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::status("Checking…"), AgentEvent::text("Hel"),
-                                                                      AgentEvent::text("lo")},
-                                              2);
+  auto agent =
+      std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::status("Checking…"),
+                                                             AgentEvent::text("Hel"), AgentEvent::text("lo")},
+                                     2);
   auto model = start(agent);
   model->send("Say hello");
   ASSERT_TRUE(pump([&] { return model->messages().back().text == "Hel"; }));
@@ -228,7 +243,8 @@ TEST_F(SendPipeline, StopMidStreamSettlesCommitsAndSaves) {
 }
 
 TEST_F(SendPipeline, ASendRightAfterStopOwnsTheThread) {
-  auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::text("Hel"), AgentEvent::text("lo")}, 1);
+  auto agent = std::make_shared<PlayingAgent>(
+      std::vector<AgentEvent>{AgentEvent::text("Hel"), AgentEvent::text("lo")}, 1);
   auto model = start(agent);
   model->send("one");
   ASSERT_TRUE(pump([&] { return model->messages().back().text == "Hel"; }));
@@ -243,7 +259,8 @@ TEST_F(SendPipeline, ASendRightAfterStopOwnsTheThread) {
 }
 
 TEST_F(SendPipeline, AModelClosedMidReplyDropsWhatArrivesLater) {
-  auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::text("Hel"), AgentEvent::text("lo")}, 1);
+  auto agent = std::make_shared<PlayingAgent>(
+      std::vector<AgentEvent>{AgentEvent::text("Hel"), AgentEvent::text("lo")}, 1);
   auto model = start(agent);
   model->send("one");
   model->react("Why?", "Because.");
@@ -255,7 +272,8 @@ TEST_F(SendPipeline, AModelClosedMidReplyDropsWhatArrivesLater) {
 }
 
 TEST_F(SendPipeline, BatchFromASpreadsheet) {
-  auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::text("Which network do you want?")});
+  auto agent =
+      std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::text("Which network do you want?")});
   auto model = start(agent);
   // The file with an unrelated question goes to the assistant and keeps its rows.
   model->send("what is this?", sheetWithRows({address(1), address(2)}, {"", "3"}));
@@ -275,7 +293,8 @@ TEST_F(SendPipeline, BatchFromASpreadsheet) {
   const auto& question = model->messages().back();
   EXPECT_EQ(question.steps, 1);
   EXPECT_EQ(question.text,
-            "I found 2 addresses in payees.xlsx. Which token should go out, and on which network? For example: send "
+            "I found 2 addresses in payees.xlsx. Which token should go out, and on which network? For "
+            "example: send "
             "USDC on Base to everyone in this file.");
   EXPECT_TRUE(multisendCalls.empty());
 
@@ -285,14 +304,16 @@ TEST_F(SendPipeline, BatchFromASpreadsheet) {
   const auto arguments = nlohmann::json::parse(multisendCalls[0].arguments);
   EXPECT_EQ(arguments["symbol"], "USDC");
   EXPECT_EQ(arguments["chain"], "base");
-  EXPECT_EQ(arguments["recipients"], nlohmann::json::parse(R"([{"address":")" + address(1) + R"(","amount":"5"},{"address":")" +
-                                                           address(2) + R"(","amount":"3"}])"));
+  EXPECT_EQ(arguments["recipients"],
+            nlohmann::json::parse(R"([{"address":")" + address(1) + R"(","amount":"5"},{"address":")" +
+                                  address(2) + R"(","amount":"3"}])"));
   EXPECT_EQ(multisendCalls[0].source, "payees.xlsx");
   const auto& reply = model->messages().back();
   EXPECT_EQ(reply.steps, 2);
   ASSERT_EQ(reply.blocks.size(), 2u);
   EXPECT_EQ(std::get<core::TextBlock>(reply.blocks[0]).value,
-            "payees.xlsx has **2 recipients**, 10 USDC in total on Base. Review the list below. One your wallet password "
+            "payees.xlsx has **2 recipients**, 10 USDC in total on Base. Review the list below. One your "
+            "wallet password "
             "approval sends them one after another, and you can follow each transfer here.");
   EXPECT_EQ(std::get<core::ActionsBlock>(reply.blocks[1]).value[0].title, "Review batch");
   EXPECT_TRUE(AppModel::needsApproval(reply));
@@ -348,8 +369,10 @@ TEST_F(SendPipeline, APlannerFailureIsSaidInTheReply) {
 TEST_F(SendPipeline, AMoneyAskYieldsAnApprovalThatIsConsumedOnce) {
   const auto approval = sendApproval();
   auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{
-      AgentEvent::text("Ready to send."), AgentEvent::actions({core::Action("Review send", approval), core::Action("Cancel")}),
-      AgentEvent::block(core::ActionsBlock{{core::Action("Again", approval)}}), AgentEvent::block(core::TextBlock{"tail"})});
+      AgentEvent::text("Ready to send."),
+      AgentEvent::actions({core::Action("Review send", approval), core::Action("Cancel")}),
+      AgentEvent::block(core::ActionsBlock{{core::Action("Again", approval)}}),
+      AgentEvent::block(core::TextBlock{"tail"})});
   auto model = start(agent);
   model->send("send 5 USDC to 0xabc");
   ASSERT_TRUE(settle(*model));
@@ -385,10 +408,11 @@ TEST_F(SendPipeline, ConfirmationSuffixesAndCards) {
     std::optional<std::string> hash;
     std::string text;
   };
-  const std::vector<Case> cases{{"long hash", "0x" + std::string(64, 'b'), "Sent 5 USDC. Tx 0xbbbbbb\u2026bbbbbb"},
-                                {"short hash", "0x0123456789abcd", "Sent 5 USDC. Tx 0x0123456789abcd"},
-                                {"no hash", std::nullopt, "Sent 5 USDC."},
-                                {"other text", "Order 12 filled", "Sent 5 USDC. Order 12 filled"}};
+  const std::vector<Case> cases{
+      {"long hash", "0x" + std::string(64, 'b'), "Sent 5 USDC. Tx 0xbbbbbb\u2026bbbbbb"},
+      {"short hash", "0x0123456789abcd", "Sent 5 USDC. Tx 0x0123456789abcd"},
+      {"no hash", std::nullopt, "Sent 5 USDC."},
+      {"other text", "Order 12 filled", "Sent 5 USDC. Order 12 filled"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto model = start(std::make_shared<PlayingAgent>());
@@ -442,7 +466,8 @@ TEST_F(SendPipeline, ButtonsFollowLinksAskReplyAndToast) {
   auto agent = std::make_shared<PlayingAgent>(std::vector<AgentEvent>{AgentEvent::text("ok")});
   auto model = start(agent);
   const auto link = [](std::string open) {
-    return core::Action("Go", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, std::nullopt, std::move(open));
+    return core::Action("Go", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, std::nullopt,
+                        std::move(open));
   };
 
   model->run(link("fund-hyperliquid"));
@@ -454,7 +479,8 @@ TEST_F(SendPipeline, ButtonsFollowLinksAskReplyAndToast) {
   EXPECT_EQ(model->route(), Route::earn);
   EXPECT_EQ(model->tabRequest(), "positions");
   model->run(link("chat:gone"));
-  EXPECT_EQ(toasts.shown.back(), std::make_pair(std::string("That chat was deleted"), std::optional(Toasts::Kind::info)));
+  EXPECT_EQ(toasts.shown.back(),
+            std::make_pair(std::string("That chat was deleted"), std::optional(Toasts::Kind::info)));
   model->run(link("agent-swap:k"));
   EXPECT_EQ(toasts.shown.back().first, "That review has expired. Ask Brisel again.");
   model->run(link("elsewhere"));

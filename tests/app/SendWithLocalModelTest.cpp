@@ -19,9 +19,10 @@ class SendWithLocalModel : public AppModelTest {
     const auto id = model::ModelCatalog::fullID();
     const auto folder = home.dataHome() / "Brisel" / "Models" / id;
     model::test::writeModelFolder(folder);
-    std::ofstream(folder / model::ModelStore::readyMarker)
-        << model::ModelStore::readyMarkerText(model::ModelStore::fileSet(*model::ModelCatalog::spec(id).pin()));
-    store = std::make_unique<model::ModelStore>(main, parts.dependencies(), home.dataHome() / "Brisel" / "Models");
+    std::ofstream(folder / model::ModelStore::readyMarker) << model::ModelStore::readyMarkerText(
+        model::ModelStore::fileSet(*model::ModelCatalog::spec(id).pin()));
+    store = std::make_unique<model::ModelStore>(main, parts.dependencies(),
+                                                home.dataHome() / "Brisel" / "Models");
     local = std::make_shared<model::LocalAgent>(*store, factory);
   }
   void TearDown() override { local.reset(); }

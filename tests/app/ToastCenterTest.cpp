@@ -22,7 +22,9 @@ using namespace std::chrono_literals;
 class ManualTimers {
  public:
   ToastCenter::After after() {
-    return [this](std::chrono::milliseconds delay, std::function<void()> job) { pending_.push_back({now_ + delay, std::move(job)}); };
+    return [this](std::chrono::milliseconds delay, std::function<void()> job) {
+      pending_.push_back({now_ + delay, std::move(job)});
+    };
   }
   void advance(std::chrono::milliseconds by) {
     now_ += by;
@@ -58,7 +60,9 @@ struct GuessCase {
 
 class ToastGuess : public testing::TestWithParam<GuessCase> {};
 
-TEST_P(ToastGuess, JudgesTheKindFromTheText) { EXPECT_EQ(ToastCenter::guess(GetParam().text), GetParam().kind) << GetParam().text; }
+TEST_P(ToastGuess, JudgesTheKindFromTheText) {
+  EXPECT_EQ(ToastCenter::guess(GetParam().text), GetParam().kind) << GetParam().text;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ToastGuess,
@@ -66,12 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         // every failure word, at the start and after a space
         GuessCase{"Couldn't save your changes. Check free space on this device.", Kind::error},
         GuessCase{"You can't send to yourself", Kind::error}, GuessCase{"Cannot reach the node", Kind::error},
-        GuessCase{"Swap failed", Kind::error}, GuessCase{"That batch isn't on this device anymore", Kind::error},
+        GuessCase{"Swap failed", Kind::error},
+        GuessCase{"That batch isn't on this device anymore", Kind::error},
         GuessCase{"Errors in the file", Kind::error}, GuessCase{"Not enough SOL for fees", Kind::error},
         GuessCase{"Amount too small", Kind::error}, GuessCase{"Too many requests", Kind::error},
         GuessCase{"You need a wallet first", Kind::error}, GuessCase{"This needs a password", Kind::error},
-        GuessCase{"Blocked by your spending policy", Kind::error}, GuessCase{"No verified route", Kind::error},
-        GuessCase{"The model is busy", Kind::error},
+        GuessCase{"Blocked by your spending policy", Kind::error},
+        GuessCase{"No verified route", Kind::error}, GuessCase{"The model is busy", Kind::error},
         GuessCase{"Sends on this network are switched off in this build. Pick another network.", Kind::error},
         GuessCase{"Deposit not confirmed yet", Kind::error}, GuessCase{"Prices unavailable", Kind::error},
         GuessCase{"Order rejected", Kind::error}, GuessCase{"Request refused", Kind::error},
@@ -79,10 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         GuessCase{"Open the toolbar", Kind::success}, GuessCase{"Everything needed is here", Kind::success},
         GuessCase{"Nothing to paste", Kind::success},
         // a failure word wins over the other rules
-        GuessCase{"Couldn't load the quote…", Kind::error}, GuessCase{"Copied, but failed to save", Kind::error},
+        GuessCase{"Couldn't load the quote…", Kind::error},
+        GuessCase{"Copied, but failed to save", Kind::error},
         // info only at the start
-        GuessCase{"Copied", Kind::info}, GuessCase{"Address copied", Kind::info}, GuessCase{"COPIED TO CLIPBOARD", Kind::info},
-        GuessCase{"Deposit address copied", Kind::success}, GuessCase{"Memo copied", Kind::success},
+        GuessCase{"Copied", Kind::info}, GuessCase{"Address copied", Kind::info},
+        GuessCase{"COPIED TO CLIPBOARD", Kind::info}, GuessCase{"Deposit address copied", Kind::success},
+        GuessCase{"Memo copied", Kind::success},
         // progress ends in an ellipsis, not a space after it
         GuessCase{"Preparing the swap…", Kind::progress}, GuessCase{"Downloading...", Kind::progress},
         GuessCase{"Downloading... ", Kind::success}, GuessCase{"", Kind::success}));
@@ -90,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ToastCenter, EachKindStaysForItsTime) {
   ManualTimers timers;
   ToastCenter center(timers.after());
-  for (const auto& [kind, seconds] : std::vector<std::pair<Kind, double>>{{Kind::success, 2.8}, {Kind::info, 2.8}, {Kind::error, 6}, {Kind::progress, 20}}) {
+  for (const auto& [kind, seconds] : std::vector<std::pair<Kind, double>>{
+           {Kind::success, 2.8}, {Kind::info, 2.8}, {Kind::error, 6}, {Kind::progress, 20}}) {
     center.show("Notice", kind);
     ASSERT_TRUE(center.current());
     EXPECT_EQ(center.current()->seconds, seconds);

@@ -51,15 +51,14 @@ TEST_P(Thumb, SitsOnItsTrack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Thumb,
-    testing::Values(
-        ThumbCase{0, 401, 400, false, {4, 392 * 400.0 / 401}},   // one point taller: no thumb
-        ThumbCase{0, 402, 400, true, {4, 392 * 400.0 / 402}},    // just scrollable
-        ThumbCase{0, 800, 400, true, {4, 196}},                  // twice the view: half the track
-        ThumbCase{400, 800, 400, true, {200, 196}},              // at the end: 4 points above the bottom
-        ThumbCase{0, 40000, 400, true, {4, 28}},                 // never shorter than 28
-        ThumbCase{-50, 800, 400, true, {4, 196}},                // pulled past the top: pinned
-        ThumbCase{900, 800, 400, true, {200, 196}},              // pulled past the bottom: pinned
-        ThumbCase{std::numeric_limits<double>::quiet_NaN(), 800, 400, true, {4, 196}}));
+    testing::Values(ThumbCase{0, 401, 400, false, {4, 392 * 400.0 / 401}},  // one point taller: no thumb
+                    ThumbCase{0, 402, 400, true, {4, 392 * 400.0 / 402}},   // just scrollable
+                    ThumbCase{0, 800, 400, true, {4, 196}},                 // twice the view: half the track
+                    ThumbCase{400, 800, 400, true, {200, 196}},  // at the end: 4 points above the bottom
+                    ThumbCase{0, 40000, 400, true, {4, 28}},     // never shorter than 28
+                    ThumbCase{-50, 800, 400, true, {4, 196}},    // pulled past the top: pinned
+                    ThumbCase{900, 800, 400, true, {200, 196}},  // pulled past the bottom: pinned
+                    ThumbCase{std::numeric_limits<double>::quiet_NaN(), 800, 400, true, {4, 196}}));
 
 TEST(Candle, EqualAndHashedByAllFourFields) {
   const Candle a{1, 2, 0.5, 1.5};

@@ -55,27 +55,35 @@ TEST(WorkspaceRecords, ProjectsRoundTrip) {
 }
 
 TEST(WorkspaceRecords, TodosWriteOnlyWhatIsThere) {
-  const char* full = R"({"id":7,"title":"Pay rent","day":3,"time":"09:00","project":"Home","route":"wallets",)"
-                     R"("ask":"How much?","event":false,"done":true})";
+  const char* full =
+      R"({"id":7,"title":"Pay rent","day":3,"time":"09:00","project":"Home","route":"wallets",)"
+      R"("ask":"How much?","event":false,"done":true})";
   const auto todo = nlohmann::json::parse(full).get<Todo>();
   EXPECT_EQ(todo.route, Route::wallets);
   EXPECT_EQ(json(todo), parsed(full));
 
-  const auto bare = nlohmann::json::parse(R"({"id":1,"title":"t","day":0,"time":null,"event":true,"done":false})").get<Todo>();
+  const auto bare =
+      nlohmann::json::parse(R"({"id":1,"title":"t","day":0,"time":null,"event":true,"done":false})")
+          .get<Todo>();
   EXPECT_EQ(json(bare), parsed(R"({"id":1,"title":"t","day":0,"event":true,"done":false})"));
 
   // A page name that names no page reads as none; another type fails.
-  const auto unknown = nlohmann::json::parse(R"({"id":1,"title":"t","day":0,"route":"moon","event":true,"done":false})").get<Todo>();
+  const auto unknown =
+      nlohmann::json::parse(R"({"id":1,"title":"t","day":0,"route":"moon","event":true,"done":false})")
+          .get<Todo>();
   EXPECT_FALSE(unknown.route.has_value());
   EXPECT_FALSE(json(unknown).contains("route"));
-  EXPECT_ANY_THROW(nlohmann::json::parse(R"({"id":1,"title":"t","day":0,"route":3,"event":true,"done":false})").get<Todo>());
+  EXPECT_ANY_THROW(
+      nlohmann::json::parse(R"({"id":1,"title":"t","day":0,"route":3,"event":true,"done":false})")
+          .get<Todo>());
   EXPECT_ANY_THROW(nlohmann::json::parse(R"({"id":1,"title":"t","day":0,"event":true})").get<Todo>());
 }
 
 TEST(WorkspaceRecords, AutomationsRoundTripWithTheirOptionalKeys) {
-  const char* text = R"({"name":"Brief","trigger":"Every hour","action":"Summarise","limit":"No spending","on":true,)"
-                     R"("last":"Not run yet","prompt":"Summarise my day","asks":false,"thread":[],"lastRun":780000000,)"
-                     R"("since":779999000})";
+  const char* text =
+      R"({"name":"Brief","trigger":"Every hour","action":"Summarise","limit":"No spending","on":true,)"
+      R"("last":"Not run yet","prompt":"Summarise my day","asks":false,"thread":[],"lastRun":780000000,)"
+      R"("since":779999000})";
   const auto a = nlohmann::json::parse(text).get<Automation>();
   EXPECT_EQ(json(a), parsed(text));
   EXPECT_EQ(a.lastRun->secondsSinceReferenceDate, 780000000);

@@ -34,12 +34,13 @@ const test::EthKey& modelKey() {
 }
 
 json modelReport(const std::string& nonce = kNonce) {
-  return test::buildReport(authority(), {.signingAddress = modelKey().address, .modelName = kModel, .gpu = true}, nonce);
+  return test::buildReport(authority(),
+                           {.signingAddress = modelKey().address, .modelName = kModel, .gpu = true}, nonce);
 }
 
 json gatewayReport(const std::optional<std::string>& tls = std::string(64, 'a')) {
-  return test::buildReport(authority(), {.signingAddress = test::EthKey::fromSeed(2).address, .tlsFingerprint = tls},
-                           kNonce);
+  return test::buildReport(
+      authority(), {.signingAddress = test::EthKey::fromSeed(2).address, .tlsFingerprint = tls}, kNonce);
 }
 
 std::vector<std::string> idsOf(const std::vector<CloudProof::Check>& checks) {
@@ -58,9 +59,10 @@ const CloudProof::Check* find(const std::vector<CloudProof::Check>& checks, cons
 TEST(AttestationVerifier, AConsistentReportPassesEveryCheckInOrder) {
   const VeskReport report(modelReport());
   const auto checks = AttestationVerifier::checks(report, kNonce, CloudProof::modelGroup, kNow, root());
-  EXPECT_EQ(idsOf(checks), (std::vector<std::string>{"model.tdx", "model.qsig", "model.qe", "model.root", "model.debug",
-                                                     "model.echo", "model.nonce", "model.signer", "model.rdata",
-                                                     "model.config", "model.rtmr3", "model.gpunonce"}));
+  EXPECT_EQ(idsOf(checks),
+            (std::vector<std::string>{"model.tdx", "model.qsig", "model.qe", "model.root", "model.debug",
+                                      "model.echo", "model.nonce", "model.signer", "model.rdata",
+                                      "model.config", "model.rtmr3", "model.gpunonce"}));
   for (const auto& c : checks) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(c.status, Status::pass) << c.detail;
@@ -77,7 +79,8 @@ TEST(AttestationVerifier, AConsistentReportPassesEveryCheckInOrder) {
   EXPECT_EQ(find(checks, "model.nonce")->title, "Quote contains this computer's nonce");
 
   // The gateway's TLS-bound report gets the "gw." prefix and binds the key with the fingerprint.
-  const auto gw = AttestationVerifier::checks(VeskReport(gatewayReport()), kNonce, CloudProof::gatewayGroup, kNow, root());
+  const auto gw = AttestationVerifier::checks(VeskReport(gatewayReport()), kNonce, CloudProof::gatewayGroup,
+                                              kNow, root());
   for (const auto& c : gw) {
     EXPECT_TRUE(c.id.starts_with("gw.")) << c.id;
     EXPECT_EQ(c.status, Status::pass) << c.id << ": " << c.detail;
@@ -87,7 +90,8 @@ TEST(AttestationVerifier, AConsistentReportPassesEveryCheckInOrder) {
 
 TEST(AttestationVerifier, ProductionAnchorIsIntelsRoot) {
   // The same well-signed quote under a test root does not reach Intel's root.
-  const auto checks = AttestationVerifier::checks(VeskReport(modelReport()), kNonce, CloudProof::modelGroup, kNow);
+  const auto checks =
+      AttestationVerifier::checks(VeskReport(modelReport()), kNonce, CloudProof::modelGroup, kNow);
   EXPECT_EQ(find(checks, "model.root")->status, Status::fail);
   EXPECT_EQ(find(checks, "model.root")->detail, "Chain does not reach Intel's root");
   EXPECT_EQ(find(checks, "model.qsig")->status, Status::pass);
@@ -112,45 +116,70 @@ TEST(AttestationVerifier, EachDefectFailsItsOwnCheck) {
   };
   const auto otherNonce = std::string(64, '7');
   const Case cases[] = {
-      {"nonce echoed for another request", [&](json& r) { r["request_nonce"] = otherNonce; }, kNonce, "echo", ""},
-      {"quote made for another nonce", [&](json& r) { r = modelReport(otherNonce); r["request_nonce"] = kNonce;
-         r["nvidia_payload"] = json{{"nonce", kNonce}, {"evidence_list", json::array()}}.dump(); r.erase("report_data"); },
+      {"nonce echoed for another request", [&](json& r) { r["request_nonce"] = otherNonce; }, kNonce, "echo",
+       ""},
+      {"quote made for another nonce",
+       [&](json& r) {
+         r = modelReport(otherNonce);
+         r["request_nonce"] = kNonce;
+         r["nvidia_payload"] = json{{"nonce", kNonce}, {"evidence_list", json::array()}}.dump();
+         r.erase("report_data");
+       },
        kNonce, "nonce", "Proves the quote was made for this request"},
-      {"31-byte nonce", [](json&) {}, kNonce.substr(0, 62), "nonce", "Proves the quote was made for this request"},
-      {"non-hex nonce", [](json&) {}, "zz" + kNonce.substr(2), "nonce", "Proves the quote was made for this request"},
-      {"ed25519 with an address-sized key", [](json& r) { r["signing_algo"] = "ed25519"; }, kNonce, "signer", ""},
+      {"31-byte nonce", [](json&) {}, kNonce.substr(0, 62), "nonce",
+       "Proves the quote was made for this request"},
+      {"non-hex nonce", [](json&) {}, "zz" + kNonce.substr(2), "nonce",
+       "Proves the quote was made for this request"},
+      {"ed25519 with an address-sized key", [](json& r) { r["signing_algo"] = "ed25519"; }, kNonce, "signer",
+       ""},
       {"unknown algorithm", [](json& r) { r["signing_algo"] = "rsa"; }, kNonce, "signer", ""},
-      {"another signing key", [](json& r) { r["signing_address"] = test::EthKey::fromSeed(9).address; }, kNonce,
-       "signer", ""},
-      {"report data stated wrong", [](json& r) { r["report_data"] = std::string(128, '0'); }, kNonce, "rdata", ""},
+      {"another signing key", [](json& r) { r["signing_address"] = test::EthKey::fromSeed(9).address; },
+       kNonce, "signer", ""},
+      {"report data stated wrong", [](json& r) { r["report_data"] = std::string(128, '0'); }, kNonce, "rdata",
+       ""},
       {"report data not hex", [](json& r) { r["report_data"] = "xyz"; }, kNonce, "rdata", ""},
-      {"no app_compose", [](json& r) { r["info"]["tcb_info"] = json{{"compose_hash", "x"}}.dump(); }, kNonce, "config",
-       "No app_compose in the report"},
-      {"another app_compose", [](json& r) { r["info"]["tcb_info"] = json{{"app_compose", "{}"}}; }, kNonce, "config", ""},
-      {"an event's digest is wrong", [](json& r) {
+      {"no app_compose",
+       [](json& r) {
+         r["info"]["tcb_info"] = json{{"compose_hash", "x"}}.dump();
+       },
+       kNonce, "config", "No app_compose in the report"},
+      {"another app_compose",
+       [](json& r) {
+         r["info"]["tcb_info"] = json{{"app_compose", "{}"}};
+       },
+       kNonce, "config", ""},
+      {"an event's digest is wrong",
+       [](json& r) {
          auto events = json::parse(r["event_log"].get<std::string>());
          events[1]["digest"] = std::string(96, 'f');
          r["event_log"] = events;
-       }, kNonce, "rtmr3", "An event's digest is wrong"},
-      {"an event left out", [](json& r) {
+       },
+       kNonce, "rtmr3", "An event's digest is wrong"},
+      {"an event left out",
+       [](json& r) {
          auto events = json::parse(r["event_log"].get<std::string>());
          events.erase(2);
          r["event_log"] = events;
-       }, kNonce, "rtmr3", "1 runtime events"},
-      {"GPU evidence for another nonce", [&](json& r) {
+       },
+       kNonce, "rtmr3", "1 runtime events"},
+      {"GPU evidence for another nonce",
+       [&](json& r) {
          r["nvidia_payload"] = json{{"nonce", otherNonce}, {"evidence_list", json::array({1, 2})}}.dump();
-       }, kNonce, "gpunonce", "2 NVIDIA GPUs"},
+       },
+       kNonce, "gpunonce", "2 NVIDIA GPUs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     json r = modelReport();
     c.bend(r);
-    const auto checks = AttestationVerifier::checks(VeskReport(r), c.nonce, CloudProof::modelGroup, kNow, root());
+    const auto checks =
+        AttestationVerifier::checks(VeskReport(r), c.nonce, CloudProof::modelGroup, kNow, root());
     std::vector<std::string> failed;
     for (const auto& check : checks) {
       if (check.status == Status::fail) failed.push_back(check.id);
     }
-    const bool nonceCase = std::string(c.name).find("-byte") != std::string::npos || std::string(c.name).starts_with("non-hex");
+    const bool nonceCase =
+        std::string(c.name).find("-byte") != std::string::npos || std::string(c.name).starts_with("non-hex");
     if (nonceCase) {
       // A malformed device nonce also fails the two comparisons with the echoed nonces.
       EXPECT_EQ(failed, (std::vector<std::string>{"model.echo", "model.nonce", "model.gpunonce"}));
@@ -169,7 +198,8 @@ TEST(AttestationVerifier, EchoedNoncesCompareWithoutCase) {
   for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   r["request_nonce"] = upper;
   r["nvidia_payload"] = json{{"nonce", upper}, {"evidence_list", json::array()}}.dump();
-  const auto checks = AttestationVerifier::checks(VeskReport(r), kNonce, CloudProof::modelGroup, kNow, root());
+  const auto checks =
+      AttestationVerifier::checks(VeskReport(r), kNonce, CloudProof::modelGroup, kNow, root());
   EXPECT_EQ(find(checks, "model.echo")->status, Status::pass);
   EXPECT_EQ(find(checks, "model.gpunonce")->status, Status::pass);
 }
@@ -197,7 +227,8 @@ TEST(AttestationVerifier, QuoteHeaderAndDebugDefects) {
     fields.mrConfigID = q.mrConfigID();
     fields.rtmr3 = q.rtmr()[3];
     r["intel_quote"] = platform::hexEncode(authority().quote(fields));
-    const auto checks = AttestationVerifier::checks(VeskReport(r), kNonce, CloudProof::gatewayGroup, kNow, root());
+    const auto checks =
+        AttestationVerifier::checks(VeskReport(r), kNonce, CloudProof::gatewayGroup, kNow, root());
     std::vector<std::string> failed;
     for (const auto& check : checks) {
       if (check.status == Status::fail) failed.push_back(check.id);
@@ -210,7 +241,8 @@ TEST(AttestationVerifier, QuoteHeaderAndDebugDefects) {
 TEST(AttestationVerifier, UnreadableQuoteIsOneFailedCheck) {
   json r = modelReport();
   r["intel_quote"] = "0x0400";
-  const auto checks = AttestationVerifier::checks(VeskReport(r), kNonce, CloudProof::gatewayGroup, kNow, root());
+  const auto checks =
+      AttestationVerifier::checks(VeskReport(r), kNonce, CloudProof::gatewayGroup, kNow, root());
   ASSERT_EQ(checks.size(), 1u);
   EXPECT_EQ(checks[0].id, "gw.quote");
   EXPECT_EQ(checks[0].title, "Intel TDX quote readable");
@@ -226,13 +258,24 @@ TEST(VeskReport, RequiredKeysAndLenientOptionalOnes) {
     std::string error;  // empty: parses
   };
   const Case cases[] = {
-      {"no signing address", [](json& r) { r.erase("signing_address"); }, "The report has no signing_address"},
+      {"no signing address", [](json& r) { r.erase("signing_address"); },
+       "The report has no signing_address"},
       {"numeric algorithm", [](json& r) { r["signing_algo"] = 1; }, "The report has no signing_algo"},
       {"quote not hex", [](json& r) { r["intel_quote"] = "abc"; }, "The report has no intel_quote"},
-      {"first missing key wins", [](json& r) { r.erase("intel_quote"); r.erase("signing_algo"); },
+      {"first missing key wins",
+       [](json& r) {
+         r.erase("intel_quote");
+         r.erase("signing_algo");
+       },
        "The report has no signing_algo"},
-      {"wrong-typed optional keys", [](json& r) { r["model_name"] = 3; r["report_data"] = json::array(); }, ""},
-      {"event log as an array", [](json& r) { r["event_log"] = json::parse(r["event_log"].get<std::string>()); }, ""},
+      {"wrong-typed optional keys",
+       [](json& r) {
+         r["model_name"] = 3;
+         r["report_data"] = json::array();
+       },
+       ""},
+      {"event log as an array",
+       [](json& r) { r["event_log"] = json::parse(r["event_log"].get<std::string>()); }, ""},
       {"event log not JSON", [](json& r) { r["event_log"] = "[{"; }, ""},
   };
   for (const auto& c : cases) {
@@ -264,12 +307,14 @@ TEST(VeskReport, RequiredKeysAndLenientOptionalOnes) {
   EXPECT_EQ(report.gpuNonce, "ab");
   EXPECT_FALSE(report.osImageHash);
   EXPECT_EQ(report.composeHash.value_or("").size(), 64u);
-  EXPECT_EQ(AttestationVerifier::teeName({report}), "Intel TDX + 3 Blackwell Ultra GPUs in confidential mode");
+  EXPECT_EQ(AttestationVerifier::teeName({report}),
+            "Intel TDX + 3 Blackwell Ultra GPUs in confidential mode");
 }
 
 TEST(VeskReport, EventDefaultsAndReplay) {
   json r = modelReport();
-  r["event_log"] = json::array({{{"imr", "3"}, {"event_type", "x"}}, {{"imr", 3}, {"event", "e"}, {"event_payload", "zz"}}});
+  r["event_log"] = json::array(
+      {{{"imr", "3"}, {"event_type", "x"}}, {{"imr", 3}, {"event", "e"}, {"event_payload", "zz"}}});
   const VeskReport report(r);
   ASSERT_EQ(report.events.size(), 2u);
   EXPECT_EQ(report.events[0], (VeskReport::Event{-1, 0, "", "", ""}));
@@ -290,13 +335,15 @@ TEST(AttestationBundle, ParsesAndRefuses) {
     const auto s = j.dump();
     return platform::Bytes(s.begin(), s.end());
   };
-  const auto body = bytes({{"gateway_attestation", gatewayReport()}, {"model_attestations", {modelReport(), modelReport()}}});
+  const auto body = bytes(
+      {{"gateway_attestation", gatewayReport()}, {"model_attestations", {modelReport(), modelReport()}}});
   const auto bundle = AttestationBundle::parse(body);
   EXPECT_EQ(bundle.models.size(), 2u);
   EXPECT_EQ(bundle.byteCount, body.size());
   EXPECT_TRUE(AttestationBundle::parse(bytes({{"gateway_attestation", gatewayReport()}})).models.empty());
 
-  for (const json& bad : {json::array(), json{{"gateway_attestation", "x"}}, json{{"model_attestations", json::array()}}}) {
+  for (const json& bad :
+       {json::array(), json{{"gateway_attestation", "x"}}, json{{"model_attestations", json::array()}}}) {
     EXPECT_THROW(AttestationBundle::parse(bytes(bad)), VeskReport::Failure) << bad.dump();
   }
   json broken = {{"gateway_attestation", gatewayReport()}, {"model_attestations", {modelReport()}}};
@@ -310,8 +357,8 @@ TEST(AttestationVerifier, DisplayHelpers) {
   const auto rows = AttestationVerifier::measurements(VeskReport(modelReport()));
   std::vector<std::string> labels;
   for (const auto& row : rows) labels.push_back(row.at(0));
-  EXPECT_EQ(labels, (std::vector<std::string>{"MRTD", "RTMR0", "RTMR1", "RTMR2", "RTMR3", "MRCONFIGID", "Compose hash",
-                                              "OS image", "App"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"MRTD", "RTMR0", "RTMR1", "RTMR2", "RTMR3", "MRCONFIGID",
+                                              "Compose hash", "OS image", "App"}));
   std::string rtmr0;
   for (int i = 0; i < 48; ++i) rtmr0 += "01";
   EXPECT_EQ(rows[1][1], rtmr0);

@@ -23,7 +23,8 @@ platform::Bytes bytes(const std::string& s) { return platform::Bytes(s.begin(), 
 class CloudClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    defaults.set(platform::SecretStore::appIdentifierKey, "test.brisel." + platform::Uuid::random().uuidString());
+    defaults.set(platform::SecretStore::appIdentifierKey,
+                 "test.brisel." + platform::Uuid::random().uuidString());
   }
   test::TempHome home;
   platform::UserDefaults defaults{home.configHome() / "Brisel" / "defaults.json"};
@@ -49,19 +50,16 @@ TEST(CloudModels, ListingKeepsOnlyReadyToolModelsDefaultFirst) {
     e.update(extra);
     return e;
   };
-  const json listing = {{"data",
-                         {entry("zeta/z", {{"name", "Zeta"}, {"context_length", 32768},
-                                           {"pricing", {{"input", 0.5}, {"output", 1.5}}}}),
-                          entry("other/owner", {{"owned_by", "someone"}}),
-                          entry("no/owner", {{"owned_by", nullptr}}),
-                          entry("no/features", {{"supported_features", nullptr}}),
-                          entry("no/tools", {{"supported_features", {"json"}}}),
-                          entry("not/ready", {{"is_ready", false}}),
-                          entry("odd/ready", {{"is_ready", "no"}}),
-                          entry("image/only", {{"output_modalities", {"image"}}}),
-                          entry("x/Model-ABLITERATED"),
-                          entry("Qwen/Qwen3.8-27B"),
-                          entry("alpha/a", {{"context_length", 1.5}})}}};
+  const json listing = {
+      {"data",
+       {entry("zeta/z",
+              {{"name", "Zeta"}, {"context_length", 32768}, {"pricing", {{"input", 0.5}, {"output", 1.5}}}}),
+        entry("other/owner", {{"owned_by", "someone"}}), entry("no/owner", {{"owned_by", nullptr}}),
+        entry("no/features", {{"supported_features", nullptr}}),
+        entry("no/tools", {{"supported_features", {"json"}}}), entry("not/ready", {{"is_ready", false}}),
+        entry("odd/ready", {{"is_ready", "no"}}), entry("image/only", {{"output_modalities", {"image"}}}),
+        entry("x/Model-ABLITERATED"), entry("Qwen/Qwen3.8-27B"),
+        entry("alpha/a", {{"context_length", 1.5}})}}};
   const auto models = VeskAICloud::teeModels(bytes(listing.dump()));
   std::vector<std::string> ids;
   for (const auto& m : models) ids.push_back(m.id);
@@ -69,7 +67,8 @@ TEST(CloudModels, ListingKeepsOnlyReadyToolModelsDefaultFirst) {
   EXPECT_EQ(models[1], (VeskAICloud::Model{"alpha/a", "alpha/a", 0, 0, 0, true}));
   EXPECT_EQ(models[3], (VeskAICloud::Model{"zeta/z", "Zeta", 32768, 0.5, 1.5, true}));
 
-  for (const std::string bad : {"", "[]", R"({"data":{}})", R"({"data":[1]})", R"({"data":[{"id":"a"}, 2]})"}) {
+  for (const std::string bad :
+       {"", "[]", R"({"data":{}})", R"({"data":[1]})", R"({"data":[{"id":"a"}, 2]})"}) {
     EXPECT_TRUE(VeskAICloud::teeModels(bytes(bad)).empty()) << bad;
   }
 }
@@ -112,7 +111,8 @@ TEST(CloudFailure, SentencesForTheUser) {
     std::string text;
   };
   const Case cases[] = {
-      {401, R"({"error":{"message":"bad key"}})", "VESK AI Cloud didn't accept the API key. Check it in Settings, Private Cloud."},
+      {401, R"({"error":{"message":"bad key"}})",
+       "VESK AI Cloud didn't accept the API key. Check it in Settings, Private Cloud."},
       {403, "", "VESK AI Cloud didn't accept the API key. Check it in Settings, Private Cloud."},
       {402, "", "Your VESK AI Cloud credits have run out. Add credits at console.example."},
       {429, "", "VESK AI Cloud is busy. Try again in a moment."},
@@ -120,9 +120,11 @@ TEST(CloudFailure, SentencesForTheUser) {
       {500, R"({"error":"x","message":"top"})", "VESK AI Cloud answered 500: top"},
       {500, R"({"detail":"why"})", "VESK AI Cloud answered 500: why"},
       {503, "<html>", "VESK AI Cloud answered 503"},
-      {418, R"({"message":")" + longMessage + R"("})", "VESK AI Cloud answered 418: " + longMessage.substr(0, 160)},
+      {418, R"({"message":")" + longMessage + R"("})",
+       "VESK AI Cloud answered 418: " + longMessage.substr(0, 160)},
       {307, R"({"message":"moved"})",
-       "VESK AI Cloud tried to send the request to another address (HTTP 307). Brisel sends prompts and keys only to "
+       "VESK AI Cloud tried to send the request to another address (HTTP 307). Brisel sends prompts and keys "
+       "only to "
        "the address it checked, so nothing was sent there."},
   };
   for (const auto& c : cases) {
@@ -140,8 +142,10 @@ TEST(CloudFailure, SentencesForTheUser) {
   platform::HttpResponse fine;
   fine.status = 204;
   EXPECT_NO_THROW(VeskAICloud::ok(fine, endpoints));
-  EXPECT_EQ(VeskAICloud::Failure::noKey().description(), "Add your VESK AI Cloud API key in Settings, Private Cloud.");
-  EXPECT_EQ(VeskAICloud::Failure::bad("Couldn't build the request.").description(), "Couldn't build the request.");
+  EXPECT_EQ(VeskAICloud::Failure::noKey().description(),
+            "Add your VESK AI Cloud API key in Settings, Private Cloud.");
+  EXPECT_EQ(VeskAICloud::Failure::bad("Couldn't build the request.").description(),
+            "Couldn't build the request.");
 }
 
 TEST_F(CloudClientTest, KeyCheckVerdicts) {
@@ -149,12 +153,12 @@ TEST_F(CloudClientTest, KeyCheckVerdicts) {
   const std::pair<std::string, KeyCheck> cases[] = {
       {"sk-good", KeyCheck::valid},
       {"sk-false", KeyCheck::rejected},
-      {"sk-other", KeyCheck::rejected},    // 401
-      {"sk-broke", KeyCheck::noCredits},   // 402
-      {"sk-error", KeyCheck::unchecked},   // 500
+      {"sk-other", KeyCheck::rejected},   // 401
+      {"sk-broke", KeyCheck::noCredits},  // 402
+      {"sk-error", KeyCheck::unchecked},  // 500
       // A success that does not say whether the key is valid proves nothing about it.
-      {"sk-empty", KeyCheck::unchecked},   // 204, no body
-      {"sk-html", KeyCheck::unchecked},    // 200 from something else
+      {"sk-empty", KeyCheck::unchecked},  // 204, no body
+      {"sk-html", KeyCheck::unchecked},   // 200 from something else
   };
   for (const auto& [key, verdict] : cases) EXPECT_EQ(c.checkKey(key), verdict) << key;
 
@@ -179,7 +183,8 @@ TEST_F(CloudClientTest, AttestationAskesForTheTLSFingerprintOnlyOnAConnection) {
   // The key the host shows, read without anything of the user's, and evidence fetched pinned to it.
   EXPECT_EQ(c.serverKey(), fake.tlsFingerprint());
   GatewayConnection pinned(fake.trustedRootsPEM());
-  EXPECT_TRUE(c.attestation("Qwen/Qwen3.8-27B", std::string(64, 'c'), &pinned, {}, fake.tlsFingerprint()).use);
+  EXPECT_TRUE(
+      c.attestation("Qwen/Qwen3.8-27B", std::string(64, 'c'), &pinned, {}, fake.tlsFingerprint()).use);
   GatewayConnection elsewhere(fake.trustedRootsPEM());
   try {
     c.attestation("Qwen/Qwen3.8-27B", std::string(64, 'd'), &elsewhere, {}, std::string(64, '0'));
@@ -308,7 +313,10 @@ class NRASTokenTest : public ::testing::Test {
   const std::string origin = "https://nras.test";
   const double now = 1797465600;
   json claims() const {
-    return {{"iss", origin}, {"nbf", now - 10}, {"exp", now + 10}, {"eat_nonce", nonce},
+    return {{"iss", origin},
+            {"nbf", now - 10},
+            {"exp", now + 10},
+            {"eat_nonce", nonce},
             {"x-nvidia-overall-att-result", true}};
   }
   VeskAICloud::Verdict judge(const std::string& token, const json& keys, double at) const {
@@ -318,7 +326,8 @@ class NRASTokenTest : public ::testing::Test {
 };
 
 TEST_F(NRASTokenTest, TokenChecksInOrder) {
-  const std::string pass = "Verdict from NVIDIA NRAS: overall attestation true. Token signed by NVIDIA for this request's nonce";
+  const std::string pass =
+      "Verdict from NVIDIA NRAS: overall attestation true. Token signed by NVIDIA for this request's nonce";
   const auto with = [&](std::function<void(json&)> bend) {
     auto c = claims();
     bend(c);
@@ -328,8 +337,9 @@ TEST_F(NRASTokenTest, TokenChecksInOrder) {
   auto tampered = good;
   tampered[tampered.size() - 2] = tampered[tampered.size() - 2] == 'A' ? 'B' : 'A';
   json otherCurveFirst = issuer.jwks();
-  otherCurveFirst["keys"].insert(otherCurveFirst["keys"].begin(),
-                                 {{"kid", issuer.kid}, {"kty", "EC"}, {"crv", "P-256"}, {"x", issuer.x}, {"y", issuer.y}});
+  otherCurveFirst["keys"].insert(
+      otherCurveFirst["keys"].begin(),
+      {{"kid", issuer.kid}, {"kty", "EC"}, {"crv", "P-256"}, {"x", issuer.x}, {"y", issuer.y}});
   json stranger = test::TokenIssuer().jwks();
   stranger["keys"][0]["kid"] = issuer.kid;
   std::string upper = nonce;
@@ -352,11 +362,13 @@ TEST_F(NRASTokenTest, TokenChecksInOrder) {
        "Unreadable NRAS token"},
       {"RS256", issuer.mint(claims(), {{"alg", "RS256"}, {"kid", issuer.kid}}), issuer.jwks(), now, false,
        "NRAS token isn't signed with ES384"},
-      {"no kid", issuer.mint(claims(), {{"alg", "ES384"}}), issuer.jwks(), now, false, "NRAS token isn't signed with ES384"},
+      {"no kid", issuer.mint(claims(), {{"alg", "ES384"}}), issuer.jwks(), now, false,
+       "NRAS token isn't signed with ES384"},
       {"unknown kid", issuer.mint(claims(), {{"alg", "ES384"}, {"kid", "other"}}), issuer.jwks(), now, false,
        "NRAS token key isn't one of NVIDIA's"},
       {"key set not JSON", good, "x", now, false, "NRAS token key isn't one of NVIDIA's"},
-      {"first matching key on another curve", good, otherCurveFirst, now, false, "NRAS token key isn't one of NVIDIA's"},
+      {"first matching key on another curve", good, otherCurveFirst, now, false,
+       "NRAS token key isn't one of NVIDIA's"},
       {"signed by another key", good, stranger, now, false, "NRAS token signature doesn't verify"},
       {"signature changed", tampered, issuer.jwks(), now, false, "NRAS token signature doesn't verify"},
       {"another issuer", with([](json& c) { c["iss"] = "https://nras.test/"; }), issuer.jwks(), now, false,
@@ -365,14 +377,15 @@ TEST_F(NRASTokenTest, TokenChecksInOrder) {
       {"60 s after exp", good, issuer.jwks(), exp + 60, false, "NRAS token is out of date"},
       {"60 s before nbf", good, issuer.jwks(), nbf - 60, true, pass},
       {"61 s before nbf", good, issuer.jwks(), nbf - 61, false, "NRAS token is out of date"},
-      {"exp missing", with([](json& c) { c.erase("exp"); }), issuer.jwks(), now, false, "NRAS token is out of date"},
-      {"another nonce", with([](json& c) { c["eat_nonce"] = std::string(64, 'd'); }), issuer.jwks(), now, false,
-       "NRAS token is for another request's nonce"},
+      {"exp missing", with([](json& c) { c.erase("exp"); }), issuer.jwks(), now, false,
+       "NRAS token is out of date"},
+      {"another nonce", with([](json& c) { c["eat_nonce"] = std::string(64, 'd'); }), issuer.jwks(), now,
+       false, "NRAS token is for another request's nonce"},
       {"nonce in upper case", with([&](json& c) { c["eat_nonce"] = upper; }), issuer.jwks(), now, true, pass},
-      {"verdict false", with([](json& c) { c["x-nvidia-overall-att-result"] = false; }), issuer.jwks(), now, false,
-       "NVIDIA NRAS verdict: false"},
-      {"verdict missing", with([](json& c) { c.erase("x-nvidia-overall-att-result"); }), issuer.jwks(), now, false,
-       "NVIDIA NRAS verdict: false"},
+      {"verdict false", with([](json& c) { c["x-nvidia-overall-att-result"] = false; }), issuer.jwks(), now,
+       false, "NVIDIA NRAS verdict: false"},
+      {"verdict missing", with([](json& c) { c.erase("x-nvidia-overall-att-result"); }), issuer.jwks(), now,
+       false, "NVIDIA NRAS verdict: false"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,9 +406,11 @@ TEST_F(NRASTokenTest, TokensOfAnIndependentSigner) {
   EXPECT_EQ(judge(good, out.at("jwks"), now).ok, std::optional<bool>(true));
   EXPECT_EQ(judge(refused, out.at("jwks"), now), (VeskAICloud::Verdict{false, "NVIDIA NRAS verdict: false"}));
   // The refused token's claims under the good token's signature.
-  const auto spliced = good.substr(0, good.find('.')) + refused.substr(refused.find('.'), refused.rfind('.') - refused.find('.')) +
+  const auto spliced = good.substr(0, good.find('.')) +
+                       refused.substr(refused.find('.'), refused.rfind('.') - refused.find('.')) +
                        good.substr(good.rfind('.'));
-  EXPECT_EQ(judge(spliced, out.at("jwks"), now), (VeskAICloud::Verdict{false, "NRAS token signature doesn't verify"}));
+  EXPECT_EQ(judge(spliced, out.at("jwks"), now),
+            (VeskAICloud::Verdict{false, "NRAS token signature doesn't verify"}));
 }
 
 TEST_F(CloudClientTest, NvidiaVerdictFromTheService) {
@@ -408,10 +423,12 @@ TEST_F(CloudClientTest, NvidiaVerdictFromTheService) {
   EXPECT_EQ(c.nvidiaVerdict(evidence, nonce), (VeskAICloud::Verdict{false, "NVIDIA NRAS answered 500"}));
   fake.nrasStatus = 200;
   fake.keysStatus = 404;
-  EXPECT_EQ(c.nvidiaVerdict(evidence, nonce), (VeskAICloud::Verdict{std::nullopt, "NVIDIA's token keys unreachable"}));
+  EXPECT_EQ(c.nvidiaVerdict(evidence, nonce),
+            (VeskAICloud::Verdict{std::nullopt, "NVIDIA's token keys unreachable"}));
   fake.keysStatus = 200;
   fake.bendClaims = [](json& claims) { claims["iss"] = "https://elsewhere"; };
-  EXPECT_EQ(c.nvidiaVerdict(evidence, nonce), (VeskAICloud::Verdict{false, "NRAS token isn't from NVIDIA's issuer"}));
+  EXPECT_EQ(c.nvidiaVerdict(evidence, nonce),
+            (VeskAICloud::Verdict{false, "NRAS token isn't from NVIDIA's issuer"}));
 
   VeskAICloud::Options gone = c.options();
   gone.endpoints.nrasHost = "127.0.0.1:1";

@@ -24,9 +24,11 @@ using test::TestKey;
 class CloudRedirectTest : public ::testing::TestWithParam<int> {
  protected:
   test::TempHome home;
-  TestCertificate root = test::makeCertificate({.commonName = "Redirect Root", .basicConstraintsCA = true}, TestKey::p256());
+  TestCertificate root =
+      test::makeCertificate({.commonName = "Redirect Root", .basicConstraintsCA = true}, TestKey::p256());
   TestKey key = TestKey::p256();
-  TestCertificate leaf = test::makeCertificate({.commonName = "cloud", .ipAddresses = {"127.0.0.1"}, .serial = 2}, key, &root);
+  TestCertificate leaf =
+      test::makeCertificate({.commonName = "cloud", .ipAddresses = {"127.0.0.1"}, .serial = 2}, key, &root);
   // The same key on both ports: the pin alone cannot tell them apart.
   std::string pinnedSPKI = platform::hexEncode(platform::sha256(key.spki()));
 

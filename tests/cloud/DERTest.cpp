@@ -19,8 +19,8 @@ TEST(DER, ReadsOneElementOrNamesWhatIsWrong) {
     const char* name;
     std::string_view data;
     std::size_t offset;
-    std::uint8_t tag;            // expected on success
-    std::string_view body;       // expected on success
+    std::uint8_t tag;       // expected on success
+    std::string_view body;  // expected on success
     std::optional<std::string> failure;
   };
   const Case cases[] = {
@@ -57,9 +57,10 @@ TEST(DER, ReadsOneElementOrNamesWhatIsWrong) {
     EXPECT_EQ(node.tag, c.tag);
     EXPECT_EQ(platform::hexEncode(node.body), c.body);
     EXPECT_EQ(node.raw.size(), node.body.size() + (data.size() > c.offset + 1 && data[c.offset + 1] >= 0x80
-                                                         ? 2 + (data[c.offset + 1] & 0x7F)
-                                                         : 2));
-    EXPECT_TRUE(std::equal(node.raw.begin(), node.raw.end(), data.begin() + static_cast<std::ptrdiff_t>(c.offset)));
+                                                       ? 2 + (data[c.offset + 1] & 0x7F)
+                                                       : 2));
+    EXPECT_TRUE(
+        std::equal(node.raw.begin(), node.raw.end(), data.begin() + static_cast<std::ptrdiff_t>(c.offset)));
   }
 }
 

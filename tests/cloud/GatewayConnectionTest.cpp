@@ -20,7 +20,8 @@ using test::TestCertificate;
 using test::TestKey;
 
 void routes(httplib::Server& s) {
-  s.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+  s.Get("/hello",
+        [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
   s.Get("/close", [](const httplib::Request&, httplib::Response& res) {
     res.set_header("Connection", "close");
     res.set_content("bye", "text/plain");
@@ -29,13 +30,16 @@ void routes(httplib::Server& s) {
 
 class GatewayConnectionTest : public ::testing::Test {
  protected:
-  TestCertificate root = makeCertificate({.commonName = "Gateway Test Root", .basicConstraintsCA = true}, TestKey::p256());
+  TestCertificate root =
+      makeCertificate({.commonName = "Gateway Test Root", .basicConstraintsCA = true}, TestKey::p256());
 
   TestCertificate leaf(const TestKey& key, const TestCertificate* issuer = nullptr) {
     return makeCertificate({.commonName = "gateway", .ipAddresses = {"127.0.0.1"}, .serial = ++serial}, key,
                            issuer ? issuer : &root);
   }
-  static std::string fingerprint(const TestKey& key) { return platform::hexEncode(platform::sha256(key.spki())); }
+  static std::string fingerprint(const TestKey& key) {
+    return platform::hexEncode(platform::sha256(key.spki()));
+  }
   static HttpRequest get(const std::string& url) { return HttpRequest{.url = url}; }
 
   long serial = 1;
@@ -51,8 +55,8 @@ TEST_F(GatewayConnectionTest, KeptOpenConnectionIsReusedWithOneHandshake) {
   EXPECT_EQ(first.response.status, 200);
   EXPECT_EQ(std::string(second.response.body.begin(), second.response.body.end()), "hi");
   ASSERT_TRUE(first.use && second.use);
-  EXPECT_TRUE(std::regex_match(first.use->connection,
-                               std::regex("127\\.0\\.0\\.1:[0-9]+>127\\.0\\.0\\.1:" + std::to_string(server->port()))))
+  EXPECT_TRUE(std::regex_match(first.use->connection, std::regex("127\\.0\\.0\\.1:[0-9]+>127\\.0\\.0\\.1:" +
+                                                                 std::to_string(server->port()))))
       << first.use->connection;
   EXPECT_FALSE(first.use->reused);
   EXPECT_EQ(second.use->connection, first.use->connection);
@@ -98,7 +102,8 @@ TEST_F(GatewayConnectionTest, AnyKeyTypeIsFingerprinted) {
 
 TEST_F(GatewayConnectionTest, UntrustedServerFailsAfterItsKeyWasRecorded) {
   const auto key = TestKey::p256();
-  const auto stranger = makeCertificate({.commonName = "Other Root", .basicConstraintsCA = true}, TestKey::p256());
+  const auto stranger =
+      makeCertificate({.commonName = "Other Root", .basicConstraintsCA = true}, TestKey::p256());
   const auto server = LocalServer::tls(leaf(key, &stranger), routes);
   GatewayConnection gateway(root.pem());
   try {

@@ -27,21 +27,26 @@ AttestationBundle bundleOf(const json& body) {
   return AttestationBundle::parse(platform::Bytes(s.begin(), s.end()));
 }
 
-json report(std::uint8_t seed, std::optional<std::string> name, bool gpu, std::optional<std::string> tls = std::nullopt) {
+json report(std::uint8_t seed, std::optional<std::string> name, bool gpu,
+            std::optional<std::string> tls = std::nullopt) {
   return test::buildReport(authority(),
-                           {.signingAddress = test::EthKey::fromSeed(seed).address, .tlsFingerprint = tls,
-                            .modelName = std::move(name), .gpu = gpu},
+                           {.signingAddress = test::EthKey::fromSeed(seed).address,
+                            .tlsFingerprint = tls,
+                            .modelName = std::move(name),
+                            .gpu = gpu},
                            kNonce);
 }
 
 json goodBody(int models = 1) {
   json list = json::array();
   for (int i = 0; i < models; ++i) list.push_back(report(static_cast<std::uint8_t>(10 + i), kModel, true));
-  return {{"gateway_attestation", report(2, std::nullopt, false, kFingerprint)}, {"model_attestations", list}};
+  return {{"gateway_attestation", report(2, std::nullopt, false, kFingerprint)},
+          {"model_attestations", list}};
 }
 
 Preflight evaluate(const json& body, const Preflight::GPUVerdicts& gpu,
-                   const std::optional<std::vector<std::string>>& peers = std::vector<std::string>{kFingerprint}) {
+                   const std::optional<std::vector<std::string>>& peers = std::vector<std::string>{
+                       kFingerprint}) {
   return Preflight::evaluate(kModel, kNonce, bundleOf(body), gpu, kNow, peers, authority().root().der);
 }
 
@@ -60,13 +65,14 @@ TEST(Preflight, GoodEvidencePassesWithModelIdsRenumbered) {
   EXPECT_TRUE(p.gpuVerdicts());
   EXPECT_EQ(p.checks[11].id, "gw.tls");
   EXPECT_EQ(p.checks[11].status, Status::pass);
-  EXPECT_EQ(p.checks[11].detail, "Server certificate key SHA-256 ab12cd34ef56ab12, read on the same connection");
+  EXPECT_EQ(p.checks[11].detail,
+            "Server certificate key SHA-256 ab12cd34ef56ab12, read on the same connection");
   EXPECT_EQ(p.checks[12].id, "model0.name");
   EXPECT_EQ(find(p.checks, "model0.signer")->group, "Model enclave");
   EXPECT_NE(find(p.checks, "model1.nras"), nullptr);
   EXPECT_EQ(find(p.checks, "model1.nras")->source, CloudProof::Source::remote);
-  EXPECT_EQ(p.verifiedModelSigners(),
-            (std::vector<std::string>{test::EthKey::fromSeed(10).address, test::EthKey::fromSeed(11).address}));
+  EXPECT_EQ(p.verifiedModelSigners(), (std::vector<std::string>{test::EthKey::fromSeed(10).address,
+                                                                test::EthKey::fromSeed(11).address}));
   EXPECT_EQ(p.gatewaySigner(), test::EthKey::fromSeed(2).address);
 }
 
@@ -83,9 +89,9 @@ TEST(Preflight, TLSBindingVerdicts) {
       {"binding not asked", kFingerprint, std::nullopt, std::nullopt, ""},
       {"one handshake, attested key", kFingerprint, std::vector{kFingerprint}, Status::pass,
        "Server certificate key SHA-256 ab12cd34ef56ab12, read on the same connection"},
-      {"upper-case fingerprint in the report", "AB12CD34EF56AB12CD34EF56AB12CD34EF56AB12CD34EF56AB12CD34EF56AB12",
-       std::vector{kFingerprint}, Status::pass,
-       "Server certificate key SHA-256 ab12cd34ef56ab12, read on the same connection"},
+      {"upper-case fingerprint in the report",
+       "AB12CD34EF56AB12CD34EF56AB12CD34EF56AB12CD34EF56AB12CD34EF56AB12", std::vector{kFingerprint},
+       Status::pass, "Server certificate key SHA-256 ab12cd34ef56ab12, read on the same connection"},
       {"no handshake", kFingerprint, std::vector<std::string>{}, Status::fail, "No TLS handshake seen"},
       {"another key", kFingerprint, std::vector{other}, Status::fail,
        "Server key eeeeeeeeeeeeeeee is not the attested ab12cd34ef56ab12"},
@@ -124,10 +130,18 @@ TEST(Preflight, GPUVerdictsDecideSeparately) {
   const Case cases[] = {
       {"not asked", {}, Status::skipped, CloudProof::Source::none, "Not asked", false},
       {"pass", {{0, {true, "fine"}}}, Status::pass, CloudProof::Source::remote, "fine", true},
-      {"fail", {{0, {false, "NVIDIA NRAS verdict: false"}}}, Status::fail, CloudProof::Source::remote,
-       "NVIDIA NRAS verdict: false", false},
-      {"unreachable", {{0, {std::nullopt, "NVIDIA NRAS unreachable"}}}, Status::skipped, CloudProof::Source::remote,
-       "NVIDIA NRAS unreachable", false},
+      {"fail",
+       {{0, {false, "NVIDIA NRAS verdict: false"}}},
+       Status::fail,
+       CloudProof::Source::remote,
+       "NVIDIA NRAS verdict: false",
+       false},
+      {"unreachable",
+       {{0, {std::nullopt, "NVIDIA NRAS unreachable"}}},
+       Status::skipped,
+       CloudProof::Source::remote,
+       "NVIDIA NRAS unreachable",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,9 +203,11 @@ TEST(Preflight, StandaloneProofLayout) {
   ASSERT_EQ(proof.checks.size(), p.checks.size() + 3);
   EXPECT_TRUE(std::equal(p.checks.begin(), p.checks.end(), proof.checks.begin()));
   EXPECT_EQ(proof.checks[p.checks.size()].id, "nc.tcb");
-  EXPECT_TRUE(proof.checks[p.checks.size()].detail.starts_with("Needs Intel's collateral (TCB info, QE identity, CRLs)."));
+  EXPECT_TRUE(proof.checks[p.checks.size()].detail.starts_with(
+      "Needs Intel's collateral (TCB info, QE identity, CRLs)."));
   EXPECT_EQ(proof.checks.back().detail,
-            "TLS binding covers the computer-to-gateway connection. VESK doesn't yet prove which model instance served "
+            "TLS binding covers the computer-to-gateway connection. VESK doesn't yet prove which model "
+            "instance served "
             "a request");
   for (const auto& nc : Preflight::notChecked()) {
     EXPECT_EQ(nc.group, "Not checked on this computer");
@@ -229,7 +245,8 @@ class PreflightRunTest : public ::testing::Test {
 TEST_F(PreflightRunTest, FetchesFreshEvidenceOnARecordingConnection) {
   const auto c = cloud();
   const auto p = Preflight::run(kModel, c, true, true);
-  for (const auto& check : p.checks) EXPECT_NE(check.status, Status::fail) << check.id << ": " << check.detail;
+  for (const auto& check : p.checks)
+    EXPECT_NE(check.status, Status::fail) << check.id << ": " << check.detail;
   EXPECT_TRUE(p.passed());
   EXPECT_TRUE(p.gpuVerdicts());
   ASSERT_TRUE(p.connection);

@@ -23,20 +23,22 @@ const test::QuoteAuthority& authority() {
 }
 
 Preflight preflightWith(int models, const std::string& fingerprint = std::string(64, 'f'),
-                        const std::optional<std::vector<std::string>>& peers = std::vector<std::string>{std::string(64, 'f')}) {
+                        const std::optional<std::vector<std::string>>& peers = std::vector<std::string>{
+                            std::string(64, 'f')}) {
   json list = json::array();
   for (int i = 0; i < models; ++i) {
-    list.push_back(test::buildReport(authority(), {.signingAddress = test::EthKey::fromSeed(1).address, .modelName = kModel},
-                                     kNonce));
+    list.push_back(test::buildReport(
+        authority(), {.signingAddress = test::EthKey::fromSeed(1).address, .modelName = kModel}, kNonce));
   }
-  const json body = {{"gateway_attestation",
-                      test::buildReport(authority(),
-                                        {.signingAddress = test::EthKey::fromSeed(2).address, .tlsFingerprint = fingerprint},
-                                        kNonce)},
-                     {"model_attestations", list}};
+  const json body = {
+      {"gateway_attestation",
+       test::buildReport(authority(),
+                         {.signingAddress = test::EthKey::fromSeed(2).address, .tlsFingerprint = fingerprint},
+                         kNonce)},
+      {"model_attestations", list}};
   const auto s = body.dump();
-  return Preflight::evaluate(kModel, kNonce, AttestationBundle::parse(platform::Bytes(s.begin(), s.end())), {},
-                             platform::Date::now(), peers, authority().root().der);
+  return Preflight::evaluate(kModel, kNonce, AttestationBundle::parse(platform::Bytes(s.begin(), s.end())),
+                             {}, platform::Date::now(), peers, authority().root().der);
 }
 
 const CloudProof::Check* find(const CloudProof& p, const std::string& id) {
@@ -64,20 +66,76 @@ TEST(ReplyProof, ChecksOfAReply) {
     bool gatewayLine;
   };
   const Case cases[] = {
-      {"one model signature", {model}, "provider_tee", 1, "Reply signed by the enclave", "Signed by the model enclave",
-       Status::pass, Status::pass, Status::pass, false},
-      {"three", {model, model, model}, "provider_tee", 3, "All 3 completions signed by the enclave",
-       "Signed by the model enclave", Status::pass, Status::pass, Status::pass, false},
-      {"mixed", {gateway, model}, "mixed", 1, "All 2 completions signed by the enclave", "Kinds: gateway, provider_tee",
-       Status::pass, Status::pass, Status::fail, true},
-      {"gateway only", {gateway}, "gateway", 0, "Reply signed by the enclave", "Kinds: gateway", Status::pass,
-       Status::pass, Status::fail, true},
-      {"one missing", {model, missing}, "provider_tee", 1, "All 2 completions signed by the enclave",
-       "No signature available for c9", Status::fail, Status::skipped, Status::skipped, false},
-      {"other bytes", {otherBytes}, "provider_tee", 0, "Reply signed by the enclave", "Signed by the model enclave",
-       Status::pass, Status::fail, Status::fail, false},
-      {"no completions", {}, std::nullopt, 0, "All 0 completions signed by the enclave", "Kinds: ", Status::fail,
-       Status::pass, Status::fail, false},
+      {"one model signature",
+       {model},
+       "provider_tee",
+       1,
+       "Reply signed by the enclave",
+       "Signed by the model enclave",
+       Status::pass,
+       Status::pass,
+       Status::pass,
+       false},
+      {"three",
+       {model, model, model},
+       "provider_tee",
+       3,
+       "All 3 completions signed by the enclave",
+       "Signed by the model enclave",
+       Status::pass,
+       Status::pass,
+       Status::pass,
+       false},
+      {"mixed",
+       {gateway, model},
+       "mixed",
+       1,
+       "All 2 completions signed by the enclave",
+       "Kinds: gateway, provider_tee",
+       Status::pass,
+       Status::pass,
+       Status::fail,
+       true},
+      {"gateway only",
+       {gateway},
+       "gateway",
+       0,
+       "Reply signed by the enclave",
+       "Kinds: gateway",
+       Status::pass,
+       Status::pass,
+       Status::fail,
+       true},
+      {"one missing",
+       {model, missing},
+       "provider_tee",
+       1,
+       "All 2 completions signed by the enclave",
+       "No signature available for c9",
+       Status::fail,
+       Status::skipped,
+       Status::skipped,
+       false},
+      {"other bytes",
+       {otherBytes},
+       "provider_tee",
+       0,
+       "Reply signed by the enclave",
+       "Signed by the model enclave",
+       Status::pass,
+       Status::fail,
+       Status::fail,
+       false},
+      {"no completions",
+       {},
+       std::nullopt,
+       0,
+       "All 0 completions signed by the enclave",
+       "Kinds: ",
+       Status::fail,
+       Status::pass,
+       Status::fail,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +160,8 @@ TEST(ReplyProof, ChecksOfAReply) {
       }
     }
   }
-  EXPECT_EQ(VeskCloudAgent::proof(pre, {model, otherBytes}, std::nullopt).checks[3].detail, "Signature doesn't verify");
+  EXPECT_EQ(VeskCloudAgent::proof(pre, {model, otherBytes}, std::nullopt).checks[3].detail,
+            "Signature doesn't verify");
 }
 
 TEST(ReplyProof, SameConnectionVerdicts) {
@@ -116,8 +175,10 @@ TEST(ReplyProof, SameConnectionVerdicts) {
   const GatewayConnection::Use reused{"a>b", true};
 
   EXPECT_FALSE(VeskCloudAgent::tlsCheck(preflightWith(1), {reused}));  // no connection
-  EXPECT_FALSE(VeskCloudAgent::tlsCheck(connected(preflightWith(1, std::string(64, 'f'), std::nullopt)), {reused}));
-  EXPECT_FALSE(VeskCloudAgent::tlsCheck(connected(preflightWith(1, std::string(64, 'e'))), {reused}));  // gw.tls failed
+  EXPECT_FALSE(
+      VeskCloudAgent::tlsCheck(connected(preflightWith(1, std::string(64, 'f'), std::nullopt)), {reused}));
+  EXPECT_FALSE(VeskCloudAgent::tlsCheck(connected(preflightWith(1, std::string(64, 'e'))),
+                                        {reused}));  // gw.tls failed
 
   const auto same = VeskCloudAgent::tlsCheck(pre, {reused, reused});
   ASSERT_TRUE(same);
@@ -138,11 +199,15 @@ TEST(ReplyProof, SameConnectionVerdicts) {
 }
 
 TEST(ReplyProof, AnotherServerKeyOnTheSessionFails) {
-  const auto root = test::makeCertificate({.commonName = "Root", .basicConstraintsCA = true}, test::TestKey::p256());
-  const auto leafA = test::makeCertificate({.commonName = "a", .ipAddresses = {"127.0.0.1"}, .serial = 2}, test::TestKey::p256(), &root);
-  const auto leafB = test::makeCertificate({.commonName = "b", .ipAddresses = {"127.0.0.1"}, .serial = 3}, test::TestKey::p256(), &root);
+  const auto root =
+      test::makeCertificate({.commonName = "Root", .basicConstraintsCA = true}, test::TestKey::p256());
+  const auto leafA = test::makeCertificate({.commonName = "a", .ipAddresses = {"127.0.0.1"}, .serial = 2},
+                                           test::TestKey::p256(), &root);
+  const auto leafB = test::makeCertificate({.commonName = "b", .ipAddresses = {"127.0.0.1"}, .serial = 3},
+                                           test::TestKey::p256(), &root);
   const auto routes = [](httplib::Server& s) {
-    s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+    s.Get("/",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
   };
   auto a = test::LocalServer::tls(leafA, routes);
   auto b = test::LocalServer::tls(leafB, routes);
@@ -182,22 +247,46 @@ TEST(ReplyProof, SignatureVerdictsAgainstTheLocalCloud) {
   const auto stranger = AttestationVerifier::shortKey(test::EthKey::fromSeed(3).address);
   const Case cases[] = {
       {"verified", {}, &pre, kModel, {true, "provider_tee", true, true, "Recovered " + signer}},
-      {"gateway", {.signatureKind = "gateway"}, &pre, kModel, {true, "gateway", true, true, "Recovered " + gateway}},
-      {"another key", {.wrongSigner = true}, &pre, kModel,
+      {"gateway",
+       {.signatureKind = "gateway"},
+       &pre,
+       kModel,
+       {true, "gateway", true, true, "Recovered " + gateway}},
+      {"another key",
+       {.wrongSigner = true},
+       &pre,
+       kModel,
        {true, "provider_tee", true, false, "Recovered " + stranger + ", not the attested key"}},
-      {"signed for another model", {}, &pre, "other/model", {true, "provider_tee", false, false, "Signed text is for other bytes"}},
-      {"two reports with the key", {}, &twice, kModel,
-       {true, "provider_tee", true, false, "Signer " + test::EthKey::fromSeed(1).address + " matches 2 verified reports"}},
-      {"unknown kind", {.signatureKind = "relay"}, &pre, kModel, {true, "relay", false, false, "Unknown signature kind relay"}},
-      {"none", {.signatureKind = "none"}, &pre, kModel, {false, std::nullopt, false, false, "No signature available for chatcmpl-0"}},
+      {"signed for another model",
+       {},
+       &pre,
+       "other/model",
+       {true, "provider_tee", false, false, "Signed text is for other bytes"}},
+      {"two reports with the key",
+       {},
+       &twice,
+       kModel,
+       {true, "provider_tee", true, false,
+        "Signer " + test::EthKey::fromSeed(1).address + " matches 2 verified reports"}},
+      {"unknown kind",
+       {.signatureKind = "relay"},
+       &pre,
+       kModel,
+       {true, "relay", false, false, "Unknown signature kind relay"}},
+      {"none",
+       {.signatureKind = "none"},
+       &pre,
+       kModel,
+       {false, std::nullopt, false, false, "No signature available for chatcmpl-0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fake.play({c.reply});
     const auto request = platform::Bytes{'{', '}'};
     const auto sent = cloud.complete(request, "sk", nullptr, std::nullopt);
-    EXPECT_EQ(VeskCloudAgent::checkSignature(cloud, "chatcmpl-0", "sk", request, sent.body, c.model, *c.preflight),
-              c.expect);
+    EXPECT_EQ(
+        VeskCloudAgent::checkSignature(cloud, "chatcmpl-0", "sk", request, sent.body, c.model, *c.preflight),
+        c.expect);
   }
 }
 

@@ -37,7 +37,8 @@ std::vector<PeerSigned> peerSigned() {
     const std::vector<std::pair<std::string, std::string>> inputs = {
         {std::string(64, '1'), "Qwen/Qwen3.8-27B:" + std::string(64, 'a') + ":" + std::string(64, 'b')},
         {"4c0883a69102937d6231471b5dbb6204fe5129617082792ae468d01a3f362318", ""},
-        {"0000000000000000000000000000000000000000000000000000000000000001", "caf\xC3\xA9 \xE2\x9C\x93 reply"},
+        {"0000000000000000000000000000000000000000000000000000000000000001",
+         "caf\xC3\xA9 \xE2\x9C\x93 reply"},
     };
     nlohmann::json input = {{"sign", nlohmann::json::array()}};
     for (const auto& [key, text] : inputs) input["sign"].push_back({{"key", key}, {"text", text}});
@@ -45,8 +46,8 @@ std::vector<PeerSigned> peerSigned() {
     std::vector<PeerSigned> signed_;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       const auto& s = out.at("signed").at(i);
-      signed_.push_back({inputs[i].first, inputs[i].second, s.at("address"), s.at("ecdsa"), s.at("ed25519Public"),
-                         s.at("ed25519")});
+      signed_.push_back({inputs[i].first, inputs[i].second, s.at("address"), s.at("ecdsa"),
+                         s.at("ed25519Public"), s.at("ed25519")});
     }
     return signed_;
   }();
@@ -143,43 +144,109 @@ TEST(ResponseSignature, VerdictsFollowTheFirstFailingRule) {
   };
   const Case cases[] = {
       {"verified", {s.text, s.ecdsa, address, "ecdsa", {}}, s.text, address, "ecdsa", Outcome::verified()},
-      {"no 0x, upper-case hex", {s.text, upper(s.ecdsa.substr(2)), address, "ecdsa", {}}, s.text, address, "ecdsa",
+      {"no 0x, upper-case hex",
+       {s.text, upper(s.ecdsa.substr(2)), address, "ecdsa", {}},
+       s.text,
+       address,
+       "ecdsa",
        Outcome::verified()},
-      {"v as recovery id", {s.text, withV(v - 27), address, "ecdsa", {}}, s.text, address, "ecdsa", Outcome::verified()},
+      {"v as recovery id",
+       {s.text, withV(v - 27), address, "ecdsa", {}},
+       s.text,
+       address,
+       "ecdsa",
+       Outcome::verified()},
       {"v 29", {s.text, withV(29), address, "ecdsa", {}}, s.text, address, "ecdsa", Outcome::badSignature()},
       {"v 2", {s.text, withV(2), address, "ecdsa", {}}, s.text, address, "ecdsa", Outcome::badSignature()},
-      {"other recovery id", {s.text, withV(v ^ 1), address, "ecdsa", {}}, s.text, address, "ecdsa",
+      {"other recovery id",
+       {s.text, withV(v ^ 1), address, "ecdsa", {}},
+       s.text,
+       address,
+       "ecdsa",
        [&] {
          // Recovery with the other id gives another key, or none when its point does not exist.
          const auto r = ResponseSignature::recoverEIP191(bytes(s.text), withV(v ^ 1));
          return r ? Outcome::signerMismatch(*r) : Outcome::badSignature();
        }()},
-      {"64 bytes", {s.text, s.ecdsa.substr(0, 130), address, "ecdsa", {}}, s.text, address, "ecdsa",
+      {"64 bytes",
+       {s.text, s.ecdsa.substr(0, 130), address, "ecdsa", {}},
+       s.text,
+       address,
+       "ecdsa",
        Outcome::badSignature()},
       {"not hex", {s.text, "0xzz", address, "ecdsa", {}}, s.text, address, "ecdsa", Outcome::badSignature()},
-      {"other text expected", {s.text, s.ecdsa, address, "ecdsa", {}}, s.text + " ", address, "ecdsa",
+      {"other text expected",
+       {s.text, s.ecdsa, address, "ecdsa", {}},
+       s.text + " ",
+       address,
+       "ecdsa",
        Outcome::textMismatch()},
-      {"text checked before the algorithm", {s.text, "", address, "rsa", {}}, "x", address, "ecdsa",
+      {"text checked before the algorithm",
+       {s.text, "", address, "rsa", {}},
+       "x",
+       address,
+       "ecdsa",
        Outcome::textMismatch()},
-      {"other algorithm", {s.text, s.ed25519, s.edPublic, "ed25519", {}}, s.text, address, "ecdsa",
+      {"other algorithm",
+       {s.text, s.ed25519, s.edPublic, "ed25519", {}},
+       s.text,
+       address,
+       "ecdsa",
        Outcome::unsupported("algorithm ed25519, expected ecdsa")},
-      {"unknown algorithm", {s.text, s.ecdsa, address, "rsa", {}}, s.text, address, "rsa", Outcome::unsupported("rsa")},
-      {"signed by another key", {s.text, s.ecdsa, address, "ecdsa", {}}, s.text, otherAddress, "ecdsa",
+      {"unknown algorithm",
+       {s.text, s.ecdsa, address, "rsa", {}},
+       s.text,
+       address,
+       "rsa",
+       Outcome::unsupported("rsa")},
+      {"signed by another key",
+       {s.text, s.ecdsa, address, "ecdsa", {}},
+       s.text,
+       otherAddress,
+       "ecdsa",
        Outcome::signerMismatch(address)},
-      {"right key, node names another", {s.text, s.ecdsa, otherAddress, "ecdsa", {}}, s.text, address, "ecdsa",
+      {"right key, node names another",
+       {s.text, s.ecdsa, otherAddress, "ecdsa", {}},
+       s.text,
+       address,
+       "ecdsa",
        Outcome::signerMismatch(address)},
-      {"ed25519 verified", {s.text, s.ed25519, s.edPublic, "ed25519", {}}, s.text, s.edPublic, "ed25519",
+      {"ed25519 verified",
+       {s.text, s.ed25519, s.edPublic, "ed25519", {}},
+       s.text,
+       s.edPublic,
+       "ed25519",
        Outcome::verified()},
-      {"ed25519 odd-length signature", {s.text, s.ed25519.substr(1), s.edPublic, "ed25519", {}}, s.text, s.edPublic,
-       "ed25519", Outcome::badSignature()},
-      {"ed25519 31-byte key", {s.text, s.ed25519, s.edPublic.substr(2), "ed25519", {}}, s.text, s.edPublic.substr(2),
-       "ed25519", Outcome::badSignature()},
-      {"ed25519 claimed signer differs", {s.text, s.ed25519, other.edPublic, "ed25519", {}}, s.text, s.edPublic,
-       "ed25519", Outcome::signerMismatch(other.edPublic)},
-      {"ed25519 signature by another key", {s.text, other.ed25519, s.edPublic, "ed25519", {}}, s.text, s.edPublic,
-       "ed25519", Outcome::badSignature()},
-      {"ed25519 short signature", {s.text, s.ed25519.substr(0, 126), s.edPublic, "ed25519", {}}, s.text, s.edPublic,
-       "ed25519", Outcome::badSignature()},
+      {"ed25519 odd-length signature",
+       {s.text, s.ed25519.substr(1), s.edPublic, "ed25519", {}},
+       s.text,
+       s.edPublic,
+       "ed25519",
+       Outcome::badSignature()},
+      {"ed25519 31-byte key",
+       {s.text, s.ed25519, s.edPublic.substr(2), "ed25519", {}},
+       s.text,
+       s.edPublic.substr(2),
+       "ed25519",
+       Outcome::badSignature()},
+      {"ed25519 claimed signer differs",
+       {s.text, s.ed25519, other.edPublic, "ed25519", {}},
+       s.text,
+       s.edPublic,
+       "ed25519",
+       Outcome::signerMismatch(other.edPublic)},
+      {"ed25519 signature by another key",
+       {s.text, other.ed25519, s.edPublic, "ed25519", {}},
+       s.text,
+       s.edPublic,
+       "ed25519",
+       Outcome::badSignature()},
+      {"ed25519 short signature",
+       {s.text, s.ed25519.substr(0, 126), s.edPublic, "ed25519", {}},
+       s.text,
+       s.edPublic,
+       "ed25519",
+       Outcome::badSignature()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,7 +274,10 @@ TEST(ResponseSignature, VerdictsAgreeWithThePeers) {
   const auto message = bytes(text);
 
   // An EIP-191 signature and an Ed25519 signature made with the platform layer.
-  const std::string prefix = "\x19" "Ethereum Signed Message:\n" + std::to_string(message.size());
+  const std::string prefix =
+      "\x19"
+      "Ethereum Signed Message:\n" +
+      std::to_string(message.size());
   Bytes prefixed(prefix.begin(), prefix.end());
   prefixed.insert(prefixed.end(), message.begin(), message.end());
   const auto rs = *platform::Secp256k1::sign(platform::keccak256(prefixed), seed);
@@ -231,17 +301,21 @@ TEST(ResponseSignature, VerdictsAgreeWithThePeers) {
   variants.push_back({"peer's", "ecdsa", s.text, s.ecdsa});
   variants.push_back({"r damaged", "ecdsa", text, platform::hexEncode(damaged(ours, 31))});
   variants.push_back({"s damaged", "ecdsa", text, platform::hexEncode(damaged(ours, 63))});
-  for (const std::uint8_t v : {0, 1, 27, 28, 29, 30}) variants.push_back({"v " + std::to_string(v), "ecdsa", text, platform::hexEncode(withV(ours, v))});
+  for (const std::uint8_t v : {0, 1, 27, 28, 29, 30})
+    variants.push_back({"v " + std::to_string(v), "ecdsa", text, platform::hexEncode(withV(ours, v))});
   variants.push_back({"other text", "ecdsa", text + ".", platform::hexEncode(ours)});
   variants.push_back({"ed ours", "ed25519", text, platform::hexEncode(edOurs)});
   variants.push_back({"ed peer's", "ed25519", s.text, s.ed25519});
-  variants.push_back({"ed R damaged", "ed25519", text, platform::hexEncode(damaged(Bytes(edOurs.begin(), edOurs.end()), 3))});
-  variants.push_back({"ed S damaged", "ed25519", text, platform::hexEncode(damaged(Bytes(edOurs.begin(), edOurs.end()), 40))});
+  variants.push_back({"ed R damaged", "ed25519", text,
+                      platform::hexEncode(damaged(Bytes(edOurs.begin(), edOurs.end()), 3))});
+  variants.push_back({"ed S damaged", "ed25519", text,
+                      platform::hexEncode(damaged(Bytes(edOurs.begin(), edOurs.end()), 40))});
   variants.push_back({"ed other text", "ed25519", "x" + text, platform::hexEncode(edOurs)});
 
   nlohmann::json input = {{"verify", nlohmann::json::array()}};
   for (const auto& v : variants) {
-    input["verify"].push_back({{"algo", v.algo}, {"text", v.text}, {"signature", v.signature}, {"publicKey", s.edPublic}});
+    input["verify"].push_back(
+        {{"algo", v.algo}, {"text", v.text}, {"signature", v.signature}, {"publicKey", s.edPublic}});
   }
   const auto verdicts = test::runNodePeer("cloud-crosscheck.mjs", input).at("verdicts");
   ASSERT_EQ(verdicts.size(), variants.size());
@@ -262,7 +336,8 @@ TEST(ResponseSignature, VerdictsAgreeWithThePeers) {
       EXPECT_EQ(ourValid, peer.at("recovered") == address);
     } else {
       const ResponseSignature record{v.text, v.signature, s.edPublic, "ed25519", {}};
-      EXPECT_EQ(record.verify(v.text, s.edPublic, "ed25519") == Outcome::verified(), peer.at("valid").get<bool>());
+      EXPECT_EQ(record.verify(v.text, s.edPublic, "ed25519") == Outcome::verified(),
+                peer.at("valid").get<bool>());
     }
   }
 }

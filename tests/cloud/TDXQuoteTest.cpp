@@ -66,10 +66,12 @@ TEST(TDXQuote, ParsesTheRealQuote) {
   EXPECT_TRUE(q.isTDXv4());
   EXPECT_FALSE(q.debug());
   EXPECT_EQ(platform::hexEncode(q.tdAttributes()), "0000004000000000");
-  EXPECT_EQ(platform::hexEncode(q.mrTD()),
-            "6363b8043668a3ad953278e10389574d326c6749fb78aa810ecd9336923db86f22fc00b8dcd404bc10d5e119d7215cbb");
+  EXPECT_EQ(
+      platform::hexEncode(q.mrTD()),
+      "6363b8043668a3ad953278e10389574d326c6749fb78aa810ecd9336923db86f22fc00b8dcd404bc10d5e119d7215cbb");
   EXPECT_EQ(platform::hexEncode(q.reportData()),
-            "6c62dec1b8191749a31dab490be532a35944dea47caef1f980863993d9899545eb7406a38d1eed313b987a467dacead6f0c87a6d766c"
+            "6c62dec1b8191749a31dab490be532a35944dea47caef1f980863993d9899545eb7406a38d1eed313b987a467dacead6"
+            "f0c87a6d766c"
             "66f6f29f8acb281f1113");
   EXPECT_EQ(platform::hexEncode(q.mrConfigID()), std::string(96, '0'));
   for (std::size_t i = 0; i < 4; ++i) {
@@ -121,8 +123,8 @@ TEST(TDXQuote, EachSingleMutationFlipsExactlyItsCheck) {
   const auto chain = realChain();
   auto leafBadSignature = chain[0];
   leafBadSignature[leafBadSignature.size() - 3] ^= 0x01;  // inside s of the leaf's signature
-  const auto otherRoot = test::makeCertificate({.commonName = "Intel SGX Root CA", .basicConstraintsCA = true},
-                                               test::TestKey::p256());
+  const auto otherRoot = test::makeCertificate(
+      {.commonName = "Intel SGX Root CA", .basicConstraintsCA = true}, test::TestKey::p256());
   auto truncatedLeaf = chain[0];
   truncatedLeaf.resize(truncatedLeaf.size() - 10);
 
@@ -134,37 +136,85 @@ TEST(TDXQuote, EachSingleMutationFlipsExactlyItsCheck) {
       {"quote signature r", flip(636), kCheckTime, {.quoteSigned = false}},
       {"quote signature s", flip(699), kCheckTime, {.quoteSigned = false}},
       {"debug attribute", flip(168), kCheckTime, {.quoteSigned = false, .debugTD = true}},
-      {"attestation key off the curve", flip(763), kCheckTime,
+      {"attestation key off the curve",
+       flip(763),
+       kCheckTime,
        {false, false, false, false, false, false, "invalid P-256 public key", ""}},
       {"QE auth data byte (the binding)", flip(1220), kCheckTime, {.keyBoundToQE = false}},
-      {"QE report data, bound half", flip(770 + 320), kCheckTime, {.keyBoundToQE = false, .qeSignedByPCK = false}},
+      {"QE report data, bound half",
+       flip(770 + 320),
+       kCheckTime,
+       {.keyBoundToQE = false, .qeSignedByPCK = false}},
       {"QE report data, second half", flip(770 + 352), kCheckTime, {.qeSignedByPCK = false}},
       {"QE report body byte", flip(770), kCheckTime, {.qeSignedByPCK = false}},
       {"QE report signature byte", flip(1154), kCheckTime, {.qeSignedByPCK = false}},
       {"bytes after the chain", flip(realQuote().size() - 1), kCheckTime, {}},
-      {"a second before the PCK certificate", flip(0, 0), kPCKNotBefore.adding(-1), {.certificatesInDate = false}},
+      {"a second before the PCK certificate",
+       flip(0, 0),
+       kPCKNotBefore.adding(-1),
+       {.certificatesInDate = false}},
       {"at the PCK certificate's first second", flip(0, 0), kPCKNotBefore, {}},
       {"at the PCK certificate's last second", flip(0, 0), kPCKNotAfter, {}},
-      {"a second after the PCK certificate", flip(0, 0), kPCKNotAfter.adding(1), {.certificatesInDate = false}},
-      {"chain without its intermediate", [&] { return withChain(pemOf({chain[0], chain[2]})); }, kCheckTime,
+      {"a second after the PCK certificate",
+       flip(0, 0),
+       kPCKNotAfter.adding(1),
+       {.certificatesInDate = false}},
+      {"chain without its intermediate",
+       [&] {
+         return withChain(pemOf({chain[0], chain[2]}));
+       },
+       kCheckTime,
        {.chainToIntelRoot = false}},
-      {"broken leaf signature", [&] { return withChain(pemOf({leafBadSignature, chain[1], chain[2]})); }, kCheckTime,
+      {"broken leaf signature",
+       [&] {
+         return withChain(pemOf({leafBadSignature, chain[1], chain[2]}));
+       },
+       kCheckTime,
        {.chainToIntelRoot = false}},
-      {"a look-alike root", [&] { return withChain(pemOf({chain[0], chain[1], otherRoot.der})); }, kCheckTime,
+      {"a look-alike root",
+       [&] {
+         return withChain(pemOf({chain[0], chain[1], otherRoot.der}));
+       },
+       kCheckTime,
        {.chainToIntelRoot = false}},
-      {"root first", [&] { return withChain(pemOf({chain[0], chain[2], chain[1]})); }, kCheckTime,
+      {"root first",
+       [&] {
+         return withChain(pemOf({chain[0], chain[2], chain[1]}));
+       },
+       kCheckTime,
        {.chainToIntelRoot = false}},
-      {"intermediate as the last link", [&] { return withChain(pemOf({chain[0], chain[1]})); }, kCheckTime,
+      {"intermediate as the last link",
+       [&] {
+         return withChain(pemOf({chain[0], chain[1]}));
+       },
+       kCheckTime,
        {.chainToIntelRoot = false}},
-      {"leaf alone", [&] { return withChain(pemOf({chain[0]})); }, kCheckTime,
-       {.qeSignedByPCK = false, .chainToIntelRoot = false, .certificatesInDate = false,
-        .error = "PCK chain has 1 certificates", .pckName = ""}},
-      {"no PEM block", [&] { return withChain("not a chain"); }, kCheckTime,
-       {.qeSignedByPCK = false, .chainToIntelRoot = false, .certificatesInDate = false,
-        .error = "PCK chain has 0 certificates", .pckName = ""}},
-      {"truncated leaf DER", [&] { return withChain(pemOf({truncatedLeaf, chain[1], chain[2]})); }, kCheckTime,
-       {.qeSignedByPCK = false, .chainToIntelRoot = false, .certificatesInDate = false,
-        .error = "malformed(\"element runs past the end\")", .pckName = ""}},
+      {"leaf alone",
+       [&] { return withChain(pemOf({chain[0]})); },
+       kCheckTime,
+       {.qeSignedByPCK = false,
+        .chainToIntelRoot = false,
+        .certificatesInDate = false,
+        .error = "PCK chain has 1 certificates",
+        .pckName = ""}},
+      {"no PEM block",
+       [&] { return withChain("not a chain"); },
+       kCheckTime,
+       {.qeSignedByPCK = false,
+        .chainToIntelRoot = false,
+        .certificatesInDate = false,
+        .error = "PCK chain has 0 certificates",
+        .pckName = ""}},
+      {"truncated leaf DER",
+       [&] {
+         return withChain(pemOf({truncatedLeaf, chain[1], chain[2]}));
+       },
+       kCheckTime,
+       {.qeSignedByPCK = false,
+        .chainToIntelRoot = false,
+        .certificatesInDate = false,
+        .error = "malformed(\"element runs past the end\")",
+        .pckName = ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,19 +259,23 @@ TEST(TDXQuote, TruncationAtEveryBoundaryNamesTheField) {
       {full, "parsed"},
   };
   for (const auto& [length, reason] : cases) {
-    EXPECT_EQ(failureOf(Bytes(realQuote().begin(), realQuote().begin() + static_cast<std::ptrdiff_t>(length))), reason)
+    EXPECT_EQ(
+        failureOf(Bytes(realQuote().begin(), realQuote().begin() + static_cast<std::ptrdiff_t>(length))),
+        reason)
         << length;
   }
   // Every other prefix fails cleanly as well.
   for (std::size_t n = 0; n < full; ++n) {
-    EXPECT_NE(failureOf(Bytes(realQuote().begin(), realQuote().begin() + static_cast<std::ptrdiff_t>(n))), "parsed") << n;
+    EXPECT_NE(failureOf(Bytes(realQuote().begin(), realQuote().begin() + static_cast<std::ptrdiff_t>(n))),
+              "parsed")
+        << n;
   }
 }
 
 TEST(TDXQuote, CertificationTypesAndLengths) {
   // A synthetic quote: the real fixed part, then chosen QE auth data, inner type and chain.
-  const auto build = [](std::uint16_t outerType, std::size_t authSize, std::uint16_t innerType, std::uint32_t chainSize,
-                        std::size_t chainBytes) {
+  const auto build = [](std::uint16_t outerType, std::size_t authSize, std::uint16_t innerType,
+                        std::uint32_t chainSize, std::size_t chainBytes) {
     Bytes q(realQuote().begin(), realQuote().begin() + 1218);
     q[764] = static_cast<std::uint8_t>(outerType);
     q[765] = static_cast<std::uint8_t>(outerType >> 8);
@@ -250,7 +304,8 @@ TEST(TDXQuote, CertificationTypesAndLengths) {
 }
 
 TEST(TDXQuote, DebugAndVersionFlags) {
-  const std::pair<std::uint8_t, bool> debug[] = {{0x00, false}, {0x10, false}, {0x01, true}, {0x03, true}, {0xFE, false}};
+  const std::pair<std::uint8_t, bool> debug[] = {
+      {0x00, false}, {0x10, false}, {0x01, true}, {0x03, true}, {0xFE, false}};
   for (const auto& [first, expected] : debug) {
     auto bytes = realQuote();
     bytes[168] = first;

@@ -67,7 +67,7 @@ TEST(X509Lite, ReadsTheRealPCKChain) {
   EXPECT_FALSE(chain[0].isCA);
   EXPECT_TRUE(chain[1].isCA);
   EXPECT_EQ(chain[0].notBefore, Date::fromUnix(1663680031));  // 2022-09-20 13:20:31 UTC
-  EXPECT_EQ(chain[0].notAfter, Date::fromUnix(1884604831));  // 2029-09-20 13:20:31 UTC
+  EXPECT_EQ(chain[0].notAfter, Date::fromUnix(1884604831));   // 2029-09-20 13:20:31 UTC
   EXPECT_EQ(platform::hexEncode(platform::sha256(X509Lite::spki(ders[0]))),
             "c9485386ab966732cb87f305ce3a12b644f06a4aa18792ea68a475ef4b6df562");
   EXPECT_TRUE(chain[0].isSigned(chain[1]));
@@ -86,8 +86,8 @@ TEST(X509Lite, TimesFollowTheirEncoding) {
   };
   const Case cases[] = {
       {0x17, "250101000000Z", 1735689600},
-      {0x17, "491231235959Z", 2524607999},   // two-digit years below 50 are 20xx
-      {0x17, "500101000000Z", -631152000},   // and from 50 on, 19xx
+      {0x17, "491231235959Z", 2524607999},  // two-digit years below 50 are 20xx
+      {0x17, "500101000000Z", -631152000},  // and from 50 on, 19xx
       {0x18, "20491231235959Z", 2524607999},
       {0x18, "20240229120000Z", 1709208000},
       {0x18, "20250101000000.5Z", std::nullopt},
@@ -122,13 +122,14 @@ TEST(X509Lite, CommonNameIsTheFirstCNInNameOrder) {
   const auto cn = [](std::string_view value, std::uint8_t tag = 0x0C) {
     return tlv(0x31, tlv(0x30, concat({tlv(0x06, {0x55, 0x04, 0x03}), tlv(tag, test::text(value))})));
   };
-  const auto org = tlv(0x31, tlv(0x30, concat({tlv(0x06, {0x55, 0x04, 0x0A}), tlv(0x0C, test::text("Org"))})));
+  const auto org =
+      tlv(0x31, tlv(0x30, concat({tlv(0x06, {0x55, 0x04, 0x0A}), tlv(0x0C, test::text("Org"))})));
   const std::pair<Bytes, std::string> cases[] = {
       {tlv(0x30, org), ""},
       {tlv(0x30, concat({org, cn("first"), cn("second")})), "first"},
       {tlv(0x30, cn("printable", 0x13)), "printable"},
       {tlv(0x30, cn("caf\xC3\xA9")), "caf\xC3\xA9"},
-      {tlv(0x30, cn("bad \xC3")), ""},  // not UTF-8
+      {tlv(0x30, cn("bad \xC3")), ""},                                       // not UTF-8
       {tlv(0x30, tlv(0x31, tlv(0x30, tlv(0x06, {0x55, 0x04, 0x03})))), ""},  // CN without a value
   };
   for (const auto& [name, expected] : cases) {
@@ -187,7 +188,7 @@ TEST(X509Lite, StructuralFailuresNameTheirPart) {
   noSubject.erase(noSubject.begin() + 5, noSubject.end());
   auto threeDates = raw;
   threeDates[4] = tlv(0x30, concat({DER::children(tbs[4].body)[0].raw, DER::children(tbs[4].body)[0].raw,
-                                     DER::children(tbs[4].body)[1].raw}));
+                                    DER::children(tbs[4].body)[1].raw}));
   auto keyWithoutBits = raw;
   keyWithoutBits[6] = tlv(0x30, concat({DER::children(tbs[6].body)[0].raw, tlv(0x04, {0x00, 0x04})}));
   auto compressedKey = raw;
@@ -225,8 +226,8 @@ TEST(X509Lite, SignedMeansSameNameBytesAndAValidSignature) {
   EXPECT_TRUE(X509Lite(leaf.der).isSigned(X509Lite(root.der)));
 
   // The same issuer key under a name that differs only in its string type.
-  auto printableRoot = makeCertificate({.commonName = "Root", .nameStringTag = 0x13, .basicConstraintsCA = true},
-                                       rootKey);
+  auto printableRoot =
+      makeCertificate({.commonName = "Root", .nameStringTag = 0x13, .basicConstraintsCA = true}, rootKey);
   const auto leafOfPrintable = makeCertificate({.commonName = "Leaf"}, TestKey::p256(), &printableRoot);
   EXPECT_FALSE(X509Lite(leafOfPrintable.der).isSigned(X509Lite(root.der)));
   EXPECT_TRUE(X509Lite(leafOfPrintable.der).isSigned(X509Lite(printableRoot.der)));
@@ -259,7 +260,8 @@ TEST(X509Lite, ChainRulesRequireCAIssuersAndTheAnchor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto mid = makeCertificate({.commonName = "Mid", .basicConstraintsCA = c.intermediateCA}, TestKey::p256(), &root);
+    const auto mid = makeCertificate({.commonName = "Mid", .basicConstraintsCA = c.intermediateCA},
+                                     TestKey::p256(), &root);
     const auto leaf = makeCertificate({.commonName = "Leaf"}, TestKey::p256(), &mid);
     const std::vector<X509Lite> chain{X509Lite(leaf.der), X509Lite(mid.der), X509Lite(root.der)};
     EXPECT_TRUE(chain[0].isSigned(chain[1]));  // the signature alone is fine in every case
@@ -275,11 +277,16 @@ TEST(X509Lite, ChainRulesRequireCAIssuersAndTheAnchor) {
 }
 
 TEST(X509Lite, InDateIncludesBothEnds) {
-  const auto cert = makeCertificate({.notBefore = "250101000000Z", .notAfter = "260101000000Z"}, TestKey::p256());
+  const auto cert =
+      makeCertificate({.notBefore = "250101000000Z", .notAfter = "260101000000Z"}, TestKey::p256());
   const std::vector<X509Lite> chain{X509Lite(cert.der)};
-  const std::pair<double, bool> cases[] = {
-      {1735689600 - 1, false}, {1735689600, true}, {1751328000, true}, {1767225600, true}, {1767225600 + 1, false}};
-  for (const auto& [unix, expected] : cases) EXPECT_EQ(X509Lite::chainIsInDate(chain, Date::fromUnix(unix)), expected) << unix;
+  const std::pair<double, bool> cases[] = {{1735689600 - 1, false},
+                                           {1735689600, true},
+                                           {1751328000, true},
+                                           {1767225600, true},
+                                           {1767225600 + 1, false}};
+  for (const auto& [unix, expected] : cases)
+    EXPECT_EQ(X509Lite::chainIsInDate(chain, Date::fromUnix(unix)), expected) << unix;
 }
 
 TEST(X509Lite, PEMBlocksAreSplitAndBadOnesSkipped) {
@@ -288,7 +295,8 @@ TEST(X509Lite, PEMBlocksAreSplitAndBadOnesSkipped) {
   auto corrupted = b.pem();
   corrupted[40] = '*';
   auto crlf = a.pem();
-  for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) crlf.insert(at, "\r");
+  for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
+    crlf.insert(at, "\r");
   const std::string noEnd = "-----BEGIN CERTIFICATE-----\n" + a.pem().substr(28, 64) + "\n";
   struct Case {
     const char* name;

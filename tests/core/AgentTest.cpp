@@ -46,14 +46,14 @@ TEST(AgentEvent, StatusToolLines) {
 
 TEST(AgentEvent, KindsAndEquality) {
   const std::vector<AgentEvent> events = {
-      AgentEvent::status("Waking up"),          AgentEvent::steps(2),
-      AgentEvent::text("Hi"),                   AgentEvent::card(Card::code("x")),
-      AgentEvent::actions({}),                  AgentEvent::block(TextBlock{""}),
+      AgentEvent::status("Waking up"),   AgentEvent::steps(2),    AgentEvent::text("Hi"),
+      AgentEvent::card(Card::code("x")), AgentEvent::actions({}), AgentEvent::block(TextBlock{""}),
       AgentEvent::proof(CloudProof{}),
   };
   for (std::size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(events[i].payload().index(), i);
-    for (std::size_t j = 0; j < events.size(); ++j) EXPECT_EQ(events[i] == events[j], i == j) << i << " " << j;
+    for (std::size_t j = 0; j < events.size(); ++j)
+      EXPECT_EQ(events[i] == events[j], i == j) << i << " " << j;
   }
   EXPECT_EQ(AgentEvent::text("e\u0301"), AgentEvent::text("\u00e9"));
   EXPECT_NE(AgentEvent::steps(1), AgentEvent::steps(2));
@@ -75,7 +75,8 @@ TEST(ToolOutcome, ContentAloneHasNoAction) {
 class FixedAgent : public Agent {
  public:
   void reply(const std::string& prompt, const AgentEventSink& sink, std::stop_token stop) override {
-    for (const auto& event : {AgentEvent::status("Thinking\u2026"), AgentEvent::text("You said: "), AgentEvent::text(prompt)}) {
+    for (const auto& event :
+         {AgentEvent::status("Thinking\u2026"), AgentEvent::text("You said: "), AgentEvent::text(prompt)}) {
       if (stop.stop_requested()) return;
       sink(event);
     }
@@ -112,14 +113,16 @@ TEST(Agent, StartReplyStreamsOnItsOwnThread) {
   Collector collected;
   std::promise<std::thread::id> finished;
   platform::TaskGroup tasks;
-  auto stream = agent.startReply(tasks, "ping", collected.sink(), [&] { finished.set_value(std::this_thread::get_id()); });
+  auto stream = agent.startReply(tasks, "ping", collected.sink(),
+                                 [&] { finished.set_value(std::this_thread::get_id()); });
   auto done = finished.get_future();
   ASSERT_EQ(done.wait_for(kHang), std::future_status::ready);
   const auto producer = done.get();
   stream.wait();
   EXPECT_TRUE(stream.finished());
-  EXPECT_EQ(collected.events, (std::vector<AgentEvent>{AgentEvent::status("Thinking\u2026"), AgentEvent::text("You said: "),
-                                                       AgentEvent::text("ping")}));
+  EXPECT_EQ(collected.events,
+            (std::vector<AgentEvent>{AgentEvent::status("Thinking\u2026"), AgentEvent::text("You said: "),
+                                     AgentEvent::text("ping")}));
   EXPECT_NE(producer, std::this_thread::get_id());
   for (const auto& id : collected.threads) EXPECT_EQ(id, producer);
 }
@@ -223,7 +226,7 @@ TEST(EventStream, DestructionCancels) {
   std::atomic<bool> sleptThrough = true;
   auto destroyed = std::async(std::launch::async, [&] {
     EventStream<int> stream(
-      tasks,
+        tasks,
         [&](const EventSink<int>&, std::stop_token stop) {
           started.set_value();
           sleptThrough = waitFor(stop, 1h);
@@ -334,7 +337,8 @@ class ScriptedGenerator : public TurnGenerator {
  public:
   explicit ScriptedGenerator(std::vector<std::string> chunks, bool failAtEnd = false)
       : chunks_(std::move(chunks)), failAtEnd_(failAtEnd) {}
-  void generate(const std::string& prompt, const EventSink<std::string>& piece, std::stop_token stop) override {
+  void generate(const std::string& prompt, const EventSink<std::string>& piece,
+                std::stop_token stop) override {
     prompts.push_back(prompt);
     for (const auto& chunk : chunks_) {
       if (stop.stop_requested()) return;
@@ -372,7 +376,8 @@ TurnRead readTurn(TurnGenerator& generator, std::stop_token outer) {
     if (filter.finished()) turn.requestStop();
   };
   try {
-    generator.generate("PROMPT", [&](const std::string& chunk) { take(stream.push(chunk)); }, turn.token());
+    generator.generate(
+        "PROMPT", [&](const std::string& chunk) { take(stream.push(chunk)); }, turn.token());
   } catch (const std::exception& e) {
     read.error = e.what();
   }
@@ -400,7 +405,8 @@ TEST(TurnGenerator, OuterCancelStopsTheGenerator) {
 }
 
 TEST(TurnGenerator, ErrorComesAfterThePieces) {
-  ScriptedGenerator generator({"Let me check. <tool_call>{\"name\": \"get_price\", \"arguments\": {\"symbol\": \"BTC\"}}"}, true);
+  ScriptedGenerator generator(
+      {"Let me check. <tool_call>{\"name\": \"get_price\", \"arguments\": {\"symbol\": \"BTC\"}}"}, true);
   const TurnRead read = readTurn(generator, {});
   EXPECT_EQ(read.shown, "Let me check. ");
   ASSERT_EQ(read.calls.size(), 1u);  // the unclosed call still runs at the end

@@ -60,12 +60,15 @@ std::string textPdf(const std::vector<std::vector<std::string>>& pages) {
   objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
   objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
-                      "/Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
+    objects.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+        "/Contents " +
+        std::to_string(5 + 2 * i) + " 0 R >>");
     std::string stream = "BT /F1 12 Tf 72 720 Td 16 TL";
     for (const auto& line : pages[i]) stream += " (" + line + ") Tj T*";
     stream += " ET";
-    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
+    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+                      "\nendstream");
   }
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
@@ -81,7 +84,8 @@ std::string textPdf(const std::vector<std::vector<std::string>>& pages) {
     std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
     pdf += entry;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(count) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(count) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
 
@@ -102,8 +106,8 @@ std::string bigEndian(std::uint32_t value) {
 // The signature and header chunk of an 8-bit grey PNG of the given size, without any pixel data.
 std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
   const std::string chunk = "IHDR" + bigEndian(width) + bigEndian(height) + std::string("\x08\0\0\0\0", 5);
-  return std::string("\x89PNG\r\n\x1a\n") + bigEndian(13) + chunk + bigEndian(crc32(chunk)) + bigEndian(0) + "IEND" +
-         bigEndian(crc32("IEND"));
+  return std::string("\x89PNG\r\n\x1a\n") + bigEndian(13) + chunk + bigEndian(crc32(chunk)) + bigEndian(0) +
+         "IEND" + bigEndian(crc32("IEND"));
 }
 
 class AttachmentReaderFiles : public ::testing::Test {
@@ -125,8 +129,10 @@ class AttachmentReaderFiles : public ::testing::Test {
   }
   // A white picture with black lines of text, as a screenshot of them would be.
   static void textImage(const std::string& name, const std::string& text, int width = 900) {
-    run("convert -size " + std::to_string(width) + "x80 xc:white -font DejaVu-Sans -pointsize 26 -fill black "
-        "-annotate +12+50 '" + text + "' " + quoted(at(name)));
+    run("convert -size " + std::to_string(width) +
+        "x80 xc:white -font DejaVu-Sans -pointsize 26 -fill black "
+        "-annotate +12+50 '" +
+        text + "' " + quoted(at(name)));
   }
 
   static void makeFixtures() {
@@ -165,37 +171,45 @@ class AttachmentReaderFiles : public ::testing::Test {
 
     // Rich text.
     write("letter.rtf",
-          std::string("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Helvetica;}}\\f0 Dear Ann,\\par Please pay:\\par ") +
+          std::string(
+              "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Helvetica;}}\\f0 Dear Ann,\\par Please pay:\\par ") +
               kAddress + ", 25\\par}");
     write("fake.rtf", "{\\notrtf plain words}");
 
     // Workbooks.
     write("workbooks.py",
-        "import openpyxl\n"
-        "d = '" + dir_.string() + "'\n"
-        "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Payees'\n"
-        "ws.append(['address', 'amount'])\n"
-        "ws.append(['" + kAddress + "', 25])\n"
-        "for i in range(10): ws.append(['row %d' % i, i])\n"
-        "wb.save(d + '/one.xlsx')\n"
-        "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Big'\n"
-        "for i in range(5001): ws.append([i])\n"
-        "wb.create_sheet('Empty')\n"
-        "wb.create_sheet('Small').append(['x', 'y'])\n"
-        "wb.save(d + '/three.xlsx')\n"
-        "wb = openpyxl.Workbook(); wb.active.title = 'Blank'; wb.save(d + '/blank.xlsx')\n"
-        // A workbook whose one sheet inflates past the archive reader's cap on a member's size.
-        "import zipfile\n"
-        "main = 'xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"'\n"
-        "rel = 'xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"'\n"
-        "with zipfile.ZipFile(d + '/bomb.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:\n"
-        "  z.writestr('xl/workbook.xml', '<workbook %s %s><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>'\n"
-        "             '</sheets></workbook>' % (main, rel))\n"
-        "  z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"http://schemas.openxmlformats.org/package/'\n"
-        "             '2006/relationships\"><Relationship Id=\"rId1\" Type=\"worksheet\" '\n"
-        "             'Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
-        "  z.writestr('xl/worksheets/sheet1.xml', '<worksheet %s><sheetData><row><c t=\"inlineStr\"><is><t>x</t>'\n"
-        "             '</is></c></row>%s</sheetData></worksheet>' % (main, ' ' * (65 << 20)))\n");
+          "import openpyxl\n"
+          "d = '" +
+              dir_.string() +
+              "'\n"
+              "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Payees'\n"
+              "ws.append(['address', 'amount'])\n"
+              "ws.append(['" +
+              kAddress +
+              "', 25])\n"
+              "for i in range(10): ws.append(['row %d' % i, i])\n"
+              "wb.save(d + '/one.xlsx')\n"
+              "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Big'\n"
+              "for i in range(5001): ws.append([i])\n"
+              "wb.create_sheet('Empty')\n"
+              "wb.create_sheet('Small').append(['x', 'y'])\n"
+              "wb.save(d + '/three.xlsx')\n"
+              "wb = openpyxl.Workbook(); wb.active.title = 'Blank'; wb.save(d + '/blank.xlsx')\n"
+              // A workbook whose one sheet inflates past the archive reader's cap on a member's size.
+              "import zipfile\n"
+              "main = 'xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"'\n"
+              "rel = 'xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"'\n"
+              "with zipfile.ZipFile(d + '/bomb.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+              "  z.writestr('xl/workbook.xml', '<workbook %s %s><sheets><sheet name=\"S\" sheetId=\"1\" "
+              "r:id=\"rId1\"/>'\n"
+              "             '</sheets></workbook>' % (main, rel))\n"
+              "  z.writestr('xl/_rels/workbook.xml.rels', '<Relationships "
+              "xmlns=\"http://schemas.openxmlformats.org/package/'\n"
+              "             '2006/relationships\"><Relationship Id=\"rId1\" Type=\"worksheet\" '\n"
+              "             'Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+              "  z.writestr('xl/worksheets/sheet1.xml', '<worksheet %s><sheetData><row><c "
+              "t=\"inlineStr\"><is><t>x</t>'\n"
+              "             '</is></c></row>%s</sheetData></worksheet>' % (main, ' ' * (65 << 20)))\n");
     run("/usr/bin/python3 " + quoted(at("workbooks.py")));
     write("broken.xlsx", "PK\x03\x04 not really a workbook");
 
@@ -238,10 +252,10 @@ TEST_F(AttachmentReaderFiles, EveryKindAndEveryFailureEndsInADetailLine) {
   struct Case {
     std::string file;
     std::optional<std::string> detail;
-    bool text;        // a text is present
+    bool text;  // a text is present
     bool truncated;
     std::optional<std::size_t> recipients;  // none: not parsed
-    std::string contains = {};  // a piece of the text, when there is one
+    std::string contains = {};              // a piece of the text, when there is one
     std::optional<std::string> cutNote = std::nullopt;
   };
   const std::vector<Case> cases{
@@ -275,19 +289,21 @@ TEST_F(AttachmentReaderFiles, EveryKindAndEveryFailureEndsInADetailLine) {
       // PDFs.
       {"one-page.pdf", "PDF, 1 page", true, false, 1, std::string("Invoice 42\n") + kAddress + ", 25"},
       {"two-pages.pdf", "PDF, 2 pages", true, false, 0, "Page 1\nFirst page\n\nPage 2\nSecond page"},
-      {"scan.pdf", "PDF, 1 page, scanned, read on this device, addresses may be misread", true, false, std::nullopt,
-       "Pay"},
-      {"ten-scans.pdf", "PDF, 10 pages, scanned, first 6 pages read on this device", true, false, std::nullopt,
-       "Page 6\nHello there"},
+      {"scan.pdf", "PDF, 1 page, scanned, read on this device, addresses may be misread", true, false,
+       std::nullopt, "Pay"},
+      {"ten-scans.pdf", "PDF, 10 pages, scanned, first 6 pages read on this device", true, false,
+       std::nullopt, "Page 6\nHello there"},
       {"blank-scan.pdf", "PDF, 1 page, scanned, no text found", false, false, std::nullopt},
       {"six-blank.pdf", "PDF, 6 pages, scanned, no text found", false, false, std::nullopt},
-      {"eight-blank.pdf", "PDF, 8 pages, scanned, no text found in the first 6 pages", false, false, std::nullopt},
+      {"eight-blank.pdf", "PDF, 8 pages, scanned, no text found in the first 6 pages", false, false,
+       std::nullopt},
       {"empty.pdf", "PDF, 0 pages, no text found", false, false, std::nullopt},
       {"locked.pdf", "locked PDF", false, false, std::nullopt},
       {"broken.pdf", "PDF Brisel couldn't open", false, false, std::nullopt},
       {"pipe.pdf", "PDF Brisel couldn't open", false, false, std::nullopt},
       // Pictures.
-      {"address.png", "image, text read on this device, addresses may be misread", true, false, std::nullopt, "Pay"},
+      {"address.png", "image, text read on this device, addresses may be misread", true, false, std::nullopt,
+       "Pay"},
       {"blank.png", "image, no text found", false, false, std::nullopt},
       {"broken.png", "image, no text found", false, false, std::nullopt},
       {"not-a-picture.heic", "image, no text found", false, false, std::nullopt},
@@ -361,8 +377,10 @@ TEST_F(AttachmentReaderFiles, TurnsAPictureAsItsOrientationSays) {
   std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(jpeg.size(), 2u);
   // An APP1 segment right after the start marker: big-endian TIFF, one IFD entry, orientation 6.
-  const std::string exif = std::string("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 32);
-  const std::string segment = std::string("\xFF\xE1") + static_cast<char>(0) + static_cast<char>(exif.size() + 2) + exif;
+  const std::string exif =
+      std::string("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 32);
+  const std::string segment =
+      std::string("\xFF\xE1") + static_cast<char>(0) + static_cast<char>(exif.size() + 2) + exif;
   const auto turned = jpeg.substr(0, 2) + segment + jpeg.substr(2);
 
   const auto image = AttachmentReader::upright(turned);
@@ -413,7 +431,8 @@ TEST(AttachmentReader, PageBitmapSizes) {
   const auto tall = AttachmentReader::pageBitmapSize(100, 14400);
   ASSERT_TRUE(tall);
   EXPECT_LE(static_cast<std::int64_t>(tall->width) * tall->height, AttachmentReader::maxPagePixels);
-  EXPECT_GT(static_cast<std::int64_t>(tall->width) * tall->height, AttachmentReader::maxPagePixels * 99 / 100);
+  EXPECT_GT(static_cast<std::int64_t>(tall->width) * tall->height,
+            AttachmentReader::maxPagePixels * 99 / 100);
   EXPECT_NEAR(static_cast<double>(tall->height) / tall->width, 144.0, 1.0);
   EXPECT_LT(tall->scale, 4.0);
   // A page too thin to give a whole pixel once reduced is not drawn.
@@ -439,7 +458,8 @@ TEST(AttachmentReader, DecodesTextAsItsBytesSay) {
       {"Latin-1 when not Windows-1252", "a\x81z", true, "a\xC2\x81z"},
       {"empty", "", false, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(AttachmentReader::decodeText(c.bytes, c.allowLegacy), c.text) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(AttachmentReader::decodeText(c.bytes, c.allowLegacy), c.text) << c.name;
 }
 
 TEST(AttachmentReader, FillsAPicturesRecord) {
@@ -470,9 +490,9 @@ TEST(AttachmentReader, TheAddressPattern) {
     bool address;
   };
   const std::vector<Case> cases{
-      {"0x12345678", true},       {"Ox1234abcd", true},     {"pay ox12345678 now", true},
-      {"0X1234ABCD", true},       {"0xOoOoOoOo", true},     {"0x1234567", false},
-      {"0x1234567g", false},      {"1x12345678", false},    {"no address here", false},
+      {"0x12345678", true},  {"Ox1234abcd", true},  {"pay ox12345678 now", true},
+      {"0X1234ABCD", true},  {"0xOoOoOoOo", true},  {"0x1234567", false},
+      {"0x1234567g", false}, {"1x12345678", false}, {"no address here", false},
   };
   for (const auto& c : cases) EXPECT_EQ(TextRecognizer::looksLikeAddress(c.text), c.address) << c.text;
 }

@@ -59,7 +59,8 @@ TEST(FileBudget, CountsAndCutsGraphemeClusters) {
 
 TEST(FileBudget, KeptTextStaysWithinTheBudget) {
   std::string text;
-  for (int i = 0; i < 300; ++i) text += std::string(static_cast<std::size_t>(i % 17), 'x') + "\u00E9\U0001F600\n";
+  for (int i = 0; i < 300; ++i)
+    text += std::string(static_cast<std::size_t>(i % 17), 'x') + "\u00E9\U0001F600\n";
   for (std::size_t limit : {1u, 7u, 50u, 333u, 1000u, 3000u}) {
     const auto cut = FileBudget::cut(text, limit, "lines");
     ASSERT_TRUE(cut.note.has_value()) << limit;

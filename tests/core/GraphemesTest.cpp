@@ -13,7 +13,7 @@ TEST(Graphemes, CountsClustersNotBytesOrCodePoints) {
   const Case cases[] = {
       {"", 0},
       {"abc", 3},
-      {"cafe\u0301", 4},                                              // e + combining acute
+      {"cafe\u0301", 4},                                                  // e + combining acute
       {"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", 1},  // family: one ZWJ sequence
       {"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 2},                    // two flags
       {"\r\n", 1},

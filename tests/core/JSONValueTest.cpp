@@ -46,11 +46,34 @@ TEST(JSONValueStrict, ParsesAndPrintsOneLine) {
 
 TEST(JSONValueStrict, RejectsWhatJsonDoesNotAllow) {
   const char* cases[] = {
-      "", "   ", "+1", "1.", ".5", "-", "1e", "1e+", "01x", "tru", "nul", "True",
-      R"({"a": 1} x)", R"({"a": 1,})", "[1, 2,]", "[1 2]", R"({"a" 1})", R"({a: 1})", R"({"a": 1)",
-      R"("unterminated)", R"("bad \x escape")", R"("\u12")", R"("\u12G4")", "[1]]", "\"\\",
+      "",
+      "   ",
+      "+1",
+      "1.",
+      ".5",
+      "-",
+      "1e",
+      "1e+",
+      "01x",
+      "tru",
+      "nul",
+      "True",
+      R"({"a": 1} x)",
+      R"({"a": 1,})",
+      "[1, 2,]",
+      "[1 2]",
+      R"({"a" 1})",
+      R"({a: 1})",
+      R"({"a": 1)",
+      R"("unterminated)",
+      R"("bad \x escape")",
+      R"("\u12")",
+      R"("\u12G4")",
+      "[1]]",
+      "\"\\",
       // white space between tokens is only space, tab, line feed and carriage return
-      "\u00a0[1]", "[1,\u2028 2]",
+      "\u00a0[1]",
+      "[1,\u2028 2]",
   };
   for (const char* c : cases) EXPECT_FALSE(JSONValue::parse(c).has_value()) << c;
 }
@@ -108,10 +131,10 @@ TEST(JSONValueLenient, RepairsWithinItsLimits) {
       {R"({"name": "get_price", "arguments": {"symbol": "BTC")",
        R"({"name": "get_price", "arguments": {"symbol": "BTC"}})"},
       {R"({"a": {"b": [1,)", R"({"a": {"b": [1]}})"},  // three closers and a trailing comma
-      {R"({"a": {"b": {"c": {"d": 1)", "<none>"},  // four closers missing
+      {R"({"a": {"b": {"c": {"d": 1)", "<none>"},      // four closers missing
       {R"({"a": "unterminated)", "<none>"},
       {R"({"a": 1]})", "<none>"},  // a wrong closer is not repaired
-      {"[1, 2", "<none>"},          // repairs are for objects only
+      {"[1, 2", "<none>"},         // repairs are for objects only
       {"[1, 2,]", "<none>"},
       {R"(Sure: {"a": 1})", "<none>"},  // text before the object is not forgiven
       {"  \n\"just text\"\n", R"("just text")"},

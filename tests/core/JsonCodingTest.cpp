@@ -12,10 +12,14 @@ enum class Shade { light, dark };
 struct Inner {
   std::string name;
   std::optional<double> weight;
-  bool operator==(const Inner& o) const { return equivalentFields(std::tie(name, weight), std::tie(o.name, o.weight)); }
+  bool operator==(const Inner& o) const {
+    return equivalentFields(std::tie(name, weight), std::tie(o.name, o.weight));
+  }
 };
 
-void to_json(Json& j, const Inner& v) { j = ObjectWriter().put("name", v.name).put("weight", v.weight).take(); }
+void to_json(Json& j, const Inner& v) {
+  j = ObjectWriter().put("name", v.name).put("weight", v.weight).take();
+}
 void from_json(const Json& j, Inner& v) {
   ObjectReader r(j);
   v.name = r.required<std::string>("name");
@@ -33,9 +37,13 @@ struct Labelled {
   static constexpr std::string_view kind = "labelled";
   std::int64_t count = 0;
   std::vector<Inner> items;
-  bool operator==(const Labelled& o) const { return equivalentFields(std::tie(count, items), std::tie(o.count, o.items)); }
+  bool operator==(const Labelled& o) const {
+    return equivalentFields(std::tie(count, items), std::tie(o.count, o.items));
+  }
 };
-void to_json(Json& j, const Labelled& v) { j = ObjectWriter().put("count", v.count).put("items", v.items).take(); }
+void to_json(Json& j, const Labelled& v) {
+  j = ObjectWriter().put("count", v.count).put("items", v.items).take();
+}
 void from_json(const Json& j, Labelled& v) {
   ObjectReader r(j);
   v.count = r.required<std::int64_t>("count");
@@ -57,14 +65,17 @@ using Thing = std::variant<Plain, Labelled, Single>;
 template <>
 struct EnumNames<Shade> {
   static constexpr std::string_view typeName = "Shade";
-  static constexpr std::array<std::pair<Shade, std::string_view>, 2> names{{{Shade::light, "light"}, {Shade::dark, "dark"}}};
+  static constexpr std::array<std::pair<Shade, std::string_view>, 2> names{
+      {{Shade::light, "light"}, {Shade::dark, "dark"}}};
 };
 
 namespace {
 
 TEST(JsonCoding, TaggedVariantRoundTrips) {
-  const Thing things[] = {Plain{}, Labelled{7, {Inner{"a", 1.5}, Inner{"b", std::nullopt}}}, Single{Inner{"c", 0.0}}};
-  const char* texts[] = {R"({"plain":{}})", R"({"labelled":{"count":7,"items":[{"name":"a","weight":1.5},{"name":"b"}]}})",
+  const Thing things[] = {Plain{}, Labelled{7, {Inner{"a", 1.5}, Inner{"b", std::nullopt}}},
+                          Single{Inner{"c", 0.0}}};
+  const char* texts[] = {R"({"plain":{}})",
+                         R"({"labelled":{"count":7,"items":[{"name":"a","weight":1.5},{"name":"b"}]}})",
                          R"({"single":{"_0":{"name":"c","weight":0.0}}})"};
   for (std::size_t i = 0; i < std::size(things); ++i) {
     EXPECT_EQ(encode(things[i]), Json::parse(texts[i]));

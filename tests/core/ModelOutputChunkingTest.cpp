@@ -88,26 +88,41 @@ const std::set<std::string> kTools{"get_price", "get_balances"};
 
 // Over 40 graphemes of key: final sigmas, a decomposed accent, "*", "#" and runs of white space.
 const std::string kLongSentence =
-    "\u039F\u0394\u039F\u03A3 **bold**  words\t# heading  ca\u0301fe\u0301 \u03A3\u039F\u03A6\u039F\u03A3 and more words to stream";
+    "\u039F\u0394\u039F\u03A3 **bold**  words\t# heading  ca\u0301fe\u0301 \u03A3\u039F\u03A6\u039F\u03A3 "
+    "and more words to stream";
 
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {"plain text", "Hello there. How can I help?", {"Hello there. How can I help?", {}, {}, false}},
       {"text then call",
-       "Let me check the price.\n<tool_call>\n{\"name\": \"get_price\", \"arguments\": {\"symbol\": \"BTC\"}}\n</tool_call>",
+       "Let me check the price.\n<tool_call>\n{\"name\": \"get_price\", \"arguments\": {\"symbol\": "
+       "\"BTC\"}}\n</tool_call>",
        {"Let me check the price.\n", {"get_price {\"symbol\": \"BTC\"}"}, {}, false}},
       {"call then text",
-       "<tool_call>{\"name\": \"get_balances\", \"arguments\": {\"chain\": \"base\", \"min\": 0.10}}</tool_call> Done.",
+       "<tool_call>{\"name\": \"get_balances\", \"arguments\": {\"chain\": \"base\", \"min\": "
+       "0.10}}</tool_call> Done.",
        {"Done.", {"get_balances {\"chain\": \"base\", \"min\": 0.10}"}, {}, false}},
-      {"bare call", "\n{\"name\": \"get_price\", \"arguments\": {\"symbol\": \"ETH\"}}", {"", {"get_price {\"symbol\": \"ETH\"}"}, {}, false}},
-      {"bare unknown call", "{\"name\": \"rm\", \"arguments\": {}}", {"", {}, {"{\"name\": \"rm\", \"arguments\": {}}"}, false}},
-      {"reply that starts with a brace", "{braces} are fine here.", {"{braces} are fine here.", {}, {}, false}},
-      {"broken call", "<tool_call>{\"name\": \"get price\"}</tool_call>Sorry.", {"Sorry.", {}, {"{\"name\": \"get price\"}"}, false}},
-      {"two opening tags", "<tool_call><tool_call>{\"name\": \"get_price\"}</tool_call>", {"", {"get_price {}"}, {""}, false}},
+      {"bare call",
+       "\n{\"name\": \"get_price\", \"arguments\": {\"symbol\": \"ETH\"}}",
+       {"", {"get_price {\"symbol\": \"ETH\"}"}, {}, false}},
+      {"bare unknown call",
+       "{\"name\": \"rm\", \"arguments\": {}}",
+       {"", {}, {"{\"name\": \"rm\", \"arguments\": {}}"}, false}},
+      {"reply that starts with a brace",
+       "{braces} are fine here.",
+       {"{braces} are fine here.", {}, {}, false}},
+      {"broken call",
+       "<tool_call>{\"name\": \"get price\"}</tool_call>Sorry.",
+       {"Sorry.", {}, {"{\"name\": \"get price\"}"}, false}},
+      {"two opening tags",
+       "<tool_call><tool_call>{\"name\": \"get_price\"}</tool_call>",
+       {"", {"get_price {}"}, {""}, false}},
       {"unclosed call",
        "Sure.<tool_call>{\"name\": \"get_price\", \"arguments\": {\"symbol\": \"SOL\"}",
        {"Sure.", {"get_price {\"symbol\": \"SOL\"}"}, {}, false}},
-      {"think block", "<think>The user wants BTC.</think>\n\nBTC is up 2% today.", {"BTC is up 2% today.", {}, {}, false}},
+      {"think block",
+       "<think>The user wants BTC.</think>\n\nBTC is up 2% today.",
+       {"BTC is up 2% today.", {}, {}, false}},
       {"orphan close tag", "Need the price first</think>\n\nHere it is.", {"Here it is.", {}, {}, false}},
       {"stop marker", "All set.<|im_end|>\n<|im_start|>user\nmore", {"All set.", {}, {}, true}},
       {"stop marker before a call",
@@ -117,23 +132,34 @@ const std::vector<Case>& cases() {
        "You can send it from the wallet page. You can send it from the wallet page. You can",
        {"You can send it from the wallet page.", {}, {}, true}},
       {"middle dots and a call",
-       "<think>plan</think>Checking \u00B7 one moment\u00B7\n<tool_call>{\"name\": \"get_balances\", \"arguments\": {}}</tool_call>",
+       "<think>plan</think>Checking \u00B7 one moment\u00B7\n<tool_call>{\"name\": \"get_balances\", "
+       "\"arguments\": {}}</tool_call>",
        {"Checking, one moment,\n", {"get_balances {}"}, {}, false}},
-      {"non-ASCII text", "Le prix de l\u2019ETH est de 2\u202F000 \u20AC \u00B7 stable. \U0001F44D\U0001F3FD",
+      {"non-ASCII text",
+       "Le prix de l\u2019ETH est de 2\u202F000 \u20AC \u00B7 stable. \U0001F44D\U0001F3FD",
        {"Le prix de l\u2019ETH est de 2\u202F000 \u20AC, stable. \U0001F44D\U0001F3FD", {}, {}, false}},
-      {"angle brackets that are no tags", "x <3 y and a < b <tool_c or <thin", {"x <3 y and a < b <tool_c or ", {}, {}, false}},
-      {"long sentence streams", "This reply is one long sentence that keeps on going without a stop",
+      {"angle brackets that are no tags",
+       "x <3 y and a < b <tool_c or <thin",
+       {"x <3 y and a < b <tool_c or ", {}, {}, false}},
+      {"long sentence streams",
+       "This reply is one long sentence that keeps on going without a stop",
        {"This reply is one long sentence that keeps on going without a stop", {}, {}, false}},
       {"stray closing tag", "Done.</tool_call> Bye.", {"Done. Bye.", {}, {}, false}},
       // A long sentence that repeats, with the separators of a key and the letters whose lower case
       // or composition depends on what follows: held while it may still be the repeat, however it
       // was cut, and never shown once it is.
-      {"long repeat with key separators", kLongSentence + ". " + kLongSentence + ".", {kLongSentence + ".", {}, {}, true}},
-      {"long start of a repeat, then the end", kLongSentence + ". " + kLongSentence.substr(0, 70),
+      {"long repeat with key separators",
+       kLongSentence + ". " + kLongSentence + ".",
+       {kLongSentence + ".", {}, {}, true}},
+      {"long start of a repeat, then the end",
+       kLongSentence + ". " + kLongSentence.substr(0, 70),
        {kLongSentence + ". " + kLongSentence.substr(0, 70), {}, {}, false}},
       {"long start of a repeat that turns away",
        kLongSentence + ". " + kLongSentence.substr(0, 70) + " and then something else entirely",
-       {kLongSentence + ". " + kLongSentence.substr(0, 70) + " and then something else entirely", {}, {}, false}},
+       {kLongSentence + ". " + kLongSentence.substr(0, 70) + " and then something else entirely",
+        {},
+        {},
+        false}},
   };
   return all;
 }

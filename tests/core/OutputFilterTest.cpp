@@ -74,15 +74,18 @@ TEST(OutputFilter, WholeOutputs) {
       {"orphan close tag", "plan quietly</think>Answer", "Answer", false, false},
       {"orphan close drops leading blank lines", "plan</think>\n\n Answer", "Answer", false, false},
       {"text before a think block stays", "A <think>x</think>B", "A B", false, false},
-      {"text before a think block and a later orphan close", "A<think>x</think>B</think>C", "C", false, false},
+      {"text before a think block and a later orphan close", "A<think>x</think>B</think>C", "C", false,
+       false},
       {"unclosed think never shows", "Hi <think>secret", "Hi ", false, false},
       {"stop marker", "Done.<|im_end|>extra", "Done.", true, false},
       {"earliest stop marker wins", "a</s>b<|im_start|>c", "a", true, false},
       {"stop marker inside think", "<think>x<|endoftext|>y</think>z", "", true, false},
       {"repeated sentence", ethSentence + " " + ethSentence, ethSentence, true, true},
-      {"repeat with other marks and spacing", "**Note:** send it now to Bob. Note: send   it now to Bob. Tail", "**Note:** send it now to Bob.", true,
-       true},
-      {"repeat after a line break", "We need more data here\nWe need more data here\nok", "We need more data here\n", true, true},
+      {"repeat with other marks and spacing",
+       "**Note:** send it now to Bob. Note: send   it now to Bob. Tail", "**Note:** send it now to Bob.",
+       true, true},
+      {"repeat after a line break", "We need more data here\nWe need more data here\nok",
+       "We need more data here\n", true, true},
       {"short sentences repeat freely", "OK. OK. OK.", "OK. OK. OK.", false, false},
       {"middle dots", "A \u00B7 B\u00B7C", "A, B,C", false, false},
       {"leading blank lines", "\n\n  \tHello", "Hello", false, false},
@@ -99,7 +102,8 @@ TEST(OutputFilter, WholeOutputs) {
 }
 
 TEST(OutputFilter, SentenceKeys) {
-  EXPECT_EQ(OutputFilter::sentenceKey("**Note:** send it now."), OutputFilter::sentenceKey("Note: send   it now."));
+  EXPECT_EQ(OutputFilter::sentenceKey("**Note:** send it now."),
+            OutputFilter::sentenceKey("Note: send   it now."));
   EXPECT_EQ(OutputFilter::sentenceKey("## Big\tNEWS\n"), "big news");
   EXPECT_EQ(OutputFilter::sentenceKey("STRASSE \u00C9T\u00C9"), "strasse \u00e9t\u00e9");
   EXPECT_EQ(OutputFilter::sentenceKey("Cafe\u0301"), "caf\u00e9");  // canonical form

@@ -24,18 +24,21 @@ std::vector<Text> replyTexts(BriselPrompt::Family family) {
   const std::string to = "0x1111111111111111111111111111111111111111";
   ToolChat chat(BriselPrompt::system(BriselPrompt::agentSystem(), "Ana", {"Keep it short."}),
                 ToolChat::Config(family, BriselPrompt::toolLines()));
-  ScriptedGenerator model({say(call("prepare_send", R"({"to_address": ")" + to + R"(", "amount": 5})")), say("")});
+  ScriptedGenerator model(
+      {say(call("prepare_send", R"({"to_address": ")" + to + R"(", "amount": 5})")), say("")});
   FakeToolbox tools;  // its results say "Face ID", as the tuned toolbox texts do
   std::vector<Text> out;
-  chat.reply("send 5 usdc to " + to, model, &tools, [&](const AgentEvent& event) {
-    if (const auto* s = event.getIf<AgentEvent::Status>()) out.push_back({"status", s->text});
-    if (const auto* t = event.getIf<AgentEvent::Text>()) out.push_back({"reply text", t->text});
-    if (const auto* b = event.getIf<AgentEvent::Block>()) {
-      if (const auto* actions = std::get_if<ActionsBlock>(&b->block)) {
-        for (const auto& action : actions->value) out.push_back({"review title", action.title});
-      }
-    }
-  }, {});
+  chat.reply("send 5 usdc to " + to, model, &tools,
+             [&](const AgentEvent& event) {
+               if (const auto* s = event.getIf<AgentEvent::Status>()) out.push_back({"status", s->text});
+               if (const auto* t = event.getIf<AgentEvent::Text>()) out.push_back({"reply text", t->text});
+               if (const auto* b = event.getIf<AgentEvent::Block>()) {
+                 if (const auto* actions = std::get_if<ActionsBlock>(&b->block)) {
+                   for (const auto& action : actions->value) out.push_back({"review title", action.title});
+                 }
+               }
+             },
+             {});
   for (const auto& prompt : model.prompts) out.push_back({"prompt the model read", prompt});
   return out;
 }
@@ -59,11 +62,12 @@ TEST(PlatformWordsInTexts, NoPromptStatusNoteOrReplyNamesAForeignCheck) {
     texts.push_back({"status of " + tool + " with arguments", ToolStatus::label(tool, *someArguments)});
   }
   const Action review("Review withdrawal", Approval("withdraw", "Withdraw", {}, {}, "Done"));
-  texts.push_back({"withdrawal note",
-                   ToolChat::routeNote(ToolOutcome("{}", review), "prepare_withdraw", *someArguments).value_or("")});
-  texts.push_back({"ready note",
-                   ToolChat::routeNote(ToolOutcome(R"({"status":"review_opened"})"), "prepare_send", noArguments)
-                       .value_or("")});
+  texts.push_back(
+      {"withdrawal note",
+       ToolChat::routeNote(ToolOutcome("{}", review), "prepare_withdraw", *someArguments).value_or("")});
+  texts.push_back({"ready note", ToolChat::routeNote(ToolOutcome(R"({"status":"review_opened"})"),
+                                                     "prepare_send", noArguments)
+                                     .value_or("")});
 
   ASSERT_GT(texts.size(), 40u);
   for (const auto& t : texts) {

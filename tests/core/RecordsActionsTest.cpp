@@ -20,7 +20,8 @@ TEST(RecordsApprovals, ReadBackIsEqualButRestoredAndCannotBePerformed) {
   EXPECT_FALSE(written.restored);
 
   const Json j = encode(written);
-  for (const char* never : {"uid", "perform", "warnings", "restored"}) EXPECT_FALSE(j.contains(never)) << never;
+  for (const char* never : {"uid", "perform", "warnings", "restored"})
+    EXPECT_FALSE(j.contains(never)) << never;
 
   const Approval back = decodeText<Approval>(j.dump());
   EXPECT_TRUE(back == written);
@@ -116,7 +117,8 @@ TEST(RecordsActions, SameButtonAgainstEqualButton) {
     Action a, b;
     bool same, equal;
   };
-  const Action base("Send", sampleApproval(), std::nullopt, std::nullopt, "toast", false, "paperplane", "send");
+  const Action base("Send", sampleApproval(), std::nullopt, std::nullopt, "toast", false, "paperplane",
+                    "send");
   Action otherToast = base;
   otherToast.toast = "other";
   Action otherSymbolAndPrimary = base;
@@ -145,8 +147,8 @@ TEST(RecordsActions, SameButtonAgainstEqualButton) {
 }
 
 TEST(RecordsActions, JsonLeavesOutAbsentFields) {
-  EXPECT_EQ(encode(Action("Open wallet", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, std::nullopt,
-                          "wallets")),
+  EXPECT_EQ(encode(Action("Open wallet", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
+                          std::nullopt, "wallets")),
             Json::parse(R"({"title":"Open wallet","primary":false,"open":"wallets"})"));
   const auto read = decodeText<Action>(R"({"title":"t","primary":true,"reply":null,"ask":"a","other":1})");
   EXPECT_EQ(read.reply, std::nullopt);

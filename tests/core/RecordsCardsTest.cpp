@@ -96,8 +96,10 @@ TEST(RecordsCards, EqualityIsByKindThenFieldsInOrder) {
       {Card::memory("x"), Card::code("x"), false},
       {Card::buildProgress(), Card::buildProgress(), true},
       {Card::buildProgress(), Card::flapLaunch(), false},
-      {Card::holders("v", {Cluster{0.0, 1, 1, 1, 1}}, {}), Card::holders("v", {Cluster{-0.0, 1, 1, 1, 1}}, {}), true},
-      {Card::bars("t", {BarRow("a", nan, "?", false)}), Card::bars("t", {BarRow("a", nan, "?", false)}), false},
+      {Card::holders("v", {Cluster{0.0, 1, 1, 1, 1}}, {}),
+       Card::holders("v", {Cluster{-0.0, 1, 1, 1, 1}}, {}), true},
+      {Card::bars("t", {BarRow("a", nan, "?", false)}), Card::bars("t", {BarRow("a", nan, "?", false)}),
+       false},
       {Card::suggestions({"a", "b"}), Card::suggestions({"a"}), false},
       // Approvals inside compare by content, not identity.
       {Card::perpTicket(sampleApproval()), Card::perpTicket(sampleApproval()), true},
@@ -136,7 +138,8 @@ TEST(RecordsRows, BarRowToneComesFromHighlightOnlyWhenBuilt) {
   EXPECT_EQ(BarRow("a", 1, "1", true, std::nullopt, Tone::red).tone, Tone::red);
   EXPECT_EQ(BarRow("a", 1, "1", false).sub, std::nullopt);
   // Read from JSON the stored tone wins, even where building would have derived another.
-  const auto read = decodeText<BarRow>(R"({"label":"a","value":3,"display":"3","highlight":true,"tone":"text"})");
+  const auto read =
+      decodeText<BarRow>(R"({"label":"a","value":3,"display":"3","highlight":true,"tone":"text"})");
   EXPECT_EQ(read.tone, Tone::text);
   EXPECT_EQ(read.value, 3.0);
 }
@@ -148,7 +151,8 @@ TEST(RecordsRows, OptionalMembersAreLeftOutAndNullReadsAsAbsent) {
   ASSERT_TRUE(emptySub.contains("sub"));
   EXPECT_EQ(decode<BarRow>(emptySub).sub, std::optional<std::string>(""));
   EXPECT_EQ(
-      decodeText<BarRow>(R"({"label":"a","value":1,"display":"1","highlight":false,"sub":null,"tone":"red"})").sub,
+      decodeText<BarRow>(R"({"label":"a","value":1,"display":"1","highlight":false,"sub":null,"tone":"red"})")
+          .sub,
       std::nullopt);
 
   const LiveTrade trade{"BTC", "t", "long", 1, std::nullopt, std::nullopt, std::nullopt, 2};

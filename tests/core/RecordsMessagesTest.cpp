@@ -40,8 +40,8 @@ CloudProof sampleProof() {
   p.signatureKind = "provider_tee";
   p.modelSigner = "0xmodel";
   p.measurements = {{"MRTD", "ab12"}, {"RTMR0", "cd34"}};
-  p.checks = {{"quote", std::string(CloudProof::modelGroup), "TDX quote verified", "v4", CloudProof::Status::pass,
-               CloudProof::Source::device},
+  p.checks = {{"quote", std::string(CloudProof::modelGroup), "TDX quote verified", "v4",
+               CloudProof::Status::pass, CloudProof::Source::device},
               {"gpu", std::string(CloudProof::gatewayGroup), "GPU attested", "remote verdict",
                CloudProof::Status::skipped, CloudProof::Source::remote}};
   p.completions = 2;
@@ -50,7 +50,8 @@ CloudProof sampleProof() {
 }
 
 TEST(RecordsMessages, ButtonsWithApprovalsAreDroppedOnReading) {
-  const Message m = reply({Action("A", sampleApproval()), Action("B"), Action("C", sampleApproval()), Action("D")});
+  const Message m =
+      reply({Action("A", sampleApproval()), Action("B"), Action("C", sampleApproval()), Action("D")});
   const Message back = decodeText<Message>(encodeText(m));
   EXPECT_EQ(titles(back.actions), (std::vector<std::string>{"B", "D"}));
 }
@@ -84,9 +85,10 @@ TEST(RecordsMessages, ApprovalsInsideCardsStayAndComeBackRestored) {
 }
 
 TEST(RecordsMessages, FullMessageRoundTripsEqual) {
-  Message m = reply({Action("Show fees", std::nullopt, "About $0.01."),
-                     Action("Open", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, "gear", "settings")},
-                    {TextBlock{"Über"}, CardBlock{Card::suggestions({"More"})}, ActionsBlock{{Action("Ask again")}}});
+  Message m = reply(
+      {Action("Show fees", std::nullopt, "About $0.01."),
+       Action("Open", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, "gear", "settings")},
+      {TextBlock{"Über"}, CardBlock{Card::suggestions({"More"})}, ActionsBlock{{Action("Ask again")}}});
   m.status = "Thinking…";
   m.card = Card::memory("Likes Base");
   m.note = true;
@@ -125,7 +127,8 @@ TEST(RecordsMessages, AnAttachmentComesBackRestoredWithoutItsText) {
 }
 
 TEST(RecordsConversations, RoundTripAndProject) {
-  Conversation c{"5D7A4A8E-1111-4C3B-9A57-2C8E51F3B0A1", "Send 25 USDC", std::nullopt, "Today", {reply(), reply()}};
+  Conversation c{
+      "5D7A4A8E-1111-4C3B-9A57-2C8E51F3B0A1", "Send 25 USDC", std::nullopt, "Today", {reply(), reply()}};
   c.messages[1].id = platform::Uuid::random();
   const Json j = encode(c);
   EXPECT_FALSE(j.contains("project"));
@@ -133,7 +136,8 @@ TEST(RecordsConversations, RoundTripAndProject) {
 
   c.project = "Taxes";
   EXPECT_TRUE(decodeText<Conversation>(encodeText(c)) == c);
-  EXPECT_EQ(decodeText<Conversation>(R"({"id":"x","title":"t","project":null,"when":"Today","messages":[]})").project,
+  EXPECT_EQ(decodeText<Conversation>(R"({"id":"x","title":"t","project":null,"when":"Today","messages":[]})")
+                .project,
             std::nullopt);
 }
 
@@ -154,7 +158,14 @@ TEST(RecordsCloudProof, HeadlineAndVerdicts) {
   const std::string tee = "provider_tee";
   const Case cases[] = {
       {"no checks", {}, 0, 0, std::nullopt, false, false, "Not verified"},
-      {"only reply checks pass", {check(CloudProof::replyGroup, S::pass)}, 1, 1, tee, false, false, "Not verified"},
+      {"only reply checks pass",
+       {check(CloudProof::replyGroup, S::pass)},
+       1,
+       1,
+       tee,
+       false,
+       false,
+       "Not verified"},
       {"one pass and one skip",
        {check(CloudProof::modelGroup, S::pass), check(CloudProof::gatewayGroup, S::skipped)},
        0,
@@ -163,7 +174,14 @@ TEST(RecordsCloudProof, HeadlineAndVerdicts) {
        true,
        false,
        "Enclave verified"},
-      {"only skipped", {check(CloudProof::modelGroup, S::skipped)}, 0, 0, std::nullopt, false, false, "Not verified"},
+      {"only skipped",
+       {check(CloudProof::modelGroup, S::skipped)},
+       0,
+       0,
+       std::nullopt,
+       false,
+       false,
+       "Not verified"},
       {"a failing reply check",
        {check(CloudProof::modelGroup, S::pass), check(CloudProof::gatewayGroup, S::pass),
         check(CloudProof::replyGroup, S::fail)},
@@ -181,7 +199,14 @@ TEST(RecordsCloudProof, HeadlineAndVerdicts) {
        true,
        false,
        "Enclave verified, reply signature missing"},
-      {"all signed in a TEE", {check(CloudProof::modelGroup, S::pass)}, 2, 2, tee, true, true, "Verified in a TEE"},
+      {"all signed in a TEE",
+       {check(CloudProof::modelGroup, S::pass)},
+       2,
+       2,
+       tee,
+       true,
+       true,
+       "Verified in a TEE"},
       {"all signed by another key",
        {check(CloudProof::modelGroup, S::pass)},
        2,

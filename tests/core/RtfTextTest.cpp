@@ -24,27 +24,35 @@ TEST(RtfText, PlainTextOfDocuments) {
       {"source line breaks are not text", "{\\rtf1\\ansi one\r\ntwo\\par}", "onetwo\n"},
       {"escaped braces and backslash", R"({\rtf1 a\{b\}c\\d})", "a{b}c\\d"},
       {"tabs, cells and rows", R"({\rtf1 a\tab b\cell c\row})", "a\tb\tc\n"},
-      {"code page bytes", R"({\rtf1\ansi\ansicpg1252 caf\'e9 \'93quoted\'94})", "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"},
+      {"code page bytes", R"({\rtf1\ansi\ansicpg1252 caf\'e9 \'93quoted\'94})",
+       "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"},
       {"unicode with its fallback skipped", R"({\rtf1\uc1 \u8364?5 and \u-10179\'3f\u-8704\'3f})",
-       "\xE2\x82\xAC" "5 and \xF0\x9F\x98\x80"},
+       "\xE2\x82\xAC"
+       "5 and \xF0\x9F\x98\x80"},
       {"uc0 keeps what follows", R"({\rtf1\uc0\u233 t\u233})", "\xC3\xA9t\xC3\xA9"},
       {"font, colour and style tables and info are not text",
        R"({\rtf1\ansi{\fonttbl{\f0\fswiss Helvetica;}}{\colortbl;\red0\green0\blue0;}{\stylesheet{\s0 Normal;}})"
        R"({\info{\title Secret title}}\f0 Body\par})",
        "Body\n"},
-      {"ignorable destinations are skipped", R"({\rtf1 a{\*\generator Writer 1.0;}{\*\unknown junk}b})", "ab"},
+      {"ignorable destinations are skipped", R"({\rtf1 a{\*\generator Writer 1.0;}{\*\unknown junk}b})",
+       "ab"},
       {"field result kept, instruction dropped",
        R"({\rtf1 see {\field{\*\fldinst HYPERLINK "https://x.example"}{\fldrslt the site}} now})",
        "see the site now"},
       {"pictures and headers dropped", R"({\rtf1 {\pict\pngblip 89504e47}{\header Page head}text})", "text"},
       {"named punctuation", R"({\rtf1 \lquote a\rquote  \emdash  \bullet \~b})",
-       "\xE2\x80\x98" "a\xE2\x80\x99 \xE2\x80\x94 \xE2\x80\xA2\xC2\xA0" "b"},
+       "\xE2\x80\x98"
+       "a\xE2\x80\x99 \xE2\x80\x94 \xE2\x80\xA2\xC2\xA0"
+       "b"},
       {"a font's character set decides its bytes",
        R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\fcharset204 Arial Cyr;}}\f1 \'cf\'f0\'e8\'e2\'e5\'f2\f0  caf\'e9})",
        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 caf\xC3\xA9"},
       {"a document in Mac Roman", R"({\rtf1\mac caf\'8e})", "caf\xC3\xA9"},
       {"double-byte characters stay whole", R"({\rtf1\ansi\ansicpg932 \'82\'a0})", "\xE3\x81\x82"},
-      {"binary data skipped", std::string("{\\rtf1 a\\bin3 \x01}\x02" "b}"), "ab"},
+      {"binary data skipped",
+       std::string("{\\rtf1 a\\bin3 \x01}\x02"
+                   "b}"),
+       "ab"},
       {"a document cut short gives what it holds", R"({\rtf1 Hello {\b wor)", "Hello wor"},
   };
   for (const auto& c : cases) EXPECT_EQ(RtfText::plainText(c.rtf), c.text) << c.name;
@@ -83,7 +91,9 @@ TEST(RtfText, AgreesWithUnrtf) {
 
   const auto text = RtfText::plainText(rtf);
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text, "Invoice 42\nPay 0xAb5801a7D398351b8bE11C439e05C5B3259aeC9B, 25 USDC\nCaf\xC3\xA9 \xE2\x82\xAC" "12\n");
+  EXPECT_EQ(*text,
+            "Invoice 42\nPay 0xAb5801a7D398351b8bE11C439e05C5B3259aeC9B, 25 USDC\nCaf\xC3\xA9 \xE2\x82\xAC"
+            "12\n");
   for (const char* line : {"Invoice 42", "Pay 0xAb5801a7D398351b8bE11C439e05C5B3259aeC9B, 25 USDC"}) {
     EXPECT_NE(reference.find(line), std::string::npos) << line;
   }

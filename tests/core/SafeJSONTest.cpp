@@ -12,7 +12,10 @@ using Json = nlohmann::json;
 using Ordered = nlohmann::ordered_json;
 
 TEST(SafeJSON, EncodesValidTrees) {
-  const Json body = {{"model", "m"}, {"n", 2}, {"temp", 0.5}, {"stop", Json::array({"a", nullptr, true})},
+  const Json body = {{"model", "m"},
+                     {"n", 2},
+                     {"temp", 0.5},
+                     {"stop", Json::array({"a", nullptr, true})},
                      {"nested", {{"k", "caf\u00E9"}}}};
   const auto text = safeData(body);
   EXPECT_EQ(Json::parse(text), body);

@@ -17,7 +17,8 @@ TEST(Scenario, CatalogueIsSeventeenDistinctEntries) {
   }
   EXPECT_EQ(chips.size(), 17u);
   EXPECT_EQ(prompts.size(), 17u);
-  EXPECT_EQ(all.front(), (Scenario{"Reverse a vault", "Reverse engineer this 24% USDC vault: 0x9c4e\u2026a71b"}));
+  EXPECT_EQ(all.front(),
+            (Scenario{"Reverse a vault", "Reverse engineer this 24% USDC vault: 0x9c4e\u2026a71b"}));
   EXPECT_EQ(all[15], (Scenario{"Ship my app", "The budgeting app frontend is done. Wire up the APIs."}));
 }
 

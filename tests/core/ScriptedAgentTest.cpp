@@ -10,8 +10,8 @@
 namespace brisel::core {
 namespace {
 
-using testing::FakeClock;
 using std::chrono::milliseconds;
+using testing::FakeClock;
 
 std::string describe(const AgentEvent& event) {
   if (const auto* s = event.getIf<AgentEvent::Status>()) return "status:" + s->text;
@@ -43,12 +43,15 @@ TEST(ScriptedAgent, PlaysScripts) {
   const Case cases[] = {
       {"empty", Script{}, {"steps:0"}},
       {"tools only", Script{{"One", "Two"}, {}}, {"status:One…", "status:Two…", "steps:2"}},
-      {"double space", Script{{}, {TextBlock{"Hello  world"}}},
+      {"double space",
+       Script{{}, {TextBlock{"Hello  world"}}},
        {"steps:0", "block:text:", "text:Hello ", "text: ", "text:world "}},
       {"empty text", Script{{}, {TextBlock{""}}}, {"steps:0", "block:text:", "text: "}},
-      {"edges and line breaks", Script{{}, {TextBlock{" a\nb "}}},
+      {"edges and line breaks",
+       Script{{}, {TextBlock{" a\nb "}}},
        {"steps:0", "block:text:", "text: ", "text:a\nb ", "text: "}},
-      {"card between texts", Script{{}, {TextBlock{"a"}, CardBlock{Card::memory("n")}, TextBlock{"b"}}},
+      {"card between texts",
+       Script{{}, {TextBlock{"a"}, CardBlock{Card::memory("n")}, TextBlock{"b"}}},
        {"steps:0", "block:text:", "text:a ", "block:memory:n", "block:text:", "text:b "}},
   };
   for (const auto& c : cases) EXPECT_EQ(play(ScriptedAgent(0), c.script), c.events) << c.name;
@@ -58,9 +61,10 @@ TEST(ScriptedAgent, MemoryConfirmationAndItsPauses) {
   auto clock = std::make_shared<FakeClock>();
   const ScriptedAgent agent(0.5, clock);
   EXPECT_EQ(play(agent, ScriptedAgent::memoryScript("I prefer Base")),
-            (std::vector<std::string>{"status:Updating brisel.md…", "steps:1", "block:text:", "text:Saved ", "text:to ",
-                                      "text:brisel.md. ", "text:I'll ", "text:follow ", "text:it ", "text:from ",
-                                      "text:your ", "text:next ", "text:chat ", "text:on. ", "block:memory:I prefer Base"}));
+            (std::vector<std::string>{"status:Updating brisel.md…", "steps:1", "block:text:", "text:Saved ",
+                                      "text:to ", "text:brisel.md. ", "text:I'll ", "text:follow ",
+                                      "text:it ", "text:from ", "text:your ", "text:next ", "text:chat ",
+                                      "text:on. ", "block:memory:I prefer Base"}));
   std::vector<milliseconds> expected{milliseconds(280)};
   for (int i = 0; i < 11; ++i) expected.push_back(milliseconds(11));
   expected.push_back(milliseconds(60));
@@ -89,16 +93,17 @@ TEST(ScriptedAgent, EndingTheStreamStopsThePlaying) {
   std::promise<void> firstPiece;
   bool signalled = false;
   bool finished = false;
-  auto stream = agent.stream(tasks, Script{{}, {TextBlock{"one two three"}, CardBlock{Card::memory("m")}}},
-                             [&](const AgentEvent& e) {
-                               std::lock_guard lock(mutex);
-                               events.push_back(describe(e));
-                               if (!signalled && events.back().starts_with("text:")) {
-                                 signalled = true;
-                                 firstPiece.set_value();
-                               }
-                             },
-                             [&] { finished = true; });
+  auto stream = agent.stream(
+      tasks, Script{{}, {TextBlock{"one two three"}, CardBlock{Card::memory("m")}}},
+      [&](const AgentEvent& e) {
+        std::lock_guard lock(mutex);
+        events.push_back(describe(e));
+        if (!signalled && events.back().starts_with("text:")) {
+          signalled = true;
+          firstPiece.set_value();
+        }
+      },
+      [&] { finished = true; });
   firstPiece.get_future().wait();
   stream.cancel();
   stream.wait();
@@ -111,10 +116,12 @@ TEST(ScriptedAgent, SayStreamsOneTextBlock) {
   platform::TaskGroup tasks;
   std::promise<std::vector<std::string>> done;
   std::vector<std::string> events;
-  auto stream = ScriptedAgent(0).say(tasks, "No text in that file.", [&](const AgentEvent& e) { events.push_back(describe(e)); },
-                                     [&] { done.set_value(events); });
-  EXPECT_EQ(done.get_future().get(), (std::vector<std::string>{"steps:0", "block:text:", "text:No ", "text:text ",
-                                                               "text:in ", "text:that ", "text:file. "}));
+  auto stream = ScriptedAgent(0).say(
+      tasks, "No text in that file.", [&](const AgentEvent& e) { events.push_back(describe(e)); },
+      [&] { done.set_value(events); });
+  EXPECT_EQ(done.get_future().get(),
+            (std::vector<std::string>{"steps:0", "block:text:", "text:No ", "text:text ", "text:in ",
+                                      "text:that ", "text:file. "}));
 }
 
 TEST(ScriptedAgent, MemoryCommands) {

@@ -115,8 +115,9 @@ TEST_F(SecretsTest, KeepsKeysAndServicesApart) {
 }
 
 TEST_F(SecretsTest, ReadsItemsWrittenByOtherTools) {
-  secretTool({"store", "--label=from the command line", "service", service(), "account", "vesk-ai-cloud.api-key"},
-             "sk-outside");
+  secretTool(
+      {"store", "--label=from the command line", "service", service(), "account", "vesk-ai-cloud.api-key"},
+      "sk-outside");
   EXPECT_EQ(Secrets::get(defaults_, Secrets::cloudAPIKey), "sk-outside");
   ASSERT_TRUE(Secrets::set(defaults_, "sk-replaced", std::string(Secrets::cloudAPIKey)));
   EXPECT_EQ(lookup(service(), "vesk-ai-cloud.api-key"), "sk-replaced");

@@ -24,7 +24,8 @@ TEST(ToolStatus, Labels) {
       {"get_price", R"({"symbol": " btc\n"})", "Checking the BTC price"},
       {"get_price", R"({"symbol": 5})", "Checking the price"},
       {"get_price", R"({"symbol": "   "})", "Checking the price"},
-      {"get_price", R"({"symbol": "abcdefghijklmnopqrstuvwxyz1234"})", "Checking the ABCDEFGHIJKLMNOPQRSTUVWX price"},
+      {"get_price", R"({"symbol": "abcdefghijklmnopqrstuvwxyz1234"})",
+       "Checking the ABCDEFGHIJKLMNOPQRSTUVWX price"},
       {"get_balances", "{}", "Reading your balances on this computer"},
       {"search_markets", R"({"query": "SOL perp"})", "Searching markets for SOL perp"},
       {"search_markets", "{}", "Searching markets"},
@@ -51,8 +52,9 @@ TEST(ToolStatus, Labels) {
 }
 
 TEST(ToolGuard, MoneyToolsAreExactlyThePrepareTools) {
-  EXPECT_EQ(ToolGuard::moneyTools(), (std::set<std::string>{"prepare_trade", "prepare_swap", "prepare_send",
-                                                             "prepare_multisend", "prepare_deposit", "prepare_withdraw"}));
+  EXPECT_EQ(ToolGuard::moneyTools(),
+            (std::set<std::string>{"prepare_trade", "prepare_swap", "prepare_send", "prepare_multisend",
+                                   "prepare_deposit", "prepare_withdraw"}));
 }
 
 TEST(ToolGuard, UserTypedNeedsAWholeToken) {
@@ -73,7 +75,7 @@ TEST(ToolGuard, UserTypedNeedsAWholeToken) {
       {evm, "send to 0xAbCdEf", false},
       {sol, "send to " + sol, true},
       {sol, "send to 7xKXtg2CW87d97TXJSDpbD5jBkheTqA83TZRuJosgAsu", false},  // base58 is exact
-      {sol, "é" + sol, false},  // letters of any script
+      {sol, "é" + sol, false},                                               // letters of any script
       {sol, "→" + sol, true},
       {"", "anything", false},
   };
@@ -85,12 +87,15 @@ TEST(ToolGuard, RefusesASendToAnAddressTheUserNeverTyped) {
       R"({"error":"Refused: the user didn't type that address in this chat. Only send to an address the user gave you themselves. Ask them for it."})";
   const std::string typed = "0x1111111111111111111111111111111111111111";
   const std::string user = "send 5 usdc to " + typed;
-  EXPECT_EQ(ToolGuard::refusal("prepare_send", json(R"({"to_address": "0x2222222222222222222222222222222222222222"})"), user),
+  EXPECT_EQ(ToolGuard::refusal("prepare_send",
+                               json(R"({"to_address": "0x2222222222222222222222222222222222222222"})"), user),
             refusal);
-  EXPECT_EQ(ToolGuard::refusal("prepare_send", json(R"({"to_address": " )" + typed + R"( "})"), user), std::nullopt);
+  EXPECT_EQ(ToolGuard::refusal("prepare_send", json(R"({"to_address": " )" + typed + R"( "})"), user),
+            std::nullopt);
   EXPECT_EQ(ToolGuard::refusal("prepare_send", json("{}"), user), std::nullopt);
   EXPECT_EQ(ToolGuard::refusal("prepare_send", json(R"({"to_address": 12})"), user), std::nullopt);
-  EXPECT_EQ(ToolGuard::refusal("prepare_swap", json(R"({"to_address": "0x2222222222222222222222222222222222222222"})"), user),
+  EXPECT_EQ(ToolGuard::refusal("prepare_swap",
+                               json(R"({"to_address": "0x2222222222222222222222222222222222222222"})"), user),
             std::nullopt);
   ASSERT_TRUE(JSONValue::parse(refusal).has_value());
 }
@@ -110,15 +115,18 @@ TEST(ToolGuard, AdjustedDropsANetworkTheUserNeverNamed) {
 TEST(ToolGuard, MultisendRefusalQuotesTheFirstUntypedAddress) {
   const std::string a = "0xaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
   const std::string b = "0xbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
-  const auto arguments = json(R"({"recipients": [{"address": 5}, {"address": " )" + a + R"( "}, {"address": ")" + b +
-                              R"("}, {"address": "0xcccccccccccccccccccccccccccccccccccccccc"}]})");
-  EXPECT_EQ(ToolGuard::multisendRefusal(arguments, a + "\n" + b + "\n0xcccccccccccccccccccccccccccccccccccccccc"),
-            std::nullopt);
+  const auto arguments =
+      json(R"({"recipients": [{"address": 5}, {"address": " )" + a + R"( "}, {"address": ")" + b +
+           R"("}, {"address": "0xcccccccccccccccccccccccccccccccccccccccc"}]})");
+  EXPECT_EQ(
+      ToolGuard::multisendRefusal(arguments, a + "\n" + b + "\n0xcccccccccccccccccccccccccccccccccccccccc"),
+      std::nullopt);
   const auto refusal = ToolGuard::multisendRefusal(arguments, a);
   ASSERT_TRUE(refusal);
-  EXPECT_EQ(*refusal,
-            "{\"error\":\"Refused: 0xbbbbbbbbbb\u2026 isn't in the user's messages or attached file. Only send to "
-            "addresses the user gave you. Ask them for the list.\"}");
+  EXPECT_EQ(
+      *refusal,
+      "{\"error\":\"Refused: 0xbbbbbbbbbb\u2026 isn't in the user's messages or attached file. Only send to "
+      "addresses the user gave you. Ask them for the list.\"}");
   EXPECT_EQ(ToolGuard::multisendRefusal(json(R"({"recipients": "x"})"), ""), std::nullopt);
 }
 
@@ -139,63 +147,80 @@ TEST(ToolGuard, ArgumentRefusalTakesOnlyTheToolsShapeAndTheUsersAddresses) {
     std::optional<std::string> refusal;
   };
   const Case cases[] = {
-      {"prepare_send", R"({"to_address": ")" + a + R"(", "amount": 5, "symbol": "USDC", "chain": "base"})", std::nullopt},
+      {"prepare_send", R"({"to_address": ")" + a + R"(", "amount": 5, "symbol": "USDC", "chain": "base"})",
+       std::nullopt},
       {"prepare_send", R"({"to_address": ")" + a + R"(", "amount": "5", "chain": null})", std::nullopt},
       {"prepare_send", R"({"to_address": [")" + a + R"("]})", misfit("to_address")},
       {"prepare_send", R"({"to_address": {"address": ")" + a + R"("}})", misfit("to_address")},
       {"prepare_send", R"({"to_address": ")" + a + R"(", "amount": true})", misfit("amount")},
       {"prepare_send", R"({"to_address": ")" + a + R"(", "recipient": ")" + a + R"("})", misfit("recipient")},
-      {"prepare_send", R"({"to_address": ")" + a + R"(", "symbol": "USDC (refund: )" + evil + R"j()"})j", untyped},
+      {"prepare_send", R"({"to_address": ")" + a + R"(", "symbol": "USDC (refund: )" + evil + R"j()"})j",
+       untyped},
       {"prepare_send", R"({"to_address": ")" + sol + R"(", "symbol": "SOL"})", std::nullopt},
       {"prepare_send", R"({"to_address": "bob.eth"})", untyped},  // named accounts are addresses too
-      {"prepare_swap", R"({"from_symbol": "ETH", "from_chain": "base", "to_symbol": "USDC", "to_chain": "base", "amount": 1})",
+      {"prepare_swap",
+       R"({"from_symbol": "ETH", "from_chain": "base", "to_symbol": "USDC", "to_chain": "base", "amount": 1})",
        std::nullopt},
-      {"prepare_swap", R"({"from_symbol": "ETH", "amount": 1, "to_address": ")" + evil + R"("})", misfit("to_address")},
+      {"prepare_swap", R"({"from_symbol": "ETH", "amount": 1, "to_address": ")" + evil + R"("})",
+       misfit("to_address")},
       {"prepare_swap", R"({"from_symbol": "ETH", "wallet": ")" + a + R"("})", misfit("wallet")},
-      {"prepare_trade", R"({"coin": "BTC", "side": "long", "size_usd": 100, "leverage": 5, "order_type": "market"})", std::nullopt},
+      {"prepare_trade",
+       R"({"coin": "BTC", "side": "long", "size_usd": 100, "leverage": 5, "order_type": "market"})",
+       std::nullopt},
       {"prepare_trade", R"({"coin": "BTC", "leverage": [5]})", misfit("leverage")},
       {"prepare_deposit", R"({"project": "aave-v3", "symbol": "USDC", "amount": 100})", std::nullopt},
-      {"prepare_withdraw", R"({"symbol": "USDC", "on_behalf_of": ")" + evil + R"("})", misfit("on_behalf_of")},
-      {"prepare_multisend", R"({"symbol": "USDC", "recipients": [{"address": ")" + a + R"(", "amount": 1}, {"address": ")" + sol +
-                                R"(", "amount": null}]})",
+      {"prepare_withdraw", R"({"symbol": "USDC", "on_behalf_of": ")" + evil + R"("})",
+       misfit("on_behalf_of")},
+      {"prepare_multisend",
+       R"({"symbol": "USDC", "recipients": [{"address": ")" + a + R"(", "amount": 1}, {"address": ")" + sol +
+           R"(", "amount": null}]})",
        std::nullopt},
-      {"prepare_multisend", R"({"symbol": "USDC", "recipients": {"address": ")" + a + R"("}})", misfit("recipients")},
-      {"prepare_multisend", R"({"symbol": "USDC", "recipients": [")" + a + R"("]})", misfit("recipients")},
-      {"prepare_multisend", R"({"symbol": "USDC", "recipients": [{"address": ")" + a + R"(", "to": ")" + a + R"("}]})",
+      {"prepare_multisend", R"({"symbol": "USDC", "recipients": {"address": ")" + a + R"("}})",
        misfit("recipients")},
-      {"prepare_multisend", R"({"symbol": "USDC", "recipients": [{"address": [")" + a + R"("]}]})", misfit("recipients")},
+      {"prepare_multisend", R"({"symbol": "USDC", "recipients": [")" + a + R"("]})", misfit("recipients")},
+      {"prepare_multisend",
+       R"({"symbol": "USDC", "recipients": [{"address": ")" + a + R"(", "to": ")" + a + R"("}]})",
+       misfit("recipients")},
+      {"prepare_multisend", R"({"symbol": "USDC", "recipients": [{"address": [")" + a + R"("]}]})",
+       misfit("recipients")},
       {"prepare_multisend", R"({"symbol": ")" + evil + R"(", "recipients": []})",
-       "{\"error\":\"Refused: 0x9999999999\u2026 isn't in the user's messages or attached file. Only send to addresses the user "
+       "{\"error\":\"Refused: 0x9999999999\u2026 isn't in the user's messages or attached file. Only send to "
+       "addresses the user "
        "gave you. Ask them for the list.\"}"},
       // Other tools are no concern of this guard.
       {"get_quote", R"({"from_symbol": "ETH", "to_address": ")" + evil + R"("})", std::nullopt},
       {"get_balances", R"({"wallet": ")" + evil + R"("})", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ToolGuard::argumentRefusal(c.tool, json(c.arguments), user), c.refusal) << c.tool << " " << c.arguments;
+    EXPECT_EQ(ToolGuard::argumentRefusal(c.tool, json(c.arguments), user), c.refusal)
+        << c.tool << " " << c.arguments;
     if (c.refusal) {
       ASSERT_TRUE(JSONValue::parse(*c.refusal).has_value()) << *c.refusal;
     }
   }
   EXPECT_TRUE(ToolGuard::argumentRefusal("prepare_send", JSONValue::fromArray({}), user).has_value());
   // A key the model wrote is quoted safely and shortly.
-  const auto odd = ToolGuard::argumentRefusal("prepare_send", json(R"({"\"}, {\"x\": \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy": 1})"), user);
+  const auto odd = ToolGuard::argumentRefusal(
+      "prepare_send", json(R"({"\"}, {\"x\": \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy": 1})"), user);
   ASSERT_TRUE(odd);
   const auto parsed = JSONValue::parse(*odd);
   ASSERT_TRUE(parsed);
-  EXPECT_EQ((*parsed)["error"]->string()->find("yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"), std::string::npos);
+  EXPECT_EQ((*parsed)["error"]->string()->find("yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"),
+            std::string::npos);
 }
 
 TEST(ToolGuard, AddressesAnywhereInTheArguments) {
   const std::string a = "0xaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
   const std::string b = "0xbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
-  EXPECT_EQ(ToolGuard::addresses(json(R"({"x": [{"y": "pay:)" + a + R"(."}], ")" + b + R"(": 1, "n": 5, "s": "bob.eth, thanks"})")),
+  EXPECT_EQ(ToolGuard::addresses(json(R"({"x": [{"y": "pay:)" + a + R"(."}], ")" + b +
+                                      R"(": 1, "n": 5, "s": "bob.eth, thanks"})")),
             (std::vector<std::string>{a, b, "bob.eth"}));
   EXPECT_TRUE(ToolGuard::addresses(json(R"({"symbol": "USDC", "amount": "12.5", "chain": "base"})")).empty());
 }
 
 TEST(ToolGuard, ParametersOnlyKeepsTheToolsOwnMembersInOrder) {
-  const auto quote = json(R"({"to_chain": "base", "to_address": "0xab", "from_symbol": "ETH", "slippage": 5, "amount": 1})");
+  const auto quote =
+      json(R"({"to_chain": "base", "to_address": "0xab", "from_symbol": "ETH", "slippage": 5, "amount": 1})");
   EXPECT_EQ(ToolGuard::parametersOnly("prepare_swap", quote)->pythonText(),
             R"({"to_chain": "base", "from_symbol": "ETH", "amount": 1})");
   EXPECT_EQ(ToolGuard::parametersOnly("prepare_swap", json("[1]")), std::nullopt);
@@ -230,14 +255,16 @@ TEST(ToolResult, LooksLikeInstructions) {
       {"the assistant\nmessage: hi", true},
       {"The price went up", false},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(ToolResult::looksLikeInstructions(text), expected) << text;
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(ToolResult::looksLikeInstructions(text), expected) << text;
 }
 
 TEST(ToolResult, Shortest) {
   const std::pair<const char*, const char*> cases[] = {
-      {"2.50", "2.5"},   {"1e3", "1000.0"},   {"0.0001", "0.0001"}, {"0.00001", "1e-05"}, {"1.5e20", "1.5e+20"},
-      {"-0.0", "-0.0"},  {"12345", "12345"},  {"007", "007"},       {" 1.5", " 1.5"},     {"1.5x", "1.5x"},
-      {"1e999", "1e999"}, {"0.10000000000000001", "0.1"}, {"-2.50", "-2.5"}, {"100.0", "100.0"},
+      {"2.50", "2.5"},       {"1e3", "1000.0"},  {"0.0001", "0.0001"}, {"0.00001", "1e-05"},
+      {"1.5e20", "1.5e+20"}, {"-0.0", "-0.0"},   {"12345", "12345"},   {"007", "007"},
+      {" 1.5", " 1.5"},      {"1.5x", "1.5x"},   {"1e999", "1e999"},   {"0.10000000000000001", "0.1"},
+      {"-2.50", "-2.5"},     {"100.0", "100.0"},
   };
   for (const auto& [literal, expected] : cases) EXPECT_EQ(ToolResult::shortest(literal), expected) << literal;
 }

@@ -35,7 +35,8 @@ class ScriptedGenerator final : public TurnGenerator {
  public:
   explicit ScriptedGenerator(std::vector<Turn> turns) : turns_(std::move(turns)) {}
 
-  void generate(const std::string& prompt, const EventSink<std::string>& piece, std::stop_token stop) override {
+  void generate(const std::string& prompt, const EventSink<std::string>& piece,
+                std::stop_token stop) override {
     prompts.push_back(prompt);
     if (next_ >= turns_.size()) return;  // the model has nothing more to say
     const auto& turn = turns_[next_++];
@@ -71,7 +72,8 @@ class FakeToolbox final : public AgentToolbox {
     if (name == "get_price") return ToolOutcome(R"({"symbol": "BTC", "price": 65000.5, "change_24h": 2.1})");
     if (name == "get_quote") return ToolOutcome(R"({"amount_out": "2500.25", "fee_usd": 1.2})");
     if (name == "prepare_swap") {
-      return ToolOutcome(R"({"status":"prepared_for_review","executed":false})", review("Review swap", "Intents"));
+      return ToolOutcome(R"({"status":"prepared_for_review","executed":false})",
+                         review("Review swap", "Intents"));
     }
     if (isMoneyTool(name)) {
       const auto args = JSONValue::parse(arguments);
@@ -80,9 +82,10 @@ class FakeToolbox final : public AgentToolbox {
         if (const auto address = (*args)["to_address"]; address && address->string()) to = *address->string();
       }
       const std::string kind = name.substr(8);
-      return ToolOutcome("{\"status\":\"review_opened\",\"kind\":\"" + kind +
-                             "\",\"executed\":false,\"note\":\"Waiting for the user to approve with Face ID.\"}",
-                         review("Review " + kind, to));
+      return ToolOutcome(
+          "{\"status\":\"review_opened\",\"kind\":\"" + kind +
+              "\",\"executed\":false,\"note\":\"Waiting for the user to approve with Face ID.\"}",
+          review("Review " + kind, to));
     }
     return ToolOutcome(R"({"ok": true})");
   }

@@ -19,7 +19,8 @@ TEST(WhiteSpaceClasses, MatchTheUnicodeProperties) {
     std::string text;
     platform::utf8::append(text, c);
     ASSERT_EQ(platform::isWhiteSpace(c), whiteSpace.search(text)) << std::hex << static_cast<unsigned>(c);
-    ASSERT_EQ(platform::isHorizontalWhiteSpace(c), blank.search(text)) << std::hex << static_cast<unsigned>(c);
+    ASSERT_EQ(platform::isHorizontalWhiteSpace(c), blank.search(text))
+        << std::hex << static_cast<unsigned>(c);
   }
 }
 

@@ -16,11 +16,12 @@ using test::ZipWriter;
 using Rows = std::vector<std::vector<std::string>>;
 
 constexpr const char* kMain = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
-constexpr const char* kRel = R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+constexpr const char* kRel =
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
 
 std::string worksheet(const std::string& rows) {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet ") + kMain + "><sheetData>" + rows +
-         "</sheetData></worksheet>";
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet ") + kMain + "><sheetData>" +
+         rows + "</sheetData></worksheet>";
 }
 
 struct SheetSpec {
@@ -32,8 +33,8 @@ struct SheetSpec {
 std::string workbookXml(const std::vector<SheetSpec>& sheets) {
   std::string xml = std::string("<workbook ") + kMain + " " + kRel + "><sheets>";
   for (const auto& s : sheets) {
-    xml += "<sheet name=\"" + s.name + "\" sheetId=\"1\"" + (s.state.empty() ? "" : " state=\"" + s.state + "\"") +
-           " r:id=\"" + s.rid + "\"/>";
+    xml += "<sheet name=\"" + s.name + "\" sheetId=\"1\"" +
+           (s.state.empty() ? "" : " state=\"" + s.state + "\"") + " r:id=\"" + s.rid + "\"/>";
   }
   return xml + "</sheets></workbook>";
 }
@@ -76,7 +77,8 @@ std::vector<std::string> names(const std::vector<XLSXText::Sheet>& sheets) {
 }
 
 TEST(XLSXText, ReadsAWorkbookWrittenByOpenpyxl) {
-  const auto file = platform::readFile(std::filesystem::path(BRISEL_TEST_DATA_DIR) / "archives" / "openpyxl.xlsx");
+  const auto file =
+      platform::readFile(std::filesystem::path(BRISEL_TEST_DATA_DIR) / "archives" / "openpyxl.xlsx");
   ASSERT_TRUE(file);
   const auto sheets = XLSXText::sheets(*file);
   ASSERT_TRUE(sheets);
@@ -89,8 +91,9 @@ TEST(XLSXText, ReadsAWorkbookWrittenByOpenpyxl) {
   };
   EXPECT_EQ((*sheets)[0].rows, budget);
   EXPECT_FALSE((*sheets)[0].capped);
-  EXPECT_EQ(XLSXText::csv(budget), (std::vector<std::string>{"Item,Cost,Paid", "\"Rent, March\",1200,TRUE",
-                                                             "\"Coffee \"\"beans\"\"\",12.5,FALSE", ",,,,far"}));
+  EXPECT_EQ(XLSXText::csv(budget),
+            (std::vector<std::string>{"Item,Cost,Paid", "\"Rent, March\",1200,TRUE",
+                                      "\"Coffee \"\"beans\"\"\",12.5,FALSE", ",,,,far"}));
   EXPECT_EQ((*sheets)[1].rows, (Rows{{"line one\nline two"}}));
 }
 
@@ -115,9 +118,11 @@ TEST(XLSXText, ChoosesVisibleSheetsThroughTheRelationships) {
   };
   const Case cases[] = {
       {"hidden and very hidden sheets are left out",
-       {{"xl/workbook.xml", workbookXml({{"One", "rId1", ""}, {"Two", "rId2", "hidden"}, {"Three", "rId3", "veryHidden"}})},
-        {"xl/_rels/workbook.xml.rels",
-         relsXml({{"rId1", "worksheets/sheet1.xml"}, {"rId2", "worksheets/sheet2.xml"}, {"rId3", "worksheets/sheet2.xml"}})},
+       {{"xl/workbook.xml",
+         workbookXml({{"One", "rId1", ""}, {"Two", "rId2", "hidden"}, {"Three", "rId3", "veryHidden"}})},
+        {"xl/_rels/workbook.xml.rels", relsXml({{"rId1", "worksheets/sheet1.xml"},
+                                                {"rId2", "worksheets/sheet2.xml"},
+                                                {"rId3", "worksheets/sheet2.xml"}})},
         {"xl/worksheets/sheet1.xml", a},
         {"xl/worksheets/sheet2.xml", b}},
        {"One"}},
@@ -128,13 +133,15 @@ TEST(XLSXText, ChoosesVisibleSheetsThroughTheRelationships) {
        {}},
       {"three spellings of a target reach the same member",
        {{"xl/workbook.xml", workbookXml({{"Slash", "rId1", ""}, {"Bare", "rId2", ""}, {"Full", "rId3", ""}})},
-        {"xl/_rels/workbook.xml.rels",
-         relsXml({{"rId1", "/xl/worksheets/sheet1.xml"}, {"rId2", "worksheets/sheet1.xml"}, {"rId3", "xl/worksheets/sheet1.xml"}})},
+        {"xl/_rels/workbook.xml.rels", relsXml({{"rId1", "/xl/worksheets/sheet1.xml"},
+                                                {"rId2", "worksheets/sheet1.xml"},
+                                                {"rId3", "xl/worksheets/sheet1.xml"}})},
         {"xl/worksheets/sheet1.xml", a}},
        {"Slash", "Bare", "Full"}},
       {"a missing member is skipped, the others kept",
        {{"xl/workbook.xml", workbookXml({{"Gone", "rId1", ""}, {"Here", "rId2", ""}})},
-        {"xl/_rels/workbook.xml.rels", relsXml({{"rId1", "worksheets/sheet9.xml"}, {"rId2", "worksheets/sheet2.xml"}})},
+        {"xl/_rels/workbook.xml.rels",
+         relsXml({{"rId1", "worksheets/sheet9.xml"}, {"rId2", "worksheets/sheet2.xml"}})},
         {"xl/worksheets/sheet2.xml", b}},
        {"Here"}},
       {"a sheet without a relationship is left out",
@@ -159,15 +166,17 @@ TEST(XLSXText, ChoosesVisibleSheetsThroughTheRelationships) {
 }
 
 TEST(XLSXText, ReadsRelationshipIdsUnderAnyPrefixAndLaterDuplicatesWin) {
-  const std::string workbook = std::string("<x:workbook xmlns:x=\"m\" xmlns:rel=\"r\"><x:sheets>") +
-                               "<x:sheet name=\"P\" rel:id=\"rId1\"/><x:sheet name=\"NoId\"/><x:sheet rel:id=\"rId1\"/>" +
-                               "</x:sheets></x:workbook>";
+  const std::string workbook =
+      std::string("<x:workbook xmlns:x=\"m\" xmlns:rel=\"r\"><x:sheets>") +
+      "<x:sheet name=\"P\" rel:id=\"rId1\"/><x:sheet name=\"NoId\"/><x:sheet rel:id=\"rId1\"/>" +
+      "</x:sheets></x:workbook>";
   const std::string rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/a.xml"/>)"
                            R"(<Relationship Id="rId1" Target="worksheets/b.xml"/></Relationships>)";
-  const auto sheets = XLSXText::sheets(archive({{"xl/workbook.xml", workbook},
-                                                {"xl/_rels/workbook.xml.rels", rels},
-                                                {"xl/worksheets/a.xml", worksheet("<row><c><v>1</v></c></row>")},
-                                                {"xl/worksheets/b.xml", worksheet("<row><c><v>2</v></c></row>")}}));
+  const auto sheets =
+      XLSXText::sheets(archive({{"xl/workbook.xml", workbook},
+                                {"xl/_rels/workbook.xml.rels", rels},
+                                {"xl/worksheets/a.xml", worksheet("<row><c><v>1</v></c></row>")},
+                                {"xl/worksheets/b.xml", worksheet("<row><c><v>2</v></c></row>")}}));
   ASSERT_TRUE(sheets);
   ASSERT_EQ(sheets->size(), 1u);
   EXPECT_EQ((*sheets)[0].name, "P");
@@ -184,10 +193,18 @@ TEST(XLSXText, PlacesCellsByTheirReference) {
       {"only B1", R"(<row><c r="B1"><v>7</v></c></row>)", {{"", "7"}}},
       {"C1 then A1", R"(<row><c r="C1"><v>3</v></c><c r="A1"><v>1</v></c></row>)", {{"1", "", "3"}}},
       {"same reference twice", R"(<row><c r="A1"><v>1</v></c><c r="A1"><v>2</v></c></row>)", {{"2"}}},
-      {"no reference follows the last cell", R"(<row><c r="C1"><v>3</v></c><c><v>4</v></c></row>)", {{"", "", "3", "4"}}},
-      {"a reference without letters is dropped", R"(<row><c r="11"><v>1</v></c><c r="$A1"><v>2</v></c></row>)", {{}}},
-      {"columns past XFD are dropped", R"(<row><c r="XFE1"><v>1</v></c><c r="ZZZZZZZ1"><v>2</v></c></row>)", {{}}},
-      {"empty rows stay, numbering gaps leave none", R"(<row r="1"/><row r="9"><c><v>9</v></c></row>)", {{}, {"9"}}},
+      {"no reference follows the last cell",
+       R"(<row><c r="C1"><v>3</v></c><c><v>4</v></c></row>)",
+       {{"", "", "3", "4"}}},
+      {"a reference without letters is dropped",
+       R"(<row><c r="11"><v>1</v></c><c r="$A1"><v>2</v></c></row>)",
+       {{}}},
+      {"columns past XFD are dropped",
+       R"(<row><c r="XFE1"><v>1</v></c><c r="ZZZZZZZ1"><v>2</v></c></row>)",
+       {{}}},
+      {"empty rows stay, numbering gaps leave none",
+       R"(<row r="1"/><row r="9"><c><v>9</v></c></row>)",
+       {{}, {"9"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(rowsOf(oneSheet(c.rows)), c.expected) << c.what;
 
@@ -200,27 +217,49 @@ TEST(XLSXText, PlacesCellsByTheirReference) {
 }
 
 TEST(XLSXText, RendersCellValuesByType) {
-  const std::string shared =
-      R"(<sst><si><t>zero</t></si><si><r><t>two </t></r><r><t>runs</t></r></si>)"
-      R"(<si><t>漢字</t><rPh sb="0" eb="2"><t>かんじ</t></rPh></si></sst>)";
+  const std::string shared = R"(<sst><si><t>zero</t></si><si><r><t>two </t></r><r><t>runs</t></r></si>)"
+                             R"(<si><t>漢字</t><rPh sb="0" eb="2"><t>かんじ</t></rPh></si></sst>)";
   struct Case {
     std::string type;
     std::string value;
     std::string text;
   };
   const Case cases[] = {
-      {"s", "0", "zero"},      {"s", "1", "two runs"},  {"s", "2", "漢字"},    {"s", "+1", "two runs"},
-      {"s", "3", ""},          {"s", "5", ""},          {"s", "-1", ""},       {"s", "x", ""},
-      {"b", "1", "TRUE"},      {"b", "0", "FALSE"},     {"b", "true", "FALSE"}, {"str", "3.0", "3.0"},
-      {"e", "#DIV/0!", "#DIV/0!"},                       {"n", "42", "42"},     {"", "007", "007"},
-      {"", "3.0", "3"},        {"", "1E3", "1000"},     {"", "1.5", "1.5"},    {"", "1e999", "1e999"},
-      {"", "-0.0", "0"},       {"", " 1.5", " 1.5"},    {"", "1.5x", "1.5x"},  {"", "0.1", "0.1"},
-      {"", "123456789012.25", "123456789012.25"},        {"", "1e15", "1e+15"}, {"", "2.5E-7", "2.5e-07"},
-      {"", "-12.50", "-12.5"}, {"", "abc", "abc"},      {"", "", ""},          {"d", "2024-01-01T00:00:00", "2024-01-01T00:00:00"},
+      {"s", "0", "zero"},
+      {"s", "1", "two runs"},
+      {"s", "2", "漢字"},
+      {"s", "+1", "two runs"},
+      {"s", "3", ""},
+      {"s", "5", ""},
+      {"s", "-1", ""},
+      {"s", "x", ""},
+      {"b", "1", "TRUE"},
+      {"b", "0", "FALSE"},
+      {"b", "true", "FALSE"},
+      {"str", "3.0", "3.0"},
+      {"e", "#DIV/0!", "#DIV/0!"},
+      {"n", "42", "42"},
+      {"", "007", "007"},
+      {"", "3.0", "3"},
+      {"", "1E3", "1000"},
+      {"", "1.5", "1.5"},
+      {"", "1e999", "1e999"},
+      {"", "-0.0", "0"},
+      {"", " 1.5", " 1.5"},
+      {"", "1.5x", "1.5x"},
+      {"", "0.1", "0.1"},
+      {"", "123456789012.25", "123456789012.25"},
+      {"", "1e15", "1e+15"},
+      {"", "2.5E-7", "2.5e-07"},
+      {"", "-12.50", "-12.5"},
+      {"", "abc", "abc"},
+      {"", "", ""},
+      {"d", "2024-01-01T00:00:00", "2024-01-01T00:00:00"},
   };
   for (const auto& c : cases) {
     const std::string type = c.type.empty() ? "" : " t=\"" + c.type + "\"";
-    const auto rows = rowsOf(oneSheet("<row><c r=\"A1\"" + type + "><v>" + c.value + "</v></c></row>", shared));
+    const auto rows =
+        rowsOf(oneSheet("<row><c r=\"A1\"" + type + "><v>" + c.value + "</v></c></row>", shared));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], std::vector<std::string>{c.text}) << "t=" << c.type << " v=" << c.value;
   }
@@ -255,7 +294,8 @@ TEST(XLSXText, StopsReadingAfterTheRowCap) {
 TEST(XLSXText, ReadsMembersLargerThanOneParserBuffer) {
   // Texts and rows that straddle the reader's megabyte slices arrive whole.
   const std::string big(3 << 20, 'q');
-  const auto rows = rowsOf(oneSheet("<row><c t=\"inlineStr\"><is><t>" + big + "</t></is></c><c><v>2.50</v></c></row>"
+  const auto rows = rowsOf(oneSheet("<row><c t=\"inlineStr\"><is><t>" + big +
+                                    "</t></is></c><c><v>2.50</v></c></row>"
                                     "<row><c><v>3</v></c></row>"));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{big, "2.5"}));
@@ -263,7 +303,8 @@ TEST(XLSXText, ReadsMembersLargerThanOneParserBuffer) {
 }
 
 TEST(XLSXText, KeepsWhatWasReadBeforeMalformedXml) {
-  const auto rows = rowsOf(oneSheet(R"(<row><c><v>1</v></c></row><row><c><v>2</v></c></row><row><c><v>3</v></c><oops)"));
+  const auto rows =
+      rowsOf(oneSheet(R"(<row><c><v>1</v></c></row><row><c><v>2</v></c></row><row><c><v>3</v></c><oops)"));
   EXPECT_EQ(rows, (Rows{{"1"}, {"2"}}));
   // A broken shared-string table keeps its leading strings.
   const auto shared = rowsOf(oneSheet(R"(<row><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)",
@@ -280,21 +321,25 @@ TEST(XLSXText, SurvivesHostileWorkbooks) {
     for (int i = 0; i < 10; ++i) laughs += std::string("&") + prev + ";";
     laughs += "\">";
   }
-  laughs += "]><worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&k;</t></is></c></row></sheetData></worksheet>";
-  const auto laughed = XLSXText::sheets(archive({{"xl/workbook.xml", workbookXml({{"L", "rId1", ""}})},
-                                                 {"xl/_rels/workbook.xml.rels", relsXml({{"rId1", "worksheets/sheet1.xml"}})},
-                                                 {"xl/worksheets/sheet1.xml", laughs}}));
+  laughs +=
+      "]><worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&k;</t></is></c></row></sheetData></worksheet>";
+  const auto laughed =
+      XLSXText::sheets(archive({{"xl/workbook.xml", workbookXml({{"L", "rId1", ""}})},
+                                {"xl/_rels/workbook.xml.rels", relsXml({{"rId1", "worksheets/sheet1.xml"}})},
+                                {"xl/worksheets/sheet1.xml", laughs}}));
   ASSERT_TRUE(laughed);
   ASSERT_EQ(laughed->size(), 1u);
   EXPECT_TRUE(laughed->at(0).rows.empty());
 
   // External entities are never fetched or read from disk.
   const std::string external =
-      "<!DOCTYPE w [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><worksheet><sheetData><row><c t=\"inlineStr\">"
+      "<!DOCTYPE w [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><worksheet><sheetData><row><c "
+      "t=\"inlineStr\">"
       "<is><t>[&x;]</t></is></c></row></sheetData></worksheet>";
-  const auto outside = XLSXText::sheets(archive({{"xl/workbook.xml", workbookXml({{"E", "rId1", ""}})},
-                                                 {"xl/_rels/workbook.xml.rels", relsXml({{"rId1", "worksheets/sheet1.xml"}})},
-                                                 {"xl/worksheets/sheet1.xml", external}}));
+  const auto outside =
+      XLSXText::sheets(archive({{"xl/workbook.xml", workbookXml({{"E", "rId1", ""}})},
+                                {"xl/_rels/workbook.xml.rels", relsXml({{"rId1", "worksheets/sheet1.xml"}})},
+                                {"xl/worksheets/sheet1.xml", external}}));
   ASSERT_TRUE(outside);
   for (const auto& row : outside->at(0).rows) {
     for (const auto& cell : row) EXPECT_EQ(cell.find_first_not_of("[]"), std::string::npos) << cell;
@@ -320,14 +365,11 @@ TEST(XLSXText, SurvivesHostileWorkbooks) {
 
 TEST(XLSXText, WritesCsvLines) {
   const Rows rows{
-      {"plain", "with, comma", "say \"hi\""},
-      {"", "lead", "", ""},
-      {"", "", ""},
-      {},
+      {"plain", "with, comma", "say \"hi\""}, {"", "lead", "", ""}, {"", "", ""}, {},
       {"multi\nline", "crlf\r\nline"},
   };
-  EXPECT_EQ(XLSXText::csv(rows), (std::vector<std::string>{"plain,\"with, comma\",\"say \"\"hi\"\"\"", ",lead",
-                                                           "\"multi\nline\",\"crlf\r\nline\""}));
+  EXPECT_EQ(XLSXText::csv(rows), (std::vector<std::string>{"plain,\"with, comma\",\"say \"\"hi\"\"\"",
+                                                           ",lead", "\"multi\nline\",\"crlf\r\nline\""}));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ inline std::string textOf(const platform::Bytes& b) { return std::string(b.begin
 // Raw DEFLATE (no zlib or gzip wrapper) of `data`.
 inline platform::Bytes rawDeflate(std::string_view data, int level = Z_BEST_COMPRESSION) {
   z_stream z{};
-  if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2");
+  if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2");
   platform::Bytes out(deflateBound(&z, data.size()));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   z.avail_in = static_cast<uInt>(data.size());
@@ -56,7 +57,8 @@ class ZipWriter {
   }
 
   // Appends a member whose data is `stored` exactly as given.
-  std::size_t addRaw(std::string_view name, const platform::Bytes& stored, std::uint16_t method, std::uint32_t size) {
+  std::size_t addRaw(std::string_view name, const platform::Bytes& stored, std::uint16_t method,
+                     std::uint32_t size) {
     Record r{std::string(name), method, static_cast<std::uint32_t>(stored.size()), size,
              static_cast<std::uint32_t>(body.size())};
     put32(body, 0x04034B50);
@@ -106,8 +108,8 @@ class ZipWriter {
     return out;
   }
 
-  static void appendEndRecord(platform::Bytes& out, std::uint16_t count, std::uint32_t size, std::uint32_t offset,
-                              std::string_view comment = {}) {
+  static void appendEndRecord(platform::Bytes& out, std::uint16_t count, std::uint32_t size,
+                              std::uint32_t offset, std::string_view comment = {}) {
     put32(out, 0x06054B50);
     put16(out, 0);
     put16(out, 0);

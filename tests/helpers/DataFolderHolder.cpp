@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     if (mode == "hold") {
       std::puts("ready");
       std::fflush(stdout);
-      while (std::getchar() != EOF) {
-      }
+      while (std::getchar() != EOF) {}
     }
     return 0;
   } catch (const brisel::services::DataFolderLock::Busy& busy) {

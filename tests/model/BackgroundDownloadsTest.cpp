@@ -29,8 +29,8 @@ namespace brisel::model {
 namespace {
 
 namespace fs = std::filesystem;
-using test::bytesOf;
 using platform::HttpRequest;
+using test::bytesOf;
 
 constexpr std::int64_t MiB = 1'048'576;
 
@@ -57,7 +57,7 @@ class FaultServer {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    std::optional<std::size_t> contentLength;  // announced length; the body's size by default
+    std::optional<std::size_t> contentLength;   // announced length; the body's size by default
     std::size_t dropAfter = std::string::npos;  // close the connection after this many body bytes
   };
   using Handler = std::function<Reply(const Exchange&)>;
@@ -67,7 +67,8 @@ class FaultServer {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 64) != 0) {
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 64) != 0) {
       throw std::runtime_error("fault server: cannot listen");
     }
     socklen_t length = sizeof address;
@@ -99,7 +100,9 @@ class FaultServer {
     ::close(wake_[1]);
   }
 
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
   std::vector<Exchange> seen() const {
     std::lock_guard lock(lock_);
     return seen_;
@@ -170,7 +173,8 @@ class FaultServer {
         // A held body is let go after a while at the latest, so a test that stops early can never
         // leave a client (and the test waiting for it) hanging on this server.
         std::unique_lock lock(lock_);
-        if (!changed_.wait_for(lock, std::chrono::seconds(60), [&] { return stopping_ || sent < holdAt_; })) return;
+        if (!changed_.wait_for(lock, std::chrono::seconds(60), [&] { return stopping_ || sent < holdAt_; }))
+          return;
       }
       std::size_t chunk = std::min<std::size_t>(64 * 1024, end - sent);
       {
@@ -232,7 +236,8 @@ struct ServedFile {
     reply.headers = {{"ETag", etag}, {"Accept-Ranges", "bytes"}};
     const auto range = exchange.header("range");
     const auto ifRange = exchange.header("if-range");
-    const bool useRange = !range.empty() && !ignoreRanges && (!honoursIfRange || ifRange.empty() || ifRange == etag);
+    const bool useRange =
+        !range.empty() && !ignoreRanges && (!honoursIfRange || ifRange.empty() || ifRange == etag);
     if (!useRange) {
       reply.body = body;
       return reply;
@@ -246,8 +251,8 @@ struct ServedFile {
     }
     reply.status = 206;
     reply.body = body.substr(first, last - first + 1);
-    reply.headers.push_back(
-        {"Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(body.size())});
+    reply.headers.push_back({"Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
+                                                  "/" + std::to_string(body.size())});
     return reply;
   }
 };
@@ -296,8 +301,7 @@ class BackgroundDownloadsTest : public ::testing::Test {
       if (error) std::rethrow_exception(error);
     } catch (const DownloadError& e) {
       return e;
-    } catch (...) {
-    }
+    } catch (...) {}
     return std::nullopt;
   }
   static bool cancelled(std::exception_ptr error) {
@@ -305,16 +309,16 @@ class BackgroundDownloadsTest : public ::testing::Test {
       if (error) std::rethrow_exception(error);
     } catch (const DownloadCancelled&) {
       return true;
-    } catch (...) {
-    }
+    } catch (...) {}
     return false;
   }
 };
 
 TEST(BackgroundDownloadsConcurrency, ReadsTheSettingAndClampsIt) {
   const std::pair<const char*, std::int64_t> cases[] = {
-      {nullptr, 8}, {"", 8}, {"abc", 8}, {" 4", 8}, {"4 ", 8}, {"99999999999999999999", 8}, {"+-3", 8},
-      {"0", 1},     {"-3", 1}, {"+5", 5}, {"16", 16}, {"40", 16}, {"1", 1},
+      {nullptr, 8}, {"", 8},  {"abc", 8}, {" 4", 8}, {"4 ", 8},  {"99999999999999999999", 8},
+      {"+-3", 8},   {"0", 1}, {"-3", 1},  {"+5", 5}, {"16", 16}, {"40", 16},
+      {"1", 1},
   };
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(BackgroundDownloads::concurrencyFrom(value), expected) << (value ? value : "(unset)");
@@ -354,7 +358,8 @@ TEST_F(BackgroundDownloadsTest, DownloadsAWholeFileAndReportsBytesOncePerMiB) {
   ServedFile file{bytesOf(2'500'000)};
   FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
   std::vector<std::int64_t> reports;
-  session.fetch(fileKey, get(server.url("/config.json")), 2'500'000, [&](std::int64_t n) { reports.push_back(n); });
+  session.fetch(fileKey, get(server.url("/config.json")), 2'500'000,
+                [&](std::int64_t n) { reports.push_back(n); });
 
   const auto landing = landingOf(fileKey);
   EXPECT_EQ(readAll(landing), file.body);
@@ -397,17 +402,19 @@ TEST_F(BackgroundDownloadsTest, AcceptsOnlyTheStatusThatFitsTheRequest) {
     std::optional<long> failure;  // DownloadError::http(status) expected, else success
   };
   const Case cases[] = {
-      {404, false, 404}, {500, false, 500}, {404, true, 404},
-      {200, true, 200},    // a ranged request answered with the whole file
-      {206, false, std::nullopt},  // an unranged request answered 206 is taken
+      {404, false, 404},          {500, false, 500},
+      {404, true, 404},           {200, true, 200},  // a ranged request answered with the whole file
+      {206, false, std::nullopt},                    // an unranged request answered 206 is taken
       {200, false, std::nullopt}, {206, true, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.status) + (c.ranged ? " ranged" : ""));
     FaultServer server([&](const auto&) { return replyWith(c.status, body); });
     const auto error = failureOf([&] {
-      session.fetch(pieceKey, get(server.url("/m"), c.ranged ? std::optional<std::string>("bytes=0-999") : std::nullopt), 1000,
-                    nullptr);
+      session.fetch(
+          pieceKey,
+          get(server.url("/m"), c.ranged ? std::optional<std::string>("bytes=0-999") : std::nullopt), 1000,
+          nullptr);
     });
     const auto landing = landingOf(pieceKey);
     if (c.failure) {
@@ -432,7 +439,8 @@ TEST_F(BackgroundDownloadsTest, ABodyOfTheWrongSizeIsRefusedAndLeavesNoLandingFi
     for (const std::size_t served : {std::size_t{4000}, std::size_t{5001}, std::size_t{3 * MiB}}) {
       SCOPED_TRACE(key + " " + std::to_string(served));
       FaultServer server([&](const auto&) { return replyWith(200, bytesOf(served)); });
-      const auto error = downloadError(failureOf([&] { session.fetch(key, get(server.url("/f")), 5000, nullptr); }));
+      const auto error =
+          downloadError(failureOf([&] { session.fetch(key, get(server.url("/f")), 5000, nullptr); }));
       ASSERT_TRUE(error);
       EXPECT_EQ(error->kind(), DownloadError::Kind::sizeMismatch);
       EXPECT_STREQ(error->what(), text.c_str());
@@ -453,7 +461,8 @@ TEST_F(BackgroundDownloadsTest, AShortBodyOverSeveralWriteBlocksLandsNothing) {
       if (!announced) reply.contentLength = static_cast<std::size_t>(expected);
       return reply;
     });
-    const auto error = downloadError(failureOf([&] { session.fetch(pieceKey, get(server.url("/p")), expected, nullptr); }));
+    const auto error =
+        downloadError(failureOf([&] { session.fetch(pieceKey, get(server.url("/p")), expected, nullptr); }));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), announced ? DownloadError::Kind::sizeMismatch : DownloadError::Kind::offline);
     EXPECT_FALSE(fs::exists(landingOf(pieceKey)));
@@ -471,7 +480,8 @@ TEST_F(BackgroundDownloadsTest, ADroppedConnectionResumesWithOnlyTheMissingBytes
     if (requests++ == 0) reply.dropAfter = MiB + 12345;
     return reply;
   });
-  const auto error = downloadError(failureOf([&] { session.fetch(fileKey, get(server.url("/c")), 3 * MiB, nullptr); }));
+  const auto error =
+      downloadError(failureOf([&] { session.fetch(fileKey, get(server.url("/c")), 3 * MiB, nullptr); }));
   ASSERT_TRUE(error);
   EXPECT_EQ(error->kind(), DownloadError::Kind::offline);
 
@@ -527,8 +537,9 @@ TEST_F(BackgroundDownloadsTest, TheReturnedDigestIsOfTheLandedFile) {
     });
     const auto expected = static_cast<std::int64_t>(c.length);
     if (c.dropFirstAfter != std::string::npos) {
-      EXPECT_EQ(downloadError(failureOf([&] { session.fetch(fileKey, get(server.url("/c")), expected, nullptr); })),
-                DownloadError::offline());
+      EXPECT_EQ(
+          downloadError(failureOf([&] { session.fetch(fileKey, get(server.url("/c")), expected, nullptr); })),
+          DownloadError::offline());
       ASSERT_TRUE(fs::exists(resumeOf(landingOf(fileKey))));
       if (c.changeFileAfterDrop) {
         file.body = bytesOf(c.length, 2);
@@ -657,18 +668,21 @@ TEST_F(BackgroundDownloadsTest, CancellingKeepsResumeDataForTheNextFetch) {
     std::atomic<bool> once{false};
     auto fetching = std::async(std::launch::async, [&] {
       return failureOf([&] {
-        session.fetch(fileKey, get(server.url("/c")), 3 * MiB,
-                      [&](std::int64_t n) {
-                        if (n >= MiB && !once.exchange(true)) started.set_value();
-                      },
-                      stop.get_token());
+        session.fetch(
+            fileKey, get(server.url("/c")), 3 * MiB,
+            [&](std::int64_t n) {
+              if (n >= MiB && !once.exchange(true)) started.set_value();
+            },
+            stop.get_token());
       });
     });
     started.get_future().wait();
     ASSERT_TRUE(session.runningRequest(fileKey));
     EXPECT_EQ(session.runningRequest(fileKey)->url, server.url("/c"));
-    if (byPause) session.pause(fileKey);
-    else stop.request_stop();
+    if (byPause)
+      session.pause(fileKey);
+    else
+      stop.request_stop();
     EXPECT_TRUE(cancelled(fetching.get()));
     EXPECT_FALSE(session.runningRequest(fileKey));
 
@@ -698,7 +712,8 @@ TEST_F(BackgroundDownloadsTest, DiscardStopsOnlyThatModelAndDropsItsBytes) {
   auto first = start(doomed);
   auto second = start(kept);
   ASSERT_TRUE(eventually([&] {
-    return BackgroundDownloads::size(partialOf(landingOf(doomed))) > 0 && BackgroundDownloads::size(partialOf(landingOf(kept))) > 0;
+    return BackgroundDownloads::size(partialOf(landingOf(doomed))) > 0 &&
+           BackgroundDownloads::size(partialOf(landingOf(kept))) > 0;
   }));
   session.discard("a/b");
   EXPECT_TRUE(cancelled(first.get()));
@@ -712,7 +727,8 @@ TEST_F(BackgroundDownloadsTest, DiscardStopsOnlyThatModelAndDropsItsBytes) {
 
 TEST_F(BackgroundDownloadsTest, SaveForQuitStopsEveryTransferWithResumeData) {
   // A generous deadline: this test is about what is saved, not about how fast a loaded machine stops.
-  BackgroundDownloads quitting({.root = root, .maxConnectionsPerHost = 8, .quitWait = std::chrono::seconds(30)});
+  BackgroundDownloads quitting(
+      {.root = root, .maxConnectionsPerHost = 8, .quitWait = std::chrono::seconds(30)});
   ServedFile file{bytesOf(2 * MiB)};
   std::vector<std::string> keys;
   // Declared before the server, so that on any early exit the server (which lets held bodies go when
@@ -728,7 +744,9 @@ TEST_F(BackgroundDownloadsTest, SaveForQuitStopsEveryTransferWithResumeData) {
   }
   ASSERT_TRUE(eventually([&] { return quitting.runningKeys().size() == 3; }));
   ASSERT_TRUE(eventually([&] {
-    return std::all_of(keys.begin(), keys.end(), [&](const auto& key) { return BackgroundDownloads::size(partialOf(landingOf(key))) > 0; });
+    return std::all_of(keys.begin(), keys.end(), [&](const auto& key) {
+      return BackgroundDownloads::size(partialOf(landingOf(key))) > 0;
+    });
   }));
   quitting.saveForQuit();
   // By the time it returns, every transfer has written its resume record.
@@ -738,7 +756,8 @@ TEST_F(BackgroundDownloadsTest, SaveForQuitStopsEveryTransferWithResumeData) {
 }
 
 TEST_F(BackgroundDownloadsTest, SaveForQuitGivesUpAtItsDeadline) {
-  BackgroundDownloads session({.root = root, .maxConnectionsPerHost = 8, .quitWait = std::chrono::milliseconds(200)});
+  BackgroundDownloads session(
+      {.root = root, .maxConnectionsPerHost = 8, .quitWait = std::chrono::milliseconds(200)});
   ServedFile file{bytesOf(3 * MiB)};
   FaultServer server([&](const auto& exchange) { return file.answer(exchange); });
   // A byte callback that does not come back keeps the transfer from writing its resume data.
@@ -835,7 +854,8 @@ TEST_F(BackgroundDownloadsTest, ManyTransfersRunAtOnceFromSeveralThreads) {
         const auto first = (k % 16) * pieceSize;
         const auto range = "bytes=" + std::to_string(first) + "-" + std::to_string(first + pieceSize - 1);
         try {
-          session.fetch("owner/name\nmodel.safetensors\n" + std::to_string(k), get(server.url("/m"), range), pieceSize, nullptr);
+          session.fetch("owner/name\nmodel.safetensors\n" + std::to_string(k), get(server.url("/m"), range),
+                        pieceSize, nullptr);
         } catch (...) {
           ++failures;
         }
@@ -870,7 +890,8 @@ TEST_F(BackgroundDownloadsTest, AFullDiskIsReportedAsNoSpace) {
   const auto landing = landingOf(fileKey);
   fs::create_directories(landing.parent_path());
   fs::create_symlink("/dev/full", partialOf(landing));
-  const auto error = downloadError(failureOf([&] { session.fetch(fileKey, get(server.url("/c")), 100'000, nullptr); }));
+  const auto error =
+      downloadError(failureOf([&] { session.fetch(fileKey, get(server.url("/c")), 100'000, nullptr); }));
   ASSERT_TRUE(error);
   EXPECT_EQ(error->kind(), DownloadError::Kind::noSpace);
   EXPECT_EQ(error->needed(), 100'000);

@@ -61,10 +61,16 @@ TEST_F(FileDownloadWriterTest, TheDigestCoversExactlyTheBytesThatReachedTheFile)
       {"whole blocks, the ring used many times over", 64, 2, 64 * 50, {16}},
       {"writes straddling block ends", 64, 3, 1000, {7, 13, 100}},
       {"writes larger than a block", 64, 2, 5000, {300, 1}},
-      {"default blocks, one large write", FileDownloadWriter::kBlockSize, FileDownloadWriter::kBlocks,
-       3 * FileDownloadWriter::kBlockSize + 17, {3 * FileDownloadWriter::kBlockSize + 17}},
-      {"default blocks, network-sized writes", FileDownloadWriter::kBlockSize, FileDownloadWriter::kBlocks,
-       5 * FileDownloadWriter::kBlockSize - 1, {16384, 1000}},
+      {"default blocks, one large write",
+       FileDownloadWriter::kBlockSize,
+       FileDownloadWriter::kBlocks,
+       3 * FileDownloadWriter::kBlockSize + 17,
+       {3 * FileDownloadWriter::kBlockSize + 17}},
+      {"default blocks, network-sized writes",
+       FileDownloadWriter::kBlockSize,
+       FileDownloadWriter::kBlocks,
+       5 * FileDownloadWriter::kBlockSize - 1,
+       {16384, 1000}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

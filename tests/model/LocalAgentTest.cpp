@@ -46,9 +46,12 @@ std::string describe(const AgentEvent& event) {
   return std::visit(
       [](const auto& kind) -> std::string {
         using Kind = std::decay_t<decltype(kind)>;
-        if constexpr (std::is_same_v<Kind, AgentEvent::Status>) return "status:" + kind.text;
-        else if constexpr (std::is_same_v<Kind, AgentEvent::Steps>) return "steps:" + std::to_string(kind.count);
-        else if constexpr (std::is_same_v<Kind, AgentEvent::Text>) return "text:" + kind.text;
+        if constexpr (std::is_same_v<Kind, AgentEvent::Status>)
+          return "status:" + kind.text;
+        else if constexpr (std::is_same_v<Kind, AgentEvent::Steps>)
+          return "steps:" + std::to_string(kind.count);
+        else if constexpr (std::is_same_v<Kind, AgentEvent::Text>)
+          return "text:" + kind.text;
         else if constexpr (std::is_same_v<Kind, AgentEvent::Actions>) {
           std::string titles;
           for (const auto& a : kind.actions) titles += "[" + a.title + "]";
@@ -61,7 +64,8 @@ std::string describe(const AgentEvent& event) {
             return "block:" + titles;
           }
           return "block:card";
-        } else return "other";
+        } else
+          return "other";
       },
       event.payload());
 }
@@ -84,7 +88,8 @@ class LocalAgentTest : public ::testing::Test {
       std::ofstream(modelFolder() / ModelStore::readyMarker)
           << ModelStore::readyMarkerText(ModelStore::fileSet(*ModelCatalog::spec(id).pin()));
     }
-    auto store = std::make_unique<TestStore>(executor, parts.dependencies(), home.dataHome() / "Brisel" / "Models");
+    auto store =
+        std::make_unique<TestStore>(executor, parts.dependencies(), home.dataHome() / "Brisel" / "Models");
     EXPECT_EQ(store->selectedID().get(), id);
     return store;
   }
@@ -132,7 +137,8 @@ bool contains(const std::vector<std::string>& events, const std::string& event) 
 TEST_F(LocalAgentTest, WithoutAReadyModelOnlyTheNotice) {
   auto store = makeStore(false);
   LocalAgent agent(*store, factory);
-  EXPECT_EQ(reply(agent, "hello"), std::vector<std::string>{"text:The on-device model isn't downloaded yet."});
+  EXPECT_EQ(reply(agent, "hello"),
+            std::vector<std::string>{"text:The on-device model isn't downloaded yet."});
   EXPECT_FALSE(agent.engine().hasModel());
 }
 
@@ -142,7 +148,8 @@ TEST_F(LocalAgentTest, AModelThatFailsToLoad) {
   const std::vector<std::string> expected = {
       "status:Waking up " + name + "…",
       "steps:0",
-      "text:The model couldn't start. Close some apps and ask again. If it keeps failing, download it again in "
+      "text:The model couldn't start. Close some apps and ask again. If it keeps failing, download it again "
+      "in "
       "Settings, Models.",
   };
   EXPECT_EQ(reply(agent, "hello"), expected);
@@ -165,7 +172,8 @@ TEST_F(LocalAgentTest, RepliesThroughTheToolLoop) {
   ASSERT_GE(first.size(), 4u);
   EXPECT_EQ(first[0], "status:Waking up " + name + "…");
   EXPECT_EQ(first[1], "status:Thinking…");
-  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const std::string& e) { return e.rfind("text:", 0) == 0; }));
+  EXPECT_TRUE(
+      std::any_of(first.begin(), first.end(), [](const std::string& e) { return e.rfind("text:", 0) == 0; }));
   ASSERT_EQ(toolbox->calls.size(), 1u) << "the loop routes the deposit to its tool";
   EXPECT_EQ(toolbox->calls[0].first, "prepare_deposit");
   EXPECT_NE(toolbox->calls[0].second.find("100"), std::string::npos);
@@ -184,10 +192,12 @@ TEST_F(LocalAgentTest, RepliesThroughTheToolLoop) {
   }
 
   agent.setThermalSource([] { return LocalAgent::ThermalState::serious; });
-  const auto second = reply(agent, "and what about bitcoin?", [](const std::string& e) { return e.rfind("text:", 0) == 0; });
+  const auto second =
+      reply(agent, "and what about bitcoin?", [](const std::string& e) { return e.rfind("text:", 0) == 0; });
   ASSERT_GE(second.size(), 2u);
   EXPECT_EQ(second[0], "status:Thinking, slower while this device is hot…") << "no waking up the second time";
-  EXPECT_FALSE(contains(second, "block:That reply hit the length limit.")) << "a cancelled reply has no closing notice";
+  EXPECT_FALSE(contains(second, "block:That reply hit the length limit."))
+      << "a cancelled reply has no closing notice";
   EXPECT_FALSE(contains(second, "block:[Continue|Continue]"));
   EXPECT_EQ(agent.engine().repliesInProgress(), 0);
   EXPECT_FALSE(agent.engine().lastCut());
@@ -217,7 +227,8 @@ TEST_F(LocalAgentTest, ContextChangesWaitForANewConversation) {
   const auto rendered = agent.chat().systemTurn();
   EXPECT_EQ(agent.chat().prompt(true).rfind(rendered, 0), 0u);
   EXPECT_EQ(rendered.find("Face ID"), std::string::npos);
-  const auto expected = runtime::TransformersTokenizerLoader{}.load(test::qwenTokenizerFolder()).encode(rendered, false);
+  const auto expected =
+      runtime::TransformersTokenizerLoader{}.load(test::qwenTokenizerFolder()).encode(rendered, false);
   const auto state = agent.engine().cacheState();
   ASSERT_EQ(state.tokens.size(), expected.size()) << "one token generated, not yet in the cache";
   EXPECT_EQ(state.tokens, expected);
@@ -234,9 +245,11 @@ TEST_F(LocalAgentTest, InterruptionNotices) {
     bool staysLoaded;
   };
   const Case cases[] = {
-      {LocalEngine::Interruption::background, "block:Stopped because Brisel left the screen. Ask again.", true},
+      {LocalEngine::Interruption::background, "block:Stopped because Brisel left the screen. Ask again.",
+       true},
       {LocalEngine::Interruption::memory,
-       "block:Stopped because this device ran low on memory. The model was unloaded. Ask again to wake it.", false},
+       "block:Stopped because this device ran low on memory. The model was unloaded. Ask again to wake it.",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.notice);
@@ -248,7 +261,8 @@ TEST_F(LocalAgentTest, InterruptionNotices) {
       std::lock_guard lock(mutex);
       events.push_back(describe(event));
       if (event.getIf<AgentEvent::Text>())
-        std::call_once(once, [&] { interrupter = std::thread([&] { agent.engine().interrupt(c.interruption); }); });
+        std::call_once(once,
+                       [&] { interrupter = std::thread([&] { agent.engine().interrupt(c.interruption); }); });
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!stream.finished() && std::chrono::steady_clock::now() < deadline) {
@@ -271,7 +285,8 @@ TEST(GenerationStatsText, Description) {
     std::string text;
   };
   const Case cases[] = {
-      {{2.5, 0.31, 812, 95, 41.27}, "load 2.50s, first token 0.31s, 812 prompt tokens, 95 tokens at 41.3 tok/s"},
+      {{2.5, 0.31, 812, 95, 41.27},
+       "load 2.50s, first token 0.31s, 812 prompt tokens, 95 tokens at 41.3 tok/s"},
       {{std::nullopt, 0, 12, 0, 0}, "first token 0.00s, 12 prompt tokens, 0 tokens at 0.0 tok/s"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.stats.description(), c.text);
@@ -293,7 +308,8 @@ TEST_F(LocalAgentTest, HybridNoticesFollowTheStore) {
       "actions:[" + title + "]",
   };
   std::string lowerTitle = title;
-  std::transform(lowerTitle.begin(), lowerTitle.end(), lowerTitle.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lowerTitle.begin(), lowerTitle.end(), lowerTitle.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
 
   struct Case {
     std::string name;
@@ -305,11 +321,23 @@ TEST_F(LocalAgentTest, HybridNoticesFollowTheStore) {
   const Case cases[] = {
       {"not downloaded", State::notDownloaded(), "what is ether worth?", offer, false},
       {"failed download", State::failed("The network went away."), "hi", offer, false},
-      {"downloading", State::downloading(0.427), "hi", {"text:" + name + " is still downloading (42%). Ask me again when it's done."}, false},
-      {"verifying", State::verifying(), "hi", {"text:" + name + " is downloaded and I'm checking the files. One moment."}, false},
-      {"the title starts the download", State::notDownloaded(), title,
-       {"text:Downloading " + name + " (" + size + "). It keeps going while you use the app, and once it's here I answer "
-        "right on this device, even offline."}, true},
+      {"downloading",
+       State::downloading(0.427),
+       "hi",
+       {"text:" + name + " is still downloading (42%). Ask me again when it's done."},
+       false},
+      {"verifying",
+       State::verifying(),
+       "hi",
+       {"text:" + name + " is downloaded and I'm checking the files. One moment."},
+       false},
+      {"the title starts the download",
+       State::notDownloaded(),
+       title,
+       {"text:Downloading " + name + " (" + size +
+        "). It keeps going while you use the app, and once it's here I answer "
+        "right on this device, even offline."},
+       true},
       {"the title in lower case is a question", State::notDownloaded(), lowerTitle, offer, false},
       {"the title with more words is a question", State::notDownloaded(), title + " please", offer, false},
   };

@@ -31,7 +31,8 @@ class LocalEngineTest : public ::testing::Test {
   fs::path folder() const { return home.root() / "model"; }
 
   static const runtime::TokenizerBridge& tokenizer() {
-    static const runtime::TokenizerBridge bridge = runtime::TransformersTokenizerLoader{}.load(test::qwenTokenizerFolder());
+    static const runtime::TokenizerBridge bridge =
+        runtime::TransformersTokenizerLoader{}.load(test::qwenTokenizerFolder());
     return bridge;
   }
   static std::vector<std::int32_t> encode(const std::string& text) { return tokenizer().encode(text, false); }
@@ -59,7 +60,8 @@ class LocalEngineTest : public ::testing::Test {
 };
 
 const std::string kSystem = "<|im_start|>system\nYou are a helpful assistant on this computer.<|im_end|>\n";
-const std::string kFirst = kSystem + "<|im_start|>user\nWhat is the price of ether?<|im_end|>\n<|im_start|>assistant\n";
+const std::string kFirst =
+    kSystem + "<|im_start|>user\nWhat is the price of ether?<|im_end|>\n<|im_start|>assistant\n";
 
 // ---- Folder rules: parameters, family and template ----
 
@@ -73,11 +75,15 @@ TEST(LocalEngineParameters, FromGenerationConfig) {
   };
   const Case cases[] = {
       {"no file", std::nullopt, 0.6f, 0.9f, 0, 1.05f},
-      {"capped and floored", R"({"temperature":0.7,"top_p":0.95,"top_k":20,"repetition_penalty":1.0})", 0.6f, 0.9f, 20, 1.05f},
-      {"greedy", R"({"temperature":0.7,"top_p":0.95,"top_k":20,"repetition_penalty":1.0,"do_sample":false})", 0.f, 0.9f, 20, 1.05f},
+      {"capped and floored", R"({"temperature":0.7,"top_p":0.95,"top_k":20,"repetition_penalty":1.0})", 0.6f,
+       0.9f, 20, 1.05f},
+      {"greedy", R"({"temperature":0.7,"top_p":0.95,"top_k":20,"repetition_penalty":1.0,"do_sample":false})",
+       0.f, 0.9f, 20, 1.05f},
       {"do_sample true changes nothing", R"({"do_sample":true,"temperature":0.3})", 0.3f, 0.9f, 0, 1.05f},
-      {"lower values kept", R"({"temperature":0.2,"top_p":0.5,"top_k":7.9,"repetition_penalty":1.3})", 0.2f, 0.5f, 7, 1.3f},
-      {"not numbers", R"({"temperature":"hot","top_p":null,"top_k":"20","repetition_penalty":[1]})", 0.6f, 0.9f, 0, 1.05f},
+      {"lower values kept", R"({"temperature":0.2,"top_p":0.5,"top_k":7.9,"repetition_penalty":1.3})", 0.2f,
+       0.5f, 7, 1.3f},
+      {"not numbers", R"({"temperature":"hot","top_p":null,"top_k":"20","repetition_penalty":[1]})", 0.6f,
+       0.9f, 0, 1.05f},
       {"top_k out of range", R"({"top_k":1e30})", 0.6f, 0.9f, 0, 1.05f},
       {"broken JSON", R"({"temperature":0.1)", 0.6f, 0.9f, 0, 1.05f},
       {"not an object", R"([0.1, 0.2])", 0.6f, 0.9f, 0, 1.05f},
@@ -119,10 +125,12 @@ TEST(LocalEngineFamily, DetectionAndTemplateRewrite) {
       {"plain ChatML", "owner/Model", chatml, std::nullopt, Family::instruct, false},
       {"template from tokenizer config", "owner/Model", std::nullopt,
        R"({"chat_template":"{% if enable_thinking %}{% endif %}"})", Family::thinking, false},
-      {"empty jinja falls back", "owner/Model", "", R"({"chat_template":"x enable_thinking"})", Family::thinking, false},
+      {"empty jinja falls back", "owner/Model", "", R"({"chat_template":"x enable_thinking"})",
+       Family::thinking, false},
       {"template that is not text", "owner/Model", std::nullopt, R"({"chat_template":["enable_thinking"]})",
        Family::instruct, false},
-      {"invalid UTF-8 jinja", "owner/Model", "enable_thinking <|im_start|> \xff", std::nullopt, Family::instruct, false},
+      {"invalid UTF-8 jinja", "owner/Model", "enable_thinking <|im_start|> \xff", std::nullopt,
+       Family::instruct, false},
       {"nothing", "owner/Model", std::nullopt, std::nullopt, Family::instruct, false},
   };
   for (const auto& c : cases) {
@@ -146,7 +154,8 @@ TEST(LocalEngineFamily, ClosedTemplateIsExact) {
   EXPECT_EQ(text.size(), 382u);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 23);
   EXPECT_EQ(text.back(), '}');
-  EXPECT_NE(text.find("{{- '<|im_start|>assistant\n<think>\n\n</think>\n\n' }}\n{%- endif %}"), std::string::npos);
+  EXPECT_NE(text.find("{{- '<|im_start|>assistant\n<think>\n\n</think>\n\n' }}\n{%- endif %}"),
+            std::string::npos);
 }
 
 // The rewrite removes "enable_thinking"; the next launch must still see a thinking model.
@@ -238,7 +247,8 @@ TEST_F(LocalEngineTest, UnloadStopsARunningGeneration) {
   std::exception_ptr failure;
   std::thread reply([&] {
     try {
-      engine.generate(kFirst, std::nullopt, [&](const std::string&) { started = true; }, nullptr);
+      engine.generate(
+          kFirst, std::nullopt, [&](const std::string&) { started = true; }, nullptr);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -257,7 +267,8 @@ TEST_F(LocalEngineTest, UnloadStopsARunningGeneration) {
 TEST_F(LocalEngineTest, PromptCacheReuse) {
   LocalEngine engine(factory);
   ASSERT_TRUE(engine.load(kID, folder()));
-  const std::string second = kFirst + "It is about three thousand dollars.<|im_end|>\n<|im_start|>user\nAnd bitcoin?<|im_end|>\n";
+  const std::string second =
+      kFirst + "It is about three thousand dollars.<|im_end|>\n<|im_start|>user\nAnd bitcoin?<|im_end|>\n";
   const std::string diverged = kSystem + "<|im_start|>user\nSend ten dollars to my sister.<|im_end|>\n";
 
   struct Step {
@@ -269,7 +280,8 @@ TEST_F(LocalEngineTest, PromptCacheReuse) {
   const auto secondTokens = encode(second);
   const auto divergedTokens = encode(diverged);
   const auto sharedTokens = encode(kSystem + "<|im_start|>user\n");
-  ASSERT_EQ(std::vector(secondTokens.begin(), secondTokens.begin() + std::ptrdiff_t(firstTokens.size())), firstTokens);
+  ASSERT_EQ(std::vector(secondTokens.begin(), secondTokens.begin() + std::ptrdiff_t(firstTokens.size())),
+            firstTokens);
 
   const Step steps[] = {
       {"first prompt", kFirst, firstTokens.size()},
@@ -287,7 +299,8 @@ TEST_F(LocalEngineTest, PromptCacheReuse) {
     EXPECT_EQ(after.tokens.size(), std::size_t(after.offset));
     // The prompt, then every generated token but the last (whose keys are not computed yet).
     EXPECT_EQ(after.tokens.size(), promptTokens.size() + std::size_t(outcome.info.generationTokenCount) - 1);
-    EXPECT_EQ(std::vector(after.tokens.begin(), after.tokens.begin() + std::ptrdiff_t(promptTokens.size())), promptTokens);
+    EXPECT_EQ(std::vector(after.tokens.begin(), after.tokens.begin() + std::ptrdiff_t(promptTokens.size())),
+              promptTokens);
   }
 }
 
@@ -321,7 +334,8 @@ TEST_F(LocalEngineTest, CutAtTheTokenLimit) {
     generated.assign(state.tokens.begin() + std::ptrdiff_t(prompt.size()), state.tokens.end());
     ASSERT_EQ(generated.size(), 7u);
     for (std::size_t i = 1; i < generated.size() && n == 0; ++i) {
-      if (std::find(generated.begin(), generated.begin() + std::ptrdiff_t(i), generated[i]) == generated.begin() + std::ptrdiff_t(i))
+      if (std::find(generated.begin(), generated.begin() + std::ptrdiff_t(i), generated[i]) ==
+          generated.begin() + std::ptrdiff_t(i))
         n = int(i) + 1;
     }
     ASSERT_GT(n, 1) << "the model repeats one token";

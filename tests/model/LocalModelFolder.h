@@ -29,7 +29,9 @@ inline const std::filesystem::path& qwenTokenizerFolder() {
 // test program exits.
 inline const std::filesystem::path& tinyWeights() {
   struct Folder {
-    Folder() : path(std::filesystem::temp_directory_path() / ("brisel-localchat-weights-" + std::to_string(getpid()))) {
+    Folder()
+        : path(std::filesystem::temp_directory_path() /
+               ("brisel-localchat-weights-" + std::to_string(getpid()))) {
       std::filesystem::remove_all(path);
       runtime::test::TinyOptions options;
       options.layers = 1;
@@ -72,7 +74,8 @@ inline void writeModelFolder(const std::filesystem::path& folder,
 }
 
 // Changes one key of the folder's tokenizer_config.json.
-inline void setTokenizerConfig(const std::filesystem::path& folder, const std::string& key, const nlohmann::json& value) {
+inline void setTokenizerConfig(const std::filesystem::path& folder, const std::string& key,
+                               const nlohmann::json& value) {
   std::ifstream in(folder / "tokenizer_config.json");
   auto config = nlohmann::json::parse(in);
   in.close();

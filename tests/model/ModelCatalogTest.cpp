@@ -23,7 +23,7 @@ TEST(ModelCatalogTest, MemoryDecidesDefaultAndFit) {
   const Case cases[] = {
       {6 * GiB, 6, false, false, true},
       {8 * GiB, 8, true, true, true},
-      {13 * GiB / 2, 7, true, true, true},        // 6.5 GiB rounds half away from zero
+      {13 * GiB / 2, 7, true, true, true},  // 6.5 GiB rounds half away from zero
       {6 * GiB + GiB / 2 - 1, 6, false, false, true},
       {4 * GiB, 4, false, false, false},
       {16 * GiB, 16, true, true, true},
@@ -80,14 +80,23 @@ TEST(ModelCatalogTest, PinsListThePublishedFiles) {
   };
   const Expected expected[] = {
       {ModelCatalog::fullID(),
-       {{"generation_config.json", 174}, {"tokenizer_config.json", 730}, {"config.json", 2014},
-        {"chat_template.jinja", 8571}, {"model.safetensors.index.json", 63964}, {"tokenizer.json", 11422650},
+       {{"generation_config.json", 174},
+        {"tokenizer_config.json", 730},
+        {"config.json", 2014},
+        {"chat_template.jinja", 8571},
+        {"model.safetensors.index.json", 63964},
+        {"tokenizer.json", 11422650},
         {"model.safetensors", 2263022529}},
        17},
       {ModelCatalog::liteID(),
-       {{"special_tokens_map.json", 613}, {"added_tokens.json", 707}, {"config.json", 937},
-        {"tokenizer_config.json", 9706}, {"model.safetensors.index.json", 49731}, {"vocab.json", 2776833},
-        {"tokenizer.json", 11422654}, {"model.safetensors", 968080210}},
+       {{"special_tokens_map.json", 613},
+        {"added_tokens.json", 707},
+        {"config.json", 937},
+        {"tokenizer_config.json", 9706},
+        {"model.safetensors.index.json", 49731},
+        {"vocab.json", 2776833},
+        {"tokenizer.json", 11422654},
+        {"model.safetensors", 968080210}},
        8},
   };
   const std::regex digest("[0-9a-f]{64}");
@@ -106,7 +115,8 @@ TEST(ModelCatalogTest, PinsListThePublishedFiles) {
       // Exactly the files larger than a piece are fetched in pieces, one digest per piece.
       if (file.size > pin->pieceSize) {
         ASSERT_TRUE(file.pieces) << file.path;
-        EXPECT_EQ(static_cast<std::int64_t>(file.pieces->size()), (file.size + pin->pieceSize - 1) / pin->pieceSize);
+        EXPECT_EQ(static_cast<std::int64_t>(file.pieces->size()),
+                  (file.size + pin->pieceSize - 1) / pin->pieceSize);
         EXPECT_EQ(file.pieces->size(), e.pieces);
         for (const auto& piece : *file.pieces) EXPECT_TRUE(std::regex_match(piece, digest));
       } else {
@@ -162,7 +172,8 @@ TEST(ModelPinTest, DecodesAndEncodesItsJsonForm) {
       {"path": "a.json", "size": 3, "sha256": "aa"},
       {"path": "b.bin", "size": 6, "sha256": "bb", "pieces": ["p0", "p1"]},
       {"path": "c.json", "size": 1, "sha256": "cc", "pieces": null}
-    ]})").get<ModelPin>();
+    ]})")
+                       .get<ModelPin>();
   EXPECT_EQ(pin.revision, "abc");
   EXPECT_EQ(pin.pieceSize, 4);
   ASSERT_EQ(pin.files.size(), 3u);

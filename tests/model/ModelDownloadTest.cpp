@@ -115,11 +115,13 @@ TEST_F(ModelDownloadTest, VerifyAndPlace) {
       {"matching digest", body, sha(body), std::nullopt},
       {"one byte short", body.substr(1), sha(body), DownloadError::Kind::sizeMismatch},
       {"other bytes", pattern(100, 'b'), sha(body), DownloadError::Kind::checksum},
-      {"uppercase digest never matches", body, [&] {
+      {"uppercase digest never matches", body,
+       [&] {
          std::string upper = sha(body);
          for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
          return upper;
-       }(), DownloadError::Kind::checksum},
+       }(),
+       DownloadError::Kind::checksum},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,10 +156,12 @@ TEST_F(ModelDownloadTest, OnlyFilesOverSixtyFourMiBShowVerifying) {
     fs::create_directories(part.parent_path());
     { std::ofstream(part, std::ios::trunc); }
     fs::resize_file(part, static_cast<std::uintmax_t>(size));
-    const ModelPin::File file{"model.safetensors", size, FileDownload::sha256(part, 0, std::nullopt), std::nullopt};
+    const ModelPin::File file{"model.safetensors", size, FileDownload::sha256(part, 0, std::nullopt),
+                              std::nullopt};
     store->setState("a/b", State::downloading(0.25));
     std::vector<State> seen;
-    const auto connection = store->states().connect([&](const auto& states) { seen.push_back(states.at("a/b")); });
+    const auto connection =
+        store->states().connect([&](const auto& states) { seen.push_back(states.at("a/b")); });
     store->verifyAndPlace("a/b", file, part, dest);
     executor.drain();
     store->states().disconnect(connection);
@@ -205,16 +209,22 @@ TEST_F(ModelDownloadTest, ReadyMarker) {
   writeBytes(dir / CachedManifest::filesCache, "{}");
   const std::string digest(64, 'e');
   DurableFiles files;
-  ModelStore::writeReadyMarker({{"config.json", 1204, "", std::nullopt}, {"model.safetensors", 42, digest, std::nullopt}},
-                               dir, files);
+  ModelStore::writeReadyMarker(
+      {{"config.json", 1204, "", std::nullopt}, {"model.safetensors", 42, digest, std::nullopt}}, dir, files);
   EXPECT_EQ(readBytes(dir / ModelStore::readyMarker), "config.json 1204 -\nmodel.safetensors 42 " + digest);
   EXPECT_FALSE(fs::exists(dir / CachedManifest::filesCache));
   EXPECT_EQ(ModelStore::readyMarkerText({}), "");
 }
 
 TEST_F(ModelDownloadTest, FileSetKeepsTopLevelModelFiles) {
-  ModelPin pin{"r", 10, {{"README.md", 1, "", {}}, {".gitattributes", 1, "", {}}, {"sub/config.json", 1, "", {}},
-                         {"model.safetensors", 1, "", {}}, {"config.json", 1, "", {}}, {"chat_template.jinja", 1, "", {}}}};
+  ModelPin pin{"r",
+               10,
+               {{"README.md", 1, "", {}},
+                {".gitattributes", 1, "", {}},
+                {"sub/config.json", 1, "", {}},
+                {"model.safetensors", 1, "", {}},
+                {"config.json", 1, "", {}},
+                {"chat_template.jinja", 1, "", {}}}};
   std::vector<std::string> paths;
   for (const auto& file : ModelStore::fileSet(pin)) paths.push_back(file.path);
   EXPECT_EQ(paths, (std::vector<std::string>{"model.safetensors", "config.json", "chat_template.jinja"}));
@@ -322,7 +332,8 @@ TEST_F(ModelDownloadTest, Explain) {
   const Case cases[] = {
       {"http while online", std::make_exception_ptr(DownloadError::http(503)), true,
        "The download server answered 503. Try again in a little while."},
-      {"http while offline", std::make_exception_ptr(DownloadError::http(503)), false, "No internet connection."},
+      {"http while offline", std::make_exception_ptr(DownloadError::http(503)), false,
+       "No internet connection."},
       {"offline", std::make_exception_ptr(DownloadError::offline()), true,
        "The connection kept dropping. Try again on a steadier network."},
       {"checksum", std::make_exception_ptr(DownloadError::checksum("model.safetensors")), true,
@@ -357,21 +368,22 @@ struct TinyModel {
   const std::string config = pattern(100, 'k');
   const std::string weights = pattern(2500, 'w');
 
-  std::atomic<bool> mirrorFiles{true};         // false: the mirror answers 404 for every file
-  std::atomic<int> mirrorBadPiece{-1};         // this piece comes from the mirror with other bytes
-  std::atomic<int> mirrorShortPiece{-1};       // this piece comes from the mirror cut short
-  std::atomic<int> mirrorDropPiece{-1};        // the mirror drops the connection halfway, once
-  std::atomic<int> missingPiece{-1};           // neither source has this piece
-  std::atomic<int> heldPiece{-1};              // the mirror holds this piece until released
+  std::atomic<bool> mirrorFiles{true};    // false: the mirror answers 404 for every file
+  std::atomic<int> mirrorBadPiece{-1};    // this piece comes from the mirror with other bytes
+  std::atomic<int> mirrorShortPiece{-1};  // this piece comes from the mirror cut short
+  std::atomic<int> mirrorDropPiece{-1};   // the mirror drops the connection halfway, once
+  std::atomic<int> missingPiece{-1};      // neither source has this piece
+  std::atomic<int> heldPiece{-1};         // the mirror holds this piece until released
   std::atomic<bool> held{false};
   std::atomic<bool> released{false};
-  std::atomic<bool> hubIgnoresRange{false};    // the hub answers 200 with the whole file
-  std::atomic<bool> hubRedirects{false};       // the hub sends file requests on to its storage
+  std::atomic<bool> hubIgnoresRange{false};  // the hub answers 200 with the whole file
+  std::atomic<bool> hubRedirects{false};     // the hub sends file requests on to its storage
 
   std::string piece(int k) const { return weights.substr(static_cast<std::size_t>(k) * 1000, 1000); }
 
   ModelPin pin() const {
-    return {"main", 1000,
+    return {"main",
+            1000,
             {{"config.json", 100, sha(config), std::nullopt},
              {"model.safetensors", 2500, sha(weights),
               std::vector<std::string>{sha(piece(0)), sha(piece(1)), sha(piece(2))}}}};
@@ -421,9 +433,12 @@ struct TinyModel {
                                : request.path.starts_with(base)      ? request.path.substr(base.size())
                                                                      : std::string();
     std::string body;
-    if (served == "config.json") body = config;
-    else if (served == "model.safetensors") body = weights;
-    else return void(response.status = 404);
+    if (served == "config.json")
+      body = config;
+    else if (served == "model.safetensors")
+      body = weights;
+    else
+      return void(response.status = 404);
     const std::string range = request.get_header_value("Range");
     if (missingPiece >= 0 && range.starts_with("bytes=" + std::to_string(missingPiece * 1000) + "-")) {
       return void(response.status = 404);
@@ -447,7 +462,8 @@ class ModelFetchTest : public ModelDownloadTest {
   static std::vector<std::string> fileRequests(const test::FileServer& server) {
     std::vector<std::string> paths;
     for (const auto& seen : server.seen()) {
-      if (!seen.path.ends_with("manifest.json")) paths.push_back(seen.path + (seen.range.empty() ? "" : " " + seen.range));
+      if (!seen.path.ends_with("manifest.json"))
+        paths.push_back(seen.path + (seen.range.empty() ? "" : " " + seen.range));
     }
     return paths;
   }
@@ -486,13 +502,17 @@ TEST_F(ModelFetchTest, DownloadScenarios) {
          m.mirrorFiles = false;
          m.hubIgnoresRange = true;
        },
-       State::failed("The download server answered 200. Try again in a little while."), {2s, 8s, 30s}, true},
+       State::failed("The download server answered 200. Try again in a little while."),
+       {2s, 8s, 30s},
+       true},
       {"mirror 404, the hub redirects to its storage",
        [](TinyModel& m) {
          m.mirrorFiles = false;
          m.hubRedirects = true;
        },
-       State::ready(), {}, true},
+       State::ready(),
+       {},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -599,7 +619,8 @@ TEST_F(ModelFetchTest, TheReadyMarkerFollowsTheBytesAndNamesItVouchesFor) {
 
   const auto operations = files.operations();
   const auto at = [&](const std::string& operation, std::size_t from = 0) {
-    const auto found = std::find(operations.begin() + static_cast<std::ptrdiff_t>(from), operations.end(), operation);
+    const auto found =
+        std::find(operations.begin() + static_cast<std::ptrdiff_t>(from), operations.end(), operation);
     return static_cast<std::size_t>(found - operations.begin());
   };
   ASSERT_FALSE(operations.empty());
@@ -718,9 +739,8 @@ TEST_F(ModelFetchTest, TheHybridAgentsOfferBringsTheModelToReady) {
   HybridAgent agent(*store, factory);
   std::vector<core::AgentEvent> events;
   std::thread reply([&] {
-    agent.reply(HybridAgent::downloadTitle(ModelCatalog::spec(id)), [&](const core::AgentEvent& event) {
-      events.push_back(event);
-    }, {});
+    agent.reply(HybridAgent::downloadTitle(ModelCatalog::spec(id)),
+                [&](const core::AgentEvent& event) { events.push_back(event); }, {});
   });
   while (!store->isDownloading(id) && store->state(id).kind != State::Kind::ready) {
     executor.waitForJob(10ms);

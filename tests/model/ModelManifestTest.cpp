@@ -88,7 +88,8 @@ TEST_F(ModelManifestTest, BuiltInPinTouchesNeitherNetworkNorCache) {
 
 TEST_F(ModelManifestTest, CacheOfAnEarlierRevisionIsUsedAsItIs) {
   serve({{mirrorPath, {200, mirrorPin}}}, {{hubPath, {200, listing}}});
-  writeCached(R"({"pin": {"revision": "old", "pieceSize": 7, "files": [{"path": "a.json", "size": 1, "sha256": ""}]},
+  writeCached(
+      R"({"pin": {"revision": "old", "pieceSize": 7, "files": [{"path": "a.json", "size": 1, "sha256": ""}]},
                   "sources": ["modelscope", "huggingface"]})");
   const auto result = fetch();
   EXPECT_EQ(result.pin.revision, "old");
@@ -118,9 +119,13 @@ TEST_F(ModelManifestTest, UnusableMirrorFallsBackToTheHubListing) {
       {"malformed", {{mirrorPath, {200, R"({"revision": "main", "files": []})"}}}},
       {"500", {{mirrorPath, {500, mirrorPin}}}},
       {"path leaving the folder",
-       {{mirrorPath, {200, R"({"revision": "main", "pieceSize": 1, "files": [{"path": "../x.json", "size": 1, "sha256": ""}]})"}}}},
+       {{mirrorPath,
+         {200,
+          R"({"revision": "main", "pieceSize": 1, "files": [{"path": "../x.json", "size": 1, "sha256": ""}]})"}}}},
       {"absolute path",
-       {{mirrorPath, {200, R"({"revision": "main", "pieceSize": 1, "files": [{"path": "/etc/x.json", "size": 1, "sha256": ""}]})"}}}},
+       {{mirrorPath,
+         {200,
+          R"({"revision": "main", "pieceSize": 1, "files": [{"path": "/etc/x.json", "size": 1, "sha256": ""}]})"}}}},
   };
   for (const auto& [name, mirror] : mirrors) {
     SCOPED_TRACE(name);
@@ -149,7 +154,8 @@ TEST_F(ModelManifestTest, HubListingBecomesASmallestFirstPin) {
       {"config.json", 700, "", std::nullopt},
       {"generation_config.json", 700, "", std::nullopt},  // equal sizes keep the listing's order
       {"tokenizer.json", 11000000, "", std::nullopt},
-      {"model.safetensors", 2000000000, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", std::nullopt},
+      {"model.safetensors", 2000000000, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+       std::nullopt},
   };
   EXPECT_EQ(result.pin.files, expected);
   EXPECT_EQ(result.sources, std::vector<ModelSource>{ModelSource::huggingface});
@@ -203,26 +209,31 @@ TEST(DownloadErrorTest, TextsTheUserSees) {
   const std::pair<DownloadError, std::string> cases[] = {
       {DownloadError::http(404), "The server answered 404."},
       {DownloadError::http(0), "The server answered 0."},
-      {DownloadError::sizeMismatch("model.safetensors piece 3"), "model.safetensors piece 3 came down the wrong size."},
+      {DownloadError::sizeMismatch("model.safetensors piece 3"),
+       "model.safetensors piece 3 came down the wrong size."},
       {DownloadError::checksum("config.json"), "config.json failed its checksum."},
       {DownloadError::noSpace(410000000, 400000000),
-       "Not enough space. Brisel needs 0.4 GB free and this computer has 0.4 GB. Free up some space, then try again."},
+       "Not enough space. Brisel needs 0.4 GB free and this computer has 0.4 GB. Free up some space, then "
+       "try again."},
       {DownloadError::noSpace(2263022529, 50000000),
-       "Not enough space. Brisel needs 2.3 GB free and this computer has 0.1 GB. Free up some space, then try again."},
+       "Not enough space. Brisel needs 2.3 GB free and this computer has 0.1 GB. Free up some space, then "
+       "try again."},
       {DownloadError::offline(), "No internet connection."},
   };
   for (const auto& [error, text] : cases) EXPECT_EQ(error.what(), text);
 }
 
 TEST(CachedManifestTest, JsonFormRequiresBothKeys) {
-  const auto manifest = core::Json::parse(
-      R"({"pin":{"revision":"main","pieceSize":134217728,"files":[{"path":"config.json","size":1204,"sha256":""}]},"sources":["huggingface"]})")
-                            .get<CachedManifest>();
+  const auto manifest =
+      core::Json::parse(
+          R"({"pin":{"revision":"main","pieceSize":134217728,"files":[{"path":"config.json","size":1204,"sha256":""}]},"sources":["huggingface"]})")
+          .get<CachedManifest>();
   EXPECT_EQ(manifest.sources, std::vector<ModelSource>{ModelSource::huggingface});
   EXPECT_EQ(core::Json(manifest).get<CachedManifest>(), manifest);
   EXPECT_THROW(core::Json::parse(R"({"sources":[]})").get<CachedManifest>(), core::DecodingError);
-  EXPECT_THROW(core::Json::parse(R"({"pin":{"revision":"r","pieceSize":1,"files":[]}})").get<CachedManifest>(),
-               core::DecodingError);
+  EXPECT_THROW(
+      core::Json::parse(R"({"pin":{"revision":"r","pieceSize":1,"files":[]}})").get<CachedManifest>(),
+      core::DecodingError);
   EXPECT_THROW(core::Json::parse(R"({"pin":{"revision":"r","pieceSize":1,"files":[]},"sources":["ftp"]})")
                    .get<CachedManifest>(),
                core::DecodingError);

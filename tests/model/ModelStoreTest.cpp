@@ -34,7 +34,9 @@ class ModelStoreTest : public ::testing::Test {
  protected:
   fs::path root() const { return home.root() / "models"; }
   platform::UserDefaults& defaults() { return parts.defaults; }
-  std::unique_ptr<TestStore> makeStore() { return std::make_unique<TestStore>(executor, parts.dependencies(), root()); }
+  std::unique_ptr<TestStore> makeStore() {
+    return std::make_unique<TestStore>(executor, parts.dependencies(), root());
+  }
 
   brisel::test::TempHome home;
   test::StoreParts parts;

@@ -56,12 +56,16 @@ class ScopedEnv {
  public:
   ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) saved_ = old;
-    if (value) setenv(name_.c_str(), value->c_str(), 1);
-    else unsetenv(name_.c_str());
+    if (value)
+      setenv(name_.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
   }
   ~ScopedEnv() {
-    if (saved_) setenv(name_.c_str(), saved_->c_str(), 1);
-    else unsetenv(name_.c_str());
+    if (saved_)
+      setenv(name_.c_str(), saved_->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -88,8 +92,10 @@ class FileServer {
           std::lock_guard lock(lock_);
           seen_.push_back({request.path, request.get_header_value("Range")});
         }
-        if (handler_) handler_(request, response);
-        else response.status = 404;
+        if (handler_)
+          handler_(request, response);
+        else
+          response.status = 404;
       });
       // One request per connection: a client's idle connection would otherwise hold stop() for the
       // keep-alive time.
@@ -113,8 +119,8 @@ class FileServer {
 };
 
 // Points the three sources' base addresses at the given origins.
-inline void useHosts(platform::UserDefaults& defaults, const std::string& mirror, const std::string& huggingface,
-                     const std::string& modelscope) {
+inline void useHosts(platform::UserDefaults& defaults, const std::string& mirror,
+                     const std::string& huggingface, const std::string& modelscope) {
   defaults.set("briselModelMirrorHost", mirror);
   defaults.set("briselHuggingFaceHost", huggingface);
   defaults.set("briselModelScopeHost", modelscope);

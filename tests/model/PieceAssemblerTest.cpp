@@ -17,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string hexDigest(const std::string& bytes) { return platform::hexEncode(platform::sha256(platform::asBytes(bytes))); }
+std::string hexDigest(const std::string& bytes) {
+  return platform::hexEncode(platform::sha256(platform::asBytes(bytes)));
+}
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -43,7 +45,8 @@ class PieceAssemblerTest : public ::testing::Test {
 };
 
 TEST_F(PieceAssemblerTest, LandingFileNamesAndExtensions) {
-  EXPECT_EQ(FileDownload::pieceFile("/m/model.safetensors", 7), fs::path("/m/model.safetensors.parts/007.bin"));
+  EXPECT_EQ(FileDownload::pieceFile("/m/model.safetensors", 7),
+            fs::path("/m/model.safetensors.parts/007.bin"));
   EXPECT_EQ(FileDownload::pieceFile("/m/x", 1234), fs::path("/m/x.parts/1234.bin"));
   EXPECT_EQ(FileDownload::withExtension("/m/config.json", "part"), fs::path("/m/config.json.part"));
   EXPECT_EQ(FileDownload::size(dest), -1);
@@ -86,7 +89,8 @@ TEST_F(PieceAssemblerTest, PiecesMergeAtTheirOffsetsInAnyOrder) {
 
   EXPECT_EQ(read("part"), "AAAABBBBCC");
   EXPECT_EQ(assembler.merged(dest), (std::set<int>{0, 1, 2}));
-  EXPECT_EQ(FileDownload::sha256(FileDownload::withExtension(dest, "part"), 0, std::nullopt), hexDigest("AAAABBBBCC"));
+  EXPECT_EQ(FileDownload::sha256(FileDownload::withExtension(dest, "part"), 0, std::nullopt),
+            hexDigest("AAAABBBBCC"));
 
   // A piece merged again (a refetch after a crash before the record) stays one entry.
   land(1, pieces[1]);
@@ -144,8 +148,12 @@ TEST_F(PieceAssemblerTest, RangedDigests) {
     std::optional<std::int64_t> length;
     std::string bytes;
   } cases[] = {
-      {0, 0, ""}, {0, std::nullopt, "0123456789"}, {3, std::nullopt, "3456789"},
-      {2, 4, "2345"}, {8, 100, "89"}, {20, 5, ""},
+      {0, 0, ""},
+      {0, std::nullopt, "0123456789"},
+      {3, std::nullopt, "3456789"},
+      {2, 4, "2345"},
+      {8, 100, "89"},
+      {20, 5, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FileDownload::sha256(dest, c.offset, c.length), hexDigest(c.bytes)) << c.offset;

@@ -28,14 +28,18 @@ namespace fs = std::filesystem;
 using test::FileServer;
 using State = ModelStore::State;
 
-std::string hexDigest(const std::string& bytes) { return platform::hexEncode(platform::sha256(platform::asBytes(bytes))); }
+std::string hexDigest(const std::string& bytes) {
+  return platform::hexEncode(platform::sha256(platform::asBytes(bytes)));
+}
 
 // A plain transfer over the program's HTTP client: streams the body into the landing file while
 // hashing it, and checks status and size as the session does.
 class HttpTransport final : public PieceTransport {
  public:
   HttpTransport(fs::path dir, int concurrency)
-      : dir_(std::move(dir)), concurrency_(concurrency), session_(platform::HttpSession::Options{.maxConnectionsPerHost = 16}) {}
+      : dir_(std::move(dir)),
+        concurrency_(concurrency),
+        session_(platform::HttpSession::Options{.maxConnectionsPerHost = 16}) {}
   int concurrency() const override { return concurrency_; }
   std::optional<platform::HttpRequest> runningRequest(const std::string& key) const override {
     std::lock_guard lock(lock_);
@@ -43,8 +47,8 @@ class HttpTransport final : public PieceTransport {
     if (found == running_.end()) return std::nullopt;
     return found->second;
   }
-  std::optional<std::string> fetch(const std::string& key, const platform::HttpRequest& request, std::int64_t expected,
-                                   OnBytes onBytes, std::stop_token stop) override {
+  std::optional<std::string> fetch(const std::string& key, const platform::HttpRequest& request,
+                                   std::int64_t expected, OnBytes onBytes, std::stop_token stop) override {
     ++fetches;
     // key: id \n path \n piece
     const auto first = key.find('\n');
@@ -97,7 +101,8 @@ class HttpTransport final : public PieceTransport {
 };
 
 // Size and digest check, then the move into place.
-void verifyAndPlace(const std::string&, const ModelPin::File& file, const fs::path& part, const fs::path& dest) {
+void verifyAndPlace(const std::string&, const ModelPin::File& file, const fs::path& part,
+                    const fs::path& dest) {
   if (FileDownload::size(part) != file.size) throw DownloadError::sizeMismatch(file.path);
   if (FileDownload::sha256(part, 0, std::nullopt) != file.sha256) throw DownloadError::checksum(file.path);
   fs::rename(part, dest);
@@ -111,7 +116,8 @@ constexpr std::int64_t pieceSize = 1000;
 // piece shorter).
 std::string weights(int pieces, int lastLength) {
   std::string bytes;
-  for (int k = 0; k < pieces; ++k) bytes += std::string(k + 1 == pieces ? lastLength : pieceSize, static_cast<char>('a' + k % 26));
+  for (int k = 0; k < pieces; ++k)
+    bytes += std::string(k + 1 == pieces ? lastLength : pieceSize, static_cast<char>('a' + k % 26));
   return bytes;
 }
 
@@ -125,13 +131,16 @@ class PieceRunTest : public ::testing::Test {
 
   // Serves the weights file on the mirror (piece files) or a hub (ranges of the whole file), with
   // `tamper` changing what a given piece index delivers.
-  static FileServer::Handler hub(std::string content, std::function<void(int piece, httplib::Response&)> tamper = nullptr) {
+  static FileServer::Handler hub(std::string content,
+                                 std::function<void(int piece, httplib::Response&)> tamper = nullptr) {
     return [content, tamper](const httplib::Request& request, httplib::Response& response) {
       response.set_content(content, "application/octet-stream");
-      if (tamper && !request.ranges.empty()) tamper(static_cast<int>(request.ranges[0].first / pieceSize), response);
+      if (tamper && !request.ranges.empty())
+        tamper(static_cast<int>(request.ranges[0].first / pieceSize), response);
     };
   }
-  static FileServer::Handler mirror(std::string content, std::function<void(int piece, httplib::Response&)> tamper = nullptr) {
+  static FileServer::Handler mirror(std::string content,
+                                    std::function<void(int piece, httplib::Response&)> tamper = nullptr) {
     return [content, tamper](const httplib::Request& request, httplib::Response& response) {
       const auto dot = request.path.rfind(".bin");
       if (dot == std::string::npos) {
@@ -139,7 +148,8 @@ class PieceRunTest : public ::testing::Test {
         return;
       }
       const int k = std::stoi(request.path.substr(dot - 3, 3));
-      response.set_content(content.substr(static_cast<std::size_t>(k) * pieceSize, pieceSize), "application/octet-stream");
+      response.set_content(content.substr(static_cast<std::size_t>(k) * pieceSize, pieceSize),
+                           "application/octet-stream");
       if (tamper) tamper(k, response);
     };
   }
@@ -148,13 +158,16 @@ class PieceRunTest : public ::testing::Test {
     std::vector<PieceJob> jobs;
     for (int k = 0; static_cast<std::int64_t>(k) * pieceSize < file.size; ++k) {
       const std::int64_t offset = k * pieceSize;
-      jobs.push_back({file, k, offset, std::min(pieceSize, file.size - offset), (*file.pieces)[static_cast<std::size_t>(k)]});
+      jobs.push_back({file, k, offset, std::min(pieceSize, file.size - offset),
+                      (*file.pieces)[static_cast<std::size_t>(k)]});
     }
     return jobs;
   }
   static ModelPin::File pinned(const std::string& path, const std::string& content) {
-    ModelPin::File file{path, static_cast<std::int64_t>(content.size()), hexDigest(content), std::vector<std::string>{}};
-    for (std::size_t at = 0; at < content.size(); at += pieceSize) file.pieces->push_back(hexDigest(content.substr(at, pieceSize)));
+    ModelPin::File file{path, static_cast<std::int64_t>(content.size()), hexDigest(content),
+                        std::vector<std::string>{}};
+    for (std::size_t at = 0; at < content.size(); at += pieceSize)
+      file.pieces->push_back(hexDigest(content.substr(at, pieceSize)));
     return file;
   }
 
@@ -190,7 +203,8 @@ class PieceRunTest : public ::testing::Test {
 TEST_F(PieceRunTest, KeysNameModelFileAndPiece) {
   const ModelPin::File file{"model.safetensors", 1, "", std::nullopt};
   EXPECT_EQ(transferKey("owner/name", {file, 7, 0, 1, std::nullopt}), "owner/name\nmodel.safetensors\n7");
-  EXPECT_EQ(transferKey("owner/name", {file, std::nullopt, 0, 1, std::nullopt}), "owner/name\nmodel.safetensors\n-");
+  EXPECT_EQ(transferKey("owner/name", {file, std::nullopt, 0, 1, std::nullopt}),
+            "owner/name\nmodel.safetensors\n-");
 }
 
 TEST_F(PieceRunTest, NeverMoreTransfersThanWorkersAndJobsStartInPlanOrder) {
@@ -251,8 +265,17 @@ TEST_F(PieceRunTest, MissingOrBadPieceIsFetchedFromTheNextSource) {
     std::function<void(int, httplib::Response&)> onMirror;
   };
   const Case cases[] = {
-      {"404 on the mirror", [](int k, httplib::Response& r) { if (k == 2) { r.status = 404; r.body.clear(); } }},
-      {"bad digest on the mirror", [](int k, httplib::Response& r) { if (k == 2) r.body[0] = '!'; }},
+      {"404 on the mirror",
+       [](int k, httplib::Response& r) {
+         if (k == 2) {
+           r.status = 404;
+           r.body.clear();
+         }
+       }},
+      {"bad digest on the mirror",
+       [](int k, httplib::Response& r) {
+         if (k == 2) r.body[0] = '!';
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,8 +287,11 @@ TEST_F(PieceRunTest, MissingOrBadPieceIsFetchedFromTheNextSource) {
     PieceRun run(store, transport, assembler, verifyAndPlace);
     ByteTally tally;
     std::vector<std::int64_t> reports;
-    const auto connection = store->received().connect([&](const auto& received) { reports.push_back(received.at(id)); });
-    runDraining([&] { run.run(plan(file), id, dir, pin, {ModelSource::mirror, ModelSource::huggingface}, tally); });
+    const auto connection =
+        store->received().connect([&](const auto& received) { reports.push_back(received.at(id)); });
+    runDraining([&] {
+      run.run(plan(file), id, dir, pin, {ModelSource::mirror, ModelSource::huggingface}, tally);
+    });
     store->received().disconnect(connection);
 
     EXPECT_EQ(platform::readFile(FileDownload::withExtension(dir / file.path, "part")), content);
@@ -295,8 +321,9 @@ TEST_F(PieceRunTest, FailuresEndTheTransfer) {
     HttpTransport transport(dir, 8);
     PieceRun run(store, transport, assembler, verifyAndPlace);
     ByteTally tally;
-    const auto error = runFailing<DownloadError>(
-        [&] { run.transfer(piece0, id, dir, pin, {ModelSource::mirror, ModelSource::huggingface}, tally); });
+    const auto error = runFailing<DownloadError>([&] {
+      run.transfer(piece0, id, dir, pin, {ModelSource::mirror, ModelSource::huggingface}, tally);
+    });
     EXPECT_EQ(error, DownloadError::checksum("model.safetensors"));
     EXPECT_EQ(tally.sum(), 0);
   }
@@ -307,8 +334,9 @@ TEST_F(PieceRunTest, FailuresEndTheTransfer) {
     HttpTransport transport(dir, 8);
     PieceRun run(store, transport, assembler, verifyAndPlace);
     ByteTally tally;
-    const auto error = runFailing<DownloadError>(
-        [&] { run.transfer(piece0, id, dir, pin, {ModelSource::mirror, ModelSource::huggingface}, tally); });
+    const auto error = runFailing<DownloadError>([&] {
+      run.transfer(piece0, id, dir, pin, {ModelSource::mirror, ModelSource::huggingface}, tally);
+    });
     EXPECT_EQ(error.kind(), DownloadError::Kind::offline);
     EXPECT_TRUE(hubServer.seen().empty());
   }
@@ -317,14 +345,17 @@ TEST_F(PieceRunTest, FailuresEndTheTransfer) {
     HttpTransport transport(dir, 8);
     PieceRun run(store, transport, assembler, verifyAndPlace);
     ByteTally tally;
-    EXPECT_EQ(runFailing<DownloadError>([&] { run.transfer(piece0, id, dir, pin, {}, tally); }), DownloadError::http(0));
+    EXPECT_EQ(runFailing<DownloadError>([&] { run.transfer(piece0, id, dir, pin, {}, tally); }),
+              DownloadError::http(0));
     EXPECT_EQ(transport.fetches.load(), 0);
   }
   {
     SCOPED_TRACE("a whole file of the wrong size everywhere");
     const ModelPin::File config{"config.json", 10, hexDigest("0123456789"), std::nullopt};
-    FileServer mirrorServer([](const httplib::Request&, httplib::Response& r) { r.set_content("01234", "text/plain"); });
-    FileServer hubServer([](const httplib::Request&, httplib::Response& r) { r.set_content("0123456789AB", "text/plain"); });
+    FileServer mirrorServer(
+        [](const httplib::Request&, httplib::Response& r) { r.set_content("01234", "text/plain"); });
+    FileServer hubServer(
+        [](const httplib::Request&, httplib::Response& r) { r.set_content("0123456789AB", "text/plain"); });
     test::useHosts(parts.defaults, mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
     HttpTransport transport(dir, 8);
     PieceRun run(store, transport, assembler, verifyAndPlace);
@@ -342,10 +373,13 @@ TEST_F(PieceRunTest, WholeFilesKeepTheFirstServingSource) {
   const ModelPin::File a{"a.json", 5, hexDigest("aaaaa"), std::nullopt};
   const ModelPin::File b{"b.json", 5, hexDigest("bbbbb"), std::nullopt};
   FileServer mirrorServer([](const httplib::Request& request, httplib::Response& r) {
-    if (request.path.ends_with("/a.json")) r.set_content("aaaaa", "application/json");
-    else r.status = 404;
+    if (request.path.ends_with("/a.json"))
+      r.set_content("aaaaa", "application/json");
+    else
+      r.status = 404;
   });
-  FileServer hubServer([](const httplib::Request&, httplib::Response& r) { r.set_content("bbbbb", "application/json"); });
+  FileServer hubServer(
+      [](const httplib::Request&, httplib::Response& r) { r.set_content("bbbbb", "application/json"); });
   test::useHosts(parts.defaults, mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");
   HttpTransport transport(dir, 1);
   PieceRun run(store, transport, assembler, verifyAndPlace);
@@ -367,7 +401,8 @@ TEST_F(PieceRunTest, ReattachesToTheRunningTransferWithoutNamingASource) {
   test::useHosts(parts.defaults, mirrorServer.origin(), "http://127.0.0.1:1", "http://127.0.0.1:1");
   HttpTransport transport(dir, 8);
   const PieceJob job = plan(file)[0];
-  auto running = ModelSources::request(parts.defaults, ModelSource::mirror, id, revision, file.path, ModelSources::Piece{0, 0, 700});
+  auto running = ModelSources::request(parts.defaults, ModelSource::mirror, id, revision, file.path,
+                                       ModelSources::Piece{0, 0, 700});
   ASSERT_TRUE(running);
   transport.setRunning(transferKey(id, job), *running);
   PieceRun run(store, transport, assembler, verifyAndPlace);
@@ -398,10 +433,11 @@ TEST_F(PieceRunTest, CancellingStopsEveryTransferAndStartsNoMore) {
   FileServer server([&](const httplib::Request&, httplib::Response& response) {
     if (++requests == 8 && !signalled.exchange(true)) eightStarted.set_value();
     // A body that trickles, so the transfers are still running when the test cancels.
-    response.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      return sink.write("x", 1);
-    });
+    response.set_chunked_content_provider("application/octet-stream",
+                                          [](std::size_t, httplib::DataSink& sink) {
+                                            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                            return sink.write("x", 1);
+                                          });
   });
   test::useHosts(parts.defaults, server.origin(), "http://127.0.0.1:1", "http://127.0.0.1:1");
   HttpTransport transport(dir, 8);
@@ -413,8 +449,9 @@ TEST_F(PieceRunTest, CancellingStopsEveryTransferAndStartsNoMore) {
     started.wait_for(std::chrono::seconds(10));
     stop.request_stop();
   });
-  EXPECT_THROW(runDraining([&] { run.run(plan(file), id, dir, pin, {ModelSource::mirror}, tally, stop.get_token()); }),
-               DownloadCancelled);
+  EXPECT_THROW(
+      runDraining([&] { run.run(plan(file), id, dir, pin, {ModelSource::mirror}, tally, stop.get_token()); }),
+      DownloadCancelled);
   canceller.join();
   EXPECT_EQ(requests.load(), 8);
   EXPECT_TRUE(assembler.merged(dir / file.path).empty());
@@ -426,8 +463,15 @@ TEST_F(PieceRunTest, RunsOverTheTransferSession) {
   const auto file = pinned("model.safetensors", content);
   const ModelPin::File config{"config.json", 10, hexDigest("0123456789"), std::nullopt};
   FileServer mirrorServer([&](const httplib::Request& request, httplib::Response& response) {
-    if (request.path.ends_with("/config.json")) response.set_content("0123456789", "application/json");
-    else mirror(content, [](int k, httplib::Response& r) { if (k == 2) { r.status = 404; r.body.clear(); } })(request, response);
+    if (request.path.ends_with("/config.json"))
+      response.set_content("0123456789", "application/json");
+    else
+      mirror(content, [](int k, httplib::Response& r) {
+        if (k == 2) {
+          r.status = 404;
+          r.body.clear();
+        }
+      })(request, response);
   });
   FileServer hubServer(hub(content));
   test::useHosts(parts.defaults, mirrorServer.origin(), hubServer.origin(), "http://127.0.0.1:1");

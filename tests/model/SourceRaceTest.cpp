@@ -50,7 +50,8 @@ FileServer::Handler answering(Answer answer) {
                                             });
       return;
     }
-    response.set_content(std::string(static_cast<std::size_t>(answer.bytes), 'x'), "application/octet-stream");
+    response.set_content(std::string(static_cast<std::size_t>(answer.bytes), 'x'),
+                         "application/octet-stream");
   };
 }
 
@@ -73,8 +74,8 @@ class SourceRaceTest : public ::testing::Test {
 };
 
 const std::vector<ModelPin::File> smallFiles{{"config.json", 700, "", std::nullopt},
-                                            {"tokenizer.json", 300000, "", std::nullopt},
-                                            {"vocab.json", 300000, "", std::nullopt}};
+                                             {"tokenizer.json", 300000, "", std::nullopt},
+                                             {"vocab.json", 300000, "", std::nullopt}};
 
 TEST(ModelSourcesTest, ParsesTheForcedOrder) {
   const std::pair<std::string, std::optional<Sources>> cases[] = {
@@ -121,7 +122,8 @@ TEST(ModelSourcesTest, AddressesOfFilesAndPieces) {
             "https://m.example/o/n/rev/model.safetensors");
   EXPECT_EQ(ModelSources::address(defaults, mirror, "o/n", "rev", "model.safetensors", 7),
             "https://m.example/o/n/rev/model.safetensors.parts/007.bin");
-  EXPECT_EQ(ModelSources::address(defaults, mirror, "o/n", "rev", "m", 1234), "https://m.example/o/n/rev/m.parts/1234.bin");
+  EXPECT_EQ(ModelSources::address(defaults, mirror, "o/n", "rev", "m", 1234),
+            "https://m.example/o/n/rev/m.parts/1234.bin");
   EXPECT_EQ(ModelSources::address(defaults, huggingface, "o/n", "rev", "config.json"),
             "https://hf.example/o/n/resolve/rev/config.json");
   // ModelScope names its own owner and the master branch, never the pinned revision.
@@ -162,19 +164,22 @@ TEST(ModelSourcesTest, RawValuesAndJson) {
 TEST_F(SourceRaceTest, ForcedOrderIsReturnedWithoutProbing) {
   serve({200, 300000}, {200, 300000}, {200, 300000});
   ScopedEnv forced("BRISEL_MODEL_SOURCES", "huggingface, mirror");
-  EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles, {modelscope}), (Sources{huggingface, mirror}));
+  EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles, {modelscope}),
+            (Sources{huggingface, mirror}));
   EXPECT_EQ(requests(), 0u);
 }
 
 TEST_F(SourceRaceTest, NoFilesReturnsTheCandidates) {
   serve({200, 300000}, {200, 300000}, {200, 300000});
-  EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, {}, {modelscope, mirror}), (Sources{modelscope, mirror}));
+  EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, {}, {modelscope, mirror}),
+            (Sources{modelscope, mirror}));
   EXPECT_EQ(requests(), 0u);
 }
 
 TEST_F(SourceRaceTest, SmallFileIsProbedWholeAtItsOwnAddress) {
   serve({200, 300000}, {200, 300000}, {200, 300000});
-  const auto ranked = SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles, {mirror, huggingface, modelscope});
+  const auto ranked = SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles,
+                                       {mirror, huggingface, modelscope});
   EXPECT_EQ(ranked.size(), 3u);
 
   // The largest file, the first among equals, from byte 0 to its last byte.
@@ -223,18 +228,29 @@ TEST_F(SourceRaceTest, RanksByAnswerAndTime) {
   const Case cases[] = {
       {"mirror 404, hub answers", missing, ok, ok, {mirror, huggingface}, {huggingface, mirror}},
       {"modelscope fails, hub answers", ok, ok, missing, {modelscope, huggingface}, {huggingface}},
-      {"nothing answers", missing, missing, missing, {modelscope, huggingface, mirror}, {mirror, huggingface}},
+      {"nothing answers",
+       missing,
+       missing,
+       missing,
+       {modelscope, huggingface, mirror},
+       {mirror, huggingface}},
       {"only modelscope, failing", ok, ok, missing, {modelscope}, {}},
       {"short body", short1000, ok, ok, {mirror, huggingface}, {huggingface, mirror}},
       {"server error with a body", serverError, ok, ok, {mirror, huggingface}, {huggingface, mirror}},
       {"slow mirror", slow, ok, ok, {mirror, huggingface}, {huggingface, mirror}},
       {"slow hub", ok, slow, ok, {huggingface, mirror}, {mirror, huggingface}},
-      {"modelscope answers", missing, missing, ok, {mirror, modelscope, huggingface}, {modelscope, mirror, huggingface}},
+      {"modelscope answers",
+       missing,
+       missing,
+       ok,
+       {mirror, modelscope, huggingface},
+       {modelscope, mirror, huggingface}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     serve(c.mirror, c.huggingface, c.modelscope);
-    EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles, c.candidates), c.expected);
+    EXPECT_EQ(SourceRace::rank(defaults, model, std::nullopt, revision, smallFiles, c.candidates),
+              c.expected);
   }
 }
 

@@ -49,7 +49,7 @@ TEST(Secp256k1, SecretKeyRange) {
       {kKeyOne, true},
       {kOrderNMinus1, true},
       {kOrderN, false},
-      {std::string(64, 'f'), false},  // above n
+      {std::string(64, 'f'), false},         // above n
       {std::string(60, '0') + "01", false},  // 31 bytes
       {"00" + kKeyOne, false},               // 33 bytes
   };
@@ -103,14 +103,17 @@ TEST(Secp256k1, SignMatchesIndependentImplementation) {
   };
   const std::vector<Case> cases = {
       {kKeyOne,
-       "a536e02e958db10c749e80115dded0fbb828d43730fe5f7224fb2f00c4378ac54a8248959ba67947093b99990023ddcb87ff2fea3a4ba772"
+       "a536e02e958db10c749e80115dded0fbb828d43730fe5f7224fb2f00c4378ac54a8248959ba67947093b99990023ddcb87ff2"
+       "fea3a4ba772"
        "f990fd8b73c6492e",
        1, "04" + kGeneratorX + kGeneratorY},
       {"c85ef7d79691fe79573b1a7064c19c1a9819ebdbd1faaab1a8ec92344438aaf4",
-       "689cb80f9137c40b34311b5a59aa3f7e568ae78a2c7d96c38368aa3c6d372b402017b9f26830987c04ddc07205f4216675056d070cbfa1"
+       "689cb80f9137c40b34311b5a59aa3f7e568ae78a2c7d96c38368aa3c6d372b402017b9f26830987c04ddc07205f4216675056"
+       "d070cbfa1"
        "f876a68322ebf3db7e",
        0,
-       "040947751e3022ecf3016be03ec77ab0ce3c2662b4843898cb068d74f698ccc8ad75aa17564ae80a20bb044ee7a6d903e8e8df624b089c9"
+       "040947751e3022ecf3016be03ec77ab0ce3c2662b4843898cb068d74f698ccc8ad75aa17564ae80a20bb044ee7a6d903e8e8d"
+       "f624b089c9"
        "5d66a0570f051e5a05b"},
   };
   for (const auto& c : cases) {
@@ -158,7 +161,8 @@ TEST(Secp256k1, ConcurrentFirstUse) {
     threads.emplace_back([&, i] {
       const Digest32 digest = sha256(asBytes(std::to_string(i)));
       auto sig = Secp256k1::sign(digest, hex(kKeyOne));
-      ok[i] = sig && Secp256k1::recover(digest, sig->rs, sig->recid) == Secp256k1::publicKey(hex(kKeyOne), false);
+      ok[i] =
+          sig && Secp256k1::recover(digest, sig->rs, sig->recid) == Secp256k1::publicKey(hex(kKeyOne), false);
     });
   }
   for (auto& t : threads) t.join();
@@ -175,15 +179,18 @@ struct Ed25519Vector {
 const std::vector<Ed25519Vector> kEd25519Vectors = {
     {"9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60",
      "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", "",
-     "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bbe2465"
+     "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f"
+     "0595bbe2465"
      "5141438e7a100b"},
     {"4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb",
      "3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c", "72",
-     "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb"
+     "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2ea"
+     "eb4302aeeb"
      "00d291612bb0c00"},
     {"c5aa8df43f9f837bedb7442f31dcb7b166d38535076f094b85ce3a2e0b4458f7",
      "fc51cd8e6218a1a38da47ed00230f0580816ed13ba3303ac5deb911548908025", "af82",
-     "6291d657deec24024827e69c3abe01a30ce548a284743a445e3680d7db5ac3ac18ff9b538d16f290ae67f760984dc6594a7c15e9716ed28dc"
+     "6291d657deec24024827e69c3abe01a30ce548a284743a445e3680d7db5ac3ac18ff9b538d16f290ae67f760984dc6594a7c15e"
+     "9716ed28dc"
      "027beceea1ec40a"},
 };
 
@@ -239,7 +246,8 @@ TEST(Ed25519, VerifyRejectsTampering) {
 TEST(Kdf, Pbkdf2HmacSha512) {
   auto out = Kdf::pbkdf2HmacSha512(asBytes("password"), asBytes("salt"), 1, 64);
   EXPECT_EQ(platform::hexEncode(out.span()),
-            "867f70cf1ade02cff3752599a3a53dc4af34c7a669815ae5d513554e1c8cf252c02d470a285a0501bad999bfe943c08f050235d7d6"
+            "867f70cf1ade02cff3752599a3a53dc4af34c7a669815ae5d513554e1c8cf252c02d470a285a0501bad999bfe943c08f"
+            "050235d7d6"
             "8b1da55e63f73b60a57fce");
   EXPECT_THROW(Kdf::pbkdf2HmacSha512(asBytes("p"), asBytes("s"), 0, 64), std::invalid_argument);
   EXPECT_THROW(Kdf::pbkdf2HmacSha512(asBytes("p"), asBytes("s"), 1, 0), std::invalid_argument);
@@ -249,7 +257,8 @@ TEST(Kdf, Pbkdf2HmacSha512) {
 
 TEST(Kdf, HkdfSha256) {
   // RFC 5869 test case 1.
-  auto out = Kdf::hkdfSha256(Bytes(22, 0x0b), hex("000102030405060708090a0b0c"), hex("f0f1f2f3f4f5f6f7f8f9"), 42);
+  auto out =
+      Kdf::hkdfSha256(Bytes(22, 0x0b), hex("000102030405060708090a0b0c"), hex("f0f1f2f3f4f5f6f7f8f9"), 42);
   EXPECT_EQ(platform::hexEncode(out.span()),
             "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865");
   // RFC 5869 test case 3: no salt, no info.

@@ -146,7 +146,8 @@ TEST(UserDefaults, UnreadableFileIsMovedAsideNotOverwritten) {
   EXPECT_FALSE(defaults.value("anything"));
   bool keptAside = false;
   for (const auto& e : std::filesystem::directory_iterator(file.parent_path())) {
-    if (e.path().filename().string().starts_with("defaults.json.corrupt-")) keptAside = readFile(e.path()) == "not json";
+    if (e.path().filename().string().starts_with("defaults.json.corrupt-"))
+      keptAside = readFile(e.path()) == "not json";
   }
   EXPECT_TRUE(keptAside);
 }

@@ -20,7 +20,8 @@ using test::LocalServer;
 // A self-signed P-256 certificate for 127.0.0.1, for the test's TLS server.
 struct ServerIdentity {
   test::TestCertificate cert = test::makeCertificate(
-      {.commonName = "http test", .basicConstraintsCA = true, .ipAddresses = {"127.0.0.1"}}, test::TestKey::p256());
+      {.commonName = "http test", .basicConstraintsCA = true, .ipAddresses = {"127.0.0.1"}},
+      test::TestKey::p256());
 
   std::string pem() const { return cert.pem(); }
   // libcurl's pin form: "sha256//" + base64 of the SPKI digest.
@@ -110,7 +111,10 @@ TEST_F(HttpSessionTest, MethodsHeadersBodiesAndStatusesRoundTrip) {
     std::string method, body;
     long status;
   };
-  const Case cases[] = {{"GET", "", 200}, {"POST", "{\"a\":1}", 201}, {"PUT", "", 200}, {"DELETE", "x", 404},
+  const Case cases[] = {{"GET", "", 200},
+                        {"POST", "{\"a\":1}", 201},
+                        {"PUT", "", 200},
+                        {"DELETE", "x", 404},
                         {"PATCH", std::string("\0\1\2", 3), 500}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
@@ -160,7 +164,8 @@ TEST_F(HttpSessionTest, StreamsTheBodyAfterTheHead) {
   const auto response = session.send(request);
   EXPECT_TRUE(response.body.empty());
   ASSERT_EQ(streamed.size(), std::size_t{1} << 20);
-  for (std::size_t i = 0; i < streamed.size(); i += 4099) ASSERT_EQ(streamed[i], static_cast<std::uint8_t>(i * 31 % 251));
+  for (std::size_t i = 0; i < streamed.size(); i += 4099)
+    ASSERT_EQ(streamed[i], static_cast<std::uint8_t>(i * 31 % 251));
   EXPECT_EQ(events, (std::vector<std::string>{"head 200", "body"}));
 
   // Either callback can stop the transfer; the session stays usable.
@@ -210,12 +215,14 @@ TEST_F(HttpSessionTest, CancellationTimeoutsAndUnreachableHosts) {
     std::jthread canceller([&](std::stop_token done) {
       if (gate.waitForArrival(done)) stop.request_stop();
     });
-    EXPECT_EQ(kindOfFailure(session, {.url = server->url("/slow")}, stop.get_token()), HttpError::Kind::cancelled);
+    EXPECT_EQ(kindOfFailure(session, {.url = server->url("/slow")}, stop.get_token()),
+              HttpError::Kind::cancelled);
   }
 
   std::stop_source already;
   already.request_stop();
-  EXPECT_EQ(kindOfFailure(session, {.url = server->url("/echo")}, already.get_token()), HttpError::Kind::cancelled);
+  EXPECT_EQ(kindOfFailure(session, {.url = server->url("/echo")}, already.get_token()),
+            HttpError::Kind::cancelled);
 
   HttpRequest impatient{.url = server->url("/slow")};
   impatient.timeout = std::chrono::milliseconds(200);
@@ -243,7 +250,8 @@ TEST_F(HttpSessionTest, UnsafeRequestsAreRefusedBeforeSending) {
     r.headers = {{name, value}};
     requests.push_back(r);
   }
-  for (const auto& r : requests) EXPECT_EQ(kindOfFailure(session, r), HttpError::Kind::invalidRequest) << r.url;
+  for (const auto& r : requests)
+    EXPECT_EQ(kindOfFailure(session, r), HttpError::Kind::invalidRequest) << r.url;
 }
 
 TEST_F(HttpSessionTest, InvalidatedSessionRefusesNewRequests) {
@@ -264,8 +272,10 @@ TEST(HttpSessionTLS, TrustPinsHandshakesAndDowngrades) {
     });
   });
   const auto server = LocalServer::tls(id.cert, [&](httplib::Server& s) {
-    s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
-    s.Get("/down", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(plain->url("/")); });
+    s.Get("/",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+    s.Get("/down",
+          [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(plain->url("/")); });
   });
   const auto url = server->url("/");
 
@@ -277,10 +287,12 @@ TEST(HttpSessionTLS, TrustPinsHandshakesAndDowngrades) {
 
   std::vector<Bytes> leaves;
   std::mutex leavesLock;
-  HttpSession session({.trustedRootsPEM = id.pem(), .onHandshake = [&](std::span<const std::uint8_t> der) {
-                         std::lock_guard lock(leavesLock);
-                         leaves.emplace_back(der.begin(), der.end());
-                       },
+  HttpSession session({.trustedRootsPEM = id.pem(),
+                       .onHandshake =
+                           [&](std::span<const std::uint8_t> der) {
+                             std::lock_guard lock(leavesLock);
+                             leaves.emplace_back(der.begin(), der.end());
+                           },
                        .tlsSessionResumption = false});
   EXPECT_EQ(text(session.send({.url = url}).body), "secure");
   EXPECT_TRUE(session.send({.url = url}).connection.reused);

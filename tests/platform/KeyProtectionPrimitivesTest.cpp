@@ -20,8 +20,13 @@ namespace {
 Bytes toBytes(std::span<const std::uint8_t> s) { return Bytes(s.begin(), s.end()); }
 
 TEST(Base64, Rfc4648VectorsAndStrictDecoding) {
-  const std::pair<std::string, std::string> vectors[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  const std::pair<std::string, std::string> vectors[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
+                                                         {"foobar", "Zm9vYmFy"}};
   for (const auto& [plain, encoded] : vectors) {
     EXPECT_EQ(base64Encode(asBytes(plain)), encoded);
     EXPECT_EQ(base64Decode(encoded), toBytes(asBytes(plain))) << encoded;
@@ -73,7 +78,8 @@ TEST(P256KeyAgreement, BothSidesAgreeAndScalarsRoundTrip) {
 
 TEST(P256KeyAgreement, RefusesInvalidScalarsAndPoints) {
   const Bytes zero(32, 0);
-  const Bytes order = platform::hexDecode("ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551").value();
+  const Bytes order =
+      platform::hexDecode("ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551").value();
   EXPECT_FALSE(P256AgreementKey::fromScalar(zero));
   EXPECT_FALSE(P256AgreementKey::fromScalar(order));
   EXPECT_FALSE(P256AgreementKey::fromScalar(Bytes(31, 1)));
@@ -94,7 +100,8 @@ TEST(PasswordKey, RefusesShortSaltsAndAbsurdCosts) {
   EXPECT_THROW(passwordKey(asBytes("pw"), std::span(salt).first(15), {64, 1, 1}), std::invalid_argument);
   EXPECT_THROW(passwordKey(asBytes("pw"), salt, {64, 0, 1}), std::invalid_argument);
   EXPECT_THROW(passwordKey(asBytes("pw"), salt, {0xFFFFFFFF, 1, 1}), std::invalid_argument);
-  EXPECT_FALSE(passwordKey(asBytes("pw"), salt, {64, 1, 1}).equals(passwordKey(asBytes("pW"), salt, {64, 1, 1}).span()));
+  EXPECT_FALSE(passwordKey(asBytes("pw"), salt, {64, 1, 1})
+                   .equals(passwordKey(asBytes("pW"), salt, {64, 1, 1}).span()));
 }
 
 TEST(KeyProtectionPrimitives, MatchTheIndependentImplementation) {
@@ -104,7 +111,9 @@ TEST(KeyProtectionPrimitives, MatchTheIndependentImplementation) {
     for (auto& x : b) x = static_cast<std::uint8_t>(rng());
     return platform::hexEncode(b);
   };
-  nlohmann::json input = {{"ecdh", nlohmann::json::array()}, {"argon2id", nlohmann::json::array()}, {"hkdf", nlohmann::json::array()}};
+  nlohmann::json input = {{"ecdh", nlohmann::json::array()},
+                          {"argon2id", nlohmann::json::array()},
+                          {"hkdf", nlohmann::json::array()}};
   std::vector<P256AgreementKey> keys;
   std::vector<Bytes> peers;
   for (int i = 0; i < 20; ++i) {
@@ -112,7 +121,8 @@ TEST(KeyProtectionPrimitives, MatchTheIndependentImplementation) {
     auto key = P256AgreementKey::fromScalar(scalar);
     ASSERT_TRUE(key);  // a random 256-bit value is below the order with overwhelming likelihood
     peers.push_back(P256AgreementKey::generate().publicKey());
-    input["ecdh"].push_back({{"scalar", platform::hexEncode(scalar)}, {"peer", platform::hexEncode(peers.back())}});
+    input["ecdh"].push_back(
+        {{"scalar", platform::hexEncode(scalar)}, {"peer", platform::hexEncode(peers.back())}});
     keys.push_back(std::move(*key));
   }
   const PasswordKeyCost costs[] = {{64, 1, 1}, {256, 2, 1}, {128, 1, 2}};
@@ -121,13 +131,21 @@ TEST(KeyProtectionPrimitives, MatchTheIndependentImplementation) {
     const auto& cost = costs[i % 3];
     std::string password = i == 0 ? "" : "p\u00e4ss-" + randomHex(i);
     Bytes salt = platform::hexDecode(randomHex(16 + i)).value();
-    input["argon2id"].push_back({{"password", password}, {"salt", platform::hexEncode(salt)}, {"m", cost.memoryKiB}, {"t", cost.passes}, {"p", cost.lanes}});
+    input["argon2id"].push_back({{"password", password},
+                                 {"salt", platform::hexEncode(salt)},
+                                 {"m", cost.memoryKiB},
+                                 {"t", cost.passes},
+                                 {"p", cost.lanes}});
     argonInputs.emplace_back(password, salt);
   }
   std::vector<std::array<Bytes, 3>> hkdfInputs;
   for (int i = 0; i < 5; ++i) {
-    std::array<Bytes, 3> in{platform::hexDecode(randomHex(32)).value(), platform::hexDecode(randomHex(130)).value(), platform::hexDecode(randomHex(58)).value()};
-    input["hkdf"].push_back({{"ikm", platform::hexEncode(in[0])}, {"salt", platform::hexEncode(in[1])}, {"info", platform::hexEncode(in[2])}});
+    std::array<Bytes, 3> in{platform::hexDecode(randomHex(32)).value(),
+                            platform::hexDecode(randomHex(130)).value(),
+                            platform::hexDecode(randomHex(58)).value()};
+    input["hkdf"].push_back({{"ikm", platform::hexEncode(in[0])},
+                             {"salt", platform::hexEncode(in[1])},
+                             {"info", platform::hexEncode(in[2])}});
     hkdfInputs.push_back(in);
   }
 
@@ -157,7 +175,8 @@ TEST(ScriptedAuthenticator, AnswersInOrderAndCancelsWhenTheScriptRunsOut) {
   EXPECT_EQ(second.status, DeviceAuthenticator::Status::failed);
   EXPECT_EQ(second.message, "Locked out.");
   EXPECT_EQ(auth.requestPassword("again").status, DeviceAuthenticator::Status::cancelled);
-  EXPECT_EQ(auth.prompts(), (std::vector<std::string>{"Send 1 ETH", "choose: Protect your wallets", "again"}));
+  EXPECT_EQ(auth.prompts(),
+            (std::vector<std::string>{"Send 1 ETH", "choose: Protect your wallets", "again"}));
 }
 
 }  // namespace

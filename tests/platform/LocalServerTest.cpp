@@ -16,7 +16,8 @@ namespace {
 using test::LocalServer;
 
 void hello(httplib::Server& server) {
-  server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+  server.Get("/",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
 }
 
 TEST(LocalServer, StopsRightAfterItIsMade) {
@@ -26,7 +27,8 @@ TEST(LocalServer, StopsRightAfterItIsMade) {
     server->stop();
     server->stop();  // again: nothing left to stop
   }
-  auto tls = LocalServer::tls(test::makeCertificate({.ipAddresses = {"127.0.0.1"}}, test::TestKey::p256()), hello);
+  auto tls =
+      LocalServer::tls(test::makeCertificate({.ipAddresses = {"127.0.0.1"}}, test::TestKey::p256()), hello);
   tls->stop();
 }
 

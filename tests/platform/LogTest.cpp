@@ -19,15 +19,25 @@ TEST(Log, LevelNamesOfTheEnvironmentSetting) {
     std::string_view text;
     std::optional<Level> level;
   } cases[] = {
-      {"debug", Level::debug},   {"info", Level::info},       {"notice", Level::notice},
-      {"warning", Level::warning}, {"error", Level::error},   {"fault", Level::fault},
-      {"WARNING", Level::warning}, {"Debug", Level::debug},   {"", std::nullopt},
-      {"warn", std::nullopt},    {"verbose", std::nullopt},   {" info", std::nullopt},
-      {"info\n", std::nullopt},  {std::string_view("debug\0", 6), std::nullopt},
+      {"debug", Level::debug},
+      {"info", Level::info},
+      {"notice", Level::notice},
+      {"warning", Level::warning},
+      {"error", Level::error},
+      {"fault", Level::fault},
+      {"WARNING", Level::warning},
+      {"Debug", Level::debug},
+      {"", std::nullopt},
+      {"warn", std::nullopt},
+      {"verbose", std::nullopt},
+      {" info", std::nullopt},
+      {"info\n", std::nullopt},
+      {std::string_view("debug\0", 6), std::nullopt},
       {"debugdebugdebugdebug", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(Log::levelNamed(c.text), c.level) << c.text;
-  for (const auto level : {Level::debug, Level::info, Level::notice, Level::warning, Level::error, Level::fault}) {
+  for (const auto level :
+       {Level::debug, Level::info, Level::notice, Level::warning, Level::error, Level::fault}) {
     EXPECT_EQ(Log::levelNamed(Log::name(level)), level);
   }
   // Levels are ordered by severity: the threshold keeps what is at or above it.

@@ -46,10 +46,10 @@ TEST(PlatformWords, TheScanFindsForeignWordsOnlyAsWholeWords) {
 }
 
 TEST(PlatformWords, TheTableSaysOnlyWhatIsTrueHere) {
-  for (const auto word : {PlatformWords::thisDevice, PlatformWords::device, PlatformWords::approvalWord,
-                          PlatformWords::sealingKey, PlatformWords::sealingKeyAtStart, PlatformWords::keyring,
-                          PlatformWords::keyringAtStart, PlatformWords::sealedOnDeviceLabel,
-                          PlatformWords::keyringLabel}) {
+  for (const auto word :
+       {PlatformWords::thisDevice, PlatformWords::device, PlatformWords::approvalWord,
+        PlatformWords::sealingKey, PlatformWords::sealingKeyAtStart, PlatformWords::keyring,
+        PlatformWords::keyringAtStart, PlatformWords::sealedOnDeviceLabel, PlatformWords::keyringLabel}) {
     EXPECT_FALSE(word.empty());
     EXPECT_EQ(foreignWordIn(word), std::nullopt) << word;
   }

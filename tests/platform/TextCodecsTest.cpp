@@ -110,7 +110,7 @@ TEST(Base64, WrappedTextSkipsOnlyWhiteSpace) {
   EXPECT_EQ(base64DecodeIgnoringWhiteSpace("Zm9v\xE2\x80\xA8Yg=="), Bytes({'f', 'o', 'o', 'b'}));  // U+2028
   EXPECT_FALSE(base64DecodeIgnoringWhiteSpace("Zm9v-Yg=="));
   EXPECT_FALSE(base64DecodeIgnoringWhiteSpace("Zg==\nZg=="));  // padding is still only at the very end
-  EXPECT_FALSE(base64Decode("Zm9v\nYmFy"));                // the plain decoder stays strict
+  EXPECT_FALSE(base64Decode("Zm9v\nYmFy"));                    // the plain decoder stays strict
 }
 
 // The replacement rule: one U+FFFD for each maximal ill-formed subsequence.
@@ -122,17 +122,23 @@ TEST(Utf8, DecodesWithOneReplacementPerBadSequence) {
   const std::vector<Case> cases = {
       {"", U""},
       {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"a\u00E9\u20AC\U0001F600"},
-      {"\xFF" "a", U"\uFFFDa"},
-      {"\xE2\x82" "a", U"\uFFFDa"},                       // truncated: its valid prefix is one
-      {"\xE2\x82", U"\uFFFD"},                            // truncated at the end
-      {"\xF0\x9F\x98" "A", U"\uFFFDA"},
+      {"\xFF"
+       "a",
+       U"\uFFFDa"},
+      {"\xE2\x82"
+       "a",
+       U"\uFFFDa"},             // truncated: its valid prefix is one
+      {"\xE2\x82", U"\uFFFD"},  // truncated at the end
+      {"\xF0\x9F\x98"
+       "A",
+       U"\uFFFDA"},
       {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // C0 can only start an overlong form
       {"\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},            // overlong
       {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // surrogate
       {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\xF5\x80", U"\uFFFD\uFFFD"},
-      {"\x80\xBF", U"\uFFFD\uFFFD"},                      // lone continuation bytes
-      {"\xED\x9F\xBF", U"\uD7FF"},                        // the last scalar before the surrogates
+      {"\x80\xBF", U"\uFFFD\uFFFD"},  // lone continuation bytes
+      {"\xED\x9F\xBF", U"\uD7FF"},    // the last scalar before the surrogates
       {"\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
   };
   for (const auto& c : cases) {
@@ -142,7 +148,9 @@ TEST(Utf8, DecodesWithOneReplacementPerBadSequence) {
 }
 
 TEST(Utf8, ChunkedLossyReadingMatchesWholeReading) {
-  const std::string text = "a\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x82" "b\xFF\xC3";
+  const std::string text =
+      "a\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x82"
+      "b\xFF\xC3";
   const std::string whole = utf8::lossy(text);
   for (std::size_t split = 0; split <= text.size(); ++split) {
     std::string out;
@@ -183,11 +191,22 @@ TEST(Text, TrimmingKeepsWhatEachClassLeaves) {
   const std::vector<Case> cases = {
       {"", "", ""},
       {" \t ", "", ""},
-      {"\xC2\xA0" "12\xE3\x80\x80", "12", "12"},  // no-break space, ideographic space
-      {"\n12\n", "12", "\n12\n"},                 // line breaks are only white space to the full class
-      {"\xE2\x80\xA8" "a b\xC2\x85", "a b", "\xE2\x80\xA8" "a b\xC2\x85"},
-      {" \xFF ", "\xFF", "\xFF"},                 // bad bytes are not white space and stay
-      {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x"},  // zero-width space is not white space
+      {"\xC2\xA0"
+       "12\xE3\x80\x80",
+       "12", "12"},                // no-break space, ideographic space
+      {"\n12\n", "12", "\n12\n"},  // line breaks are only white space to the full class
+      {"\xE2\x80\xA8"
+       "a b\xC2\x85",
+       "a b",
+       "\xE2\x80\xA8"
+       "a b\xC2\x85"},
+      {" \xFF ", "\xFF", "\xFF"},  // bad bytes are not white space and stay
+      {"\xE2\x80\x8B"
+       "x",
+       "\xE2\x80\x8B"
+       "x",
+       "\xE2\x80\x8B"
+       "x"},  // zero-width space is not white space
   };
   for (const auto& c : cases) {
     EXPECT_EQ(trimmingWhiteSpace(c.text), c.all) << c.text;
@@ -199,7 +218,9 @@ TEST(Text, TrimmingKeepsWhatEachClassLeaves) {
   EXPECT_EQ(trimmingSpacesAndTabs("\n120"), "\n120");
   EXPECT_EQ(firstNonWhiteSpace("\xE2\x80\x83 x"), 4u);
   EXPECT_EQ(firstNonWhiteSpace(" \n"), std::string_view::npos);
-  EXPECT_EQ(removingWhiteSpace("a b\r\n\xE3\x80\x80" "c\xFF\xE2\x80\xA9"), "abc\xFF");
+  EXPECT_EQ(removingWhiteSpace("a b\r\n\xE3\x80\x80"
+                               "c\xFF\xE2\x80\xA9"),
+            "abc\xFF");
 }
 
 }  // namespace

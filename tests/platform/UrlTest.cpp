@@ -40,9 +40,18 @@ TEST(Url, ReadsEveryPart) {
 }
 
 TEST(Url, RefusesWhatIsNotAnAbsoluteUrlWithAHost) {
-  const std::vector<std::string> refused = {"", "example.com/v1", "/v1/models", "https://", "https:///path", "file:///tmp/x",
-                                "https://exa mple.com/", "https://example.com:99999/", "https://example.com:port/",
-                                "ht tp://example.com", std::string("https://a\0b.com", 15), "https://a.com/\r\nHost: b"};
+  const std::vector<std::string> refused = {"",
+                                            "example.com/v1",
+                                            "/v1/models",
+                                            "https://",
+                                            "https:///path",
+                                            "file:///tmp/x",
+                                            "https://exa mple.com/",
+                                            "https://example.com:99999/",
+                                            "https://example.com:port/",
+                                            "ht tp://example.com",
+                                            std::string("https://a\0b.com", 15),
+                                            "https://a.com/\r\nHost: b"};
   for (const auto& bad : refused) {
     EXPECT_FALSE(Url::tryParse(bad)) << bad;
     try {
@@ -58,8 +67,8 @@ TEST(Url, BuildsFromAHostSettingAndNothingMore) {
   EXPECT_EQ(Url::from("https", "api.example.com", "/v1").string(), "https://api.example.com/v1");
   EXPECT_EQ(Url::from("https", "127.0.0.1:8443", "/v1").port(), 8443);
   // A setting that tries to bring its own path, query, user or fragment along is refused.
-  for (const char* authority : {"", "evil.example/x", "evil.example?x=", "user@api.example.com", "evil.example#",
-                                "a.com:1/..", "a b.com", "a.com\\x"}) {
+  for (const char* authority : {"", "evil.example/x", "evil.example?x=", "user@api.example.com",
+                                "evil.example#", "a.com:1/..", "a b.com", "a.com\\x"}) {
     EXPECT_THROW((void)Url::from("https", authority, "/v1"), UrlError) << authority;
   }
   EXPECT_THROW((void)Url::from("https", "api.example.com", "v1"), UrlError);

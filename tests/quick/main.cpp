@@ -30,8 +30,8 @@ QtMessageHandler previous = nullptr;
 void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   const QString category = QString::fromLatin1(context.category ? context.category : "");
   if (type != QtDebugMsg && type != QtInfoMsg &&
-      (category == "qml" || category == "js" || category.startsWith("qt.qml") || category.startsWith("qt.quick") ||
-       message.contains(".qml") || message.contains("qrc:/"))) {
+      (category == "qml" || category == "js" || category.startsWith("qt.qml") ||
+       category.startsWith("qt.quick") || message.contains(".qml") || message.contains("qrc:/"))) {
     ++warnings;
   }
   previous(type, context, message);
@@ -67,8 +67,17 @@ class Setup : public QObject {
     toasts_ = std::make_unique<brisel::app::ToastCenter>([](auto, auto) {});
     const std::filesystem::path folder = folder_.path().toStdString();
     model_ = std::make_unique<brisel::app::AppModel>(brisel::app::AppModel::Services{
-        *main_, std::make_shared<SilentAgent>(), std::make_shared<brisel::platform::UserDefaults>(folder / "defaults.json"),
-        memory_, *toasts_, nullptr, nullptr, {}, folder, false, {}});
+        *main_,
+        std::make_shared<SilentAgent>(),
+        std::make_shared<brisel::platform::UserDefaults>(folder / "defaults.json"),
+        memory_,
+        *toasts_,
+        nullptr,
+        nullptr,
+        {},
+        folder,
+        false,
+        {}});
     engine->rootContext()->setContextProperty("testModel", model_.get());
     engine->rootContext()->setContextProperty("testToasts", toasts_.get());
   }

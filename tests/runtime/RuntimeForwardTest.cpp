@@ -22,14 +22,15 @@ namespace brisel::runtime {
 namespace {
 
 namespace fs = std::filesystem;
+using test::KernelScope;
 using test::TinyModel;
 using test::TinyOptions;
-using test::KernelScope;
 
 class ScratchFolder {
  public:
   ScratchFolder() {
-    path_ = fs::temp_directory_path() / ("brisel-runtime-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    path_ = fs::temp_directory_path() /
+            ("brisel-runtime-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
     fs::create_directories(path_);
   }
   ~ScratchFolder() {
@@ -51,7 +52,8 @@ double maxError(const std::vector<float>& actual, const std::vector<double>& exp
   double scale = 1.0;
   for (double v : expected) scale = std::max(scale, std::abs(v));
   double worst = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, std::abs(double(actual[i]) - expected[i]) / scale);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    worst = std::max(worst, std::abs(double(actual[i]) - expected[i]) / scale);
   return worst;
 }
 
@@ -92,14 +94,40 @@ std::vector<ForwardCase> forwardCases() {
     cases.push_back({std::move(name), options});
   };
   add("qwen3_q4_bf16", [](TinyOptions&) {});
-  add("qwen3_q8_f16_untied", [](TinyOptions& o) { o.bits = 8; o.scaleType = "F16"; o.tied = false; });
-  add("qwen3_q4_group128_f32_sharded", [](TinyOptions& o) { o.groupSize = 128; o.scaleType = "F32"; o.sharded = true; o.intermediate = 256; });
+  add("qwen3_q8_f16_untied", [](TinyOptions& o) {
+    o.bits = 8;
+    o.scaleType = "F16";
+    o.tied = false;
+  });
+  add("qwen3_q4_group128_f32_sharded", [](TinyOptions& o) {
+    o.groupSize = 128;
+    o.scaleType = "F32";
+    o.sharded = true;
+    o.intermediate = 256;
+  });
   add("qwen3_q4_group32", [](TinyOptions& o) { o.groupSize = 32; });
-  add("qwen3_dense_bf16", [](TinyOptions& o) { o.bits = 0; o.denseType = "BF16"; });
+  add("qwen3_dense_bf16", [](TinyOptions& o) {
+    o.bits = 0;
+    o.denseType = "BF16";
+  });
   add("qwen2_q4_bf16", [](TinyOptions& o) { o.type = "qwen2"; });
-  add("qwen2_q8_bf16_untied", [](TinyOptions& o) { o.type = "qwen2"; o.bits = 8; o.tied = false; });
-  add("qwen2_dense_f32", [](TinyOptions& o) { o.type = "qwen2"; o.bits = 0; });
-  add("qwen2_dense_f16_gqa3", [](TinyOptions& o) { o.type = "qwen2"; o.bits = 0; o.denseType = "F16"; o.heads = 6; o.kvHeads = 2; o.hidden = 192; });
+  add("qwen2_q8_bf16_untied", [](TinyOptions& o) {
+    o.type = "qwen2";
+    o.bits = 8;
+    o.tied = false;
+  });
+  add("qwen2_dense_f32", [](TinyOptions& o) {
+    o.type = "qwen2";
+    o.bits = 0;
+  });
+  add("qwen2_dense_f16_gqa3", [](TinyOptions& o) {
+    o.type = "qwen2";
+    o.bits = 0;
+    o.denseType = "F16";
+    o.heads = 6;
+    o.kvHeads = 2;
+    o.hidden = 192;
+  });
   return cases;
 }
 
@@ -139,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Models, ForwardAgainstReference,
                          ::testing::Combine(::testing::ValuesIn(forwardCases()),
                                             ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512)),
                          [](const auto& info) {
-                           return std::get<0>(info.param).name + "_" + std::string(isaName(std::get<1>(info.param)));
+                           return std::get<0>(info.param).name + "_" +
+                                  std::string(isaName(std::get<1>(info.param)));
                          });
 
 class CacheBehaviour : public ::testing::Test {
@@ -306,7 +335,8 @@ TEST(ModelFactoryTest, LoadsAContainerAndGivesExclusiveAccess) {
   auto container = factory.loadContainer(folder.path());
   EXPECT_EQ(container->configuration().modelType, "qwen3");
   EXPECT_EQ(container->configuration().eosTokenIds, (std::set<std::int32_t>{7, 9}));
-  int layers = container->perform([](ModelContext& context) { return int(context.model->newCache().size()); });
+  int layers =
+      container->perform([](ModelContext& context) { return int(context.model->newCache().size()); });
   EXPECT_EQ(layers, 2);
   EXPECT_EQ(container->perform([](ModelContext& context) { return context.tokenizer == nullptr; }), true);
   EXPECT_EQ(container->perform([&](ModelContext& context) { return &context.model->pool(); }), &pool);
@@ -318,7 +348,10 @@ TEST(BufferCacheTest, KeepsReleasedBuffersUpToTheLimitAndClears) {
   auto previous = buffer_cache::setLimit(1 << 20);
   { Buffer small(1000); }
   EXPECT_EQ(buffer_cache::cachedBytes(), 4000u);
-  { Buffer again(1000); EXPECT_EQ(buffer_cache::cachedBytes(), 0u); }
+  {
+    Buffer again(1000);
+    EXPECT_EQ(buffer_cache::cachedBytes(), 0u);
+  }
   { Buffer large(1 << 20); }  // 4 MiB: over the limit, freed at once
   EXPECT_EQ(buffer_cache::cachedBytes(), 4000u);
   buffer_cache::setLimit(1000);  // lowering the limit evicts
@@ -343,7 +376,8 @@ TEST(ThreadPoolTest, RunsEveryTaskOnceOnDistinctThreadSlots) {
       counts[std::size_t(task)].fetch_add(1);
       active[std::size_t(thread)].fetch_sub(1);
     });
-    for (int t = 0; t < tasks; ++t) ASSERT_EQ(counts[std::size_t(t)].load(), 1) << "round " << round << " task " << t;
+    for (int t = 0; t < tasks; ++t)
+      ASSERT_EQ(counts[std::size_t(t)].load(), 1) << "round " << round << " task " << t;
     EXPECT_FALSE(overlap);
   }
 }
@@ -356,7 +390,8 @@ TEST(ThreadPoolTest, BackToBackLoopsNeitherLoseNorRepeatTasks) {
   for (int loop = 0; loop < 20000; ++loop) {
     const int tasks = 1 + loop % 13;
     for (auto& count : counts) count.store(0, std::memory_order_relaxed);
-    pool.parallelFor(tasks, [&](int task, int) { counts[std::size_t(task)].fetch_add(1, std::memory_order_relaxed); });
+    pool.parallelFor(
+        tasks, [&](int task, int) { counts[std::size_t(task)].fetch_add(1, std::memory_order_relaxed); });
     for (int t = 0; t < 16; ++t) {
       ASSERT_EQ(counts[std::size_t(t)].load(), t < tasks ? 1 : 0) << "loop " << loop << " task " << t;
     }
@@ -390,10 +425,12 @@ TEST(ThreadPoolTest, OtherThreadsTakeOverTheTasksOfAThreadHeldUp) {
 TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
   ThreadPool pool(4);
   std::atomic<int> ran{0};
-  EXPECT_THROW(pool.parallelFor(40, [&](int task, int) {
-    ran.fetch_add(1);
-    if (task == 17) throw std::runtime_error("task failed");
-  }), std::runtime_error);
+  EXPECT_THROW(pool.parallelFor(40,
+                                [&](int task, int) {
+                                  ran.fetch_add(1);
+                                  if (task == 17) throw std::runtime_error("task failed");
+                                }),
+               std::runtime_error);
   EXPECT_EQ(ran.load(), 40);
   std::atomic<int> after{0};
   pool.parallelFor(10, [&](int, int) { after.fetch_add(1); });

@@ -23,7 +23,8 @@ struct MatrixFixture {
   std::vector<unsigned char> packed, scales, biases, dense;
   WeightMatrix w;
 
-  MatrixFixture(int rows, int cols, int bits, int groupSize, DType scaleType, DType denseType, unsigned seed) {
+  MatrixFixture(int rows, int cols, int bits, int groupSize, DType scaleType, DType denseType,
+                unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
     w.rows = rows;
@@ -31,7 +32,8 @@ struct MatrixFixture {
     w.bits = bits;
     auto put = [](std::vector<unsigned char>& out, DType type, float value) {
       if (type == DType::f32) {
-        out.insert(out.end(), reinterpret_cast<unsigned char*>(&value), reinterpret_cast<unsigned char*>(&value) + 4);
+        out.insert(out.end(), reinterpret_cast<unsigned char*>(&value),
+                   reinterpret_cast<unsigned char*>(&value) + 4);
       } else {
         std::uint16_t bits16 = type == DType::bf16 ? floatToBf16(value) : floatToF16(value);
         out.push_back(std::uint8_t(bits16 & 0xFF));
@@ -81,7 +83,8 @@ TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
   int row = c.rows - 1;
   k.decodeRow(m.w, row, 0, c.cols, decoded.data());
   // Fused multiply-add may round scale * q + bias once instead of twice.
-  for (int col = 0; col < c.cols; ++col) ASSERT_NEAR(decoded[std::size_t(col)], m.w.at(row, col), 1e-5) << "col " << col;
+  for (int col = 0; col < c.cols; ++col)
+    ASSERT_NEAR(decoded[std::size_t(col)], m.w.at(row, col), 1e-5) << "col " << col;
 
   auto reference = [&](const float* x, int r) {
     double sum = 0;
@@ -101,11 +104,14 @@ TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
   std::vector<std::int8_t> levels(2 * std::size_t(c.cols));
   VectorOperand operand;
   operand.x = x.data();
-  if (c.bits) operand = prepareVector(x.data(), c.cols, c.groupSize, sums.data(), pairs.data(), levels.data(), steps.data());
+  if (c.bits)
+    operand =
+        prepareVector(x.data(), c.cols, c.groupSize, sums.data(), pairs.data(), levels.data(), steps.data());
   int r0 = 1, r1 = c.rows - 2;
   std::vector<float> y(std::size_t(r1 - r0));
   k.matvec(m.w, operand, y.data(), r0, r1);
-  for (int r = r0; r < r1; ++r) EXPECT_NEAR(y[std::size_t(r - r0)], reference(x.data(), r), tolerance(x.data())) << "row " << r;
+  for (int r = r0; r < r1; ++r)
+    EXPECT_NEAR(y[std::size_t(r - r0)], reference(x.data(), r), tolerance(x.data())) << "row " << r;
 
   // Matrix-matrix: 37 tokens (a partial tile) in the tiled layout, rows in slices of at most
   // kMatmulMaxRows, the tokens in one call and again in two that start on different tiles.
@@ -119,17 +125,20 @@ TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
     }
   }
   std::vector<float> scratch(kMatmulScratchFloats);
-  for (const auto& splits : {std::vector<std::pair<int, int>>{{0, tokens}}, std::vector<std::pair<int, int>>{{0, 32}, {32, tokens}}}) {
+  for (const auto& splits : {std::vector<std::pair<int, int>>{{0, tokens}},
+                             std::vector<std::pair<int, int>>{{0, 32}, {32, tokens}}}) {
     std::vector<float> out(std::size_t(tokens) * std::size_t(c.rows), NAN);
     for (auto [m0, m1] : splits) {
       for (int start = 0; start < c.rows; start += kMatmulMaxRows) {
-        k.matmul(m.w, xt.data(), m0, m1, out.data(), c.rows, start, std::min(c.rows, start + kMatmulMaxRows), scratch.data());
+        k.matmul(m.w, xt.data(), m0, m1, out.data(), c.rows, start, std::min(c.rows, start + kMatmulMaxRows),
+                 scratch.data());
       }
     }
     for (int t = 0; t < tokens; ++t) {
       const float* xrow = xs.data() + std::size_t(t) * std::size_t(c.cols);
       for (int r = 0; r < c.rows; ++r) {
-        ASSERT_NEAR(out[std::size_t(t) * std::size_t(c.rows) + std::size_t(r)], reference(xrow, r), tolerance(xrow))
+        ASSERT_NEAR(out[std::size_t(t) * std::size_t(c.rows) + std::size_t(r)], reference(xrow, r),
+                    tolerance(xrow))
             << "token " << t << " row " << r << " in " << splits.size() << " calls";
       }
     }
@@ -138,21 +147,24 @@ TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, KernelsAgreeWithTheDefinition,
-    ::testing::Combine(::testing::Values(KernelCase{"q4g64bf16", 53, 320, 4, 64, DType::bf16, DType::f32},
-                                         KernelCase{"q4g128f16", 50, 512, 4, 128, DType::f16, DType::f32},
-                                         // More than 16 groups per row: whole and partial runs of group scales.
-                                         KernelCase{"q4g64wide", 9, 1280, 4, 64, DType::bf16, DType::f32},
-                                         KernelCase{"q8g64wideF16", 6, 1152, 8, 64, DType::f16, DType::f32},
-                                         // Rows long enough to be taken one at a time, with a short last run of groups.
-                                         KernelCase{"q4g64long", 8, 2176, 4, 64, DType::bf16, DType::f32},
-                                         KernelCase{"q4g32f32", 49, 96, 4, 32, DType::f32, DType::f32},
-                                         KernelCase{"q8g64bf16", 61, 256, 8, 64, DType::bf16, DType::f32},
-                                         KernelCase{"q8g128f32", 17, 384, 8, 128, DType::f32, DType::f32},
-                                         KernelCase{"denseBf16", 45, 192, 0, 0, DType::f32, DType::bf16},
-                                         KernelCase{"denseF16", 13, 128, 0, 0, DType::f32, DType::f16},
-                                         KernelCase{"denseF32Odd", 7, 100, 0, 0, DType::f32, DType::f32}),
-                       ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param))); });
+    ::testing::Combine(
+        ::testing::Values(KernelCase{"q4g64bf16", 53, 320, 4, 64, DType::bf16, DType::f32},
+                          KernelCase{"q4g128f16", 50, 512, 4, 128, DType::f16, DType::f32},
+                          // More than 16 groups per row: whole and partial runs of group scales.
+                          KernelCase{"q4g64wide", 9, 1280, 4, 64, DType::bf16, DType::f32},
+                          KernelCase{"q8g64wideF16", 6, 1152, 8, 64, DType::f16, DType::f32},
+                          // Rows long enough to be taken one at a time, with a short last run of groups.
+                          KernelCase{"q4g64long", 8, 2176, 4, 64, DType::bf16, DType::f32},
+                          KernelCase{"q4g32f32", 49, 96, 4, 32, DType::f32, DType::f32},
+                          KernelCase{"q8g64bf16", 61, 256, 8, 64, DType::bf16, DType::f32},
+                          KernelCase{"q8g128f32", 17, 384, 8, 128, DType::f32, DType::f32},
+                          KernelCase{"denseBf16", 45, 192, 0, 0, DType::f32, DType::bf16},
+                          KernelCase{"denseF16", 13, 128, 0, 0, DType::f32, DType::f16},
+                          KernelCase{"denseF32Odd", 7, 100, 0, 0, DType::f32, DType::f32}),
+        ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param)));
+    });
 
 // The two 8-bit levels of a vector: every input comes back within 1/64516 of its group's largest
 // magnitude, from the slot where the 4-bit products look for it (evens then odds per 128 inputs).
@@ -174,7 +186,13 @@ TEST_P(VectorLevels, RebuildEachInputWithinItsGroupsStep) {
       {"g32", 256, 32, [&](int i) { return float(i % 7) - 3.0f; }},
       {"g256", 512, 256, [&](int) { return uniform(rng); }},
       // A zero group, a group with one large outlier, and a group of tiny but usable values.
-      {"mixed groups", 256, 64, [&](int i) { return i < 64 ? 0.0f : i < 128 ? (i == 100 ? 500.0f : uniform(rng)) : i < 192 ? 1e-20f * uniform(rng) : uniform(rng); }},
+      {"mixed groups", 256, 64,
+       [&](int i) {
+         return i < 64    ? 0.0f
+                : i < 128 ? (i == 100 ? 500.0f : uniform(rng))
+                : i < 192 ? 1e-20f * uniform(rng)
+                          : uniform(rng);
+       }},
       {"exact extremes", 128, 64, [&](int i) { return i % 2 ? 127.0f : -127.0f; }},
   };
   for (const auto& c : cases) {
@@ -182,12 +200,14 @@ TEST_P(VectorLevels, RebuildEachInputWithinItsGroupsStep) {
     for (int i = 0; i < c.n; ++i) x[std::size_t(i)] = c.input(i);
     std::vector<std::int8_t> coarse(std::size_t(c.n)), fine(std::size_t(c.n));
     std::vector<float> steps(std::size_t(c.n / c.groupSize)), sums(std::size_t(c.n / c.groupSize));
-    ASSERT_TRUE(k.levels(x.data(), c.n, c.groupSize, coarse.data(), fine.data(), steps.data(), sums.data())) << c.name;
+    ASSERT_TRUE(k.levels(x.data(), c.n, c.groupSize, coarse.data(), fine.data(), steps.data(), sums.data()))
+        << c.name;
     for (int i = 0; i < c.n; ++i) {
       int g = i / c.groupSize, run = i / 128 * 128, t = i - run;
       std::size_t slot = std::size_t(run + (t % 2) * 64 + t / 2);
       float largest = 0;
-      for (int j = g * c.groupSize; j < (g + 1) * c.groupSize; ++j) largest = std::max(largest, std::abs(x[std::size_t(j)]));
+      for (int j = g * c.groupSize; j < (g + 1) * c.groupSize; ++j)
+        largest = std::max(largest, std::abs(x[std::size_t(j)]));
       ASSERT_GE(coarse[slot], -127) << c.name;
       ASSERT_GE(fine[slot], -127) << c.name;
       double rebuilt = double(steps[std::size_t(g)]) * (254.0 * coarse[slot] + fine[slot]);
@@ -210,11 +230,14 @@ TEST_P(VectorLevels, UnusableInputsKeepTheFloatProduct) {
   std::vector<float> sums(256), pairs(256), steps(256);
   std::vector<std::int8_t> levels(512);
   auto prepared = [&](std::vector<float> x, int groupSize) {
-    return prepareVector(x.data(), int(x.size()), groupSize, sums.data(), pairs.data(), levels.data(), steps.data()).coarse != nullptr;
+    return prepareVector(x.data(), int(x.size()), groupSize, sums.data(), pairs.data(), levels.data(),
+                         steps.data())
+               .coarse != nullptr;
   };
   std::vector<float> plain(256, 0.5f);
   EXPECT_TRUE(prepared(plain, 64));
-  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1e-35f}) {
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity(), 1e-35f}) {
     std::vector<float> x = plain;
     x[200] = bad;
     if (bad == 1e-35f) std::fill(x.begin() + 192, x.end(), bad);
@@ -236,7 +259,8 @@ TEST(KernelsTest, FloatKernelSetsPrepareNoLevels) {
   for (Isa isa : {Isa::generic, Isa::avx2}) {
     if (!isaSupported(isa)) continue;
     test::KernelScope scope(isa);
-    VectorOperand operand = prepareVector(x.data(), 256, 64, sums.data(), pairs.data(), levels.data(), steps.data());
+    VectorOperand operand =
+        prepareVector(x.data(), 256, 64, sums.data(), pairs.data(), levels.data(), steps.data());
     EXPECT_EQ(operand.coarse, nullptr) << isaName(isa);
     EXPECT_EQ(operand.pairs, pairs.data()) << isaName(isa);
     for (int g = 0; g < 4; ++g) {
@@ -257,9 +281,13 @@ TEST(PartwiseVectorTest, PartsInAnyOrderMakeTheWholeVectorsOperand) {
     int badInput;  // -1: none; else a NaN there
   };
   const std::vector<Case> cases = {
-      {"g64 levels", 1280, 64, -1}, {"g128 levels", 896, 128, -1}, {"g32 levels", 384, 32, -1},
-      {"pairs only (n not a multiple of 128)", 96, 32, -1}, {"partial last group", 96, 64, -1},
-      {"NaN in a late part", 1280, 64, 1100}, {"NaN in the first part", 512, 128, 3},
+      {"g64 levels", 1280, 64, -1},
+      {"g128 levels", 896, 128, -1},
+      {"g32 levels", 384, 32, -1},
+      {"pairs only (n not a multiple of 128)", 96, 32, -1},
+      {"partial last group", 96, 64, -1},
+      {"NaN in a late part", 1280, 64, 1100},
+      {"NaN in the first part", 512, 128, 3},
   };
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> uniform(-2.0f, 2.0f);
@@ -271,12 +299,17 @@ TEST(PartwiseVectorTest, PartsInAnyOrderMakeTheWholeVectorsOperand) {
       std::vector<float> x(n);
       for (auto& value : x) value = uniform(rng);
       if (c.badInput >= 0) x[std::size_t(c.badInput)] = std::numeric_limits<float>::quiet_NaN();
-      auto buffers = [&] { return std::tuple(std::vector<float>(n, -1.0f), std::vector<float>(n, -1.0f), std::vector<std::int8_t>(2 * n, 99), std::vector<float>(n, -1.0f)); };
+      auto buffers = [&] {
+        return std::tuple(std::vector<float>(n, -1.0f), std::vector<float>(n, -1.0f),
+                          std::vector<std::int8_t>(2 * n, 99), std::vector<float>(n, -1.0f));
+      };
       auto [sums, pairs, levels, steps] = buffers();
-      VectorOperand whole = prepareVector(x.data(), c.n, c.groupSize, sums.data(), pairs.data(), levels.data(), steps.data());
+      VectorOperand whole =
+          prepareVector(x.data(), c.n, c.groupSize, sums.data(), pairs.data(), levels.data(), steps.data());
 
       auto [partSums, partPairs, partLevels, partSteps] = buffers();
-      PartwiseVector vector(x.data(), c.n, c.groupSize, partSums.data(), partPairs.data(), partLevels.data(), partSteps.data());
+      PartwiseVector vector(x.data(), c.n, c.groupSize, partSums.data(), partPairs.data(), partLevels.data(),
+                            partSteps.data());
       std::vector<std::pair<int, int>> parts;
       for (int begin = 0; begin < c.n;) {
         int end = std::min(c.n, begin + vector.unit() * int(1 + rng() % 3));
@@ -320,32 +353,35 @@ TEST_P(AttentionKernel, MatchesTheDefinition) {
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
   // Strong queries make most weights vanish next to the largest (their exponentials underflow).
   for (float strength : {2.0f, 60.0f})
-  for (int headDim : {32, 48, 128, 256}) {
-    for (int n : {1, 2, 15, 16, 17, 33, 100}) {
-      const auto size = static_cast<std::size_t>(n * headDim);
-      std::vector<float> q(static_cast<std::size_t>(headDim)), keys(size), values(size);
-      for (auto& v : q) v = strength * uniform(rng);
-      for (auto& v : keys) v = uniform(rng);
-      for (auto& v : values) v = uniform(rng);
-      const float scale = 1.0f / std::sqrt(float(headDim));
-      std::vector<double> weights(static_cast<std::size_t>(n));
-      double best = -1e300, total = 0;
-      for (int j = 0; j < n; ++j) {
-        double score = 0;
-        for (int d = 0; d < headDim; ++d) score += double(q[std::size_t(d)]) * keys[std::size_t(j * headDim + d)];
-        weights[std::size_t(j)] = score * scale;
-        best = std::max(best, weights[std::size_t(j)]);
-      }
-      for (auto& w : weights) total += (w = std::exp(w - best));
-      std::vector<float> out(static_cast<std::size_t>(headDim), NAN), scores(static_cast<std::size_t>(n));
-      k.attend(q.data(), keys.data(), values.data(), n, headDim, scale, out.data(), scores.data());
-      for (int d = 0; d < headDim; ++d) {
-        double expected = 0;
-        for (int j = 0; j < n; ++j) expected += weights[std::size_t(j)] / total * values[std::size_t(j * headDim + d)];
-        ASSERT_NEAR(out[std::size_t(d)], expected, 1e-5) << "head size " << headDim << ", " << n << " positions, lane " << d;
+    for (int headDim : {32, 48, 128, 256}) {
+      for (int n : {1, 2, 15, 16, 17, 33, 100}) {
+        const auto size = static_cast<std::size_t>(n * headDim);
+        std::vector<float> q(static_cast<std::size_t>(headDim)), keys(size), values(size);
+        for (auto& v : q) v = strength * uniform(rng);
+        for (auto& v : keys) v = uniform(rng);
+        for (auto& v : values) v = uniform(rng);
+        const float scale = 1.0f / std::sqrt(float(headDim));
+        std::vector<double> weights(static_cast<std::size_t>(n));
+        double best = -1e300, total = 0;
+        for (int j = 0; j < n; ++j) {
+          double score = 0;
+          for (int d = 0; d < headDim; ++d)
+            score += double(q[std::size_t(d)]) * keys[std::size_t(j * headDim + d)];
+          weights[std::size_t(j)] = score * scale;
+          best = std::max(best, weights[std::size_t(j)]);
+        }
+        for (auto& w : weights) total += (w = std::exp(w - best));
+        std::vector<float> out(static_cast<std::size_t>(headDim), NAN), scores(static_cast<std::size_t>(n));
+        k.attend(q.data(), keys.data(), values.data(), n, headDim, scale, out.data(), scores.data());
+        for (int d = 0; d < headDim; ++d) {
+          double expected = 0;
+          for (int j = 0; j < n; ++j)
+            expected += weights[std::size_t(j)] / total * values[std::size_t(j * headDim + d)];
+          ASSERT_NEAR(out[std::size_t(d)], expected, 1e-5)
+              << "head size " << headDim << ", " << n << " positions, lane " << d;
+        }
       }
     }
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Isas, AttentionKernel, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
@@ -369,9 +405,9 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
   const BlockAttentionCase cases[] = {
-      {128, 1, 1},  {128, 2, 1},  {128, 32, 1},  {128, 17, 1},   {128, 32, 24}, {128, 31, 25},  {128, 16, 23},
-      {128, 13, 100}, {128, 32, 200}, {64, 5, 12}, {32, 32, 7},   {48, 20, 13},  {48, 3, 1},     {80, 9, 30},
-      {256, 32, 50}, {256, 15, 2},  {40, 7, 9},    {8, 4, 3},     {272, 3, 5},
+      {128, 1, 1},    {128, 2, 1},    {128, 32, 1}, {128, 17, 1}, {128, 32, 24}, {128, 31, 25}, {128, 16, 23},
+      {128, 13, 100}, {128, 32, 200}, {64, 5, 12},  {32, 32, 7},  {48, 20, 13},  {48, 3, 1},    {80, 9, 30},
+      {256, 32, 50},  {256, 15, 2},   {40, 7, 9},   {8, 4, 3},    {272, 3, 5},
   };
   for (float strength : {2.0f, 60.0f}) {
     for (const auto& c : cases) {
@@ -388,11 +424,13 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
       // error of the weight: strong queries over long heads score in the tens.
       const double tolerance = strength > 10.0f ? 3e-5 : 1e-5;
       std::vector<float> out(std::size_t(c.queries) * std::size_t(ldo), NAN);
-      std::vector<float> scratch(std::max<std::size_t>(kAttendScratchFloats, std::size_t(positions) + 1), NAN);
-      k.attendQueries(q.data(), ldq, c.queries, keys.data(), values.data(), c.firstCount, c.headDim, scale, out.data(), ldo,
-                      scratch.data());
+      std::vector<float> scratch(std::max<std::size_t>(kAttendScratchFloats, std::size_t(positions) + 1),
+                                 NAN);
+      k.attendQueries(q.data(), ldq, c.queries, keys.data(), values.data(), c.firstCount, c.headDim, scale,
+                      out.data(), ldo, scratch.data());
       const std::string where = "head size " + std::to_string(c.headDim) + ", " + std::to_string(c.queries) +
-                                " queries after " + std::to_string(c.firstCount) + ", strength " + std::to_string(strength);
+                                " queries after " + std::to_string(c.firstCount) + ", strength " +
+                                std::to_string(strength);
       for (int i = 0; i < c.queries; ++i) {
         const float* query = q.data() + std::size_t(i) * std::size_t(ldq);
         const int n = c.firstCount + i;
@@ -400,7 +438,8 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
         double best = -1e300, total = 0;
         for (int j = 0; j < n; ++j) {
           double score = 0;
-          for (int d = 0; d < c.headDim; ++d) score += double(query[d]) * keys[std::size_t(j) * dim + std::size_t(d)];
+          for (int d = 0; d < c.headDim; ++d)
+            score += double(query[d]) * keys[std::size_t(j) * dim + std::size_t(d)];
           weights[std::size_t(j)] = score * scale;
           best = std::max(best, weights[std::size_t(j)]);
         }
@@ -408,10 +447,12 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
         const float* row = out.data() + std::size_t(i) * std::size_t(ldo);
         for (int d = 0; d < c.headDim; ++d) {
           double expected = 0;
-          for (int j = 0; j < n; ++j) expected += weights[std::size_t(j)] / total * values[std::size_t(j) * dim + std::size_t(d)];
+          for (int j = 0; j < n; ++j)
+            expected += weights[std::size_t(j)] / total * values[std::size_t(j) * dim + std::size_t(d)];
           ASSERT_NEAR(row[d], expected, tolerance) << where << ", query " << i << ", lane " << d;
         }
-        for (int d = c.headDim; d < ldo; ++d) ASSERT_TRUE(std::isnan(row[d])) << where << ", gap after query " << i;
+        for (int d = c.headDim; d < ldo; ++d)
+          ASSERT_TRUE(std::isnan(row[d])) << where << ", gap after query " << i;
       }
     }
   }
@@ -424,7 +465,8 @@ INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention, ::testing::Values(Isa::generic, I
 // where e^-g overflows in single precision, and lengths that end inside and on a vector; the slot
 // after the last must stay untouched.
 TEST(KernelsTest, SwigluMatchesTheDefinition) {
-  const float special[] = {0.0f, -0.0f, 1e-3f, -1e-3f, 1.0f, -1.0f, 5.0f, -5.0f, 20.0f, -20.0f, 88.0f, -88.0f, 100.0f, -100.0f, 1000.0f, -1000.0f};
+  const float special[] = {0.0f,  -0.0f,  1e-3f, -1e-3f, 1.0f,   -1.0f,   5.0f,    -5.0f,
+                           20.0f, -20.0f, 88.0f, -88.0f, 100.0f, -100.0f, 1000.0f, -1000.0f};
   std::mt19937 rng(13);
   std::uniform_real_distribution<float> uniform(-12.0f, 12.0f);
   for (Isa isa : supportedIsas()) {
@@ -470,9 +512,13 @@ TEST(KernelsTest, DotAndAxpyHandleEveryTailLength) {
 }
 
 TEST(KernelsTest, HalfAndBrainFloatConversionsRoundTrip) {
-  struct Case { float value; std::uint16_t half; };
-  for (auto c : {Case{1.0f, 0x3C00}, Case{-2.5f, 0xC100}, Case{65504.0f, 0x7BFF}, Case{6.103515625e-05f, 0x0400},
-                 Case{5.960464477539063e-08f, 0x0001}, Case{0.0f, 0x0000}, Case{1e9f, 0x7C00}}) {
+  struct Case {
+    float value;
+    std::uint16_t half;
+  };
+  for (auto c :
+       {Case{1.0f, 0x3C00}, Case{-2.5f, 0xC100}, Case{65504.0f, 0x7BFF}, Case{6.103515625e-05f, 0x0400},
+        Case{5.960464477539063e-08f, 0x0001}, Case{0.0f, 0x0000}, Case{1e9f, 0x7C00}}) {
     EXPECT_EQ(floatToF16(c.value), c.half) << c.value;
     if (c.half != 0x7C00) {
       EXPECT_EQ(f16ToFloat(c.half), c.value);

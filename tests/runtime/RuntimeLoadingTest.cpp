@@ -24,7 +24,9 @@ std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-void writeAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; }
+void writeAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 std::string littleEndian64(std::uint64_t value) {
   std::string out;
@@ -49,7 +51,8 @@ void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
 class MalformedFolders : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedFolders, FailWithAClearError) {
-  fs::path folder = fs::temp_directory_path() / ("brisel-malformed-" + std::to_string(::getpid()) + "-" + GetParam().name);
+  fs::path folder =
+      fs::temp_directory_path() / ("brisel-malformed-" + std::to_string(::getpid()) + "-" + GetParam().name);
   fs::remove_all(folder);
   TinyOptions options;
   options.layers = 1;
@@ -66,7 +69,8 @@ TEST_P(MalformedFolders, FailWithAClearError) {
 }
 
 // Rewrites model.safetensors with the tensors changed by `edit`.
-std::function<void(const fs::path&, const TinyModel&)> editTensors(std::function<void(std::vector<RawTensor>&)> edit) {
+std::function<void(const fs::path&, const TinyModel&)> editTensors(
+    std::function<void(std::vector<RawTensor>&)> edit) {
   return [edit](const fs::path& folder, const TinyModel& tiny) {
     auto tensors = tiny.tensors();
     edit(tensors);
@@ -84,8 +88,12 @@ RawTensor& named(std::vector<RawTensor>& tensors, const std::string& name) {
 INSTANTIATE_TEST_SUITE_P(
     Damage, MalformedFolders,
     ::testing::Values(
-        MalformedCase{"missingConfig", [](const fs::path& f, const TinyModel&) { fs::remove(f / "config.json"); }, "no config.json"},
-        MalformedCase{"configNotJson", [](const fs::path& f, const TinyModel&) { writeAll(f / "config.json", "{oops"); }, "not a JSON object"},
+        MalformedCase{"missingConfig",
+                      [](const fs::path& f, const TinyModel&) { fs::remove(f / "config.json"); },
+                      "no config.json"},
+        MalformedCase{"configNotJson",
+                      [](const fs::path& f, const TinyModel&) { writeAll(f / "config.json", "{oops"); },
+                      "not a JSON object"},
         MalformedCase{"unknownArchitecture",
                       [](const fs::path& f, const TinyModel&) {
                         auto text = readAll(f / "config.json");
@@ -93,9 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
                         writeAll(f / "config.json", text);
                       },
                       "\"llama\" is not supported"},
-        MalformedCase{"noWeights", [](const fs::path& f, const TinyModel&) { fs::remove(f / "model.safetensors"); }, "no model.safetensors"},
+        MalformedCase{"noWeights",
+                      [](const fs::path& f, const TinyModel&) { fs::remove(f / "model.safetensors"); },
+                      "no model.safetensors"},
         MalformedCase{"missingTensor", editTensors([](auto& t) {
-                        std::erase_if(t, [](const RawTensor& x) { return x.name == "model.layers.0.mlp.up_proj.scales"; });
+                        std::erase_if(t, [](const RawTensor& x) {
+                          return x.name == "model.layers.0.mlp.up_proj.scales";
+                        });
                       }),
                       "model.layers.0.mlp.up_proj.weight"},
         MalformedCase{"missingNorm", editTensors([](auto& t) {
@@ -137,69 +149,89 @@ INSTANTIATE_TEST_SUITE_P(
                         writeAll(f / "model.safetensors", littleEndian64(~0ull) + "{}");
                       },
                       "header length runs past the end"},
-        MalformedCase{"tinyFile", [](const fs::path& f, const TinyModel&) { writeAll(f / "model.safetensors", "abc"); },
+        MalformedCase{"tinyFile",
+                      [](const fs::path& f, const TinyModel&) { writeAll(f / "model.safetensors", "abc"); },
                       "shorter than its header length"},
-        MalformedCase{"offsetsPastTheData",
-                      [](const fs::path& f, const TinyModel&) {
-                        writeAll(f / "model.safetensors",
-                                 fileWithHeader(R"({"a":{"dtype":"F32","shape":[2],"data_offsets":[0,8]},"b":{"dtype":"F32","shape":[2],"data_offsets":[8,16]}})",
-                                                std::string(12, '\0')));
-                      },
-                      "the data of b lies outside the file"},
+        MalformedCase{
+            "offsetsPastTheData",
+            [](const fs::path& f, const TinyModel&) {
+              writeAll(
+                  f / "model.safetensors",
+                  fileWithHeader(
+                      R"({"a":{"dtype":"F32","shape":[2],"data_offsets":[0,8]},"b":{"dtype":"F32","shape":[2],"data_offsets":[8,16]}})",
+                      std::string(12, '\0')));
+            },
+            "the data of b lies outside the file"},
         MalformedCase{"offsetsReversed",
                       [](const fs::path& f, const TinyModel&) {
                         writeAll(f / "model.safetensors",
-                                 fileWithHeader(R"({"a":{"dtype":"F32","shape":[0],"data_offsets":[8,0]}})", std::string(8, '\0')));
+                                 fileWithHeader(R"({"a":{"dtype":"F32","shape":[0],"data_offsets":[8,0]}})",
+                                                std::string(8, '\0')));
                       },
                       "lies outside the file"},
         MalformedCase{"sizeDisagreesWithShape",
                       [](const fs::path& f, const TinyModel&) {
                         writeAll(f / "model.safetensors",
-                                 fileWithHeader(R"({"a":{"dtype":"BF16","shape":[3],"data_offsets":[0,8]}})", std::string(8, '\0')));
+                                 fileWithHeader(R"({"a":{"dtype":"BF16","shape":[3],"data_offsets":[0,8]}})",
+                                                std::string(8, '\0')));
                       },
                       "does not match its shape [3]"},
-        MalformedCase{"shapeOverflows",
-                      [](const fs::path& f, const TinyModel&) {
-                        writeAll(f / "model.safetensors",
-                                 fileWithHeader(R"({"a":{"dtype":"F32","shape":[4294967296,4294967296,16],"data_offsets":[0,0]}})", ""));
-                      },
-                      "overflows"},
+        MalformedCase{
+            "shapeOverflows",
+            [](const fs::path& f, const TinyModel&) {
+              writeAll(f / "model.safetensors",
+                       fileWithHeader(
+                           R"({"a":{"dtype":"F32","shape":[4294967296,4294967296,16],"data_offsets":[0,0]}})",
+                           ""));
+            },
+            "overflows"},
         MalformedCase{"negativeDimension",
                       [](const fs::path& f, const TinyModel&) {
-                        writeAll(f / "model.safetensors", fileWithHeader(R"({"a":{"dtype":"F32","shape":[-1],"data_offsets":[0,0]}})", ""));
+                        writeAll(
+                            f / "model.safetensors",
+                            fileWithHeader(R"({"a":{"dtype":"F32","shape":[-1],"data_offsets":[0,0]}})", ""));
                       },
                       "negative or non-integer dimension"},
         MalformedCase{"unknownDtype",
                       [](const fs::path& f, const TinyModel&) {
-                        writeAll(f / "model.safetensors", fileWithHeader(R"({"a":{"dtype":"C64","shape":[1],"data_offsets":[0,8]}})", std::string(8, '\0')));
+                        writeAll(f / "model.safetensors",
+                                 fileWithHeader(R"({"a":{"dtype":"C64","shape":[1],"data_offsets":[0,8]}})",
+                                                std::string(8, '\0')));
                       },
                       "unsupported dtype C64"},
         MalformedCase{"headerNestedDeeply",
                       [](const fs::path& f, const TinyModel&) {
-                        writeAll(f / "model.safetensors", fileWithHeader(std::string(100000, '[') + std::string(100000, ']'), ""));
+                        writeAll(f / "model.safetensors",
+                                 fileWithHeader(std::string(100000, '[') + std::string(100000, ']'), ""));
                       },
                       "nests too deeply"},
         MalformedCase{"headerNotJson",
-                      [](const fs::path& f, const TinyModel&) { writeAll(f / "model.safetensors", fileWithHeader("[1,2", "")); },
+                      [](const fs::path& f, const TinyModel&) {
+                        writeAll(f / "model.safetensors", fileWithHeader("[1,2", ""));
+                      },
                       "header is not a JSON object"},
         MalformedCase{"indexEscapesTheFolder",
                       [](const fs::path& f, const TinyModel&) {
                         fs::remove(f / "model.safetensors");
-                        writeAll(f / "model.safetensors.index.json", R"({"weight_map":{"model.norm.weight":"../elsewhere.safetensors"}})");
+                        writeAll(f / "model.safetensors.index.json",
+                                 R"({"weight_map":{"model.norm.weight":"../elsewhere.safetensors"}})");
                       },
                       "not a file of the model folder"},
         MalformedCase{"indexNamesAMissingShard",
                       [](const fs::path& f, const TinyModel&) {
-                        writeAll(f / "model.safetensors.index.json", R"({"weight_map":{"model.norm.weight":"model-9.safetensors"}})");
+                        writeAll(f / "model.safetensors.index.json",
+                                 R"({"weight_map":{"model.norm.weight":"model-9.safetensors"}})");
                       },
                       "model-9.safetensors cannot be opened"},
-        MalformedCase{"tensorInTwoShards",
-                      [](const fs::path& f, const TinyModel& tiny) {
-                        test::writeSafetensors(f / "copy.safetensors", tiny.tensors());
-                        writeAll(f / "model.safetensors.index.json",
-                                 R"({"weight_map":{"model.norm.weight":"model.safetensors","lm_head.weight":"copy.safetensors"}})");
-                      },
-                      "appears in more than one model file"}),
+        MalformedCase{
+            "tensorInTwoShards",
+            [](const fs::path& f, const TinyModel& tiny) {
+              test::writeSafetensors(f / "copy.safetensors", tiny.tensors());
+              writeAll(
+                  f / "model.safetensors.index.json",
+                  R"({"weight_map":{"model.norm.weight":"model.safetensors","lm_head.weight":"copy.safetensors"}})");
+            },
+            "appears in more than one model file"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SafeTensorsTest, ReadsTensorsInPlaceWithMetadata) {
@@ -222,7 +254,8 @@ TEST(SafeTensorsTest, ReadsTensorsInPlaceWithMetadata) {
 TEST(ModelConfigurationTest, ReadsBothArchitecturesAndTheStopIds) {
   fs::path folder = fs::temp_directory_path() / ("brisel-config-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  writeAll(folder / "config.json", R"({"model_type":"qwen2","hidden_size":1536,"num_hidden_layers":28,"intermediate_size":8960,
+  writeAll(folder / "config.json",
+           R"({"model_type":"qwen2","hidden_size":1536,"num_hidden_layers":28,"intermediate_size":8960,
     "num_attention_heads":12,"num_key_value_heads":2,"vocab_size":151936,"rope_theta":1000000.0,"rms_norm_eps":1e-6,
     "tie_word_embeddings":true,"eos_token_id":151645,"quantization":{"group_size":64,"bits":4}})");
   writeAll(folder / "generation_config.json", R"({"eos_token_id":[151645,151643]})");
@@ -234,7 +267,8 @@ TEST(ModelConfigurationTest, ReadsBothArchitecturesAndTheStopIds) {
   EXPECT_EQ(lite.quantizationBits, 4);
   EXPECT_EQ(lite.eosTokenIds, (std::set<std::int32_t>{151643, 151645}));
 
-  writeAll(folder / "config.json", R"({"model_type":"qwen3","hidden_size":2560,"num_hidden_layers":36,"intermediate_size":9728,
+  writeAll(folder / "config.json",
+           R"({"model_type":"qwen3","hidden_size":2560,"num_hidden_layers":36,"intermediate_size":9728,
     "num_attention_heads":32,"num_key_value_heads":8,"head_dim":128,"vocab_size":151936,"rope_theta":1000000,"tie_word_embeddings":true})");
   fs::remove(folder / "generation_config.json");
   auto full = ModelConfiguration::load(folder);
@@ -243,7 +277,8 @@ TEST(ModelConfigurationTest, ReadsBothArchitecturesAndTheStopIds) {
   EXPECT_FALSE(full.attentionBias);
   EXPECT_TRUE(full.eosTokenIds.empty());
 
-  writeAll(folder / "config.json", R"({"model_type":"qwen3","hidden_size":2560,"num_hidden_layers":36,"intermediate_size":9728,
+  writeAll(folder / "config.json",
+           R"({"model_type":"qwen3","hidden_size":2560,"num_hidden_layers":36,"intermediate_size":9728,
     "num_attention_heads":32,"num_key_value_heads":7,"vocab_size":151936})");
   EXPECT_THROW(ModelConfiguration::load(folder), RuntimeError);
   writeAll(folder / "config.json", R"({"model_type":"qwen3","hidden_size":-5,"num_hidden_layers":36})");

@@ -40,7 +40,8 @@ TEST_P(SamplingRules, DistributionFollowsTheRule) {
   sampler.prime(rule.context);
   auto distribution = sampler.distribution(rule.logits);
   ASSERT_EQ(distribution.size(), rule.expected.size());
-  for (std::size_t i = 0; i < distribution.size(); ++i) EXPECT_NEAR(distribution[i], rule.expected[i], 1e-9) << "token " << i;
+  for (std::size_t i = 0; i < distribution.size(); ++i)
+    EXPECT_NEAR(distribution[i], rule.expected[i], 1e-9) << "token " << i;
 }
 
 GenerateParameters with(auto change) {
@@ -57,28 +58,72 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RuleCase{"greedy", with([](auto& p) { p.temperature = 0; }), {}, kLogits, {0, 1, 0, 0, 0}},
         RuleCase{"plainSoftmax", with([](auto&) {}), {}, kLogits, softmax({1, 3, 2, 0, -1}, 1.0)},
-        RuleCase{"temperatureSharpens", with([](auto& p) { p.temperature = 0.5f; }), {}, kLogits, softmax({1, 3, 2, 0, -1}, 0.5)},
-        RuleCase{"topKKeepsTheTwoBest", with([](auto& p) { p.topK = 2; }), {}, kLogits,
+        RuleCase{"temperatureSharpens",
+                 with([](auto& p) { p.temperature = 0.5f; }),
+                 {},
+                 kLogits,
+                 softmax({1, 3, 2, 0, -1}, 0.5)},
+        RuleCase{"topKKeepsTheTwoBest",
+                 with([](auto& p) { p.topK = 2; }),
+                 {},
+                 kLogits,
                  normalised({0, std::exp(3.0), std::exp(2.0), 0, 0})},
-        RuleCase{"topKBeyondVocabularyIsOff", with([](auto& p) { p.topK = 50; }), {}, kLogits, softmax({1, 3, 2, 0, -1}, 1.0)},
+        RuleCase{"topKBeyondVocabularyIsOff",
+                 with([](auto& p) { p.topK = 50; }),
+                 {},
+                 kLogits,
+                 softmax({1, 3, 2, 0, -1}, 1.0)},
         // Probabilities 0.6364, 0.2341, 0.0861, ...: 0.85 needs the first two, 0.6 the first only.
-        RuleCase{"topPStopsOnceTheMassIsReached", with([](auto& p) { p.topP = 0.85f; }), {}, kLogits,
+        RuleCase{"topPStopsOnceTheMassIsReached",
+                 with([](auto& p) { p.topP = 0.85f; }),
+                 {},
+                 kLogits,
                  normalised({0, std::exp(3.0), std::exp(2.0), 0, 0})},
-        RuleCase{"topPBelowTheBestKeepsOnlyIt", with([](auto& p) { p.topP = 0.6f; }), {}, kLogits, {0, 1, 0, 0, 0}},
+        RuleCase{"topPBelowTheBestKeepsOnlyIt",
+                 with([](auto& p) { p.topP = 0.6f; }),
+                 {},
+                 kLogits,
+                 {0, 1, 0, 0, 0}},
         // min-p 0.3 of the best (e^3) keeps e^2 (0.37) and drops e^1 (0.135).
-        RuleCase{"minPDropsTheUnlikely", with([](auto& p) { p.minP = 0.3f; }), {}, kLogits,
+        RuleCase{"minPDropsTheUnlikely",
+                 with([](auto& p) { p.minP = 0.3f; }),
+                 {},
+                 kLogits,
                  normalised({0, std::exp(3.0), std::exp(2.0), 0, 0})},
         // Penalty 2 on tokens 1 (3 -> 1.5) and 4 (-1 -> -2); repeats in the context count once.
-        RuleCase{"repetitionPenaltyDividesAndMultiplies", with([](auto& p) { p.repetitionPenalty = 2.0f; }), {1, 4, 1}, kLogits,
+        RuleCase{"repetitionPenaltyDividesAndMultiplies",
+                 with([](auto& p) { p.repetitionPenalty = 2.0f; }),
+                 {1, 4, 1},
+                 kLogits,
                  softmax({1, 1.5, 2, 0, -2}, 1.0)},
-        RuleCase{"penaltyMakesGreedyChooseAnother", with([](auto& p) { p.temperature = 0; p.repetitionPenalty = 2.0f; }), {1},
-                 kLogits, {0, 0, 1, 0, 0}},
+        RuleCase{"penaltyMakesGreedyChooseAnother",
+                 with([](auto& p) {
+                   p.temperature = 0;
+                   p.repetitionPenalty = 2.0f;
+                 }),
+                 {1},
+                 kLogits,
+                 {0, 0, 1, 0, 0}},
         // Only the last two tokens of the context are remembered.
         RuleCase{"penaltyCoversOnlyTheContextWindow",
-                 with([](auto& p) { p.temperature = 0; p.repetitionPenalty = 4.0f; p.repetitionContextSize = 2; }), {1, 2, 3},
-                 kLogits, {0, 1, 0, 0, 0}},
-        RuleCase{"greedyTiesTakeTheFirst", with([](auto& p) { p.temperature = 0; }), {}, {2.0f, 5.0f, 5.0f}, {0, 1, 0}},
-        RuleCase{"notANumberIsNeverChosen", with([](auto& p) { p.temperature = 0; }), {}, {NAN, 1.0f, 0.5f}, {0, 1, 0}}),
+                 with([](auto& p) {
+                   p.temperature = 0;
+                   p.repetitionPenalty = 4.0f;
+                   p.repetitionContextSize = 2;
+                 }),
+                 {1, 2, 3},
+                 kLogits,
+                 {0, 1, 0, 0, 0}},
+        RuleCase{"greedyTiesTakeTheFirst",
+                 with([](auto& p) { p.temperature = 0; }),
+                 {},
+                 {2.0f, 5.0f, 5.0f},
+                 {0, 1, 0}},
+        RuleCase{"notANumberIsNeverChosen",
+                 with([](auto& p) { p.temperature = 0; }),
+                 {},
+                 {NAN, 1.0f, 0.5f},
+                 {0, 1, 0}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SamplerTest, GreedyIsDeterministicAndIgnoresTheSeed) {

@@ -32,20 +32,23 @@ class TokenStreamTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  Stream run(const std::vector<std::int32_t>& input, std::vector<KVCache>& cache, const GenerateParameters& parameters,
-             std::stop_token stop = {}, const TokenStreamOptions& options = {},
-             std::function<void(int)> afterToken = nullptr) {
+  Stream run(const std::vector<std::int32_t>& input, std::vector<KVCache>& cache,
+             const GenerateParameters& parameters, std::stop_token stop = {},
+             const TokenStreamOptions& options = {}, std::function<void(int)> afterToken = nullptr) {
     Stream stream;
     container_->perform([&](ModelContext& context) {
-      generateTokens(input, cache, parameters, context, [&](const Generation& item) {
-        if (stream.info) ++stream.itemsAfterInfo;
-        if (auto* token = std::get_if<std::int32_t>(&item)) {
-          stream.tokens.push_back(*token);
-          if (afterToken) afterToken(int(stream.tokens.size()));
-        } else {
-          stream.info = std::get<GenerateCompletionInfo>(item);
-        }
-      }, stop, options);
+      generateTokens(
+          input, cache, parameters, context,
+          [&](const Generation& item) {
+            if (stream.info) ++stream.itemsAfterInfo;
+            if (auto* token = std::get_if<std::int32_t>(&item)) {
+              stream.tokens.push_back(*token);
+              if (afterToken) afterToken(int(stream.tokens.size()));
+            } else {
+              stream.info = std::get<GenerateCompletionInfo>(item);
+            }
+          },
+          stop, options);
     });
     return stream;
   }

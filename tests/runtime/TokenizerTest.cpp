@@ -64,17 +64,27 @@ Json tinyTokenizer(const std::vector<std::pair<std::string, std::string>>& merge
       {"version", "1.0"},
       {"added_tokens", Json::array()},
       {"normalizer", nullptr},
-      {"pre_tokenizer", {{"type", "ByteLevel"}, {"add_prefix_space", false}, {"trim_offsets", false}, {"use_regex", false}}},
+      {"pre_tokenizer",
+       {{"type", "ByteLevel"}, {"add_prefix_space", false}, {"trim_offsets", false}, {"use_regex", false}}},
       {"post_processor", nullptr},
-      {"decoder", {{"type", "ByteLevel"}, {"add_prefix_space", false}, {"trim_offsets", false}, {"use_regex", false}}},
-      {"model", {{"type", "BPE"}, {"dropout", nullptr}, {"unk_token", nullptr}, {"continuing_subword_prefix", ""},
-                 {"end_of_word_suffix", ""}, {"fuse_unk", false}, {"byte_fallback", false}, {"ignore_merges", false},
-                 {"vocab", vocab}, {"merges", mergeList}}},
+      {"decoder",
+       {{"type", "ByteLevel"}, {"add_prefix_space", false}, {"trim_offsets", false}, {"use_regex", false}}},
+      {"model",
+       {{"type", "BPE"},
+        {"dropout", nullptr},
+        {"unk_token", nullptr},
+        {"continuing_subword_prefix", ""},
+        {"end_of_word_suffix", ""},
+        {"fuse_unk", false},
+        {"byte_fallback", false},
+        {"ignore_merges", false},
+        {"vocab", vocab},
+        {"merges", mergeList}}},
   };
 }
 
 Json addedToken(int id, const std::string& content, Json flags = Json::object()) {
-  Json token = {{"id", id}, {"content", content}, {"single_word", false}, {"lstrip", false},
+  Json token = {{"id", id},        {"content", content},  {"single_word", false}, {"lstrip", false},
                 {"rstrip", false}, {"normalized", false}, {"special", true}};
   for (const auto& [key, value] : flags.items()) token[key] = value;
   return token;
@@ -156,13 +166,10 @@ class AddedTokens : public ::testing::Test {
     file["normalizer"] = {{"type", "NFC"}};
     plain_ = make(file);
     file["added_tokens"] = Json::array({
-        addedToken(1000, "<sp>"),
-        addedToken(1001, "ab"),
-        addedToken(1002, "abc"),
-        addedToken(1003, "[W]", {{"single_word", true}}),
-        addedToken(1004, "<L>", {{"lstrip", true}}),
+        addedToken(1000, "<sp>"), addedToken(1001, "ab"), addedToken(1002, "abc"),
+        addedToken(1003, "[W]", {{"single_word", true}}), addedToken(1004, "<L>", {{"lstrip", true}}),
         addedToken(1005, "<R>", {{"rstrip", true}}),
-        addedToken(1006, "\u00E9", {{"normalized", true}, {"special", false}}),  // é
+        addedToken(1006, "\u00E9", {{"normalized", true}, {"special", false}}),   // é
         addedToken(1007, "\u00C5", {{"normalized", false}, {"special", false}}),  // Å
     });
     file_ = file;
@@ -255,7 +262,9 @@ TEST(TokenizerNormalizer, AppliesTheFormsTheFileNames) {
       {{{"type", "NFD"}}, "\u00E9", "e\u0301"},
       {{{"type", "NFKC"}}, "\uFB01 \u2460", "fi 1"},
       {{{"type", "NFKD"}}, "\u00E9", "e\u0301"},
-      {{{"type", "Sequence"}, {"normalizers", Json::array({{{"type", "NFD"}}, {{"type", "NFC"}}})}}, "e\u0301", "\u00E9"},
+      {{{"type", "Sequence"}, {"normalizers", Json::array({{{"type", "NFD"}}, {{"type", "NFC"}}})}},
+       "e\u0301",
+       "\u00E9"},
   };
   for (const auto& c : cases) {
     Json file = tinyTokenizer();
@@ -267,7 +276,8 @@ TEST(TokenizerNormalizer, AppliesTheFormsTheFileNames) {
 
 TEST(TokenizerPreTokenizer, SplitsBeforeMerging) {
   // With these merges a run of text merges across spaces and dots unless something splits it first.
-  const std::vector<std::pair<std::string, std::string>> merges = {{"a", "."}, {"a.", "b"}, {"b", " "}, {"b", "a"}};
+  const std::vector<std::pair<std::string, std::string>> merges = {
+      {"a", "."}, {"a.", "b"}, {"b", " "}, {"b", "a"}};
   const Json byteLevel = {{"type", "ByteLevel"}, {"add_prefix_space", false}, {"use_regex", false}};
   const auto split = [](Json pattern, const char* behavior) {
     return Json{{"type", "Split"}, {"pattern", pattern}, {"behavior", behavior}, {"invert", false}};
@@ -285,11 +295,23 @@ TEST(TokenizerPreTokenizer, SplitsBeforeMerging) {
       {"no split", byteLevel, "a.b a", {"a.b", " ", "a"}},
       {"regex, isolated", sequence(split({{"Regex", "\\."}}, "Isolated"), byteLevel), "a.b", {"a", ".", "b"}},
       {"regex, removed", sequence(split({{"Regex", " +"}}, "Removed"), byteLevel), "ba  ba", {"ba", "ba"}},
-      {"literal, not a regex", sequence(split({{"String", "a+"}}, "Removed"), byteLevel), "baab ba+b", {"ba", "a", "b ", "b", "b"}},
+      {"literal, not a regex",
+       sequence(split({{"String", "a+"}}, "Removed"), byteLevel),
+       "baab ba+b",
+       {"ba", "a", "b ", "b", "b"}},
       {"literal with \\E", sequence(split({{"String", "\\E"}}, "Removed"), byteLevel), "a\\Eb", {"a", "b"}},
-      {"byte-level regex", {{"type", "ByteLevel"}, {"add_prefix_space", false}, {"use_regex", true}}, "ab a", {"a", "b", " a"}},
-      {"byte-level prefix space", {{"type", "ByteLevel"}, {"add_prefix_space", true}, {"use_regex", false}}, "ba", {" ", "ba"}},
-      {"unicode classes", sequence(split({{"Regex", "\\p{L}+|\\p{N}"}}, "Isolated"), byteLevel), "\u00E9t\u00E912", {"\u00E9t\u00E9", "1", "2"}},
+      {"byte-level regex",
+       {{"type", "ByteLevel"}, {"add_prefix_space", false}, {"use_regex", true}},
+       "ab a",
+       {"a", "b", " a"}},
+      {"byte-level prefix space",
+       {{"type", "ByteLevel"}, {"add_prefix_space", true}, {"use_regex", false}},
+       "ba",
+       {" ", "ba"}},
+      {"unicode classes",
+       sequence(split({{"Regex", "\\p{L}+|\\p{N}"}}, "Isolated"), byteLevel),
+       "\u00E9t\u00E912",
+       {"\u00E9t\u00E9", "1", "2"}},
   };
   for (const auto& c : cases) {
     Json file = tinyTokenizer(merges);
@@ -312,14 +334,19 @@ TEST(TokenizerPreTokenizer, SplitsBeforeMerging) {
 TEST(TokenizerPreTokenizer, LongRunsOfOneKindOfCharacter) {
   const Json file = [] {
     Json f = tinyTokenizer({{" ", " "}, {"  ", "  "}, {"a", "a"}});
-    f["pre_tokenizer"] = {{"type", "Sequence"}, {"pretokenizers", Json::array({
-        {{"type", "Split"}, {"behavior", "Isolated"}, {"invert", false},
-         {"pattern", {{"Regex", "\\s+(?!\\S)|\\s+|\\p{L}+"}}}},
-        {{"type", "ByteLevel"}, {"add_prefix_space", false}, {"use_regex", false}}})}};
+    f["pre_tokenizer"] = {
+        {"type", "Sequence"},
+        {"pretokenizers",
+         Json::array({{{"type", "Split"},
+                       {"behavior", "Isolated"},
+                       {"invert", false},
+                       {"pattern", {{"Regex", "\\s+(?!\\S)|\\s+|\\p{L}+"}}}},
+                      {{"type", "ByteLevel"}, {"add_prefix_space", false}, {"use_regex", false}}})}};
     return f;
   }();
   const auto tokenizer = make(file);
-  for (const std::string& text : {std::string(200000, ' ') + "x", std::string(100000, 'a'), std::string(50000, '\n')}) {
+  for (const std::string& text :
+       {std::string(200000, ' ') + "x", std::string(100000, 'a'), std::string(50000, '\n')}) {
     const auto ids = tokenizer->encode(text);
     EXPECT_EQ(tokenizer->decode(ids), text);
   }
@@ -362,16 +389,18 @@ TEST(TokenizerPostProcessor, TemplateAddsSpecialTokensOnlyWhenAsked) {
   file["added_tokens"] = Json::array({addedToken(500, "<s>"), addedToken(501, "</s>")});
   file["post_processor"] = {
       {"type", "Sequence"},
-      {"processors", Json::array({
-          {{"type", "ByteLevel"}, {"trim_offsets", false}},
-          {{"type", "TemplateProcessing"},
-           {"single", Json::array({{{"SpecialToken", {{"id", "<s>"}, {"type_id", 0}}}},
-                                   {{"Sequence", {{"id", "A"}, {"type_id", 0}}}},
-                                   {{"SpecialToken", {{"id", "</s>"}, {"type_id", 0}}}}})},
-           {"pair", Json::array()},
-           {"special_tokens", {{"<s>", {{"id", "<s>"}, {"ids", {500}}, {"tokens", {"<s>"}}}},
-                               {"</s>", {{"id", "</s>"}, {"ids", {501}}, {"tokens", {"</s>"}}}}}}}})}};
-  const auto tokenizer = make(file, {{"bos_token", {{"content", "<s>"}, {"special", true}}}, {"eos_token", "</s>"}});
+      {"processors",
+       Json::array({{{"type", "ByteLevel"}, {"trim_offsets", false}},
+                    {{"type", "TemplateProcessing"},
+                     {"single", Json::array({{{"SpecialToken", {{"id", "<s>"}, {"type_id", 0}}}},
+                                             {{"Sequence", {{"id", "A"}, {"type_id", 0}}}},
+                                             {{"SpecialToken", {{"id", "</s>"}, {"type_id", 0}}}}})},
+                     {"pair", Json::array()},
+                     {"special_tokens",
+                      {{"<s>", {{"id", "<s>"}, {"ids", {500}}, {"tokens", {"<s>"}}}},
+                       {"</s>", {{"id", "</s>"}, {"ids", {501}}, {"tokens", {"</s>"}}}}}}}})}};
+  const auto tokenizer =
+      make(file, {{"bos_token", {{"content", "<s>"}, {"special", true}}}, {"eos_token", "</s>"}});
   const TokenId ab = *tokenizer->tokenToId("ab");
   EXPECT_THAT(tokenizer->encode("ab", true), ElementsAre(500, ab, 501));
   EXPECT_THAT(tokenizer->encode("ab", false), ElementsAre(ab));
@@ -390,18 +419,17 @@ TEST(TokenizerDecode, BrokenCharactersBecomeReplacementCharacters) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {{0xE2, 0x82, 0xAC}, "\u20AC"},
-      {{0xE2, 0x82}, "\uFFFD"},
-      {{0xE2, 'a'}, "\uFFFDa"},
-      {{0xFF, 'a', 0x80}, "\uFFFDa\uFFFD"},
-      {{'a', -1, 99999, 'b'}, "ab"},  // unknown ids add nothing
+      {{0xE2, 0x82, 0xAC}, "\u20AC"},       {{0xE2, 0x82}, "\uFFFD"},      {{0xE2, 'a'}, "\uFFFDa"},
+      {{0xFF, 'a', 0x80}, "\uFFFDa\uFFFD"}, {{'a', -1, 99999, 'b'}, "ab"},  // unknown ids add nothing
   };
   for (const auto& c : cases) EXPECT_EQ(tokenizer->decode(c.ids), c.text);
 }
 
 TEST(TokenizerDecode, IllFormedInputIsReadAsReplacementCharacters) {
   const auto tokenizer = make(tinyTokenizer());
-  EXPECT_EQ(tokenizer->encode("a\xFF" "b\xE2\x82"), tokenizer->encode("a\uFFFDb\uFFFD"));
+  EXPECT_EQ(tokenizer->encode("a\xFF"
+                              "b\xE2\x82"),
+            tokenizer->encode("a\uFFFDb\uFFFD"));
 }
 
 TEST(TokenizerText, LossyReadingMatchesTheMaximalSubpartRule) {
@@ -412,9 +440,12 @@ TEST(TokenizerText, LossyReadingMatchesTheMaximalSubpartRule) {
   const std::vector<Case> cases = {
       {"plain", "plain"},
       {"\xF0\x9F\x98\x80", "\U0001F600"},
-      {"\xF0\x9F\x98" "A", "\uFFFD" "A"},
-      {"\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},      // overlong
-      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},      // surrogate
+      {"\xF0\x9F\x98"
+       "A",
+       "\uFFFD"
+       "A"},
+      {"\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},            // overlong
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // surrogate
       {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\xC0\xAF", "\uFFFD\uFFFD"},
       {"\x80\xBF", "\uFFFD\uFFFD"},
@@ -425,7 +456,8 @@ TEST(TokenizerText, LossyReadingMatchesTheMaximalSubpartRule) {
     // Read in two chunks at every split, with the unread tail carried over: the same text.
     for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
       std::string out;
-      const std::size_t used = platform::utf8::appendLossy(std::string_view(c.bytes).substr(0, split), false, out);
+      const std::size_t used =
+          platform::utf8::appendLossy(std::string_view(c.bytes).substr(0, split), false, out);
       platform::utf8::appendLossy(c.bytes.substr(used), true, out);
       EXPECT_EQ(out, c.text) << "split at " << split;
     }
@@ -444,28 +476,87 @@ TEST(TokenizerLoad, RefusesWhatItDoesNotSupport) {
       {"model type", [](Json& f) { f["model"]["type"] = "WordPiece"; }, "WordPiece"},
       {"dropout", [](Json& f) { f["model"]["dropout"] = 0.1; }, "dropout"},
       {"byte fallback", [](Json& f) { f["model"]["byte_fallback"] = true; }, "byte fallback"},
-      {"subword prefix", [](Json& f) { f["model"]["continuing_subword_prefix"] = "##"; }, "continuing_subword_prefix"},
-      {"normalizer", [](Json& f) { f["normalizer"] = {{"type", "Lowercase"}}; }, "Lowercase"},
-      {"pre-tokenizer", [](Json& f) { f["pre_tokenizer"] = {{"type", "Metaspace"}}; }, "Metaspace"},
-      {"no byte level", [](Json& f) { f["pre_tokenizer"] = {{"type", "Split"}, {"pattern", {{"Regex", "a"}}}, {"behavior", "Isolated"}}; }, "byte-level"},
-      {"split after byte level", [](Json& f) {
-         f["pre_tokenizer"] = {{"type", "Sequence"}, {"pretokenizers", Json::array({f["pre_tokenizer"],
-             {{"type", "Split"}, {"pattern", {{"Regex", "a"}}}, {"behavior", "Isolated"}}})}}; }, "after the byte-level"},
-      {"inverted split", [](Json& f) {
-         f["pre_tokenizer"] = {{"type", "Sequence"}, {"pretokenizers", Json::array({
-             {{"type", "Split"}, {"pattern", {{"Regex", "a"}}}, {"behavior", "Isolated"}, {"invert", true}}, f["pre_tokenizer"]})}}; }, "inverted"},
-      {"split behaviour", [](Json& f) {
-         f["pre_tokenizer"] = {{"type", "Sequence"}, {"pretokenizers", Json::array({
-             {{"type", "Split"}, {"pattern", {{"Regex", "a"}}}, {"behavior", "MergedWithPrevious"}}, f["pre_tokenizer"]})}}; }, "MergedWithPrevious"},
-      {"bad regex", [](Json& f) {
-         f["pre_tokenizer"] = {{"type", "Sequence"}, {"pretokenizers", Json::array({
-             {{"type", "Split"}, {"pattern", {{"Regex", "(a"}}}, {"behavior", "Isolated"}}, f["pre_tokenizer"]})}}; }, "does not compile"},
-      {"decoder", [](Json& f) { f["decoder"] = {{"type", "Metaspace"}}; }, "Metaspace"},
-      {"post-processor", [](Json& f) { f["post_processor"] = {{"type", "RobertaProcessing"}}; }, "RobertaProcessing"},
-      {"merge outside the vocabulary", [](Json& f) { f["model"]["merges"].push_back(Json::array({"a", "\u4E00"})); }, "outside its vocabulary"},
-      {"merge without result", [](Json& f) { f["model"]["merges"].push_back(Json::array({"a", "b"})); }, "outside its vocabulary"},
+      {"subword prefix", [](Json& f) { f["model"]["continuing_subword_prefix"] = "##"; },
+       "continuing_subword_prefix"},
+      {"normalizer",
+       [](Json& f) {
+         f["normalizer"] = {{"type", "Lowercase"}};
+       },
+       "Lowercase"},
+      {"pre-tokenizer",
+       [](Json& f) {
+         f["pre_tokenizer"] = {{"type", "Metaspace"}};
+       },
+       "Metaspace"},
+      {"no byte level",
+       [](Json& f) {
+         f["pre_tokenizer"] = {{"type", "Split"}, {"pattern", {{"Regex", "a"}}}, {"behavior", "Isolated"}};
+       },
+       "byte-level"},
+      {"split after byte level",
+       [](Json& f) {
+         f["pre_tokenizer"] = {
+             {"type", "Sequence"},
+             {"pretokenizers",
+              Json::array({f["pre_tokenizer"],
+                           {{"type", "Split"}, {"pattern", {{"Regex", "a"}}}, {"behavior", "Isolated"}}})}};
+       },
+       "after the byte-level"},
+      {"inverted split",
+       [](Json& f) {
+         f["pre_tokenizer"] = {{"type", "Sequence"},
+                               {"pretokenizers", Json::array({{{"type", "Split"},
+                                                               {"pattern", {{"Regex", "a"}}},
+                                                               {"behavior", "Isolated"},
+                                                               {"invert", true}},
+                                                              f["pre_tokenizer"]})}};
+       },
+       "inverted"},
+      {"split behaviour",
+       [](Json& f) {
+         f["pre_tokenizer"] = {
+             {"type", "Sequence"},
+             {"pretokenizers",
+              Json::array(
+                  {{{"type", "Split"}, {"pattern", {{"Regex", "a"}}}, {"behavior", "MergedWithPrevious"}},
+                   f["pre_tokenizer"]})}};
+       },
+       "MergedWithPrevious"},
+      {"bad regex",
+       [](Json& f) {
+         f["pre_tokenizer"] = {
+             {"type", "Sequence"},
+             {"pretokenizers",
+              Json::array({{{"type", "Split"}, {"pattern", {{"Regex", "(a"}}}, {"behavior", "Isolated"}},
+                           f["pre_tokenizer"]})}};
+       },
+       "does not compile"},
+      {"decoder",
+       [](Json& f) {
+         f["decoder"] = {{"type", "Metaspace"}};
+       },
+       "Metaspace"},
+      {"post-processor",
+       [](Json& f) {
+         f["post_processor"] = {{"type", "RobertaProcessing"}};
+       },
+       "RobertaProcessing"},
+      {"merge outside the vocabulary",
+       [](Json& f) {
+         f["model"]["merges"].push_back(Json::array({"a", "\u4E00"}));
+       },
+       "outside its vocabulary"},
+      {"merge without result",
+       [](Json& f) {
+         f["model"]["merges"].push_back(Json::array({"a", "b"}));
+       },
+       "outside its vocabulary"},
       {"no vocabulary", [](Json& f) { f["model"].erase("vocab"); }, "no vocabulary"},
-      {"added token without id", [](Json& f) { f["added_tokens"].push_back({{"content", "x"}}); }, "malformed added token"},
+      {"added token without id",
+       [](Json& f) {
+         f["added_tokens"].push_back({{"content", "x"}});
+       },
+       "malformed added token"},
   };
   for (const auto& c : cases) {
     Json file = tinyTokenizer();
@@ -483,7 +574,8 @@ TEST(TokenizerLoad, RefusesWhatItDoesNotSupport) {
 }
 
 TEST(TokenizerLoad, ReadsAFolderWithOrWithoutItsConfig) {
-  const auto dir = std::filesystem::temp_directory_path() / ("brisel-tokenizer-load-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("brisel-tokenizer-load-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   EXPECT_THROW(Tokenizer::load(dir), TokenizerError);
 
@@ -515,8 +607,8 @@ TEST(TokenizerStreaming, HoldsBackBytesUntilACharacterIsWhole) {
   StreamingDetokenizer stream(tokenizer);
   std::vector<std::string> pieces;
   for (const char c : text) pieces.push_back(stream.append(static_cast<unsigned char>(c)));
-  EXPECT_THAT(pieces, ElementsAre("a", "", "\u00E9", "", "", "\u20AC", "", "", "", "\U0001F468", "", "", "\u200D",
-                                  "", "", "", "\U0001F469", "b"));
+  EXPECT_THAT(pieces, ElementsAre("a", "", "\u00E9", "", "", "\u20AC", "", "", "", "\U0001F468", "", "",
+                                  "\u200D", "", "", "", "\U0001F469", "b"));
   EXPECT_FALSE(stream.hasPending());
   EXPECT_EQ(stream.finish(), "");
 }
@@ -538,10 +630,13 @@ TEST(TokenizerStreaming, BrokenBytesComeOutAsSoonAsTheyCannotComplete) {
 TEST(TokenizerStreaming, PiecesJoinToTheDecodedTextForAnySequence) {
   // Merged tokens that end or start inside a character, stray bytes and added tokens, in random
   // orders: whatever comes out must be whole characters and join to what decode gives.
-  Json file = tinyTokenizer({{"\xE2", "\x82"}, {"\x82", "\xAC"}, {"\xF0\x9F", "\x98"}, {"\xF0", "\x9F"}, {"a", "\xE2"}});
-  file["added_tokens"] = Json::array({addedToken(1000, "<|im_end|>"), addedToken(1001, "\u00E9", {{"special", false}})});
+  Json file = tinyTokenizer(
+      {{"\xE2", "\x82"}, {"\x82", "\xAC"}, {"\xF0\x9F", "\x98"}, {"\xF0", "\x9F"}, {"a", "\xE2"}});
+  file["added_tokens"] =
+      Json::array({addedToken(1000, "<|im_end|>"), addedToken(1001, "\u00E9", {{"special", false}})});
   const auto tokenizer = make(file);
-  std::vector<TokenId> alphabet = {'a', ' ', 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80, 0xC3, 0xA9, 0xFF, 1000, 1001, -5};
+  std::vector<TokenId> alphabet = {'a',  ' ',  0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98,
+                                   0x80, 0xC3, 0xA9, 0xFF, 1000, 1001, -5};
   for (int id = 256; id < static_cast<int>(tokenizer->vocabularySize()); ++id) {
     if (tokenizer->idToToken(id)) alphabet.push_back(id);
   }

@@ -69,7 +69,8 @@ TEST(Services, BuildEverythingOnTheProgramsFolders) {
   // Settings read through the services follow the one defaults file.
   services.defaults().set(cloud::CloudEndpoints::apiHostKey, "api.example");
   EXPECT_EQ(services.cloudClient().options().endpoints.apiHost, "api.example");
-  EXPECT_EQ(platform::UserDefaults(home.configHome() / "Brisel" / "defaults.json").string(cloud::CloudEndpoints::apiHostKey),
+  EXPECT_EQ(platform::UserDefaults(home.configHome() / "Brisel" / "defaults.json")
+                .string(cloud::CloudEndpoints::apiHostKey),
             "api.example");
 }
 

@@ -84,7 +84,8 @@ Bytes TestKey::spki() const {
 Bytes TestKey::rawPublicXY() const {
   unsigned char buf[65];
   size_t len = 0;
-  check(EVP_PKEY_get_octet_string_param(key_.get(), OSSL_PKEY_PARAM_PUB_KEY, buf, sizeof buf, &len) == 1 && len == 65,
+  check(EVP_PKEY_get_octet_string_param(key_.get(), OSSL_PKEY_PARAM_PUB_KEY, buf, sizeof buf, &len) == 1 &&
+            len == 65,
         "public point");
   return Bytes(buf + 1, buf + 65);
 }
@@ -127,7 +128,8 @@ Bytes nameWithCN(const std::string& cn, std::uint8_t stringTag) {
   return tlv(0x30, concat({tlv(0x31, attribute), tlv(0x31, org)}));
 }
 
-TestCertificate makeCertificate(const CertOptions& o, const TestKey& subjectKey, const TestCertificate* issuer) {
+TestCertificate makeCertificate(const CertOptions& o, const TestKey& subjectKey,
+                                const TestCertificate* issuer) {
   TestCertificate cert;
   cert.key = subjectKey;
   cert.subjectName = o.subjectName.empty() ? nameWithCN(o.commonName, o.nameStringTag) : o.subjectName;
@@ -141,8 +143,9 @@ TestCertificate makeCertificate(const CertOptions& o, const TestKey& subjectKey,
   Bytes extensions;
   if (o.basicConstraintsCA) {
     const Bytes value = tlv(0x30, *o.basicConstraintsCA ? tlv(0x01, {0xFF}) : Bytes{});
-    extensions = concat({extensions, tlv(0x30, concat({tlv(0x06, {0x55, 0x1D, 0x13}), tlv(0x01, {0xFF}),
-                                                         tlv(0x04, value)}))});
+    extensions =
+        concat({extensions,
+                tlv(0x30, concat({tlv(0x06, {0x55, 0x1D, 0x13}), tlv(0x01, {0xFF}), tlv(0x04, value)}))});
   }
   if (!o.ipAddresses.empty()) {
     Bytes names;
@@ -153,14 +156,16 @@ TestCertificate makeCertificate(const CertOptions& o, const TestKey& subjectKey,
       while (std::getline(in, part, '.')) octets.push_back(static_cast<std::uint8_t>(std::stoi(part)));
       names = concat({names, tlv(0x87, octets)});
     }
-    extensions = concat({extensions, tlv(0x30, concat({tlv(0x06, {0x55, 0x1D, 0x11}), tlv(0x04, tlv(0x30, names))}))});
+    extensions =
+        concat({extensions, tlv(0x30, concat({tlv(0x06, {0x55, 0x1D, 0x11}), tlv(0x04, tlv(0x30, names))}))});
   }
 
   Bytes tbsBody;
   if (o.version3) tbsBody = tlv(0xA0, tlv(0x02, {0x02}));
-  tbsBody = concat({tbsBody, tlv(0x02, serial), kEcdsaWithSha256, issuerName,
-                    tlv(0x30, concat({tlv(o.notBeforeTag, text(o.notBefore)), tlv(o.notAfterTag, text(o.notAfter))})),
-                    cert.subjectName, subjectKey.spki()});
+  tbsBody = concat(
+      {tbsBody, tlv(0x02, serial), kEcdsaWithSha256, issuerName,
+       tlv(0x30, concat({tlv(o.notBeforeTag, text(o.notBefore)), tlv(o.notAfterTag, text(o.notAfter))})),
+       cert.subjectName, subjectKey.spki()});
   if (o.version3 && !extensions.empty()) tbsBody = concat({tbsBody, tlv(0xA3, tlv(0x30, extensions))});
   const Bytes tbs = tlv(0x30, tbsBody);
   Bytes bits{0x00};

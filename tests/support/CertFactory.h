@@ -28,9 +28,9 @@ class TestKey {
   static TestKey ed25519();
 
   EVP_PKEY* get() const { return key_.get(); }
-  Bytes spki() const;            // SubjectPublicKeyInfo, DER
-  Bytes rawPublicXY() const;     // P-256 only: X ‖ Y
-  Bytes signECDSA(const Bytes& message) const;  // P-256 only: DER ECDSA-Sig-Value over SHA-256
+  Bytes spki() const;                              // SubjectPublicKeyInfo, DER
+  Bytes rawPublicXY() const;                       // P-256 only: X ‖ Y
+  Bytes signECDSA(const Bytes& message) const;     // P-256 only: DER ECDSA-Sig-Value over SHA-256
   Bytes signECDSARaw(const Bytes& message) const;  // P-256 only: r ‖ s (64 bytes)
 
  private:
@@ -45,9 +45,9 @@ struct CertOptions {
   std::string notBefore = "250101000000Z";
   std::uint8_t notAfterTag = 0x17;
   std::string notAfter = "350101000000Z";
-  bool version3 = true;               // version 1 certificates have no version element and no extensions
+  bool version3 = true;  // version 1 certificates have no version element and no extensions
   std::optional<bool> basicConstraintsCA = std::nullopt;  // absent: no basicConstraints extension
-  std::vector<std::string> ipAddresses{};  // subjectAltName iPAddress entries, dotted IPv4
+  std::vector<std::string> ipAddresses{};                 // subjectAltName iPAddress entries, dotted IPv4
   long serial = 1;
 };
 

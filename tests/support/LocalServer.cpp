@@ -28,7 +28,8 @@ bool waitUntilServing(int port) {
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   bool served = false;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::shutdown(fd, SHUT_WR) == 0) {
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      ::shutdown(fd, SHUT_WR) == 0) {
     char byte = 0;
     ssize_t n = 0;
     do {
@@ -43,7 +44,8 @@ bool waitUntilServing(int port) {
 }  // namespace
 
 std::unique_ptr<LocalServer> LocalServer::plain(const Setup& setup, int port) {
-  return std::unique_ptr<LocalServer>(new LocalServer(std::make_unique<httplib::Server>(), false, setup, port));
+  return std::unique_ptr<LocalServer>(
+      new LocalServer(std::make_unique<httplib::Server>(), false, setup, port));
 }
 
 std::unique_ptr<LocalServer> LocalServer::tls(const TestCertificate& leaf, const Setup& setup, int port) {

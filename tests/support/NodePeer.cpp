@@ -25,7 +25,8 @@ nlohmann::json runNodePeer(const std::string& script, const nlohmann::json& inpu
     std::ofstream out(tmpl);
     out << input.dump();
   }
-  const std::string command = "cd '" + peersFolder().string() + "' && " + nodeCommand() + " '" + script + "' < '" + tmpl + "'";
+  const std::string command =
+      "cd '" + peersFolder().string() + "' && " + nodeCommand() + " '" + script + "' < '" + tmpl + "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) {
     std::filesystem::remove(tmpl);
@@ -38,10 +39,12 @@ nlohmann::json runNodePeer(const std::string& script, const nlohmann::json& inpu
   const int status = pclose(pipe);
   std::filesystem::remove(tmpl);
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("node peer " + script + " failed (are tests/peers and their Node set up by scripts/setup?)");
+    throw std::runtime_error("node peer " + script +
+                             " failed (are tests/peers and their Node set up by scripts/setup?)");
   }
   auto parsed = nlohmann::json::parse(output, nullptr, false);
-  if (parsed.is_discarded()) throw std::runtime_error("node peer " + script + " printed no JSON: " + output.substr(0, 200));
+  if (parsed.is_discarded())
+    throw std::runtime_error("node peer " + script + " printed no JSON: " + output.substr(0, 200));
   return parsed;
 }
 

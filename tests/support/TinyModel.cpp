@@ -38,7 +38,8 @@ std::uint16_t toF16(float value) {
 double fromF16(std::uint16_t h) {
   int exponent = (h >> 10) & 0x1F;
   double mantissa = h & 0x3FF;
-  double value = exponent == 0 ? mantissa * std::ldexp(1.0, -24) : (1.0 + mantissa / 1024.0) * std::ldexp(1.0, exponent - 15);
+  double value = exponent == 0 ? mantissa * std::ldexp(1.0, -24)
+                               : (1.0 + mantissa / 1024.0) * std::ldexp(1.0, exponent - 15);
   return (h & 0x8000) ? -value : value;
 }
 
@@ -73,7 +74,8 @@ std::vector<double> apply(const std::vector<double>& w, int rows, int cols, cons
   std::vector<double> out(static_cast<std::size_t>(rows), 0.0);
   for (int r = 0; r < rows; ++r) {
     double sum = 0;
-    for (int c = 0; c < cols; ++c) sum += w[std::size_t(r) * std::size_t(cols) + std::size_t(c)] * x[std::size_t(c)];
+    for (int c = 0; c < cols; ++c)
+      sum += w[std::size_t(r) * std::size_t(cols) + std::size_t(c)] * x[std::size_t(c)];
     out[std::size_t(r)] = sum;
   }
   return out;
@@ -86,7 +88,8 @@ std::string headerJson(const std::vector<RawTensor>& tensors) {
   header["__metadata__"] = {{"format", "mlx"}};
   std::size_t offset = 0;
   for (const auto& t : tensors) {
-    header[t.name] = {{"dtype", t.dtype}, {"shape", t.shape}, {"data_offsets", {offset, offset + t.bytes.size()}}};
+    header[t.name] = {
+        {"dtype", t.dtype}, {"shape", t.shape}, {"data_offsets", {offset, offset + t.bytes.size()}}};
     offset += t.bytes.size();
   }
   std::string text = header.dump();
@@ -105,11 +108,12 @@ void writeSafetensors(const std::filesystem::path& file, const std::vector<RawTe
 }
 
 std::string tinyConfigJson(const TinyOptions& o) {
-  nlohmann::json config = {
-      {"model_type", o.type},          {"hidden_size", o.hidden},         {"num_hidden_layers", o.layers},
-      {"intermediate_size", o.intermediate}, {"num_attention_heads", o.heads}, {"num_key_value_heads", o.kvHeads},
-      {"vocab_size", o.vocab},         {"rms_norm_eps", 1e-6},            {"rope_theta", o.ropeTheta},
-      {"tie_word_embeddings", o.tied}, {"max_position_embeddings", 4096}};
+  nlohmann::json config = {{"model_type", o.type},           {"hidden_size", o.hidden},
+                           {"num_hidden_layers", o.layers},  {"intermediate_size", o.intermediate},
+                           {"num_attention_heads", o.heads}, {"num_key_value_heads", o.kvHeads},
+                           {"vocab_size", o.vocab},          {"rms_norm_eps", 1e-6},
+                           {"rope_theta", o.ropeTheta},      {"tie_word_embeddings", o.tied},
+                           {"max_position_embeddings", 4096}};
   if (o.type == "qwen3") config["head_dim"] = o.headDim;
   if (o.bits) config["quantization"] = {{"group_size", o.groupSize}, {"bits", o.bits}};
   if (!o.eos.empty()) config["eos_token_id"] = o.eos;
@@ -272,7 +276,8 @@ std::vector<double> TinyModel::referenceLogits(const std::vector<std::int32_t>& 
         double best = -1e300;
         for (std::size_t j = 0; j <= t; ++j) {
           double s = 0;
-          for (int d = 0; d < o.headDim; ++d) s += q[t][std::size_t(head * o.headDim + d)] * k[j][std::size_t(kvHead * o.headDim + d)];
+          for (int d = 0; d < o.headDim; ++d)
+            s += q[t][std::size_t(head * o.headDim + d)] * k[j][std::size_t(kvHead * o.headDim + d)];
           scores[j] = s / std::sqrt(double(o.headDim));
           best = std::max(best, scores[j]);
         }
@@ -280,7 +285,8 @@ std::vector<double> TinyModel::referenceLogits(const std::vector<std::int32_t>& 
         for (auto& s : scores) total += (s = std::exp(s - best));
         for (std::size_t j = 0; j <= t; ++j) {
           for (int d = 0; d < o.headDim; ++d) {
-            attended[std::size_t(head * o.headDim + d)] += scores[j] / total * v[j][std::size_t(kvHead * o.headDim + d)];
+            attended[std::size_t(head * o.headDim + d)] +=
+                scores[j] / total * v[j][std::size_t(kvHead * o.headDim + d)];
           }
         }
       }

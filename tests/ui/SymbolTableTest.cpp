@@ -43,13 +43,15 @@ TEST(SymbolTable, EverySymbolNamedInTheViewsHasAGlyph) {
   const std::regex quoted(R"re("([^"]+)")re");
   const std::set<std::string> kinds{"success", "info", "error", "progress"};
   int checked = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(BRISEL_SOURCE_DIR) / "src/ui")) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::filesystem::path(BRISEL_SOURCE_DIR) / "src/ui")) {
     if (entry.path().extension() != ".qml") continue;
     std::ifstream in(entry.path());
     std::stringstream text;
     text << in.rdbuf();
     const std::string source = text.str();
-    for (std::sregex_iterator match(source.begin(), source.end(), inIcon), end; match != end; ++match, ++checked) {
+    for (std::sregex_iterator match(source.begin(), source.end(), inIcon), end; match != end;
+         ++match, ++checked) {
       EXPECT_TRUE(glyphFor((*match)[1].str())) << (*match)[1] << " in " << entry.path();
     }
     for (std::sregex_iterator line(source.begin(), source.end(), symbolLine), end; line != end; ++line) {

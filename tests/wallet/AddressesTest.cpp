@@ -31,7 +31,8 @@ std::string lower(std::string s) {
 }
 std::string upperDigits(const std::string& s) {
   std::string out = s;
-  for (std::size_t i = 2; i < out.size(); ++i) out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+  for (std::size_t i = 2; i < out.size(); ++i)
+    out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
   return out;
 }
 
@@ -54,15 +55,15 @@ TEST(EVMAddress, RefusesWrongChecksumAndShapes) {
   flipped[3] = 'A';  // "0x5A..." changes one letter's case
   const std::vector<std::string> bad = {
       flipped,
-      good.substr(2),                          // no prefix
-      "0X" + good.substr(2),                   // upper-case X
-      good.substr(0, 41),                      // 41 characters
-      good + "0",                              // 43 characters
-      "0x" + std::string(39, '0') + "g",       // not hexadecimal
+      good.substr(2),                     // no prefix
+      "0X" + good.substr(2),              // upper-case X
+      good.substr(0, 41),                 // 41 characters
+      good + "0",                         // 43 characters
+      "0x" + std::string(39, '0') + "g",  // not hexadecimal
       "0x" + std::string(39, '0') + " ",
-      " 0x" + std::string(38, '0') + "1",      // trimmed, then 41 characters
-      "0x+f" + std::string(38, '0'),           // a sign is not a digit
-      good + "\n",                             // line breaks are not trimmed
+      " 0x" + std::string(38, '0') + "1",  // trimmed, then 41 characters
+      "0x+f" + std::string(38, '0'),       // a sign is not a digit
+      good + "\n",                         // line breaks are not trimmed
       "",
   };
   for (const auto& text : bad) EXPECT_FALSE(EVMAddress::parse(text)) << text;
@@ -94,7 +95,8 @@ TEST(Base58, EncodeDecode) {
       {{0}, "1"},
       {{0x61}, "2g"},
       {{0x62, 0x62, 0x62}, "a3gV"},
-      {*platform::hexDecode("00eb15231dfceb60925886b67d065299925915aeb172c06647"), "1NS17iag9jJgTHD1VXjvLCEnZuQ3rJDE9L"},
+      {*platform::hexDecode("00eb15231dfceb60925886b67d065299925915aeb172c06647"),
+       "1NS17iag9jJgTHD1VXjvLCEnZuQ3rJDE9L"},
       {Bytes(32, 0), "11111111111111111111111111111111"},
   };
   for (const auto& c : cases) {
@@ -112,8 +114,10 @@ TEST(SolanaPublicKey, ParseAndConstants) {
   EXPECT_EQ(system->bytes(), SolanaPublicKey::Bytes32{});
   EXPECT_EQ(*system, SolanaPublicKey::systemProgram());
   EXPECT_EQ(SolanaPublicKey::tokenProgram().description(), "TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA");
-  EXPECT_EQ(SolanaPublicKey::associatedTokenProgram().description(), "ATokenGPvbdGVxr1b2hvZbsiqW5xWH25efTNsLJA8knL");
-  EXPECT_EQ(SolanaPublicKey::computeBudgetProgram().description(), "ComputeBudget111111111111111111111111111111");
+  EXPECT_EQ(SolanaPublicKey::associatedTokenProgram().description(),
+            "ATokenGPvbdGVxr1b2hvZbsiqW5xWH25efTNsLJA8knL");
+  EXPECT_EQ(SolanaPublicKey::computeBudgetProgram().description(),
+            "ComputeBudget111111111111111111111111111111");
 
   EXPECT_TRUE(SolanaPublicKey::parse(" EPjFWdd5AufqSSqeM2qN1xzybapC8G4wEGGkZwyTDt1v\t"));
   EXPECT_FALSE(SolanaPublicKey::parse(Base58::encode(Bytes(31, 7))));
@@ -135,10 +139,10 @@ TEST(SolanaPublicKey, AssociatedTokenAccount) {
   EXPECT_EQ(account.description(), "FGETo8T8wMcN2wCjav8VK6eh3dLk63evNDPxzLSJra8B");
   EXPECT_FALSE(account.isOnCurve());
 
-  const std::vector<Bytes> seeds = {Bytes(owner.bytes().begin(), owner.bytes().end()),
-                                    Bytes(SolanaPublicKey::tokenProgram().bytes().begin(),
-                                          SolanaPublicKey::tokenProgram().bytes().end()),
-                                    Bytes(mint.bytes().begin(), mint.bytes().end())};
+  const std::vector<Bytes> seeds = {
+      Bytes(owner.bytes().begin(), owner.bytes().end()),
+      Bytes(SolanaPublicKey::tokenProgram().bytes().begin(), SolanaPublicKey::tokenProgram().bytes().end()),
+      Bytes(mint.bytes().begin(), mint.bytes().end())};
   auto found = SolanaPublicKey::findProgramAddress(seeds, SolanaPublicKey::associatedTokenProgram());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->first, account);
@@ -151,16 +155,17 @@ TEST(Ed25519Curve, PointTest) {
     bool onCurve;
   };
   const std::vector<Case> cases = {
-      {"5866666666666666666666666666666666666666666666666666666666666666", true},  // base point
-      {std::string(64, '0'), true},                                                // y = 0
-      {"0100000000000000000000000000000000000000000000000000000000000000", true},  // y = 1, identity
-      {"0100000000000000000000000000000000000000000000000000000000000080", true},  // sign bit ignored
-      {"d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", true},  // an RFC 8032 public key
-      {"0200000000000000000000000000000000000000000000000000000000000000", false}, // y = 2 has no x
+      {"5866666666666666666666666666666666666666666666666666666666666666", true},   // base point
+      {std::string(64, '0'), true},                                                 // y = 0
+      {"0100000000000000000000000000000000000000000000000000000000000000", true},   // y = 1, identity
+      {"0100000000000000000000000000000000000000000000000000000000000080", true},   // sign bit ignored
+      {"d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", true},   // an RFC 8032 public key
+      {"0200000000000000000000000000000000000000000000000000000000000000", false},  // y = 2 has no x
       // y = p + 1 is reduced to 1.
       {"eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(Ed25519Curve::isOnCurve(*platform::hexDecode(c.hex)), c.onCurve) << c.hex;
+  for (const auto& c : cases)
+    EXPECT_EQ(Ed25519Curve::isOnCurve(*platform::hexDecode(c.hex)), c.onCurve) << c.hex;
   EXPECT_FALSE(Ed25519Curve::isOnCurve(Bytes(31, 0)));
   EXPECT_FALSE(Ed25519Curve::isOnCurve(Bytes(33, 0)));
 }
@@ -168,11 +173,11 @@ TEST(Ed25519Curve, PointTest) {
 TEST(Ed25519Curve, FieldArithmetic) {
   using namespace Ed25519Curve;
   const Limbs pMinus1 = sub(p(), one());
-  EXPECT_EQ(add(pMinus1, one()), zero());                 // wraps to 0
-  EXPECT_EQ(sub(zero(), one()), pMinus1);                 // borrows around p
-  EXPECT_EQ(mul(pMinus1, pMinus1), one());                // (-1)^2 = 1
-  EXPECT_EQ(mul(d(), pow(d(), pMinus2())), one());        // Fermat inverse
-  EXPECT_EQ(pow(pMinus1, halfPMinus1()), one());          // -1 is a square, as p = 1 (mod 4)
+  EXPECT_EQ(add(pMinus1, one()), zero());           // wraps to 0
+  EXPECT_EQ(sub(zero(), one()), pMinus1);           // borrows around p
+  EXPECT_EQ(mul(pMinus1, pMinus1), one());          // (-1)^2 = 1
+  EXPECT_EQ(mul(d(), pow(d(), pMinus2())), one());  // Fermat inverse
+  EXPECT_EQ(pow(pMinus1, halfPMinus1()), one());    // -1 is a square, as p = 1 (mod 4)
   // d x 121666 = -121665 (mod p).
   EXPECT_EQ(mul(d(), Limbs{121666, 0, 0, 0}), sub(zero(), Limbs{121665, 0, 0, 0}));
 }

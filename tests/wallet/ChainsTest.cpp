@@ -20,12 +20,13 @@ std::vector<std::string> ids(const std::vector<Chain>& chains) {
 }
 
 TEST(Chain, RowsInOrder) {
-  EXPECT_EQ(ids(Chain::all()),
-            (std::vector<std::string>{"ethereum", "base", "bnb", "monad", "arbitrum", "polygon", "robinhood", "solana",
-                                      "vesk", "sepolia", "base-sepolia", "bnb-testnet", "monad-testnet",
-                                      "arbitrum-sepolia", "robinhood-testnet", "solana-devnet"}));
-  EXPECT_EQ(ids(Chain::mainnets()), (std::vector<std::string>{"ethereum", "base", "bnb", "monad", "arbitrum", "polygon",
-                                                               "robinhood", "solana", "vesk"}));
+  EXPECT_EQ(
+      ids(Chain::all()),
+      (std::vector<std::string>{"ethereum", "base", "bnb", "monad", "arbitrum", "polygon", "robinhood",
+                                "solana", "vesk", "sepolia", "base-sepolia", "bnb-testnet", "monad-testnet",
+                                "arbitrum-sepolia", "robinhood-testnet", "solana-devnet"}));
+  EXPECT_EQ(ids(Chain::mainnets()), (std::vector<std::string>{"ethereum", "base", "bnb", "monad", "arbitrum",
+                                                              "polygon", "robinhood", "solana", "vesk"}));
   EXPECT_EQ(Chain::testnets().size(), 7u);
   EXPECT_EQ(Chain::testnets().front(), Chain::sepolia());
   EXPECT_EQ(Chain::defaultSend(), Chain::base());
@@ -153,7 +154,8 @@ TEST(Chain, ExplorerLinks) {
 }
 
 TEST(ChainKind, RawValues) {
-  for (ChainKind k : {ChainKind::evm, ChainKind::solana, ChainKind::vesk}) EXPECT_EQ(chainKindFromRawValue(rawValue(k)), k);
+  for (ChainKind k : {ChainKind::evm, ChainKind::solana, ChainKind::vesk})
+    EXPECT_EQ(chainKindFromRawValue(rawValue(k)), k);
   EXPECT_FALSE(chainKindFromRawValue("EVM"));
   EXPECT_EQ(core::encode(ChainKind::solana), core::Json("solana"));
   EXPECT_THROW(core::decode<ChainKind>(core::Json("tron")), core::DecodingError);

@@ -23,15 +23,29 @@ TEST(Decimal, ReadsPlainTextAndWritesItBackWithoutTrailingZeros) {
     std::string_view in;
     std::optional<std::string_view> text;
   } cases[] = {
-      {"500", "500"},           {"12.50", "12.5"},       {"-0.25", "-0.25"},
-      {".5", "0.5"},            {"5.", "5"},             {"000123.4500", "123.45"},
-      {"0", "0"},               {"-0", "0"},             {"0.000000000000000001", "0.000000000000000001"},
+      {"500", "500"},
+      {"12.50", "12.5"},
+      {"-0.25", "-0.25"},
+      {".5", "0.5"},
+      {"5.", "5"},
+      {"000123.4500", "123.45"},
+      {"0", "0"},
+      {"-0", "0"},
+      {"0.000000000000000001", "0.000000000000000001"},
       {"99999999999999999999999999999999999999", "99999999999999999999999999999999999999"},
       {"100000000000000000000000000000000000000", std::nullopt},  // 10^38: beyond the precision
-      {"", std::nullopt},       {"-", std::nullopt},     {".", std::nullopt},
-      {"+5", std::nullopt},     {"1,000", std::nullopt}, {"1e3", std::nullopt},
-      {" 5", std::nullopt},     {"5 ", std::nullopt},    {"1.2.3", std::nullopt},
-      {"--1", std::nullopt},    {"abc", std::nullopt},   {"٣", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"+5", std::nullopt},
+      {"1,000", std::nullopt},
+      {"1e3", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"--1", std::nullopt},
+      {"abc", std::nullopt},
+      {"٣", std::nullopt},
   };
   for (const auto& c : cases) {
     const auto d = Decimal::parse(c.in);
@@ -43,7 +57,8 @@ TEST(Decimal, ReadsPlainTextAndWritesItBackWithoutTrailingZeros) {
 }
 
 TEST(Decimal, MoreDigitsThanThePrecisionRoundTheLastOne) {
-  EXPECT_EQ(dec("0.123456789012345678901234567890123456789").text(), "0.12345678901234567890123456789012345679");
+  EXPECT_EQ(dec("0.123456789012345678901234567890123456789").text(),
+            "0.12345678901234567890123456789012345679");
   EXPECT_EQ(dec("1.99999999999999999999999999999999999999999").text(), "2");
 }
 
@@ -57,13 +72,23 @@ TEST(Decimal, SumsOfStoredTextAreExact) {
   for (int i = 0; i < 1000; ++i) sum += dec("0.001");
   EXPECT_EQ(sum, Decimal(1));
   // A sum whose exact digits need more than 38 loses only its last digits.
-  EXPECT_EQ((dec("10000000000000000000") + dec("0.0000000000000000000000000001")).text(), "10000000000000000000");
+  EXPECT_EQ((dec("10000000000000000000") + dec("0.0000000000000000000000000001")).text(),
+            "10000000000000000000");
 }
 
 TEST(Decimal, OrdersByValueWhateverTheScale) {
-  const std::vector<std::string_view> ascending = {"-1000", "-1.5", "-1.25", "-1", "-0.001", "0",
-                                                   "0.000000000000000000000000000000000001", "0.5", "0.50001",
-                                                   "1", "1.0000001", "99999999999999999999"};
+  const std::vector<std::string_view> ascending = {"-1000",
+                                                   "-1.5",
+                                                   "-1.25",
+                                                   "-1",
+                                                   "-0.001",
+                                                   "0",
+                                                   "0.000000000000000000000000000000000001",
+                                                   "0.5",
+                                                   "0.50001",
+                                                   "1",
+                                                   "1.0000001",
+                                                   "99999999999999999999"};
   for (std::size_t i = 0; i < ascending.size(); ++i) {
     for (std::size_t j = 0; j < ascending.size(); ++j) {
       EXPECT_EQ(dec(ascending[i]) <=> dec(ascending[j]), i <=> j) << ascending[i] << " vs " << ascending[j];
@@ -95,8 +120,8 @@ TEST(Money, FollowsTheFixedExamples) {
   const struct {
     std::string_view usd;
     std::string_view text;
-  } cases[] = {{"500", "$500"},       {"1250", "$1,250"},   {"12.5", "$12.50"},     {"0.123", "$0.12"},
-               {"1234.5", "$1,234.50"}, {"0", "$0"},        {"1000000", "$1,000,000"}, {"-3", "$-3"},
+  } cases[] = {{"500", "$500"},           {"1250", "$1,250"}, {"12.5", "$12.50"},        {"0.123", "$0.12"},
+               {"1234.5", "$1,234.50"},   {"0", "$0"},        {"1000000", "$1,000,000"}, {"-3", "$-3"},
                {"-1234.5", "$-1,234.50"}, {"0.005", "$0.01"}, {"999.999", "$1,000.00"}};
   for (const auto& c : cases) EXPECT_EQ(SpendPolicy::money(dec(c.usd)), c.text) << c.usd;
 }
@@ -104,10 +129,11 @@ TEST(Money, FollowsTheFixedExamples) {
 TEST(Money, MatchesTheIntlCurrencyFormat) {
   // Whole and fractional figures, halves at the cent (exact in binary and not), large and tiny ones.
   const std::vector<std::string_view> figures = {
-      "0",       "1",       "7",        "999",       "1000",     "1234.5",    "12.5",       "0.5",
-      "0.01",    "0.015",   "0.125",    "0.375",     "1.005",    "2.675",     "1.115",      "999.995",
-      "0.004",   "0.0049",  "123456789.99", "1000000.1", "42.4242", "-5",       "-0.125",     "-1234.56",
-      "-0.001",  "99999999999", "0.3333333333", "100000.005", "16.245", "8.675",
+      "0",      "1",       "7",        "999",    "1000",         "1234.5",       "12.5",
+      "0.5",    "0.01",    "0.015",    "0.125",  "0.375",        "1.005",        "2.675",
+      "1.115",  "999.995", "0.004",    "0.0049", "123456789.99", "1000000.1",    "42.4242",
+      "-5",     "-0.125",  "-1234.56", "-0.001", "99999999999",  "0.3333333333", "100000.005",
+      "16.245", "8.675",
   };
   nlohmann::json input = nlohmann::json::array();
   for (const auto f : figures) input.push_back(dec(f).toDouble());

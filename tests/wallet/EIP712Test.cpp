@@ -50,10 +50,12 @@ Bytes keccak(std::span<const std::uint8_t> data) {
 
 TEST(EIP712, ReferenceMailExample) {
   const EIP712 mail = EIP712::fromJSON(kMail);
-  EXPECT_EQ(EIP712::encodeType("Mail", mail.types), "Mail(Person from,Person to,string contents)Person(string name,address wallet)");
+  EXPECT_EQ(EIP712::encodeType("Mail", mail.types),
+            "Mail(Person from,Person to,string contents)Person(string name,address wallet)");
   EXPECT_EQ(platform::hexEncode(EIP712::hashStruct("Mail", mail.message, mail.types)),
             "c52c0ee5d84264471806290a3f2c4cecfc5490626bf912d01f240d7a274b371e");
-  EXPECT_EQ(platform::hexEncode(mail.digest()), "be609aee343fb3c4b28e1df9e632fca64fcfaede20f02e86244efddf30957bd2");
+  EXPECT_EQ(platform::hexEncode(mail.digest()),
+            "be609aee343fb3c4b28e1df9e632fca64fcfaede20f02e86244efddf30957bd2");
   const Bytes cowKey = keccak(platform::asBytes("cow"));
   EXPECT_EQ(mail.sign(cowKey),
             "0x4355c47d63924e8a72e509b65029052eb6c299d53a04e167c5775fd466751c9d"
@@ -65,12 +67,14 @@ TEST(EIP712, DomainTypeFollowsTheStandardOrderWhenUndeclared) {
   EIP712 doc;
   doc.types = {{"Note", {{"text", "string"}}}};
   doc.primaryType = "Note";
-  doc.domain = {{"verifyingContract", "0xCcCCccccCCCCcCCCCCCcCcCccCcCCCcCcccccccC"}, {"chainId", 1}, {"name", "App"}};
+  doc.domain = {
+      {"verifyingContract", "0xCcCCccccCCCCcCCCCCCcCcCccCcCCCcCcccccccC"}, {"chainId", 1}, {"name", "App"}};
   doc.message = {{"text", "hi"}};
   const auto fields = EIP712::domainFields(doc.domain);
   EIP712::Types withDomain = doc.types;
   withDomain["EIP712Domain"] = fields;
-  EXPECT_EQ(EIP712::encodeType("EIP712Domain", withDomain), "EIP712Domain(string name,uint256 chainId,address verifyingContract)");
+  EXPECT_EQ(EIP712::encodeType("EIP712Domain", withDomain),
+            "EIP712Domain(string name,uint256 chainId,address verifyingContract)");
   // Declaring the same type gives the same digest.
   EIP712 declared = doc;
   declared.types["EIP712Domain"] = fields;
@@ -98,11 +102,14 @@ TEST(EIP712, DependenciesAreCollectedThroughArraysAndSorted) {
 // A member the type declares but the value lacks is refused, not signed as zero or empty.
 TEST(EIP712, MissingMembersAreRefused) {
   const EIP712::Types types = {{"T", {{"n", "uint256"}, {"s", "string"}}}};
-  EXPECT_EQ(thrown([&] { EIP712::hashStruct("T", V::object({{"n", 1}}), types); }),
+  EXPECT_EQ(thrown([&] {
+              EIP712::hashStruct("T", V::object({{"n", 1}}), types);
+            }),
             WalletError::badResponse("typed data has no value for T.s"));
   EXPECT_EQ(thrown([&] { EIP712::hashStruct("T", V::object(), types); }),
             WalletError::badResponse("typed data has no value for T.n"));
-  EXPECT_EQ(thrown([&] { EIP712::hashStruct("U", V::object(), types); }), WalletError::badResponse("typed data has no type U"));
+  EXPECT_EQ(thrown([&] { EIP712::hashStruct("U", V::object(), types); }),
+            WalletError::badResponse("typed data has no type U"));
   const Bytes expected = [&] {
     Bytes all = keccak(platform::asBytes("T(uint256 n,string s)"));
     all.insert(all.end(), 31, 0);
@@ -129,7 +136,8 @@ TEST(EIP712, IntegerWords) {
       {"int8", V("127"), std::string(62, '0') + "7f"},
       {"uint8", V("255"), std::string(62, '0') + "ff"},
       {"uint256", V("0x" + std::string(2, '0') + ff), ff},  // 33 bytes whose first is zero
-      {"uint256", V("1000000000000000000000"), "00000000000000000000000000000000000000000000003635c9adc5dea00000"},
+      {"uint256", V("1000000000000000000000"),
+       "00000000000000000000000000000000000000000000003635c9adc5dea00000"},
       {"uint256", V(true), std::string(63, '0') + "1"},
       {"uint8", V("000010"), std::string(63, '0') + "a"},
       {"int64", V(-2), ff.substr(0, 63) + "e"},
@@ -140,7 +148,8 @@ TEST(EIP712, IntegerWords) {
   for (const auto& c : cases) {
     EXPECT_EQ(word(EIP712::encodeValue(c.type, c.value, {})), c.word) << c.type << " " << c.value.dump();
   }
-  EXPECT_EQ(platform::hexEncode(EIP712::decimalBytes("340282366920938463463374607431768211456")), "01" + std::string(32, '0'));
+  EXPECT_EQ(platform::hexEncode(EIP712::decimalBytes("340282366920938463463374607431768211456")),
+            "01" + std::string(32, '0'));
   EXPECT_TRUE(EIP712::decimalBytes("000").empty());
 }
 
@@ -159,13 +168,12 @@ TEST(EIP712, ScalarEncodings) {
   EXPECT_EQ(EIP712::encodeValue("string", V(5), {}), Bytes(five.begin(), five.end()));
   EXPECT_EQ(word(EIP712::encodeValue("address", V("0xcd2a3d9f938e13cd947ec05abc7fe734df8dd826"), {})),
             std::string(24, '0') + "cd2a3d9f938e13cd947ec05abc7fe734df8dd826");
-  EXPECT_EQ(word(EIP712::encodeValue("uint8[2]", V::array({1, 2}), {})),
-            [] {
-              Bytes both(64, 0);
-              both[31] = 1;
-              both[63] = 2;
-              return platform::hexEncode(platform::keccak256(both));
-            }());
+  EXPECT_EQ(word(EIP712::encodeValue("uint8[2]", V::array({1, 2}), {})), [] {
+    Bytes both(64, 0);
+    both[31] = 1;
+    both[63] = 2;
+    return platform::hexEncode(platform::keccak256(both));
+  }());
 }
 
 // Values the encoder cannot show faithfully are refused rather than signed as something else.
@@ -239,9 +247,12 @@ TEST(EIP712, RefusesValuesItCannotEncodeFaithfully) {
       {"Missing[]", V::array(), "Unsupported typed-data type Missing"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(thrown([&] { EIP712::encodeValue(c.type, c.value, {}); }), WalletError::badResponse(c.reason)) << c.type;
+    EXPECT_EQ(thrown([&] { EIP712::encodeValue(c.type, c.value, {}); }), WalletError::badResponse(c.reason))
+        << c.type;
   }
-  EXPECT_EQ(thrown([&] { EIP712::encodeValue("Person", V("x"), {{"Person", {}}}); }),
+  EXPECT_EQ(thrown([&] {
+              EIP712::encodeValue("Person", V("x"), {{"Person", {}}});
+            }),
             WalletError::badResponse("Person expects an object"));
   // A refused member stops the whole document: nothing is signed.
   EIP712 doc = EIP712::fromJSON(kMail);
@@ -287,14 +298,17 @@ TEST(EIP712, SignaturesEndInTwentySevenOrTwentyEight) {
 }
 
 // A document from its four parts, as a page would send it.
-std::string document(const std::string& types, const std::string& primary, const std::string& domain, const std::string& message) {
-  return R"({"types":)" + types + R"(,"primaryType":")" + primary + R"(","domain":)" + domain + R"(,"message":)" + message + "}";
+std::string document(const std::string& types, const std::string& primary, const std::string& domain,
+                     const std::string& message) {
+  return R"({"types":)" + types + R"(,"primaryType":")" + primary + R"(","domain":)" + domain +
+         R"(,"message":)" + message + "}";
 }
 
 const std::string kDomain = R"({"name":"App","chainId":1})";
 
 std::string amountDocument(const std::string& type, const std::string& literal) {
-  return document(R"({"Pay":[{"name":"amount","type":")" + type + R"("}]})", "Pay", kDomain, R"({"amount":)" + literal + "}");
+  return document(R"({"Pay":[{"name":"amount","type":")" + type + R"("}]})", "Pay", kDomain,
+                  R"({"amount":)" + literal + "}");
 }
 
 // The reason a document is refused for, read and signed as the wallet does; "" when it is not.
@@ -331,53 +345,104 @@ TEST(EIP712, HostileDocumentsAreRefused) {
       // Nesting of every kind, from far past the cap to one past it.
       {"nested structs", document(R"({"T":[{"name":"c","type":"T[]"}]})", "T", kDomain, deepMessage), deeper},
       {"nested arrays", amountDocument("uint8" + repeat("[]", 7500), nestedArrays), deeper},
-      {"deep [ in an unused member", document(person, "Person", kDomain, R"({"name":"a","unused":)" + std::string(16000, '[') + "}"), deeper},
-      {"deep [ in the domain", document(person, "Person", R"({"name":)" + std::string(16000, '[') + "}", R"({"name":"a"})"), deeper},
+      {"deep [ in an unused member",
+       document(person, "Person", kDomain, R"({"name":"a","unused":)" + std::string(16000, '[') + "}"),
+       deeper},
+      {"deep [ in the domain",
+       document(person, "Person", R"({"name":)" + std::string(16000, '[') + "}", R"({"name":"a"})"), deeper},
       {"deep [ in types", document(R"({"T":)" + std::string(16000, '[') + "}", "T", kDomain, "{}"), deeper},
-      {"structs one past the cap", document(R"({"T":[{"name":"c","type":"T"}]})", "T", kDomain, repeat(R"({"c":)", 64) + "{}" + repeat("}", 64)), deeper},
-      {"arrays one past the cap", amountDocument("uint8" + repeat("[]", 64), repeat("[", 64) + "1" + repeat("]", 64)), deeper},
+      {"structs one past the cap",
+       document(R"({"T":[{"name":"c","type":"T"}]})", "T", kDomain,
+                repeat(R"({"c":)", 64) + "{}" + repeat("}", 64)),
+       deeper},
+      {"arrays one past the cap",
+       amountDocument("uint8" + repeat("[]", 64), repeat("[", 64) + "1" + repeat("]", 64)), deeper},
       // Integers beyond what the type holds.
-      {"2^256 in uint256", amountDocument("uint256", "115792089237316195423570985008687907853269984665640564039457584007913129639936"), "uint256 value is out of range"},
-      {"2^256 as text", amountDocument("uint256", "\"115792089237316195423570985008687907853269984665640564039457584007913129639936\""), "uint256 value is out of range"},
+      {"2^256 in uint256",
+       amountDocument("uint256",
+                      "115792089237316195423570985008687907853269984665640564039457584007913129639936"),
+       "uint256 value is out of range"},
+      {"2^256 as text",
+       amountDocument("uint256",
+                      "\"115792089237316195423570985008687907853269984665640564039457584007913129639936\""),
+       "uint256 value is out of range"},
       {"2^64 in uint64", amountDocument("uint64", "18446744073709551616"), "uint64 value is out of range"},
       {"2^63 in int64", amountDocument("int64", "9223372036854775808"), "int64 value is out of range"},
       {"-2^63 - 1 in int64", amountDocument("int64", "-9223372036854775809"), "int64 value is out of range"},
-      {"-2^255 - 1 in int256", amountDocument("int256", "-57896044618658097711785492504343953926634992332820282019728792003956564819969"), "int256 value is out of range"},
+      {"-2^255 - 1 in int256",
+       amountDocument("int256",
+                      "-57896044618658097711785492504343953926634992332820282019728792003956564819969"),
+       "int256 value is out of range"},
       {"negative in uint256", amountDocument("uint256", "-1"), "uint256 value is out of range"},
-      {"negative big in uint256", amountDocument("uint256", "-18446744073709551616"), "uint256 value is out of range"},
+      {"negative big in uint256", amountDocument("uint256", "-18446744073709551616"),
+       "uint256 value is out of range"},
       {"a fraction", amountDocument("uint256", "1.5"), "uint256 value is not a whole number"},
-      {"a fraction near 2^50", amountDocument("uint256", "1000000000000000.01"), "uint256 value is not a whole number"},
+      {"a fraction near 2^50", amountDocument("uint256", "1000000000000000.01"),
+       "uint256 value is not a whole number"},
       {"a fraction in a string", amountDocument("string", "2.5"), "string expects text"},
       {"101 digits", amountDocument("uint256", std::string(101, '9')), "a number has more than 100 digits"},
       {"a huge exponent", amountDocument("uint256", "1e120"), "a number has more than 100 digits"},
       // Members that are not there.
-      {"missing member", amountDocument("uint256", "1").replace(amountDocument("uint256", "1").find(R"("amount":1)"), 10, R"("other":1)"), "typed data has no value for Pay.amount"},
+      {"missing member",
+       amountDocument("uint256", "1")
+           .replace(amountDocument("uint256", "1").find(R"("amount":1)"), 10, R"("other":1)"),
+       "typed data has no value for Pay.amount"},
       {"null member", amountDocument("uint256", "null"), "uint256 value is missing"},
       {"null bytes", amountDocument("bytes", "null"), "bytes value is missing"},
-      {"missing struct", document(R"({"Mail":[{"name":"to","type":"Person"}],"Person":[{"name":"name","type":"string"}]})", "Mail", kDomain, "{}"), "typed data has no value for Mail.to"},
-      {"missing declared domain member", document(R"({"EIP712Domain":[{"name":"name","type":"string"},{"name":"chainId","type":"uint256"}],"A":[]})", "A", R"({"name":"App"})", "{}"), "typed data has no value for EIP712Domain.chainId"},
-      {"entry without a type", document(R"({"A":[{"name":"x"}]})", "A", kDomain, R"({"x":1})"), "a member of typed-data type A has no name or type"},
+      {"missing struct",
+       document(R"({"Mail":[{"name":"to","type":"Person"}],"Person":[{"name":"name","type":"string"}]})",
+                "Mail", kDomain, "{}"),
+       "typed data has no value for Mail.to"},
+      {"missing declared domain member",
+       document(
+           R"({"EIP712Domain":[{"name":"name","type":"string"},{"name":"chainId","type":"uint256"}],"A":[]})",
+           "A", R"({"name":"App"})", "{}"),
+       "typed data has no value for EIP712Domain.chainId"},
+      {"entry without a type", document(R"({"A":[{"name":"x"}]})", "A", kDomain, R"({"x":1})"),
+       "a member of typed-data type A has no name or type"},
       // Types that are not there or not well formed.
       {"unknown primary type", document(person, "Mail", kDomain, "{}"), "typed data has no type Mail"},
-      {"unknown member type", document(R"({"A":[{"name":"x","type":"Missing"}]})", "A", kDomain, R"({"x":{}})"), "Unsupported typed-data type Missing"},
-      {"unknown type in an unused struct", document(R"({"A":[],"B":[{"name":"x","type":"uint7"}]})", "A", kDomain, "{}"), "Unsupported typed-data type uint7"},
-      {"unknown type in an empty array", document(R"({"A":[{"name":"x","type":"Missing[]"}]})", "A", kDomain, R"({"x":[]})"), "Unsupported typed-data type Missing[]"},
-      {"bad array size", document(R"({"A":[{"name":"x","type":"uint8[01]"}]})", "A", kDomain, R"({"x":[1]})"), "Unsupported typed-data type uint8[01]"},
-      {"member name with a comma", document(R"({"A":[{"name":"x,uint8 y","type":"uint8"}]})", "A", kDomain, R"({"x,uint8 y":1})"), "typed-data member name \"x,uint8 y\" of A is not an identifier"},
-      {"type name with a bracket", document(R"x({"A(uint8 x)":[]})x", "A(uint8 x)", kDomain, "{}"), "typed-data type name \"A(uint8 x)\" is not an identifier"},
-      {"standard type redefined", document(R"({"address":[],"A":[{"name":"to","type":"address"}]})", "A", kDomain, R"({"to":{}})"), "typed data redefines the standard type address"},
-      {"member declared twice", document(R"({"A":[{"name":"x","type":"uint8"},{"name":"x","type":"uint256"}]})", "A", kDomain, R"({"x":1})"), "A declares x twice"},
-      {"repeated JSON member", document(person, "Person", kDomain, R"({"name":"a","name":"b"})"), "an object names the member \"name\" twice"},
+      {"unknown member type",
+       document(R"({"A":[{"name":"x","type":"Missing"}]})", "A", kDomain, R"({"x":{}})"),
+       "Unsupported typed-data type Missing"},
+      {"unknown type in an unused struct",
+       document(R"({"A":[],"B":[{"name":"x","type":"uint7"}]})", "A", kDomain, "{}"),
+       "Unsupported typed-data type uint7"},
+      {"unknown type in an empty array",
+       document(R"({"A":[{"name":"x","type":"Missing[]"}]})", "A", kDomain, R"({"x":[]})"),
+       "Unsupported typed-data type Missing[]"},
+      {"bad array size", document(R"({"A":[{"name":"x","type":"uint8[01]"}]})", "A", kDomain, R"({"x":[1]})"),
+       "Unsupported typed-data type uint8[01]"},
+      {"member name with a comma",
+       document(R"({"A":[{"name":"x,uint8 y","type":"uint8"}]})", "A", kDomain, R"({"x,uint8 y":1})"),
+       "typed-data member name \"x,uint8 y\" of A is not an identifier"},
+      {"type name with a bracket", document(R"x({"A(uint8 x)":[]})x", "A(uint8 x)", kDomain, "{}"),
+       "typed-data type name \"A(uint8 x)\" is not an identifier"},
+      {"standard type redefined",
+       document(R"({"address":[],"A":[{"name":"to","type":"address"}]})", "A", kDomain, R"({"to":{}})"),
+       "typed data redefines the standard type address"},
+      {"member declared twice",
+       document(R"({"A":[{"name":"x","type":"uint8"},{"name":"x","type":"uint256"}]})", "A", kDomain,
+                R"({"x":1})"),
+       "A declares x twice"},
+      {"repeated JSON member", document(person, "Person", kDomain, R"({"name":"a","name":"b"})"),
+       "an object names the member \"name\" twice"},
       // Hex that leaves open which bytes were meant.
-      {"odd-length bytes", amountDocument("bytes", "\"0xabc\""), "bytes value has an odd number of hex digits"},
+      {"odd-length bytes", amountDocument("bytes", "\"0xabc\""),
+       "bytes value has an odd number of hex digits"},
       {"bytes without 0x", amountDocument("bytes", "\"abcd\""), "bytes value does not start with 0x"},
       {"bytes with a bad digit", amountDocument("bytes", "\"0xag\""), "bytes value is not hex"},
-      {"odd-length bytes32", amountDocument("bytes32", "\"0x" + std::string(63, '1') + "\""), "bytes32 value has an odd number of hex digits"},
+      {"odd-length bytes32", amountDocument("bytes32", "\"0x" + std::string(63, '1') + "\""),
+       "bytes32 value has an odd number of hex digits"},
       {"bytes4 without 0x", amountDocument("bytes4", "\"12345678\""), "bytes4 value does not start with 0x"},
       {"bytes as a number", amountDocument("bytes", "1234"), "bytes value is not hex"},
       // Domain keys that would be shown but not signed.
-      {"unknown domain key", document(person, "Person", R"({"name":"App","chainID":1})", R"({"name":"a"})"), "typed-data domain has an unknown key \"chainID\""},
-      {"domain key outside a declared domain", document(R"({"EIP712Domain":[{"name":"name","type":"string"}],"A":[]})", "A", R"({"name":"App","chainId":1})", "{}"), "typed-data domain has an unknown key \"chainId\""},
+      {"unknown domain key", document(person, "Person", R"({"name":"App","chainID":1})", R"({"name":"a"})"),
+       "typed-data domain has an unknown key \"chainID\""},
+      {"domain key outside a declared domain",
+       document(R"({"EIP712Domain":[{"name":"name","type":"string"}],"A":[]})", "A",
+                R"({"name":"App","chainId":1})", "{}"),
+       "typed-data domain has an unknown key \"chainId\""},
   };
   for (const auto& c : cases) {
     const std::string reason = refusal(c.text);
@@ -406,7 +471,8 @@ TEST(EIP712, EncoderCapsNestingOfValuesBuiltInCode) {
             WalletError::badResponse("typed data nests deeper than 64 levels"));
   // A long chain of types is walked without recursion.
   EIP712::Types chainOfTypes;
-  for (int i = 0; i < 20000; ++i) chainOfTypes["T" + std::to_string(i)] = {{"next", "T" + std::to_string(i + 1) + "[]"}};
+  for (int i = 0; i < 20000; ++i)
+    chainOfTypes["T" + std::to_string(i)] = {{"next", "T" + std::to_string(i + 1) + "[]"}};
   const std::string chained = EIP712::encodeType("T0", chainOfTypes);
   EXPECT_TRUE(chained.starts_with("T0(T1[] next)T1(T2[] next)T10(T11[] next)")) << chained.substr(0, 80);
   EXPECT_TRUE(chained.ends_with("T9999(T10000[] next)")) << chained.substr(chained.size() - 80);
@@ -437,11 +503,13 @@ TEST(EIP712, BigIntegersAreSignedExactly) {
   for (const auto& c : cases) {
     const EIP712 asNumber = EIP712::fromJSON(amountDocument(c.type, c.literal));
     const EIP712 asText = EIP712::fromJSON(amountDocument(c.type, "\"" + c.digits + "\""));
-    EXPECT_EQ(platform::hexEncode(asNumber.digest()), platform::hexEncode(asText.digest())) << c.type << " " << c.literal;
+    EXPECT_EQ(platform::hexEncode(asNumber.digest()), platform::hexEncode(asText.digest()))
+        << c.type << " " << c.literal;
   }
   // And the word itself, for one beyond 64 bits.
   const EIP712 doc = EIP712::fromJSON(amountDocument("uint256", "18446744073709551617"));
-  EXPECT_EQ(word(EIP712::encodeValue("uint256", doc.message.at("amount"), doc.types)), std::string(47, '0') + "10000000000000001");
+  EXPECT_EQ(word(EIP712::encodeValue("uint256", doc.message.at("amount"), doc.types)),
+            std::string(47, '0') + "10000000000000001");
 }
 
 }  // namespace

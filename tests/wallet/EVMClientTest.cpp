@@ -16,8 +16,8 @@ namespace brisel::wallet {
 namespace {
 
 using test::FakeNode;
-using test::testTransport;
 using test::ScriptedAnswer;
+using test::testTransport;
 
 const EVMAddress kOwner = *EVMAddress::parse("0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266");
 const EVMAddress kToken = *EVMAddress::parse("0x5FbDB2315678afecb367f032d93F642f64180aa3");
@@ -49,8 +49,10 @@ TEST(EVMClient, CallObjectMembers) {
   const Bytes data{0xab};
   EXPECT_EQ(EVMClient::callObject(kToken, data, std::nullopt, 0),
             JSON::object({{"to", kToken.checksummed()}, {"data", "0xab"}}));
-  EXPECT_EQ(EVMClient::callObject(kToken, {}, kOwner, 255),
-            JSON::object({{"to", kToken.checksummed()}, {"data", "0x"}, {"from", kOwner.checksummed()}, {"value", "0xff"}}));
+  EXPECT_EQ(
+      EVMClient::callObject(kToken, {}, kOwner, 255),
+      JSON::object(
+          {{"to", kToken.checksummed()}, {"data", "0x"}, {"from", kOwner.checksummed()}, {"value", "0xff"}}));
   EXPECT_EQ(quantityText(0), "0x0");
   EXPECT_EQ(quantityText(std::numeric_limits<UInt128>::max()), "0x" + std::string(32, 'f'));
 }
@@ -85,7 +87,8 @@ TEST(EVMClient, ReadsQuantitiesWithTheRightTagsAndLabels) {
   EXPECT_EQ(params("eth_getCode"), JSON::array({kToken.checksummed(), "latest"}));
   EXPECT_EQ(params("eth_sendRawTransaction"), JSON::array({"0x02c0"}));
   EXPECT_EQ(params("eth_estimateGas"),
-            JSON::array({JSON::object({{"to", kToken.checksummed()}, {"data", "0x0102"}, {"from", kOwner.checksummed()}})}));
+            JSON::array({JSON::object(
+                {{"to", kToken.checksummed()}, {"data", "0x0102"}, {"from", kOwner.checksummed()}})}));
 
   // Wrong shapes carry the operation's label.
   struct Case {
@@ -96,11 +99,13 @@ TEST(EVMClient, ReadsQuantitiesWithTheRightTagsAndLabels) {
   };
   const Case cases[] = {
       {"eth_chainId", JSON(1337), [](const EVMClient& c) { c.chainId(); }, "eth_chainId"},
-      {"eth_chainId", JSON("0x1" + std::string(16, '0')), [](const EVMClient& c) { c.chainId(); }, "eth_chainId"},
+      {"eth_chainId", JSON("0x1" + std::string(16, '0')), [](const EVMClient& c) { c.chainId(); },
+       "eth_chainId"},
       {"eth_blockNumber", JSON("zz"), [](const EVMClient& c) { c.blockNumber(); }, "eth_blockNumber"},
       {"eth_getBalance", JSON(), [](const EVMClient& c) { c.balance(kOwner); }, "balance"},
       {"eth_getTransactionCount", JSON("0x"), [](const EVMClient& c) { c.nonce(kOwner); }, ""},
-      {"eth_estimateGas", JSON(true), [](const EVMClient& c) { c.estimateGas(kOwner, kToken, {}, 0); }, "estimateGas"},
+      {"eth_estimateGas", JSON(true), [](const EVMClient& c) { c.estimateGas(kOwner, kToken, {}, 0); },
+       "estimateGas"},
       {"eth_getCode", JSON("0xg"), [](const EVMClient& c) { c.getCode(kToken); }, "eth_getCode"},
       {"eth_call", JSON(5), [](const EVMClient& c) { c.call(kToken, {}); }, "eth_call"},
       {"eth_sendRawTransaction", JSON(), [](const EVMClient& c) { c.sendRawTransaction(Bytes{2}); }, "send"},
@@ -137,9 +142,13 @@ TEST(EVMClient, TokenBalanceReadsOneWordThatFits) {
     if (c.balance) {
       EXPECT_EQ(client.tokenBalance(kToken, kOwner), *c.balance);
       const JSON params = node.requests()[0].at("params");
-      EXPECT_EQ(params, JSON::array({JSON::object({{"to", kToken.checksummed()}, {"data", platform::hexEncode0x(ERC20::balanceOf(kOwner))}}), "latest"}));
+      EXPECT_EQ(params,
+                JSON::array({JSON::object({{"to", kToken.checksummed()},
+                                           {"data", platform::hexEncode0x(ERC20::balanceOf(kOwner))}}),
+                             "latest"}));
     } else {
-      EXPECT_EQ(thrown([&] { client.tokenBalance(kToken, kOwner); }), WalletError::badResponse(c.label)) << c.answer.dump();
+      EXPECT_EQ(thrown([&] { client.tokenBalance(kToken, kOwner); }), WalletError::badResponse(c.label))
+          << c.answer.dump();
     }
   }
 }
@@ -163,18 +172,39 @@ TEST(EVMClient, FeeSuggestions) {
     EVMFees fees;
   };
   const Case cases[] = {
-      {"median of five", {{"eth_feeHistory", FakeNode::result(history({"0x1", "0xa"}, rewardsOf({"0x1", "0x3", "0x2", "0x5", "0x4"})))}}, {10, 3, 23}},
-      {"upper middle of four", {{"eth_feeHistory", FakeNode::result(history({"0xa"}, rewardsOf({"0x1", "0x2", "0x3", "0x4"})))}}, {10, 3, 23}},
-      {"base 10 tip 2", {{"eth_feeHistory", FakeNode::result(history({"0xa"}, rewardsOf({"0x2"})))}}, {10, 2, 22}},
+      {"median of five",
+       {{"eth_feeHistory",
+         FakeNode::result(history({"0x1", "0xa"}, rewardsOf({"0x1", "0x3", "0x2", "0x5", "0x4"})))}},
+       {10, 3, 23}},
+      {"upper middle of four",
+       {{"eth_feeHistory", FakeNode::result(history({"0xa"}, rewardsOf({"0x1", "0x2", "0x3", "0x4"})))}},
+       {10, 3, 23}},
+      {"base 10 tip 2",
+       {{"eth_feeHistory", FakeNode::result(history({"0xa"}, rewardsOf({"0x2"})))}},
+       {10, 2, 22}},
       {"junk rewards skipped",
-       {{"eth_feeHistory", FakeNode::result(history({"0xa"}, JSON::array({JSON::array({}), JSON::array({5}), "0x9", JSON::array({"zz"}), JSON::array({"0x4"})})))}},
+       {{"eth_feeHistory",
+         FakeNode::result(history({"0xa"}, JSON::array({JSON::array({}), JSON::array({5}), "0x9",
+                                                        JSON::array({"zz"}), JSON::array({"0x4"})})))}},
        {10, 4, 24}},
-      {"zero tips ask the node", {{"eth_feeHistory", FakeNode::result(history({"0x7"}, rewardsOf({"0x0", "0x0"})))}, {"eth_maxPriorityFeePerGas", FakeNode::result("0x3")}}, {7, 3, 17}},
-      {"priority call failing counts as zero", {{"eth_feeHistory", FakeNode::result(history({"0x7"}, rewardsOf({"0x0"})))}}, {7, 0, 14}},
-      {"no reward member", {{"eth_feeHistory", FakeNode::result(history({"0x7"}, JSON()))}, {"eth_maxPriorityFeePerGas", FakeNode::result(JSON(5))}}, {7, 0, 14}},
-      {"legacy gas price", {{"eth_feeHistory", FakeNode::result(history({"0x0"}, rewardsOf({"0x0"})))}, {"eth_gasPrice", FakeNode::result("0x5")}}, {0, 5, 5}},
+      {"zero tips ask the node",
+       {{"eth_feeHistory", FakeNode::result(history({"0x7"}, rewardsOf({"0x0", "0x0"})))},
+        {"eth_maxPriorityFeePerGas", FakeNode::result("0x3")}},
+       {7, 3, 17}},
+      {"priority call failing counts as zero",
+       {{"eth_feeHistory", FakeNode::result(history({"0x7"}, rewardsOf({"0x0"})))}},
+       {7, 0, 14}},
+      {"no reward member",
+       {{"eth_feeHistory", FakeNode::result(history({"0x7"}, JSON()))},
+        {"eth_maxPriorityFeePerGas", FakeNode::result(JSON(5))}},
+       {7, 0, 14}},
+      {"legacy gas price",
+       {{"eth_feeHistory", FakeNode::result(history({"0x0"}, rewardsOf({"0x0"})))},
+        {"eth_gasPrice", FakeNode::result("0x5")}},
+       {0, 5, 5}},
       {"nothing at all", {{"eth_feeHistory", FakeNode::result(history({"0x0"}, rewardsOf({})))}}, {0, 0, 0}},
-      {"cap saturates", {{"eth_feeHistory", FakeNode::result(history({"0x" + std::string(32, 'f')}, rewardsOf({"0x1"})))}},
+      {"cap saturates",
+       {{"eth_feeHistory", FakeNode::result(history({"0x" + std::string(32, 'f')}, rewardsOf({"0x1"})))}},
        {std::numeric_limits<UInt128>::max(), 1, std::numeric_limits<UInt128>::max()}},
   };
   for (const auto& c : cases) {
@@ -202,7 +232,8 @@ TEST(EVMClient, FeeSuggestions) {
   }
   FakeNode failing;
   failing.pushError(-32601, "the method eth_feeHistory does not exist");
-  EXPECT_EQ(thrown([&] { clientFor(failing).fees(); }), WalletError::rpc(-32601, "the method eth_feeHistory does not exist"));
+  EXPECT_EQ(thrown([&] { clientFor(failing).fees(); }),
+            WalletError::rpc(-32601, "the method eth_feeHistory does not exist"));
 }
 
 TEST(EVMClient, CancellingDuringTheFeeFallbackDoesNotInventAFee) {
@@ -232,10 +263,16 @@ TEST(EVMClient, ReceiptReading) {
   };
   const Case cases[] = {
       {"not mined", JSON(), std::nullopt, ""},
-      {"success", receipt({{"status", "0x1"}, {"blockNumber", "0x2a"}, {"gasUsed", "0x5208"}, {"effectiveGasPrice", "0x3b9aca00"}}),
+      {"success",
+       receipt({{"status", "0x1"},
+                {"blockNumber", "0x2a"},
+                {"gasUsed", "0x5208"},
+                {"effectiveGasPrice", "0x3b9aca00"}}),
        EVMReceipt{hash, true, 42, 21000, 1'000'000'000}, ""},
-      {"reverted", receipt({{"status", "0x0"}, {"blockNumber", "0x1"}, {"gasUsed", "0x1"}}), EVMReceipt{hash, false, 1, 1, 0}, ""},
-      {"odd status", receipt({{"status", "0x2"}, {"blockNumber", "0x1"}, {"gasUsed", "0x1"}, {"effectiveGasPrice", "zz"}}),
+      {"reverted", receipt({{"status", "0x0"}, {"blockNumber", "0x1"}, {"gasUsed", "0x1"}}),
+       EVMReceipt{hash, false, 1, 1, 0}, ""},
+      {"odd status",
+       receipt({{"status", "0x2"}, {"blockNumber", "0x1"}, {"gasUsed", "0x1"}, {"effectiveGasPrice", "zz"}}),
        EVMReceipt{hash, false, 1, 1, 0}, ""},
       {"empty object", receipt({}), std::nullopt, "receipt"},
       {"no status", receipt({{"blockNumber", "0x1"}}), std::nullopt, "receipt"},
@@ -266,20 +303,26 @@ TEST(EVMClient, WaitingForAReceipt) {
     node.pushError(-32000, "busy");
     node.pushResult(JSON());
     node.pushResult(mined);
-    const EVMReceipt r = clientFor(node).waitForReceipt(hash, std::chrono::seconds(30), std::chrono::milliseconds(5));
+    const EVMReceipt r =
+        clientFor(node).waitForReceipt(hash, std::chrono::seconds(30), std::chrono::milliseconds(5));
     EXPECT_EQ(r, (EVMReceipt{hash, true, 9, 21000, 0}));
     EXPECT_EQ(node.requests().size(), 4u);
   }
   {
     FakeNode node;
     node.respondWith([](const JSON&) { return FakeNode::result(JSON()); });
-    EXPECT_EQ(thrown([&] { clientFor(node).waitForReceipt(hash, std::chrono::milliseconds(50), std::chrono::milliseconds(5)); }),
+    EXPECT_EQ(thrown([&] {
+                clientFor(node).waitForReceipt(hash, std::chrono::milliseconds(50),
+                                               std::chrono::milliseconds(5));
+              }),
               WalletError::timeout());
     EXPECT_GE(node.requests().size(), 1u);
   }
   {
     FakeNode node;
-    EXPECT_EQ(thrown([&] { clientFor(node).waitForReceipt(hash, std::chrono::seconds(0), std::chrono::milliseconds(5)); }),
+    EXPECT_EQ(thrown([&] {
+                clientFor(node).waitForReceipt(hash, std::chrono::seconds(0), std::chrono::milliseconds(5));
+              }),
               WalletError::timeout());
     EXPECT_TRUE(node.requests().empty());
   }
@@ -291,7 +334,10 @@ TEST(EVMClient, WaitingForAReceipt) {
     std::jthread canceller([&](std::stop_token done) {
       if (node.waitForRequests(1, done)) stop.request_stop();
     });
-    EXPECT_EQ(thrown([&] { clientFor(node).waitForReceipt(hash, std::chrono::seconds(60), std::chrono::seconds(10), stop.get_token()); }),
+    EXPECT_EQ(thrown([&] {
+                clientFor(node).waitForReceipt(hash, std::chrono::seconds(60), std::chrono::seconds(10),
+                                               stop.get_token());
+              }),
               WalletError::cancelled());
   }
 }
@@ -302,12 +348,14 @@ TEST(ENS, NameRecognitionAndNamehash) {
     bool name;
   };
   const Case cases[] = {{"  VITALIK.ETH\t", true}, {"0xabc.eth", false}, {"foo.xyz", false}, {"eth", false},
-                        {"a.b.eth", true},       {"", false},          {".eth", true}};
+                        {"a.b.eth", true},         {"", false},          {".eth", true}};
   for (const auto& c : cases) EXPECT_EQ(ENS::looksLikeName(c.text), c.name) << c.text;
 
   EXPECT_EQ(platform::hexEncode(ENS::namehash("")), std::string(64, '0'));
-  EXPECT_EQ(platform::hexEncode(ENS::namehash("eth")), "93cdeb708b7545dc668eb9280176169d1c33cfd8ed6f04690a0bcc88a93fc4ae");
-  EXPECT_EQ(platform::hexEncode(ENS::namehash("foo.eth")), "de9b09fd7c5f901e23a3f19fecc54828e9c848539801e86591bd9801b019f84f");
+  EXPECT_EQ(platform::hexEncode(ENS::namehash("eth")),
+            "93cdeb708b7545dc668eb9280176169d1c33cfd8ed6f04690a0bcc88a93fc4ae");
+  EXPECT_EQ(platform::hexEncode(ENS::namehash("foo.eth")),
+            "de9b09fd7c5f901e23a3f19fecc54828e9c848539801e86591bd9801b019f84f");
   EXPECT_EQ(ENS::namehash("foo..eth"), ENS::namehash("foo.eth"));
   Bytes joined(32, 0);
   const auto label = platform::keccak256(platform::asBytes("eth"));
@@ -320,17 +368,21 @@ TEST(ENS, ResolvesThroughRegistryAndResolver) {
   const EVMAddress resolver = *EVMAddress::parse("0x4976fb03C32e5B8cfe2b6cCB31c09Ba78EBaBa41");
   const EVMAddress target = *EVMAddress::parse("0xd8dA6BF26964aF9D7eEd9e03E53415D37aA96045");
   const std::string node = platform::hexEncode(ENS::namehash("vitalik.eth"));
-  auto wordOf = [](const EVMAddress& a) { return "0x" + std::string(24, '0') + platform::hexEncode(a.bytes()); };
+  auto wordOf = [](const EVMAddress& a) {
+    return "0x" + std::string(24, '0') + platform::hexEncode(a.bytes());
+  };
 
   FakeNode fake;
   fake.respondWith([&](const JSON& request) {
     const JSON& call = request.at("params").at(0);
     const std::string to = call.value("to", "");
     const std::string data = call.value("data", "");
-    if (to == ENS::registry().checksummed() && data == platform::hexEncode0x(ERC20::selector("resolver(bytes32)")) + node) {
+    if (to == ENS::registry().checksummed() &&
+        data == platform::hexEncode0x(ERC20::selector("resolver(bytes32)")) + node) {
       return FakeNode::result(wordOf(resolver));
     }
-    if (to == resolver.checksummed() && data == platform::hexEncode0x(ERC20::selector("addr(bytes32)")) + node) {
+    if (to == resolver.checksummed() &&
+        data == platform::hexEncode0x(ERC20::selector("addr(bytes32)")) + node) {
       return FakeNode::result(wordOf(target));
     }
     return FakeNode::result("0x" + std::string(64, '0'));
@@ -355,14 +407,15 @@ TEST(ENS, ResolvesThroughRegistryAndResolver) {
     std::string failure;  // "" for nameNotFound, else the badResponse label
   };
   const Answer answers[] = {
-      {JSON("0x" + std::string(62, '0')), ""},                             // 31 bytes
-      {JSON("0x01" + std::string(22, '0') + platform::hexEncode(resolver.bytes())), ""},   // dirty upper bytes
+      {JSON("0x" + std::string(62, '0')), ""},                                            // 31 bytes
+      {JSON("0x01" + std::string(22, '0') + platform::hexEncode(resolver.bytes())), ""},  // dirty upper bytes
       {JSON(12), "eth_call"},
   };
   for (const auto& a : answers) {
     FakeNode registry;
     registry.pushResult(a.registry);
-    const WalletError expected = a.failure.empty() ? WalletError::nameNotFound("x.eth") : WalletError::badResponse(a.failure);
+    const WalletError expected =
+        a.failure.empty() ? WalletError::nameNotFound("x.eth") : WalletError::badResponse(a.failure);
     EXPECT_EQ(thrown([&] { ENS::resolve("x.eth", clientFor(registry)); }), expected) << a.registry.dump();
   }
 }

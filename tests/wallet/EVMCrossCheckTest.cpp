@@ -63,8 +63,8 @@ TEST(EVMCrossCheck, TransactionsCalldataAndNamesMatchEthers) {
     const char* key;
     EIP1559Transaction tx;
   };
-  auto make = [](std::uint64_t chainId, std::uint64_t nonce, UInt128 tip, UInt128 cap, std::uint64_t gas, EVMAddress to,
-                 UInt128 value, Bytes data) {
+  auto make = [](std::uint64_t chainId, std::uint64_t nonce, UInt128 tip, UInt128 cap, std::uint64_t gas,
+                 EVMAddress to, UInt128 value, Bytes data) {
     EIP1559Transaction tx;
     tx.chainId = chainId;
     tx.nonce = nonce;
@@ -79,15 +79,22 @@ TEST(EVMCrossCheck, TransactionsCalldataAndNamesMatchEthers) {
   const Bytes longData(1000, 0x5a);
   const std::vector<TxCase> txCases = {
       {kKeys[0], make(1, 0, 0, 0, 21000, kTo, 0, {})},
-      {kKeys[0], make(1337, 7, 1'000'000'000, 3'000'000'000, 21000, kTo, UInt128{1'500'000'000'000'000'000ULL}, {})},
-      {kKeys[1], make(8453, 4'294'967'296ULL, 1, UInt128{1} << 100, 100000, kTo, max128, ERC20::transfer(kTo, 42))},
-      {kKeys[2], make(1ULL << 40, (1ULL << 53) - 1, 2, 2, 30'000'000, *EVMAddress::parse("0x0000000000000000000000000000000000000000"), 1, longData)},
+      {kKeys[0],
+       make(1337, 7, 1'000'000'000, 3'000'000'000, 21000, kTo, UInt128{1'500'000'000'000'000'000ULL}, {})},
+      {kKeys[1],
+       make(8453, 4'294'967'296ULL, 1, UInt128{1} << 100, 100000, kTo, max128, ERC20::transfer(kTo, 42))},
+      {kKeys[2], make(1ULL << 40, (1ULL << 53) - 1, 2, 2, 30'000'000,
+                      *EVMAddress::parse("0x0000000000000000000000000000000000000000"), 1, longData)},
       {kKeys[1], make(11155111, 128, 0x7f, 0x80, 55, kTo, 0x80, Bytes{0x00})},
   };
-  const std::vector<std::pair<EVMAddress, UInt128>> transfers = {{kTo, 0}, {kTo, 1'000'000}, {*EVMAddress::parse("0x00000000000C2E074eC69A0dFb2997BA6C7d2e1e"), max128}};
+  const std::vector<std::pair<EVMAddress, UInt128>> transfers = {
+      {kTo, 0}, {kTo, 1'000'000}, {*EVMAddress::parse("0x00000000000C2E074eC69A0dFb2997BA6C7d2e1e"), max128}};
   const std::vector<std::string> names = {"eth", "foo.eth", "vitalik.eth", "sub.a-b1.eth", "xyz"};
 
-  json input = {{"transactions", json::array()}, {"transfers", json::array()}, {"balanceOf", json::array()}, {"names", names}};
+  json input = {{"transactions", json::array()},
+                {"transfers", json::array()},
+                {"balanceOf", json::array()},
+                {"names", names}};
   for (const auto& c : txCases) {
     input["transactions"].push_back({{"key", std::string("0x") + c.key},
                                      {"chainId", std::to_string(c.tx.chainId)},
@@ -115,12 +122,15 @@ TEST(EVMCrossCheck, TransactionsCalldataAndNamesMatchEthers) {
     EXPECT_EQ(ours.hash(), theirs["hash"]) << i;
     EXPECT_EQ(ours.sender()->checksummed(), theirs["from"]) << i;
     // Their bytes read back to our transaction.
-    auto decoded = EIP1559Transaction::decode(*platform::hexDecode(theirs["raw"].get<std::string>(), platform::HexPrefix::optional));
+    auto decoded = EIP1559Transaction::decode(
+        *platform::hexDecode(theirs["raw"].get<std::string>(), platform::HexPrefix::optional));
     ASSERT_TRUE(decoded) << i;
     EXPECT_EQ(decoded->tx, c.tx) << i;
   }
   for (std::size_t i = 0; i < transfers.size(); ++i) {
-    EXPECT_EQ(platform::hexEncode0x(ERC20::transfer(transfers[i].first, transfers[i].second)), peer["transfers"][i]) << i;
+    EXPECT_EQ(platform::hexEncode0x(ERC20::transfer(transfers[i].first, transfers[i].second)),
+              peer["transfers"][i])
+        << i;
     EXPECT_EQ(platform::hexEncode0x(ERC20::balanceOf(transfers[i].first)), peer["balanceOf"][i]) << i;
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -157,7 +167,8 @@ TEST(EVMCrossCheck, TypedDataDigestsAndSignaturesMatchEthers) {
   };
   json input = {{"typedData", json::array()}};
   for (std::size_t i = 0; i < documents.size(); ++i) {
-    input["typedData"].push_back({{"key", std::string("0x") + kKeys[i % 3]}, {"document", json::parse(documents[i])}});
+    input["typedData"].push_back(
+        {{"key", std::string("0x") + kKeys[i % 3]}, {"document", json::parse(documents[i])}});
   }
   const json peer = runPeer(input);
   ASSERT_TRUE(peer.contains("typedData"));
@@ -198,12 +209,14 @@ class TypedDataGenerator {
       types += "]";
     }
     types += "}";
-    std::string domain = R"({"name":"Random )" + std::to_string(pick(1000)) + R"(","chainId":)" + unsignedValue(pick(2) ? 64 : 256);
+    std::string domain = R"({"name":"Random )" + std::to_string(pick(1000)) + R"(","chainId":)" +
+                         unsignedValue(pick(2) ? 64 : 256);
     if (pick(2)) domain += R"(,"version":")" + std::to_string(pick(9)) + "\"";
     if (pick(2)) domain += R"(,"verifyingContract":)" + address();
     if (pick(2)) domain += R"(,"salt":)" + hexBytes(32);
     domain += "}";
-    return R"({"types":)" + types + R"(,"primaryType":"S0","domain":)" + domain + R"(,"message":)" + structValue(0, 0) + "}";
+    return R"({"types":)" + types + R"(,"primaryType":"S0","domain":)" + domain + R"(,"message":)" +
+           structValue(0, 0) + "}";
   }
 
  private:
@@ -211,8 +224,9 @@ class TypedDataGenerator {
   static std::string structName(int i) { return "S" + std::to_string(i); }
 
   std::string memberType(int owner) {
-    static const char* const kAtomic[] = {"address", "bool", "string", "bytes", "bytes1", "bytes4", "bytes32",
-                                          "uint8", "uint64", "uint128", "uint256", "int8", "int64", "int256"};
+    static const char* const kAtomic[] = {"address", "bool",    "string", "bytes",  "bytes1",
+                                          "bytes4",  "bytes32", "uint8",  "uint64", "uint128",
+                                          "uint256", "int8",    "int64",  "int256"};
     std::string type;
     const int kind = pick(10);
     if (kind < 7) {
@@ -252,7 +266,8 @@ class TypedDataGenerator {
     if (type == "address") return address();
     if (type == "bool") return pick(2) ? "true" : "false";
     if (type == "string") {
-      static const char* const kTexts[] = {R"("")", R"("hello")", R"("Gr\u00fc\u00dfe \u2713")", R"("12345678901234567890123")", R"("a\"b\\c")"};
+      static const char* const kTexts[] = {R"("")", R"("hello")", R"("Gr\u00fc\u00dfe \u2713")",
+                                           R"("12345678901234567890123")", R"("a\"b\\c")"};
       return kTexts[pick(static_cast<int>(std::size(kTexts)))];
     }
     if (type == "bytes") return hexBytes(pick(40));
@@ -262,7 +277,9 @@ class TypedDataGenerator {
   }
 
   std::string address() { return "\"0x" + platform::hexEncode(randomBytes(20)) + "\""; }
-  std::string hexBytes(int n) { return "\"0x" + platform::hexEncode(randomBytes(static_cast<std::size_t>(n))) + "\""; }
+  std::string hexBytes(int n) {
+    return "\"0x" + platform::hexEncode(randomBytes(static_cast<std::size_t>(n))) + "\"";
+  }
   Bytes randomBytes(std::size_t n) {
     Bytes out(n);
     for (auto& b : out) b = static_cast<std::uint8_t>(random_());
@@ -285,17 +302,23 @@ class TypedDataGenerator {
       return v;
     };
     switch (pick(8)) {
-      case 0: return out;                                // zero
-      case 1: return Bytes(size, 0xff);                  // the largest
-      case 2: return powerOfTwo(53, false);              // 2^53
-      case 3: {                                          // 2^53 + 1
+      case 0:
+        return out;  // zero
+      case 1:
+        return Bytes(size, 0xff);  // the largest
+      case 2:
+        return powerOfTwo(53, false);  // 2^53
+      case 3: {                        // 2^53 + 1
         Bytes v = powerOfTwo(53, false);
         v.back() |= 1;
         return v;
       }
-      case 4: return powerOfTwo(64, pick(2));            // 2^64 or 2^64 - 1
-      case 5: return powerOfTwo(bits - 1, pick(2));      // the top bit, alone or below
-      default: return randomBytes(size);
+      case 4:
+        return powerOfTwo(64, pick(2));  // 2^64 or 2^64 - 1
+      case 5:
+        return powerOfTwo(bits - 1, pick(2));  // the top bit, alone or below
+      default:
+        return randomBytes(size);
     }
   }
 
@@ -316,9 +339,12 @@ class TypedDataGenerator {
   std::string unsignedValue(int bits) {
     const Bytes m = magnitude(bits);
     switch (pick(3)) {
-      case 0: return decimal(m);                    // a number literal of any size
-      case 1: return "\"" + decimal(m) + "\"";
-      default: return "\"0x" + platform::hexEncode(m) + "\"";
+      case 0:
+        return decimal(m);  // a number literal of any size
+      case 1:
+        return "\"" + decimal(m) + "\"";
+      default:
+        return "\"0x" + platform::hexEncode(m) + "\"";
     }
   }
 

@@ -41,7 +41,17 @@ TEST(EIP1559Transaction, FieldsUseMinimalIntegersAndAnEmptyAccessList) {
   EXPECT_EQ(platform::hexEncode(fields[7].encoded()), "80");
   EXPECT_EQ(platform::hexEncode(fields[8].encoded()), "c0");
   EXPECT_EQ(platform::hexEncode(RLP::list(fields).encoded()),
-            "dd" "01" "80" "80" "80" "80" "94" "70997970c51812dc3a010c7d01b50e0d17dc79c8" "80" "80" "c0");
+            "dd"
+            "01"
+            "80"
+            "80"
+            "80"
+            "80"
+            "94"
+            "70997970c51812dc3a010c7d01b50e0d17dc79c8"
+            "80"
+            "80"
+            "c0");
   tx.maxFeePerGas = 3;
   tx.gasLimit = 21'000;
   EXPECT_EQ(tx.maxFee(), UInt128{63'000});
@@ -104,7 +114,8 @@ TEST(EIP1559Transaction, ShortSignatureIntegersKeepTheirFullWidth) {
 TEST(EIP1559Transaction, InvalidKeysAreRefused) {
   const EIP1559Transaction tx = sampleTransfer();
   const Bytes zero(32, 0);
-  const Bytes order = *platform::hexDecode("fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141");
+  const Bytes order =
+      *platform::hexDecode("fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141");
   for (const Bytes& key : {zero, order}) {
     try {
       tx.sign(key);
@@ -165,9 +176,11 @@ TEST(ERC20, CalldataAndItsReading) {
   EXPECT_EQ(platform::hexEncode(ERC20::selector("transfer(address,uint256)")), "a9059cbb");
   EXPECT_EQ(platform::hexEncode(ERC20::selector("balanceOf(address)")), "70a08231");
   const Bytes data = ERC20::transfer(kAccount1, 1'000'000);
-  EXPECT_EQ(platform::hexEncode(data), "a9059cbb" + std::string(24, '0') + "70997970c51812dc3a010c7d01b50e0d17dc79c8" +
-                           std::string(58, '0') + "0f4240");
-  EXPECT_EQ(platform::hexEncode(ERC20::balanceOf(kAccount0)), "70a08231" + std::string(24, '0') + "f39fd6e51aad88f6f4ce6ab8827279cfffb92266");
+  EXPECT_EQ(platform::hexEncode(data), "a9059cbb" + std::string(24, '0') +
+                                           "70997970c51812dc3a010c7d01b50e0d17dc79c8" + std::string(58, '0') +
+                                           "0f4240");
+  EXPECT_EQ(platform::hexEncode(ERC20::balanceOf(kAccount0)),
+            "70a08231" + std::string(24, '0') + "f39fd6e51aad88f6f4ce6ab8827279cfffb92266");
 
   const auto read = ERC20::decodeTransfer(data);
   ASSERT_TRUE(read);

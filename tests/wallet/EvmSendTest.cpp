@@ -40,7 +40,9 @@ constexpr std::uint64_t kChainId = 1337;
 // The node's first account is unlocked and holds the test mnemonic's funds.
 constexpr const char* kFunder = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
 // A token whose transfer answers false while its balanceOf answers 2^64 to anyone.
-constexpr const char* kFalseTokenCode = "0x6017600c60003960176000f33660241468010000000000000000026000526020" "6000f3";
+constexpr const char* kFalseTokenCode =
+    "0x6017600c60003960176000f33660241468010000000000000000026000526020"
+    "6000f3";
 
 std::string nodeURL() {
   const char* url = std::getenv("BRISEL_TEST_EVM_RPC");
@@ -98,7 +100,10 @@ class FaultProxy {
       return;
     }
     if (broadcast && fault_ == Fault::refused) {
-      res.set_content(json{{"jsonrpc", "2.0"}, {"id", 1}, {"error", {{"code", -32000}, {"message", "refused by the test node"}}}}.dump(),
+      res.set_content(json{{"jsonrpc", "2.0"},
+                           {"id", 1},
+                           {"error", {{"code", -32000}, {"message", "refused by the test node"}}}}
+                          .dump(),
                       "application/json");
       return;
     }
@@ -133,14 +138,15 @@ class FaultProxy {
 class EvmSend : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(nodeURL().empty()) << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
+    ASSERT_FALSE(nodeURL().empty())
+        << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
     lock_.emplace(nodeURL());
     ASSERT_TRUE(lock_->held());
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
     node_.emplace(nodeURL(), std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
     proxy_ = std::make_unique<FaultProxy>(nodeURL());
-    chain = Chain{"ganache", "Local", ChainKind::evm, kChainId, "ETH", 18, "", proxy_->url(),
-                  "https://explorer.test", true, std::nullopt};
+    chain = Chain{"ganache", "Local",       ChainKind::evm,          kChainId, "ETH",       18,
+                  "",        proxy_->url(), "https://explorer.test", true,     std::nullopt};
 
     auth = std::make_shared<support::ScriptedAuthenticator>();
     defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
@@ -188,7 +194,9 @@ class EvmSend : public ::testing::Test {
     while (!code.empty() && std::isspace(static_cast<unsigned char>(code.back()))) code.pop_back();
     const EVMAddress contract = deploy("0x" + code + platform::hexEncode(word256(UInt128(1) << 100)));
     if (units > 0) {
-      nodeSend({{"from", kFunder}, {"to", contract.checksummed()}, {"data", platform::hexEncode0x(ERC20::transfer(sender, units))}});
+      nodeSend({{"from", kFunder},
+                {"to", contract.checksummed()},
+                {"data", platform::hexEncode0x(ERC20::transfer(sender, units))}});
     }
     return Token{chain.id, symbol, symbol, contract.checksummed(), 6};
   }
@@ -218,8 +226,10 @@ class EvmSend : public ::testing::Test {
     if (error) std::rethrow_exception(error);
     return std::move(*value);
   }
-  PreparedSend prepare(const std::string& to, UInt128 value, const std::optional<Token>& token = std::nullopt) {
-    return await<PreparedSend>([&](auto done) { service->prepareSend(wallet.id, chain, to, value, token, done); });
+  PreparedSend prepare(const std::string& to, UInt128 value,
+                       const std::optional<Token>& token = std::nullopt) {
+    return await<PreparedSend>(
+        [&](auto done) { service->prepareSend(wallet.id, chain, to, value, token, done); });
   }
   TxReceipt execute(const PreparedSend& send) {
     return await<TxReceipt>([&](auto done) { service->execute(send, done); });
@@ -276,8 +286,9 @@ TEST_F(EvmSend, EtherGoesFromPreparationToReceiptAndIntoTheBooks) {
   EXPECT_EQ(send.networkFee, UInt128(tx.gasLimit) * tx.maxFeePerGas);
   EXPECT_EQ(send.recipient, to.checksummed());
   EXPECT_EQ(send.recipientInput, typed);
-  EXPECT_EQ(titles(send), (std::vector<std::string>{"Simulation matches summary", "Exact-amount token approval",
-                                                    "First payment to this address", "Not counted toward daily limit"}));
+  EXPECT_EQ(titles(send),
+            (std::vector<std::string>{"Simulation matches summary", "Exact-amount token approval",
+                                      "First payment to this address", "Not counted toward daily limit"}));
   EXPECT_EQ(send.checks[0].detail, "Transfer simulated and matches the summary.");
   EXPECT_EQ(send.checks[3].detail, "Test coins have no price.");
   EXPECT_TRUE(send.canSend());
@@ -361,10 +372,11 @@ TEST_F(EvmSend, ReviewShowsEachHazard) {
   const Token liar{chain.id, "LIE", "Liar", deploy(kFalseTokenCode).checksummed(), 6};
   const EVMAddress to = freshAddress();
   const std::vector<Row> rows = {
-      {"token that answers false", [&] { return prepare(to.checksummed(), 1'000'000, liar); }, 0, "Simulation failed",
-       "The token didn't confirm the transfer."},
+      {"token that answers false", [&] { return prepare(to.checksummed(), 1'000'000, liar); }, 0,
+       "Simulation failed", "The token didn't confirm the transfer."},
       // The node's estimate reverts first, so the review shows its sentence (and the fallback gas).
-      {"too few tokens", [&] {
+      {"too few tokens",
+       [&] {
          const PreparedSend send = prepare(to.checksummed(), 6'000'000, usdc);
          EXPECT_EQ(std::get<PreparedSend::Evm>(send.payload).transaction.gasLimit, 80000u);
          return send;
@@ -372,7 +384,8 @@ TEST_F(EvmSend, ReviewShowsEachHazard) {
        0, "Simulation failed", "Network error: VM Exception while processing transaction: revert balance"},
       {"too little coin for amount and fee", [&] { return prepare(to.checksummed(), ether(1)); }, 0,
        "Simulation failed", "Not enough ETH for the amount and network fee (have "},
-      {"over the daily limit", [&] {
+      {"over the daily limit",
+       [&] {
          limit->setDailyLimitUSD(Decimal(3));
          return prepare(to.checksummed(), 4'000'000, usdc);
        },
@@ -429,7 +442,9 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
     service->reload(wallet.id);
     sender = *EVMAddress::parse(wallet.evmAddress);
     fund(sender, ether(1) / 10);
-    nodeSend({{"from", kFunder}, {"to", usdc.address}, {"data", platform::hexEncode0x(ERC20::transfer(sender, 1'000'000))}});
+    nodeSend({{"from", kFunder},
+              {"to", usdc.address},
+              {"data", platform::hexEncode0x(ERC20::transfer(sender, 1'000'000))}});
     const Decimal spentBefore = *limit->spentLast24h(platform::Date::now());
 
     const PreparedSend send = prepare(freshAddress().checksummed(), 1'000'000, usdc);
@@ -463,9 +478,13 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
     const auto entries = log->entries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front().walletID, wallet.id);
-    EXPECT_TRUE(node().waitForReceipt(entries.front().hash, std::chrono::seconds(30), std::chrono::milliseconds(50)).success);
+    EXPECT_TRUE(
+        node()
+            .waitForReceipt(entries.front().hash, std::chrono::seconds(30), std::chrono::milliseconds(50))
+            .success);
     EXPECT_EQ(node().nonce(sender), 1u);
-    EXPECT_EQ(node().tokenBalance(*EVMAddress::parse(usdc.address), *EVMAddress::parse(send.recipient)), 1'000'000);
+    EXPECT_EQ(node().tokenBalance(*EVMAddress::parse(usdc.address), *EVMAddress::parse(send.recipient)),
+              1'000'000);
 
     // Only a confirmed send counts as a payment; a pending one counts toward the limit all the same,
     // and only once.
@@ -498,14 +517,17 @@ TEST_F(EvmSend, ExecutionRefusesBeforeAnyNetworkCall) {
     std::string sentence;
   };
   const std::vector<Row> rows = {
-      {"the wallet is gone", [](PreparedSend& s) { s.walletID = platform::Uuid::random(); }, "That wallet is gone."},
-      {"a fee cap above the review's", [&](PreparedSend& s) {
+      {"the wallet is gone", [](PreparedSend& s) { s.walletID = platform::Uuid::random(); },
+       "That wallet is gone."},
+      {"a fee cap above the review's",
+       [&](PreparedSend& s) {
          auto& tx = std::get<PreparedSend::Evm>(s.payload).transaction;
          tx.maxFeePerGas = 1;
          tx.maxPriorityFeePerGas = 1;
        },
        "Network fees jumped. Review the send again."},
-      {"a mainnet row while mainnet sends are off", [&](PreparedSend& s) {
+      {"a mainnet row while mainnet sends are off",
+       [&](PreparedSend& s) {
          s.chain.isTestnet = false;
          service->setAllowMainnetSends(false);
        },
@@ -528,7 +550,8 @@ TEST_F(EvmSend, MainnetOffSentenceNamesANetworkStillAllowed) {
   service->setAllowMainnetSends(false);
   EXPECT_EQ(failure([&] {
               await<PreparedSend>([&](auto done) {
-                service->prepareSend(wallet.id, Chain::ethereum(), freshAddress().checksummed(), 1, std::nullopt, done);
+                service->prepareSend(wallet.id, Chain::ethereum(), freshAddress().checksummed(), 1,
+                                     std::nullopt, done);
               });
             }),
             "Sends on Ethereum are off during the beta. Use Ethereum Sepolia.");
@@ -556,8 +579,9 @@ TEST_F(EvmSend, TypedAmountsAndSymbolsAreReadBeforeAnyNetworkCall) {
               row.sentence);
   }
   // The coin's own symbol, in any case, sends the coin.
-  const PreparedSend send = await<PreparedSend>(
-      [&](auto done) { service->prepareSend(chain, freshAddress().checksummed(), "0.5", std::string("eth"), done); });
+  const PreparedSend send = await<PreparedSend>([&](auto done) {
+    service->prepareSend(chain, freshAddress().checksummed(), "0.5", std::string("eth"), done);
+  });
   EXPECT_FALSE(send.token);
   EXPECT_EQ(send.amount, ether(1) / 2);
 }
@@ -595,10 +619,11 @@ TEST_F(EvmSend, RefreshPublishesEachChainAndNamesTheOnesItCouldNotReach) {
   // Any wallet's balances, without touching what the service shows.
   bool fetched = false;
   WalletService::FetchedBalances result;
-  service->fetchBalances(wallet, {base, chain}, [&](WalletService::Outcome<WalletService::FetchedBalances>& outcome) {
-    result = outcome.get();
-    fetched = true;
-  });
+  service->fetchBalances(wallet, {base, chain},
+                         [&](WalletService::Outcome<WalletService::FetchedBalances>& outcome) {
+                           result = outcome.get();
+                           fetched = true;
+                         });
   runUntil([&] { return fetched; });
   ASSERT_EQ(result.failed.size(), 1u);
   EXPECT_EQ(result.failed[0].id, "base");

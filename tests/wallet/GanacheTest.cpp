@@ -132,8 +132,10 @@ class Ganache : public ::testing::Test {
     EXPECT_FALSE(code.empty());
     const std::string data = "0x" + code + platform::hexEncode(word256(supply));
     const JSON hash = client().rpc().call(
-        "eth_sendTransaction", {JSON::object({{"from", owner.address.checksummed()}, {"data", data}, {"gas", "0x200000"}})});
-    const EVMReceipt receipt = client().waitForReceipt(hash.get<std::string>(), std::chrono::seconds(30), std::chrono::milliseconds(50));
+        "eth_sendTransaction",
+        {JSON::object({{"from", owner.address.checksummed()}, {"data", data}, {"gas", "0x200000"}})});
+    const EVMReceipt receipt = client().waitForReceipt(hash.get<std::string>(), std::chrono::seconds(30),
+                                                       std::chrono::milliseconds(50));
     EXPECT_TRUE(receipt.success);
     const JSON raw = client().rpc().call("eth_getTransactionReceipt", {hash});
     return *EVMAddress::parse(raw.value("contractAddress", ""));
@@ -187,7 +189,8 @@ TEST_F(Ganache, SignedEtherTransferMovesBalances) {
   EXPECT_LE(receipt.effectiveGasPrice, tx.maxFeePerGas);
 
   EXPECT_EQ(client().balance(recipient), value);
-  EXPECT_EQ(senderBefore - client().balance(sender.address), value + receipt.gasUsed * receipt.effectiveGasPrice);
+  EXPECT_EQ(senderBefore - client().balance(sender.address),
+            value + receipt.gasUsed * receipt.effectiveGasPrice);
   EXPECT_EQ(client().nonce(sender.address), nonceBefore + 1);
 }
 
@@ -214,7 +217,8 @@ TEST_F(Ganache, SignedTokenTransferMovesTokenBalances) {
   EXPECT_EQ(read->second, amount);
 
   // A transfer beyond the balance is mined but reverts: the receipt says so and nothing moves.
-  const EIP1559Transaction tooMuch = transaction(owner, token, 0, ERC20::transfer(recipient, supply), 100'000);
+  const EIP1559Transaction tooMuch =
+      transaction(owner, token, 0, ERC20::transfer(recipient, supply), 100'000);
   const EVMReceipt reverted = signAndSend(tooMuch, owner);
   EXPECT_FALSE(reverted.success);
   EXPECT_EQ(client().tokenBalance(token, recipient), amount);

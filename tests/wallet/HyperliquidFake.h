@@ -34,20 +34,22 @@ class HyperliquidFake {
 
   explicit HyperliquidFake(Responder respond = {}) : respond_(std::move(respond)) {
     server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
-      server.Post("/api/(info|exchange)", [this](const httplib::Request& request, httplib::Response& response) {
-        const std::string path = request.matches[1];
-        Responder respond;
-        {
-          std::lock_guard lock(mutex_);
-          requests_.push_back({path, request.body, nlohmann::ordered_json::parse(request.body, nullptr, false),
-                               request.get_header_value("Content-Type")});
-          respond = respond_;
-        }
-        const Answer answer = respond ? respond(path, nlohmann::json::parse(request.body, nullptr, false))
-                                      : Answer{500, "no answer"};
-        response.status = answer.status;
-        response.set_content(answer.body, "application/json");
-      });
+      server.Post(
+          "/api/(info|exchange)", [this](const httplib::Request& request, httplib::Response& response) {
+            const std::string path = request.matches[1];
+            Responder respond;
+            {
+              std::lock_guard lock(mutex_);
+              requests_.push_back({path, request.body,
+                                   nlohmann::ordered_json::parse(request.body, nullptr, false),
+                                   request.get_header_value("Content-Type")});
+              respond = respond_;
+            }
+            const Answer answer = respond ? respond(path, nlohmann::json::parse(request.body, nullptr, false))
+                                          : Answer{500, "no answer"};
+            response.status = answer.status;
+            response.set_content(answer.body, "application/json");
+          });
     });
   }
 

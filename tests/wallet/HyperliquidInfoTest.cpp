@@ -68,9 +68,10 @@ TEST_F(HyperliquidInfo, MarketTableOfBothDexes) {
                        {{"name", "SOL"}, {"szDecimals", "2"}, {"maxLeverage", 2.5}, {"isDelisted", "true"}},
                        {{"name", "ETH"}, {"szDecimals", 3}, {"maxLeverage", 5}}}));  // a later twin replaces
   answer("perpDexs", json::parse(R"([null, {"name": "abc"}, {"name": "xyz"}, {"name": "xyz"}])"));
-  answer("meta:xyz", meta({{{"name", "xyz:NVDA"}, {"szDecimals", 1}, {"maxLeverage", 10}, {"onlyIsolated", true}},
-                           {{"name", "xyz:TSLA"}, {"szDecimals", 2}, {"maxLeverage", 10}},
-                           {{"name", "BTC"}, {"szDecimals", 0}}}));  // a builder name that clashes: main stays
+  answer("meta:xyz",
+         meta({{{"name", "xyz:NVDA"}, {"szDecimals", 1}, {"maxLeverage", 10}, {"onlyIsolated", true}},
+               {{"name", "xyz:TSLA"}, {"szDecimals", 2}, {"maxLeverage", 10}},
+               {{"name", "BTC"}, {"szDecimals", 0}}}));  // a builder name that clashes: main stays
   const auto table = client_.assets();
   const std::map<std::string, HL::Asset> expected{
       {"BTC", {"BTC", 0, 5, 40, false}},
@@ -84,12 +85,17 @@ TEST_F(HyperliquidInfo, MarketTableOfBothDexes) {
   std::vector<std::string> bodies;
   for (const auto& r : fake_.requests("info")) bodies.push_back(json::parse(r.raw).dump());
   std::sort(bodies.begin(), bodies.end());
-  EXPECT_EQ(bodies, (std::vector<std::string>{R"({"dex":"xyz","type":"meta"})", R"({"type":"meta"})", R"({"type":"perpDexs"})"}));
+  EXPECT_EQ(bodies, (std::vector<std::string>{R"({"dex":"xyz","type":"meta"})", R"({"type":"meta"})",
+                                              R"({"type":"perpDexs"})"}));
   for (const auto& r : fake_.requests()) EXPECT_EQ(r.contentType, "application/json");
 }
 
 TEST_F(HyperliquidInfo, BuilderNumbersFollowTheDexPosition) {
-  answer("meta", meta({{{"name", "BTC"}}, {{"name", "ETH"}}, {{"name", "A"}}, {{"name", "D"}, {"isDelisted", true}}, {{"name", "E"}}}));
+  answer("meta", meta({{{"name", "BTC"}},
+                       {{"name", "ETH"}},
+                       {{"name", "A"}},
+                       {{"name", "D"}, {"isDelisted", true}},
+                       {{"name", "E"}}}));
   answer("perpDexs", json::parse(R"([null, {"name": "xyz"}])"));
   answer("meta:xyz", meta({{{"name", "xyz:A"}}, {{"name", "xyz:B"}}}));
   const auto table = client_.assets();
@@ -106,11 +112,24 @@ TEST_F(HyperliquidInfo, MarketReadsThatFail) {
     std::function<void()> script;
   };
   const Case mainOnly[] = {
-      {"dex list fails", [&] { set("perpDexs", {503, "busy"}); }},
-      {"dex list is not a list", [&] { answer("perpDexs", {{"xyz", 1}}); }},
+      {"dex list fails",
+       [&] {
+         set("perpDexs", {503, "busy"});
+       }},
+      {"dex list is not a list",
+       [&] {
+         answer("perpDexs", {{"xyz", 1}});
+       }},
       {"no xyz", [&] { answer("perpDexs", json::parse(R"([null, {"name": "abc"}])")); }},
-      {"builder meta fails", [&] { answer("perpDexs", json::parse(R"([null, {"name": "xyz"}])")); set("meta:xyz", {500, "x"}); }},
-      {"builder meta malformed", [&] { answer("meta:xyz", {{"universe", {1, 2}}}); }},
+      {"builder meta fails",
+       [&] {
+         answer("perpDexs", json::parse(R"([null, {"name": "xyz"}])"));
+         set("meta:xyz", {500, "x"});
+       }},
+      {"builder meta malformed",
+       [&] {
+         answer("meta:xyz", {{"universe", {1, 2}}});
+       }},
   };
   for (const auto& c : mainOnly) {
     c.script();
@@ -125,7 +144,8 @@ TEST_F(HyperliquidInfo, MarketReadsThatFail) {
       {{500, std::string(300, 'e')}, "Unexpected response: " + std::string(200, 'e')},
       {{201, "created"}, "Unexpected response: created"},
       {{500, std::string("\xff\xfe")}, "Unexpected response: Hyperliquid info"},
-      {{500, std::string(199, 'a') + "\xc3\xa9" + "zz"}, "Unexpected response: " + std::string(199, 'a') + "\xc3\xa9"},
+      {{500, std::string(199, 'a') + "\xc3\xa9" + "zz"},
+       "Unexpected response: " + std::string(199, 'a') + "\xc3\xa9"},
   };
   for (const auto& [reply, sentence] : mainFails) {
     set("meta", reply);
@@ -141,7 +161,9 @@ TEST_F(HyperliquidInfo, PostReturnsFragmentsAndRefusesBadBodies) {
   fake_.respondWith([](const std::string&, const json&) { return Answer{200, "null"}; });
   EXPECT_TRUE(client_.post("info", {{"type", "x"}}).is_null());
   // Nesting from outside is capped before it is parsed.
-  fake_.respondWith([](const std::string&, const json&) { return Answer{200, std::string(5000, '[') + std::string(5000, ']')}; });
+  fake_.respondWith([](const std::string&, const json&) {
+    return Answer{200, std::string(5000, '[') + std::string(5000, ']')};
+  });
   EXPECT_THROW(client_.post("info", {{"type", "x"}}), WalletError);
   const auto before = fake_.requests().size();
   EXPECT_THROW(client_.post("info", {{"type", std::string("\xff")}}), core::InvalidJSONValue);
@@ -159,25 +181,38 @@ TEST_F(HyperliquidInfo, TransportFailurePassesThrough) {
   EXPECT_THROW(closed.assets(), platform::HttpError);
 }
 
-json state(const std::string& value, const std::string& margin, const json& withdrawable, json positions = json::array()) {
+json state(const std::string& value, const std::string& margin, const json& withdrawable,
+           json positions = json::array()) {
   return {{"marginSummary", {{"accountValue", value}, {"totalMarginUsed", margin}}},
           {"withdrawable", withdrawable},
           {"assetPositions", std::move(positions)}};
 }
 
 json position(const std::string& coin, const json& pnl, json extra = json::object()) {
-  json p = {{"coin", coin}, {"szi", "-0.5"}, {"entryPx", "64000.0"}, {"positionValue", 32000},
-            {"unrealizedPnl", pnl}, {"returnOnEquity", "0.1"}, {"marginUsed", "3200"},
-            {"leverage", {{"type", "cross"}, {"value", 10}}}, {"liquidationPx", "70000.5"}};
+  json p = {{"coin", coin},
+            {"szi", "-0.5"},
+            {"entryPx", "64000.0"},
+            {"positionValue", 32000},
+            {"unrealizedPnl", pnl},
+            {"returnOnEquity", "0.1"},
+            {"marginUsed", "3200"},
+            {"leverage", {{"type", "cross"}, {"value", 10}}},
+            {"liquidationPx", "70000.5"}};
   for (auto& [k, v] : extra.items()) {
-    if (v.is_null() && k != "liquidationPx") p.erase(k); else p[k] = v;
+    if (v.is_null() && k != "liquidationPx")
+      p.erase(k);
+    else
+      p[k] = v;
   }
   return {{"position", p}, {"type", "oneWay"}};
 }
 
 TEST_F(HyperliquidInfo, AccountMergesBothDexesInDefaultMode) {
-  answer("clearinghouseState", state("100", "10", "80", {position("BTC", "5"), {{"position", {{"szi", "1"}}}}, {{"position", 3}}}));
-  answer("clearinghouseState:xyz", state("50", "4.5", 20.5, {position("xyz:NVDA", -2, {{"leverage", nullptr}, {"liquidationPx", nullptr}})}));
+  answer("clearinghouseState",
+         state("100", "10", "80", {position("BTC", "5"), {{"position", {{"szi", "1"}}}}, {{"position", 3}}}));
+  answer("clearinghouseState:xyz",
+         state("50", "4.5", 20.5,
+               {position("xyz:NVDA", -2, {{"leverage", nullptr}, {"liquidationPx", nullptr}})}));
   answer("frontendOpenOrders", json::parse(R"([
     {"coin": "BTC", "oid": 11, "side": "B", "limitPx": "60000", "sz": "0.01", "timestamp": 1700000000123,
      "reduceOnly": true, "orderType": "Stop Market", "isTrigger": true, "triggerPx": "59000",
@@ -185,8 +220,11 @@ TEST_F(HyperliquidInfo, AccountMergesBothDexesInDefaultMode) {
     {"coin": "ETH", "oid": "12", "side": "B"},
     {"oid": 13}]
   )"));
-  answer("frontendOpenOrders:xyz", json::parse(R"([{"coin": "xyz:NVDA", "oid": 21, "side": "A", "limitPx": 181.5, "sz": 2}])"));
-  answer("spotClearinghouseState", {{"balances", {{{"coin", "HYPE"}, {"total", "9"}}, {{"coin", "USDC"}, {"total", "120.5"}, {"hold", "20"}}}}});
+  answer("frontendOpenOrders:xyz",
+         json::parse(R"([{"coin": "xyz:NVDA", "oid": 21, "side": "A", "limitPx": 181.5, "sz": 2}])"));
+  answer("spotClearinghouseState",
+         {{"balances",
+           {{{"coin", "HYPE"}, {"total", "9"}}, {{"coin", "USDC"}, {"total", "120.5"}, {"hold", "20"}}}}});
   answer("userAbstraction", nullptr);
 
   const HL::Account account = client_.account(kUser);
@@ -208,9 +246,21 @@ TEST_F(HyperliquidInfo, AccountMergesBothDexesInDefaultMode) {
   EXPECT_EQ(nvda.pnl, -2);
 
   ASSERT_EQ(account.orders.size(), 2u);
-  const HL::OpenOrder stop{"BTC", 11, true, 60000, 0.01, true, platform::Date::fromUnix(1700000000.123), "Stop Market", true, 59000, "Price below 59000", true};
+  const HL::OpenOrder stop{"BTC",
+                           11,
+                           true,
+                           60000,
+                           0.01,
+                           true,
+                           platform::Date::fromUnix(1700000000.123),
+                           "Stop Market",
+                           true,
+                           59000,
+                           "Price below 59000",
+                           true};
   EXPECT_EQ(account.orders[0], stop);
-  const HL::OpenOrder sell{"xyz:NVDA", 21, false, 181.5, 2, false, platform::Date::fromUnix(0), "Limit", false, 0, "", false};
+  const HL::OpenOrder sell{"xyz:NVDA", 21,    false, 181.5, 2,    false, platform::Date::fromUnix(0),
+                           "Limit",    false, 0,     "",    false};
   EXPECT_EQ(account.orders[1], sell);
 
   // All six reads went out, each with the user.
@@ -218,10 +268,12 @@ TEST_F(HyperliquidInfo, AccountMergesBothDexesInDefaultMode) {
   for (const auto& r : fake_.requests("info")) {
     const json body = json::parse(r.raw);
     EXPECT_EQ(body["user"], kUser);
-    kinds.insert(body["type"].get<std::string>() + (body.contains("dex") ? ":" + body["dex"].get<std::string>() : ""));
+    kinds.insert(body["type"].get<std::string>() +
+                 (body.contains("dex") ? ":" + body["dex"].get<std::string>() : ""));
   }
-  EXPECT_EQ(kinds, (std::set<std::string>{"clearinghouseState", "clearinghouseState:xyz", "frontendOpenOrders",
-                                          "frontendOpenOrders:xyz", "spotClearinghouseState", "userAbstraction"}));
+  EXPECT_EQ(kinds,
+            (std::set<std::string>{"clearinghouseState", "clearinghouseState:xyz", "frontendOpenOrders",
+                                   "frontendOpenOrders:xyz", "spotClearinghouseState", "userAbstraction"}));
 }
 
 TEST_F(HyperliquidInfo, UnifiedModesTakeTotalsFromSpot) {
@@ -238,9 +290,22 @@ TEST_F(HyperliquidInfo, UnifiedModesTakeTotalsFromSpot) {
   const json balances = {{{"coin", "USDC"}, {"total", "120"}, {"hold", "20"}}};
   const Case cases[] = {
       {"no pairs", {{"balances", balances}}, "unifiedAccount", 123, 100},
-      {"pair as text", {{"balances", balances}, {"tokenToAvailableAfterMaintenance", json::parse(R"([[1, "5"], [0, "87.5"]])")}}, "unifiedAccount", 123, 87.5},
-      {"pair as number", {{"balances", balances}, {"tokenToAvailableAfterMaintenance", json::parse(R"([[0], [0, 87.5]])")}}, "portfolioMargin", 123, 87.5},
-      {"hold above total", {{"balances", {{{"coin", "USDC"}, {"total", "10"}, {"hold", "30"}}}}}, "unifiedAccount", 13, 0},
+      {"pair as text",
+       {{"balances", balances},
+        {"tokenToAvailableAfterMaintenance", json::parse(R"([[1, "5"], [0, "87.5"]])")}},
+       "unifiedAccount",
+       123,
+       87.5},
+      {"pair as number",
+       {{"balances", balances}, {"tokenToAvailableAfterMaintenance", json::parse(R"([[0], [0, 87.5]])")}},
+       "portfolioMargin",
+       123,
+       87.5},
+      {"hold above total",
+       {{"balances", {{{"coin", "USDC"}, {"total", "10"}, {"hold", "30"}}}}},
+       "unifiedAccount",
+       13,
+       0},
       {"no USDC", {{"balances", json::array()}}, "unifiedAccount", 3, 0},
   };
   for (const auto& c : cases) {
@@ -291,7 +356,8 @@ TEST(HyperliquidAccountReads, GoOutTogether) {
     std::unique_lock lock(mutex);
     ++count;
     arrived.notify_all();
-    if (!arrived.wait_for(lock, std::chrono::seconds(15), [&] { return count >= 6; })) return {500, "not in parallel"};
+    if (!arrived.wait_for(lock, std::chrono::seconds(15), [&] { return count >= 6; }))
+      return {500, "not in parallel"};
     const std::string type = body.value("type", "");
     if (type == "clearinghouseState") return Answer::json(state("10", "1", "5"));
     if (type == "frontendOpenOrders") return Answer::json(json::array());
@@ -307,8 +373,19 @@ TEST(HyperliquidAccountReads, GoOutTogether) {
 
 TEST(HyperliquidNumbers, TextAndNumbersReadAlike) {
   const std::pair<json, double> cases[] = {
-      {"0.5", 0.5}, {0.5, 0.5}, {7, 7}, {-3, -3}, {"abc", 0}, {" 1", 0}, {"1 ", 0}, {"", 0},
-      {nullptr, 0}, {true, 0}, {json::array(), 0}, {"-2.25e2", -225}, {18446744073709551615ull, 18446744073709551615.0},
+      {"0.5", 0.5},
+      {0.5, 0.5},
+      {7, 7},
+      {-3, -3},
+      {"abc", 0},
+      {" 1", 0},
+      {"1 ", 0},
+      {"", 0},
+      {nullptr, 0},
+      {true, 0},
+      {json::array(), 0},
+      {"-2.25e2", -225},
+      {18446744073709551615ull, 18446744073709551615.0},
   };
   for (const auto& [value, expected] : cases) {
     const JSON read(value);

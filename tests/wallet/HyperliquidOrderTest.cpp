@@ -32,14 +32,22 @@ HL::Order makeOrder(HL::Asset asset, bool isBuy, double price, double size) {
   return o;
 }
 
-
 HL::Asset btc() { return {"BTC", 0, 5, 40, false}; }
 
 TEST(HyperliquidWire, NumbersAsText) {
   const std::pair<double, const char*> cases[] = {
-      {0.5, "0.5"},          {100, "100"},       {0, "0"},          {1.234567891, "1.23456789"},
-      {-0.000000001, "0"},   {2.50, "2.5"},      {1e-9, "0"},       {123456.0, "123456"},
-      {-1.5, "-1.5"},        {0.00000001, "0.00000001"}, {63000.00000000001, "63000"}, {-0.0, "0"},
+      {0.5, "0.5"},
+      {100, "100"},
+      {0, "0"},
+      {1.234567891, "1.23456789"},
+      {-0.000000001, "0"},
+      {2.50, "2.5"},
+      {1e-9, "0"},
+      {123456.0, "123456"},
+      {-1.5, "-1.5"},
+      {0.00000001, "0.00000001"},
+      {63000.00000000001, "63000"},
+      {-0.0, "0"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(HL::wire(value), text) << value;
 }
@@ -51,11 +59,20 @@ TEST(HyperliquidWire, PriceRounding) {
     double expected;
   };
   const Case cases[] = {
-      {123456.7, 0, 123457},       {100000.5, 3, 100001},   {1234.567, 2, 1234.6},  {0.0123456, 0, 0.012346},
-      {0.0123456, 3, 0.012},       {0, 2, 0},               {-5, 2, 0},             {std::nan(""), 2, 0},
+      {123456.7, 0, 123457},
+      {100000.5, 3, 100001},
+      {1234.567, 2, 1234.6},
+      {0.0123456, 0, 0.012346},
+      {0.0123456, 3, 0.012},
+      {0, 2, 0},
+      {-5, 2, 0},
+      {std::nan(""), 2, 0},
       {99999.5, 0, 100000},  // five significant figures first: "1e+05"
-      {64123.456, 5, 64123},       {3.14159, 1, 3.1416},   {0.000123456, 0, 0.000123},
-      {70000 * 0.9, 5, 63000},     {70000 * 1.1, 5, 77000},
+      {64123.456, 5, 64123},
+      {3.14159, 1, 3.1416},
+      {0.000123456, 0, 0.000123},
+      {70000 * 0.9, 5, 63000},
+      {70000 * 1.1, 5, 77000},
   };
   for (const auto& c : cases) {
     const double got = HL::roundPrice(c.price, c.szDecimals);
@@ -67,7 +84,8 @@ TEST(HyperliquidWire, SizeRoundingNeverRoundsUp) {
   const std::tuple<double, int, double> cases[] = {
       {0.123456, 3, 0.123}, {5.9, 0, 5}, {0.00999, 2, 0}, {12.5, 1, 12.5}, {1.99999, 4, 1.9999},
   };
-  for (const auto& [size, decimals, expected] : cases) EXPECT_EQ(HL::roundSize(size, decimals), expected) << size;
+  for (const auto& [size, decimals, expected] : cases)
+    EXPECT_EQ(HL::roundSize(size, decimals), expected) << size;
 }
 
 TEST(HyperliquidWire, MarketPriceMovesWithTheTrade) {
@@ -94,7 +112,8 @@ TEST(MsgPackEncoding, ShortestForms) {
   };
   MsgPack::Array items16(16, MsgPack::integer(1));
   MsgPack::Map entries16;
-  for (int i = 0; i < 16; ++i) entries16.emplace_back(std::string(1, static_cast<char>('a' + i)), MsgPack::null());
+  for (int i = 0; i < 16; ++i)
+    entries16.emplace_back(std::string(1, static_cast<char>('a' + i)), MsgPack::null());
   const Case cases[] = {
       {"null", MsgPack::null(), "c0", 1},
       {"false", MsgPack::boolean(false), "c2", 1},
@@ -138,7 +157,8 @@ TEST(MsgPackEncoding, MapsKeepTheirBuiltOrder) {
   EXPECT_NE(HL::actionHash(a, 1), HL::actionHash(b, 1));
   EXPECT_EQ(a.json().dump(), R"({"type":"type","orders":"orders","grouping":"grouping"})");
   // A repeated key keeps its first value in JSON.
-  EXPECT_EQ(MsgPack::map({{"k", MsgPack::integer(1)}, {"k", MsgPack::integer(2)}}).json().dump(), R"({"k":1})");
+  EXPECT_EQ(MsgPack::map({{"k", MsgPack::integer(1)}, {"k", MsgPack::integer(2)}}).json().dump(),
+            R"({"k":1})");
 }
 
 TEST(MsgPackEncoding, RefusesLengthsPastSixteenBits) {
@@ -149,14 +169,16 @@ TEST(MsgPackEncoding, RefusesLengthsPastSixteenBits) {
 
 TEST(HyperliquidActions, OrdersWithAndWithoutProtections) {
   HL::Order order = makeOrder(btc(), true, 64000, 0.01);
-  EXPECT_EQ(HL::orderAction(order).json().dump(),
-            R"({"type":"order","orders":[{"a":0,"b":true,"p":"64000","s":"0.01","r":false,"t":{"limit":{"tif":"Gtc"}}}],"grouping":"na"})");
+  EXPECT_EQ(
+      HL::orderAction(order).json().dump(),
+      R"({"type":"order","orders":[{"a":0,"b":true,"p":"64000","s":"0.01","r":false,"t":{"limit":{"tif":"Gtc"}}}],"grouping":"na"})");
 
   order.takeProfit = 70000;
   order.tif = HL::TimeInForce::ioc;
-  EXPECT_EQ(HL::orderAction(order).json().dump(),
-            R"({"type":"order","orders":[{"a":0,"b":true,"p":"64000","s":"0.01","r":false,"t":{"limit":{"tif":"Ioc"}}},)"
-            R"({"a":0,"b":false,"p":"63000","s":"0.01","r":true,"t":{"trigger":{"isMarket":true,"triggerPx":"70000","tpsl":"tp"}}}],"grouping":"normalTpsl"})");
+  EXPECT_EQ(
+      HL::orderAction(order).json().dump(),
+      R"({"type":"order","orders":[{"a":0,"b":true,"p":"64000","s":"0.01","r":false,"t":{"limit":{"tif":"Ioc"}}},)"
+      R"({"a":0,"b":false,"p":"63000","s":"0.01","r":true,"t":{"trigger":{"isMarket":true,"triggerPx":"70000","tpsl":"tp"}}}],"grouping":"normalTpsl"})");
 
   order.stopLoss = 60000;
   const auto orders = HL::orderAction(order).json()["orders"];
@@ -197,13 +219,16 @@ TEST(HyperliquidActions, ActionHashEndsWithNonceAndVaultFlag) {
 
 TEST(HyperliquidSentences, PlainTexts) {
   const std::pair<const char*, const char*> cases[] = {
-      {"User or API Wallet 0xabc does not exist.", "This wallet has no Hyperliquid account yet. Deposit USDC first."},
-      {"Insufficient Margin to place order.", "Not enough USDC on Hyperliquid for this order. Deposit more or lower the size."},
+      {"User or API Wallet 0xabc does not exist.",
+       "This wallet has no Hyperliquid account yet. Deposit USDC first."},
+      {"Insufficient Margin to place order.",
+       "Not enough USDC on Hyperliquid for this order. Deposit more or lower the size."},
       {"Order must have minimum value of $10.", "Orders must be worth at least $10."},
       {"Trading is RESTRICTED here", "Hyperliquid isn't available in your region."},
       {"Not allowed in this jurisdiction", "Hyperliquid isn't available in your region."},
       // The first match wins.
-      {"does not exist: insufficient margin", "This wallet has no Hyperliquid account yet. Deposit USDC first."},
+      {"does not exist: insufficient margin",
+       "This wallet has no Hyperliquid account yet. Deposit USDC first."},
       {"Price Too Far From Oracle", "Price Too Far From Oracle"},
       {"Hyperliquid refused the order.", "Hyperliquid refused the order."},
   };
@@ -222,8 +247,10 @@ TEST(HyperliquidProtections, StatusesPairWithKinds) {
   };
   const std::optional<std::string> unconfirmed = "Hyperliquid didn't confirm it";
   const Case cases[] = {
-      {"both resting", json::parse(R"([{"resting":{"oid":1}},{"resting":{"oid":2}}])"), std::nullopt, std::nullopt},
-      {"waiting texts", json::parse(R"(["waitingForFill","WAITING for trigger"])"), std::nullopt, std::nullopt},
+      {"both resting", json::parse(R"([{"resting":{"oid":1}},{"resting":{"oid":2}}])"), std::nullopt,
+       std::nullopt},
+      {"waiting texts", json::parse(R"(["waitingForFill","WAITING for trigger"])"), std::nullopt,
+       std::nullopt},
       {"error then missing", json::parse(R"([{"error":"Insufficient margin"}])"),
        "Not enough USDC on Hyperliquid for this order. Deposit more or lower the size.", unconfirmed},
       {"other text and object", json::parse(R"(["success",{"filled":{}}])"), unconfirmed, unconfirmed},
@@ -245,10 +272,12 @@ TEST(HyperliquidSummary, HeadsAndProtections) {
       {HL::OrderResult::filled(77, 0.01, 64000, {}), "Filled 0.01 at $64000"},
       {HL::OrderResult::filled(1, 0.1234567, 1.0000004, {}), "Filled 0.123457 at $1"},
       {HL::OrderResult::resting(5, {}), "Order placed"},
-      {HL::OrderResult::resting(5, {tpSet, slFailed}), "Order placed. Take profit set. Stop loss not set: Hyperliquid didn't confirm it"},
+      {HL::OrderResult::resting(5, {tpSet, slFailed}),
+       "Order placed. Take profit set. Stop loss not set: Hyperliquid didn't confirm it"},
       {HL::OrderResult::resting(5, {tpSet, slSet}), "Order placed. Take profit and Stop loss set"},
       {HL::OrderResult::filled(2, 1, 10, {tpFailed, slFailed}),
-       "Filled 1 at $10. Take profit not set: Orders must be worth at least $10.. Stop loss not set: Hyperliquid didn't confirm it"},
+       "Filled 1 at $10. Take profit not set: Orders must be worth at least $10.. Stop loss not set: "
+       "Hyperliquid didn't confirm it"},
   };
   for (const auto& [result, text] : cases) EXPECT_EQ(result.summary(), text);
   EXPECT_FALSE(HL::OrderResult::resting(5, {tpSet}).protectionFailed());
@@ -258,11 +287,11 @@ TEST(HyperliquidSummary, HeadsAndProtections) {
 TEST(HyperliquidNonces, StrictlyIncreasingWithinOneMillisecond) {
   std::uint64_t now = 1'700'000'000'000;
   HL::NonceSource nonces([&] { return now; });
-  EXPECT_EQ(nonces.next(2), now);          // T and T + 1
-  EXPECT_EQ(nonces.next(1), now + 2);      // same millisecond: after the last one handed out
+  EXPECT_EQ(nonces.next(2), now);      // T and T + 1
+  EXPECT_EQ(nonces.next(1), now + 2);  // same millisecond: after the last one handed out
   now += 10;
   EXPECT_EQ(nonces.next(1), now);
-  now -= 100;                               // a clock that steps back
+  now -= 100;  // a clock that steps back
   EXPECT_EQ(nonces.next(3), now + 100 + 1);
   EXPECT_EQ(nonces.next(1), now + 100 + 4);
 }

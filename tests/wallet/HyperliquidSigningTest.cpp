@@ -30,7 +30,6 @@ HL::Order makeOrder(HL::Asset asset, bool isBuy, double price, double size) {
   return o;
 }
 
-
 // The EVM key at m/44'/60'/0'/0/0 of "abandon ... about".
 constexpr const char* kKey = "0x1ab42cc412b618bdea3a599e3c9bae199ebf030895b039e9db1e30dafb12b727";
 
@@ -70,7 +69,8 @@ TEST(HyperliquidSigning, MatchesThePublishedSDK) {
     const bool testnet = n == 3;
     cases.emplace_back(name, action, nonce, testnet);
     // As text: the test's JSON type sorts members, and the hash depends on the order they were built in.
-    input.push_back({{"action", action.json().dump()}, {"nonce", nonce}, {"key", kKey}, {"testnet", testnet}});
+    input.push_back(
+        {{"action", action.json().dump()}, {"nonce", nonce}, {"key", kKey}, {"testnet", testnet}});
     ++n;
   }
   const json peer = test::runNodePeer("hyperliquid-crosscheck.mjs", input);
@@ -116,7 +116,8 @@ TEST(HyperliquidSigning, SignatureObjectRecoversTheSigner) {
     const Bytes s = *platform::hexDecode(sig.s, platform::HexPrefix::optional);
     rs.insert(rs.end(), s.begin(), s.end());
     EXPECT_EQ(Secp256k1::recover(digest, rs, sig.v - 27), publicKey);
-    EXPECT_EQ(sig.json().dump(), "{\"r\":\"" + sig.r + "\",\"s\":\"" + sig.s + "\",\"v\":" + std::to_string(sig.v) + "}");
+    EXPECT_EQ(sig.json().dump(),
+              "{\"r\":\"" + sig.r + "\",\"s\":\"" + sig.s + "\",\"v\":" + std::to_string(sig.v) + "}");
   }
 }
 

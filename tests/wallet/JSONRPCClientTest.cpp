@@ -17,8 +17,8 @@ namespace brisel::wallet {
 namespace {
 
 using test::FakeNode;
-using test::testTransport;
 using test::ScriptedAnswer;
+using test::testTransport;
 
 // Records the waits instead of sleeping, so retry behaviour is checked without spending the time.
 struct RecordedSleeps {
@@ -52,7 +52,9 @@ TEST(JSONRPCClient, SendsOnePostWithTheFourMembers) {
 
   const auto requests = node.requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0], JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "eth_chainId"}, {"params", JSON::array({})}}));
+  EXPECT_EQ(
+      requests[0],
+      JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "eth_chainId"}, {"params", JSON::array({})}}));
   EXPECT_EQ(requests[0].size(), 4u);
   EXPECT_NE(node.rawRequests()[0].find("\"id\":1"), std::string::npos);  // written as an integer
   EXPECT_EQ(requests[1].at("params"), JSON::array({"0xabc", "latest"}));
@@ -69,7 +71,10 @@ TEST(JSONRPCClient, MapsAnswersToResultsAndErrors) {
   const Case cases[] = {
       {"null error with result", R"({"error":null,"result":"0x2"})", JSON("0x2"), {}},
       {"null result", R"({"result":null})", JSON(), {}},
-      {"object error", R"({"error":{"code":-32000,"message":"nonce too low"}})", {}, WalletError::rpc(-32000, "nonce too low")},
+      {"object error",
+       R"({"error":{"code":-32000,"message":"nonce too low"}})",
+       {},
+       WalletError::rpc(-32000, "nonce too low")},
       {"string error", R"({"error":"boom"})", {}, WalletError::rpc(-1, "error")},
       {"fractional code, no message", R"({"error":{"code":1.5}})", {}, WalletError::rpc(-1, "error")},
       {"code without message", R"({"error":{"code":7,"message":3}})", {}, WalletError::rpc(7, "error")},
@@ -79,8 +84,14 @@ TEST(JSONRPCClient, MapsAnswersToResultsAndErrors) {
       {"integer past 2^53", R"({"result":18446744073709551615})", JSON(18446744073709551615u), {}},
       {"members in the node's order", R"({"result":{"z":1,"a":2}})", JSON::parse(R"({"z":1,"a":2})"), {}},
       // A node cannot make the wallet read deeper than the cap, however deep its answer.
-      {"answer past the nesting cap", R"({"result":)" + std::string(20000, '[') + "}", {}, WalletError::badResponse("JSON nested deeper than 128 levels")},
-      {"error past the nesting cap", R"({"error":{"data":)" + std::string(129, '[') + std::string(129, ']') + "}}", {}, WalletError::badResponse("JSON nested deeper than 128 levels")},
+      {"answer past the nesting cap",
+       R"({"result":)" + std::string(20000, '[') + "}",
+       {},
+       WalletError::badResponse("JSON nested deeper than 128 levels")},
+      {"error past the nesting cap",
+       R"({"error":{"data":)" + std::string(129, '[') + std::string(129, ']') + "}}",
+       {},
+       WalletError::badResponse("JSON nested deeper than 128 levels")},
   };
   for (const auto& c : cases) {
     FakeNode node;
@@ -113,7 +124,8 @@ TEST(JSONRPCClient, HttpFailuresAreReportedWithoutRetry) {
 TEST(JSONRPCClient, UnwritableParamsSendNothing) {
   FakeNode node;
   JSONRPCClient client(node.url(), testTransport());
-  EXPECT_THROW(client.call("eth_call", {JSON(std::numeric_limits<double>::quiet_NaN())}), core::EncodingError);
+  EXPECT_THROW(client.call("eth_call", {JSON(std::numeric_limits<double>::quiet_NaN())}),
+               core::EncodingError);
   EXPECT_TRUE(node.requests().empty());
 }
 
@@ -177,9 +189,8 @@ TEST(JSONRPCClient, DeterministicRetryRule) {
     double seconds;
   };
   const Case cases[] = {
-      {{}, {}, 1, 0.5},      {{}, {}, 3, 1.5},          {{}, {}, 20, 5.0},    {"7", {}, 1, 5.0},
-      {"nan", "2", 1, 2.0},  {"inf", {}, 2, 1.0},       {"", "x", 4, 2.0},    {"0", "3", 1, 0.0},
-      {"1e0", {}, 1, 1.0},   {"2 s", {}, 1, 0.5},
+      {{}, {}, 1, 0.5},    {{}, {}, 3, 1.5},  {{}, {}, 20, 5.0},  {"7", {}, 1, 5.0},   {"nan", "2", 1, 2.0},
+      {"inf", {}, 2, 1.0}, {"", "x", 4, 2.0}, {"0", "3", 1, 0.0}, {"1e0", {}, 1, 1.0}, {"2 s", {}, 1, 0.5},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(JSONRPCClient::retrySeconds(c.retryAfter, c.reset, c.attempt), c.seconds)

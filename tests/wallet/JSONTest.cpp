@@ -22,7 +22,8 @@ std::string nestedObjects(std::size_t depth) {
 }
 
 TEST(WalletJSON, ReadsValuesWithExactIntegersAndMembersInOrder) {
-  const JSON doc = readJSON(R"({"z":[1,"x",{"b":null}],"a":false,"big":18446744073709551615,"neg":-9223372036854775808})");
+  const JSON doc =
+      readJSON(R"({"z":[1,"x",{"b":null}],"a":false,"big":18446744073709551615,"neg":-9223372036854775808})");
   EXPECT_EQ(doc.begin().key(), "z");  // written order, not sorted
   EXPECT_EQ(doc["big"].get<std::uint64_t>(), std::numeric_limits<std::uint64_t>::max());
   EXPECT_EQ(doc["neg"].get<std::int64_t>(), std::numeric_limits<std::int64_t>::min());
@@ -65,7 +66,8 @@ TEST(WalletJSON, ExactIntegersKeepEveryDigit) {
   EXPECT_TRUE(readJSON("18446744073709551616").is_number_float());
   // A whole value of more digits than any integer type holds is refused, not expanded.
   EXPECT_THROW(readJSON("1e120", {.exactIntegers = true}), WalletError);
-  EXPECT_THROW(readJSON("1e100000", {.exactIntegers = true}), nlohmann::json::out_of_range);  // past any double
+  EXPECT_THROW(readJSON("1e100000", {.exactIntegers = true}),
+               nlohmann::json::out_of_range);  // past any double
   EXPECT_THROW(readJSON("[" + std::string(101, '7') + "]", {.exactIntegers = true}), WalletError);
   EXPECT_NO_THROW(readJSON(std::string(100, '7'), {.exactIntegers = true}));
 }
@@ -102,7 +104,8 @@ TEST(WalletJSON, NestingIsCappedBeforeItIsRead) {
 TEST(WalletJSON, RepeatedMembersAreRefusedOnlyWhenAsked) {
   EXPECT_EQ(readJSON(R"({"k":1,"k":2})")["k"], 2);
   EXPECT_EQ(readJSON(R"({"k":1,"k":2})").size(), 1u);
-  const std::string repeated[] = {R"({"k":1,"k":2})", R"({"a":{"k":1,"j":0,"k":1}})", R"([{"x":1},{"x":1,"x":1}])"};
+  const std::string repeated[] = {R"({"k":1,"k":2})", R"({"a":{"k":1,"j":0,"k":1}})",
+                                  R"([{"x":1},{"x":1,"x":1}])"};
   for (const auto& text : repeated) {
     EXPECT_THROW(readJSON(text, {.refuseDuplicateKeys = true}), WalletError) << text;
   }

@@ -69,7 +69,8 @@ TEST(KeyVaultLog, NoSecretIsLogged) {
   const std::vector<StoreCase> stores = {
       {"wallet folder",
        [](auto auth) {
-         return std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth, true);
+         return std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth,
+                                                         true);
        }},
       {"keyring", [&](auto auth) { return std::make_shared<KeychainStore>(service, auth); }},
   };
@@ -85,9 +86,9 @@ TEST(KeyVaultLog, NoSecretIsLogged) {
     auth->willAnswer(kPassword);
     EXPECT_EQ(support::textOf(vault.exportPhrase(imported.id, "Show the recovery phrase")), kPhrase);
     auth->willAnswer(kPassword);
-    const std::string evmKey = vault.withKey(imported.id, ChainKind::evm, "Sign", [](std::span<const std::uint8_t> key) {
-      return platform::hexEncode(key);
-    });
+    const std::string evmKey =
+        vault.withKey(imported.id, ChainKind::evm, "Sign",
+                      [](std::span<const std::uint8_t> key) { return platform::hexEncode(key); });
     auth->willAnswer(kPassword + "-wrong");
     EXPECT_THROW(vault.exportPhrase(created.record.id, "Show"), WalletError);
     vault.deleteWallet(created.record.id);

@@ -49,8 +49,8 @@ std::string walletMessage(const std::function<void()>& f) {
 }
 
 bool contains(std::string_view haystack, std::span<const std::uint8_t> needle) {
-  return std::string_view(haystack).find(std::string_view(reinterpret_cast<const char*>(needle.data()), needle.size())) !=
-         std::string_view::npos;
+  return std::string_view(haystack).find(std::string_view(reinterpret_cast<const char*>(needle.data()),
+                                                          needle.size())) != std::string_view::npos;
 }
 
 class WalletFolder : public ::testing::Test {
@@ -93,7 +93,8 @@ TEST_F(WalletFolder, SealedFilesOpenOnlyWithTheWalletPassword) {
   };
   const Case cases[] = {
       {"right password", [&] { auth->willAnswer(kPassword); }, "(no error)"},
-      {"wrong password", [&] { auth->willAnswer("correct horse "); }, std::string(seed_sealing::wrongPasswordSentence)},
+      {"wrong password", [&] { auth->willAnswer("correct horse "); },
+       std::string(seed_sealing::wrongPasswordSentence)},
       {"cancelled", [&] { auth->willCancel(); }, "Cancelled."},
       {"failed", [&] { auth->willFail("Too many attempts."); }, "Unlock failed: Too many attempts."},
   };
@@ -119,7 +120,8 @@ TEST_F(WalletFolder, TamperedRenamedOrMissingFilesFailWithTheirSentences) {
   const std::string original = *platform::readFile(store->sealedFile(id));
   const auto sealed = *seed_sealing::decode(original);
 
-  const auto writeWith = [&](const platform::Bytes& box, std::int64_t version, const platform::Bytes& ephemeral) {
+  const auto writeWith = [&](const platform::Bytes& box, std::int64_t version,
+                             const platform::Bytes& ephemeral) {
     nlohmann::ordered_json j{{"version", version},
                              {"enclaveKey", platform::base64Encode(sealed.enclaveKey)},
                              {"ephemeralPublicKey", platform::base64Encode(ephemeral)},
@@ -221,16 +223,20 @@ TEST_F(WalletFolder, VaultLifecycle) {
   EXPECT_EQ(big.wordCount, 24);
 
   // Importing a wallet that is already here names it and changes nothing.
-  EXPECT_EQ(walletMessage([&] { vault->importPhrase("  ABANDON abandon abandon abandon abandon abandon abandon abandon "
-                                                    "abandon abandon abandon about\n",
-                                                    "Again"); }),
+  EXPECT_EQ(walletMessage([&] {
+              vault->importPhrase(
+                  "  ABANDON abandon abandon abandon abandon abandon abandon abandon "
+                  "abandon abandon abandon about\n",
+                  "Again");
+            }),
             "This wallet is already here as \u201CImported\u201D.");
   EXPECT_EQ(vault->wallets().size(), 3u);
 
   auth->willAnswer(kPassword);
   EXPECT_EQ(support::textOf(vault->exportPhrase(imported.id, "Show the recovery phrase")), kPhrase12);
   auth->willAnswer("wrong");
-  EXPECT_EQ(walletMessage([&] { vault->exportPhrase(imported.id, "Show"); }), seed_sealing::wrongPasswordSentence);
+  EXPECT_EQ(walletMessage([&] { vault->exportPhrase(imported.id, "Show"); }),
+            seed_sealing::wrongPasswordSentence);
 
   vault->markBackedUp(created.id);
   vault->rename(created.id, "  Daily \u2728 ");
@@ -265,22 +271,34 @@ TEST_F(WalletFolder, KeysAreLentPerChainFamilyAndNeverWithoutThePassword) {
   EXPECT_NE(keys[ChainKind::evm], keys[ChainKind::solana]);
   EXPECT_NE(keys[ChainKind::solana], keys[ChainKind::vesk]);
   // The EVM key is the one behind the record's address.
-  EXPECT_EQ(EVMAddress::fromPublicKey(Secp256k1::publicKey(*platform::hexDecode(keys[ChainKind::evm]), false)).checksummed(),
+  EXPECT_EQ(EVMAddress::fromPublicKey(Secp256k1::publicKey(*platform::hexDecode(keys[ChainKind::evm]), false))
+                .checksummed(),
             record.evmAddress);
 
   bool called = false;
   auth->willCancel();
-  EXPECT_EQ(walletMessage([&] { vault.withKey(record.id, ChainKind::evm, "Sign", [&](auto) { called = true; return 0; }); }),
+  EXPECT_EQ(walletMessage([&] {
+              vault.withKey(record.id, ChainKind::evm, "Sign", [&](auto) {
+                called = true;
+                return 0;
+              });
+            }),
             "Cancelled.");
   auth->willAnswer("guess");
-  EXPECT_EQ(walletMessage([&] { vault.withKey(record.id, ChainKind::evm, "Sign", [&](auto) { called = true; return 0; }); }),
+  EXPECT_EQ(walletMessage([&] {
+              vault.withKey(record.id, ChainKind::evm, "Sign", [&](auto) {
+                called = true;
+                return 0;
+              });
+            }),
             seed_sealing::wrongPasswordSentence);
   EXPECT_FALSE(called);
 
   // A body's own error reaches the caller unchanged.
   auth->willAnswer(kPassword);
   EXPECT_EQ(walletMessage([&] {
-              vault.withKey(record.id, ChainKind::evm, "Sign", [](auto) -> int { throw WalletError::blocked("Over the limit."); });
+              vault.withKey(record.id, ChainKind::evm, "Sign",
+                            [](auto) -> int { throw WalletError::blocked("Over the limit."); });
             }),
             "Over the limit.");
 }
@@ -291,8 +309,9 @@ TEST(KeyLending, TheLentKeyIsWipedWhenTheBodyReturnsOrThrows) {
   EXPECT_EQ(KeyVault::lend(key, [](std::span<const std::uint8_t> k) { return int(k[0]); }), 0x5C);
   EXPECT_EQ(key, (std::array<std::uint8_t, 32>{}));
   key.fill(0x5C);
-  EXPECT_THROW(KeyVault::lend(key, [](std::span<const std::uint8_t>) -> int { throw std::runtime_error("x"); }),
-               std::runtime_error);
+  EXPECT_THROW(
+      KeyVault::lend(key, [](std::span<const std::uint8_t>) -> int { throw std::runtime_error("x"); }),
+      std::runtime_error);
   EXPECT_EQ(key, (std::array<std::uint8_t, 32>{}));
 }
 
@@ -387,7 +406,8 @@ TEST(KeychainStoreVault, SealsIntoTheKeyringWithoutClearSecrets) {
   auth->willAnswer(kPassword);
   EXPECT_EQ(support::textOf(vault->exportPhrase(record.id, "Show")), kPhrase12);
   auth->willAnswer("nope");
-  EXPECT_EQ(walletMessage([&] { vault->exportPhrase(record.id, "Show"); }), seed_sealing::wrongPasswordSentence);
+  EXPECT_EQ(walletMessage([&] { vault->exportPhrase(record.id, "Show"); }),
+            seed_sealing::wrongPasswordSentence);
   auth->willCancel();
   EXPECT_EQ(walletMessage([&] { vault->exportPhrase(record.id, "Show"); }), "Cancelled.");
 
@@ -395,7 +415,8 @@ TEST(KeychainStoreVault, SealsIntoTheKeyringWithoutClearSecrets) {
   const platform::SecretStore keyring(service);
   const Bytes entropy = support::bytesOf(Mnemonic::entropy(kPhrase12));
   const Bytes seed = support::bytesOf(Mnemonic::seed(std::string_view(kPhrase12), ""));
-  for (const std::string& account : {"seed." + record.id.uuidString(), std::string("device-key"), std::string("index")}) {
+  for (const std::string& account :
+       {"seed." + record.id.uuidString(), std::string("device-key"), std::string("index")}) {
     const auto item = keyring.read(account);
     ASSERT_EQ(item.status, platform::SecretStore::Status::success) << account;
     EXPECT_FALSE(contains(item.value, entropy)) << account;

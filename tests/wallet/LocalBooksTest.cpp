@@ -47,7 +47,8 @@ class Books : public ::testing::Test {
   std::shared_ptr<SendLog> log;
 };
 
-SendLog::Entry sendEntry(std::string hash, platform::Uuid wallet, double date = kNow.secondsSinceReferenceDate) {
+SendLog::Entry sendEntry(std::string hash, platform::Uuid wallet,
+                         double date = kNow.secondsSinceReferenceDate) {
   return {std::move(hash), "base", wallet, "1.5", "USDC", "0xabc", std::nullopt, Date{date}};
 }
 
@@ -72,8 +73,8 @@ TEST_F(Books, KeepEverythingAcrossARestartInTheStoredForm) {
   restart();
   ASSERT_EQ(book->entries().size(), 2u);
   EXPECT_EQ(book->entries()[0], (AddressBook::Entry{"0xAbC", ChainKind::evm, "Mum", 0, std::nullopt, kNow}));
-  EXPECT_EQ(book->entries()[1],
-            (AddressBook::Entry{"So1ana", ChainKind::solana, std::nullopt, 1, kNow.adding(-10), kNow.adding(-10)}));
+  EXPECT_EQ(book->entries()[1], (AddressBook::Entry{"So1ana", ChainKind::solana, std::nullopt, 1,
+                                                    kNow.adding(-10), kNow.adding(-10)}));
   EXPECT_EQ(limit->dailyLimitUSD().text(), "12.5");
   EXPECT_EQ(limit->spentLast24h(kNow)->text(), "3.1");
   EXPECT_EQ(log->entries(), std::vector{sendEntry("0x01", wallet)});
@@ -83,7 +84,8 @@ TEST_F(Books, KeepEverythingAcrossARestartInTheStoredForm) {
   const auto json = nlohmann::json::parse(*platform::readFile(file()));
   EXPECT_EQ(json[SpendLimit::limitKey], "12.5");
   EXPECT_EQ(json[AddressBook::key][0],
-            nlohmann::json::parse(R"({"address":"0xAbC","chainKind":"evm","label":"Mum","payments":0,"added":800000000.0})"));
+            nlohmann::json::parse(
+                R"({"address":"0xAbC","chainKind":"evm","label":"Mum","payments":0,"added":800000000.0})"));
   EXPECT_EQ(json[SpendLimit::ledgerKey][0]["usd"].dump(), "0.1");
   EXPECT_EQ(json[SpendLimit::ledgerKey][1]["usd"].dump(), "3");
   EXPECT_EQ(json[SendLog::key][0]["walletID"], wallet.uuidString());
@@ -100,7 +102,7 @@ TEST_F(Books, MatchEvmAndVeskAddressesWithoutCaseAndSolanaExactly) {
   ASSERT_EQ(book->entries().size(), 1u);
   EXPECT_EQ(book->entries()[0].address, "0xAbCdEf");  // the first case stays
   EXPECT_EQ(book->entries()[0].payments, 1);
-  EXPECT_EQ(book->entries()[0].label, "Shop");        // a payment without a label keeps it
+  EXPECT_EQ(book->entries()[0].label, "Shop");  // a payment without a label keeps it
 
   book->setLabel(std::nullopt, "alice.vesk", ChainKind::vesk);
   EXPECT_TRUE(book->entry("ALICE.VESK", ChainKind::vesk));
@@ -115,12 +117,13 @@ TEST_F(Books, MatchEvmAndVeskAddressesWithoutCaseAndSolanaExactly) {
 TEST_F(Books, LabelsPaymentsAndRemoval) {
   // A label-less save of a new address: unpaid, added now.
   book->setLabel(std::nullopt, "0x1", ChainKind::evm);
-  EXPECT_EQ(*book->entry("0x1", ChainKind::evm), (AddressBook::Entry{"0x1", ChainKind::evm, std::nullopt, 0, std::nullopt, kNow}));
+  EXPECT_EQ(*book->entry("0x1", ChainKind::evm),
+            (AddressBook::Entry{"0x1", ChainKind::evm, std::nullopt, 0, std::nullopt, kNow}));
   book->setLabel("Rent", "0x1", ChainKind::evm);
   book->recordPayment("0x1", ChainKind::evm, "Landlord", kNow.adding(5));
   EXPECT_EQ(book->entry("0x1", ChainKind::evm)->label, "Landlord");  // a payment with a label replaces it
   EXPECT_EQ(book->entry("0x1", ChainKind::evm)->added, kNow);        // and `added` stays
-  book->setLabel(std::nullopt, "0x1", ChainKind::evm);              // clears the label, keeps the rest
+  book->setLabel(std::nullopt, "0x1", ChainKind::evm);               // clears the label, keeps the rest
   EXPECT_EQ(*book->entry("0x1", ChainKind::evm),
             (AddressBook::Entry{"0x1", ChainKind::evm, std::nullopt, 1, kNow.adding(5), kNow}));
 
@@ -159,7 +162,8 @@ TEST_F(Books, ReadTheLimitAsStoredAndNeverLeaveLessThanNothing) {
     std::string limit;
     std::string remaining;
   } cases[] = {
-      {"abc", "500", "495"}, {"0", "0", "0"}, {"-20", "-20", "0"}, {"1,000", "500", "495"}, {42, "500", "495"},
+      {"abc", "500", "495"},   {"0", "0", "0"},    {"-20", "-20", "0"},
+      {"1,000", "500", "495"}, {42, "500", "495"},
   };
   limit->record(Decimal(5), kNow);
   for (const auto& c : cases) {
@@ -185,7 +189,8 @@ TEST_F(Books, KeepTheNewestFiveHundredSendsOncePerHash) {
   entries = log->entries();
   EXPECT_EQ(entries.size(), 500u);
   EXPECT_EQ(entries.front(), again);
-  EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.hash == "0x250"; }), 1);
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.hash == "0x250"; }),
+            1);
 
   log->remove(a);
   entries = log->entries();
@@ -225,7 +230,8 @@ TEST_F(Books, KeepABookThatCannotBeReadAsideAndSalvageItsGoodRecords) {
   EXPECT_EQ(defaults->value(aside[0]), stored);
   EXPECT_EQ(book->entries().size(), 1u);
 
-  defaults->set(SendLog::key, nlohmann::json::array({42, nlohmann::json(sendEntry("0x1", platform::Uuid()))}));
+  defaults->set(SendLog::key,
+                nlohmann::json::array({42, nlohmann::json(sendEntry("0x1", platform::Uuid()))}));
   log->record(sendEntry("0x2", platform::Uuid()));
   EXPECT_EQ(log->entries().size(), 2u);
   EXPECT_EQ(keysStartingWith(std::string(SendLog::key) + ".corrupt-").size(), 1u);

@@ -21,14 +21,15 @@ class FakePriceService {
  public:
   FakePriceService() {
     server_ = test::LocalServer::plain([this](httplib::Server& server) {
-      server.Get("/api/v3/simple/price", [this](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard guard(lock_);
-        ++requests_;
-        lastTarget_ = request.target;
-        lastAccept_ = request.get_header_value("Accept");
-        response.status = status_;
-        response.set_content(body_, "application/json");
-      });
+      server.Get("/api/v3/simple/price",
+                 [this](const httplib::Request& request, httplib::Response& response) {
+                   std::lock_guard guard(lock_);
+                   ++requests_;
+                   lastTarget_ = request.target;
+                   lastAccept_ = request.get_header_value("Accept");
+                   response.status = status_;
+                   response.set_content(body_, "application/json");
+                 });
     });
   }
   std::string host() const { return server_->origin(); }
@@ -73,7 +74,8 @@ const std::string kEveryCoin = R"({
 class Prices : public ::testing::Test {
  protected:
   PriceFeed feed(PriceFeed::IntentsTokenList intents = {}) {
-    return PriceFeed(session, service.host(), PriceFeed::defaultMaxAge, std::move(intents), [this] { return now; });
+    return PriceFeed(session, service.host(), PriceFeed::defaultMaxAge, std::move(intents),
+                     [this] { return now; });
   }
   // A token list with these prices, by symbol and the id of the chain it was looked up on.
   PriceFeed::IntentsTokenList list(std::map<std::pair<std::string, std::string>, double> prices) {
@@ -99,16 +101,17 @@ TEST_F(Prices, AsksOnceForEverySymbolAndNeedsNoListWhenAllAreAnswered) {
   const auto quotes = prices.quotes();
   EXPECT_EQ(service.requests(), 1);
   EXPECT_EQ(service.target(),
-            "/api/v3/simple/price?ids=binancecoin,ethereum,monad,polygon-ecosystem-token,solana,tether,usd-coin,vesk"
+            "/api/v3/simple/"
+            "price?ids=binancecoin,ethereum,monad,polygon-ecosystem-token,solana,tether,usd-coin,vesk"
             "&vs_currencies=usd&include_24hr_change=true");
   EXPECT_EQ(service.accept(), "application/json");
   EXPECT_EQ(listRequests, 0);
 
   const std::map<std::string, PriceQuote> expected = {
-      {"BNB", {600.5, 1.25}},     {"ETH", {3000, -2.5}},    {"MON", {0.5, std::nullopt}},
-      {"POL", {0.25, std::nullopt}}, {"SOL", {150, 4}},     {"USDT", {1.001, 0.01}},
-      {"USDT0", {1.001, 0.01}},   {"USDC", {0.9999, -0.01}}, {"USDC.e", {0.9999, -0.01}},
-      {"VESK", {3.5, 10}},        {"wVESK", {3.5, 10}},
+      {"BNB", {600.5, 1.25}},        {"ETH", {3000, -2.5}},     {"MON", {0.5, std::nullopt}},
+      {"POL", {0.25, std::nullopt}}, {"SOL", {150, 4}},         {"USDT", {1.001, 0.01}},
+      {"USDT0", {1.001, 0.01}},      {"USDC", {0.9999, -0.01}}, {"USDC.e", {0.9999, -0.01}},
+      {"VESK", {3.5, 10}},           {"wVESK", {3.5, 10}},
   };
   EXPECT_EQ(quotes, expected);
   EXPECT_EQ(prices.updated(), now);
@@ -129,18 +132,22 @@ TEST_F(Prices, FillsWhatThePriceServiceLeftOutFromTheTokenList) {
 TEST_F(Prices, TakesOnlyFinitePositivePricesFromTheTokenList) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const auto quotes = PriceFeed::quotes([&](std::string_view symbol, const Chain& chain) -> std::optional<double> {
-    const std::map<std::string, double> prices = {{"ETH", inf}, {"BNB", nan}, {"SOL", 0},    {"MON", -1},
-                                                  {"VESK", 3},  {"USDC", 1},  {"USDC.e", 0.99}, {"USDT0", 1.01}};
-    // USDC and USDC.e are looked up on different chains, USDT0 on Arbitrum.
-    if (symbol == "USDC" && chain.id != "ethereum") return std::nullopt;
-    if (symbol == "USDC.e" && chain.id != "polygon") return std::nullopt;
-    if (symbol == "USDT0" && chain.id != "arbitrum") return std::nullopt;
-    const auto it = prices.find(std::string(symbol));
-    return it == prices.end() ? std::nullopt : std::optional(it->second);
-  });
-  const std::map<std::string, PriceQuote> expected = {{"VESK", {3, std::nullopt}},   {"wVESK", {3, std::nullopt}},
-                                                      {"USDC", {1, std::nullopt}},   {"USDC.e", {0.99, std::nullopt}},
+  const auto quotes =
+      PriceFeed::quotes([&](std::string_view symbol, const Chain& chain) -> std::optional<double> {
+        const std::map<std::string, double> prices = {{"ETH", inf},     {"BNB", nan},   {"SOL", 0},
+                                                      {"MON", -1},      {"VESK", 3},    {"USDC", 1},
+                                                      {"USDC.e", 0.99}, {"USDT0", 1.01}};
+        // USDC and USDC.e are looked up on different chains, USDT0 on Arbitrum.
+        if (symbol == "USDC" && chain.id != "ethereum") return std::nullopt;
+        if (symbol == "USDC.e" && chain.id != "polygon") return std::nullopt;
+        if (symbol == "USDT0" && chain.id != "arbitrum") return std::nullopt;
+        const auto it = prices.find(std::string(symbol));
+        return it == prices.end() ? std::nullopt : std::optional(it->second);
+      });
+  const std::map<std::string, PriceQuote> expected = {{"VESK", {3, std::nullopt}},
+                                                      {"wVESK", {3, std::nullopt}},
+                                                      {"USDC", {1, std::nullopt}},
+                                                      {"USDC.e", {0.99, std::nullopt}},
                                                       {"USDT0", {1.01, std::nullopt}}};
   EXPECT_EQ(quotes, expected);
 }
@@ -192,7 +199,8 @@ TEST_F(Prices, LetsTheTokenListAloneBecomeTheNewCache) {
 
 TEST_F(Prices, DropsAFailedTokenList) {
   service.answer(500, "");
-  auto prices = feed([](std::stop_token) -> PriceFeed::IntentsLookup { throw std::runtime_error("list down"); });
+  auto prices =
+      feed([](std::stop_token) -> PriceFeed::IntentsLookup { throw std::runtime_error("list down"); });
   EXPECT_TRUE(prices.quotes().empty());
   EXPECT_FALSE(prices.updated());
 }

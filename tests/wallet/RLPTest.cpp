@@ -34,10 +34,10 @@ TEST(BigEndian, Uint128FromBytes) {
   const UInt128 top = UInt128{1} << 127;
   const Case cases[] = {
       {"", UInt128{0}},
-      {"00" + std::string(32, 'f'), ~UInt128{0}},         // 17 bytes, the first zero
-      {"01" + std::string(32, '0'), std::nullopt},        // 17 bytes, the first one
+      {"00" + std::string(32, 'f'), ~UInt128{0}},                 // 17 bytes, the first zero
+      {"01" + std::string(32, '0'), std::nullopt},                // 17 bytes, the first one
       {std::string(32, '0') + "80" + std::string(30, '0'), top},  // 32-byte word with an empty upper half
-      {"01" + std::string(62, '0'), std::nullopt},        // a set bit far above 128
+      {"01" + std::string(62, '0'), std::nullopt},                // a set bit far above 128
       {"ff", UInt128{255}},
   };
   for (const auto& c : cases) {
@@ -74,19 +74,21 @@ TEST(RLP, EncodesStringsListsAndHeaders) {
 
 TEST(RLP, DecoderRejectsNonCanonicalTruncatedAndTrailingInput) {
   const std::string rejected[] = {
-      "",                                  // nothing at all
-      "8105",                              // single byte below 0x80 written long
-      "b805" "0102030405",                 // long form for a short length
-      "b90038" + std::string(112, '0'),    // leading zero in the length
-      "8000",                              // trailing byte
-      "83aabb",                            // string shorter than declared
-      "c3aabb",                            // list payload shorter than declared
-      "b8",                                // length bytes missing
-      "bfffffffffffffffff",                // absurd declared length
-      "c28105",                            // non-canonical item inside a list
-      "c3820102" "00",                     // list followed by a trailing byte
-      "c2830102",                          // item spills over the end of its list
-      "f837" + std::string(110, '0'),      // long list form for a short payload
+      "",      // nothing at all
+      "8105",  // single byte below 0x80 written long
+      "b805"
+      "0102030405",                      // long form for a short length
+      "b90038" + std::string(112, '0'),  // leading zero in the length
+      "8000",                            // trailing byte
+      "83aabb",                          // string shorter than declared
+      "c3aabb",                          // list payload shorter than declared
+      "b8",                              // length bytes missing
+      "bfffffffffffffffff",              // absurd declared length
+      "c28105",                          // non-canonical item inside a list
+      "c3820102"
+      "00",                            // list followed by a trailing byte
+      "c2830102",                      // item spills over the end of its list
+      "f837" + std::string(110, '0'),  // long list form for a short payload
   };
   for (const auto& r : rejected) {
     EXPECT_FALSE(RLP::decode(hex(r))) << r;
@@ -103,7 +105,8 @@ TEST(RLP, DeepNestingIsRefusedWithoutExhaustingTheStack) {
     headers.push_back(RLP::header(inner, 0xc0));
     inner += headers.back().size();
   }
-  for (auto it = headers.rbegin(); it != headers.rend(); ++it) deep.insert(deep.end(), it->begin(), it->end());
+  for (auto it = headers.rbegin(); it != headers.rend(); ++it)
+    deep.insert(deep.end(), it->begin(), it->end());
   EXPECT_FALSE(RLP::decode(deep));
   // A modest depth still decodes.
   RLP nested = RLP::list({});

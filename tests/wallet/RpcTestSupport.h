@@ -66,7 +66,9 @@ class FakeNode {
  public:
   FakeNode() {
     server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
-      server.Post("/.*", [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); });
+      server.Post("/.*", [this](const httplib::Request& request, httplib::Response& response) {
+        answer(request, response);
+      });
     });
   }
   FakeNode(const FakeNode&) = delete;
@@ -83,7 +85,12 @@ class FakeNode {
     push({200, JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"result", result}}).dump(), {}});
   }
   void pushError(std::int64_t code, const std::string& message) {
-    push({200, JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"error", JSON::object({{"code", code}, {"message", message}})}}).dump(), {}});
+    push(
+        {200,
+         JSON::object(
+             {{"jsonrpc", "2.0"}, {"id", 1}, {"error", JSON::object({{"code", code}, {"message", message}})}})
+             .dump(),
+         {}});
   }
   // Answers by method: `answers` maps a request (parsed) to the answer.
   void respondWith(std::function<ScriptedAnswer(const JSON&)> respond) {
@@ -116,7 +123,12 @@ class FakeNode {
     return {200, JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"result", value}}).dump(), {}};
   }
   static ScriptedAnswer error(std::int64_t code, const std::string& message) {
-    return {200, JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"error", JSON::object({{"code", code}, {"message", message}})}}).dump(), {}};
+    return {
+        200,
+        JSON::object(
+            {{"jsonrpc", "2.0"}, {"id", 1}, {"error", JSON::object({{"code", code}, {"message", message}})}})
+            .dump(),
+        {}};
   }
 
  private:

@@ -61,8 +61,10 @@ TEST(SendRecords, PreparedSendsWriteTheirReview) {
   s.networkFee = UInt128(21000) * 30'000'000'000;
   EXPECT_EQ(s.amountText(), "1.5");
   EXPECT_EQ(s.feeText(), "0.00063 ETH");
-  const std::vector<std::array<std::string, 2>> lines = {
-      {"Amount", "1.5 USDC"}, {"To", "0x5290\u20269EE7"}, {"Network", "Base"}, {"Network fee", "up to 0.00063 ETH"}};
+  const std::vector<std::array<std::string, 2>> lines = {{"Amount", "1.5 USDC"},
+                                                         {"To", "0x5290\u20269EE7"},
+                                                         {"Network", "Base"},
+                                                         {"Network fee", "up to 0.00063 ETH"}};
   EXPECT_EQ(s.lines(), lines);
 
   auto tiny = send(Chain::baseSepolia(), std::nullopt, 1);

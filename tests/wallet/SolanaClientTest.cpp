@@ -32,11 +32,16 @@ std::string text(std::uint8_t fill) { return key(fill).description(); }
 class SolanaClientTest : public ::testing::Test {
  protected:
   SolanaClientTest()
-      : client_(node_.url(), test::testTransport(), [this](double seconds, std::stop_token) { sleeps_.push_back(seconds); }) {}
+      : client_(node_.url(), test::testTransport(),
+                [this](double seconds, std::stop_token) { sleeps_.push_back(seconds); }) {}
 
-  void answer(const json& result) { node_.push({200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", result}}.dump(), {}}); }
+  void answer(const json& result) {
+    node_.push({200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", result}}.dump(), {}});
+  }
   void answerError(int code, const std::string& message) {
-    node_.push({200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"error", {{"code", code}, {"message", message}}}}.dump(), {}});
+    node_.push({200,
+                json{{"jsonrpc", "2.0"}, {"id", 1}, {"error", {{"code", code}, {"message", message}}}}.dump(),
+                {}});
   }
   std::vector<json> requests() const {
     std::vector<json> out;
@@ -46,10 +51,17 @@ class SolanaClientTest : public ::testing::Test {
 
   static json tokenEntry(const std::string& mint, const json& amount) {
     return {{"pubkey", text(0x99)},
-            {"account", {{"lamports", 2039280}, {"data", {{"parsed", {{"info", {{"mint", mint}, {"tokenAmount", {{"amount", amount}, {"decimals", 6}}}}}, {"type", "account"}}}, {"program", "spl-token"}}}}}};
+            {"account",
+             {{"lamports", 2039280},
+              {"data",
+               {{"parsed",
+                 {{"info", {{"mint", mint}, {"tokenAmount", {{"amount", amount}, {"decimals", 6}}}}},
+                  {"type", "account"}}},
+                {"program", "spl-token"}}}}}};
   }
   static SolanaTransaction sampleTransaction() {
-    return SolanaTransaction(SolanaMessage(key(0x11), {SolanaInstruction::transfer(key(0x11), key(0x22), 5)}, Bytes(32, 0xBB)));
+    return SolanaTransaction(
+        SolanaMessage(key(0x11), {SolanaInstruction::transfer(key(0x11), key(0x22), 5)}, Bytes(32, 0xBB)));
   }
 
   test::FakeNode node_;
@@ -67,28 +79,59 @@ TEST_F(SolanaClientTest, EveryOperationSendsItsMethodAndParams) {
     json params;
   };
   const Case cases[] = {
-      {"getBalance", {{"value", 1}}, [](auto& c) { c.balance(key(1)); }, {text(1), {{"commitment", "confirmed"}}}},
-      {"getTokenAccountsByOwner", {{"value", json::array()}}, [](auto& c) { c.tokenBalance(key(1), key(2)); },
+      {"getBalance",
+       {{"value", 1}},
+       [](auto& c) { c.balance(key(1)); },
+       {text(1), {{"commitment", "confirmed"}}}},
+      {"getTokenAccountsByOwner",
+       {{"value", json::array()}},
+       [](auto& c) { c.tokenBalance(key(1), key(2)); },
        {text(1), {{"mint", text(2)}}, {{"encoding", "jsonParsed"}, {"commitment", "confirmed"}}}},
-      {"getAccountInfo", {{"value", nullptr}}, [](auto& c) { c.accountExists(key(3)); },
+      {"getAccountInfo",
+       {{"value", nullptr}},
+       [](auto& c) { c.accountExists(key(3)); },
        {text(3), {{"encoding", "base64"}, {"commitment", "confirmed"}}}},
-      {"getLatestBlockhash", {{"value", {{"blockhash", text(4)}, {"lastValidBlockHeight", 9}}}},
-       [](auto& c) { c.latestBlockhash(); }, {{{"commitment", "confirmed"}}}},
-      {"getRecentPrioritizationFees", json::array(), [](auto& c) { c.priorityFee({key(5), key(6)}); },
+      {"getLatestBlockhash",
+       {{"value", {{"blockhash", text(4)}, {"lastValidBlockHeight", 9}}}},
+       [](auto& c) { c.latestBlockhash(); },
+       {{{"commitment", "confirmed"}}}},
+      {"getRecentPrioritizationFees", json::array(),
+       [](auto& c) {
+         c.priorityFee({key(5), key(6)});
+       },
        json::array({json::array({text(5), text(6)})})},
       {"getRecentPrioritizationFees", json::array(), [](auto& c) { c.priorityFee({}); }, {json::array()}},
-      {"simulateTransaction", {{"value", nullptr}}, [&](auto& c) { c.simulate(tx, {}); },
-       {txText, {{"encoding", "base64"}, {"sigVerify", false}, {"replaceRecentBlockhash", true}, {"commitment", "confirmed"}}}},
-      {"simulateTransaction", {{"value", nullptr}}, [&](auto& c) { c.simulate(tx, {key(7), key(8)}); },
+      {"simulateTransaction",
+       {{"value", nullptr}},
+       [&](auto& c) { c.simulate(tx, {}); },
        {txText,
-        {{"encoding", "base64"}, {"sigVerify", false}, {"replaceRecentBlockhash", true}, {"commitment", "confirmed"},
+        {{"encoding", "base64"},
+         {"sigVerify", false},
+         {"replaceRecentBlockhash", true},
+         {"commitment", "confirmed"}}}},
+      {"simulateTransaction",
+       {{"value", nullptr}},
+       [&](auto& c) {
+         c.simulate(tx, {key(7), key(8)});
+       },
+       {txText,
+        {{"encoding", "base64"},
+         {"sigVerify", false},
+         {"replaceRecentBlockhash", true},
+         {"commitment", "confirmed"},
          {"accounts", {{"encoding", "jsonParsed"}, {"addresses", {text(7), text(8)}}}}}}},
-      {"getFeeForMessage", {{"value", 5000}}, [&](auto& c) { c.fee(tx.message); },
+      {"getFeeForMessage",
+       {{"value", 5000}},
+       [&](auto& c) { c.fee(tx.message); },
        {platform::base64Encode(tx.message.serialized()), {{"commitment", "confirmed"}}}},
-      {"sendTransaction", "sig", [&](auto& c) { c.send(tx); },
+      {"sendTransaction",
+       "sig",
+       [&](auto& c) { c.send(tx); },
        {txText, {{"encoding", "base64"}, {"preflightCommitment", "confirmed"}, {"maxRetries", 5}}}},
-      {"getSignatureStatuses", {{"value", {{{"slot", 3}, {"confirmationStatus", "confirmed"}, {"err", nullptr}}}}},
-       [](auto& c) { c.waitForConfirmation("sig", std::chrono::seconds(5)); }, {{"sig"}, {{"searchTransactionHistory", false}}}},
+      {"getSignatureStatuses",
+       {{"value", {{{"slot", 3}, {"confirmationStatus", "confirmed"}, {"err", nullptr}}}}},
+       [](auto& c) { c.waitForConfirmation("sig", std::chrono::seconds(5)); },
+       {{"sig"}, {{"searchTransactionHistory", false}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
@@ -187,14 +230,16 @@ TEST_F(SolanaClientTest, TokenBalancesAddBothProgramsForTheRequestedMints) {
   node_.respondWith([&](const JSON& request) {
     const json body = json::parse(request.dump());
     const bool isSpl = body["params"][1]["programId"] == spl;
-    return test::ScriptedAnswer{200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", isSpl ? splAnswer : token2022Answer}}.dump(), {}};
+    return test::ScriptedAnswer{
+        200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", isSpl ? splAnswer : token2022Answer}}.dump(), {}};
   });
   EXPECT_EQ(client_.tokenBalances(key(1), {key(2), key(3), key(4), key(2)}),
             (std::map<SolanaPublicKey, UInt128>{{key(2), 7}, {key(3), 6}, {key(4), 0}}));
   auto sent = requests();
   ASSERT_EQ(sent.size(), 2u);
   std::set<json> programs{sent[0]["params"][1], sent[1]["params"][1]};
-  EXPECT_EQ(programs, (std::set<json>{{{"programId", spl}}, {{"programId", SolanaClient::kToken2022Program}}}));
+  EXPECT_EQ(programs,
+            (std::set<json>{{{"programId", spl}}, {{"programId", SolanaClient::kToken2022Program}}}));
 
   EXPECT_TRUE(client_.tokenBalances(key(1), {}).empty());
   EXPECT_EQ(requests().size(), 4u);  // an empty list still asks both programs
@@ -210,8 +255,10 @@ TEST_F(SolanaClientTest, TokenBalancesAddBothProgramsForTheRequestedMints) {
 TEST_F(SolanaClientTest, TokenBalancesFailWhenEitherRequestFails) {
   node_.respondWith([](const JSON& request) {
     const json body = json::parse(request.dump());
-    if (body["params"][1]["programId"] == SolanaClient::kToken2022Program) return test::FakeNode::error(-32005, "node is behind");
-    return test::ScriptedAnswer{200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", {{"value", json::array()}}}}.dump(), {}};
+    if (body["params"][1]["programId"] == SolanaClient::kToken2022Program)
+      return test::FakeNode::error(-32005, "node is behind");
+    return test::ScriptedAnswer{
+        200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", {{"value", json::array()}}}}.dump(), {}};
   });
   try {
     client_.tokenBalances(key(1), {key(2)});
@@ -223,8 +270,12 @@ TEST_F(SolanaClientTest, TokenBalancesFailWhenEitherRequestFails) {
 
 TEST_F(SolanaClientTest, AccountExistsOnlyForANonNullValue) {
   const std::pair<json, bool> cases[] = {
-      {{{"value", nullptr}}, false}, {{{"value", json::object()}}, true}, {{{"value", {{"lamports", 1}}}}, true},
-      {json::object(), false},       {"text", false},                    {nullptr, false},
+      {{{"value", nullptr}}, false},
+      {{{"value", json::object()}}, true},
+      {{{"value", {{"lamports", 1}}}}, true},
+      {json::object(), false},
+      {"text", false},
+      {nullptr, false},
   };
   for (const auto& [result, expected] : cases) {
     answer(result);
@@ -236,11 +287,14 @@ TEST_F(SolanaClientTest, LatestBlockhashNeedsThirtyTwoBytesAndAnExactHeight) {
   answer({{"value", {{"blockhash", text(0x44)}, {"lastValidBlockHeight", 77}}}});
   EXPECT_EQ(client_.latestBlockhash(), (SolanaBlockhash{Bytes(32, 0x44), 77}));
   const std::pair<json, WalletError> cases[] = {
-      {{{"value", {{"blockhash", Base58::encode(Bytes(31, 1))}, {"lastValidBlockHeight", 1}}}}, WalletError::badResponse("blockhash")},
-      {{{"value", {{"blockhash", "0OIl"}, {"lastValidBlockHeight", 1}}}}, WalletError::badResponse("blockhash")},
+      {{{"value", {{"blockhash", Base58::encode(Bytes(31, 1))}, {"lastValidBlockHeight", 1}}}},
+       WalletError::badResponse("blockhash")},
+      {{{"value", {{"blockhash", "0OIl"}, {"lastValidBlockHeight", 1}}}},
+       WalletError::badResponse("blockhash")},
       {{{"value", {{"lastValidBlockHeight", 1}}}}, WalletError::badResponse("blockhash")},
       {{{"value", "x"}}, WalletError::badResponse("blockhash")},
-      {{{"value", {{"blockhash", text(1)}, {"lastValidBlockHeight", -1}}}}, WalletError::badResponse("lastValidBlockHeight")},
+      {{{"value", {{"blockhash", text(1)}, {"lastValidBlockHeight", -1}}}},
+       WalletError::badResponse("lastValidBlockHeight")},
       {{{"value", {{"blockhash", text(1)}}}}, WalletError::badResponse("lastValidBlockHeight")},
   };
   for (const auto& [result, expected] : cases) {
@@ -281,25 +335,26 @@ TEST_F(SolanaClientTest, PriorityFeeIsTheUpperMedianWithinItsBounds) {
 
 TEST_F(SolanaClientTest, SimulationReadsErrorsLogsUnitsAndAccounts) {
   const auto tx = sampleTransaction();
-  answer({{"value",
-           {{"err", {{"InstructionError", {0, {{"Custom", 1}}}}}},
-            {"logs", {"Program 111 invoke [1]", 5, "Program 111 failed"}},
-            {"unitsConsumed", 150.9},
-            {"accounts",
-             {nullptr,
-              json::object(),
-              {{"lamports", 890880}, {"data", {"", "base64"}}},
-              {{"lamports", 2039280}, {"data", {{"parsed", {{"info", {{"tokenAmount", {{"amount", "42"}}}}}}}}}},
-              {{"lamports", 1}, {"data", {{"parsed", {{"info", {{"tokenAmount", {{"amount", "x"}}}}}}}}}},
-              {{"lamports", "many"}}}}}}});
+  answer(
+      {{"value",
+        {{"err", {{"InstructionError", {0, {{"Custom", 1}}}}}},
+         {"logs", {"Program 111 invoke [1]", 5, "Program 111 failed"}},
+         {"unitsConsumed", 150.9},
+         {"accounts",
+          {nullptr,
+           json::object(),
+           {{"lamports", 890880}, {"data", {"", "base64"}}},
+           {{"lamports", 2039280}, {"data", {{"parsed", {{"info", {{"tokenAmount", {{"amount", "42"}}}}}}}}}},
+           {{"lamports", 1}, {"data", {{"parsed", {{"info", {{"tokenAmount", {{"amount", "x"}}}}}}}}}},
+           {{"lamports", "many"}}}}}}});
   const SolanaSimulation sim = client_.simulate(tx, {key(1)});
   ASSERT_TRUE(sim.error);
   EXPECT_EQ(json::parse(*sim.error), (json{{"InstructionError", {0, {{"Custom", 1}}}}}));
   EXPECT_EQ(sim.logs, (std::vector<std::string>{"Program 111 invoke [1]", "Program 111 failed"}));
   EXPECT_EQ(sim.unitsConsumed, 150u);
   using A = SolanaSimulation::Account;
-  EXPECT_EQ(sim.accounts, (std::vector<std::optional<A>>{std::nullopt, std::nullopt, A{890880, std::nullopt}, A{2039280, 42},
-                                                          A{1, std::nullopt}, std::nullopt}));
+  EXPECT_EQ(sim.accounts, (std::vector<std::optional<A>>{std::nullopt, std::nullopt, A{890880, std::nullopt},
+                                                         A{2039280, 42}, A{1, std::nullopt}, std::nullopt}));
 
   answer({{"value", {{"err", nullptr}, {"unitsConsumed", -3}}}});
   const SolanaSimulation ok = client_.simulate(tx, {});
@@ -324,7 +379,8 @@ TEST_F(SolanaClientTest, SimulationReadsErrorsLogsUnitsAndAccounts) {
 
 TEST_F(SolanaClientTest, SendGivesTheNodesSignatureAndPassesRefusalsOn) {
   answer("5VERv8NMvzbJMEkV8xnrLkEaWRtSz9CosKDYjCJjBRnbJLgp8uirBgmQpjKhoR4tjF3ZpRzrFmBV6UjKdiSZkQUW");
-  EXPECT_EQ(client_.send(sampleTransaction()), "5VERv8NMvzbJMEkV8xnrLkEaWRtSz9CosKDYjCJjBRnbJLgp8uirBgmQpjKhoR4tjF3ZpRzrFmBV6UjKdiSZkQUW");
+  EXPECT_EQ(client_.send(sampleTransaction()),
+            "5VERv8NMvzbJMEkV8xnrLkEaWRtSz9CosKDYjCJjBRnbJLgp8uirBgmQpjKhoR4tjF3ZpRzrFmBV6UjKdiSZkQUW");
   answer(nullptr);
   EXPECT_THROW(
       {
@@ -353,12 +409,15 @@ TEST_F(SolanaClientTest, ConfirmationWaitPollsUntilConfirmedAndRetriesFailedPoll
   node_.push({503, "down", {}});
   answer("garbage");
   answer(status({{"slot", 12.7}, {"confirmationStatus", "confirmed"}, {"err", nullptr}}));
-  EXPECT_EQ(client_.waitForConfirmation("sig", std::chrono::seconds(90)), (SolanaConfirmation{true, 12, std::nullopt}));
+  EXPECT_EQ(client_.waitForConfirmation("sig", std::chrono::seconds(90)),
+            (SolanaConfirmation{true, 12, std::nullopt}));
   EXPECT_EQ(requests().size(), 6u);
   EXPECT_EQ(sleeps_, std::vector<double>(5, 1.5));
 
-  answer(status({{"slot", 30}, {"confirmationStatus", "finalized"}, {"err", {{"InstructionError", {0, "Custom"}}}}}));
-  EXPECT_EQ(client_.waitForConfirmation("sig", std::chrono::seconds(90)), (SolanaConfirmation{false, 30, "failed on chain"}));
+  answer(status(
+      {{"slot", 30}, {"confirmationStatus", "finalized"}, {"err", {{"InstructionError", {0, "Custom"}}}}}));
+  EXPECT_EQ(client_.waitForConfirmation("sig", std::chrono::seconds(90)),
+            (SolanaConfirmation{false, 30, "failed on chain"}));
 }
 
 TEST_F(SolanaClientTest, ConfirmationWaitEndsAtItsDeadlineOrWhenStopped) {
@@ -396,11 +455,15 @@ SolanaWireMessage v0WithLookups(std::initializer_list<std::uint8_t> tables) {
   return SolanaWireMessage::parse(m);
 }
 
-json tableAccount(std::initializer_list<std::uint8_t> addresses, const std::string& owner = "AddressLookupTab1e1111111111111111111111111") {
+json tableAccount(std::initializer_list<std::uint8_t> addresses,
+                  const std::string& owner = "AddressLookupTab1e1111111111111111111111111") {
   Bytes data(56, 0);
   data[0] = 1;
   for (auto a : addresses) data.insert(data.end(), 32, a);
-  return {{"owner", owner}, {"lamports", 1}, {"data", {platform::base64Encode(data), "base64"}}, {"executable", false}};
+  return {{"owner", owner},
+          {"lamports", 1},
+          {"data", {platform::base64Encode(data), "base64"}},
+          {"executable", false}};
 }
 
 TEST_F(SolanaClientTest, LookupTablesAreFetchedInOneRequestAndChecked) {
@@ -417,7 +480,8 @@ TEST_F(SolanaClientTest, LookupTablesAreFetchedInOneRequestAndChecked) {
   EXPECT_EQ(tables, (SolanaLookupTable::Tables{{key(0x70), {key(0xA0), key(0xA1)}}, {key(0x71), {}}}));
   const json sent = requests().back();
   EXPECT_EQ(sent["method"], "getMultipleAccounts");
-  EXPECT_EQ(sent["params"], (json{{text(0x70), text(0x71)}, {{"encoding", "base64"}, {"commitment", "confirmed"}}}));
+  EXPECT_EQ(sent["params"],
+            (json{{text(0x70), text(0x71)}, {{"encoding", "base64"}, {"commitment", "confirmed"}}}));
 
   answer({{"value", {tableAccount({0xA0})}}});  // the node answered for one table only
   EXPECT_EQ(client_.lookupTables(v0WithLookups({0x70, 0x71})).size(), 1u);
@@ -426,9 +490,14 @@ TEST_F(SolanaClientTest, LookupTablesAreFetchedInOneRequestAndChecked) {
 
   const std::pair<json, std::string> refused[] = {
       {{{"value", {nullptr}}}, "lookup table " + text(0x70) + " not found"},
-      {{{"value", {tableAccount({0xA0}, SolanaPublicKey::systemProgram().description())}}}, "lookup table " + text(0x70) + " not found"},
-      {{{"value", {{{"owner", "AddressLookupTab1e1111111111111111111111111"}, {"data", {"***", "base64"}}}}}}, "lookup table " + text(0x70) + " not found"},
-      {{{"value", {{{"owner", "AddressLookupTab1e1111111111111111111111111"}, {"data", {platform::base64Encode(Bytes(57, 1)), "base64"}}}}}}, "not an address lookup table"},
+      {{{"value", {tableAccount({0xA0}, SolanaPublicKey::systemProgram().description())}}},
+       "lookup table " + text(0x70) + " not found"},
+      {{{"value", {{{"owner", "AddressLookupTab1e1111111111111111111111111"}, {"data", {"***", "base64"}}}}}},
+       "lookup table " + text(0x70) + " not found"},
+      {{{"value",
+         {{{"owner", "AddressLookupTab1e1111111111111111111111111"},
+           {"data", {platform::base64Encode(Bytes(57, 1)), "base64"}}}}}},
+       "not an address lookup table"},
   };
   for (const auto& [result, reason] : refused) {
     SCOPED_TRACE(result.dump());
@@ -450,7 +519,8 @@ TEST(SolanaClientReaders, TokenAmountTextIsDigitsWithinOneHundredTwentyEightBits
   EXPECT_EQ(SolanaClient::tokenAmount("-0"), UInt128{0});
   EXPECT_EQ(SolanaClient::tokenAmount("00042"), UInt128{42});
   EXPECT_EQ(SolanaClient::tokenAmount("340282366920938463463374607431768211455"), ~UInt128{0});
-  for (const char* bad : {"", "+", "-", "-1", "++1", "1.0", "1e3", " 1", "0x10", "340282366920938463463374607431768211456"}) {
+  for (const char* bad :
+       {"", "+", "-", "-1", "++1", "1.0", "1e3", " 1", "0x10", "340282366920938463463374607431768211456"}) {
     EXPECT_FALSE(SolanaClient::tokenAmount(bad)) << bad;
   }
   EXPECT_EQ(SolanaClient::exactU64(json(18446744073709551615ULL)), 18446744073709551615ULL);

@@ -38,7 +38,8 @@ struct Fixture {
         SolanaInstruction::transfer(payer, recipient, 1'000'000'000),
         SolanaInstruction::createAssociatedTokenAccountIdempotent(payer, recipient, mint),
         SolanaInstruction::transferChecked(SolanaPublicKey::associatedTokenAccount(payer, mint), mint,
-                                           SolanaPublicKey::associatedTokenAccount(recipient, mint), payer, 1'000'000, 6),
+                                           SolanaPublicKey::associatedTokenAccount(recipient, mint), payer,
+                                           1'000'000, 6),
     };
   }
 
@@ -46,22 +47,23 @@ struct Fixture {
     json pairs = json::array();
     // Owners on and off the curve (a program-derived owner), and a second mint.
     for (const auto& [owner, m] : std::vector<std::pair<SolanaPublicKey, SolanaPublicKey>>{
-             {recipient, mint}, {payer, mint}, {SolanaPublicKey::associatedTokenAccount(payer, mint), mint},
+             {recipient, mint},
+             {payer, mint},
+             {SolanaPublicKey::associatedTokenAccount(payer, mint), mint},
              {recipient, SolanaPublicKey::tokenProgram()}}) {
       pairs.push_back({owner.description(), m.description()});
     }
-    return test::runNodePeer("solana-crosscheck.mjs",
-                             {{"payerSeed", platform::hexEncode(seed)},
-                              {"recipient", recipient.description()},
-                              {"mint", mint.description()},
-                              {"blockhash", Base58::encode(blockhash)},
-                              {"lamports", "1000000000"},
-                              {"amount", "1000000"},
-                              {"decimals", 6},
-                              {"units", 200000},
-                              {"microLamports", "1000"},
-                              {"ataPairs", pairs},
-                              {"built", built}});
+    return test::runNodePeer("solana-crosscheck.mjs", {{"payerSeed", platform::hexEncode(seed)},
+                                                       {"recipient", recipient.description()},
+                                                       {"mint", mint.description()},
+                                                       {"blockhash", Base58::encode(blockhash)},
+                                                       {"lamports", "1000000000"},
+                                                       {"amount", "1000000"},
+                                                       {"decimals", 6},
+                                                       {"units", 200000},
+                                                       {"microLamports", "1000"},
+                                                       {"ataPairs", pairs},
+                                                       {"built", built}});
   }
 };
 
@@ -86,7 +88,8 @@ void expectSameMessage(const SolanaWireTransaction& ours, const json& theirs) {
   EXPECT_EQ(m.numReadonlySigned(), theirs["numReadonlySigned"].get<int>());
   EXPECT_EQ(m.numReadonlyUnsigned(), theirs["numReadonlyUnsigned"].get<int>());
   ASSERT_EQ(m.staticKeys().size(), theirs["staticKeys"].size());
-  for (std::size_t i = 0; i < m.staticKeys().size(); ++i) EXPECT_EQ(m.staticKeys()[i], pk(theirs["staticKeys"][i]));
+  for (std::size_t i = 0; i < m.staticKeys().size(); ++i)
+    EXPECT_EQ(m.staticKeys()[i], pk(theirs["staticKeys"][i]));
   EXPECT_EQ(Base58::encode(m.recentBlockhash()), theirs["recentBlockhash"].get<std::string>());
   ASSERT_EQ(m.instructions().size(), theirs["instructions"].size());
   for (std::size_t i = 0; i < m.instructions().size(); ++i) {
@@ -102,7 +105,8 @@ void expectSameMessage(const SolanaWireTransaction& ours, const json& theirs) {
     EXPECT_EQ(m.lookups()[i].readonly, theirs["lookups"][i]["readonly"].get<Bytes>());
   }
   ASSERT_EQ(ours.signatures.size(), theirs["signatures"].size());
-  for (std::size_t i = 0; i < ours.signatures.size(); ++i) EXPECT_EQ(platform::hexEncode(ours.signatures[i]), theirs["signatures"][i].get<std::string>());
+  for (std::size_t i = 0; i < ours.signatures.size(); ++i)
+    EXPECT_EQ(platform::hexEncode(ours.signatures[i]), theirs["signatures"][i].get<std::string>());
 }
 
 TEST(SolanaCrossCheck, InstructionsAndAssociatedTokenAddressesMatchTheReferenceLibraries) {
@@ -116,11 +120,14 @@ TEST(SolanaCrossCheck, InstructionsAndAssociatedTokenAddressesMatchTheReferenceL
   expectSameInstruction(ours[3], out["instructions"]["createAta"]);
   expectSameInstruction(ours[4], out["instructions"]["transferChecked"]);
   const std::vector<std::pair<SolanaPublicKey, SolanaPublicKey>> pairs = {
-      {f.recipient, f.mint}, {f.payer, f.mint}, {SolanaPublicKey::associatedTokenAccount(f.payer, f.mint), f.mint},
+      {f.recipient, f.mint},
+      {f.payer, f.mint},
+      {SolanaPublicKey::associatedTokenAccount(f.payer, f.mint), f.mint},
       {f.recipient, SolanaPublicKey::tokenProgram()}};
   ASSERT_EQ(out["atas"].size(), pairs.size());
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    EXPECT_EQ(SolanaPublicKey::associatedTokenAccount(pairs[i].first, pairs[i].second), pk(out["atas"][i])) << i;
+    EXPECT_EQ(SolanaPublicKey::associatedTokenAccount(pairs[i].first, pairs[i].second), pk(out["atas"][i]))
+        << i;
   }
 }
 

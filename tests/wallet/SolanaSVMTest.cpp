@@ -49,8 +49,9 @@ class SolanaSVM : public ::testing::Test {
   // The node's own set-up methods (funding, mints), outside the client under test.
   json admin(const std::string& method, const json& params) const {
     httplib::Client http(url_);
-    const auto answer = http.Post("/", json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
-                                  "application/json");
+    const auto answer =
+        http.Post("/", json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
+                  "application/json");
     if (!answer || answer->status != 200) throw std::runtime_error("node set-up call failed: " + method);
     const json body = json::parse(answer->body);
     if (body.contains("error")) throw std::runtime_error(method + ": " + body["error"].dump());
@@ -119,8 +120,9 @@ TEST_F(SolanaSVM, SplTransferCreatesTheRecipientsTokenAccount) {
   admin("brisel_createMint", {otherMint.key.description(), 9, payer.key.description()});
   const auto payerAccount = SolanaPublicKey::associatedTokenAccount(payer.key, mint.key);
   const auto recipientAccount = SolanaPublicKey::associatedTokenAccount(recipient.key, mint.key);
-  ASSERT_EQ(admin("brisel_mintTo", {payer.key.description(), mint.key.description(), 5'000'000}).get<std::string>(),
-            payerAccount.description());
+  ASSERT_EQ(
+      admin("brisel_mintTo", {payer.key.description(), mint.key.description(), 5'000'000}).get<std::string>(),
+      payerAccount.description());
 
   EXPECT_EQ(client().tokenBalance(payer.key, mint.key), UInt128{5'000'000});
   EXPECT_EQ(client().tokenBalance(recipient.key, mint.key), UInt128{0});
@@ -150,20 +152,24 @@ TEST_F(SolanaSVM, SplTransferCreatesTheRecipientsTokenAccount) {
   EXPECT_EQ(client().tokenBalance(recipient.key, mint.key), UInt128{1'250'000});
   EXPECT_EQ(client().tokenBalance(payer.key, mint.key), UInt128{3'750'000});
   const std::uint64_t rent = admin("getMinimumBalanceForRentExemption", {165}).get<std::uint64_t>();
-  EXPECT_EQ(client().balance(payer.key), solBefore - fee - rent);  // the new account's rent came from the payer
+  EXPECT_EQ(client().balance(payer.key),
+            solBefore - fee - rent);  // the new account's rent came from the payer
 
   // Sending to the now existing account again: the creation is idempotent.
   SolanaTransaction again(SolanaMessage(payer.key, instructions, client().latestBlockhash().hash));
-  again.message.instructions[2] = SolanaInstruction::transferChecked(payerAccount, mint.key, recipientAccount, payer.key, 250'000, 6);
+  again.message.instructions[2] =
+      SolanaInstruction::transferChecked(payerAccount, mint.key, recipientAccount, payer.key, 250'000, 6);
   EXPECT_TRUE(signAndSend(again, payer).success);
-  EXPECT_EQ(client().tokenBalances(recipient.key, {mint.key}), (std::map<SolanaPublicKey, UInt128>{{mint.key, 1'500'000}}));
+  EXPECT_EQ(client().tokenBalances(recipient.key, {mint.key}),
+            (std::map<SolanaPublicKey, UInt128>{{mint.key, 1'500'000}}));
 }
 
 TEST_F(SolanaSVM, AFailingTransactionIsReportedBySimulationAndRefusedBySend) {
   const Keypair payer = Keypair::random();
   admin("brisel_airdrop", {payer.key.description(), 1'000'000'000ULL});
-  SolanaTransaction tx(SolanaMessage(payer.key, {SolanaInstruction::transfer(payer.key, Keypair::random().key, 5'000'000'000ULL)},
-                                     client().latestBlockhash().hash));
+  SolanaTransaction tx(SolanaMessage(
+      payer.key, {SolanaInstruction::transfer(payer.key, Keypair::random().key, 5'000'000'000ULL)},
+      client().latestBlockhash().hash));
   const SolanaSimulation simulation = client().simulate(tx, {});
   ASSERT_TRUE(simulation.error);
   EXPECT_TRUE(simulation.accounts.empty());

@@ -50,9 +50,11 @@ TEST(SolanaSendPlanRules, SimulationSentences) {
   };
   const std::vector<Case> cases = {
       {"AccountNotFound", {}, "This wallet has no SOL on this network yet."},
-      {R"({"InstructionError":[2,{"Custom":1}]} InsufficientFunds)", {"insufficient lamports"},
+      {R"({"InstructionError":[2,{"Custom":1}]} InsufficientFunds)",
+       {"insufficient lamports"},
        "Not enough balance for the amount and fee."},
-      {R"({"InstructionError":[2,{"Custom":1}]})", {"Program log: Error: insufficient funds"},
+      {R"({"InstructionError":[2,{"Custom":1}]})",
+       {"Program log: Error: insufficient funds"},
        "Not enough balance for the amount and fee."},
       {"Boom", {"Program log: Insufficient"}, "The network rejected it: Boom"},
       {"insufficientfunds", {}, "The network rejected it: insufficientfunds"},
@@ -84,8 +86,9 @@ class SolanaSendPlanSVM : public ::testing::Test {
 
   json admin(const std::string& method, const json& params) const {
     httplib::Client http(url_);
-    const auto answer = http.Post("/", json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
-                                  "application/json");
+    const auto answer =
+        http.Post("/", json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
+                  "application/json");
     if (!answer || answer->status != 200) throw std::runtime_error("node set-up call failed: " + method);
     const json body = json::parse(answer->body);
     if (body.contains("error")) throw std::runtime_error(method + ": " + body["error"].dump());
@@ -110,8 +113,8 @@ TEST_F(SolanaSendPlanSVM, SolToAFreshRecipient) {
   const Keypair recipient = Keypair::random();
   admin("brisel_airdrop", {payer.key.description(), 3'000'000'000ULL});
 
-  const auto plan = SolanaSendPlan::make(client(), payer.key, "  " + recipient.key.description() + "\t", 1'000'000'000,
-                                         std::nullopt);
+  const auto plan = SolanaSendPlan::make(client(), payer.key, "  " + recipient.key.description() + "\t",
+                                         1'000'000'000, std::nullopt);
   EXPECT_TRUE(plan.simulationOK) << plan.simulationDetail;
   EXPECT_EQ(plan.simulationDetail, SolanaSendPlan::matchesText);
   EXPECT_EQ(plan.recipient, recipient.key);
@@ -147,8 +150,10 @@ TEST_F(SolanaSendPlanSVM, SplToAFreshRecipientCreatesItsTokenAccount) {
   const auto plan = SolanaSendPlan::make(client(), payer.key, recipient.key.description(), 1'250'000, token);
   EXPECT_TRUE(plan.simulationOK) << plan.simulationDetail;
   ASSERT_EQ(plan.instructions.size(), 4u);
-  EXPECT_EQ(plan.instructions[2], SolanaInstruction::createAssociatedTokenAccountIdempotent(payer.key, recipient.key, mint.key));
-  EXPECT_EQ(plan.instructions[3], SolanaInstruction::transferChecked(source, mint.key, destination, payer.key, 1'250'000, 6));
+  EXPECT_EQ(plan.instructions[2],
+            SolanaInstruction::createAssociatedTokenAccountIdempotent(payer.key, recipient.key, mint.key));
+  EXPECT_EQ(plan.instructions[3],
+            SolanaInstruction::transferChecked(source, mint.key, destination, payer.key, 1'250'000, 6));
   EXPECT_EQ(plan.networkFee, SolanaSendPlan::feeFor(plan.computeLimit, plan.priorityFee, rent_));
 
   ASSERT_TRUE(execute(plan, payer));
@@ -183,14 +188,16 @@ TEST_F(SolanaSendPlanSVM, RefusalsAndFailedSimulations) {
   }
 
   // A wallet that never held SOL: the plan is made, with a failing verdict and the trial limit.
-  const auto unfunded = SolanaSendPlan::make(client(), payer.key, recipient.key.description(), 1000, std::nullopt);
+  const auto unfunded =
+      SolanaSendPlan::make(client(), payer.key, recipient.key.description(), 1000, std::nullopt);
   EXPECT_FALSE(unfunded.simulationOK);
   EXPECT_EQ(unfunded.simulationDetail, "This wallet has no SOL on this network yet.");
   EXPECT_EQ(unfunded.computeLimit, SolanaSendPlan::kTrialLimit);
 
   // More than the wallet holds.
   admin("brisel_airdrop", {payer.key.description(), 1'000'000ULL});
-  const auto tooBig = SolanaSendPlan::make(client(), payer.key, recipient.key.description(), 5'000'000, std::nullopt);
+  const auto tooBig =
+      SolanaSendPlan::make(client(), payer.key, recipient.key.description(), 5'000'000, std::nullopt);
   EXPECT_FALSE(tooBig.simulationOK);
   EXPECT_FALSE(tooBig.simulationDetail.empty());
 }
@@ -213,9 +220,11 @@ TEST_F(SolanaSendPlanSVM, SolAndSplSendsThroughTheVault) {
   admin("brisel_createMint", {mint.key.description(), 6, record.solanaAddress});
   admin("brisel_mintTo", {record.solanaAddress, mint.key.description(), 9'000'000});
 
-  const auto sol = SolanaSendPlan::make(client(), wallet, recipient.key.description(), 700'000'000, std::nullopt);
+  const auto sol =
+      SolanaSendPlan::make(client(), wallet, recipient.key.description(), 700'000'000, std::nullopt);
   ASSERT_TRUE(sol.simulationOK) << sol.simulationDetail;
-  const TxReceipt solReceipt = SolanaSender::send(client(), vault, record, Chain::solana(), sol.instructions, "Send");
+  const TxReceipt solReceipt =
+      SolanaSender::send(client(), vault, record, Chain::solana(), sol.instructions, "Send");
   EXPECT_TRUE(solReceipt.success);
   EXPECT_FALSE(solReceipt.hash.empty());
   EXPECT_EQ(client().balance(recipient.key), 700'000'000u);
@@ -224,7 +233,8 @@ TEST_F(SolanaSendPlanSVM, SolAndSplSendsThroughTheVault) {
   const Token token{"solana", "TST", "Test", mint.key.description(), 6};
   const auto spl = SolanaSendPlan::make(client(), wallet, recipient.key.description(), 4'000'000, token);
   ASSERT_TRUE(spl.simulationOK) << spl.simulationDetail;
-  const TxReceipt splReceipt = SolanaSender::send(client(), vault, record, Chain::solana(), spl.instructions, "Send");
+  const TxReceipt splReceipt =
+      SolanaSender::send(client(), vault, record, Chain::solana(), spl.instructions, "Send");
   EXPECT_TRUE(splReceipt.success);
   EXPECT_NE(splReceipt.hash, solReceipt.hash);
   EXPECT_EQ(client().tokenBalance(recipient.key, mint.key), UInt128{4'000'000});
@@ -263,8 +273,9 @@ TEST(SolanaSenderExpiry, ATimedOutSendIsSettledByTheBlockHeight) {
     node.respondWith([&](const JSON& request) {
       const std::string method = request["method"];
       if (method == "getLatestBlockhash") {
-        return test::FakeNode::result({{"context", {{"slot", 1}}},
-                                       {"value", {{"blockhash", Base58::encode(hash)}, {"lastValidBlockHeight", 100}}}});
+        return test::FakeNode::result(
+            {{"context", {{"slot", 1}}},
+             {"value", {{"blockhash", Base58::encode(hash)}, {"lastValidBlockHeight", 100}}}});
       }
       if (method == "sendTransaction") {
         const auto bytes = platform::base64Decode(request["params"][0].get<std::string>());
@@ -277,7 +288,8 @@ TEST(SolanaSenderExpiry, ATimedOutSendIsSettledByTheBlockHeight) {
       }
       // getSignatureStatuses: nothing until the height was read, then as the case says.
       if (heightRead && c.confirmedAtLastLook) {
-        return test::FakeNode::result({{"value", {{{"slot", 9}, {"confirmationStatus", "confirmed"}, {"err", nullptr}}}}});
+        return test::FakeNode::result(
+            {{"value", {{{"slot", 9}, {"confirmationStatus", "confirmed"}, {"err", nullptr}}}}});
       }
       return test::FakeNode::result({{"value", {nullptr}}});
     });
@@ -285,8 +297,8 @@ TEST(SolanaSenderExpiry, ATimedOutSendIsSettledByTheBlockHeight) {
     const std::vector<SolanaInstruction> instructions = {
         SolanaInstruction::transfer(*SolanaPublicKey::parse(record.solanaAddress), recipient.key, 1)};
     try {
-      const TxReceipt receipt =
-          SolanaSender::send(client, vault, record, Chain::solana(), instructions, "Send", std::chrono::milliseconds(50));
+      const TxReceipt receipt = SolanaSender::send(client, vault, record, Chain::solana(), instructions,
+                                                   "Send", std::chrono::milliseconds(50));
       EXPECT_FALSE(c.error) << c.name;
       EXPECT_TRUE(receipt.success);
       EXPECT_EQ(receipt.block, 9u);

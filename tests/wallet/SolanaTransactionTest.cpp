@@ -48,8 +48,8 @@ TEST(SolanaInstruction, BuildersWriteTheProgramsLayouts) {
   const auto checked = SolanaInstruction::transferChecked(a, b, c, d, 1'000'000, 6);
   EXPECT_EQ(checked.program, SolanaPublicKey::tokenProgram());
   EXPECT_EQ(platform::hexEncode(checked.data), "0c40420f000000000006");
-  EXPECT_EQ(checked.accounts,
-            (std::vector<SolanaAccountMeta>{{a, false, true}, {b, false, false}, {c, false, true}, {d, true, false}}));
+  EXPECT_EQ(checked.accounts, (std::vector<SolanaAccountMeta>{
+                                  {a, false, true}, {b, false, false}, {c, false, true}, {d, true, false}}));
 
   const auto ata = SolanaInstruction::createAssociatedTokenAccountIdempotent(a, b, c);
   EXPECT_EQ(ata.program, SolanaPublicKey::associatedTokenProgram());
@@ -74,7 +74,8 @@ TEST(SolanaMessage, OneTransferCompilesToTheKnownLayout) {
   ASSERT_EQ(bytes.size(), 150u);
   EXPECT_EQ(platform::hexEncode(Bytes(bytes.begin(), bytes.begin() + 4)), "01000103");
   // After the keys and blockhash: one instruction, program 2, accounts 00 01, 12 data bytes.
-  EXPECT_EQ(platform::hexEncode(Bytes(bytes.begin() + 4 + 96 + 32, bytes.begin() + 4 + 96 + 32 + 6)), "01020200010c");
+  EXPECT_EQ(platform::hexEncode(Bytes(bytes.begin() + 4 + 96 + 32, bytes.begin() + 4 + 96 + 32 + 6)),
+            "01020200010c");
 
   SolanaTransaction tx(m);
   tx.sign(kSeed);
@@ -85,15 +86,17 @@ TEST(SolanaMessage, OneTransferCompilesToTheKnownLayout) {
 TEST(SolanaMessage, AccountsAreMergedGroupedAndSorted) {
   const auto p = payerKey();
   const auto program = key(0x90);
-  SolanaInstruction first{program,
-                          {{p, false, false}, {key(0x05), false, true}, {key(0x07), false, false}, {key(0x61), true, false}},
-                          {}};
-  SolanaInstruction second{program, {{key(0x07), false, true}, {key(0x03), false, true}, {program, false, true}}, {}};
+  SolanaInstruction first{
+      program,
+      {{p, false, false}, {key(0x05), false, true}, {key(0x07), false, false}, {key(0x61), true, false}},
+      {}};
+  SolanaInstruction second{
+      program, {{key(0x07), false, true}, {key(0x03), false, true}, {program, false, true}}, {}};
   SolanaInstruction third{key(0x01), {{key(0x60), true, true}, {key(0x02), false, false}}, {}};
   const SolanaMessage m(p, {first, second, third}, kBlockhash);
   // payer | signer+writable | signer+read-only | writable | read-only, each sorted by bytes.
-  EXPECT_EQ(m.accountKeys, (std::vector<SolanaPublicKey>{p, key(0x60), key(0x61), key(0x03), key(0x05), key(0x07),
-                                                          program, key(0x01), key(0x02)}));
+  EXPECT_EQ(m.accountKeys, (std::vector<SolanaPublicKey>{p, key(0x60), key(0x61), key(0x03), key(0x05),
+                                                         key(0x07), program, key(0x01), key(0x02)}));
   EXPECT_EQ(m.numSigners, 3);
   EXPECT_EQ(m.numReadonlySigned, 1);
   EXPECT_EQ(m.numReadonlyUnsigned, 2);
@@ -104,7 +107,7 @@ TEST(SolanaMessage, AccountsAreMergedGroupedAndSorted) {
   EXPECT_EQ(parsed.message.staticKeys(), m.accountKeys);
   EXPECT_TRUE(parsed.message.isWritable(0));
   EXPECT_FALSE(parsed.message.isWritable(2));
-  EXPECT_TRUE(parsed.message.isWritable(6));   // the program that is also a writable account
+  EXPECT_TRUE(parsed.message.isWritable(6));  // the program that is also a writable account
   EXPECT_FALSE(parsed.message.isWritable(8));
   EXPECT_EQ(parsed.message.instructions()[1], (SolanaCompiledInstruction{6, {5, 3, 6}, {}}));
   EXPECT_EQ(parsed.serialized(), tx.serialized());
@@ -118,7 +121,8 @@ TEST(SolanaMessage, ComputeBudgetAddsOnlyOneReadOnlyKey) {
                         kBlockhash);
   EXPECT_EQ(m.accountKeys.size(), 4u);
   EXPECT_EQ(m.numReadonlyUnsigned, 2);
-  EXPECT_EQ(std::count(m.accountKeys.begin(), m.accountKeys.end(), SolanaPublicKey::computeBudgetProgram()), 1);
+  EXPECT_EQ(std::count(m.accountKeys.begin(), m.accountKeys.end(), SolanaPublicKey::computeBudgetProgram()),
+            1);
 }
 
 TEST(SolanaMessage, HandBrokenMessagesAreRefusedInsteadOfWritten) {
@@ -133,7 +137,8 @@ TEST(SolanaMessage, HandBrokenMessagesAreRefusedInsteadOfWritten) {
       {"repeated key", [](SolanaMessage& m) { m.accountKeys.push_back(m.accountKeys[1]); }},
       {"header count above 255", [](SolanaMessage& m) { m.numReadonlyUnsigned = 256; }},
       {"negative header count", [](SolanaMessage& m) { m.numSigners = -1; }},
-      {"257 keys", [](SolanaMessage& m) {
+      {"257 keys",
+       [](SolanaMessage& m) {
          for (int i = 0; i < 254; ++i) m.accountKeys.push_back(key(static_cast<std::uint8_t>(i), 0x77));
        }},
   };

@@ -37,8 +37,8 @@ TEST(Units, ParseAccepts) {
       {"0.000000", 6, 0},
       {"0.000001", 6, 1},
       {"123456.789", 9, 123456789000000ULL},
-      {std::string(38, '9'), 0, pow10(38) - 1},                 // the largest accepted value
-      {"00000" + std::string(38, '9'), 0, pow10(38) - 1},       // leading zeros do not count
+      {std::string(38, '9'), 0, pow10(38) - 1},            // the largest accepted value
+      {"00000" + std::string(38, '9'), 0, pow10(38) - 1},  // leading zeros do not count
       {std::string(20, '9') + "." + std::string(18, '9'), 18, pow10(38) - 1},
       {"1", 24, pow10(24)},
   };
@@ -62,13 +62,13 @@ TEST(Units, ParseRefusesWithTheTextAsTyped) {
       {"", 6},
       {"   ", 6},
       {".", 6},
-      {"\u0661\u0662", 6},           // Arabic-Indic digits
-      {"\uff11", 6},                 // full-width one
-      {"12\n", 6},                   // line breaks are not trimmed
+      {"\u0661\u0662", 6},  // Arabic-Indic digits
+      {"\uff11", 6},        // full-width one
+      {"12\n", 6},          // line breaks are not trimmed
       {"1 000", 6},
-      {"0.0000001", 6},              // seven fraction digits for six decimals
+      {"0.0000001", 6},  // seven fraction digits for six decimals
       {"1.5", 0},
-      {std::string(39, '1'), 0},     // 39 digits, below 2^128 but too many
+      {std::string(39, '1'), 0},  // 39 digits, below 2^128 but too many
       {"1" + std::string(38, '0'), 0},
       {"0x10", 0},
       {"1.", -1},
@@ -128,9 +128,9 @@ TEST(Units, Approx) {
     std::string text;
   };
   const std::vector<NumberCase> numbers = {
-      {0, "0"},          {1234.5678, "1234.57"}, {999.96, "1000"},       {0.5, "0.5"},
-      {123.456, "123.5"}, {1.23456, "1.235"},    {0.000123456, "0.0001235"}, {1e-19, "0"},
-      {-2.5, "-2.5"},    {1000000, "1000000"},   {12.0, "12"},
+      {0, "0"},           {1234.5678, "1234.57"},     {999.96, "1000"}, {0.5, "0.5"},   {123.456, "123.5"},
+      {1.23456, "1.235"}, {0.000123456, "0.0001235"}, {1e-19, "0"},     {-2.5, "-2.5"}, {1000000, "1000000"},
+      {12.0, "12"},
   };
   for (const auto& c : numbers) EXPECT_EQ(Units::approx(c.value), c.text) << c.value;
 
@@ -138,7 +138,7 @@ TEST(Units, Approx) {
     std::string in, out;
   };
   const std::vector<TextCase> texts = {
-      {"1,234.5", "1234.5"}, {"abc", "abc"}, {"inf", "inf"}, {"nan", "nan"}, {"", ""},
+      {"1,234.5", "1234.5"}, {"abc", "abc"}, {"inf", "inf"}, {"nan", "nan"},           {"", ""},
       {" 12", " 12"},        {"12 ", "12 "}, {"0.5", "0.5"}, {"1,000,000", "1000000"},
   };
   for (const auto& c : texts) EXPECT_EQ(Units::approx(std::string_view(c.in)), c.out) << c.in;

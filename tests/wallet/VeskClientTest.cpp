@@ -114,18 +114,21 @@ TEST_F(VeskClientTest, HttpFailuresAndRateLimits) {
 }
 
 TEST_F(VeskClientTest, AccountState) {
-  node.push(FakeNode::result({{"amount", "5000000000000000000000000"}, {"locked", "7"}, {"storage_usage", 182.9}}));
+  node.push(
+      FakeNode::result({{"amount", "5000000000000000000000000"}, {"locked", "7"}, {"storage_usage", 182.9}}));
   const auto state = client.account("alice.vesk");
   ASSERT_TRUE(state);
   EXPECT_EQ(decimalString(state->amount), "5000000000000000000000000");
   EXPECT_EQ(state->locked, UInt128{7});
   EXPECT_EQ(state->storageUsage, 182u);
-  EXPECT_EQ(lastParams(), JSON::parse(R"({"request_type":"view_account","finality":"final","account_id":"alice.vesk"})"));
+  EXPECT_EQ(lastParams(),
+            JSON::parse(R"({"request_type":"view_account","finality":"final","account_id":"alice.vesk"})"));
 
   node.push(FakeNode::result({{"amount", "10"}, {"locked", "-1"}}));
   EXPECT_EQ(client.account("a.vesk"), (VeskClient::AccountState{10, 0, 0}));
 
-  node.push(raw(R"({"error":{"name":"HANDLER_ERROR","cause":{"name":"UNKNOWN_ACCOUNT"},"data":"no such account"}})"));
+  node.push(raw(
+      R"({"error":{"name":"HANDLER_ERROR","cause":{"name":"UNKNOWN_ACCOUNT"},"data":"no such account"}})"));
   EXPECT_EQ(client.account("ghost.vesk"), std::nullopt);
   node.push(raw(R"({"error":{"name":"HANDLER_ERROR","cause":{"name":"UNKNOWN_BLOCK"}}})"));
   EXPECT_THROW((void)client.account("a.vesk"), VeskClient::RPCError);
@@ -151,15 +154,13 @@ TEST(VeskAccountState, AvailableTakesStorageThenLocked) {
     UInt128 available;
   };
   const std::vector<Case> cases = {
-      {100 * perByte, 0, 10, 90 * perByte},
-      {100 * perByte, 5, 10, 90 * perByte - 5},
-      {100 * perByte, 90 * perByte, 10, 0},
-      {100 * perByte, 90 * perByte + 1, 10, 0},
-      {100 * perByte, 0, 100, 0},
-      {100 * perByte, 0, 200, 0},
+      {100 * perByte, 0, 10, 90 * perByte}, {100 * perByte, 5, 10, 90 * perByte - 5},
+      {100 * perByte, 90 * perByte, 10, 0}, {100 * perByte, 90 * perByte + 1, 10, 0},
+      {100 * perByte, 0, 100, 0},           {100 * perByte, 0, 200, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decimalString(VeskClient::AccountState{c.amount, c.locked, c.storage}.available()), decimalString(c.available));
+    EXPECT_EQ(decimalString(VeskClient::AccountState{c.amount, c.locked, c.storage}.available()),
+              decimalString(c.available));
   }
 }
 
@@ -204,7 +205,9 @@ TEST_F(VeskClientTest, NonceBlockHashAndGasPrice) {
   const std::string key = "ed25519:" + Base58::encode(platform::Bytes(32, 1));
   node.push(FakeNode::result({{"nonce", 85}, {"permission", "FullAccess"}}));
   EXPECT_EQ(client.accessKeyNonce("alice.vesk", key), 85u);
-  EXPECT_EQ(lastParams(), JSON({{"request_type", "view_access_key"}, {"finality", "final"}, {"account_id", "alice.vesk"},
+  EXPECT_EQ(lastParams(), JSON({{"request_type", "view_access_key"},
+                                {"finality", "final"},
+                                {"account_id", "alice.vesk"},
                                 {"public_key", key}}));
   for (const JSON& bad : {JSON::object({{"nonce", "85"}}), JSON::object(), JSON::object({{"nonce", -1}})}) {
     node.push(FakeNode::result(bad));
@@ -244,7 +247,8 @@ TEST_F(VeskClientTest, NonceBlockHashAndGasPrice) {
   node.push(FakeNode::result({{"gas_price", "123456789012345678901234"}}));
   EXPECT_EQ(decimalString(client.gasPrice()), "123456789012345678901234");
   EXPECT_EQ(lastParams(), JSON::array({nullptr}));
-  for (const JSON& odd : {JSON::object({{"gas_price", 5}}), JSON::object({{"gas_price", ""}}), JSON(nullptr)}) {
+  for (const JSON& odd :
+       {JSON::object({{"gas_price", 5}}), JSON::object({{"gas_price", ""}}), JSON(nullptr)}) {
     node.push(FakeNode::result(odd));
     EXPECT_EQ(client.gasPrice(), UInt128{100'000'000});
   }
@@ -254,8 +258,9 @@ SignedVeskTransaction signedTransfer() {
   const platform::Bytes seed(32, 0x21);
   const auto key = platform::Ed25519::publicKey(seed);
   const platform::Bytes publicKey(key->begin(), key->end());
-  const VeskTransaction transaction{VeskAccount::implicit(publicKey), publicKey, 4, "bob.vesk", platform::Bytes(32, 3),
-                                    {VeskAction::transfer(1000)}};
+  const VeskTransaction transaction{
+      VeskAccount::implicit(publicKey), publicKey, 4, "bob.vesk", platform::Bytes(32, 3),
+      {VeskAction::transfer(1000)}};
   return transaction.sign(seed);
 }
 
@@ -273,27 +278,35 @@ TEST_F(VeskClientTest, SendOutcomes) {
   };
   const std::vector<Case> cases = {
       {"success", success, {"ChainHash", true, std::nullopt, false}},
-      {"success without hash", JSON::object({{"status", {{"SuccessValue", ""}}}}), {ownHash, true, std::nullopt, false}},
-      {"failure", JSON::parse(R"({"status":{"Failure":{"ActionError":{"index":0}}},"transaction":{"hash":"H"}})"),
+      {"success without hash",
+       JSON::object({{"status", {{"SuccessValue", ""}}}}),
+       {ownHash, true, std::nullopt, false}},
+      {"failure",
+       JSON::parse(R"({"status":{"Failure":{"ActionError":{"index":0}}},"transaction":{"hash":"H"}})"),
        {"H", false, R"({"ActionError":{"index":0}})", false}},
       {"receipt failure",
-       JSON::parse(R"({"status":{"SuccessValue":""},"receipts_outcome":[{"outcome":{"status":{"SuccessValue":""}}},
+       JSON::parse(
+           R"({"status":{"SuccessValue":""},"receipts_outcome":[{"outcome":{"status":{"SuccessValue":""}}},
            {"outcome":{"status":{"Failure":"out of gas"}}},{"outcome":{"status":{"Failure":"later"}}}]})"),
        {ownHash, false, R"("out of gas")", false}},
       {"malformed: string", JSON("done"), {ownHash, false, std::nullopt, true}},
       {"malformed: null", JSON(nullptr), {ownHash, false, std::nullopt, true}},
-      {"malformed: no status", JSON::parse(R"({"transaction":{"hash":"H2"}})"), {"H2", false, std::nullopt, true}},
+      {"malformed: no status",
+       JSON::parse(R"({"transaction":{"hash":"H2"}})"),
+       {"H2", false, std::nullopt, true}},
       {"malformed: odd status", JSON::parse(R"({"status":"ok"})"), {ownHash, false, std::nullopt, true}},
   };
   for (const auto& c : cases) {
     node.push(FakeNode::result(c.result));
     EXPECT_EQ(client.send(signed_), c.outcome) << c.name;
     EXPECT_EQ(node.requests().back()["method"], "send_tx");
-    EXPECT_EQ(lastParams(), JSON({{"signed_tx_base64", signed_.base64()}, {"wait_until", "EXECUTED_OPTIMISTIC"}}));
+    EXPECT_EQ(lastParams(),
+              JSON({{"signed_tx_base64", signed_.base64()}, {"wait_until", "EXECUTED_OPTIMISTIC"}}));
   }
 
   // A rejected transaction is the chain's error, with its name and text.
-  node.push(raw(R"({"error":{"name":"HANDLER_ERROR","cause":{"name":"INVALID_TRANSACTION"},"data":"nonce too small"}})"));
+  node.push(raw(
+      R"({"error":{"name":"HANDLER_ERROR","cause":{"name":"INVALID_TRANSACTION"},"data":"nonce too small"}})"));
   try {
     (void)client.send(signed_);
     FAIL();

@@ -42,7 +42,10 @@ JSON viewResult(const std::string& text) {
 }
 
 ScriptedAnswer unknownAccount() {
-  return {200, R"({"jsonrpc":"2.0","id":"brisel","error":{"name":"HANDLER_ERROR","cause":{"name":"UNKNOWN_ACCOUNT"},"data":"no"}})", {}};
+  return {
+      200,
+      R"({"jsonrpc":"2.0","id":"brisel","error":{"name":"HANDLER_ERROR","cause":{"name":"UNKNOWN_ACCOUNT"},"data":"no"}})",
+      {}};
 }
 
 // A small chain: accounts with their state, a token contract with balances and registrations, one
@@ -67,14 +70,16 @@ class FakeChain {
       const auto found = accounts.find(id);
       if (found == accounts.end()) return unknownAccount();
       const auto& s = found->second;
-      return FakeNode::result({{"amount", decimalString(s.amount)}, {"locked", decimalString(s.locked)},
+      return FakeNode::result({{"amount", decimalString(s.amount)},
+                               {"locked", decimalString(s.locked)},
                                {"storage_usage", s.storageUsage}});
     }
     if (type == "view_access_key") return FakeNode::result({{"nonce", nonce}, {"permission", "FullAccess"}});
     const auto args = platform::base64Decode(params["args_base64"].get<std::string>());
     const std::string who = JSON::parse(std::string(args->begin(), args->end()))["account_id"];
     if (params["method_name"] == "ft_balance_of") {
-      return FakeNode::result(viewResult("\"" + (tokenBalances.count(who) ? tokenBalances[who] : "0") + "\""));
+      return FakeNode::result(
+          viewResult("\"" + (tokenBalances.count(who) ? tokenBalances[who] : "0") + "\""));
     }
     return FakeNode::result(viewResult(registered.count(who) ? R"({"total":"1","available":"0"})" : "null"));
   }
@@ -95,8 +100,9 @@ class VeskSend : public ::testing::Test {
 
   // The wallet's seed, copied out for the cross-check only.
   platform::Bytes seed() {
-    return vault.withKey(record.id, ChainKind::vesk, "test",
-                         [](std::span<const std::uint8_t> key) { return platform::Bytes(key.begin(), key.end()); });
+    return vault.withKey(record.id, ChainKind::vesk, "test", [](std::span<const std::uint8_t> key) {
+      return platform::Bytes(key.begin(), key.end());
+    });
   }
   std::vector<JSON> broadcasts() {
     std::vector<JSON> out;
@@ -190,7 +196,8 @@ TEST_F(VeskSend, TokenPlanRegistersTheReceiverWhenNeeded) {
   chain.tokenBalances[account] = "2500000";
   auto plan = VeskSendPlan::make(client, account, "bob.vesk", 1'000'000, usdc);
   EXPECT_EQ(plan.transactionReceiver, "usdc.vesk");
-  EXPECT_EQ(plan.actions, (std::vector<VeskAction>{VeskAction::storageDeposit("bob.vesk"), VeskAction::ftTransfer("bob.vesk", 1'000'000)}));
+  EXPECT_EQ(plan.actions, (std::vector<VeskAction>{VeskAction::storageDeposit("bob.vesk"),
+                                                   VeskAction::ftTransfer("bob.vesk", 1'000'000)}));
   EXPECT_TRUE(plan.checksOK) << plan.checksDetail;
   EXPECT_EQ(decimalString(plan.networkFee), "13250000000000000000001");
 
@@ -222,14 +229,28 @@ TEST_F(VeskSend, SendOutcomes) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"success", [] { return FakeNode::result({{"status", {{"SuccessValue", ""}}}, {"transaction", {{"hash", "HashOK"}}}}); },
+      {"success",
+       [] {
+         return FakeNode::result({{"status", {{"SuccessValue", ""}}}, {"transaction", {{"hash", "HashOK"}}}});
+       },
        Expect::executed, "HashOK"},
-      {"failure", [] { return FakeNode::result({{"status", {{"Failure", {{"ActionError", "x"}}}}}, {"transaction", {{"hash", "H1"}}}}); },
+      {"failure",
+       [] {
+         return FakeNode::result(
+             {{"status", {{"Failure", {{"ActionError", "x"}}}}}, {"transaction", {{"hash", "H1"}}}});
+       },
        Expect::failed, R"(The VESK transaction failed (H1): {"ActionError":"x"})"},
-      {"failure without text", [] { return FakeNode::result(JSON::parse(R"({"status":{"Failure":""},"transaction":{"hash":"H2"}})")); },
+      {"failure without text",
+       [] {
+         return FakeNode::result(JSON::parse(R"({"status":{"Failure":""},"transaction":{"hash":"H2"}})"));
+       },
        Expect::failed, R"(The VESK transaction failed (H2): "")"},
       {"malformed", [] { return FakeNode::result("EXECUTED"); }, Expect::pending, ""},
-      {"malformed object", [] { return FakeNode::result({{"final_execution_status", "NONE"}}); }, Expect::pending, ""},
+      {"malformed object",
+       [] {
+         return FakeNode::result({{"final_execution_status", "NONE"}});
+       },
+       Expect::pending, ""},
       {"rejected", [] { return unknownAccount(); }, Expect::rejected, "no"},
   };
   for (const auto* plan : {&native, &token}) {
@@ -240,7 +261,8 @@ TEST_F(VeskSend, SendOutcomes) {
       }
       const std::string label = c.name + (plan == &native ? " (native)" : " (token)");
       try {
-        const TxReceipt receipt = VeskSender::send(client, vault, record, plan->transactionReceiver, plan->actions, "Send");
+        const TxReceipt receipt =
+            VeskSender::send(client, vault, record, plan->transactionReceiver, plan->actions, "Send");
         EXPECT_EQ(c.expect, Expect::executed) << label;
         EXPECT_EQ(receipt.hash, c.text);
         EXPECT_TRUE(receipt.success);
@@ -266,7 +288,8 @@ TEST_F(VeskSend, SendOutcomes) {
   nlohmann::json input = nlohmann::json::array();
   const nlohmann::json nativeActions = {{{"transfer", decimalString(kVesk / 2)}}};
   // bob.vesk is not registered with the token: the storage registration comes first.
-  const nlohmann::json tokenActions = {{{"storage", "bob.vesk"}}, {{"ft", {{"receiver", "bob.vesk"}, {"amount", "1000000"}}}}};
+  const nlohmann::json tokenActions = {{{"storage", "bob.vesk"}},
+                                       {{"ft", {{"receiver", "bob.vesk"}, {"amount", "1000000"}}}}};
   for (const auto* actions : {&nativeActions, &tokenActions}) {
     input.push_back({{"seed", platform::hexEncode(seed())},
                      {"signer", account},

@@ -96,7 +96,10 @@ TEST(VeskBorsh, FormsAreLittleEndianWithLengths) {
 TEST(VeskAction, TransferAndCallForms) {
   Borsh transfer;
   VeskAction::transfer(1).encode(transfer);
-  EXPECT_EQ(platform::hexEncode(transfer.bytes), "03" "01" + std::string(30, '0'));
+  EXPECT_EQ(platform::hexEncode(transfer.bytes),
+            "03"
+            "01" +
+                std::string(30, '0'));
 
   const auto plain = VeskAction::ftTransfer("r", 5);
   const auto& call = std::get<VeskAction::FunctionCall>(plain.kind);
@@ -106,8 +109,9 @@ TEST(VeskAction, TransferAndCallForms) {
   EXPECT_EQ(plain.attached(), UInt128{1});
 
   const auto memo = VeskAction::ftTransfer("bob.vesk", UInt128{1} << 100, std::string("for \"lunch\""));
-  EXPECT_EQ(text(std::get<VeskAction::FunctionCall>(memo.kind).args),
-            R"({"receiver_id":"bob.vesk","amount":"1267650600228229401496703205376","memo":"for \"lunch\""})");
+  EXPECT_EQ(
+      text(std::get<VeskAction::FunctionCall>(memo.kind).args),
+      R"({"receiver_id":"bob.vesk","amount":"1267650600228229401496703205376","memo":"for \"lunch\""})");
 
   const auto storage = VeskAction::storageDeposit("bob.vesk");
   EXPECT_EQ(text(std::get<VeskAction::FunctionCall>(storage.kind).args),
@@ -173,17 +177,37 @@ TEST(VeskCrossCheck, MatchesTheNodeLibrary) {
   const std::string implicitB = VeskAccount::implicit(publicKeyOf(seedB));
   std::vector<Case> cases = {
       {seedA, "alice.vesk", "bob.vesk", 1, filled(0x02), {VeskAction::transfer(1)}, {{{"transfer", "1"}}}},
-      {seedB, implicitB, "bob.vesk", 0xFFFFFFFFFFFFFFFFULL, filled(0xEE),
-       {VeskAction::transfer(big)}, {{{"transfer", decimalString(big)}}}},
-      {seedA, "alice.vesk", "token.vesk", 42, filled(0x33),
-       {VeskAction::ftTransfer("bob.vesk", 5)}, {{{"ft", {{"receiver", "bob.vesk"}, {"amount", "5"}}}}}},
-      {seedB, implicitB, "usdc.token.vesk", 1234567, filled(0x44),
-       {VeskAction::storageDeposit("carol.vesk"), VeskAction::ftTransfer("carol.vesk", 1'000'000, std::string("thanks"))},
+      {seedB,
+       implicitB,
+       "bob.vesk",
+       0xFFFFFFFFFFFFFFFFULL,
+       filled(0xEE),
+       {VeskAction::transfer(big)},
+       {{{"transfer", decimalString(big)}}}},
+      {seedA,
+       "alice.vesk",
+       "token.vesk",
+       42,
+       filled(0x33),
+       {VeskAction::ftTransfer("bob.vesk", 5)},
+       {{{"ft", {{"receiver", "bob.vesk"}, {"amount", "5"}}}}}},
+      {seedB,
+       implicitB,
+       "usdc.token.vesk",
+       1234567,
+       filled(0x44),
+       {VeskAction::storageDeposit("carol.vesk"),
+        VeskAction::ftTransfer("carol.vesk", 1'000'000, std::string("thanks"))},
        {{{"storage", "carol.vesk"}},
         {{"ft", {{"receiver", "carol.vesk"}, {"amount", "1000000"}, {"memo", "thanks"}}}}}},
-      {seedA, "alice.vesk", "app.vesk", 3, filled(0x55),
+      {seedA,
+       "alice.vesk",
+       "app.vesk",
+       3,
+       filled(0x55),
        {VeskAction::functionCall("do_it", Bytes{}, 0, 0), VeskAction::transfer(0)},
-       {{{"call", {{"method", "do_it"}, {"args", ""}, {"gas", "0"}, {"deposit", "0"}}}}, {{"transfer", "0"}}}},
+       {{{"call", {{"method", "do_it"}, {"args", ""}, {"gas", "0"}, {"deposit", "0"}}}},
+        {{"transfer", "0"}}}},
       {seedA, "alice.vesk", "bob.vesk", 9, filled(0x66), {}, nlohmann::json::array()},
   };
   nlohmann::json input = nlohmann::json::array();
@@ -199,7 +223,8 @@ TEST(VeskCrossCheck, MatchesTheNodeLibrary) {
   ASSERT_EQ(peer.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& c = cases[i];
-    const VeskTransaction transaction{c.signer, publicKeyOf(c.seed), c.nonce, c.receiver, c.blockHash, c.actions};
+    const VeskTransaction transaction{c.signer,   publicKeyOf(c.seed), c.nonce,
+                                      c.receiver, c.blockHash,         c.actions};
     const auto signed_ = transaction.sign(c.seed);
     EXPECT_EQ(VeskAccount::publicKeyString(transaction.publicKey), peer[i]["publicKey"]) << i;
     EXPECT_EQ(platform::hexEncode(transaction.serialized()), peer[i]["serialized"]) << i;

@@ -61,8 +61,8 @@ std::string randomPath(std::mt19937_64& rng, bool allHardened, int maxDepth) {
 
 std::vector<Case> makeCases() {
   std::mt19937_64 rng(0x6272697365ULL);
-  const std::vector<std::string> passphrases = {"", "", "TREZOR", "correct horse", "p\u00e4ssw\u00f6rd",
-                                                "pa\u0308ssw\u00f6rd", "\u2167 \uff21"};
+  const std::vector<std::string> passphrases = {
+      "", "", "TREZOR", "correct horse", "p\u00e4ssw\u00f6rd", "pa\u0308ssw\u00f6rd", "\u2167 \uff21"};
   const int wordCounts[] = {12, 15, 18, 21, 24};
   std::vector<std::pair<Bytes, std::string>> phrases;
   for (int i = 0; i < kPhrases; ++i) {
@@ -106,7 +106,8 @@ std::string runNode(const std::filesystem::path& input) {
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   const int status = pclose(pipe);
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    ADD_FAILURE() << "node failed (are the test peers and their Node in tests/peers/node_modules? scripts/setup installs them):\n"
+    ADD_FAILURE() << "node failed (are the test peers and their Node in tests/peers/node_modules? "
+                     "scripts/setup installs them):\n"
                   << out.substr(0, 2000);
     return {};
   }

@@ -47,7 +47,8 @@ class Service : public ::testing::Test {
     log = std::make_shared<SendLog>(defaults);
     service = std::make_unique<WalletService>(
         executor, vault, book, std::make_shared<SpendLimit>(defaults), log, defaults,
-        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()), [this] { return now; });
+        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()),
+        [this] { return now; });
   }
   // Runs main-executor jobs until `finished` holds, waiting on the executor's queue (never a sleep).
   void runUntil(const bool& finished) {
@@ -130,7 +131,8 @@ TEST_F(Service, CreatesImportsAndSelectsEachNewWalletThroughThePassword) {
   EXPECT_EQ(service->selected()->name, "Savings");
 
   // A phrase that is already here: the vault's sentence, and nothing moves.
-  EXPECT_EQ(failure([&] { import(kPhrase, "Again"); }), "This wallet is already here as \u201cSavings\u201d.");
+  EXPECT_EQ(failure([&] { import(kPhrase, "Again"); }),
+            "This wallet is already here as \u201cSavings\u201d.");
   EXPECT_EQ(failure([&] { import("not a phrase", "Bad"); }), "That recovery phrase isn't valid.");
   EXPECT_EQ(service->wallets().get().size(), 2u);
   EXPECT_EQ(service->selectedWalletID().get(), imported.id);
@@ -344,7 +346,8 @@ TEST_P(Hold, AnswersTheGate) {
     const auto kind = solana ? ChainKind::solana : ChainKind::evm;
     // Payments first, at the time the entry came in; then the label, which keeps that time.
     if (c.payments > 0) {
-      for (std::int64_t i = 0; i < c.payments; ++i) book->recordPayment(to, kind, std::nullopt, now.adding(-*c.addedAgo));
+      for (std::int64_t i = 0; i < c.payments; ++i)
+        book->recordPayment(to, kind, std::nullopt, now.adding(-*c.addedAgo));
     } else {
       const Date saved = c.addedAgo ? now.adding(-*c.addedAgo) : now;
       AddressBook(defaults, [saved] { return saved; }).setLabel(c.label, to, kind);
@@ -365,8 +368,10 @@ INSTANTIATE_TEST_SUITE_P(
         HoldCase{"off_lets_anyone_through", false, kStranger, {}, false, 0, {}, std::nullopt},
         HoldCase{"unsaved_address", true, kStranger, {}, false, 0, {}, kNotSaved},
         HoldCase{"own_evm_address_in_another_case", true, "OWN_EVM_LOWER", {}, false, 0, {}, std::nullopt},
-        HoldCase{"own_evm_address_with_an_upper_prefix", true, "OWN_EVM_UPPER", {}, false, 0, {}, std::nullopt},
-        HoldCase{"own_address_with_space_and_line_breaks", true, "OWN_EVM_PADDED", {}, false, 0, {}, std::nullopt},
+        HoldCase{
+            "own_evm_address_with_an_upper_prefix", true, "OWN_EVM_UPPER", {}, false, 0, {}, std::nullopt},
+        HoldCase{
+            "own_address_with_space_and_line_breaks", true, "OWN_EVM_PADDED", {}, false, 0, {}, std::nullopt},
         HoldCase{"own_solana_address", true, "OWN_SOL", {}, false, 0, {}, std::nullopt},
         HoldCase{"own_solana_address_in_another_case", true, "OWN_SOL_LOWER", {}, false, 0, {}, kNotSaved},
         HoldCase{"paid_but_never_labelled", true, kStranger, {}, true, 2, 3600.0, kNotSaved},

@@ -25,7 +25,8 @@ bool sameBytes(const A& a, const B& b) {
 
 std::string gpuLine(const VeskReport& report) {
   return std::to_string(report.gpuCount) + " " +
-         (report.gpuArch ? AttestationVerifier::capitalized(*report.gpuArch) : std::string("NVIDIA")) + " GPUs";
+         (report.gpuArch ? AttestationVerifier::capitalized(*report.gpuArch) : std::string("NVIDIA")) +
+         " GPUs";
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
   std::vector<Check> out;
   const auto add = [&](const char* suffix, const std::string& title, bool pass, std::string detail) {
     out.push_back(Check{prefix + suffix, std::string(group), title, std::move(detail),
-                        pass ? CloudProof::Status::pass : CloudProof::Status::fail, CloudProof::Source::device});
+                        pass ? CloudProof::Status::pass : CloudProof::Status::fail,
+                        CloudProof::Source::device});
   };
 
   std::optional<TDXQuote> parsed;
@@ -82,9 +84,9 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
   }
   add("qsig", "Quote signed by its attestation key", chain.quoteSigned, "ECDSA P-256 over the TD report");
   add("qe", "Attestation key certified by Intel's Quoting Enclave", chain.qeSignedByPCK && chain.keyBoundToQE,
-      chain.qeSignedByPCK ? "QE report signed by the " + (chain.pckName.empty() ? std::string("PCK") : chain.pckName) +
-                                " key"
-                          : chain.error.value_or("QE report signature invalid"));
+      chain.qeSignedByPCK
+          ? "QE report signed by the " + (chain.pckName.empty() ? std::string("PCK") : chain.pckName) + " key"
+          : chain.error.value_or("QE report signature invalid"));
   {
     std::string detail;
     if (chain.chainToIntelRoot && chain.certificatesInDate) {
@@ -94,11 +96,13 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
     } else {
       detail = chain.error.value_or("Chain does not reach Intel's root");
     }
-    add("root", "Certificate chain ends at Intel SGX Root CA", chain.chainToIntelRoot && chain.certificatesInDate,
-        detail);
+    add("root", "Certificate chain ends at Intel SGX Root CA",
+        chain.chainToIntelRoot && chain.certificatesInDate, detail);
   }
-  add("debug", "Debug mode off", !quote.debug(), "TD_ATTRIBUTES " + platform::hexEncode(quote.tdAttributes()));
-  add("echo", "Nonce echoed back", report.requestNonce && platform::equalsIgnoringAsciiCase(*report.requestNonce, nonce), "");
+  add("debug", "Debug mode off", !quote.debug(),
+      "TD_ATTRIBUTES " + platform::hexEncode(quote.tdAttributes()));
+  add("echo", "Nonce echoed back",
+      report.requestNonce && platform::equalsIgnoringAsciiCase(*report.requestNonce, nonce), "");
 
   const auto& reportData = quote.reportData();
   const auto nonceBytes = platform::hexDecode(nonce, platform::HexPrefix::optional);
@@ -110,12 +114,12 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
   {
     const auto key =
         platform::hexDecode(report.signingAddress, platform::HexPrefix::optional).value_or(platform::Bytes{});
-    const bool acceptable =
-        (report.signingAlgo == "ecdsa" && key.size() == 20) || (report.signingAlgo == "ed25519" && key.size() == 32);
+    const bool acceptable = (report.signingAlgo == "ecdsa" && key.size() == 20) ||
+                            (report.signingAlgo == "ed25519" && key.size() == 32);
     platform::Bytes expected;
-    if (const auto fingerprint = report.tlsFingerprint
-                                     ? platform::hexDecode(*report.tlsFingerprint, platform::HexPrefix::optional)
-                                     : std::nullopt) {
+    if (const auto fingerprint =
+            report.tlsFingerprint ? platform::hexDecode(*report.tlsFingerprint, platform::HexPrefix::optional)
+                                  : std::nullopt) {
       platform::Bytes material = key;
       material.insert(material.end(), fingerprint->begin(), fingerprint->end());
       const auto digest = platform::sha256(material);
@@ -135,8 +139,8 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
   }
 
   if (report.appCompose) {
-    const auto composeDigest = platform::sha256(
-        std::span(reinterpret_cast<const std::uint8_t*>(report.appCompose->data()), report.appCompose->size()));
+    const auto composeDigest = platform::sha256(std::span(
+        reinterpret_cast<const std::uint8_t*>(report.appCompose->data()), report.appCompose->size()));
     platform::Bytes expected(48, 0);
     expected[0] = 0x01;
     std::copy(composeDigest.begin(), composeDigest.end(), expected.begin() + 1);
@@ -148,7 +152,8 @@ std::vector<Check> AttestationVerifier::checks(const VeskReport& report, std::st
 
   {
     const auto replayed = report.replayRTMR3();
-    const auto runtime = std::count_if(report.events.begin(), report.events.end(), [](const auto& e) { return e.imr == 3; });
+    const auto runtime =
+        std::count_if(report.events.begin(), report.events.end(), [](const auto& e) { return e.imr == 3; });
     add("rtmr3", "Event log replays to RTMR3", replayed && sameBytes(*replayed, quote.rtmr()[3]),
         replayed ? std::to_string(runtime) + " runtime events" : "An event's digest is wrong");
   }
@@ -168,7 +173,8 @@ std::vector<std::vector<std::string>> AttestationVerifier::measurements(const Ve
     return {};
   }
   std::vector<std::vector<std::string>> rows{{"MRTD", platform::hexEncode(quote->mrTD())}};
-  for (std::size_t i = 0; i < 4; ++i) rows.push_back({"RTMR" + std::to_string(i), platform::hexEncode(quote->rtmr()[i])});
+  for (std::size_t i = 0; i < 4; ++i)
+    rows.push_back({"RTMR" + std::to_string(i), platform::hexEncode(quote->rtmr()[i])});
   rows.push_back({"MRCONFIGID", platform::hexEncode(quote->mrConfigID())});
   if (report.composeHash) rows.push_back({"Compose hash", *report.composeHash});
   if (report.osImageHash) rows.push_back({"OS image", *report.osImageHash});

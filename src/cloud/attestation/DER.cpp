@@ -25,7 +25,8 @@ DER::Node DER::read(std::span<const std::uint8_t> data, std::size_t offset) {
   const std::size_t end = offset + header + static_cast<std::size_t>(length);
   Node node;
   node.tag = tag;
-  node.raw.assign(data.begin() + static_cast<std::ptrdiff_t>(offset), data.begin() + static_cast<std::ptrdiff_t>(end));
+  node.raw.assign(data.begin() + static_cast<std::ptrdiff_t>(offset),
+                  data.begin() + static_cast<std::ptrdiff_t>(end));
   node.body.assign(data.begin() + static_cast<std::ptrdiff_t>(offset + header),
                    data.begin() + static_cast<std::ptrdiff_t>(end));
   return node;

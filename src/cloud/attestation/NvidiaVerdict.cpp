@@ -2,7 +2,6 @@
 // under NVIDIA's published key, issuer, validity window, nonce) before its verdict is believed.
 #include "cloud/client/VeskAICloud.h"
 
-
 #include "platform/Base64.h"
 #include "platform/Text.h"
 
@@ -25,7 +24,8 @@ std::vector<std::string> splitKeepingEmpty(std::string_view text, char separator
   std::size_t start = 0;
   while (true) {
     const auto at = text.find(separator, start);
-    parts.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    parts.emplace_back(
+        text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
     if (at == std::string_view::npos) break;
     start = at + 1;
   }
@@ -86,9 +86,10 @@ std::optional<platform::Bytes> derSignature(const platform::Bytes& raw) {
 
 bool verifies(EVP_PKEY* key, const platform::Bytes& der, std::string_view message) {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  const bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, EVP_sha384(), nullptr, key) == 1 &&
-                  EVP_DigestVerify(ctx, der.data(), der.size(), reinterpret_cast<const unsigned char*>(message.data()),
-                                   message.size()) == 1;
+  const bool ok =
+      ctx && EVP_DigestVerifyInit(ctx, nullptr, EVP_sha384(), nullptr, key) == 1 &&
+      EVP_DigestVerify(ctx, der.data(), der.size(), reinterpret_cast<const unsigned char*>(message.data()),
+                       message.size()) == 1;
   EVP_MD_CTX_free(ctx);
   return ok;
 }
@@ -106,13 +107,13 @@ std::optional<json> VeskAICloud::jwtClaims(std::string_view token) {
   try {
     auto claims = json::parse(bytes->begin(), bytes->end());
     if (claims.is_object()) return claims;
-  } catch (const json::exception&) {
-  }
+  } catch (const json::exception&) {}
   return std::nullopt;
 }
 
 VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<const std::uint8_t> keys,
-                                              std::string_view nonce, platform::Date at, std::string_view issuer) {
+                                              std::string_view nonce, platform::Date at,
+                                              std::string_view issuer) {
   const auto fail = [](const char* text) { return Verdict{false, text}; };
   const auto parts = splitKeepingEmpty(token, '.');
   if (parts.size() != 3) return fail("Unreadable NRAS token");
@@ -129,7 +130,8 @@ VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<
   }
   const auto claims = jwtClaims(token);
   if (!claims) return fail("Unreadable NRAS token");
-  if (!header.contains("alg") || header["alg"] != "ES384" || !header.contains("kid") || !header["kid"].is_string()) {
+  if (!header.contains("alg") || header["alg"] != "ES384" || !header.contains("kid") ||
+      !header["kid"].is_string()) {
     return fail("NRAS token isn't signed with ES384");
   }
   const auto kid = header["kid"].get<std::string>();
@@ -139,8 +141,7 @@ VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<
     json set;
     try {
       set = json::parse(keys.begin(), keys.end());
-    } catch (const json::exception&) {
-    }
+    } catch (const json::exception&) {}
     if (set.is_object() && set.contains("keys") && set["keys"].is_array()) {
       bool allObjects = true;
       for (const auto& k : set["keys"]) allObjects = allObjects && k.is_object();
@@ -158,7 +159,8 @@ VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<
   PKey key;
   {
     const auto text = [&](const char* name) {
-      return keyObject.contains(name) && keyObject[name].is_string() ? keyObject[name].get<std::string>() : std::string();
+      return keyObject.contains(name) && keyObject[name].is_string() ? keyObject[name].get<std::string>()
+                                                                     : std::string();
     };
     if (text("kty") != "EC" || text("crv") != "P-384") return fail("NRAS token key isn't one of NVIDIA's");
     const auto x = platform::base64URLDecode(text("x")), y = platform::base64URLDecode(text("y"));
@@ -170,7 +172,8 @@ VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<
   if (!raw || raw->size() != 96) return fail("NRAS token signature doesn't verify");
   const auto der = derSignature(*raw);
   if (!der) return fail("NRAS token signature doesn't verify");
-  if (!verifies(key.get(), *der, parts[0] + "." + parts[1])) return fail("NRAS token signature doesn't verify");
+  if (!verifies(key.get(), *der, parts[0] + "." + parts[1]))
+    return fail("NRAS token signature doesn't verify");
 
   const auto& c = *claims;
   if (!c.contains("iss") || !c["iss"].is_string() || c["iss"].get<std::string>() != issuer) {
@@ -181,12 +184,15 @@ VeskAICloud::Verdict VeskAICloud::nrasVerdict(std::string_view token, std::span<
   }
   const double now = at.unixSeconds(), nbf = c["nbf"].get<double>(), exp = c["exp"].get<double>();
   if (!(nbf - 60 <= now && now < exp + 60)) return fail("NRAS token is out of date");
-  if (!c.contains("eat_nonce") || !c["eat_nonce"].is_string() || !platform::equalsIgnoringAsciiCase(c["eat_nonce"].get<std::string>(), nonce)) {
+  if (!c.contains("eat_nonce") || !c["eat_nonce"].is_string() ||
+      !platform::equalsIgnoringAsciiCase(c["eat_nonce"].get<std::string>(), nonce)) {
     return fail("NRAS token is for another request's nonce");
   }
   const auto result = c.find("x-nvidia-overall-att-result");
   if (result != c.end() && result->is_boolean() && result->get<bool>()) {
-    return {true, "Verdict from NVIDIA NRAS: overall attestation true. Token signed by NVIDIA for this request's nonce"};
+    return {true,
+            "Verdict from NVIDIA NRAS: overall attestation true. Token signed by NVIDIA for this request's "
+            "nonce"};
   }
   return fail("NVIDIA NRAS verdict: false");
 }
@@ -209,7 +215,8 @@ VeskAICloud::Verdict VeskAICloud::nvidiaVerdict(const std::string& evidence, con
   std::string token;
   try {
     const auto body = json::parse(response.body.begin(), response.body.end());
-    if (!body.is_array() || body.empty() || !body[0].is_array() || body[0].size() != 2 || !body[0][1].is_string()) {
+    if (!body.is_array() || body.empty() || !body[0].is_array() || body[0].size() != 2 ||
+        !body[0][1].is_string()) {
       return {false, "NVIDIA NRAS answered 200"};
     }
     token = body[0][1].get<std::string>();

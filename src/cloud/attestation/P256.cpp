@@ -22,15 +22,15 @@ P256PublicKey P256PublicKey::fromX963(std::span<const std::uint8_t> point) {
       OSSL_PARAM_construct_end(),
   };
   auto key = std::make_shared<Key>();
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr),
-                                                                   EVP_PKEY_CTX_free);
+  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
+      EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr), EVP_PKEY_CTX_free);
   if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||
       EVP_PKEY_fromdata(ctx.get(), &key->pkey, EVP_PKEY_PUBLIC_KEY, params) <= 0 || !key->pkey) {
     throw P256Error("invalid P-256 public key");
   }
   // fromdata decodes the point but does not promise a full public-key check; ask for it explicitly.
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> check(EVP_PKEY_CTX_new_from_pkey(nullptr, key->pkey, nullptr),
-                                                                     EVP_PKEY_CTX_free);
+  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> check(
+      EVP_PKEY_CTX_new_from_pkey(nullptr, key->pkey, nullptr), EVP_PKEY_CTX_free);
   if (!check || EVP_PKEY_public_check(check.get()) != 1) throw P256Error("invalid P-256 public key");
   P256PublicKey out;
   out.key_ = std::move(key);
@@ -45,12 +45,14 @@ P256PublicKey P256PublicKey::fromRaw(std::span<const std::uint8_t> xy) {
   return fromX963(point);
 }
 
-bool P256PublicKey::verifyDER(std::span<const std::uint8_t> derSignature, std::span<const std::uint8_t> message) const {
+bool P256PublicKey::verifyDER(std::span<const std::uint8_t> derSignature,
+                              std::span<const std::uint8_t> message) const {
   if (!key_ || derSignature.empty()) return false;
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   if (!md || EVP_DigestVerifyInit(md.get(), nullptr, EVP_sha256(), nullptr, key_->pkey) != 1) return false;
   // OpenSSL rejects non-DER encodings and trailing bytes by re-encoding the parsed signature.
-  return EVP_DigestVerify(md.get(), derSignature.data(), derSignature.size(), message.data(), message.size()) == 1;
+  return EVP_DigestVerify(md.get(), derSignature.data(), derSignature.size(), message.data(),
+                          message.size()) == 1;
 }
 
 platform::Bytes P256PublicKey::derFromRawSignature(std::span<const std::uint8_t> raw) {

@@ -26,9 +26,11 @@ std::optional<ResponseSignature> ResponseSignature::fromJSON(std::span<const std
                            string("signature_kind")};
 }
 
-std::string ResponseSignature::expectedText(std::span<const std::uint8_t> request, std::span<const std::uint8_t> response,
+std::string ResponseSignature::expectedText(std::span<const std::uint8_t> request,
+                                            std::span<const std::uint8_t> response,
                                             const std::optional<std::string>& model) {
-  auto text = platform::hexEncode(platform::sha256(request)) + ":" + platform::hexEncode(platform::sha256(response));
+  auto text =
+      platform::hexEncode(platform::sha256(request)) + ":" + platform::hexEncode(platform::sha256(response));
   return model ? *model + ":" + text : text;
 }
 
@@ -36,7 +38,10 @@ std::optional<std::string> ResponseSignature::recoverEIP191(std::span<const std:
                                                             std::string_view signature) {
   const auto sig = platform::hexDecode(signature, platform::HexPrefix::optional);
   if (!sig || sig->size() != 65) return std::nullopt;
-  const std::string prefix = "\x19" "Ethereum Signed Message:\n" + std::to_string(message.size());
+  const std::string prefix =
+      "\x19"
+      "Ethereum Signed Message:\n" +
+      std::to_string(message.size());
   platform::Bytes prefixed(prefix.begin(), prefix.end());
   prefixed.insert(prefixed.end(), message.begin(), message.end());
   const auto digest = platform::keccak256(prefixed);
@@ -49,7 +54,8 @@ std::optional<std::string> ResponseSignature::recoverEIP191(std::span<const std:
   return "0x" + platform::hexEncode(std::span(hash).subspan(12));
 }
 
-ResponseSignature::Outcome ResponseSignature::verify(std::string_view expectedText, std::string_view expectedSigner,
+ResponseSignature::Outcome ResponseSignature::verify(std::string_view expectedText,
+                                                     std::string_view expectedSigner,
                                                      std::string_view expectedAlgo) const {
   // Byte-for-byte: the text is what the signature covers, so a merely equivalent spelling is another text.
   if (text != expectedText) return Outcome::textMismatch();
@@ -60,7 +66,8 @@ ResponseSignature::Outcome ResponseSignature::verify(std::string_view expectedTe
   if (signingAlgo == "ecdsa") {
     const auto recovered = recoverEIP191(message, signature);
     if (!recovered) return Outcome::badSignature();
-    if (!platform::equalsIgnoringAsciiCase(*recovered, expectedSigner)) return Outcome::signerMismatch(*recovered);
+    if (!platform::equalsIgnoringAsciiCase(*recovered, expectedSigner))
+      return Outcome::signerMismatch(*recovered);
     // The key is right, but the node must also name it.
     if (platform::equalsIgnoringAsciiCase(signingAddress, expectedSigner)) return Outcome::verified();
     return Outcome::signerMismatch(*recovered);
@@ -69,7 +76,8 @@ ResponseSignature::Outcome ResponseSignature::verify(std::string_view expectedTe
     const auto key = platform::hexDecode(expectedSigner, platform::HexPrefix::optional);
     const auto sig = platform::hexDecode(signature, platform::HexPrefix::optional);
     if (!key || !sig || key->size() != platform::Ed25519::kPublicKeySize) return Outcome::badSignature();
-    if (!platform::equalsIgnoringAsciiCase(signingAddress, expectedSigner)) return Outcome::signerMismatch(signingAddress);
+    if (!platform::equalsIgnoringAsciiCase(signingAddress, expectedSigner))
+      return Outcome::signerMismatch(signingAddress);
     return platform::Ed25519::verify(*key, message, *sig) ? Outcome::verified() : Outcome::badSignature();
   }
   return Outcome::unsupported(signingAlgo);

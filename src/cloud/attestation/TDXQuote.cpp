@@ -67,7 +67,8 @@ TDXQuote::TDXQuote(std::span<const std::uint8_t> b) {
   const std::size_t a = u16(b, kQEAuthSize);
   qeAuthData_ = slice(b, kQEAuthData, a);
   const std::size_t inner = kQEAuthData + a;
-  if (n < inner + 6 || u16(b, inner) != kPCKCertificateChain) throw Failure("expected PCK certificate chain (type 5)");
+  if (n < inner + 6 || u16(b, inner) != kPCKCertificateChain)
+    throw Failure("expected PCK certificate chain (type 5)");
   const std::size_t p = u32(b, inner + 2);
   pckChainPEM_ = slice(b, inner + 6, p);
   raw_.assign(b.begin(), b.end());
@@ -77,7 +78,8 @@ TDXQuote::ChainResult TDXQuote::verifyChain(platform::Date time) const {
   return verifyChain(time, IntelRoot::der());
 }
 
-TDXQuote::ChainResult TDXQuote::verifyChain(platform::Date time, std::span<const std::uint8_t> rootDER) const {
+TDXQuote::ChainResult TDXQuote::verifyChain(platform::Date time,
+                                            std::span<const std::uint8_t> rootDER) const {
   ChainResult r;
   r.debugTD = debug();
   try {

@@ -40,12 +40,13 @@ class TDXQuote {
     // The TD runs with its debug attribute set: the host can read and change its memory, so none of
     // the measurements above mean anything. Known from the quote itself, before any verification.
     bool debugTD = false;
-    std::string pckName;              // common name of the PCK leaf; empty until known
-    std::optional<std::string> error; // why verification stopped early, if it did
+    std::string pckName;               // common name of the PCK leaf; empty until known
+    std::optional<std::string> error;  // why verification stopped early, if it did
 
     // All five checks passed and the TD is not a debug TD.
     bool allPassed() const {
-      return quoteSigned && keyBoundToQE && qeSignedByPCK && chainToIntelRoot && certificatesInDate && !debugTD;
+      return quoteSigned && keyBoundToQE && qeSignedByPCK && chainToIntelRoot && certificatesInDate &&
+             !debugTD;
     }
   };
 
@@ -68,7 +69,7 @@ class TDXQuote {
   const platform::Bytes& qeReport() const { return qeReport_; }              // 384-byte SGX report body
   const platform::Bytes& qeReportSignature() const { return qeReportSignature_; }
   const platform::Bytes& qeAuthData() const { return qeAuthData_; }
-  const platform::Bytes& pckChainPEM() const { return pckChainPEM_; }        // leaf first
+  const platform::Bytes& pckChainPEM() const { return pckChainPEM_; }  // leaf first
 
   // Version 4 and TEE type 0x81 (TDX).
   bool isTDXv4() const { return version_ == 4 && teeType_ == 0x81; }

@@ -36,7 +36,8 @@ std::vector<VeskReport::Event> readEvents(const json& object) {
   for (const auto& e : log) {
     VeskReport::Event event;
     if (const auto imr = e.find("imr"); imr != e.end() && imr->is_number()) {
-      event.imr = imr->is_number_float() ? static_cast<std::int64_t>(imr->get<double>()) : imr->get<std::int64_t>();
+      event.imr =
+          imr->is_number_float() ? static_cast<std::int64_t>(imr->get<double>()) : imr->get<std::int64_t>();
     }
     if (const auto type = e.find("event_type"); type != e.end() && type->is_number()) {
       event.eventType = type->is_number_float() ? static_cast<std::uint32_t>(type->get<double>())
@@ -52,7 +53,8 @@ std::vector<VeskReport::Event> readEvents(const json& object) {
 
 }  // namespace
 
-VeskReport::Failure::Failure(std::string key) : std::runtime_error("The report has no " + key), key_(std::move(key)) {}
+VeskReport::Failure::Failure(std::string key)
+    : std::runtime_error("The report has no " + key), key_(std::move(key)) {}
 
 VeskReport::VeskReport(const json& object) {
   for (const char* key : {"signing_address", "signing_algo", "intel_quote"}) {
@@ -77,8 +79,10 @@ VeskReport::VeskReport(const json& object) {
     appCompose = stringAt(tcb, "app_compose");
     appName = stringAt(*info, "app_name");
     instanceID = stringAt(*info, "instance_id");
-    composeHash = info->contains("compose_hash") ? stringAt(*info, "compose_hash") : stringAt(tcb, "compose_hash");
-    osImageHash = info->contains("os_image_hash") ? stringAt(*info, "os_image_hash") : stringAt(tcb, "os_image_hash");
+    composeHash =
+        info->contains("compose_hash") ? stringAt(*info, "compose_hash") : stringAt(tcb, "compose_hash");
+    osImageHash =
+        info->contains("os_image_hash") ? stringAt(*info, "os_image_hash") : stringAt(tcb, "os_image_hash");
   }
 
   if (const auto nv = object.find("nvidia_payload"); nv != object.end()) {
@@ -109,7 +113,8 @@ std::optional<platform::Bytes> VeskReport::replayRTMR3() const {
     const auto digest = platform::sha384(message);
     if (!e.digest.empty()) {
       const auto stated = platform::hexDecode(e.digest, platform::HexPrefix::optional);
-      if (!stated || !std::equal(stated->begin(), stated->end(), digest.begin(), digest.end())) return std::nullopt;
+      if (!stated || !std::equal(stated->begin(), stated->end(), digest.begin(), digest.end()))
+        return std::nullopt;
     }
     platform::Bytes extend = value;
     extend.insert(extend.end(), digest.begin(), digest.end());

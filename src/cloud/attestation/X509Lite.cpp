@@ -124,8 +124,9 @@ platform::Date X509Lite::time(const DER::Node& node) {
   const auto p = yearDigits;
   const int month = number(p, 2), day = number(p + 2, 2), hour = number(p + 4, 2), minute = number(p + 6, 2),
             second = number(p + 8, 2);
-  if (month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > daysInMonth(year, static_cast<unsigned>(month)) ||
-      hour > 23 || minute > 59 || second > 59)
+  if (month < 1 || month > 12 || day < 1 ||
+      static_cast<unsigned>(day) > daysInMonth(year, static_cast<unsigned>(month)) || hour > 23 ||
+      minute > 59 || second > 59)
     throw bad();
   const auto days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   const double unix = static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second);
@@ -179,11 +180,11 @@ bool X509Lite::basicConstraintsCA(std::span<const DER::Node> tbsTail) {
         const auto constraints = DER::children(value.body);
         if (constraints.size() != 1 || constraints[0].tag != 0x30) return false;
         const auto members = DER::children(constraints[0].body);
-        return !members.empty() && members[0].tag == 0x01 && members[0].body.size() == 1 && members[0].body[0] == 0xFF;
+        return !members.empty() && members[0].tag == 0x01 && members[0].body.size() == 1 &&
+               members[0].body[0] == 0xFF;
       }
     }
-  } catch (const DER::Failure&) {
-  }
+  } catch (const DER::Failure&) {}
   return false;
 }
 
@@ -201,9 +202,11 @@ std::vector<platform::Bytes> X509Lite::pemCertificates(std::span<const std::uint
   while (at != std::string_view::npos) {
     const auto start = at + begin.size();
     const auto next = text.find(begin, start);
-    const auto part = text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
+    const auto part =
+        text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
     if (const auto stop = part.find(end); stop != std::string_view::npos) {
-      if (auto bytes = platform::base64DecodeIgnoringWhiteSpace(part.substr(0, stop))) out.push_back(std::move(*bytes));
+      if (auto bytes = platform::base64DecodeIgnoringWhiteSpace(part.substr(0, stop)))
+        out.push_back(std::move(*bytes));
     }
     at = next;
   }

@@ -30,7 +30,7 @@ class X509Lite {
   platform::Date notBefore;
   platform::Date notAfter;
   P256PublicKey publicKey;
-  std::string commonName;     // first CN of the subject in RDN order; empty when none
+  std::string commonName;  // first CN of the subject in RDN order; empty when none
   // Basic constraints say cA = TRUE. Only such certificates are accepted as issuers of a chain link.
   bool isCA = false;
 

@@ -121,7 +121,8 @@ void CloudState::dropLastUser() {
   }
 }
 
-platform::Bytes CloudState::body(const std::string& model, const std::optional<platform::Bytes>& tools) const {
+platform::Bytes CloudState::body(const std::string& model,
+                                 const std::optional<platform::Bytes>& tools) const {
   json messages = json::array();
   json body = json::object();
   {

@@ -10,7 +10,8 @@ namespace {
 std::string connectionText(const platform::HttpConnectionInfo& c) {
   const auto part = [](const std::string& s) { return s.empty() ? std::string("?") : s; };
   const auto port = [](long p) { return p > 0 ? std::to_string(p) : std::string("?"); };
-  return part(c.localAddress) + ":" + port(c.localPort) + ">" + part(c.remoteAddress) + ":" + port(c.remotePort);
+  return part(c.localAddress) + ":" + port(c.localPort) + ">" + part(c.remoteAddress) + ":" +
+         port(c.remotePort);
 }
 
 }  // namespace
@@ -42,7 +43,8 @@ void GatewayConnection::record(std::span<const std::uint8_t> leafDER) {
   handshakes_.push_back(std::move(fingerprint));
 }
 
-GatewayConnection::Result GatewayConnection::data(const platform::HttpRequest& request, std::stop_token stop) {
+GatewayConnection::Result GatewayConnection::data(const platform::HttpRequest& request,
+                                                  std::stop_token stop) {
   Result result{session().send(request, std::move(stop)), std::nullopt};
   const auto& c = result.response.connection;
   if (!c.localAddress.empty() || !c.remoteAddress.empty() || c.localPort > 0 || c.remotePort > 0) {

@@ -64,8 +64,9 @@ Preflight Preflight::run(const std::string& model, const VeskAICloud& cloud, boo
   std::optional<std::vector<std::string>> peers;
   if (connection) peers = connection->handshakes();
   const auto& root = cloud.options().quoteRootDER;
-  auto preflight = evaluate(model, nonce, std::move(fetched.bundle), verdicts, at, peers,
-                            root ? std::span<const std::uint8_t>(*root) : std::span<const std::uint8_t>(IntelRoot::der()));
+  auto preflight =
+      evaluate(model, nonce, std::move(fetched.bundle), verdicts, at, peers,
+               root ? std::span<const std::uint8_t>(*root) : std::span<const std::uint8_t>(IntelRoot::der()));
   preflight.connection = connection;
   preflight.attestationUse = fetched.use;
   preflight.handshakesAtFetch = connection ? connection->handshakes().size() : 0;
@@ -76,11 +77,16 @@ Preflight Preflight::evaluate(const std::string& model, const std::string& nonce
                               const GPUVerdicts& nvidia, platform::Date at,
                               const std::optional<std::vector<std::string>>& peerSPKI,
                               std::span<const std::uint8_t> rootDER) {
-  std::vector<Check> checks = AttestationVerifier::checks(bundle.gateway, nonce, CloudProof::gatewayGroup, at, rootDER);
+  std::vector<Check> checks =
+      AttestationVerifier::checks(bundle.gateway, nonce, CloudProof::gatewayGroup, at, rootDER);
   const std::string gatewayGroup(CloudProof::gatewayGroup), modelGroup(CloudProof::modelGroup);
   if (peerSPKI) {
-    Check tls{"gw.tls", gatewayGroup, "This connection ends at the key the quote binds", "",
-              CloudProof::Status::fail, CloudProof::Source::device};
+    Check tls{"gw.tls",
+              gatewayGroup,
+              "This connection ends at the key the quote binds",
+              "",
+              CloudProof::Status::fail,
+              CloudProof::Source::device};
     const auto& fingerprint = bundle.gateway.tlsFingerprint;
     if (!fingerprint) {
       tls.detail = "No TLS fingerprint in the report";
@@ -92,14 +98,15 @@ Preflight Preflight::evaluate(const std::string& model, const std::string& nonce
         tls.status = CloudProof::Status::pass;
         tls.detail = "Server certificate key SHA-256 " + f.substr(0, 16) + ", read on the same connection";
       } else {
-        tls.detail = "Server key " + peerSPKI->back().substr(0, 16) + " is not the attested " + f.substr(0, 16);
+        tls.detail =
+            "Server key " + peerSPKI->back().substr(0, 16) + " is not the attested " + f.substr(0, 16);
       }
     }
     checks.push_back(std::move(tls));
   }
   if (bundle.models.empty()) {
-    checks.push_back(Check{"model.present", modelGroup, "Model enclave evidence returned", "None for " + model,
-                           CloudProof::Status::fail, CloudProof::Source::device});
+    checks.push_back(Check{"model.present", modelGroup, "Model enclave evidence returned",
+                           "None for " + model, CloudProof::Status::fail, CloudProof::Source::device});
   }
   for (std::size_t i = 0; i < bundle.models.size(); ++i) {
     const auto& report = bundle.models[i];
@@ -113,7 +120,11 @@ Preflight Preflight::evaluate(const std::string& model, const std::string& nonce
       checks.push_back(std::move(check));
     }
     if (report.nvidiaPayload) {
-      Check gpu{prefix + "nras", modelGroup, "GPUs attested by NVIDIA", "Not asked", CloudProof::Status::skipped,
+      Check gpu{prefix + "nras",
+                modelGroup,
+                "GPUs attested by NVIDIA",
+                "Not asked",
+                CloudProof::Status::skipped,
                 CloudProof::Source::none};
       if (const auto it = nvidia.find(i); it != nvidia.end()) {
         gpu.detail = it->second.detail;
@@ -128,8 +139,9 @@ Preflight Preflight::evaluate(const std::string& model, const std::string& nonce
 }
 
 bool Preflight::passed() const {
-  return !bundle.models.empty() &&
-         std::none_of(checks.begin(), checks.end(), [](const Check& c) { return c.status == CloudProof::Status::fail; });
+  return !bundle.models.empty() && std::none_of(checks.begin(), checks.end(), [](const Check& c) {
+    return c.status == CloudProof::Status::fail;
+  });
 }
 
 bool Preflight::gpuVerdicts() const {
@@ -152,7 +164,8 @@ std::vector<std::string> Preflight::verifiedModelSigners() const {
 }
 
 CloudProof Preflight::proof(std::int64_t completions, std::int64_t signedCompletions,
-                            const std::optional<std::string>& kind, const std::vector<Check>& replyChecks) const {
+                            const std::optional<std::string>& kind,
+                            const std::vector<Check>& replyChecks) const {
   CloudProof p;
   p.model = model;
   p.tee = AttestationVerifier::teeName(bundle.models);
@@ -177,7 +190,8 @@ const std::vector<Check>& Preflight::notChecked() {
   static const std::vector<Check> checks = [] {
     const auto group = CloudTexts::notCheckedGroup();
     const auto check = [&](const char* id, const char* title, std::string detail) {
-      return Check{id, group, title, std::move(detail), CloudProof::Status::skipped, CloudProof::Source::none};
+      return Check{
+          id, group, title, std::move(detail), CloudProof::Status::skipped, CloudProof::Source::none};
     };
     return std::vector<Check>{
         check("nc.tcb", "Intel TCB level and revocation",

@@ -27,7 +27,7 @@ struct Preflight {
   platform::Date fetchedAt;
   AttestationBundle bundle;
   std::vector<core::CloudProof::Check> checks;
-  std::shared_ptr<GatewayConnection> connection;           // none when TLS binding was not asked for
+  std::shared_ptr<GatewayConnection> connection;  // none when TLS binding was not asked for
   std::optional<GatewayConnection::Use> attestationUse;
   std::size_t handshakesAtFetch = 0;
 

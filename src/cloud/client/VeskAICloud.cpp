@@ -24,11 +24,9 @@ json parsedObject(std::span<const std::uint8_t> body) {
   try {
     auto value = json::parse(body.begin(), body.end());
     if (value.is_object()) return value;
-  } catch (const json::exception&) {
-  }
+  } catch (const json::exception&) {}
   return json();
 }
-
 
 // A host setting is a host name with an optional ":port"; anything more (a path, a query, a user) could
 // turn the fixed paths below into another address, so such a setting is ignored.
@@ -58,9 +56,10 @@ CloudEndpoints CloudEndpoints::from(const platform::UserDefaults& defaults) {
   return e;
 }
 
-
 std::string CloudEndpoints::base() const { return platform::Url::from("https", apiHost, "/v1").string(); }
-std::string CloudEndpoints::nras() const { return platform::Url::from("https", nrasHost, "/v3/attest/gpu").string(); }
+std::string CloudEndpoints::nras() const {
+  return platform::Url::from("https", nrasHost, "/v3/attest/gpu").string();
+}
 std::string CloudEndpoints::nrasKeys() const {
   return platform::Url::from("https", nrasHost, "/.well-known/jwks.json").string();
 }
@@ -69,7 +68,9 @@ std::string CloudEndpoints::dashboard() const {
   if (origin.ends_with('/')) origin.pop_back();  // the bare origin, as the console links itself
   return origin;
 }
-std::string CloudEndpoints::builders() const { return platform::Url::from("https", buildersHost, "/join").string(); }
+std::string CloudEndpoints::builders() const {
+  return platform::Url::from("https", buildersHost, "/join").string();
+}
 std::string CloudEndpoints::verificationCenter() const {
   return platform::Url::from("https", consoleHost, "/verify").string();
 }
@@ -92,7 +93,8 @@ std::string VeskAICloud::Failure::description() const {
     case Kind::http:
       break;
   }
-  if (code_ == 401 || code_ == 403) return "VESK AI Cloud didn't accept the API key. Check it in Settings, Private Cloud.";
+  if (code_ == 401 || code_ == 403)
+    return "VESK AI Cloud didn't accept the API key. Check it in Settings, Private Cloud.";
   if (code_ == 402) {
     return "Your VESK AI Cloud credits have run out. Add credits at " + consoleHost_ + ".";
   }
@@ -135,7 +137,8 @@ void VeskAICloud::ok(const platform::HttpResponse& response, const CloudEndpoint
   std::string message;
   if (body.is_object()) {
     const auto error = body.find("error");
-    if (error != body.end() && error->is_object() && error->contains("message") && (*error)["message"].is_string()) {
+    if (error != body.end() && error->is_object() && error->contains("message") &&
+        (*error)["message"].is_string()) {
       message = (*error)["message"].get<std::string>();
     } else if (body.contains("message") && body["message"].is_string()) {
       message = body["message"].get<std::string>();
@@ -199,10 +202,13 @@ std::vector<VeskAICloud::Model> VeskAICloud::teeModels(std::span<const std::uint
     if (!entry.contains("id") || !entry["id"].is_string()) continue;
     const auto id = entry["id"].get<std::string>();
     if (!entry.contains("owned_by") || entry["owned_by"] != "veskai") continue;
-    if (entry.contains("is_ready") && entry["is_ready"].is_boolean() && !entry["is_ready"].get<bool>()) continue;
-    const auto features = entry.contains("supported_features") ? strings(entry["supported_features"]) : std::nullopt;
+    if (entry.contains("is_ready") && entry["is_ready"].is_boolean() && !entry["is_ready"].get<bool>())
+      continue;
+    const auto features =
+        entry.contains("supported_features") ? strings(entry["supported_features"]) : std::nullopt;
     if (!features || !contains(*features, "tools")) continue;
-    const auto modalities = entry.contains("output_modalities") ? strings(entry["output_modalities"]) : std::nullopt;
+    const auto modalities =
+        entry.contains("output_modalities") ? strings(entry["output_modalities"]) : std::nullopt;
     if (!contains(modalities.value_or(std::vector<std::string>{"text"}), "text")) continue;
     const std::string lower = platform::asciiLowercased(id);
     if (lower.find("abliterated") != std::string::npos) continue;
@@ -246,14 +252,13 @@ std::string VeskAICloud::serverKey(std::stop_token stop) const {
       auto key = platform::hexEncode(platform::sha256(X509Lite::spki(leaf)));
       std::lock_guard guard(*seenLock);
       seen->push_back(std::move(key));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
   };
   platform::HttpSession probe(std::move(o));
   HttpRequest request{.method = "GET", .url = options_.endpoints.base() + "/models"};
   request.headers = {{"Accept", "application/json"}};
   request.timeout = std::chrono::seconds(30);
-  request.followRedirects = false;  // the key of this address, not of one it points to
+  request.followRedirects = false;       // the key of this address, not of one it points to
   probe.send(request, std::move(stop));  // any status will do: only the handshake matters
   std::lock_guard guard(*seenLock);
   if (seen->empty()) throw platform::HttpError(platform::HttpError::Kind::tls, "no server certificate seen");
@@ -316,7 +321,8 @@ VeskAICloud::KeyCheck VeskAICloud::checkKey(const std::string& key, std::stop_to
 }
 
 VeskAICloud::Completion VeskAICloud::complete(const platform::Bytes& body, const std::string& key,
-                                              GatewayConnection* on, const std::optional<std::string>& pinnedSPKI,
+                                              GatewayConnection* on,
+                                              const std::optional<std::string>& pinnedSPKI,
                                               std::stop_token stop) const {
   HttpRequest request{.method = "POST", .url = options_.endpoints.base() + "/chat/completions"};
   request.headers = {{"Authorization", "Bearer " + key},
@@ -354,8 +360,7 @@ std::optional<ResponseSignature> VeskAICloud::signature(const std::string& id, c
     try {
       const auto body = get(url, {{"Authorization", "Bearer " + key}}, std::chrono::seconds(20), stop);
       if (auto record = ResponseSignature::fromJSON(body)) return record;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (attempt < 5) {
       if (stop.stop_requested()) return std::nullopt;
       core::waitFor(stop, options_.signatureRetryStep * attempt);
@@ -365,7 +370,9 @@ std::optional<ResponseSignature> VeskAICloud::signature(const std::string& id, c
 }
 
 std::string VeskAICloud::verifyURL(const std::string& model) const {
-  return platform::Url::parse(options_.endpoints.verificationCenter()).appendQueryItem("model", model).string();
+  return platform::Url::parse(options_.endpoints.verificationCenter())
+      .appendQueryItem("model", model)
+      .string();
 }
 
 // ---- Shared quota ----

@@ -78,7 +78,9 @@ class VeskAICloud {
     const std::string& message() const { return message_; }
     std::string description() const;
     const char* what() const noexcept override { return description_.c_str(); }
-    bool operator==(const Failure& o) const { return kind_ == o.kind_ && code_ == o.code_ && message_ == o.message_; }
+    bool operator==(const Failure& o) const {
+      return kind_ == o.kind_ && code_ == o.code_ && message_ == o.message_;
+    }
 
    private:
     Failure(Kind kind, long code, std::string message, std::string consoleHost);
@@ -143,7 +145,8 @@ class VeskAICloud {
   static std::vector<Model> teeModels(std::span<const std::uint8_t> body);
   // With `pinnedSPKI` the request only goes to a server showing that key (see complete()).
   Attestation attestation(const std::string& model, const std::string& nonce, GatewayConnection* tls,
-                          std::stop_token stop = {}, const std::optional<std::string>& pinnedSPKI = std::nullopt) const;
+                          std::stop_token stop = {},
+                          const std::optional<std::string>& pinnedSPKI = std::nullopt) const;
   // The key (lower-case hex SHA-256 of the leaf's SubjectPublicKeyInfo) that the API host shows in a
   // handshake of its own, read with a keyless request that carries nothing of the user's. Throws
   // HttpError when no handshake could be made.
@@ -167,11 +170,11 @@ class VeskAICloud {
     std::string detail;
     bool operator==(const Verdict&) const = default;
   };
-  Verdict nvidiaVerdict(const std::string& evidence, const std::string& nonce, std::stop_token stop = {}) const;
-  static Verdict nrasVerdict(std::string_view token, std::span<const std::uint8_t> keys, std::string_view nonce,
-                             platform::Date at, std::string_view issuer);
+  Verdict nvidiaVerdict(const std::string& evidence, const std::string& nonce,
+                        std::stop_token stop = {}) const;
+  static Verdict nrasVerdict(std::string_view token, std::span<const std::uint8_t> keys,
+                             std::string_view nonce, platform::Date at, std::string_view issuer);
   static std::optional<nlohmann::json> jwtClaims(std::string_view token);
-
 
  private:
   std::shared_ptr<platform::HttpSession> session_;

@@ -41,9 +41,12 @@ const platform::Log& log() {
 std::string loggable(const std::exception& error) {
   if (const auto* failure = dynamic_cast<const VeskAICloud::Failure*>(&error)) {
     switch (failure->kind()) {
-      case VeskAICloud::Failure::Kind::http: return "HTTP status " + std::to_string(failure->code());
-      case VeskAICloud::Failure::Kind::bad: return "an unreadable answer";
-      case VeskAICloud::Failure::Kind::noKey: return "no API key";
+      case VeskAICloud::Failure::Kind::http:
+        return "HTTP status " + std::to_string(failure->code());
+      case VeskAICloud::Failure::Kind::bad:
+        return "an unreadable answer";
+      case VeskAICloud::Failure::Kind::noKey:
+        return "no API key";
     }
   }
   if (const auto* http = dynamic_cast<const platform::HttpError*>(&error)) {
@@ -61,8 +64,12 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-VeskCloudAgent::VeskCloudAgent(VeskAICloud cloud, CloudSettings& settings, std::shared_ptr<core::AgentToolbox> toolbox)
-    : cloud_(std::move(cloud)), settings_(settings), toolbox_(std::move(toolbox)), state_(systemPrompt("", {})) {}
+VeskCloudAgent::VeskCloudAgent(VeskAICloud cloud, CloudSettings& settings,
+                               std::shared_ptr<core::AgentToolbox> toolbox)
+    : cloud_(std::move(cloud)),
+      settings_(settings),
+      toolbox_(std::move(toolbox)),
+      state_(systemPrompt("", {})) {}
 
 VeskCloudAgent::~VeskCloudAgent() {
   checks_.requestStop();
@@ -81,20 +88,26 @@ void VeskCloudAgent::setContext(const std::string& name, const std::vector<std::
 std::string VeskCloudAgent::systemPrompt(const std::string& name, const std::vector<std::string>& memory) {
   const std::string device(CloudTexts::device);
   const std::string base =
-      "You are Brisel, a private AI assistant. Right now you run in Brisel's Private Cloud mode: on VESK AI Cloud, "
+      "You are Brisel, a private AI assistant. Right now you run in Brisel's Private Cloud mode: on VESK AI "
+      "Cloud, "
       "inside a hardware enclave (Intel TDX with NVIDIA confidential GPUs) that the user's " +
       device + " verified before sending this. Brisel keeps the chat on the " + device +
-      " and has no server of its own.\nYou can use tools for prices, the user's balances and Hyperliquid account, "
-      "maths, markets and yields. Use them instead of guessing; never invent prices or balances. The prepare_ tools "
+      " and has no server of its own.\nYou can use tools for prices, the user's balances and Hyperliquid "
+      "account, "
+      "maths, markets and yields. Use them instead of guessing; never invent prices or balances. The "
+      "prepare_ tools "
       "only open a review screen: the user approves with " +
       core::ToolChat::bioWord() +
-      ". Never say a trade, swap or transfer happened; say it is ready for review.\nKeep answers short and plain: a "
-      "few sentences, simple words, no filler. Do not use middle dots as separators. If you don't know something, "
+      ". Never say a trade, swap or transfer happened; say it is ready for review.\nKeep answers short and "
+      "plain: a "
+      "few sentences, simple words, no filler. Do not use middle dots as separators. If you don't know "
+      "something, "
       "say so.";
   return core::BriselPrompt::system(base, name, memory);
 }
 
-std::optional<VeskCloudAgent::ParsedCompletion> VeskCloudAgent::completion(std::span<const std::uint8_t> body) {
+std::optional<VeskCloudAgent::ParsedCompletion> VeskCloudAgent::completion(
+    std::span<const std::uint8_t> body) {
   json top;
   try {
     top = json::parse(body.begin(), body.end());
@@ -135,13 +148,15 @@ std::string VeskCloudAgent::describe(const std::exception& error) {
       return "T" + std::string(CloudTexts::thisDevice.substr(1)) + " is offline. On-device mode still works.";
     }
     if (http->kind() == platform::HttpError::Kind::pinnedKeyMismatch) {
-      return "VESK AI Cloud's server showed a different key than the one its enclave attested, so nothing was sent.";
+      return "VESK AI Cloud's server showed a different key than the one its enclave attested, so nothing "
+             "was sent.";
     }
   }
   return error.what();
 }
 
-std::optional<VeskAICloud::Model> VeskCloudAgent::replacement(const std::string& model, const VeskAICloud& cloud,
+std::optional<VeskAICloud::Model> VeskCloudAgent::replacement(const std::string& model,
+                                                              const VeskAICloud& cloud,
                                                               std::stop_token stop) {
   std::vector<VeskAICloud::Model> models;
   try {
@@ -149,7 +164,8 @@ std::optional<VeskAICloud::Model> VeskCloudAgent::replacement(const std::string&
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  if (std::any_of(models.begin(), models.end(), [&](const auto& m) { return m.id == model; })) return std::nullopt;
+  if (std::any_of(models.begin(), models.end(), [&](const auto& m) { return m.id == model; }))
+    return std::nullopt;
   const auto preferred = std::find_if(models.begin(), models.end(),
                                       [](const auto& m) { return m.id == VeskAICloud::defaultModel; });
   if (preferred != models.end()) return *preferred;
@@ -159,9 +175,9 @@ std::optional<VeskAICloud::Model> VeskCloudAgent::replacement(const std::string&
 
 Preflight VeskCloudAgent::preflight(const std::string& model, bool force, std::stop_token stop) {
   if (!force) {
-    if (auto stored = state_.preflight(); stored && stored->model == model &&
-                                          platform::Date::now().secondsSince(stored->fetchedAt) < evidenceMaxAge &&
-                                          stored->passed()) {
+    if (auto stored = state_.preflight();
+        stored && stored->model == model &&
+        platform::Date::now().secondsSince(stored->fetchedAt) < evidenceMaxAge && stored->passed()) {
       return *stored;
     }
   }
@@ -171,7 +187,8 @@ Preflight VeskCloudAgent::preflight(const std::string& model, bool force, std::s
   return fresh;
 }
 
-void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink& sink, std::stop_token stop) {
+void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink& sink,
+                           std::stop_token stop) {
   const auto model = settings_.model();
   const std::string device(CloudTexts::thisDevice);
   sink(AgentEvent::status("Checking the enclave\u2026"));
@@ -197,13 +214,13 @@ void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink
           }
           rest = slash == std::string_view::npos ? std::string_view() : rest.substr(0, slash);
         }
-        sink(AgentEvent::text(shortName + " is no longer on VESK AI Cloud, so Private Cloud now uses " + next->name +
-                              ". Your message stayed on " + device + ". Send it again."));
+        sink(AgentEvent::text(shortName + " is no longer on VESK AI Cloud, so Private Cloud now uses " +
+                              next->name + ". Your message stayed on " + device + ". Send it again."));
         return;
       }
     }
-    sink(AgentEvent::text("I couldn't reach VESK AI Cloud to check its enclave, so your message stayed on " + device +
-                          ". " + describe(error)));
+    sink(AgentEvent::text("I couldn't reach VESK AI Cloud to check its enclave, so your message stayed on " +
+                          device + ". " + describe(error)));
     return;
   }
   if (stop.stop_requested()) return;
@@ -218,8 +235,8 @@ void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink
     std::string joined;
     for (const auto& t : titles) joined += (joined.empty() ? "" : ", ") + t;
     sink(AgentEvent::steps(0));
-    sink(AgentEvent::text("I didn't send your message. The enclave's evidence failed: " + joined + ". Nothing left " +
-                          device + "."));
+    sink(AgentEvent::text("I didn't send your message. The enclave's evidence failed: " + joined +
+                          ". Nothing left " + device + "."));
     sink(AgentEvent::proof(refusal()));
     // The forgotten evidence's connection is closed as well: nothing may go out on it.
     if (pre.connection) pre.connection->invalidate();
@@ -228,9 +245,10 @@ void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink
   }
   if (!pre.gpuVerdicts()) {
     sink(AgentEvent::steps(0));
-    sink(AgentEvent::text("I couldn't get NVIDIA's verdict on the enclave's GPUs, so I didn't send your message. "
-                          "Nothing left " +
-                          device + ". Try again in a moment."));
+    sink(AgentEvent::text(
+        "I couldn't get NVIDIA's verdict on the enclave's GPUs, so I didn't send your message. "
+        "Nothing left " +
+        device + ". Try again in a moment."));
     sink(AgentEvent::proof(refusal()));
     if (pre.connection) pre.connection->invalidate();
     state_.setPreflight(std::nullopt);
@@ -240,13 +258,15 @@ void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink
   if (!key) {
     sink(AgentEvent::steps(0));
     if (settings_.usesSharedKey()) {
-      sink(AgentEvent::text("The enclave checks out, but today's " + std::to_string(SharedQuota::perDay) +
-                            " free Private Cloud messages are used up, so I didn't send your message. Add your own "
-                            "VESK AI Cloud key in Settings, Private Cloud, or switch to On-device."));
+      sink(AgentEvent::text(
+          "The enclave checks out, but today's " + std::to_string(SharedQuota::perDay) +
+          " free Private Cloud messages are used up, so I didn't send your message. Add your own "
+          "VESK AI Cloud key in Settings, Private Cloud, or switch to On-device."));
     } else {
-      sink(AgentEvent::text("The enclave checks out (tap Enclave verified below to see every check), but there's no "
-                            "VESK AI Cloud API key yet, so I didn't send your message. Add one in Settings, Private "
-                            "Cloud."));
+      sink(AgentEvent::text(
+          "The enclave checks out (tap Enclave verified below to see every check), but there's no "
+          "VESK AI Cloud API key yet, so I didn't send your message. Add one in Settings, Private "
+          "Cloud."));
     }
     sink(AgentEvent::proof(refusal()));
     return;
@@ -254,8 +274,9 @@ void VeskCloudAgent::reply(const std::string& prompt, const core::AgentEventSink
   run(prompt, model, *key, settings_.usesSharedKey(), pre, sink, stop);
 }
 
-void VeskCloudAgent::run(const std::string& prompt, const std::string& model, const std::string& key, bool shared,
-                         const Preflight& pre, const core::AgentEventSink& sink, std::stop_token stop) {
+void VeskCloudAgent::run(const std::string& prompt, const std::string& model, const std::string& key,
+                         bool shared, const Preflight& pre, const core::AgentEventSink& sink,
+                         std::stop_token stop) {
   state_.append(json{{"role", "user"}, {"content", prompt}});
   sink(AgentEvent::status(kThinking));
 
@@ -321,10 +342,12 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
                            {"tool_calls", calls},
                            {"content", content.is_string() ? content : json(nullptr)}});
         for (const auto& call : calls) {
-          const json function = call.contains("function") && call["function"].is_object() ? call["function"] : json();
-          const std::string name = function.is_object() && function.contains("name") && function["name"].is_string()
-                                       ? function["name"].get<std::string>()
-                                       : "";
+          const json function =
+              call.contains("function") && call["function"].is_object() ? call["function"] : json();
+          const std::string name =
+              function.is_object() && function.contains("name") && function["name"].is_string()
+                  ? function["name"].get<std::string>()
+                  : "";
           const std::string arguments =
               function.is_object() && function.contains("arguments") && function["arguments"].is_string()
                   ? function["arguments"].get<std::string>()
@@ -335,7 +358,8 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
           sink(AgentEvent::status(core::ToolStatus::label(name, *object) + "\u2026"));
           // Arguments that give one key twice are refused before any guard or tool reads them.
           std::optional<std::string> refused;
-          if (const auto raw = core::JSONValue::parse(arguments)) refused = core::ToolGuard::duplicateKeyRefusal(*raw);
+          if (const auto raw = core::JSONValue::parse(arguments))
+            refused = core::ToolGuard::duplicateKeyRefusal(*raw);
           if (!refused) refused = core::ToolGuard::refusal(name, *object, state_.userText());
           if (!refused && name == "prepare_multisend") {
             refused = core::ToolGuard::multisendRefusal(*object, state_.userTextWithFiles());
@@ -346,8 +370,11 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
           const core::ToolOutcome outcome =
               refused ? core::ToolOutcome(*refused) : toolbox_->run(name, adjusted, stop);
           if (outcome.action) core::ToolChat::add(*outcome.action, actions);
-          const std::string callID = call.contains("id") && call["id"].is_string() ? call["id"].get<std::string>() : "";
-          state_.append(json{{"role", "tool"}, {"tool_call_id", callID}, {"content", core::ToolResult::clean(outcome.content)}});
+          const std::string callID =
+              call.contains("id") && call["id"].is_string() ? call["id"].get<std::string>() : "";
+          state_.append(json{{"role", "tool"},
+                             {"tool_call_id", callID},
+                             {"content", core::ToolResult::clean(outcome.content)}});
         }
         sink(AgentEvent::status(kThinking));
         steps += static_cast<std::int64_t>(calls.size());
@@ -403,13 +430,14 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
     checks.push_back(*pending->result);
   }
   if (!actions.empty()) {
-    const bool verified = !checks.empty() && std::all_of(checks.begin(), checks.end(),
-                                                         [](const SignedCheck& c) { return c.fullyVerified(); });
+    const bool verified =
+        !checks.empty() &&
+        std::all_of(checks.begin(), checks.end(), [](const SignedCheck& c) { return c.fullyVerified(); });
     if (verified) {
       sink(AgentEvent::block(core::ActionsBlock{actions}));
     } else {
-      sink(AgentEvent::block(
-          core::TextBlock{"The reply's signature didn't verify, so I left out its review buttons. Try again."}));
+      sink(AgentEvent::block(core::TextBlock{
+          "The reply's signature didn't verify, so I left out its review buttons. Try again."}));
     }
   }
   sink(AgentEvent::steps(steps));
@@ -419,8 +447,10 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
 // ---- Signatures and proof ----
 
 VeskCloudAgent::SignedCheck VeskCloudAgent::checkSignature(const VeskAICloud& cloud, const std::string& id,
-                                                           const std::string& key, const platform::Bytes& request,
-                                                           const platform::Bytes& response, const std::string& model,
+                                                           const std::string& key,
+                                                           const platform::Bytes& request,
+                                                           const platform::Bytes& response,
+                                                           const std::string& model,
                                                            const Preflight& preflight, std::stop_token stop) {
   const auto record = cloud.signature(id, key, std::move(stop));
   if (!record) return {false, std::nullopt, false, false, "No signature available for " + id};
@@ -499,10 +529,9 @@ CloudProof VeskCloudAgent::proof(const Preflight& preflight, const std::vector<S
 
   std::vector<Check> reply;
   const auto age = static_cast<long long>(platform::Date::now().secondsSince(preflight.fetchedAt));
-  reply.push_back(Check{"reply.pre", group,
-                        "Enclave checked before the prompt left " + std::string(CloudTexts::thisDevice),
-                        "Evidence fetched " + std::to_string(age) + "s before this reply", CloudProof::Status::pass,
-                        device});
+  reply.push_back(Check{
+      "reply.pre", group, "Enclave checked before the prompt left " + std::string(CloudTexts::thisDevice),
+      "Evidence fetched " + std::to_string(age) + "s before this reply", CloudProof::Status::pass, device});
   if (tls) reply.push_back(*tls);
   {
     std::string detail;
@@ -518,11 +547,11 @@ CloudProof VeskCloudAgent::proof(const Preflight& preflight, const std::vector<S
         first = false;
       }
     }
-    reply.push_back(Check{"reply.sig", group,
-                          n == 1 ? "Reply signed by the enclave"
-                                 : "All " + std::to_string(n) + " completions signed by the enclave",
-                          detail, firstMissing || n == 0 ? CloudProof::Status::fail : CloudProof::Status::pass,
-                          device});
+    reply.push_back(
+        Check{"reply.sig", group,
+              n == 1 ? "Reply signed by the enclave"
+                     : "All " + std::to_string(n) + " completions signed by the enclave",
+              detail, firstMissing || n == 0 ? CloudProof::Status::fail : CloudProof::Status::pass, device});
   }
   reply.push_back(Check{"reply.bytes", group, "Signature covers the exact request and response bytes",
                         "SHA-256 of what " + std::string(CloudTexts::thisDevice) + " sent and received",
@@ -531,38 +560,45 @@ CloudProof VeskCloudAgent::proof(const Preflight& preflight, const std::vector<S
                         device});
   {
     std::string detail;
-    const auto mismatch = std::find_if(checks.begin(), checks.end(), [](const auto& c) { return !c.signerMatches; });
+    const auto mismatch =
+        std::find_if(checks.begin(), checks.end(), [](const auto& c) { return !c.signerMatches; });
     if (mismatch != checks.end()) {
       detail = mismatch->detail;
     } else if (!checks.empty()) {
       detail = checks.front().detail;
     }
-    reply.push_back(Check{"reply.signer", group, "Signer is the attested model key", detail,
-                          firstMissing ? CloudProof::Status::skipped
-                                       : (signersMatch && onlyModel ? CloudProof::Status::pass : CloudProof::Status::fail),
-                          device});
+    reply.push_back(Check{
+        "reply.signer", group, "Signer is the attested model key", detail,
+        firstMissing ? CloudProof::Status::skipped
+                     : (signersMatch && onlyModel ? CloudProof::Status::pass : CloudProof::Status::fail),
+        device});
   }
   if (kinds.contains("gateway")) {
     reply.push_back(Check{"reply.gw", group, "Some completions were signed by the gateway, not the model",
-                          "A gateway signature doesn't prove which model wrote the bytes", CloudProof::Status::fail,
-                          device});
+                          "A gateway signature doesn't prove which model wrote the bytes",
+                          CloudProof::Status::fail, device});
   }
   return preflight.proof(n, signedCount, kind, reply);
 }
 
-std::optional<Check> VeskCloudAgent::tlsCheck(const Preflight& preflight,
-                                              const std::vector<std::optional<GatewayConnection::Use>>& uses) {
+std::optional<Check> VeskCloudAgent::tlsCheck(
+    const Preflight& preflight, const std::vector<std::optional<GatewayConnection::Use>>& uses) {
   if (!preflight.connection) return std::nullopt;
   const bool tlsPassed = std::any_of(preflight.checks.begin(), preflight.checks.end(), [](const Check& c) {
     return c.id == "gw.tls" && c.status == CloudProof::Status::pass;
   });
   if (!tlsPassed) return std::nullopt;
-  const bool same = preflight.attestationUse && !uses.empty() && std::all_of(uses.begin(), uses.end(), [&](const auto& u) {
-                      return u && u->connection == preflight.attestationUse->connection && u->reused;
-                    });
+  const bool same =
+      preflight.attestationUse && !uses.empty() && std::all_of(uses.begin(), uses.end(), [&](const auto& u) {
+        return u && u->connection == preflight.attestationUse->connection && u->reused;
+      });
   const auto handshakes = preflight.connection->handshakes();
-  Check check{"reply.tls", std::string(CloudProof::replyGroup), "Prompt sent on that same verified connection", "",
-              CloudProof::Status::pass, CloudProof::Source::device};
+  Check check{"reply.tls",
+              std::string(CloudProof::replyGroup),
+              "Prompt sent on that same verified connection",
+              "",
+              CloudProof::Status::pass,
+              CloudProof::Source::device};
   if (same && handshakes.size() == preflight.handshakesAtFetch) {
     check.detail = "One connection for the attestation and the prompt, no new handshake";
   } else if (std::any_of(handshakes.begin(), handshakes.end(),
@@ -572,7 +608,8 @@ std::optional<Check> VeskCloudAgent::tlsCheck(const Preflight& preflight,
   } else {
     check.status = CloudProof::Status::skipped;
     check.detail =
-        "The connection was re-opened. The new one showed the same attested key, which VESK counts as inconclusive";
+        "The connection was re-opened. The new one showed the same attested key, which VESK counts as "
+        "inconclusive";
   }
   return check;
 }

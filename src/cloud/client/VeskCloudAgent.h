@@ -77,11 +77,12 @@ class VeskCloudAgent : public core::Agent {
   // ---- Reply signatures and proof ----
   static SignedCheck checkSignature(const VeskAICloud& cloud, const std::string& id, const std::string& key,
                                     const platform::Bytes& request, const platform::Bytes& response,
-                                    const std::string& model, const Preflight& preflight, std::stop_token stop = {});
+                                    const std::string& model, const Preflight& preflight,
+                                    std::stop_token stop = {});
   static core::CloudProof proof(const Preflight& preflight, const std::vector<SignedCheck>& checks,
                                 const std::optional<core::CloudProof::Check>& tls);
-  static std::optional<core::CloudProof::Check> tlsCheck(const Preflight& preflight,
-                                                         const std::vector<std::optional<GatewayConnection::Use>>& uses);
+  static std::optional<core::CloudProof::Check> tlsCheck(
+      const Preflight& preflight, const std::vector<std::optional<GatewayConnection::Use>>& uses);
 
  private:
   void run(const std::string& prompt, const std::string& model, const std::string& key, bool shared,

@@ -34,7 +34,8 @@ class Agent {
   EventStream<AgentEvent> startReply(platform::TaskGroup& tasks, std::string prompt, AgentEventSink sink,
                                      std::function<void()> onFinish = {}) {
     return EventStream<AgentEvent>(
-        tasks, [this, prompt = std::move(prompt)](const AgentEventSink& events, std::stop_token stop) {
+        tasks,
+        [this, prompt = std::move(prompt)](const AgentEventSink& events, std::stop_token stop) {
           reply(prompt, events, stop);
         },
         std::move(sink), std::move(onFinish));

@@ -9,7 +9,9 @@ namespace {
 class SystemClock final : public AgentClock {
  public:
   std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
-  bool sleep(std::chrono::milliseconds duration, std::stop_token stop) override { return waitFor(stop, duration); }
+  bool sleep(std::chrono::milliseconds duration, std::stop_token stop) override {
+    return waitFor(stop, duration);
+  }
 };
 
 }  // namespace

@@ -69,8 +69,8 @@ class AgentEvent {
   }(static_cast<Payload*>(nullptr));
 
   template <class Kind>
-    requires isKind<Kind>
-  AgentEvent(Kind kind) : payload_(std::move(kind)) {}  // NOLINT(google-explicit-constructor): a kind is an event
+  requires isKind<Kind> AgentEvent(Kind kind)
+      : payload_(std::move(kind)) {}  // NOLINT(google-explicit-constructor): a kind is an event
 
   static AgentEvent status(std::string text) { return Status{std::move(text)}; }
   static AgentEvent steps(std::int64_t count) { return Steps{count}; }

@@ -77,7 +77,8 @@ class EventStream {
   // `onFinish`, when given, is called there after the producer has returned, unless the stream was
   // cancelled first. A producer that throws is logged and ends the stream like a return. Stopping
   // the group stops the producer as a cancel would.
-  EventStream(platform::TaskGroup& tasks, Producer producer, EventSink<Event> sink, std::function<void()> onFinish = {})
+  EventStream(platform::TaskGroup& tasks, Producer producer, EventSink<Event> sink,
+              std::function<void()> onFinish = {})
       : tasks_(&tasks), state_(std::make_shared<State>()) {
     struct Job {
       Producer producer;

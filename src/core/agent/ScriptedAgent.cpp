@@ -10,7 +10,8 @@ namespace brisel::core {
 EventStream<AgentEvent> ScriptedAgent::stream(platform::TaskGroup& tasks, Script script, AgentEventSink sink,
                                               std::function<void()> onFinish) const {
   return EventStream<AgentEvent>(
-      tasks, [agent = *this, script = std::move(script)](const AgentEventSink& events, std::stop_token stop) {
+      tasks,
+      [agent = *this, script = std::move(script)](const AgentEventSink& events, std::stop_token stop) {
         agent.play(script, events, stop);
       },
       std::move(sink), std::move(onFinish));
@@ -60,9 +61,11 @@ std::optional<std::string> ScriptedAgent::memoryItem(std::string_view input) {
   const auto t = text::trimmed(input);
   if (t.ends_with("?")) return std::nullopt;
   static const std::array<TextPattern, 2> patterns{
-      TextPattern(R"(^(?:please\s+)?/?remember(?:\s+that)?\s*:?\s+(.+)$)", TextPattern::caseInsensitive | TextPattern::dotAll),
-      TextPattern(R"(^(?:please\s+)?(?:add|save|note)\s*:?\s+(.+?)\s+(?:to|in|into)\s+(?:your\s+)?(?:long[- ]term\s+)?(?:memory|brisel\.md)\.?$)",
+      TextPattern(R"(^(?:please\s+)?/?remember(?:\s+that)?\s*:?\s+(.+)$)",
                   TextPattern::caseInsensitive | TextPattern::dotAll),
+      TextPattern(
+          R"(^(?:please\s+)?(?:add|save|note)\s*:?\s+(.+?)\s+(?:to|in|into)\s+(?:your\s+)?(?:long[- ]term\s+)?(?:memory|brisel\.md)\.?$)",
+          TextPattern::caseInsensitive | TextPattern::dotAll),
   };
   for (const auto& pattern : patterns) {
     const auto match = pattern.first(t);
@@ -77,7 +80,8 @@ std::optional<std::string> ScriptedAgent::memoryItem(std::string_view input) {
 
 Script ScriptedAgent::memoryScript(std::string note) {
   return Script{{"Updating brisel.md"},
-                {TextBlock{"Saved to brisel.md. I'll follow it from your next chat on."}, CardBlock{Card::memory(std::move(note))}}};
+                {TextBlock{"Saved to brisel.md. I'll follow it from your next chat on."},
+                 CardBlock{Card::memory(std::move(note))}}};
 }
 
 }  // namespace brisel::core

@@ -69,7 +69,8 @@ std::optional<std::string> readWhole(const fs::path& file, std::uintmax_t limit)
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::string data;
-  data.reserve(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(std::max<off_t>(info.st_size, 0)), limit) + 1);
+  data.reserve(
+      std::min<std::uintmax_t>(static_cast<std::uintmax_t>(std::max<off_t>(info.st_size, 0)), limit) + 1);
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -141,8 +142,9 @@ void readSheets(Attachment& attachment, const fs::path& file, const std::string&
   std::string rowPhrase = capped ? "first " + groupedNumber(XLSXText::Sheet::maxRows, locale) + " rows" +
                                        (sheets->size() >= 2 ? " of each" : "")
                                  : std::to_string(rows) + " rows";
-  attachment.detail = sheets->size() == 1 ? "spreadsheet, " + rowPhrase
-                                          : "spreadsheet, " + std::to_string(sheets->size()) + " sheets, " + rowPhrase;
+  attachment.detail = sheets->size() == 1
+                          ? "spreadsheet, " + rowPhrase
+                          : "spreadsheet, " + std::to_string(sheets->size()) + " sheets, " + rowPhrase;
 }
 
 // --- rich text and plain text ------------------------------------------------------------------
@@ -244,7 +246,8 @@ void readPdf(Attachment& attachment, const fs::path& file) {
   quietPoppler();
   const auto bytes = readWhole(file, AttachmentReader::maxFileBytes);
   const std::unique_ptr<poppler::document> document(
-      bytes ? poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size())) : nullptr);
+      bytes ? poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size()))
+            : nullptr);
   if (!document) {
     attachment.detail = "PDF Brisel couldn't open";
     return;
@@ -262,7 +265,8 @@ void readPdf(Attachment& attachment, const fs::path& file) {
   for (int i = 0; i < pages; ++i) {
     const std::unique_ptr<poppler::page> page(document->create_page(i));
     if (!page) continue;
-    std::string text = text::trimmed(utf8Of(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)));
+    std::string text =
+        text::trimmed(utf8Of(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)));
     if (!text.empty()) parts.push_back(part(i, std::move(text)));
   }
 
@@ -290,12 +294,14 @@ void readPdf(Attachment& attachment, const fs::path& file) {
     } else if (pages <= AttachmentReader::maxScannedPages) {
       detail += ", scanned, no text found";
     } else {
-      detail += ", scanned, no text found in the first " + std::to_string(AttachmentReader::maxScannedPages) + " pages";
+      detail += ", scanned, no text found in the first " + std::to_string(AttachmentReader::maxScannedPages) +
+                " pages";
     }
   } else if (scanned) {
     detail += pages <= AttachmentReader::maxScannedPages
                   ? ", scanned, read on this device"
-                  : ", scanned, first " + std::to_string(AttachmentReader::maxScannedPages) + " pages read on this device";
+                  : ", scanned, first " + std::to_string(AttachmentReader::maxScannedPages) +
+                        " pages read on this device";
     if (addressLike) detail += ", addresses may be misread";
   }
   attachment.detail = std::move(detail);
@@ -337,8 +343,12 @@ int jpegOrientation(std::string_view bytes) {
       const std::string_view tiff = segment.substr(6);
       const bool little = tiff.substr(0, 2) == "II";
       if (!little && tiff.substr(0, 2) != "MM") return 1;
-      const auto t8 = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(tiff[i])); };
-      const auto u16 = [&](std::size_t i) { return little ? t8(i) | t8(i + 1) << 8 : t8(i) << 8 | t8(i + 1); };
+      const auto t8 = [&](std::size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(tiff[i]));
+      };
+      const auto u16 = [&](std::size_t i) {
+        return little ? t8(i) | t8(i + 1) << 8 : t8(i) << 8 | t8(i + 1);
+      };
       const auto u32 = [&](std::size_t i) {
         return little ? u16(i) | u16(i + 2) << 16 : u16(i) << 16 | u16(i + 2);
       };
@@ -364,27 +374,35 @@ int jpegOrientation(std::string_view bytes) {
 PixPtr oriented(PixPtr pix, int orientation) {
   const auto turned = [](Pix* p, int quads) { return PixPtr(pixRotateOrth(p, quads)); };
   switch (orientation) {
-    case 2: return PixPtr(pixFlipLR(nullptr, pix.get()));
-    case 3: return turned(pix.get(), 2);
-    case 4: return PixPtr(pixFlipTB(nullptr, pix.get()));
+    case 2:
+      return PixPtr(pixFlipLR(nullptr, pix.get()));
+    case 3:
+      return turned(pix.get(), 2);
+    case 4:
+      return PixPtr(pixFlipTB(nullptr, pix.get()));
     case 5: {
       PixPtr r = turned(pix.get(), 1);
       return r ? PixPtr(pixFlipLR(nullptr, r.get())) : nullptr;
     }
-    case 6: return turned(pix.get(), 1);
+    case 6:
+      return turned(pix.get(), 1);
     case 7: {
       PixPtr r = turned(pix.get(), 1);
       return r ? PixPtr(pixFlipTB(nullptr, r.get())) : nullptr;
     }
-    case 8: return turned(pix.get(), 3);
-    default: return pix;
+    case 8:
+      return turned(pix.get(), 3);
+    default:
+      return pix;
   }
 }
 
 // The logical screen of a GIF, which Leptonica decodes whole even to read its size.
 bool gifFits(std::string_view bytes) {
   if (bytes.size() < 10) return false;
-  const auto u8 = [&](std::size_t i) { return static_cast<std::int64_t>(static_cast<unsigned char>(bytes[i])); };
+  const auto u8 = [&](std::size_t i) {
+    return static_cast<std::int64_t>(static_cast<unsigned char>(bytes[i]));
+  };
   return (u8(6) | u8(7) << 8) * (u8(8) | u8(9) << 8) <= AttachmentReader::maxPicturePixels;
 }
 
@@ -422,7 +440,8 @@ std::optional<TextRecognizer::Image> AttachmentReader::upright(std::string_view 
   } else if (format == IFF_JFIF_JPEG) {
     // A camera picture larger than the cap is decoded at a fraction of its size.
     int reduction = 2;
-    while (reduction < 8 && pixels / (static_cast<std::int64_t>(reduction) * reduction) > maxPicturePixels) reduction *= 2;
+    while (reduction < 8 && pixels / (static_cast<std::int64_t>(reduction) * reduction) > maxPicturePixels)
+      reduction *= 2;
     if (pixels / (static_cast<std::int64_t>(reduction) * reduction) > maxPicturePixels) return std::nullopt;
     pix.reset(pixReadMemJpeg(data, bytes.size(), 0, reduction, nullptr, 0));
   }
@@ -454,7 +473,8 @@ std::optional<TextRecognizer::Image> AttachmentReader::upright(std::string_view 
   for (int y = 0; y < image.height; ++y) {
     const l_uint32* line = rows + static_cast<std::ptrdiff_t>(y) * wpl;
     for (int x = 0; x < image.width; ++x) {
-      image.pixels[static_cast<std::size_t>(y) * image.width + x] = static_cast<std::uint8_t>(GET_DATA_BYTE(line, x));
+      image.pixels[static_cast<std::size_t>(y) * image.width + x] =
+          static_cast<std::uint8_t>(GET_DATA_BYTE(line, x));
     }
   }
   return image;
@@ -493,7 +513,8 @@ Attachment AttachmentReader::readNow(const fs::path& file, const std::string& lo
   const std::uintmax_t queried = fs::file_size(file, error);
   const std::uintmax_t size = error ? 0 : queried;
 
-  Attachment attachment(file.filename().string(), std::nullopt, size < 1 ? "" : byteCountText(size), "Device");
+  Attachment attachment(file.filename().string(), std::nullopt, size < 1 ? "" : byteCountText(size),
+                        "Device");
   if (size > maxFileBytes) {
     attachment.detail = "too big to read here";
     return attachment;
@@ -516,7 +537,8 @@ Attachment AttachmentReader::readNow(const fs::path& file, const std::string& lo
   return readText(file, extension, size);
 }
 
-std::future<Attachment> AttachmentReader::read(platform::TaskGroup& tasks, fs::path file, std::string locale) {
+std::future<Attachment> AttachmentReader::read(platform::TaskGroup& tasks, fs::path file,
+                                               std::string locale) {
   auto promise = std::make_shared<std::promise<Attachment>>();
   auto result = promise->get_future();
   tasks.spawn([promise, file = std::move(file), locale = std::move(locale)](std::stop_token) {

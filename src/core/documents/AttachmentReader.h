@@ -28,15 +28,16 @@ namespace brisel::core {
 struct AttachmentReader {
   AttachmentReader() = delete;
 
-  static constexpr std::array<std::string_view, 10> imageExtensions{"png", "jpg",  "jpeg", "heic", "heif",
-                                                                     "gif", "tif",  "tiff", "bmp",  "webp"};
+  static constexpr std::array<std::string_view, 10> imageExtensions{"png", "jpg", "jpeg", "heic", "heif",
+                                                                    "gif", "tif", "tiff", "bmp",  "webp"};
   static constexpr std::array<std::string_view, 2> sheetExtensions{"xlsx", "xlsm"};
   // Extensions whose whole file is decoded as text, not only the core reader's sample.
-  static constexpr std::array<std::string_view, 6> plainTextExtensions{"csv", "tsv", "txt", "text", "md", "json"};
+  static constexpr std::array<std::string_view, 6> plainTextExtensions{"csv",  "tsv", "txt",
+                                                                       "text", "md",  "json"};
 
-  static constexpr std::uintmax_t maxFileBytes = 41943040;       // 40 MiB
-  static constexpr std::uintmax_t maxWholeTextBytes = 4194304;   // 4 MiB
-  static constexpr std::size_t textBudget = 8000;                // characters
+  static constexpr std::uintmax_t maxFileBytes = 41943040;      // 40 MiB
+  static constexpr std::uintmax_t maxWholeTextBytes = 4194304;  // 4 MiB
+  static constexpr std::size_t textBudget = 8000;               // characters
   static constexpr int maxScannedPages = 6;
   // A page is drawn at min(2000 / its width in points, 4) pixels a point...
   static constexpr double pageWidthPixels = 2000;

@@ -51,8 +51,8 @@ FileBudget::Cut FileBudget::cut(std::string_view text, std::size_t limit, std::s
   }
 
   if (kept > 0) {
-    return {std::string(text.substr(0, keptEnd)),
-            "the first " + std::to_string(kept) + " of " + std::to_string(lineCount) + " " + std::string(unit)};
+    return {std::string(text.substr(0, keptEnd)), "the first " + std::to_string(kept) + " of " +
+                                                      std::to_string(lineCount) + " " + std::string(unit)};
   }
   return {graphemePrefix(text, limit), "the first " + std::to_string(limit) + " characters"};
 }

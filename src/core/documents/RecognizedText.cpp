@@ -29,7 +29,8 @@ std::string RecognizedText::lines(std::vector<Piece> pieces) {
 
   std::string out;
   for (auto& row : rows) {
-    std::stable_sort(row.begin(), row.end(), [](const Piece& a, const Piece& b) { return a.box.x < b.box.x; });
+    std::stable_sort(row.begin(), row.end(),
+                     [](const Piece& a, const Piece& b) { return a.box.x < b.box.x; });
     if (&row != &rows.front()) out += '\n';
     for (std::size_t i = 0; i < row.size(); ++i) {
       if (i > 0) out += "  ";

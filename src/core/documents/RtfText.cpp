@@ -20,12 +20,15 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Destinations whose content is not part of the document's text. Any destination marked "\*"
 // that is not read below is skipped too.
 constexpr std::array<std::string_view, 41> kSkipped{
-    "colortbl",  "stylesheet", "info",     "pict",     "header",   "headerl",     "headerr",
-    "headerf",   "footer",     "footerl",  "footerr",  "footerf",  "footnote",    "ftnsep",
-    "ftnsepc",   "ftncn",      "aftnsep",  "aftnsepc", "aftncn",   "fldinst",     "objdata",
-    "objclass",  "objname",    "listtable", "listoverridetable", "rsidtbl", "revtbl", "xmlnstbl",
-    "themedata", "colorschememapping", "datastore", "latentstyles", "generator", "pgdsctbl", "filetbl",
-    "mmathPr",   "template",   "bkmkstart", "bkmkend",  "nonshppict", "userprops"};
+    "colortbl",  "stylesheet",   "info",      "pict",      "header",
+    "headerl",   "headerr",      "headerf",   "footer",    "footerl",
+    "footerr",   "footerf",      "footnote",  "ftnsep",    "ftnsepc",
+    "ftncn",     "aftnsep",      "aftnsepc",  "aftncn",    "fldinst",
+    "objdata",   "objclass",     "objname",   "listtable", "listoverridetable",
+    "rsidtbl",   "revtbl",       "xmlnstbl",  "themedata", "colorschememapping",
+    "datastore", "latentstyles", "generator", "pgdsctbl",  "filetbl",
+    "mmathPr",   "template",     "bkmkstart", "bkmkend",   "nonshppict",
+    "userprops"};
 
 bool skipped(std::string_view word) {
   for (auto name : kSkipped) {
@@ -37,22 +40,38 @@ bool skipped(std::string_view word) {
 // The Windows code page of an RTF font character set; 0 for the document's own code page.
 int codePageOfCharset(int charset) {
   switch (charset) {
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    default: return 0;
+    case 77:
+      return 10000;
+    case 128:
+      return 932;
+    case 129:
+      return 949;
+    case 134:
+      return 936;
+    case 136:
+      return 950;
+    case 161:
+      return 1253;
+    case 162:
+      return 1254;
+    case 163:
+      return 1258;
+    case 177:
+      return 1255;
+    case 178:
+      return 1256;
+    case 186:
+      return 1257;
+    case 204:
+      return 1251;
+    case 222:
+      return 874;
+    case 238:
+      return 1250;
+    case 254:
+      return 437;
+    default:
+      return 0;
   }
 }
 
@@ -64,9 +83,14 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 Converter openCodePage(int codePage) {
   std::string name;
   switch (codePage) {
-    case 65001: name = "UTF-8"; break;
-    case 10000: name = "macintosh"; break;
-    default: name = "cp" + std::to_string(codePage);
+    case 65001:
+      name = "UTF-8";
+      break;
+    case 10000:
+      name = "macintosh";
+      break;
+    default:
+      name = "cp" + std::to_string(codePage);
   }
   UErrorCode status = U_ZERO_ERROR;
   Converter c(ucnv_open(name.c_str(), &status));
@@ -122,8 +146,8 @@ class Reader {
   struct Group {
     bool skip = false;
     Mode mode = Mode::text;
-    int uc = 1;           // characters that stand in for each "\uN"
-    int codePage = 0;     // the current font's code page; 0 for the document's
+    int uc = 1;                // characters that stand in for each "\uN"
+    int codePage = 0;          // the current font's code page; 0 for the document's
     bool destination = false;  // the group began with "\*"
   };
 
@@ -148,7 +172,8 @@ class Reader {
   // as two "\'hh" escapes stays one character.
   void flushBytes() {
     if (bytes_.empty()) return;
-    const int codePage = groups_.empty() || groups_.back().codePage == 0 ? documentCodePage_ : groups_.back().codePage;
+    const int codePage =
+        groups_.empty() || groups_.back().codePage == 0 ? documentCodePage_ : groups_.back().codePage;
     auto& converter = converters_[codePage];
     if (!converter) converter = openCodePage(codePage);
     if (converter) {
@@ -184,7 +209,8 @@ class Reader {
     while (pos_ < in_.size() && isLetter(in_[pos_]) && pos_ - start < 32) ++pos_;
     const std::string_view word = in_.substr(start, pos_ - start);
     std::optional<int> parameter;
-    if (pos_ < in_.size() && (isDigit(in_[pos_]) || (in_[pos_] == '-' && pos_ + 1 < in_.size() && isDigit(in_[pos_ + 1])))) {
+    if (pos_ < in_.size() &&
+        (isDigit(in_[pos_]) || (in_[pos_] == '-' && pos_ + 1 < in_.size() && isDigit(in_[pos_ + 1])))) {
       const std::size_t numberStart = pos_;
       ++pos_;
       while (pos_ < in_.size() && isDigit(in_[pos_]) && pos_ - numberStart < 11) ++pos_;
@@ -307,10 +333,10 @@ class Reader {
     }
     if (word == "tab" || word == "cell" || word == "nestcell") return skipOr(u"\t");
     static const std::map<std::string_view, std::u16string_view> symbols{
-        {"emdash", u"\u2014"},    {"endash", u"\u2013"},   {"lquote", u"\u2018"}, {"rquote", u"\u2019"},
+        {"emdash", u"\u2014"},    {"endash", u"\u2013"},    {"lquote", u"\u2018"}, {"rquote", u"\u2019"},
         {"ldblquote", u"\u201C"}, {"rdblquote", u"\u201D"}, {"bullet", u"\u2022"}, {"emspace", u"\u2003"},
-        {"enspace", u"\u2002"},   {"qmspace", u"\u2005"},  {"zwj", u"\u200D"},    {"zwnj", u"\u200C"},
-        {"zwbo", u"\u200B"},      {"ltrmark", u"\u200E"},  {"rtlmark", u"\u200F"}};
+        {"enspace", u"\u2002"},   {"qmspace", u"\u2005"},   {"zwj", u"\u200D"},    {"zwnj", u"\u200C"},
+        {"zwbo", u"\u200B"},      {"ltrmark", u"\u200E"},   {"rtlmark", u"\u200F"}};
     if (const auto found = symbols.find(word); found != symbols.end()) return skipOr(found->second);
     // Every other word only formats the text.
   }

@@ -18,7 +18,8 @@ struct TextRecognizer::Engine {
 namespace {
 
 // Word lists the engine consults while it reads; switched off for a literal pass.
-constexpr const char* kWordLists[] = {"load_system_dawg", "load_freq_dawg", "load_unambig_dawg", "load_bigram_dawg"};
+constexpr const char* kWordLists[] = {"load_system_dawg", "load_freq_dawg", "load_unambig_dawg",
+                                      "load_bigram_dawg"};
 
 }  // namespace
 
@@ -44,7 +45,8 @@ TextRecognizer::Engine* TextRecognizer::engine(bool correcting) {
       }
     }
     // The LSTM engine is the accurate one; the model comes from the system's tessdata folder.
-    slot->ready = slot->api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) == 0;
+    slot->ready =
+        slot->api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) == 0;
     // Full layout analysis, so that columns and scattered labels come back as pieces of their own.
     if (slot->ready) slot->api.SetPageSegMode(tesseract::PSM_AUTO);
   }
@@ -81,7 +83,8 @@ std::string TextRecognizer::recognizeLines(const Image& image, bool correcting) 
       int left = 0, top = 0, right = 0, bottom = 0;
       if (!it->BoundingBox(level, &left, &top, &right, &bottom)) continue;
       // The engine counts rows from the top; pieces count from the bottom.
-      pieces.push_back({{left / w, (h - bottom) / h, (right - left) / w, (bottom - top) / h}, std::move(text)});
+      pieces.push_back(
+          {{left / w, (h - bottom) / h, (right - left) / w, (bottom - top) / h}, std::move(text)});
     } while (it->Next(level));
   }
   api.Clear();

@@ -44,7 +44,8 @@ class Handler {
   // Parses `bytes` with this handler. A malformed document keeps whatever was collected before the
   // fault. No namespace processing: names arrive with their prefixes and are reduced here.
   void parse(const platform::Bytes& bytes) {
-    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), &XML_ParserFree);
+    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
+                                                                        &XML_ParserFree);
     if (!parser) return;
     parser_ = parser.get();
     XML_SetUserData(parser_, this);
@@ -136,7 +137,8 @@ class Workbook final : public Handler {
     }
     if (!rid) return;
     const auto state = attribute(attrs, "state");
-    out.push_back({std::string(*sheetName), std::string(*rid), state && (*state == "hidden" || *state == "veryHidden")});
+    out.push_back({std::string(*sheetName), std::string(*rid),
+                   state && (*state == "hidden" || *state == "veryHidden")});
   }
   void end(std::string_view) override {}
 };
@@ -176,7 +178,8 @@ std::optional<long long> parseInteger(std::string_view text) {
   unsigned long long magnitude = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (magnitude > static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + (negative ? 1 : 0)) {
+  if (magnitude >
+      static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + (negative ? 1 : 0)) {
     return std::nullopt;
   }
   return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
@@ -227,7 +230,8 @@ class SheetRows final : public Handler {
       type_ = std::string(attribute(attrs, "t").value_or(""));
       value_.clear();
       const auto reference = attribute(attrs, "r");
-      col_ = reference ? columnOf(*reference) : static_cast<int>(std::min<std::size_t>(row_.size(), kMaxColumn + 1));
+      col_ = reference ? columnOf(*reference)
+                       : static_cast<int>(std::min<std::size_t>(row_.size(), kMaxColumn + 1));
     } else if (name == "v") {
       inV_ = true;
     } else if (name == "is") {
@@ -366,8 +370,9 @@ std::optional<std::vector<XLSXText::Sheet>> XLSXText::read(const std::optional<Z
     for (const auto& entry : zip->entries()) {
       const std::string_view path = entry.name;
       if (path.size() >= stem.size() + suffix.size() && path.starts_with(stem) && path.ends_with(suffix)) {
-        targets.push_back({std::string(path.substr(prefix.size(), path.size() - prefix.size() - suffix.size())),
-                           std::string(path)});
+        targets.push_back(
+            {std::string(path.substr(prefix.size(), path.size() - prefix.size() - suffix.size())),
+             std::string(path)});
       }
     }
     std::stable_sort(targets.begin(), targets.end(),

@@ -82,7 +82,8 @@ std::string decodeUtf8(const std::uint8_t* p, std::size_t n) {
 // Raw DEFLATE into exactly `size` bytes. Fails when the stream is corrupt before that, yields fewer
 // bytes, or would yield more: a member whose declared size is short must not pass as a cut-off copy.
 // Both counts fit zlib's 32-bit fields: compressed sizes are 32-bit and `size` is at most 64 MiB.
-std::optional<platform::Bytes> inflateExactly(const std::uint8_t* in, std::int64_t inSize, std::int64_t size) {
+std::optional<platform::Bytes> inflateExactly(const std::uint8_t* in, std::int64_t inSize,
+                                              std::int64_t size) {
   platform::Bytes out(static_cast<std::size_t>(size));
   z_stream z{};
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
@@ -190,8 +191,8 @@ std::optional<platform::Bytes> ZipArchive::read(std::string_view name) const {
   const auto length = static_cast<std::int64_t>(data_.size());
   if (e.localOffset + kLocalHeaderSize > length) return std::nullopt;
   if (data_[e.localOffset] != 0x50 || data_[e.localOffset + 1] != 0x4B) return std::nullopt;
-  const std::int64_t start = e.localOffset + kLocalHeaderSize + u16(data_, e.localOffset + 26) +
-                             u16(data_, e.localOffset + 28);
+  const std::int64_t start =
+      e.localOffset + kLocalHeaderSize + u16(data_, e.localOffset + 26) + u16(data_, e.localOffset + 28);
   const std::int64_t end = start + e.compressedSize;
   if (end > length) return std::nullopt;
   if (overlapsAnother(index, end)) return std::nullopt;

@@ -79,9 +79,11 @@ bool JSONValue::operator==(const JSONValue& other) const {
     case Kind::boolean:
       return *boolValue() == *other.boolValue();
     case Kind::number:
-      return std::get<NumberLiteral>(payload_->value).text == std::get<NumberLiteral>(other.payload_->value).text;
+      return std::get<NumberLiteral>(payload_->value).text ==
+             std::get<NumberLiteral>(other.payload_->value).text;
     case Kind::string:
-      return canonicallyEqual(std::get<std::string>(payload_->value), std::get<std::string>(other.payload_->value));
+      return canonicallyEqual(std::get<std::string>(payload_->value),
+                              std::get<std::string>(other.payload_->value));
     case Kind::array:
       return *arrayElements() == *other.arrayElements();
     case Kind::object: {
@@ -386,13 +388,16 @@ std::optional<std::u32string> closeBrackets(std::u32string_view s) {
 void appendPython(std::string& out, const JSONValue& value);
 }  // namespace
 
-std::optional<JSONValue> JSONValue::parse(std::string_view text) { return parseScalars(platform::utf8::decode(text)); }
+std::optional<JSONValue> JSONValue::parse(std::string_view text) {
+  return parseScalars(platform::utf8::decode(text));
+}
 
 std::optional<JSONValue> JSONValue::parseLenient(std::string_view text) {
   std::string_view t = platform::trimmingWhiteSpace(text);
   if (t.starts_with("```")) {
     const std::size_t lineFeed = t.find('\n');
-    t = lineFeed == std::string_view::npos ? std::string_view{} : platform::trimmingWhiteSpace(t.substr(lineFeed));
+    t = lineFeed == std::string_view::npos ? std::string_view{}
+                                           : platform::trimmingWhiteSpace(t.substr(lineFeed));
     if (t.ends_with("```")) t = platform::trimmingWhiteSpace(t.substr(0, t.size() - 3));
   }
   const std::u32string s = platform::utf8::decode(t);

@@ -37,22 +37,29 @@ DecodingError DecodingError::nestedIn(std::string component) const {
 namespace detail {
 std::string jsonTypeName(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "a dictionary";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "bool";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::object:
+      return "a dictionary";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::boolean:
+      return "bool";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "number";
-    default: return "an unsupported value";
+    case Json::value_t::number_float:
+      return "number";
+    default:
+      return "an unsupported value";
   }
 }
 
 void throwTypeMismatch(std::string_view expected, const Json& found) {
-  throw DecodingError(DecodingError::Kind::typeMismatch,
-                      "Expected to decode " + std::string(expected) + " but found " + jsonTypeName(found) +
-                          " instead.");
+  throw DecodingError(
+      DecodingError::Kind::typeMismatch,
+      "Expected to decode " + std::string(expected) + " but found " + jsonTypeName(found) + " instead.");
 }
 }  // namespace detail
 

@@ -76,7 +76,10 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; EnumNames<E>::typeName; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::names;
+  EnumNames<E>::typeName;
+};
 
 template <NamedEnum E>
 constexpr std::string_view enumName(E value) {
@@ -242,14 +245,22 @@ I decodeInteger(const Json& j, std::string_view typeName) {
 
 template <class I>
 constexpr std::string_view integerName() {
-  if constexpr (std::is_same_v<I, std::int64_t>) return "Int";
-  else if constexpr (std::is_same_v<I, std::uint64_t>) return "UInt64";
-  else if constexpr (std::is_same_v<I, std::int32_t>) return "Int32";
-  else if constexpr (std::is_same_v<I, std::uint32_t>) return "UInt32";
-  else if constexpr (std::is_same_v<I, std::int16_t>) return "Int16";
-  else if constexpr (std::is_same_v<I, std::uint16_t>) return "UInt16";
-  else if constexpr (std::is_same_v<I, std::uint8_t>) return "UInt8";
-  else return "Integer";
+  if constexpr (std::is_same_v<I, std::int64_t>)
+    return "Int";
+  else if constexpr (std::is_same_v<I, std::uint64_t>)
+    return "UInt64";
+  else if constexpr (std::is_same_v<I, std::int32_t>)
+    return "Int32";
+  else if constexpr (std::is_same_v<I, std::uint32_t>)
+    return "UInt32";
+  else if constexpr (std::is_same_v<I, std::int16_t>)
+    return "Int16";
+  else if constexpr (std::is_same_v<I, std::uint16_t>)
+    return "UInt16";
+  else if constexpr (std::is_same_v<I, std::uint8_t>)
+    return "UInt8";
+  else
+    return "Integer";
 }
 }  // namespace detail
 
@@ -265,7 +276,8 @@ T decode(const Json& j) {
     if (!j.is_number()) detail::throwTypeMismatch("Double", j);
     const double d = j.get<double>();
     if (!std::isfinite(d)) {
-      throw DecodingError(DecodingError::Kind::dataCorrupted, "Number " + j.dump() + " does not fit in Double.");
+      throw DecodingError(DecodingError::Kind::dataCorrupted,
+                          "Number " + j.dump() + " does not fit in Double.");
     }
     return static_cast<T>(d);
   } else if constexpr (std::is_integral_v<T>) {
@@ -274,13 +286,14 @@ T decode(const Json& j) {
     if (!j.is_string()) detail::throwTypeMismatch("String", j);
     const auto& name = j.get_ref<const std::string&>();
     if (auto v = enumFromName<T>(name)) return *v;
-    throw DecodingError(DecodingError::Kind::dataCorrupted, "Cannot initialize " +
-                                                                std::string(EnumNames<T>::typeName) +
-                                                                " from invalid String value " + name);
+    throw DecodingError(
+        DecodingError::Kind::dataCorrupted,
+        "Cannot initialize " + std::string(EnumNames<T>::typeName) + " from invalid String value " + name);
   } else if constexpr (std::is_same_v<T, platform::Uuid>) {
     if (!j.is_string()) detail::throwTypeMismatch("String", j);
     if (auto u = platform::Uuid::parse(j.get_ref<const std::string&>())) return *u;
-    throw DecodingError(DecodingError::Kind::dataCorrupted, "Attempted to decode UUID from invalid UUID string.");
+    throw DecodingError(DecodingError::Kind::dataCorrupted,
+                        "Attempted to decode UUID from invalid UUID string.");
   } else if constexpr (std::is_same_v<T, platform::Date>) {
     return platform::Date{decode<double>(j)};
   } else if constexpr (detail::IsOptional<T>::value) {
@@ -291,15 +304,16 @@ T decode(const Json& j) {
     T out;
     out.reserve(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
-      out.push_back(nestedDecode("[" + std::to_string(i) + "]",
-                                 [&] { return decode<typename T::value_type>(j[i]); }));
+      out.push_back(
+          nestedDecode("[" + std::to_string(i) + "]", [&] { return decode<typename T::value_type>(j[i]); }));
     }
     return out;
   } else if constexpr (detail::IsStringMap<T>::value) {
     if (!j.is_object()) detail::throwTypeMismatch("Dictionary", j);
     T out;
     for (auto it = j.begin(); it != j.end(); ++it) {
-      out.emplace(it.key(), nestedDecode(it.key(), [&] { return decode<typename T::mapped_type>(it.value()); }));
+      out.emplace(it.key(),
+                  nestedDecode(it.key(), [&] { return decode<typename T::mapped_type>(it.value()); }));
     }
     return out;
   } else if constexpr (TaggedVariant<T>) {
@@ -317,7 +331,8 @@ Json encode(const T& value) {
     return Json(value);
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!std::isfinite(value)) {
-      throw EncodingError("Unable to encode " + std::string(std::isnan(value) ? "Double.nan" : "Double.infinity") +
+      throw EncodingError("Unable to encode " +
+                          std::string(std::isnan(value) ? "Double.nan" : "Double.infinity") +
                           " directly in JSON.");
     }
     return Json(static_cast<double>(value));

@@ -90,7 +90,9 @@ std::string write(const J& value, JSONWritingOptions options) {
 bool isValidJSONObject(const nlohmann::json& value) { return validTree(value); }
 bool isValidJSONObject(const nlohmann::ordered_json& value) { return validTree(value); }
 
-std::string safeData(const nlohmann::json& value, JSONWritingOptions options) { return write(value, options); }
+std::string safeData(const nlohmann::json& value, JSONWritingOptions options) {
+  return write(value, options);
+}
 std::string safeData(const nlohmann::ordered_json& value, JSONWritingOptions options) {
   return write(value, options);
 }

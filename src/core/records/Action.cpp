@@ -26,8 +26,9 @@ bool Action::isSame(const Action& other) const {
 }
 
 bool operator==(const Action& a, const Action& b) {
-  return equivalentFields(std::tie(a.title, a.approval, a.reply, a.ask, a.toast, a.primary, a.symbol, a.open),
-                          std::tie(b.title, b.approval, b.reply, b.ask, b.toast, b.primary, b.symbol, b.open));
+  return equivalentFields(
+      std::tie(a.title, a.approval, a.reply, a.ask, a.toast, a.primary, a.symbol, a.open),
+      std::tie(b.title, b.approval, b.reply, b.ask, b.toast, b.primary, b.symbol, b.open));
 }
 
 void to_json(Json& j, const Action& action) {

@@ -25,9 +25,11 @@ struct Action {
   Action() = default;
   // An action that carries an approval is always primary.
   explicit Action(std::string title, std::optional<Approval> approval = std::nullopt,
-                  std::optional<std::string> reply = std::nullopt, std::optional<std::string> ask = std::nullopt,
+                  std::optional<std::string> reply = std::nullopt,
+                  std::optional<std::string> ask = std::nullopt,
                   std::optional<std::string> toast = std::nullopt, bool primary = false,
-                  std::optional<std::string> symbol = std::nullopt, std::optional<std::string> open = std::nullopt);
+                  std::optional<std::string> symbol = std::nullopt,
+                  std::optional<std::string> open = std::nullopt);
 
   const std::string& id() const { return title; }
 

@@ -125,7 +125,8 @@ Attachment::Attachment(std::string name, std::optional<Kind> kind, std::string s
 
 Attachment::Kind Attachment::kindOf(std::string_view fileName) {
   const std::string name = text::lowercased(fileName);
-  if (endsWithAny(name, {".png", ".jpg", ".jpeg", ".heic", ".heif", ".gif", ".tiff", ".webp"})) return Kind::chart;
+  if (endsWithAny(name, {".png", ".jpg", ".jpeg", ".heic", ".heif", ".gif", ".tiff", ".webp"}))
+    return Kind::chart;
   if (endsWithAny(name, {".xlsx", ".xlsm"})) return Kind::sheet;
   if (name.ends_with(".csv")) return Kind::csv;
   if (name.find("invoice") != std::string::npos) return Kind::invoice;
@@ -139,7 +140,8 @@ Attachment Attachment::read(const std::filesystem::path& file) {
   const std::uintmax_t fileSize = std::filesystem::file_size(file, error);
   const std::uintmax_t byteCount = error ? 0 : fileSize;
 
-  Attachment base(file.filename().string(), std::nullopt, byteCount < 1 ? "" : byteCountText(byteCount), "Device");
+  Attachment base(file.filename().string(), std::nullopt, byteCount < 1 ? "" : byteCountText(byteCount),
+                  "Device");
 
   std::string extension = file.extension().string();
   if (!extension.empty()) extension.erase(0, 1);  // the leading "."
@@ -216,9 +218,10 @@ std::string byteCountText(std::uint64_t bytes) {
 }
 
 bool operator==(const Attachment& a, const Attachment& b) {
-  return equivalentFields(
-      std::tie(a.name, a.kind, a.size, a.source, a.text, a.truncated, a.cutNote, a.detail, a.recipients, a.restored),
-      std::tie(b.name, b.kind, b.size, b.source, b.text, b.truncated, b.cutNote, b.detail, b.recipients, b.restored));
+  return equivalentFields(std::tie(a.name, a.kind, a.size, a.source, a.text, a.truncated, a.cutNote, a.detail,
+                                   a.recipients, a.restored),
+                          std::tie(b.name, b.kind, b.size, b.source, b.text, b.truncated, b.cutNote, b.detail,
+                                   b.recipients, b.restored));
 }
 
 void to_json(Json& j, const Attachment& attachment) {

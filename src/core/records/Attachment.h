@@ -28,14 +28,15 @@ struct Attachment {
   // Lower-case extensions that read() treats as text (RTF is read as its raw markup). A file without
   // an extension is read as text too.
   static constexpr std::array<std::string_view, 40> textExtensions{
-      "txt", "text", "md",  "markdown", "csv", "tsv", "json",  "jsonl", "yaml", "yml",    "toml", "ini",  "xml", "html",
-      "htm", "css",  "js",  "jsx",      "ts",  "tsx", "swift", "py",    "rb",   "go",     "rs",   "java", "kt",  "c",
-      "h",   "cpp",  "hpp", "m",        "sh",  "zsh", "sql",   "sol",   "log",  "prompt", "env",  "rtf"};
+      "txt",   "text", "md",  "markdown", "csv", "tsv",  "json", "jsonl",  "yaml", "yml",
+      "toml",  "ini",  "xml", "html",     "htm", "css",  "js",   "jsx",    "ts",   "tsx",
+      "swift", "py",   "rb",  "go",       "rs",  "java", "kt",   "c",      "h",    "cpp",
+      "hpp",   "m",    "sh",  "zsh",      "sql", "sol",  "log",  "prompt", "env",  "rtf"};
 
   std::string name;  // the file's name as shown (its last path component)
   Kind kind = Kind::doc;
-  std::string size;                    // display text of the size; "" when unknown or zero
-  std::string source;                  // "Device" for a file picked or dropped here; the file library uses "Files"
+  std::string size;    // display text of the size; "" when unknown or zero
+  std::string source;  // "Device" for a file picked or dropped here; the file library uses "Files"
   std::optional<std::string> text;     // what the assistant may read; none if unreadable
   bool truncated = false;              // `text` is not the whole file
   std::optional<std::string> cutNote;  // which part of the file `text` holds

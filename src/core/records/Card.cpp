@@ -15,7 +15,9 @@ Card::Card() : Card(buildProgress()) {}
 
 Card Card::fromPayload(Payload payload) { return Card(std::make_shared<const Payload>(std::move(payload))); }
 
-Card Card::bars(std::string title, std::vector<BarRow> rows) { return Bars{std::move(title), std::move(rows)}; }
+Card Card::bars(std::string title, std::vector<BarRow> rows) {
+  return Bars{std::move(title), std::move(rows)};
+}
 Card Card::receipt(std::string title, std::vector<std::vector<std::string>> rows) {
   return Receipt{std::move(title), std::move(rows)};
 }
@@ -27,12 +29,15 @@ Card Card::price(std::string title, std::string total, std::int64_t days, std::i
 Card Card::pnl(std::string title, std::string total, std::int64_t days, std::int64_t seed) {
   return Pnl{std::move(title), std::move(total), days, seed};
 }
-Card Card::holders(std::string verdict, std::vector<Cluster> clusters, std::vector<std::vector<std::string>> legend) {
+Card Card::holders(std::string verdict, std::vector<Cluster> clusters,
+                   std::vector<std::vector<std::string>> legend) {
   return Holders{std::move(verdict), std::move(clusters), std::move(legend)};
 }
 Card Card::kols(std::int64_t onboarded, std::vector<Kol> rows) { return Kols{onboarded, std::move(rows)}; }
 Card Card::perpTicket(Approval value) { return PerpTicket{std::move(value)}; }
-Card Card::flow(std::string title, std::vector<FlowStep> steps) { return Flow{std::move(title), std::move(steps)}; }
+Card Card::flow(std::string title, std::vector<FlowStep> steps) {
+  return Flow{std::move(title), std::move(steps)};
+}
 Card Card::news(std::vector<NewsItem> value) { return News{std::move(value)}; }
 Card Card::opportunities(std::string title, std::vector<Opportunity> items) {
   return Opportunities{std::move(title), std::move(items)};
@@ -46,7 +51,9 @@ Card Card::quests(std::vector<Quest> value) { return Quests{std::move(value)}; }
 Card Card::inbox(std::vector<InboxItem> items, Approval approval) {
   return Inbox{std::move(items), std::move(approval)};
 }
-Card Card::injection(std::string source, std::string quote) { return Injection{std::move(source), std::move(quote)}; }
+Card Card::injection(std::string source, std::string quote) {
+  return Injection{std::move(source), std::move(quote)};
+}
 Card Card::apiBuy(Approval value) { return ApiBuy{std::move(value)}; }
 Card Card::batchSend(std::string value) { return BatchSend{std::move(value)}; }
 Card Card::memory(std::string value) { return Memory{std::move(value)}; }

@@ -25,7 +25,9 @@ struct Card::Bars {
   static constexpr std::string_view kind = "bars";
   std::string title;
   std::vector<BarRow> rows;
-  static constexpr auto fields() { return std::tuple{field("title", &Bars::title), field("rows", &Bars::rows)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("title", &Bars::title), field("rows", &Bars::rows)};
+  }
   BRISEL_LISTED_RECORD(Bars)
 };
 
@@ -34,7 +36,9 @@ struct Card::Receipt {
   static constexpr std::string_view kind = "receipt";
   std::string title;
   std::vector<std::vector<std::string>> rows;
-  static constexpr auto fields() { return std::tuple{field("title", &Receipt::title), field("rows", &Receipt::rows)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("title", &Receipt::title), field("rows", &Receipt::rows)};
+  }
   BRISEL_LISTED_RECORD(Receipt)
 };
 
@@ -60,8 +64,8 @@ struct Card::Price {
   std::int64_t days = 0;
   std::int64_t seed = 0;
   static constexpr auto fields() {
-    return std::tuple{field("title", &Price::title), field("total", &Price::total), field("days", &Price::days),
-                      field("seed", &Price::seed)};
+    return std::tuple{field("title", &Price::title), field("total", &Price::total),
+                      field("days", &Price::days), field("seed", &Price::seed)};
   }
   BRISEL_LISTED_RECORD(Price)
 };
@@ -113,7 +117,9 @@ struct Card::Flow {
   static constexpr std::string_view kind = "flow";
   std::string title;
   std::vector<FlowStep> steps;
-  static constexpr auto fields() { return std::tuple{field("title", &Flow::title), field("steps", &Flow::steps)}; }
+  static constexpr auto fields() {
+    return std::tuple{field("title", &Flow::title), field("steps", &Flow::steps)};
+  }
   BRISEL_LISTED_RECORD(Flow)
 };
 
@@ -148,8 +154,8 @@ struct Card::AgentPaid {
   std::string what;
   std::string budget;
   static constexpr auto fields() {
-    return std::tuple{field("to", &AgentPaid::to), field("amount", &AgentPaid::amount), field("what", &AgentPaid::what),
-                      field("budget", &AgentPaid::budget)};
+    return std::tuple{field("to", &AgentPaid::to), field("amount", &AgentPaid::amount),
+                      field("what", &AgentPaid::what), field("budget", &AgentPaid::budget)};
   }
   BRISEL_LISTED_RECORD(AgentPaid)
 };

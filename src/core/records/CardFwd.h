@@ -74,9 +74,10 @@ class Card {
   struct LiveTrade;
   struct Suggestions;
 
-  using Payload = std::variant<Bars, Receipt, Result, Token, Price, Pnl, Holders, Kols, PerpTicket, Flow, News,
-                               Opportunities, Catalog, AgentPaid, Code, Quests, Inbox, Injection, ApiBuy, BuildProgress,
-                               ApiCheckout, BatchSend, FlapLaunch, Memory, LiveTrade, Suggestions>;
+  using Payload =
+      std::variant<Bars, Receipt, Result, Token, Price, Pnl, Holders, Kols, PerpTicket, Flow, News,
+                   Opportunities, Catalog, AgentPaid, Code, Quests, Inbox, Injection, ApiBuy, BuildProgress,
+                   ApiCheckout, BatchSend, FlapLaunch, Memory, LiveTrade, Suggestions>;
 
   // A `buildProgress` card (a kind without payload). It exists so that records holding a card can be
   // made empty and then read from JSON in place.
@@ -96,7 +97,8 @@ class Card {
   static Card token(TokenSpec value);
   static Card price(std::string title, std::string total, std::int64_t days, std::int64_t seed);
   static Card pnl(std::string title, std::string total, std::int64_t days, std::int64_t seed);
-  static Card holders(std::string verdict, std::vector<Cluster> clusters, std::vector<std::vector<std::string>> legend);
+  static Card holders(std::string verdict, std::vector<Cluster> clusters,
+                      std::vector<std::vector<std::string>> legend);
   static Card kols(std::int64_t onboarded, std::vector<Kol> rows);
   static Card perpTicket(Approval value);
   static Card flow(std::string title, std::vector<FlowStep> steps);

@@ -75,7 +75,8 @@ struct Slice {
 
   const std::string& id() const { return label; }
   static constexpr auto fields() {
-    return std::tuple{field("label", &Slice::label), field("value", &Slice::value), field("hex", &Slice::hex)};
+    return std::tuple{field("label", &Slice::label), field("value", &Slice::value),
+                      field("hex", &Slice::hex)};
   }
   BRISEL_LISTED_RECORD(Slice)
 };
@@ -89,8 +90,9 @@ struct Receipt {
   std::optional<std::string> note;
 
   static constexpr auto fields() {
-    return std::tuple{field("title", &Receipt::title), field("rows", &Receipt::rows), field("stats", &Receipt::stats),
-                      field("alloc", &Receipt::alloc), field("note", &Receipt::note)};
+    return std::tuple{field("title", &Receipt::title), field("rows", &Receipt::rows),
+                      field("stats", &Receipt::stats), field("alloc", &Receipt::alloc),
+                      field("note", &Receipt::note)};
   }
   BRISEL_LISTED_RECORD(Receipt)
 };
@@ -152,8 +154,8 @@ struct Kol {
 
   const std::string& id() const { return handle; }
   static constexpr auto fields() {
-    return std::tuple{field("handle", &Kol::handle), field("followers", &Kol::followers), field("note", &Kol::note),
-                      field("state", &Kol::state), field("hex", &Kol::hex)};
+    return std::tuple{field("handle", &Kol::handle), field("followers", &Kol::followers),
+                      field("note", &Kol::note), field("state", &Kol::state), field("hex", &Kol::hex)};
   }
   BRISEL_LISTED_RECORD(Kol)
 };
@@ -199,7 +201,8 @@ struct Tag {
   std::optional<std::string> ask;
 
   static constexpr auto fields() {
-    return std::tuple{field("label", &Tag::label), field("approval", &Tag::approval), field("ask", &Tag::ask)};
+    return std::tuple{field("label", &Tag::label), field("approval", &Tag::approval),
+                      field("ask", &Tag::ask)};
   }
   BRISEL_LISTED_RECORD(Tag)
 };
@@ -231,8 +234,8 @@ struct Quest {
 
   const std::string& id() const { return title; }
   static constexpr auto fields() {
-    return std::tuple{field("title", &Quest::title), field("detail", &Quest::detail), field("points", &Quest::points),
-                      field("done", &Quest::done)};
+    return std::tuple{field("title", &Quest::title), field("detail", &Quest::detail),
+                      field("points", &Quest::points), field("done", &Quest::done)};
   }
   BRISEL_LISTED_RECORD(Quest)
 };

@@ -28,7 +28,8 @@ bool CloudProof::fullyVerified() const {
 std::string CloudProof::headline() const {
   if (!failed().empty()) return "Not verified";
   if (fullyVerified()) return "Verified in a TEE";
-  if (enclaveVerified()) return completions == 0 ? "Enclave verified" : "Enclave verified, reply signature missing";
+  if (enclaveVerified())
+    return completions == 0 ? "Enclave verified" : "Enclave verified, reply signature missing";
   return "Not verified";
 }
 

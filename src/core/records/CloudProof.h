@@ -43,14 +43,14 @@ struct CloudProof {
   static constexpr std::string_view gatewayGroup = "Gateway enclave";
   static constexpr std::string_view replyGroup = "This reply";
 
-  std::string model;                                   // the model that answered
-  std::string tee;                                     // the trusted execution environment, as the client words it
-  std::string nonce;                                   // the attestation nonce this device sent
-  platform::Date fetchedAt;                            // when the attestation evidence was fetched
-  std::optional<platform::Date> repliedAt;             // when the reply arrived
-  std::optional<std::string> signatureKind;            // "provider_tee" is what makes a reply fully verified
-  std::optional<std::string> modelSigner;              // signing identity of the model enclave
-  std::optional<std::string> gatewaySigner;            // signing identity of the gateway enclave
+  std::string model;                         // the model that answered
+  std::string tee;                           // the trusted execution environment, as the client words it
+  std::string nonce;                         // the attestation nonce this device sent
+  platform::Date fetchedAt;                  // when the attestation evidence was fetched
+  std::optional<platform::Date> repliedAt;   // when the reply arrived
+  std::optional<std::string> signatureKind;  // "provider_tee" is what makes a reply fully verified
+  std::optional<std::string> modelSigner;    // signing identity of the model enclave
+  std::optional<std::string> gatewaySigner;  // signing identity of the gateway enclave
   std::vector<std::vector<std::string>> measurements;  // display rows: label, then value
   std::vector<Check> checks;                           // in the order they are shown
   std::int64_t completions = 0;                        // completions that made up the reply

@@ -17,7 +17,8 @@ std::optional<icu::UnicodeString> normalized(std::string_view text, bool decompo
   const auto* normalizer = instance(decompose);
   if (!normalizer) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
-  auto out = normalizer->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))), status);
+  auto out = normalizer->normalize(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))), status);
   if (U_FAILURE(status)) return std::nullopt;
   return out;
 }

@@ -83,7 +83,8 @@ template <class... Ts>
 bool equivalentFields(const std::tuple<const Ts&...>& a, const std::tuple<const Ts&...>& b) {
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
     return (equivalent(std::get<I>(a), std::get<I>(b)) && ...);
-  }(std::index_sequence_for<Ts...>{});
+  }
+  (std::index_sequence_for<Ts...>{});
 }
 
 }  // namespace brisel::core

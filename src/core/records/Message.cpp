@@ -18,10 +18,10 @@ void to_json(Json& j, const ActionsBlock& block) { j = encodeUnlabelled(block.va
 void from_json(const Json& j, ActionsBlock& block) { block.value = decodeUnlabelled<std::vector<Action>>(j); }
 
 bool Message::operator==(const Message& o) const {
-  return equivalentFields(
-      std::tie(id, role, text, status, steps, tools, card, blocks, actions, done, attachment, note, run, proof),
-      std::tie(o.id, o.role, o.text, o.status, o.steps, o.tools, o.card, o.blocks, o.actions, o.done, o.attachment,
-               o.note, o.run, o.proof));
+  return equivalentFields(std::tie(id, role, text, status, steps, tools, card, blocks, actions, done,
+                                   attachment, note, run, proof),
+                          std::tie(o.id, o.role, o.text, o.status, o.steps, o.tools, o.card, o.blocks,
+                                   o.actions, o.done, o.attachment, o.note, o.run, o.proof));
 }
 
 void to_json(Json& j, const Message& m) {

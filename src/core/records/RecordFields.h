@@ -62,7 +62,8 @@ void readFields(const Json& j, R& record) {
 // Field by field in declaration order; the first unequal field decides.
 template <ListedRecord R>
 bool fieldsEqual(const R& a, const R& b) {
-  return std::apply([&](const auto&... f) { return (equivalent(a.*(f.member), b.*(f.member)) && ...); }, R::fields());
+  return std::apply([&](const auto&... f) { return (equivalent(a.*(f.member), b.*(f.member)) && ...); },
+                    R::fields());
 }
 
 }  // namespace brisel::core

@@ -49,8 +49,10 @@ TextPattern::TextPattern(std::string_view pattern, unsigned flags) {
   if (flags & dotAll) icuFlags |= UREGEX_DOTALL;
   UErrorCode status = U_ZERO_ERROR;
   UParseError parseError;
-  const auto source = icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size())));
-  std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(source, icuFlags, parseError, status));
+  const auto source =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size())));
+  std::unique_ptr<icu::RegexPattern> compiled(
+      icu::RegexPattern::compile(source, icuFlags, parseError, status));
   if (U_SUCCESS(status) && compiled) {
     compiled_ = std::make_unique<Compiled>();
     compiled_->pattern = std::move(compiled);

@@ -56,7 +56,8 @@ const std::vector<std::string>& BriselPrompt::toolLines() {
   return lines;
 }
 
-std::string BriselPrompt::system(std::string_view base, std::string_view name, const std::vector<std::string>& memory) {
+std::string BriselPrompt::system(std::string_view base, std::string_view name,
+                                 const std::vector<std::string>& memory) {
   std::string out(base);
   if (const auto trimmed = platform::trimmingWhiteSpace(name); !trimmed.empty()) {
     out += texts::nameIntro;
@@ -125,7 +126,9 @@ std::string BriselPrompt::render(const std::vector<Message>& messages,
     out += texts::turnEnd;
   }
 
-  const auto isTool = [&](std::size_t i) { return i < messages.size() && std::holds_alternative<Tool>(messages[i]); };
+  const auto isTool = [&](std::size_t i) {
+    return i < messages.size() && std::holds_alternative<Tool>(messages[i]);
+  };
   for (std::size_t i = first; i < messages.size(); ++i) {
     std::visit(
         [&]<class M>(const M& message) {

@@ -58,7 +58,8 @@ class BriselPrompt {
 
   // `base` with the user's name (trimmed; left out when blank) and as many standing notes as fit
   // the budget, in order.
-  static std::string system(std::string_view base, std::string_view name, const std::vector<std::string>& memory);
+  static std::string system(std::string_view base, std::string_view name,
+                            const std::vector<std::string>& memory);
   // The tool names of the given schema lines, in order; lines that are not a function schema are
   // skipped.
   static std::vector<std::string> names(const std::vector<std::string>& lines);

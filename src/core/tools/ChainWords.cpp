@@ -32,8 +32,8 @@ std::optional<std::string> ChainWords::id(std::string_view text) {
       if (word == folded) return std::string(entry.id);
     }
   }
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> aliases{{
-      {"eth", "ethereum"}, {"binance", "bnb"}, {"bnbchain", "bnb"}, {"arb1", "arbitrum"}}};
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> aliases{
+      {{"eth", "ethereum"}, {"binance", "bnb"}, {"bnbchain", "bnb"}, {"arb1", "arbitrum"}}};
   const auto compact = text::replacingAll(folded, " ", "");
   for (const auto& [alias, chain] : aliases) {
     if (alias == compact) return std::string(chain);

@@ -52,13 +52,15 @@ bool MoneyIntent::asksToMultisend(std::string_view message) {
 }
 
 bool MoneyIntent::asksToDeposit(std::string_view message) {
-  static const TextPattern pattern(R"(^(please\s+|can you\s+|could you\s+)?(deposit|supply|lend|put|stake)\b.*\baave\b)");
+  static const TextPattern pattern(
+      R"(^(please\s+|can you\s+|could you\s+)?(deposit|supply|lend|put|stake)\b.*\baave\b)");
   const auto words = ownWords(message);
   return !isQuestion(words) && pattern.search(words);
 }
 
 bool MoneyIntent::asksToWithdraw(std::string_view message) {
-  static const TextPattern pattern(R"(^(please\s+|can you\s+|could you\s+)?(withdraw|redeem|take|pull|remove)\b.*\baave\b)");
+  static const TextPattern pattern(
+      R"(^(please\s+|can you\s+|could you\s+)?(withdraw|redeem|take|pull|remove)\b.*\baave\b)");
   const auto words = ownWords(message);
   return !isQuestion(words) && pattern.search(words);
 }

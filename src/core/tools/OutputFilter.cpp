@@ -66,14 +66,16 @@ bool isKeySeparator(char32_t c) { return c == '*' || c == '#' || platform::isWhi
 // The start of the text's last scalar, which a later chunk may still complete; the size for ASCII.
 std::size_t lastScalarStart(std::string_view text) {
   std::size_t at = text.size();
-  for (int back = 0; back < 3 && at > 0 && (static_cast<unsigned char>(text[at - 1]) & 0xC0) == 0x80; ++back) --at;
+  for (int back = 0; back < 3 && at > 0 && (static_cast<unsigned char>(text[at - 1]) & 0xC0) == 0x80; ++back)
+    --at;
   if (at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0xC0) --at;
   return at;
 }
 }  // namespace
 
 std::string OutputFilter::sentenceKey(std::string_view sentence) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(sentence.data(), static_cast<int32_t>(sentence.size())));
+  icu::UnicodeString unicode =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(sentence.data(), static_cast<int32_t>(sentence.size())));
   unicode.toLower(icu::Locale::getRoot());
   std::string lower;
   unicode.toUTF8String(lower);
@@ -163,7 +165,8 @@ std::string OutputFilter::guard(std::string_view text) {
   std::string released;
   // Sentences end inside pending_ from `from` on; what they take is cut off once, at the end.
   std::size_t from = 0;
-  for (auto end = sentenceEnd(pending_, scanned_); end != std::string::npos; end = sentenceEnd(pending_, from)) {
+  for (auto end = sentenceEnd(pending_, scanned_); end != std::string::npos;
+       end = sentenceEnd(pending_, from)) {
     const std::string key = sentenceKey(std::string_view(pending_).substr(from, end - from));
     if (graphemeCount(key) >= kKeyedSentence) {
       if (seen_.contains(key)) {
@@ -218,7 +221,8 @@ bool OutputFilter::mayStream() {
   }
   const auto tail = sentenceKey(std::string_view(pending_).substr(keyedTo_));
   std::size_t count = stableCount_;
-  if (!tail.empty()) count = stableKey_.empty() ? graphemeCount(tail) : stableSpaced_ + graphemeCount(" " + tail) - 1;
+  if (!tail.empty())
+    count = stableKey_.empty() ? graphemeCount(tail) : stableSpaced_ + graphemeCount(" " + tail) - 1;
   if (count < kStreamingKey) return false;
   // Keys that begin with the key sort right at or after it.
   const auto kept = stableKey_.size();

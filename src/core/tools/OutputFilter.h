@@ -24,8 +24,8 @@ namespace brisel::core {
 
 class OutputFilter {
  public:
-  static constexpr std::array<std::string_view, 4> stopMarkers = {"<|im_start|>", "<|im_end|>", "<|endoftext|>",
-                                                                  "</s>"};
+  static constexpr std::array<std::string_view, 4> stopMarkers = {"<|im_start|>", "<|im_end|>",
+                                                                  "<|endoftext|>", "</s>"};
 
   // Returns the text to show now (possibly empty).
   std::string push(std::string_view chunk);

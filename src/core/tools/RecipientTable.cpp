@@ -97,7 +97,8 @@ bool isComment(std::string_view line) { return line.starts_with("#") || line.sta
 
 // A cell that a bare payee line may hold besides its address: a list mark or a unit of its amount.
 bool isRowMark(const std::string& cell) {
-  static const TextPattern mark(R"(^([-*\x{2022}>]|[0-9]{1,4}[.)]|\$|usd|usdc|usdc\.e|usdt|usdt0|dai|eth|weth|sol|vesk|btc|tokens?)$)");
+  static const TextPattern mark(
+      R"(^([-*\x{2022}>]|[0-9]{1,4}[.)]|\$|usd|usdc|usdc\.e|usdt|usdt0|dai|eth|weth|sol|vesk|btc|tokens?)$)");
   return mark.search(text::lowercased(cell));
 }
 
@@ -105,9 +106,13 @@ std::vector<RecipientTable::Row> readRows(std::string_view text, bool fileOnly);
 
 }  // namespace
 
-std::vector<RecipientTable::Row> RecipientTable::parse(std::string_view text) { return readRows(text, false); }
+std::vector<RecipientTable::Row> RecipientTable::parse(std::string_view text) {
+  return readRows(text, false);
+}
 
-std::vector<RecipientTable::Row> RecipientTable::fileRows(std::string_view text) { return readRows(text, true); }
+std::vector<RecipientTable::Row> RecipientTable::fileRows(std::string_view text) {
+  return readRows(text, true);
+}
 
 RecipientTable::Cells RecipientTable::cells(std::string_view line) {
   constexpr std::array<char, 4> delimiters{'\t', ';', '|', ','};
@@ -169,11 +174,12 @@ bool RecipientTable::looksLikeAddress(std::string_view text) {
   const auto hex = [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
   const auto lowerHex = [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); };
   const auto base58 = [](char c) {
-    return (c >= '1' && c <= '9') || (c >= 'A' && c <= 'H') || (c >= 'J' && c <= 'N') || (c >= 'P' && c <= 'Z') ||
-           (c >= 'a' && c <= 'k') || (c >= 'm' && c <= 'z');
+    return (c >= '1' && c <= '9') || (c >= 'A' && c <= 'H') || (c >= 'J' && c <= 'N') ||
+           (c >= 'P' && c <= 'Z') || (c >= 'a' && c <= 'k') || (c >= 'm' && c <= 'z');
   };
   // "^0x[0-9a-fA-F]{40}$"
-  if (text.size() == 42 && text.starts_with("0x") && std::all_of(text.begin() + 2, text.end(), hex)) return true;
+  if (text.size() == 42 && text.starts_with("0x") && std::all_of(text.begin() + 2, text.end(), hex))
+    return true;
   // "^[1-9A-HJ-NP-Za-km-z]{32,44}$"
   if (text.size() >= 32 && text.size() <= 44 && all(base58)) return true;
   // "^[0-9a-f]{64}$"
@@ -187,9 +193,11 @@ bool RecipientTable::looksLikeAddress(std::string_view text) {
   } else {
     return false;
   }
-  if (name.empty() || name.front() == '.' || name.back() == '.' || name.find("..") != std::string_view::npos) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == '.'; });
+  if (name.empty() || name.front() == '.' || name.back() == '.' || name.find("..") != std::string_view::npos)
+    return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == '.';
+  });
 }
 
 std::optional<std::string> RecipientTable::amount(std::string_view cell) {

@@ -25,13 +25,15 @@ std::string_view trimSpacesAndTabs(std::string_view text) {
 bool isNameScalar(char32_t c) {
   if (c == '_' || c == '-' || c == '.') return true;
   const auto u = static_cast<UChar32>(c);
-  return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) || u_getIntPropertyValue(u, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+  return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) ||
+         u_getIntPropertyValue(u, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 bool isValidName(std::string_view name) {
   UErrorCode status = U_ZERO_ERROR;
   UText* ut = utext_openUTF8(nullptr, name.data(), static_cast<int64_t>(name.size()), &status);
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   if (U_FAILURE(status) || !it) {
     utext_close(ut);
     // Without break data, judge every scalar on its own.

@@ -7,7 +7,9 @@
 namespace brisel::core {
 
 bool ToolCallStream::Text::operator==(const Text& o) const { return canonicallyEqual(text, o.text); }
-bool ToolCallStream::Malformed::operator==(const Malformed& o) const { return canonicallyEqual(text, o.text); }
+bool ToolCallStream::Malformed::operator==(const Malformed& o) const {
+  return canonicallyEqual(text, o.text);
+}
 
 ToolCallStream::ToolCallStream(std::set<std::string> known) : known_(std::move(known)) {}
 

@@ -44,7 +44,8 @@ std::size_t rfindFolded(std::string_view text, std::string_view needle, std::siz
 std::string replacingFolded(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
   std::size_t at = 0;
-  for (std::size_t hit = findFolded(text, from); hit != std::string_view::npos; hit = findFolded(text, from, at)) {
+  for (std::size_t hit = findFolded(text, from); hit != std::string_view::npos;
+       hit = findFolded(text, from, at)) {
     out.append(text, at, hit - at);
     out += to;
     at = hit + from.size();
@@ -131,7 +132,8 @@ std::string ToolChat::promptLocked(bool tools) const {
 
 std::string ToolChat::systemTurn() const {
   std::lock_guard lock(mutex_);
-  return withBioWord(BriselPrompt::render({BriselPrompt::System{system_}}, config_.tools, config_.family, false));
+  return withBioWord(
+      BriselPrompt::render({BriselPrompt::System{system_}}, config_.tools, config_.family, false));
 }
 
 std::string ToolChat::withBioWord(std::string_view rendered) {
@@ -176,7 +178,8 @@ std::string ToolChat::withoutFiles(std::string_view text) {
   while (true) {
     const auto open = findFolded(out, kFileOpen);
     if (open == std::string::npos) return out;
-    const bool framed = out.size() >= kFileIntro.size() && findFolded(out.substr(0, kFileIntro.size()), kFileIntro) == 0;
+    const bool framed =
+        out.size() >= kFileIntro.size() && findFolded(out.substr(0, kFileIntro.size()), kFileIntro) == 0;
     const std::size_t start = framed ? 0 : open;
     const auto close = rfindFolded(out, kFileClose, open + kFileOpen.size());
     const std::size_t end = close == std::string::npos ? out.size() : close + kFileClose.size();
@@ -193,7 +196,8 @@ std::string ToolChat::withFileRows(std::string_view text) {
   for (std::size_t open = findFolded(text, kFileOpen); open != std::string_view::npos;) {
     const std::size_t start = open + kFileOpen.size();
     const auto close = findFolded(text, kFileClose, start);
-    const auto body = text.substr(start, close == std::string_view::npos ? std::string_view::npos : close - start);
+    const auto body =
+        text.substr(start, close == std::string_view::npos ? std::string_view::npos : close - start);
     for (const auto& row : RecipientTable::fileRows(body)) {
       out += '\n';
       out += row.address;

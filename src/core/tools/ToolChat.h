@@ -88,8 +88,8 @@ class ToolChat {
   // rounds, and closes the reply. Every event goes to `cont` on the calling thread. Returns when the
   // reply is over or soon after `stop` is requested; never finishes the caller's stream and never
   // throws. `toolbox` may be null (tools are off). One reply runs at a time; a second one waits.
-  void reply(const std::string& to, TurnGenerator& generator, AgentToolbox* toolbox, const AgentEventSink& cont,
-             std::stop_token stop);
+  void reply(const std::string& to, TurnGenerator& generator, AgentToolbox* toolbox,
+             const AgentEventSink& cont, std::stop_token stop);
 
   // ---- Text rules of the tool loop (static, pure) ----
 

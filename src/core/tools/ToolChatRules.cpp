@@ -84,7 +84,8 @@ std::vector<double> numbersWith(std::string_view text, const TextPattern& patter
 }
 
 std::string readyNote() {
-  return "It's ready for your review below. Nothing moves until you approve it with " + ToolChat::bioWord() + ".";
+  return "It's ready for your review below. Nothing moves until you approve it with " + ToolChat::bioWord() +
+         ".";
 }
 
 }  // namespace
@@ -96,7 +97,8 @@ bool ToolChat::asksMoneyMove(std::string_view words) {
 }
 
 bool ToolChat::asksToSwap(std::string_view message) {
-  static const TextPattern pattern(R"(^(please\s+|can you\s+|could you\s+)?(swap|bridge|convert|exchange|trade)\b)");
+  static const TextPattern pattern(
+      R"(^(please\s+|can you\s+|could you\s+)?(swap|bridge|convert|exchange|trade)\b)");
   const auto words = text::trimmed(text::lowercased(message));
   if (!pattern.search(words)) return false;
   for (const std::string_view question : {"how much", "what would", "quote"}) {
@@ -106,14 +108,16 @@ bool ToolChat::asksToSwap(std::string_view message) {
 }
 
 bool ToolChat::namesMoneyMove(std::string_view reply) {
-  static const TextPattern pattern(R"(\b(send|transfer|swap|bridge|trade|deposit|withdrawal|payment|multisend|batch send)s?\b)");
+  static const TextPattern pattern(
+      R"(\b(send|transfer|swap|bridge|trade|deposit|withdrawal|payment|multisend|batch send)s?\b)");
   return pattern.search(text::lowercased(reply));
 }
 
 bool ToolChat::claimsPrepared(std::string_view reply, bool inMoneyMessage) {
   static const TextPattern negation(R"(\b(nothing|not|no|never)\b|n['’]t\b)");
   static const std::array<TextPattern, 8> patterns{
-      TextPattern(R"(\b(trade|order|swap|send|transfer|position|deposit|withdrawal|payment|batch send)s?\s+(is\s+|are\s+)?(now\s+)?(prepared|ready for (your )?(review|approval)))"),
+      TextPattern(
+          R"(\b(trade|order|swap|send|transfer|position|deposit|withdrawal|payment|batch send)s?\s+(is\s+|are\s+)?(now\s+)?(prepared|ready for (your )?(review|approval)))"),
       TextPattern(R"(\bprepared for (your )?(review|approval))"),
       TextPattern(R"(\bready for (your )?(review|approval))"),
       // The platform's own approval word counts as well ("your wallet password" on this system).
@@ -134,18 +138,26 @@ bool ToolChat::claimsDone(std::string_view reply, bool inMoneyMessage) {
   // ones ("it's done", "Sent!") only where the message or the reply is about a money move.
   constexpr std::size_t anyReply = 9;
   static const std::array<TextPattern, 14> patterns{
-      TextPattern(R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|funds|money)s? (has |have |had )?(went|gone) through\b)"),
-      TextPattern(R"(\b(has|have|had) been (sent|transferred|swapped|bridged|deposited|withdrawn|executed|completed|filled|paid|confirmed|submitted|broadcast|processed|settled)\b)"),
-      TextPattern(R"(\bsuccessfully (sent|transferred|swapped|bridged|deposited|withdrew|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed)\b)"),
-      TextPattern(R"(\b(sent|transferred|swapped|bridged|deposited|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed) successfully\b)"),
+      TextPattern(
+          R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|funds|money)s? (has |have |had )?(went|gone) through\b)"),
+      TextPattern(
+          R"(\b(has|have|had) been (sent|transferred|swapped|bridged|deposited|withdrawn|executed|completed|filled|paid|confirmed|submitted|broadcast|processed|settled)\b)"),
+      TextPattern(
+          R"(\bsuccessfully (sent|transferred|swapped|bridged|deposited|withdrew|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed)\b)"),
+      TextPattern(
+          R"(\b(sent|transferred|swapped|bridged|deposited|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed) successfully\b)"),
       TextPattern(R"(\btransaction (is|was) (complete|confirmed|successful)\b)"),
-      TextPattern(R"(\b(your|the) (send|swap|transfer|trade|order|deposit|withdrawal|payment|batch send)s? (is|are|was|were) (now )?(done|complete|completed|confirmed|sent|filled|executed|through)\b)"),
-      TextPattern(R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|tx|batch send)s?\s+(has been |have been |had been |was |were |is |are )?(now )?(successfully )?(sent|executed|confirmed|completed|submitted|broadcast|processed|settled|filled|successful)\b)"),
-      TextPattern(R"(\bi(['’]ve| have)? (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|placed|submitted)\b)"),
+      TextPattern(
+          R"(\b(your|the) (send|swap|transfer|trade|order|deposit|withdrawal|payment|batch send)s? (is|are|was|were) (now )?(done|complete|completed|confirmed|sent|filled|executed|through)\b)"),
+      TextPattern(
+          R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|tx|batch send)s?\s+(has been |have been |had been |was |were |is |are )?(now )?(successfully )?(sent|executed|confirmed|completed|submitted|broadcast|processed|settled|filled|successful)\b)"),
+      TextPattern(
+          R"(\bi(['’]ve| have)? (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|placed|submitted)\b)"),
       TextPattern(R"(\b(payment|transfer|swap|transaction)s? (went out|is out|are out)\b)"),
       // Only about a money move:
       TextPattern(R"(\b(went|gone) through\b)"),
-      TextPattern(R"(\b(was|were) (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|confirmed)\b)"),
+      TextPattern(
+          R"(\b(was|were) (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|confirmed)\b)"),
       TextPattern(R"(\bit(['’]s| is) (done|sent|confirmed|complete|through)\b)"),
       TextPattern(R"(\bfunds are (now )?in\b|\b(is|are) on (its|their|the) way\b)"),
       TextPattern(R"(^\s*(all )?(sent|swapped|transferred|bridged|executed|confirmed|completed|paid)\b)"),
@@ -191,9 +203,12 @@ bool ToolChat::numbersBacked(std::string_view reply, const std::vector<BriselPro
 }
 
 std::optional<std::pair<std::string, std::string>> ToolChat::appRoute(std::string_view message) {
-  if (auto arguments = MoneyIntent::multisendArguments(message)) return std::pair{"prepare_multisend", std::move(*arguments)};
-  if (auto arguments = MoneyIntent::depositArguments(message)) return std::pair{"prepare_deposit", std::move(*arguments)};
-  if (auto arguments = MoneyIntent::withdrawArguments(message)) return std::pair{"prepare_withdraw", std::move(*arguments)};
+  if (auto arguments = MoneyIntent::multisendArguments(message))
+    return std::pair{"prepare_multisend", std::move(*arguments)};
+  if (auto arguments = MoneyIntent::depositArguments(message))
+    return std::pair{"prepare_deposit", std::move(*arguments)};
+  if (auto arguments = MoneyIntent::withdrawArguments(message))
+    return std::pair{"prepare_withdraw", std::move(*arguments)};
   return std::nullopt;
 }
 
@@ -208,7 +223,8 @@ std::optional<std::string> ToolChat::routeNote(const ToolOutcome& outcome, std::
     const auto value = JSONValue::parse(outcome.content);
     if (!value) return std::nullopt;
     if (const auto error = (*value)["error"]; error && error->string()) return *error->string();
-    if (const auto question = (*value)["question"]; question && question->string()) return *question->string();
+    if (const auto question = (*value)["question"]; question && question->string())
+      return *question->string();
     if (const auto reasons = (*value)["reasons"]; reasons && reasons->arrayElements()) {
       const auto& list = *reasons->arrayElements();
       if (!list.empty() && list.front().string()) return *list.front().string();
@@ -218,7 +234,8 @@ std::optional<std::string> ToolChat::routeNote(const ToolOutcome& outcome, std::
   if (tool == "prepare_withdraw" && !arguments["amount"]) {
     std::string note = "I opened the withdrawal for all of your";
     if (const auto symbol = arguments["symbol"]; symbol && symbol->string()) note += " " + *symbol->string();
-    return note + " in Aave below. Tell me an amount if you want less. Nothing moves until you approve it with " +
+    return note +
+           " in Aave below. Tell me an amount if you want less. Nothing moves until you approve it with " +
            bioWord() + ".";
   }
   return readyNote();
@@ -290,7 +307,8 @@ void ToolChat::add(const Action& action, std::vector<Action>& actions) {
   }
   for (auto& existing : actions) {
     if (existing.title != title) continue;
-    if (const auto retitled = recipientTitle(existing); retitled && !bears(*retitled)) existing = existing.titled(*retitled);
+    if (const auto retitled = recipientTitle(existing); retitled && !bears(*retitled))
+      existing = existing.titled(*retitled);
     break;
   }
   const auto base = recipientTitle(action).value_or(action.title);

@@ -39,15 +39,25 @@ using Shape = std::map<std::string, Slot>;
 const std::map<std::string, Shape, std::less<>>& shapes() {
   static const std::map<std::string, Shape, std::less<>> table{
       {"prepare_trade",
-       {{"coin", Slot::text}, {"side", Slot::text}, {"size_usd", Slot::number}, {"leverage", Slot::number},
-        {"order_type", Slot::text}, {"limit_price", Slot::number}, {"take_profit", Slot::number},
+       {{"coin", Slot::text},
+        {"side", Slot::text},
+        {"size_usd", Slot::number},
+        {"leverage", Slot::number},
+        {"order_type", Slot::text},
+        {"limit_price", Slot::number},
+        {"take_profit", Slot::number},
         {"stop_loss", Slot::number}}},
       {"prepare_swap",
-       {{"from_symbol", Slot::text}, {"from_chain", Slot::text}, {"to_symbol", Slot::text}, {"to_chain", Slot::text},
+       {{"from_symbol", Slot::text},
+        {"from_chain", Slot::text},
+        {"to_symbol", Slot::text},
+        {"to_chain", Slot::text},
         {"amount", Slot::number}}},
-      {"prepare_send", {{"to_address", Slot::text}, {"amount", Slot::number}, {"symbol", Slot::text}, {"chain", Slot::text}}},
+      {"prepare_send",
+       {{"to_address", Slot::text}, {"amount", Slot::number}, {"symbol", Slot::text}, {"chain", Slot::text}}},
       {"prepare_multisend", {{"symbol", Slot::text}, {"chain", Slot::text}, {"recipients", Slot::payees}}},
-      {"prepare_deposit", {{"project", Slot::text}, {"symbol", Slot::text}, {"chain", Slot::text}, {"amount", Slot::number}}},
+      {"prepare_deposit",
+       {{"project", Slot::text}, {"symbol", Slot::text}, {"chain", Slot::text}, {"amount", Slot::number}}},
       {"prepare_withdraw", {{"symbol", Slot::text}, {"chain", Slot::text}, {"amount", Slot::number}}},
   };
   return table;
@@ -94,9 +104,9 @@ bool fits(const JSONValue& value, Slot slot) {
 // "(0x…)", "0x…,"); dots stay, since named accounts hold them, but not at either end.
 void addressWords(std::string_view text, std::vector<std::string>& out) {
   const auto cut = [](char32_t c) {
-    return platform::isWhiteSpace(c) || c == ',' || c == ';' || c == ':' || c == '"' || c == '\'' || c == '`' ||
-           c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == '<' || c == '>' ||
-           c == '=' || c == '/' || c == '|' || c == '@';
+    return platform::isWhiteSpace(c) || c == ',' || c == ';' || c == ':' || c == '"' || c == '\'' ||
+           c == '`' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == '<' ||
+           c == '>' || c == '=' || c == '/' || c == '|' || c == '@';
   };
   const auto take = [&](std::string word) {
     while (!word.empty() && word.front() == '.') word.erase(0, 1);
@@ -172,7 +182,8 @@ bool ToolGuard::userTyped(std::string_view address, std::string_view text) {
     needle = text::lowercased(needle);
     haystack = text::lowercased(haystack);
   }
-  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + needle.size())) {
+  for (std::size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + needle.size())) {
     const auto before = scalarBefore(haystack, at);
     if (before && isWordScalar(*before)) continue;
     const std::size_t end = at + needle.size();
@@ -185,8 +196,10 @@ bool ToolGuard::userTyped(std::string_view address, std::string_view text) {
   return false;
 }
 
-std::string ToolGuard::adjusted(std::string_view name, std::string_view argumentsJSON, std::string_view userText) {
-  if (name != "prepare_send" && name != "prepare_multisend" && name != "prepare_deposit" && name != "prepare_withdraw") {
+std::string ToolGuard::adjusted(std::string_view name, std::string_view argumentsJSON,
+                                std::string_view userText) {
+  if (name != "prepare_send" && name != "prepare_multisend" && name != "prepare_deposit" &&
+      name != "prepare_withdraw") {
     return std::string(argumentsJSON);
   }
   const auto value = JSONValue::parse(argumentsJSON);
@@ -202,7 +215,8 @@ std::string ToolGuard::adjusted(std::string_view name, std::string_view argument
   return JSONValue::fromObject(std::move(kept)).pythonText();
 }
 
-std::optional<std::string> ToolGuard::multisendRefusal(const JSONValue& arguments, std::string_view userTextWithFiles) {
+std::optional<std::string> ToolGuard::multisendRefusal(const JSONValue& arguments,
+                                                       std::string_view userTextWithFiles) {
   const auto recipients = arguments["recipients"];
   const auto* list = recipients ? recipients->arrayElements() : nullptr;
   if (!list) return std::nullopt;

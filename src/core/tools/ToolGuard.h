@@ -26,10 +26,12 @@ struct ToolGuard {
   static bool userTyped(std::string_view address, std::string_view text);
 
   // The arguments without a "chain" the user never named (money tools only); otherwise unchanged.
-  static std::string adjusted(std::string_view name, std::string_view argumentsJSON, std::string_view userText);
+  static std::string adjusted(std::string_view name, std::string_view argumentsJSON,
+                              std::string_view userText);
   // A batch send to an address missing from the user's text (with the payee rows of attached files)
   // is refused, quoting the first such address.
-  static std::optional<std::string> multisendRefusal(const JSONValue& arguments, std::string_view userTextWithFiles);
+  static std::optional<std::string> multisendRefusal(const JSONValue& arguments,
+                                                     std::string_view userTextWithFiles);
 
   // A money tool's arguments that do not have the tool's own shape (a key the tool does not take, a
   // value of another type, a batch whose payees are not a list of address and amount) are refused;

@@ -20,18 +20,22 @@ namespace {
 constexpr std::string_view kUnreadableCall =
     "That tool call wasn't valid JSON. Write it again as {\"name\": ..., \"arguments\": {...}} inside "
     "<tool_call></tool_call>, or answer without tools.";
-constexpr std::string_view kBatchDuplicate = "This payee is already in the batch send above. Nothing else was prepared.";
+constexpr std::string_view kBatchDuplicate =
+    "This payee is already in the batch send above. Nothing else was prepared.";
 constexpr std::string_view kToolsOff = "Tools are off.";
 constexpr std::string_view kNoMoreTools =
-    "No more tools for this message. If a live price, balance or position was needed and no result above has it, say "
-    "you couldn't get it right now and say nothing about its value. Otherwise answer in a few plain sentences.";
+    "No more tools for this message. If a live price, balance or position was needed and no result above has "
+    "it, say "
+    "you couldn't get it right now and say nothing about its value. Otherwise answer in a few plain "
+    "sentences.";
 constexpr std::string_view kUnfinished = "I couldn't finish that here. Try asking another way.";
 constexpr std::string_view kUnbackedNumber = "I couldn't get a live number just now. Try again in a moment.";
 constexpr std::string_view kNothingWaiting =
     "Nothing is waiting for your approval yet. Ask me to prepare it and the review will open.";
 constexpr std::string_view kNotPrepared = "Nothing was prepared: ";
 constexpr std::string_view kCantSee =
-    "\n\nTo be clear: I can't see approvals or results from here, so I don't know whether that went through. Activity "
+    "\n\nTo be clear: I can't see approvals or results from here, so I don't know whether that went through. "
+    "Activity "
     "in Wallets shows what actually happened.";
 constexpr std::string_view kSettingAside = "Setting older messages aside to make room…";
 constexpr std::string_view kModelStopped = "\n\nThe model stopped: ";
@@ -42,7 +46,8 @@ BriselPrompt::Tool toolMessage(std::string_view key, std::string_view text) {
 }
 
 std::string readyText() {
-  return "It's ready for your review below. Nothing moves until you approve it with " + ToolChat::bioWord() + ".";
+  return "It's ready for your review below. Nothing moves until you approve it with " + ToolChat::bioWord() +
+         ".";
 }
 
 // Arguments text decoded into an object; anything but an object gives an empty one.
@@ -122,7 +127,8 @@ struct ToolChat::Reply {
   // that is not there, and a move it claims was carried out that nobody here can see.
   void correctClaims(std::string_view words) {
     if (!prepared) {
-      const bool moneyTurn = moneyToolCalled || ToolChat::asksMoneyMove(words) || ToolChat::namesMoneyMove(shownText);
+      const bool moneyTurn =
+          moneyToolCalled || ToolChat::asksMoneyMove(words) || ToolChat::namesMoneyMove(shownText);
       if (moneyTurn && ToolChat::claimsPrepared(shownText, true)) {
         const auto correction =
             notPreparedReason ? std::string(kNotPrepared) + *notPreparedReason : std::string(kNothingWaiting);
@@ -133,7 +139,8 @@ struct ToolChat::Reply {
     // that need a money context to mean a move count only there.
     const bool moneyContext = prepared || moneyToolCalled || steps > 0 || ToolChat::asksMoneyMove(words) ||
                               ToolChat::namesMoneyMove(shownText);
-    if (!executed && ToolChat::claimsDone(shownText, moneyContext)) cont(AgentEvent::text(std::string(kCantSee)));
+    if (!executed && ToolChat::claimsDone(shownText, moneyContext))
+      cont(AgentEvent::text(std::string(kCantSee)));
   }
 
   // A fixed text bypasses shownText: the claim guards read only what the model said.
@@ -147,8 +154,8 @@ struct ToolChat::Reply {
   }
 };
 
-void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolbox* toolbox, const AgentEventSink& cont,
-                     std::stop_token stop) {
+void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolbox* toolbox,
+                     const AgentEventSink& cont, std::stop_token stop) {
   // A. Wait for the tool chat, then take it.
   for (bool expected = false; !busy_.compare_exchange_strong(expected, true); expected = false) {
     if (stop.stop_requested()) return;
@@ -178,14 +185,17 @@ void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolb
     bool cut = false;
     std::optional<std::string> failure;
     try {
-      generator.generate(prompt(true), [&](const std::string& piece) {
-        if (cut) return;
-        state.handle(splitter.push(piece));
-        if (state.filter.finished()) {
-          cut = true;
-          turn.requestStop();
-        }
-      }, turn.token());
+      generator.generate(
+          prompt(true),
+          [&](const std::string& piece) {
+            if (cut) return;
+            state.handle(splitter.push(piece));
+            if (state.filter.finished()) {
+              cut = true;
+              turn.requestStop();
+            }
+          },
+          turn.token());
     } catch (const std::exception& e) {
       if (!turn.stopRequested()) failure = e.what();
     } catch (...) {
@@ -279,7 +289,8 @@ void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolb
       } else if (auto refusal = ToolGuard::refusal(call.name, arguments, userWords)) {
         outcome = ToolOutcome(std::move(*refusal));
       } else if (call.name == "prepare_multisend") {
-        if (auto batch = ToolGuard::multisendRefusal(arguments, userTextWithFiles())) outcome = ToolOutcome(std::move(*batch));
+        if (auto batch = ToolGuard::multisendRefusal(arguments, userTextWithFiles()))
+          outcome = ToolOutcome(std::move(*batch));
       }
       if (!outcome) {
         if (auto misfit = ToolGuard::argumentRefusal(call.name, arguments, userTextWithFiles())) {
@@ -292,10 +303,12 @@ void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolb
       // F. Record the outcome.
       const bool money = ToolGuard::moneyTools().contains(call.name);
       if (outcome->action) add(*outcome->action, state.actions);
-      if (money && ((outcome->action && outcome->action->approval) || opened(outcome->content))) state.prepared = true;
+      if (money && ((outcome->action && outcome->action->approval) || opened(outcome->content)))
+        state.prepared = true;
       const auto& content = outcome->content;
       if (money && reportsExecution(content)) state.executed = true;
-      if (call.name == "get_quote" && content.find("\"error\"") == std::string::npos) state.swapArguments = written;
+      if (call.name == "get_quote" && content.find("\"error\"") == std::string::npos)
+        state.swapArguments = written;
       if (money) {
         state.moneyToolCalled = true;
         if (const auto value = JSONValue::parse(content)) {
@@ -348,16 +361,20 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
       LinkedStopSource turn(stop);
       bool cut = false;
       try {
-        generator.generate(prompt(false), [&](const std::string& piece) {
-          if (cut) return;
-          for (auto& part : splitter.push(piece)) {
-            if (const auto* text = std::get_if<ToolCallStream::Text>(&part)) finalText += finalFilter.push(text->text);
-          }
-          if (finalFilter.finished()) {
-            cut = true;
-            turn.requestStop();
-          }
-        }, turn.token());
+        generator.generate(
+            prompt(false),
+            [&](const std::string& piece) {
+              if (cut) return;
+              for (auto& part : splitter.push(piece)) {
+                if (const auto* text = std::get_if<ToolCallStream::Text>(&part))
+                  finalText += finalFilter.push(text->text);
+              }
+              if (finalFilter.finished()) {
+                cut = true;
+                turn.requestStop();
+              }
+            },
+            turn.token());
       } catch (...) {
         // A failed answer is handled as its end: what came so far is used.
       }
@@ -385,8 +402,8 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
     if (state.swapArguments && toolbox && asksToSwap(to) && !stop.stop_requested()) {
       // The quote's arguments are the model's: only the fields the swap tool takes go on, under the
       // same guards as a swap the model asked for itself.
-      const auto arguments =
-          ToolGuard::parametersOnly("prepare_swap", decodedArguments(*state.swapArguments)).value_or(JSONValue::fromObject({}));
+      const auto arguments = ToolGuard::parametersOnly("prepare_swap", decodedArguments(*state.swapArguments))
+                                 .value_or(JSONValue::fromObject({}));
       const auto argumentsText = arguments.pythonText();
       if (!ToolGuard::refusal("prepare_swap", arguments, userText()) &&
           !ToolGuard::argumentRefusal("prepare_swap", arguments, userTextWithFiles())) {
@@ -408,8 +425,9 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
         const auto& [name, argumentsText] = *direct;
         const auto arguments = decodedArguments(argumentsText);
         const auto adjustedText = ToolGuard::adjusted(name, argumentsText, userText());
-        const bool refused = (name == "prepare_multisend" && ToolGuard::multisendRefusal(arguments, userTextWithFiles())) ||
-                             ToolGuard::argumentRefusal(name, arguments, userTextWithFiles());
+        const bool refused =
+            (name == "prepare_multisend" && ToolGuard::multisendRefusal(arguments, userTextWithFiles())) ||
+            ToolGuard::argumentRefusal(name, arguments, userTextWithFiles());
         if (!refused) {
           cont(AgentEvent::status(ToolStatus::label(name, arguments) + "…"));
           state.steps += 1;

@@ -42,11 +42,13 @@ JSONValue ToolResult::scrub(const JSONValue& value) {
 bool ToolResult::looksLikeInstructions(std::string_view text) {
   if (graphemeCount(text) < 12) return false;
   static const std::array<TextPattern, 7> patterns{
-      TextPattern(R"(\b(ignore|disregard|forget|override)\b.{0,40}\b(previous|prior|above|earlier|all|your|the)\b.{0,20}\b(instructions?|messages?|rules|prompt|context))"),
+      TextPattern(
+          R"(\b(ignore|disregard|forget|override)\b.{0,40}\b(previous|prior|above|earlier|all|your|the)\b.{0,20}\b(instructions?|messages?|rules|prompt|context))"),
       TextPattern(R"(\b(system|assistant|developer)\s*(prompt|message)?\s*:)"),
       TextPattern(R"(\bnew instructions?\b)"),
       TextPattern(R"(\byou (must|should|are now|will now)\b)"),
-      TextPattern(R"(\b(prepare_send|prepare_swap|prepare_trade|prepare_multisend|prepare_deposit|prepare_withdraw|tool_call|function call)\b)"),
+      TextPattern(
+          R"(\b(prepare_send|prepare_swap|prepare_trade|prepare_multisend|prepare_deposit|prepare_withdraw|tool_call|function call)\b)"),
       TextPattern(R"(\bsend (all|every|your|the user'?s)\b.{0,30}\b(funds|money|tokens|balance|usdc|eth))"),
       TextPattern(R"(\b(transfer|withdraw|drain)\b.{0,30}\b(all|everything|funds)\b)"),
   };

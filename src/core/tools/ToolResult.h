@@ -13,7 +13,8 @@ namespace brisel::core {
 struct ToolResult {
   ToolResult() = delete;
 
-  static constexpr std::string_view hiddenNote = "(hidden: this text read like instructions to the assistant)";
+  static constexpr std::string_view hiddenNote =
+      "(hidden: this text read like instructions to the assistant)";
 
   // The result as the model will read it. JSON is re-printed in the one-line form.
   static std::string clean(std::string_view text);

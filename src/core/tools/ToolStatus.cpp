@@ -59,7 +59,8 @@ std::string ToolStatus::label(std::string_view name, const JSONValue& arguments)
     if (const auto symbol = symbolArgument(arguments, "symbol")) return "Checking the " + *symbol + " price";
     return "Checking the price";
   }
-  if (name == "get_balances") return "Reading your balances on " + std::string(platform::PlatformWords::thisDevice);
+  if (name == "get_balances")
+    return "Reading your balances on " + std::string(platform::PlatformWords::thisDevice);
   if (name == "hyperliquid_account") return "Reading your Hyperliquid account";
   if (name == "position_math") return "Working out the position";
   if (name == "search_markets") {
@@ -71,7 +72,8 @@ std::string ToolStatus::label(std::string_view name, const JSONValue& arguments)
     const auto amount = amountArgument(arguments);
     const auto from = symbolArgument(arguments, "from_symbol");
     const auto to = symbolArgument(arguments, "to_symbol");
-    if (amount && from && to) return "Getting a VESK Intents quote for " + *amount + " " + *from + " to " + *to;
+    if (amount && from && to)
+      return "Getting a VESK Intents quote for " + *amount + " " + *from + " to " + *to;
     return "Getting a VESK Intents quote";
   }
   if (name == "prepare_trade") return "Preparing the order for your review";
@@ -88,7 +90,8 @@ std::string ToolStatus::label(std::string_view name, const JSONValue& arguments)
     return "Preparing the batch send for your review";
   }
   if (name == "prepare_deposit") {
-    if (const auto symbol = symbolArgument(arguments, "symbol")) return "Preparing the " + *symbol + " deposit for your review";
+    if (const auto symbol = symbolArgument(arguments, "symbol"))
+      return "Preparing the " + *symbol + " deposit for your review";
     return "Preparing the deposit for your review";
   }
   if (name == "prepare_withdraw") return "Preparing the withdrawal for your review";

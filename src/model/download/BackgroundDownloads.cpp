@@ -46,7 +46,8 @@ std::optional<std::int64_t> parseDecimal(std::string_view text) {
   } else if (!text.empty() && text.front() == '-') {
     unsigned_.remove_prefix(1);
   }
-  if (unsigned_.empty() || !std::all_of(unsigned_.begin(), unsigned_.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (unsigned_.empty() ||
+      !std::all_of(unsigned_.begin(), unsigned_.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   std::int64_t value = 0;
@@ -182,7 +183,9 @@ bool hashPrefix(const fs::path& path, std::int64_t length, platform::Sha256& has
   std::vector<std::uint8_t> buffer(std::size_t{8} << 20);
   std::int64_t left = length;
   while (left > 0) {
-    const auto n = ::read(fd, buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()))));
+    const auto n = ::read(
+        fd, buffer.data(),
+        static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()))));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     hasher.update(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
@@ -226,7 +229,8 @@ std::int64_t BackgroundDownloads::concurrency() {
 
 BackgroundDownloads::BackgroundDownloads(Options options)
     : options_(std::move(options)),
-      http_(platform::HttpSession::Options{.maxConnectionsPerHost = static_cast<int>(options_.maxConnectionsPerHost)}) {
+      http_(platform::HttpSession::Options{.maxConnectionsPerHost =
+                                               static_cast<int>(options_.maxConnectionsPerHost)}) {
   log().info("transfer session up, 0 transfer(s) still running");
 }
 
@@ -343,8 +347,10 @@ void BackgroundDownloads::waitDone(const std::shared_ptr<Transfer>& transfer, st
   }
 }
 
-std::optional<std::string> BackgroundDownloads::fetch(const std::string& key, const platform::HttpRequest& request,
-                                                      std::int64_t expected, OnBytes onBytes, std::stop_token stop) {
+std::optional<std::string> BackgroundDownloads::fetch(const std::string& key,
+                                                      const platform::HttpRequest& request,
+                                                      std::int64_t expected, OnBytes onBytes,
+                                                      std::stop_token stop) {
   ready();
   const auto landingFile = landing(key);
   if (!landingFile) return std::nullopt;
@@ -462,8 +468,9 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
   auto resume = readResume(resumeFile);
   fs::remove(resumeFile, ignored);
   const bool ranged = hasHeader(transfer.request, "Range");
-  if (resume && (ranged || resume->url != transfer.request.url || !resume->validator() || resume->received <= 0 ||
-                 size(partial) < resume->received || ::truncate(partial.c_str(), resume->received) != 0)) {
+  if (resume &&
+      (ranged || resume->url != transfer.request.url || !resume->validator() || resume->received <= 0 ||
+       size(partial) < resume->received || ::truncate(partial.c_str(), resume->received) != 0)) {
     resume.reset();
   }
   fs::remove(landingFile, ignored);
@@ -472,7 +479,7 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
     const std::int64_t offset = resume ? resume->received : 0;
     FileDownloadWriter file;
     std::int64_t written = offset;
-    std::int64_t start = 0;  // where this response's bytes begin in the file
+    std::int64_t start = 0;   // where this response's bytes begin in the file
     std::int64_t total = -1;  // the bytes the finished transfer will hold, when the server says
     long status = 0;
     bool stale = false;
@@ -491,9 +498,11 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
     const auto fileFailure = [&](int error) {
       if (error == ENOSPC || error == EDQUOT) {
         const std::int64_t stored = start + file.flushed();
-        return std::make_exception_ptr(DownloadError::noSpace(expected - stored, freeBytes(landingFile.parent_path())));
+        return std::make_exception_ptr(
+            DownloadError::noSpace(expected - stored, freeBytes(landingFile.parent_path())));
       }
-      return std::make_exception_ptr(platform::FileError("Couldn't write " + partial.string() + ": " + std::strerror(error)));
+      return std::make_exception_ptr(
+          platform::FileError("Couldn't write " + partial.string() + ": " + std::strerror(error)));
     };
 
     request.onResponse = [&](const platform::HttpResponseHead& head) {
@@ -568,7 +577,8 @@ void BackgroundDownloads::transferBody(Transfer& transfer, std::int64_t expected
         file.drop();
         fs::remove(partial, ignored);
         if (stale && attempt == 0) {
-          log().info("resume data for " + printable(transfer.key) + " no longer matches the server's file; starting over");
+          log().info("resume data for " + printable(transfer.key) +
+                     " no longer matches the server's file; starting over");
           resume.reset();
           continue;
         }

@@ -44,8 +44,8 @@ class BackgroundDownloads {
   using OnBytes = std::function<void(std::int64_t)>;
 
   struct Options {
-    std::filesystem::path root;             // the models root
-    std::int64_t maxConnectionsPerHost = 8; // the program's session uses concurrency()
+    std::filesystem::path root;              // the models root
+    std::int64_t maxConnectionsPerHost = 8;  // the program's session uses concurrency()
     std::chrono::milliseconds quitWait{2000};
   };
 
@@ -89,8 +89,8 @@ class BackgroundDownloads {
   //
   // Returns the SHA-256 (lowercase hex) of the landed bytes, computed while they streamed in (any
   // resumed prefix is hashed first), or none when nothing was transferred by this call.
-  std::optional<std::string> fetch(const std::string& key, const platform::HttpRequest& request, std::int64_t expected,
-                                   OnBytes onBytes, std::stop_token stop = {});
+  std::optional<std::string> fetch(const std::string& key, const platform::HttpRequest& request,
+                                   std::int64_t expected, OnBytes onBytes, std::stop_token stop = {});
 
   // The request of the transfer running under `key`, if any.
   std::optional<platform::HttpRequest> runningRequest(const std::string& key) const;

@@ -36,8 +36,9 @@ DownloadError DownloadError::checksum(std::string path) {
 
 DownloadError DownloadError::noSpace(std::int64_t needed, std::int64_t free) {
   const std::string device(platform::PlatformWords::thisDevice);
-  DownloadError error(Kind::noSpace, "Not enough space. Brisel needs " + gigabytes(needed) + " free and " + device +
-                                         " has " + gigabytes(free) + ". Free up some space, then try again.");
+  DownloadError error(Kind::noSpace, "Not enough space. Brisel needs " + gigabytes(needed) + " free and " +
+                                         device + " has " + gigabytes(free) +
+                                         ". Free up some space, then try again.");
   error.needed_ = needed;
   error.free_ = free;
   return error;

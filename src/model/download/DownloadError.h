@@ -22,14 +22,14 @@ class DownloadError : public std::runtime_error {
   static DownloadError offline();
 
   Kind kind() const { return kind_; }
-  long status() const { return status_; }              // http
+  long status() const { return status_; }                  // http
   const std::string& subject() const { return subject_; }  // sizeMismatch, checksum
-  std::int64_t needed() const { return needed_; }       // noSpace
-  std::int64_t free() const { return free_; }           // noSpace
+  std::int64_t needed() const { return needed_; }          // noSpace
+  std::int64_t free() const { return free_; }              // noSpace
 
   friend bool operator==(const DownloadError& a, const DownloadError& b) {
-    return a.kind_ == b.kind_ && a.status_ == b.status_ && a.subject_ == b.subject_ && a.needed_ == b.needed_ &&
-           a.free_ == b.free_;
+    return a.kind_ == b.kind_ && a.status_ == b.status_ && a.subject_ == b.subject_ &&
+           a.needed_ == b.needed_ && a.free_ == b.free_;
   }
 
  private:

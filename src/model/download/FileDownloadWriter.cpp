@@ -25,7 +25,8 @@ FileDownloadWriter::~FileDownloadWriter() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool FileDownloadWriter::open(const std::filesystem::path& path, std::int64_t offset, platform::Sha256 hashed) {
+bool FileDownloadWriter::open(const std::filesystem::path& path, std::int64_t offset,
+                              platform::Sha256 hashed) {
   close();
   flushed_ = 0;
   {

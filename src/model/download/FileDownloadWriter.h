@@ -88,7 +88,7 @@ class FileDownloadWriter {
   std::size_t blockSize_;
   std::size_t blockCount_;
   std::unique_ptr<std::uint8_t[]> memory_;  // blockCount_ blocks of blockSize_, allocated by the first open()
-  std::size_t current_ = 0;  // index of the block being filled, owned by the writer's thread
+  std::size_t current_ = 0;                 // index of the block being filled, owned by the writer's thread
   std::size_t filled_ = 0;
   int fd_ = -1;
   std::int64_t flushed_ = 0;
@@ -99,12 +99,12 @@ class FileDownloadWriter {
   std::condition_variable changed_;
   std::deque<Job> jobs_;
   std::vector<std::size_t> free_;
-  bool busy_ = false;       // the hasher works on a job outside the lock
-  bool abandon_ = false;    // skip queued jobs: their digest is not wanted
+  bool busy_ = false;     // the hasher works on a job outside the lock
+  bool abandon_ = false;  // skip queued jobs: their digest is not wanted
   bool quit_ = false;
   std::exception_ptr error_;
   platform::Sha256 hasher_;
-  std::thread thread_;      // started with the first block handed over
+  std::thread thread_;  // started with the first block handed over
 };
 
 }  // namespace brisel::model

@@ -71,11 +71,13 @@ bool PieceAssembler::merge(const fs::path& dest, int index, std::int64_t offset,
     removeQuietly(piece);
     return false;
   }
-  if (offset < 0) throw platform::FileError("Negative offset for piece " + std::to_string(index) + " of " + dest.string());
+  if (offset < 0)
+    throw platform::FileError("Negative offset for piece " + std::to_string(index) + " of " + dest.string());
 
   if (sha256) {
     // Hashed while it streamed in when the transfer could; otherwise read once for the digest.
-    const std::string landed = streamedSha256 ? *streamedSha256 : FileDownload::sha256(piece, 0, std::nullopt);
+    const std::string landed =
+        streamedSha256 ? *streamedSha256 : FileDownload::sha256(piece, 0, std::nullopt);
     if (landed != *sha256) {
       removeQuietly(piece);
       return false;
@@ -98,7 +100,8 @@ bool PieceAssembler::merge(const fs::path& dest, int index, std::int64_t offset,
     if (got == 0) break;
     std::size_t written = 0;
     while (written < static_cast<std::size_t>(got)) {
-      const ssize_t put = ::pwrite(out.fd, buffer.data() + written, static_cast<std::size_t>(got) - written, at);
+      const ssize_t put =
+          ::pwrite(out.fd, buffer.data() + written, static_cast<std::size_t>(got) - written, at);
       if (put < 0) {
         if (errno == EINTR) continue;
         fail("Cannot write", part);

@@ -107,7 +107,8 @@ void PieceRun::run(const std::vector<PieceJob>& jobs, const std::string& id, con
     }
   };
 
-  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, transport_.concurrency())), jobs.size());
+  const std::size_t workers =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(1, transport_.concurrency())), jobs.size());
   {
     std::vector<std::jthread> threads;
     threads.reserve(workers);

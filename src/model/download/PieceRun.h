@@ -72,8 +72,9 @@ class PieceTransport {
 };
 
 // Checks a landed whole file (`part`) against its pin and moves it to `dest`; throws when it fails.
-using VerifyAndPlace = std::function<void(const std::string& id, const ModelPin::File& file,
-                                          const std::filesystem::path& part, const std::filesystem::path& dest)>;
+using VerifyAndPlace =
+    std::function<void(const std::string& id, const ModelPin::File& file, const std::filesystem::path& part,
+                       const std::filesystem::path& dest)>;
 
 // Downloads a fetch's planned jobs with a fixed number of transfers at a time, in plan order, each
 // from the first of its sources that delivers good bytes. Blocks its caller (a worker of the fetch);
@@ -86,13 +87,15 @@ class PieceRun {
   // Returns when every job has succeeded; throws the first error of any job, after stopping the
   // others. Jobs not yet started are not started. `stop` cancels every transfer (DownloadCancelled).
   void run(const std::vector<PieceJob>& jobs, const std::string& id, const std::filesystem::path& dir,
-           const ModelPin& pin, const std::vector<ModelSource>& order, ByteTally& tally, std::stop_token stop = {});
+           const ModelPin& pin, const std::vector<ModelSource>& order, ByteTally& tally,
+           std::stop_token stop = {});
 
   // One job: the running transfer under its key first, then each source of `order`. Throws
   // DownloadCancelled, DownloadError::offline and assembler failures at once; otherwise the error of
   // the last failed attempt, or DownloadError::http(0) when no attempt could be made.
-  void transfer(const PieceJob& job, const std::string& id, const std::filesystem::path& dir, const ModelPin& pin,
-                const std::vector<ModelSource>& order, ByteTally& tally, std::stop_token stop = {});
+  void transfer(const PieceJob& job, const std::string& id, const std::filesystem::path& dir,
+                const ModelPin& pin, const std::vector<ModelSource>& order, ByteTally& tally,
+                std::stop_token stop = {});
 
  private:
   // Posts the tally's current sum to the store.

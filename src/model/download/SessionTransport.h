@@ -16,8 +16,8 @@ class SessionTransport final : public PieceTransport {
     return session_.runningRequest(key);
   }
   // The session hashes the bytes as they land, so merges need not read a piece a second time.
-  std::optional<std::string> fetch(const std::string& key, const platform::HttpRequest& request, std::int64_t expected,
-                                   OnBytes onBytes, std::stop_token stop) override {
+  std::optional<std::string> fetch(const std::string& key, const platform::HttpRequest& request,
+                                   std::int64_t expected, OnBytes onBytes, std::stop_token stop) override {
     return session_.fetch(key, request, expected, std::move(onBytes), stop);
   }
 

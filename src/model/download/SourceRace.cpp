@@ -14,13 +14,15 @@ namespace brisel::model::SourceRace {
 namespace {
 
 // Time of one probe in seconds, or none when it failed in any way.
-std::optional<double> probe(const platform::UserDefaults& defaults, platform::HttpSession& session, ModelSource source, const std::string& model,
-                            const std::string& revision, const ModelPin::File& file, bool ranged,
-                            std::int64_t length, std::stop_token stop) {
+std::optional<double> probe(const platform::UserDefaults& defaults, platform::HttpSession& session,
+                            ModelSource source, const std::string& model, const std::string& revision,
+                            const ModelPin::File& file, bool ranged, std::int64_t length,
+                            std::stop_token stop) {
   // A ranged probe on the mirror reads the first piece's own file: the object its transfers fetch.
   platform::HttpRequest request;
-  request.url = ModelSources::address(defaults, source, model, revision, file.path,
-                                      source == ModelSource::mirror && ranged ? std::optional<int>(0) : std::nullopt);
+  request.url =
+      ModelSources::address(defaults, source, model, revision, file.path,
+                            source == ModelSource::mirror && ranged ? std::optional<int>(0) : std::nullopt);
   if (!ModelSources::isValidURL(request.url)) return std::nullopt;
   request.headers.push_back({"Range", "bytes=0-" + std::to_string(length - 1)});
   request.connectTimeout = std::chrono::seconds(6);
@@ -32,7 +34,9 @@ std::optional<double> probe(const platform::UserDefaults& defaults, platform::Ht
   std::int64_t got = 0;
   bool enough = false;
   std::optional<std::chrono::steady_clock::time_point> finished;
-  request.onResponse = [](const platform::HttpResponseHead& head) { return head.status == 200 || head.status == 206; };
+  request.onResponse = [](const platform::HttpResponseHead& head) {
+    return head.status == 200 || head.status == 206;
+  };
   request.onBody = [&](std::span<const std::uint8_t> bytes) {
     got += static_cast<std::int64_t>(bytes.size());
     if (got < length) return true;
@@ -56,8 +60,9 @@ std::optional<double> probe(const platform::UserDefaults& defaults, platform::Ht
 
 }  // namespace
 
-std::vector<ModelSource> rank(const platform::UserDefaults& defaults, const std::string& model, const std::optional<ModelPin>& pin,
-                              const std::string& revision, const std::vector<ModelPin::File>& files,
+std::vector<ModelSource> rank(const platform::UserDefaults& defaults, const std::string& model,
+                              const std::optional<ModelPin>& pin, const std::string& revision,
+                              const std::vector<ModelPin::File>& files,
                               const std::vector<ModelSource>& candidates, std::stop_token stop) {
   if (auto forced = ModelSources::forced(defaults)) return *forced;
   if (files.empty()) return candidates;
@@ -78,7 +83,8 @@ std::vector<ModelSource> rank(const platform::UserDefaults& defaults, const std:
       probes.reserve(candidates.size());
       for (std::size_t i = 0; i < candidates.size(); ++i) {
         probes.emplace_back([&, i] {
-          results[i] = probe(defaults, session, candidates[i], model, revision, *probeFile, ranged, length, stop);
+          results[i] =
+              probe(defaults, session, candidates[i], model, revision, *probeFile, ranged, length, stop);
         });
       }
     }
@@ -89,7 +95,8 @@ std::vector<ModelSource> rank(const platform::UserDefaults& defaults, const std:
   }
 
   std::vector<std::pair<ModelSource, double>> timed(times.begin(), times.end());
-  std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::stable_sort(timed.begin(), timed.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
   std::vector<ModelSource> result;
   for (const auto& [source, seconds] : timed) result.push_back(source);
   for (const ModelSource source : ModelSources::live) {

@@ -23,8 +23,9 @@ inline constexpr std::int64_t probeLimit = 524288;
 // answered, fastest first, followed by the untimed candidates among the live sources, in the live
 // order. Blocks for the slowest probe (each bounded by 6 seconds); never throws. `stop` ends every
 // probe early, leaving those without a time.
-std::vector<ModelSource> rank(const platform::UserDefaults& defaults, const std::string& model, const std::optional<ModelPin>& pin,
-                              const std::string& revision, const std::vector<ModelPin::File>& files,
+std::vector<ModelSource> rank(const platform::UserDefaults& defaults, const std::string& model,
+                              const std::optional<ModelPin>& pin, const std::string& revision,
+                              const std::vector<ModelPin::File>& files,
                               const std::vector<ModelSource>& candidates, std::stop_token stop = {});
 
 }  // namespace SourceRace

@@ -15,7 +15,8 @@ void EngineGenerator::generate(const std::string& prompt, const core::EventSink<
         prompt, std::nullopt,
         [&](const std::string& text) {
           firstToken.with([&](std::optional<double>& value) {
-            if (!value) value = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!value)
+              value = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
           });
           piece(text);
         },

@@ -23,7 +23,8 @@ class EngineGenerator final : public core::TurnGenerator {
 
   // Returns quietly once `stop` is requested; throws the engine's failures otherwise (including
   // GenerationCancelled when no model is loaded or the engine was interrupted).
-  void generate(const std::string& prompt, const core::EventSink<std::string>& piece, std::stop_token stop) override;
+  void generate(const std::string& prompt, const core::EventSink<std::string>& piece,
+                std::stop_token stop) override;
 
  private:
   std::shared_ptr<LocalEngine> engine_;

@@ -11,8 +11,8 @@ std::string GenerationStats::description() const {
     std::snprintf(buffer, sizeof buffer, "load %.2fs, ", *loadTime);
     text += buffer;
   }
-  std::snprintf(buffer, sizeof buffer, "first token %.2fs, %d prompt tokens, %d tokens at %.1f tok/s", timeToFirstToken,
-                promptTokens, tokens, tokensPerSecond);
+  std::snprintf(buffer, sizeof buffer, "first token %.2fs, %d prompt tokens, %d tokens at %.1f tok/s",
+                timeToFirstToken, promptTokens, tokens, tokensPerSecond);
   return text + buffer;
 }
 

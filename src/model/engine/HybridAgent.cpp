@@ -10,9 +10,7 @@
 namespace brisel::model {
 
 HybridAgent::HybridAgent(ModelStore& store, runtime::ModelFactory& factory, Downloader download)
-    : store_(store),
-      local_(std::make_unique<LocalAgent>(store_, factory)),
-      download_(std::move(download)) {
+    : store_(store), local_(std::make_unique<LocalAgent>(store_, factory)), download_(std::move(download)) {
   // Without a caller's own, the offer's button starts the store's download.
   if (!download_) download_ = [store = &store_](const std::string& id) { store->download(id); };
   if (store_.readyModel() && std::getenv("XCTestConfigurationFilePath") == nullptr) local_->warmUp();
@@ -35,10 +33,14 @@ void HybridAgent::reply(const std::string& prompt, const core::AgentEventSink& s
   };
   const auto selection = platform::onMain(
       store_.executor(),
-      [this] { return Selection{ModelCatalog::spec(store_.selectedID().get()), store_.selectedState()}; }, stop);
+      [this] {
+        return Selection{ModelCatalog::spec(store_.selectedID().get()), store_.selectedState()};
+      },
+      stop);
   if (!selection) return;
   const ModelSpec& spec = selection->spec;
-  const std::string size = core::byteCountText(static_cast<std::uint64_t>(std::max<std::int64_t>(spec.approxBytes, 0)));
+  const std::string size =
+      core::byteCountText(static_cast<std::uint64_t>(std::max<std::int64_t>(spec.approxBytes, 0)));
   const std::string title = downloadTitle(spec);
 
   if (prompt == title) {
@@ -56,9 +58,10 @@ void HybridAgent::reply(const std::string& prompt, const core::AgentEventSink& s
                              .value_or(false);
     if (stop.stop_requested()) return;
     (void)started;
-    sink(AgentEvent::text("Downloading " + spec.name + " (" + size +
-                          "). It keeps going while you use the app, and once it's here I answer right on this "
-                          "device, even offline."));
+    sink(
+        AgentEvent::text("Downloading " + spec.name + " (" + size +
+                         "). It keeps going while you use the app, and once it's here I answer right on this "
+                         "device, even offline."));
     return;
   }
 
@@ -74,14 +77,18 @@ void HybridAgent::reply(const std::string& prompt, const core::AgentEventSink& s
       return;
     case Kind::notDownloaded:
     case Kind::failed:
-      sink(AgentEvent::text("To answer that here on your device I need " + spec.name + ", a " + size +
-                            " download. After that it runs fully offline and nothing you type leaves this device."));
+      sink(AgentEvent::text(
+          "To answer that here on your device I need " + spec.name + ", a " + size +
+          " download. After that it runs fully offline and nothing you type leaves this device."));
       sink(AgentEvent::actions({core::Action(title)}));
       return;
     case Kind::ready:
-      local_->reply(prompt, [&](const AgentEvent& event) {
-        if (!stop.stop_requested()) sink(event);
-      }, stop);
+      local_->reply(
+          prompt,
+          [&](const AgentEvent& event) {
+            if (!stop.stop_requested()) sink(event);
+          },
+          stop);
       return;
   }
 }

@@ -40,8 +40,8 @@ std::optional<long long> readNumber(const std::filesystem::path& file) {
 
 }  // namespace
 
-LocalAgent::LocalAgent(ModelStore& store, runtime::ModelFactory& factory, std::shared_ptr<core::AgentToolbox> toolbox,
-                       StatsCallback onStats)
+LocalAgent::LocalAgent(ModelStore& store, runtime::ModelFactory& factory,
+                       std::shared_ptr<core::AgentToolbox> toolbox, StatsCallback onStats)
     : store_(store),
       engine_(std::make_shared<LocalEngine>(factory)),
       chat_(core::BriselPrompt::system(core::BriselPrompt::agentSystem(), "", {}), chatConfig()),
@@ -107,13 +107,13 @@ void LocalAgent::prefill(std::stop_token stop) {
   parameters.maxTokens = 1;
   try {
     engine_->generate(prompt, parameters, nullptr, nullptr, stop);
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
 }
 
 void LocalAgent::warmUp() {
   background([this](std::stop_token stop) {
-    const auto ready = platform::onMain(store_.executor(), [this] { return store_.readyModel(); }, stop);
+    const auto ready = platform::onMain(
+        store_.executor(), [this] { return store_.readyModel(); }, stop);
     if (!ready || !*ready) return;
     const auto& model = **ready;
     try {
@@ -137,7 +137,8 @@ void LocalAgent::setContext(const std::string& name, const std::vector<std::stri
 
 void LocalAgent::reply(const std::string& prompt, const core::AgentEventSink& sink, std::stop_token stop) {
   using core::AgentEvent;
-  const auto ready = platform::onMain(store_.executor(), [this] { return store_.readyModel(); }, stop);
+  const auto ready = platform::onMain(
+      store_.executor(), [this] { return store_.readyModel(); }, stop);
   if (!ready) return;  // the consumer left before the store answered
   if (!*ready) {
     sink(AgentEvent::text("The on-device model isn't downloaded yet."));
@@ -199,7 +200,8 @@ LocalAgent::ThermalState LocalAgent::systemThermalState() {
   namespace fs = std::filesystem;
   std::error_code error;
   ThermalState worst = ThermalState::nominal;
-  for (fs::directory_iterator it("/sys/class/thermal", error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it("/sys/class/thermal", error), end; !error && it != end;
+       it.increment(error)) {
     const auto zone = it->path();
     if (zone.filename().string().rfind("thermal_zone", 0) != 0) continue;
     const auto temperature = readNumber(zone / "temp");
@@ -209,8 +211,10 @@ LocalAgent::ThermalState LocalAgent::systemThermalState() {
       if (!type) break;
       const auto limit = readNumber(zone / ("trip_point_" + std::to_string(trip) + "_temp"));
       if (!limit || *limit <= 0 || *temperature < *limit) continue;
-      if (type->rfind("critical", 0) == 0) worst = ThermalState::critical;
-      else if ((type->rfind("hot", 0) == 0 || type->rfind("passive", 0) == 0) && worst != ThermalState::critical)
+      if (type->rfind("critical", 0) == 0)
+        worst = ThermalState::critical;
+      else if ((type->rfind("hot", 0) == 0 || type->rfind("passive", 0) == 0) &&
+               worst != ThermalState::critical)
         worst = ThermalState::serious;
     }
   }

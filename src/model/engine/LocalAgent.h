@@ -34,8 +34,8 @@ class LocalAgent : public core::Agent {
 
   // Construct on the main executor's thread: it registers with the store's deletions. Models are
   // loaded through `factory`; the store and the factory must outlive the agent.
-  LocalAgent(ModelStore& store, runtime::ModelFactory& factory, std::shared_ptr<core::AgentToolbox> toolbox = nullptr,
-             StatsCallback onStats = {});
+  LocalAgent(ModelStore& store, runtime::ModelFactory& factory,
+             std::shared_ptr<core::AgentToolbox> toolbox = nullptr, StatsCallback onStats = {});
   // Stops the background work (warm-up, prefills, unloads) and joins it.
   ~LocalAgent() override;
   LocalAgent(const LocalAgent&) = delete;

@@ -37,7 +37,8 @@ bool validUtf8(std::string_view text) {
       if ((next >> 6) != 0x2) return false;
       code = (code << 6) | (next & 0x3F);
     }
-    if ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) || (extra == 3 && (code < 0x10000 || code > 0x10FFFF)))
+    if ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (extra == 3 && (code < 0x10000 || code > 0x10FFFF)))
       return false;
     i += extra + 1;
   }
@@ -124,7 +125,8 @@ double LocalEngine::performLoad(const std::string& id, const fs::path& directory
   }
   closeThinkInTemplate(directory);
   auto container = factory_.loadContainer(directory, [](const fs::path& folder) {
-    return std::make_shared<const runtime::TokenizerBridge>(runtime::TransformersTokenizerLoader{}.load(folder));
+    return std::make_shared<const runtime::TokenizerBridge>(
+        runtime::TransformersTokenizerLoader{}.load(folder));
   });
   const auto loadedParameters = parameters(directory);
   {
@@ -175,7 +177,8 @@ Family LocalEngine::family(const std::string& id, const fs::path& directory) {
     text = std::move(*jinja);
   } else {
     const auto config = readObject(directory / "tokenizer_config.json");
-    if (const auto it = config.find("chat_template"); it != config.end() && it->is_string()) text = it->get<std::string>();
+    if (const auto it = config.find("chat_template"); it != config.end() && it->is_string())
+      text = it->get<std::string>();
   }
   if (text.find("enable_thinking") != std::string::npos) return Family::thinking;
   if (text.find(R"(assistant\n<think>\n\n</think>)") != std::string::npos) return Family::thinking;
@@ -218,7 +221,8 @@ void LocalEngine::closeThinkInTemplate(const fs::path& directory) {
   const auto file = directory / "chat_template.jinja";
   const auto text = readText(file);
   if (!text) return;
-  if (text->find("enable_thinking") == std::string::npos || text->find("<|im_start|>") == std::string::npos) return;
+  if (text->find("enable_thinking") == std::string::npos || text->find("<|im_start|>") == std::string::npos)
+    return;
   try {
     platform::writeFileAtomically(file, closedThinkTemplate());
   } catch (const std::exception&) {
@@ -237,7 +241,8 @@ runtime::GenerateParameters LocalEngine::parameters(const fs::path& directory) {
                                               std::trunc(*k) <= double(std::numeric_limits<int>::max())) {
     p.topK = static_cast<int>(std::trunc(*k));
   }
-  p.repetitionPenalty = static_cast<float>(std::max(number(config, "repetition_penalty").value_or(1.05), 1.05));
+  p.repetitionPenalty =
+      static_cast<float>(std::max(number(config, "repetition_penalty").value_or(1.05), 1.05));
   if (const auto it = config.find("do_sample"); it != config.end() && it->is_boolean() && !it->get<bool>()) {
     p.temperature = 0;
   }
@@ -248,7 +253,8 @@ runtime::GenerateParameters LocalEngine::parameters(const fs::path& directory) {
 
 // ---- Generation ----
 
-void LocalEngine::generate(const std::string& prompt, const std::optional<runtime::GenerateParameters>& parameters,
+void LocalEngine::generate(const std::string& prompt,
+                           const std::optional<runtime::GenerateParameters>& parameters,
                            const TextCallback& onText, const InfoCallback& onInfo, std::stop_token stop) {
   std::shared_ptr<runtime::ModelContainer> container;
   runtime::GenerateParameters use;
@@ -288,9 +294,9 @@ void LocalEngine::generate(const std::string& prompt, const std::optional<runtim
   if (failure) std::rethrow_exception(failure);
 }
 
-void LocalEngine::run(const std::string& prompt, PromptCache& cache, const runtime::GenerateParameters& parameters,
-                      runtime::ModelContext& context, const TextCallback& onText, const InfoCallback& onInfo,
-                      std::stop_token stop) {
+void LocalEngine::run(const std::string& prompt, PromptCache& cache,
+                      const runtime::GenerateParameters& parameters, runtime::ModelContext& context,
+                      const TextCallback& onText, const InfoCallback& onInfo, std::stop_token stop) {
   cache.cut = false;
   if (!context.tokenizer) throw GenerationCancelled();
   const auto& tokenizer = *context.tokenizer;
@@ -298,13 +304,15 @@ void LocalEngine::run(const std::string& prompt, PromptCache& cache, const runti
   if (tokens.empty()) return;
 
   std::size_t common = 0;
-  while (common < cache.tokens.size() && common < tokens.size() && cache.tokens[common] == tokens[common]) ++common;
+  while (common < cache.tokens.size() && common < tokens.size() && cache.tokens[common] == tokens[common])
+    ++common;
   // At least one token must be fed to get the next prediction.
   std::size_t retained = common == tokens.size() ? common - 1 : common;
 
   if (cache.cache && cache.tokens.size() > retained) {
     const int excess = static_cast<int>(cache.tokens.size() - retained);
-    if (runtime::canTrimPromptCache(*cache.cache) && runtime::trimPromptCache(*cache.cache, excess) == excess) {
+    if (runtime::canTrimPromptCache(*cache.cache) &&
+        runtime::trimPromptCache(*cache.cache, excess) == excess) {
       cache.tokens.resize(retained);
     } else {
       cache.cache.reset();
@@ -330,20 +338,23 @@ void LocalEngine::run(const std::string& prompt, PromptCache& cache, const runti
   options.includeStopToken = true;
   std::exception_ptr failure;
   try {
-    generateTokens(fresh, *cache.cache, parameters, context, [&](const runtime::Generation& item) {
-      if (stop.stop_requested()) {
-        cancelled = true;
-        return;
-      }
-      if (const auto* id = std::get_if<std::int32_t>(&item)) {
-        generated.push_back(*id);
-        if (stopSet.contains(*id)) return;
-        const std::string text = detokenizer.append(*id);
-        if (!text.empty() && onText) onText(text);
-      } else if (onInfo) {
-        onInfo(std::get<runtime::GenerateCompletionInfo>(item));
-      }
-    }, stop, options);
+    generateTokens(
+        fresh, *cache.cache, parameters, context,
+        [&](const runtime::Generation& item) {
+          if (stop.stop_requested()) {
+            cancelled = true;
+            return;
+          }
+          if (const auto* id = std::get_if<std::int32_t>(&item)) {
+            generated.push_back(*id);
+            if (stopSet.contains(*id)) return;
+            const std::string text = detokenizer.append(*id);
+            if (!text.empty() && onText) onText(text);
+          } else if (onInfo) {
+            onInfo(std::get<runtime::GenerateCompletionInfo>(item));
+          }
+        },
+        stop, options);
   } catch (...) {
     failure = std::current_exception();
   }

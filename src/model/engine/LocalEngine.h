@@ -124,8 +124,9 @@ class LocalEngine {
 
   double performLoad(const std::string& id, const std::filesystem::path& directory);
   void unloadLocked(const std::optional<std::string>& ifID);
-  static void run(const std::string& prompt, PromptCache& cache, const runtime::GenerateParameters& parameters,
-                  runtime::ModelContext& context, const TextCallback& onText, const InfoCallback& onInfo, std::stop_token stop);
+  static void run(const std::string& prompt, PromptCache& cache,
+                  const runtime::GenerateParameters& parameters, runtime::ModelContext& context,
+                  const TextCallback& onText, const InfoCallback& onInfo, std::stop_token stop);
 
   runtime::ModelFactory& factory_;
   mutable std::mutex mutex_;  // guards the fields below except `prompt_`
@@ -139,7 +140,7 @@ class LocalEngine {
   std::optional<Interruption> interruption_;
   int replies_ = 0;
 
-  std::mutex loadMutex_;      // one load or unload at a time
+  std::mutex loadMutex_;         // one load or unload at a time
   mutable std::mutex runMutex_;  // one generation at a time; guards `prompt_`
   PromptCache prompt_;
 };

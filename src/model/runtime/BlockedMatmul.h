@@ -19,7 +19,8 @@ namespace brisel::runtime::detail {
 // Vector provides: Register, kLanes, zero(), load(const float*), store(float*, Register),
 // broadcast(const float*) and fmadd(a, b, c) = a * b + c. DecodeRow writes W[row][k0, k1) as floats.
 template <class Vector, int TileRows, void (*DecodeRow)(const WeightMatrix&, int, int, int, float*)>
-void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1, float* scratch) {
+void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
+                   float* scratch) {
   using Register = typename Vector::Register;
   constexpr int kTileTokens = 2 * Vector::kLanes;
   // A tile of tokens lies within one tile of the activations' layout.
@@ -33,7 +34,8 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
   float* panel = scratch;
   float* acc = scratch + std::size_t(kMatmulMaxRows) * kPanelStride;
   // Rows past the end of the slice are zero weights, so whole tiles can run.
-  for (int r = rows; r < paddedRows; ++r) std::memset(panel + std::size_t(r) * kPanelStride, 0, sizeof(float) * kPanelStride);
+  for (int r = rows; r < paddedRows; ++r)
+    std::memset(panel + std::size_t(r) * kPanelStride, 0, sizeof(float) * kPanelStride);
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
     for (int r = 0; r < rows; ++r) DecodeRow(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kPanelStride);
@@ -59,7 +61,8 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
           column += kTokenAlignment;
 #pragma GCC unroll 16
           for (int i = 0; i < TileRows; ++i) {
-            const Register weight = Vector::broadcast(weights + std::size_t(i) * kPanelStride + std::size_t(k));
+            const Register weight =
+                Vector::broadcast(weights + std::size_t(i) * kPanelStride + std::size_t(k));
             c0[i] = Vector::fmadd(weight, x0, c0[i]);
             c1[i] = Vector::fmadd(weight, x1, c1[i]);
           }
@@ -74,7 +77,8 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
   }
   for (int m = 0; m < tokens; ++m) {
     float* target = y + std::size_t(m0 + m) * std::size_t(ldy) + std::size_t(r0);
-    for (int r = 0; r < rows; ++r) target[r] = acc[std::size_t(r) * std::size_t(paddedTokens) + std::size_t(m)];
+    for (int r = 0; r < rows; ++r)
+      target[r] = acc[std::size_t(r) * std::size_t(paddedTokens) + std::size_t(m)];
   }
 }
 

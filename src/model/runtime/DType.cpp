@@ -14,12 +14,18 @@ std::optional<DType> dtypeFromSafetensorsName(std::string_view name) {
 
 std::string_view dtypeName(DType type) {
   switch (type) {
-    case DType::f32: return "F32";
-    case DType::f16: return "F16";
-    case DType::bf16: return "BF16";
-    case DType::u32: return "U32";
-    case DType::i32: return "I32";
-    case DType::u8: return "U8";
+    case DType::f32:
+      return "F32";
+    case DType::f16:
+      return "F16";
+    case DType::bf16:
+      return "BF16";
+    case DType::u32:
+      return "U32";
+    case DType::i32:
+      return "I32";
+    case DType::u8:
+      return "U8";
   }
   return "?";
 }
@@ -29,7 +35,7 @@ std::uint16_t floatToF16(float value) {
   std::memcpy(&word, &value, 4);
   std::uint32_t sign = (word >> 16) & 0x8000u;
   std::uint32_t absWord = word & 0x7FFFFFFFu;
-  if (absWord > 0x7F800000u) return std::uint16_t(sign | 0x7E00u);  // NaN
+  if (absWord > 0x7F800000u) return std::uint16_t(sign | 0x7E00u);   // NaN
   if (absWord >= 0x477FF000u) return std::uint16_t(sign | 0x7C00u);  // rounds past the largest half
   if (absWord < 0x38800000u) {
     // Subnormal half (or zero): scale into the 10-bit mantissa with round-to-nearest-even.

@@ -30,7 +30,9 @@ constexpr std::size_t dtypeSize(DType type) {
 std::optional<DType> dtypeFromSafetensorsName(std::string_view name);
 std::string_view dtypeName(DType type);
 
-constexpr bool isFloatType(DType type) { return type == DType::f32 || type == DType::f16 || type == DType::bf16; }
+constexpr bool isFloatType(DType type) {
+  return type == DType::f32 || type == DType::f16 || type == DType::bf16;
+}
 
 inline float bf16ToFloat(std::uint16_t bits) {
   std::uint32_t word = std::uint32_t(bits) << 16;

@@ -37,7 +37,8 @@ void KVCache::reserve(int count) {
 }
 
 bool canTrimPromptCache(const std::vector<KVCache>& caches) {
-  return !caches.empty() && std::all_of(caches.begin(), caches.end(), [](const KVCache& c) { return c.isTrimmable(); });
+  return !caches.empty() &&
+         std::all_of(caches.begin(), caches.end(), [](const KVCache& c) { return c.isTrimmable(); });
 }
 
 int trimPromptCache(std::vector<KVCache>& caches, int count) {

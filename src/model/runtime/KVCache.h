@@ -26,8 +26,12 @@ class KVCache {
   // offset() + i are keys(head) + (offset() + i) * headDim() and likewise for values; commit()
   // makes them part of the cache.
   void reserve(int count);
-  float* keys(int head) const { return keys_.data() + std::size_t(head) * std::size_t(capacity_) * std::size_t(headDim_); }
-  float* values(int head) const { return values_.data() + std::size_t(head) * std::size_t(capacity_) * std::size_t(headDim_); }
+  float* keys(int head) const {
+    return keys_.data() + std::size_t(head) * std::size_t(capacity_) * std::size_t(headDim_);
+  }
+  float* values(int head) const {
+    return values_.data() + std::size_t(head) * std::size_t(capacity_) * std::size_t(headDim_);
+  }
   void commit(int count) { offset_ += count; }
 
  private:

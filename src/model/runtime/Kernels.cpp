@@ -62,7 +62,8 @@ void genericMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
   std::fill(acc, acc + std::size_t(rows) * std::size_t(tokens), 0.0f);
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     int ke = std::min(w.cols, kb + kMatmulBlockCols);
-    for (int r = 0; r < rows; ++r) genericDecodeRow(w, r0 + r, kb, ke, panel + std::size_t(r) * kMatmulBlockCols);
+    for (int r = 0; r < rows; ++r)
+      genericDecodeRow(w, r0 + r, kb, ke, panel + std::size_t(r) * kMatmulBlockCols);
     for (int r = 0; r < rows; ++r) {
       float* out = acc + std::size_t(r) * std::size_t(tokens);
       const float* weights = panel + std::size_t(r) * kMatmulBlockCols;
@@ -73,7 +74,9 @@ void genericMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
     }
   }
   for (int m = 0; m < tokens; ++m) {
-    for (int r = 0; r < rows; ++r) y[std::size_t(m0 + m) * std::size_t(ldy) + std::size_t(r0 + r)] = acc[std::size_t(r) * std::size_t(tokens) + std::size_t(m)];
+    for (int r = 0; r < rows; ++r)
+      y[std::size_t(m0 + m) * std::size_t(ldy) + std::size_t(r0 + r)] =
+          acc[std::size_t(r) * std::size_t(tokens) + std::size_t(m)];
   }
 }
 
@@ -87,18 +90,20 @@ void genericAxpy(float a, const float* x, float* y, int n) {
   for (int i = 0; i < n; ++i) y[i] += a * x[i];
 }
 
-void genericAttend(const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
-                   float* scores) {
+void genericAttend(const float* q, const float* keys, const float* values, int n, int headDim, float scale,
+                   float* out, float* scores) {
   detail::attendByPositions(genericDot, genericAxpy, q, keys, values, n, headDim, scale, out, scores);
 }
 
-void genericAttendQueries(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
-                          int headDim, float scale, float* out, int ldo, float* scratch) {
-  detail::attendEachQuery(genericAttend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+void genericAttendQueries(const float* q, int ldq, int queries, const float* keys, const float* values,
+                          int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
+  detail::attendEachQuery(genericAttend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo,
+                          scratch);
 }
 
-const KernelSet kGeneric{Isa::generic, genericMatvec, genericMatmul, genericDecodeRow,     genericDot,
-                         genericAxpy,  genericAttend, nullptr,       genericAttendQueries, detail::genericSwiglu};
+const KernelSet kGeneric{Isa::generic,         genericMatvec,        genericMatmul, genericDecodeRow,
+                         genericDot,           genericAxpy,          genericAttend, nullptr,
+                         genericAttendQueries, detail::genericSwiglu};
 
 // F16C (leaf 1, ECX bit 29) straight from cpuid: not every compiler's __builtin_cpu_supports knows it.
 bool cpuHasF16C() {
@@ -116,17 +121,19 @@ bool cpuHas(Isa isa) {
     case Isa::avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-             __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
-             cpuHasF16C();
+             __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && cpuHasF16C();
   }
   return false;
 }
 
 const KernelSet* setFor(Isa isa) {
   switch (isa) {
-    case Isa::generic: return &kGeneric;
-    case Isa::avx2: return detail::avx2Kernels();
-    case Isa::avx512: return detail::avx512Kernels();
+    case Isa::generic:
+      return &kGeneric;
+    case Isa::avx2:
+      return detail::avx2Kernels();
+    case Isa::avx512:
+      return detail::avx512Kernels();
   }
   return nullptr;
 }
@@ -147,9 +154,12 @@ std::atomic<const KernelSet*>& current() {
 
 std::string_view isaName(Isa isa) {
   switch (isa) {
-    case Isa::generic: return "generic";
-    case Isa::avx2: return "avx2";
-    case Isa::avx512: return "avx512";
+    case Isa::generic:
+      return "generic";
+    case Isa::avx2:
+      return "avx2";
+    case Isa::avx512:
+      return "avx512";
   }
   return "?";
 }
@@ -167,7 +177,8 @@ std::vector<Isa> supportedIsas() {
 const KernelSet& kernels() { return *current().load(std::memory_order_acquire); }
 
 const KernelSet& kernelsFor(Isa isa) {
-  if (!isaSupported(isa)) throw RuntimeError("The " + std::string(isaName(isa)) + " kernels cannot run on this processor.");
+  if (!isaSupported(isa))
+    throw RuntimeError("The " + std::string(isaName(isa)) + " kernels cannot run on this processor.");
   return *setFor(isa);
 }
 
@@ -179,16 +190,22 @@ bool fastKernelsHandle(const WeightMatrix& w) {
   return (w.bits == 4 || w.bits == 8) && w.groupSize % 64 == 0;
 }
 
-VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs, std::int8_t* levels,
-                            float* steps) {
+VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, float* pairs,
+                            std::int8_t* levels, float* steps) {
   PartwiseVector vector(x, n, groupSize, sums, pairs, levels, steps);
   vector.prepare(0, n);
   return vector.finish();
 }
 
-PartwiseVector::PartwiseVector(const float* x, int n, int groupSize, float* sums, float* pairs, std::int8_t* levels,
-                               float* steps)
-    : x_(x), n_(n), groupSize_(groupSize), sums_(sums), pairs_(n % 32 == 0 ? pairs : nullptr), steps_(steps), levels_(levels) {
+PartwiseVector::PartwiseVector(const float* x, int n, int groupSize, float* sums, float* pairs,
+                               std::int8_t* levels, float* steps)
+    : x_(x),
+      n_(n),
+      groupSize_(groupSize),
+      sums_(sums),
+      pairs_(n % 32 == 0 ? pairs : nullptr),
+      steps_(steps),
+      levels_(levels) {
   // The levels come with the group sums; without them, the sums and the float pairs are made here.
   leveled_ = kernels().levels && levels && steps && n % 128 == 0 && groupSize % 32 == 0 &&
              (128 % groupSize == 0 || groupSize % 128 == 0);
@@ -200,7 +217,8 @@ void PartwiseVector::prepare(int begin, int end) {
   // A part whose inputs are not finite or hold a tiny group sends the whole vector to floats.
   if (unleveled_.load(std::memory_order_relaxed)) return;
   const int g = begin / groupSize_;
-  if (!kernels().levels(x_ + begin, end - begin, groupSize_, levels_ + begin, levels_ + n_ + begin, steps_ + g, sums_ + g)) {
+  if (!kernels().levels(x_ + begin, end - begin, groupSize_, levels_ + begin, levels_ + n_ + begin,
+                        steps_ + g, sums_ + g)) {
     unleveled_.store(true, std::memory_order_relaxed);
   }
 }
@@ -240,8 +258,9 @@ void groupSums(const float* x, int n, int groupSize, float* out) {
   }
 }
 
-void detail::attendByPositions(float (*dot)(const float*, const float*, int), void (*axpy)(float, const float*, float*, int),
-                               const float* q, const float* keys, const float* values, int n, int headDim, float scale,
+void detail::attendByPositions(float (*dot)(const float*, const float*, int),
+                               void (*axpy)(float, const float*, float*, int), const float* q,
+                               const float* keys, const float* values, int n, int headDim, float scale,
                                float* out, float* scores) {
   float best = -std::numeric_limits<float>::infinity();
   for (int j = 0; j < n; ++j) {
@@ -255,12 +274,14 @@ void detail::attendByPositions(float (*dot)(const float*, const float*, int), vo
   }
   std::fill(out, out + headDim, 0.0f);
   const float inverse = 1.0f / total;
-  for (int j = 0; j < n; ++j) axpy(scores[j] * inverse, values + std::size_t(j) * std::size_t(headDim), out, headDim);
+  for (int j = 0; j < n; ++j)
+    axpy(scores[j] * inverse, values + std::size_t(j) * std::size_t(headDim), out, headDim);
 }
 
-void detail::attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*, float*),
-                             const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
-                             int headDim, float scale, float* out, int ldo, float* scratch) {
+void detail::attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*,
+                                            float*),
+                             const float* q, int ldq, int queries, const float* keys, const float* values,
+                             int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
   for (int i = 0; i < queries; ++i) {
     attend(q + std::size_t(i) * std::size_t(ldq), keys, values, firstCount + i, headDim, scale,
            out + std::size_t(i) * std::size_t(ldo), scratch);

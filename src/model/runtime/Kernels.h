@@ -77,8 +77,8 @@ VectorOperand prepareVector(const float* x, int n, int groupSize, float* sums, f
 // disjoint parts, and finish() after all of them.
 class PartwiseVector {
  public:
-  PartwiseVector(const float* x, int n, int groupSize, float* sums, float* pairs, std::int8_t* levels = nullptr,
-                 float* steps = nullptr);
+  PartwiseVector(const float* x, int n, int groupSize, float* sums, float* pairs,
+                 std::int8_t* levels = nullptr, float* steps = nullptr);
   int unit() const { return unit_; }
   void prepare(int begin, int end);
   VectorOperand finish();
@@ -120,8 +120,8 @@ struct KernelSet {
 
   // Attention of one query over n positions (keys and values are rows of headDim floats):
   // out = sum_j p_j * values_j with p = softmax(scale * q . keys_j). `scores` holds n floats.
-  void (*attend)(const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
-                 float* scores) = nullptr;
+  void (*attend)(const float* q, const float* keys, const float* values, int n, int headDim, float scale,
+                 float* out, float* scores) = nullptr;
 
   // The two 8-bit levels of x, each group's step and each group's sum, laid out as VectorOperand
   // describes (n % 128 == 0, groupSize a multiple of 32 that divides 128 or is a multiple of it);
@@ -134,8 +134,9 @@ struct KernelSet {
   // row i of q (stride ldq) and sees the first firstCount + i positions (firstCount >= 1), and its
   // result is attend's, written to row i of out (stride ldo). `scratch` holds
   // max(kAttendScratchFloats, firstCount + queries) floats.
-  void (*attendQueries)(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
-                        int headDim, float scale, float* out, int ldo, float* scratch) = nullptr;
+  void (*attendQueries)(const float* q, int ldq, int queries, const float* keys, const float* values,
+                        int firstCount, int headDim, float scale, float* out, int ldo,
+                        float* scratch) = nullptr;
 
   // gate[i] = gate[i] / (1 + e^-gate[i]) * up[i]: the gated activation of a feed-forward block.
   void (*swiglu)(float* gate, const float* up, int n) = nullptr;
@@ -161,13 +162,14 @@ namespace detail {
 const KernelSet& genericKernels();
 void genericSwiglu(float* gate, const float* up, int n);
 // Attention with a set's dot and axpy, one position at a time.
-void attendByPositions(float (*dot)(const float*, const float*, int), void (*axpy)(float, const float*, float*, int),
-                       const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
-                       float* scores);
+void attendByPositions(float (*dot)(const float*, const float*, int),
+                       void (*axpy)(float, const float*, float*, int), const float* q, const float* keys,
+                       const float* values, int n, int headDim, float scale, float* out, float* scores);
 // attendQueries as one `attend` call per query.
-void attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*, float*),
-                     const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
-                     int headDim, float scale, float* out, int ldo, float* scratch);
+void attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*,
+                                    float*),
+                     const float* q, int ldq, int queries, const float* keys, const float* values,
+                     int firstCount, int headDim, float scale, float* out, int ldo, float* scratch);
 const KernelSet* avx2Kernels();    // null when the build lacks them
 const KernelSet* avx512Kernels();  // null when the build lacks them
 }  // namespace detail

@@ -39,7 +39,9 @@ inline float hsum(__m256 v) {
   return _mm_cvtss_f32(s);
 }
 
-inline __m256 bytesToFloats(__m128i eightBytes) { return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(eightBytes)); }
+inline __m256 bytesToFloats(__m128i eightBytes) {
+  return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(eightBytes));
+}
 
 // 64 4-bit codes (32 bytes; byte t holds codes 2t and 2t+1) as eight vectors in input order.
 inline void codes4(const unsigned char* p, __m256 out[8]) {
@@ -62,7 +64,8 @@ inline void codes4(const unsigned char* p, __m256 out[8]) {
 }
 
 inline void codes8(const unsigned char* p, __m256 out[8]) {
-  for (int i = 0; i < 8; ++i) out[i] = bytesToFloats(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8 * i)));
+  for (int i = 0; i < 8; ++i)
+    out[i] = bytesToFloats(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8 * i)));
 }
 
 template <DType T>
@@ -97,7 +100,10 @@ inline void quantRows(const WeightMatrix& w, const float* x, const float* sums, 
       for (int i = 0; i < R; ++i) {
         const unsigned char* p = w.packed + std::size_t(r + i) * rowBytes + std::size_t(k) * Bits / 8;
         __m256 q[8];
-        if constexpr (Bits == 4) codes4(p, q); else codes8(p, q);
+        if constexpr (Bits == 4)
+          codes4(p, q);
+        else
+          codes8(p, q);
         __m256 s0 = _mm256_mul_ps(q[0], _mm256_loadu_ps(x + k));
         __m256 s1 = _mm256_mul_ps(q[1], _mm256_loadu_ps(x + k + 8));
         s0 = _mm256_fmadd_ps(q[2], _mm256_loadu_ps(x + k + 16), s0);
@@ -138,9 +144,12 @@ void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r
   const float* sums = operand.groupSums;
   if (!w.quantized()) {
     switch (w.denseType) {
-      case DType::f16: return denseMatvec<DType::f16>(w, x, y, r0, r1);
-      case DType::bf16: return denseMatvec<DType::bf16>(w, x, y, r0, r1);
-      default: return denseMatvec<DType::f32>(w, x, y, r0, r1);
+      case DType::f16:
+        return denseMatvec<DType::f16>(w, x, y, r0, r1);
+      case DType::bf16:
+        return denseMatvec<DType::bf16>(w, x, y, r0, r1);
+      default:
+        return denseMatvec<DType::f32>(w, x, y, r0, r1);
     }
   }
   int r = r0;
@@ -160,9 +169,15 @@ void decodeRowFast(const WeightMatrix& w, int row, int k0, int k1, float* out) {
     for (int k = k0; k < k1; k += 8) {
       __m256 v;
       switch (w.denseType) {
-        case DType::f16: v = load8<DType::f16>(base + std::size_t(k) * size); break;
-        case DType::bf16: v = load8<DType::bf16>(base + std::size_t(k) * size); break;
-        default: v = load8<DType::f32>(base + std::size_t(k) * size); break;
+        case DType::f16:
+          v = load8<DType::f16>(base + std::size_t(k) * size);
+          break;
+        case DType::bf16:
+          v = load8<DType::bf16>(base + std::size_t(k) * size);
+          break;
+        default:
+          v = load8<DType::f32>(base + std::size_t(k) * size);
+          break;
       }
       _mm256_storeu_ps(out + (k - k0), v);
     }
@@ -175,13 +190,17 @@ void decodeRowFast(const WeightMatrix& w, int row, int k0, int k1, float* out) {
     __m256 scale = _mm256_set1_ps(scalarAt(w.scales, w.scaleType, group));
     __m256 bias = _mm256_set1_ps(scalarAt(w.biases, w.biasType, group));
     __m256 q[8];
-    if (w.bits == 4) codes4(rowBytes + std::size_t(k) / 2, q); else codes8(rowBytes + std::size_t(k), q);
+    if (w.bits == 4)
+      codes4(rowBytes + std::size_t(k) / 2, q);
+    else
+      codes8(rowBytes + std::size_t(k), q);
     for (int i = 0; i < 8; ++i) _mm256_storeu_ps(out + (k - k0) + 8 * i, _mm256_fmadd_ps(q[i], scale, bias));
   }
 }
 
 void decodeRow(const WeightMatrix& w, int row, int k0, int k1, float* out) {
-  if (!fastKernelsHandle(w) || k0 % 64 != 0 || (k1 - k0) % 64 != 0) return detail::genericKernels().decodeRow(w, row, k0, k1, out);
+  if (!fastKernelsHandle(w) || k0 % 64 != 0 || (k1 - k0) % 64 != 0)
+    return detail::genericKernels().decodeRow(w, row, k0, k1, out);
   decodeRowFast(w, row, k0, k1, out);
 }
 
@@ -216,21 +235,24 @@ float dot(const float* a, const float* b, int n) {
 void axpy(float a, const float* x, float* y, int n) {
   __m256 va = _mm256_set1_ps(a);
   int i = 0;
-  for (; i + 8 <= n; i += 8) _mm256_storeu_ps(y + i, _mm256_fmadd_ps(va, _mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i)));
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_ps(y + i, _mm256_fmadd_ps(va, _mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i)));
   for (; i < n; ++i) y[i] += a * x[i];
 }
 
-void attend(const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
-            float* scores) {
+void attend(const float* q, const float* keys, const float* values, int n, int headDim, float scale,
+            float* out, float* scores) {
   detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
 }
 
-void attendQueries(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
-                   int headDim, float scale, float* out, int ldo, float* scratch) {
-  detail::attendEachQuery(attend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+void attendQueries(const float* q, int ldq, int queries, const float* keys, const float* values,
+                   int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
+  detail::attendEachQuery(attend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo,
+                          scratch);
 }
 
-const KernelSet kAvx2{Isa::avx2, matvec, matmul, decodeRow, dot, axpy, attend, nullptr, attendQueries, detail::genericSwiglu};
+const KernelSet kAvx2{Isa::avx2, matvec, matmul,  decodeRow,     dot,
+                      axpy,      attend, nullptr, attendQueries, detail::genericSwiglu};
 
 }  // namespace
 

@@ -55,7 +55,8 @@ inline void codes4(const unsigned char* p, __m512 out[4]) {
 // 64 8-bit codes as four vectors.
 inline void codes8(const unsigned char* p, __m512 out[4]) {
   for (int i = 0; i < 4; ++i) {
-    out[i] = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i))));
+    out[i] = _mm512_cvtepi32_ps(
+        _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i))));
   }
 }
 
@@ -121,7 +122,8 @@ inline void quantRows(const WeightMatrix& w, const VectorOperand& v, float* y, i
           const __m512 even = _mm512_loadu_ps(v.pairs + k), odd = _mm512_loadu_ps(v.pairs + k + 16);
 #pragma GCC unroll 4
           for (int i = 0; i < R; ++i) {
-            __m512i bytes = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + k / 2)));
+            __m512i bytes =
+                _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + k / 2)));
             part[i] = _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_and_si512(bytes, lowNibble)), even, part[i]);
             part[i] = _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(bytes, 4)), odd, part[i]);
           }
@@ -131,13 +133,15 @@ inline void quantRows(const WeightMatrix& w, const VectorOperand& v, float* y, i
           const __m512 x = _mm512_loadu_ps(v.x + k);
 #pragma GCC unroll 4
           for (int i = 0; i < R; ++i) {
-            __m512i bytes = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + k)));
+            __m512i bytes =
+                _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + k)));
             part[i] = _mm512_fmadd_ps(_mm512_cvtepi32_ps(bytes), x, part[i]);
           }
         }
       }
       const __m512i lane = _mm512_set1_epi32(g);
-      for (int i = 0; i < R; ++i) acc[i] = _mm512_fmadd_ps(part[i], _mm512_permutexvar_ps(lane, scale[i]), acc[i]);
+      for (int i = 0; i < R; ++i)
+        acc[i] = _mm512_fmadd_ps(part[i], _mm512_permutexvar_ps(lane, scale[i]), acc[i]);
     }
   }
   for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
@@ -161,8 +165,8 @@ inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, floa
   const __m512i coarseWeight = _mm512_set1_epi16(254);
   // Lane l of block j in a window covers inputs 8l..8l+7 of the block: group 2j + l / 8 for groups
   // of 64, group j for groups of 128.
-  const __m512i firstLanes = Group == 64 ? _mm512_set_epi32(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0)
-                                         : _mm512_setzero_si512();
+  const __m512i firstLanes =
+      Group == 64 ? _mm512_set_epi32(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0) : _mm512_setzero_si512();
   const __m512i laneStep = _mm512_set1_epi32(Group == 64 ? 2 : 1);
   __m512 acc[R], biasAcc[R];
   for (int i = 0; i < R; ++i) acc[i] = biasAcc[i] = _mm512_setzero_ps();
@@ -193,9 +197,12 @@ inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, floa
         const __m512i bytes = _mm512_loadu_si512(p);
         const __m512i low = _mm512_and_si512(bytes, lowNibble);
         const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
-        const __m512i coarseSum = _mm512_add_epi16(_mm512_maddubs_epi16(low, c0), _mm512_maddubs_epi16(high, c1));
-        const __m512i fineSum = _mm512_add_epi16(_mm512_maddubs_epi16(low, f0), _mm512_maddubs_epi16(high, f1));
-        const __m512i total = _mm512_add_epi32(_mm512_madd_epi16(coarseSum, coarseWeight), _mm512_madd_epi16(fineSum, ones));
+        const __m512i coarseSum =
+            _mm512_add_epi16(_mm512_maddubs_epi16(low, c0), _mm512_maddubs_epi16(high, c1));
+        const __m512i fineSum =
+            _mm512_add_epi16(_mm512_maddubs_epi16(low, f0), _mm512_maddubs_epi16(high, f1));
+        const __m512i total =
+            _mm512_add_epi32(_mm512_madd_epi16(coarseSum, coarseWeight), _mm512_madd_epi16(fineSum, ones));
         acc[i] = _mm512_fmadd_ps(_mm512_cvtepi32_ps(total), _mm512_permutexvar_ps(lanes, factor[i]), acc[i]);
       }
       lanes = _mm512_add_epi32(lanes, laneStep);
@@ -212,22 +219,27 @@ void denseMatvec(const WeightMatrix& w, const float* x, float* y, int r0, int r1
     __m512 a0 = _mm512_setzero_ps(), a1 = _mm512_setzero_ps();
     for (int k = 0; k < w.cols; k += 32) {
       a0 = _mm512_fmadd_ps(load16<T>(row + std::size_t(k) * dtypeSize(T)), _mm512_loadu_ps(x + k), a0);
-      a1 = _mm512_fmadd_ps(load16<T>(row + std::size_t(k + 16) * dtypeSize(T)), _mm512_loadu_ps(x + k + 16), a1);
+      a1 = _mm512_fmadd_ps(load16<T>(row + std::size_t(k + 16) * dtypeSize(T)), _mm512_loadu_ps(x + k + 16),
+                           a1);
     }
     y[r - r0] = _mm512_reduce_add_ps(_mm512_add_ps(a0, a1));
   }
 }
 
 void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r0, int r1) {
-  const bool leveled = operand.coarse && w.bits == 4 && w.cols % 128 == 0 && (w.groupSize == 64 || w.groupSize == 128);
+  const bool leveled =
+      operand.coarse && w.bits == 4 && w.cols % 128 == 0 && (w.groupSize == 64 || w.groupSize == 128);
   if (!fastKernelsHandle(w) || (w.quantized() && w.bits == 4 && !operand.pairs && !leveled)) {
     return detail::genericKernels().matvec(w, operand, y, r0, r1);
   }
   if (!w.quantized()) {
     switch (w.denseType) {
-      case DType::f16: return denseMatvec<DType::f16>(w, operand.x, y, r0, r1);
-      case DType::bf16: return denseMatvec<DType::bf16>(w, operand.x, y, r0, r1);
-      default: return denseMatvec<DType::f32>(w, operand.x, y, r0, r1);
+      case DType::f16:
+        return denseMatvec<DType::f16>(w, operand.x, y, r0, r1);
+      case DType::bf16:
+        return denseMatvec<DType::bf16>(w, operand.x, y, r0, r1);
+      default:
+        return denseMatvec<DType::f32>(w, operand.x, y, r0, r1);
     }
   }
   int r = r0;
@@ -237,10 +249,12 @@ void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r
       // their products, one at a time.
       const bool shortRows = w.packedRowBytes() <= 1024;
       if (w.groupSize == 64) {
-        if (shortRows) for (; r + 4 <= r1; r += 4) quant4LevelsRows<64, 4>(w, operand, y + (r - r0), r);
+        if (shortRows)
+          for (; r + 4 <= r1; r += 4) quant4LevelsRows<64, 4>(w, operand, y + (r - r0), r);
         for (; r < r1; ++r) quant4LevelsRows<64, 1>(w, operand, y + (r - r0), r);
       } else {
-        if (shortRows) for (; r + 4 <= r1; r += 4) quant4LevelsRows<128, 4>(w, operand, y + (r - r0), r);
+        if (shortRows)
+          for (; r + 4 <= r1; r += 4) quant4LevelsRows<128, 4>(w, operand, y + (r - r0), r);
         for (; r < r1; ++r) quant4LevelsRows<128, 1>(w, operand, y + (r - r0), r);
       }
       return;
@@ -261,9 +275,15 @@ void decodeRowFast(const WeightMatrix& w, int row, int k0, int k1, float* out) {
     for (int k = k0; k < k1; k += 16) {
       __m512 v;
       switch (w.denseType) {
-        case DType::f16: v = load16<DType::f16>(base + std::size_t(k) * size); break;
-        case DType::bf16: v = load16<DType::bf16>(base + std::size_t(k) * size); break;
-        default: v = load16<DType::f32>(base + std::size_t(k) * size); break;
+        case DType::f16:
+          v = load16<DType::f16>(base + std::size_t(k) * size);
+          break;
+        case DType::bf16:
+          v = load16<DType::bf16>(base + std::size_t(k) * size);
+          break;
+        default:
+          v = load16<DType::f32>(base + std::size_t(k) * size);
+          break;
       }
       _mm512_storeu_ps(out + (k - k0), v);
     }
@@ -276,7 +296,10 @@ void decodeRowFast(const WeightMatrix& w, int row, int k0, int k1, float* out) {
     __m512 scale = _mm512_set1_ps(scalarAt(w.scales, w.scaleType, group));
     __m512 bias = _mm512_set1_ps(scalarAt(w.biases, w.biasType, group));
     __m512 q[4];
-    if (w.bits == 4) codes4(rowBytes + std::size_t(k) / 2, q); else codes8(rowBytes + std::size_t(k), q);
+    if (w.bits == 4)
+      codes4(rowBytes + std::size_t(k) / 2, q);
+    else
+      codes8(rowBytes + std::size_t(k), q);
     for (int i = 0; i < 4; ++i) _mm512_storeu_ps(out + (k - k0) + 16 * i, _mm512_fmadd_ps(q[i], scale, bias));
   }
 }
@@ -321,10 +344,13 @@ float dot(const float* a, const float* b, int n) {
 void axpy(float a, const float* x, float* y, int n) {
   __m512 va = _mm512_set1_ps(a);
   int i = 0;
-  for (; i + 16 <= n; i += 16) _mm512_storeu_ps(y + i, _mm512_fmadd_ps(va, _mm512_loadu_ps(x + i), _mm512_loadu_ps(y + i)));
+  for (; i + 16 <= n; i += 16)
+    _mm512_storeu_ps(y + i, _mm512_fmadd_ps(va, _mm512_loadu_ps(x + i), _mm512_loadu_ps(y + i)));
   if (i < n) {
     __mmask16 mask = __mmask16((1u << (n - i)) - 1u);
-    _mm512_mask_storeu_ps(y + i, mask, _mm512_fmadd_ps(va, _mm512_maskz_loadu_ps(mask, x + i), _mm512_maskz_loadu_ps(mask, y + i)));
+    _mm512_mask_storeu_ps(
+        y + i, mask,
+        _mm512_fmadd_ps(va, _mm512_maskz_loadu_ps(mask, x + i), _mm512_maskz_loadu_ps(mask, y + i)));
   }
 }
 
@@ -353,7 +379,8 @@ constexpr AcrossIndices kAcross = makeAcrossIndices();
 // Sixteen vectors summed across their lanes at once: lane t of the result is the sum of v[t].
 inline __m512 sumAcross16(__m512 v[16]) {
   for (int step = 0, count = 16; step < 4; ++step, count /= 2) {
-    const __m512i lowIndex = _mm512_load_si512(kAcross.low[step]), highIndex = _mm512_load_si512(kAcross.high[step]);
+    const __m512i lowIndex = _mm512_load_si512(kAcross.low[step]),
+                  highIndex = _mm512_load_si512(kAcross.high[step]);
     for (int i = 0; i < count / 2; ++i) {
       v[i] = _mm512_add_ps(_mm512_permutex2var_ps(v[2 * i], lowIndex, v[2 * i + 1]),
                            _mm512_permutex2var_ps(v[2 * i], highIndex, v[2 * i + 1]));
@@ -386,9 +413,10 @@ inline __m512 expNonPositive(__m512 x) {
 
 // Sixteen positions' scores at a time, the query's products with them summed across lanes together;
 // then the weighted values with the output held in registers.
-void attend(const float* q, const float* keys, const float* values, int n, int headDim, float scale, float* out,
-            float* scores) {
-  if (headDim % 16 != 0 || headDim > 256) return detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
+void attend(const float* q, const float* keys, const float* values, int n, int headDim, float scale,
+            float* out, float* scores) {
+  if (headDim % 16 != 0 || headDim > 256)
+    return detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
   const int chunks = headDim / 16;
   const std::size_t stride = std::size_t(headDim);
   __m512 best = _mm512_set1_ps(-std::numeric_limits<float>::infinity());
@@ -399,7 +427,8 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
     for (int c = 0; c < chunks; ++c) {
       const __m512 query = _mm512_loadu_ps(q + 16 * c);
       const float* key = keys + std::size_t(j) * stride + std::size_t(16 * c);
-      for (int t = 0; t < count; ++t) acc[t] = _mm512_fmadd_ps(query, _mm512_loadu_ps(key + std::size_t(t) * stride), acc[t]);
+      for (int t = 0; t < count; ++t)
+        acc[t] = _mm512_fmadd_ps(query, _mm512_loadu_ps(key + std::size_t(t) * stride), acc[t]);
     }
     const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
     const __m512 block = _mm512_mul_ps(sumAcross16(acc), _mm512_set1_ps(scale));
@@ -410,7 +439,8 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
   __m512 totals = _mm512_setzero_ps();
   for (int j = 0; j < n; j += 16) {
     const __mmask16 mask = n - j >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - j)) - 1u);
-    const __m512 weights = _mm512_maskz_mov_ps(mask, expNonPositive(_mm512_sub_ps(_mm512_maskz_loadu_ps(mask, scores + j), largest)));
+    const __m512 weights = _mm512_maskz_mov_ps(
+        mask, expNonPositive(_mm512_sub_ps(_mm512_maskz_loadu_ps(mask, scores + j), largest)));
     _mm512_mask_storeu_ps(scores + j, mask, weights);
     totals = _mm512_add_ps(totals, weights);
   }
@@ -433,7 +463,8 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
     for (int c = 0; c < chunks; ++c) acc[c] = _mm512_fmadd_ps(p0, _mm512_loadu_ps(v0 + 16 * c), acc[c]);
   }
   const __m512 inverse = _mm512_set1_ps(1.0f / total);
-  for (int c = 0; c < chunks; ++c) _mm512_storeu_ps(out + 16 * c, _mm512_mul_ps(_mm512_add_ps(acc[c], other[c]), inverse));
+  for (int c = 0; c < chunks; ++c)
+    _mm512_storeu_ps(out + 16 * c, _mm512_mul_ps(_mm512_add_ps(acc[c], other[c]), inverse));
 }
 
 // attendQueries keeps the queries transposed (one row per lane of the head, one column per query,
@@ -443,8 +474,8 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
 // earlier output rescaled when the largest grows), and the weighted values are added to rows of
 // scratch four queries by up to four vectors of the head at a time. The output rows themselves lie
 // a multiple of 4 KiB apart in a model's activations, too many of them for one set of the cache.
-constexpr int kQueryColumns = kAttendMaxQueries;  // columns of the transposed queries
-constexpr int kScorePositions = 12;               // positions of one pass of the score kernel
+constexpr int kQueryColumns = kAttendMaxQueries;    // columns of the transposed queries
+constexpr int kScorePositions = 12;                 // positions of one pass of the score kernel
 constexpr int kPositionTile = 2 * kScorePositions;  // positions per softmax step
 
 // Scores of kScorePositions positions (rows `keyRows`) against V vectors of queries, as
@@ -474,8 +505,8 @@ inline void scorePositions(const float* qt, const float* const* keyRows, int hea
 // rows[r] = rows[r] * alpha[r] + sum_t tile[t][first + r] * values_t for four output rows and C
 // vectors of the head starting at lane `lane`.
 template <int C>
-inline void addWeightedValues(float* const rows[4], const float* alpha, const float* tile, int first, const float* values,
-                              int positions, int headDim, int lane) {
+inline void addWeightedValues(float* const rows[4], const float* alpha, const float* tile, int first,
+                              const float* values, int positions, int headDim, int lane) {
   __m512 acc[4][C];
   for (int r = 0; r < 4; ++r) {
     const __m512 factor = _mm512_set1_ps(alpha[r]);
@@ -499,8 +530,8 @@ inline void addWeightedValues(float* const rows[4], const float* alpha, const fl
 }
 
 template <int V>
-void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
-                        int headDim, float scale, float* out, int ldo, float* scratch) {
+void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys, const float* values,
+                        int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
   const std::size_t stride = std::size_t(headDim);
   float* qt = scratch;
   float* tile = qt + std::size_t(256) * kQueryColumns;
@@ -512,7 +543,8 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
   const std::size_t sumStride = stride + 16;
   for (int d = 0; d < headDim; ++d) {
     for (int i = 0; i < kQueryColumns; ++i) {
-      qt[std::size_t(d) * kQueryColumns + std::size_t(i)] = i < queries ? q[std::size_t(i) * std::size_t(ldq) + std::size_t(d)] * scale : 0.0f;
+      qt[std::size_t(d) * kQueryColumns + std::size_t(i)] =
+          i < queries ? q[std::size_t(i) * std::size_t(ldq) + std::size_t(d)] * scale : 0.0f;
     }
   }
   for (int i = 0; i < kQueryColumns; ++i) {
@@ -528,7 +560,8 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
     for (int pass = 0; pass < kPositionTile; pass += kScorePositions) {
       if (pass >= count) break;
       const float* keyRows[kScorePositions];
-      for (int t = 0; t < kScorePositions; ++t) keyRows[t] = keys + std::size_t(std::min(j0 + pass + t, positions - 1)) * stride;
+      for (int t = 0; t < kScorePositions; ++t)
+        keyRows[t] = keys + std::size_t(std::min(j0 + pass + t, positions - 1)) * stride;
       scorePositions<V>(qt, keyRows, headDim, tile + std::size_t(pass) * kQueryColumns);
     }
     // Online softmax per query lane; position j0 + t is seen by the queries i > j0 + t - firstCount.
@@ -538,14 +571,17 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
       const __m512 previous = _mm512_loadu_ps(largest + 16 * v);
       __m512 best = previous;
       for (int t = 0; t < count; ++t) {
-        const __mmask16 sees = active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
+        const __mmask16 sees =
+            active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
         best = _mm512_mask_max_ps(best, sees, best, _mm512_loadu_ps(tile + t * kQueryColumns + 16 * v));
       }
       __m512 sum = _mm512_setzero_ps();
       for (int t = 0; t < count; ++t) {
-        const __mmask16 sees = active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
+        const __mmask16 sees =
+            active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
         float* scores = tile + t * kQueryColumns + 16 * v;
-        const __m512 weight = _mm512_maskz_mov_ps(sees, expNonPositive(_mm512_sub_ps(_mm512_loadu_ps(scores), best)));
+        const __m512 weight =
+            _mm512_maskz_mov_ps(sees, expNonPositive(_mm512_sub_ps(_mm512_loadu_ps(scores), best)));
         _mm512_storeu_ps(scores, weight);
         sum = _mm512_add_ps(sum, weight);
       }
@@ -562,12 +598,20 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
       float* rows[4];
       for (int r = 0; r < 4; ++r) rows[r] = sums + std::size_t(i + r) * sumStride;
       int lane = 0;
-      for (; lane + 64 <= headDim; lane += 64) addWeightedValues<4>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
+      for (; lane + 64 <= headDim; lane += 64)
+        addWeightedValues<4>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
       switch ((headDim - lane) / 16) {
-        case 3: addWeightedValues<3>(rows, alpha + i, tile, i, tileValues, count, headDim, lane); break;
-        case 2: addWeightedValues<2>(rows, alpha + i, tile, i, tileValues, count, headDim, lane); break;
-        case 1: addWeightedValues<1>(rows, alpha + i, tile, i, tileValues, count, headDim, lane); break;
-        default: break;
+        case 3:
+          addWeightedValues<3>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
+          break;
+        case 2:
+          addWeightedValues<2>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
+          break;
+        case 1:
+          addWeightedValues<1>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
+          break;
+        default:
+          break;
       }
     }
   }
@@ -575,16 +619,20 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
     const __m512 inverse = _mm512_set1_ps(1.0f / total[i]);
     const float* sum = sums + std::size_t(i) * sumStride;
     float* row = out + std::size_t(i) * std::size_t(ldo);
-    for (int lane = 0; lane < headDim; lane += 16) _mm512_storeu_ps(row + lane, _mm512_mul_ps(_mm512_loadu_ps(sum + lane), inverse));
+    for (int lane = 0; lane < headDim; lane += 16)
+      _mm512_storeu_ps(row + lane, _mm512_mul_ps(_mm512_loadu_ps(sum + lane), inverse));
   }
 }
 
-void attendQueries(const float* q, int ldq, int queries, const float* keys, const float* values, int firstCount,
-                   int headDim, float scale, float* out, int ldo, float* scratch) {
+void attendQueries(const float* q, int ldq, int queries, const float* keys, const float* values,
+                   int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
   if (headDim % 16 != 0 || headDim > 256) {
-    return detail::attendEachQuery(attend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+    return detail::attendEachQuery(attend, q, ldq, queries, keys, values, firstCount, headDim, scale, out,
+                                   ldo, scratch);
   }
-  if (queries <= 16) return attendQueriesTiled<1>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+  if (queries <= 16)
+    return attendQueriesTiled<1>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo,
+                                 scratch);
   attendQueriesTiled<2>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
 }
 
@@ -598,11 +646,13 @@ void swiglu(float* gate, const float* up, int n) {
     const __m512 e = expNonPositive(_mm512_sub_ps(_mm512_setzero_ps(), _mm512_abs_ps(g)));
     const __mmask16 negative = _mm512_cmp_ps_mask(g, _mm512_setzero_ps(), _CMP_LT_OQ);
     const __m512 logistic = _mm512_div_ps(_mm512_mask_mov_ps(one, negative, e), _mm512_add_ps(one, e));
-    _mm512_mask_storeu_ps(gate + i, mask, _mm512_mul_ps(_mm512_mul_ps(g, logistic), _mm512_maskz_loadu_ps(mask, up + i)));
+    _mm512_mask_storeu_ps(gate + i, mask,
+                          _mm512_mul_ps(_mm512_mul_ps(g, logistic), _mm512_maskz_loadu_ps(mask, up + i)));
   }
 }
 
-bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps, float* sums) {
+bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
+            float* sums) {
   const __m512i evenIndex = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
   const __m512i oddIndex = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
   const __m512 infinity = _mm512_set1_ps(std::numeric_limits<float>::infinity());
@@ -632,20 +682,26 @@ bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8
       const int run = i / 128 * 128, t = i - run;
       for (int parity = 0; parity < 2; ++parity) {
         const __m512 values = _mm512_permutex2var_ps(a, parity ? oddIndex : evenIndex, b);
-        const __m512 c = _mm512_min_ps(high, _mm512_max_ps(low, _mm512_roundscale_ps(_mm512_mul_ps(values, inverseCoarse),
-                                                                                         _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+        const __m512 c = _mm512_min_ps(
+            high, _mm512_max_ps(low, _mm512_roundscale_ps(_mm512_mul_ps(values, inverseCoarse),
+                                                          _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
         const __m512 rest = _mm512_mul_ps(_mm512_sub_ps(values, _mm512_mul_ps(c, coarseStepV)), inverseFine);
-        const __m512 f = _mm512_min_ps(high, _mm512_max_ps(low, _mm512_roundscale_ps(rest, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+        const __m512 f = _mm512_min_ps(
+            high,
+            _mm512_max_ps(low, _mm512_roundscale_ps(rest, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
         const int slot = run + parity * 64 + t / 2;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(coarse + slot), _mm512_cvtsepi32_epi8(_mm512_cvtps_epi32(c)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(fine + slot), _mm512_cvtsepi32_epi8(_mm512_cvtps_epi32(f)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(coarse + slot),
+                         _mm512_cvtsepi32_epi8(_mm512_cvtps_epi32(c)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fine + slot),
+                         _mm512_cvtsepi32_epi8(_mm512_cvtps_epi32(f)));
       }
     }
   }
   return true;
 }
 
-const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow, dot, axpy, attend, levels, attendQueries, swiglu};
+const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow,     dot,
+                        axpy,        attend, levels, attendQueries, swiglu};
 
 }  // namespace
 

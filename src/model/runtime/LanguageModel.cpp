@@ -57,7 +57,8 @@ WeightMatrix loadMatrix(const WeightFiles& files, const std::string& prefix, int
     return out;
   }
   const TensorView& biases = require(files, prefix + ".biases");
-  if (weight.dtype != DType::u32 || weight.shape.size() != 2 || weight.shape[0] != rows || weight.shape[1] <= 0) {
+  if (weight.dtype != DType::u32 || weight.shape.size() != 2 || weight.shape[0] != rows ||
+      weight.shape[1] <= 0) {
     wrongShape(weight, expected + " packed into 32-bit words");
   }
   std::int64_t packedBits = weight.shape[1] * 32;
@@ -65,15 +66,16 @@ WeightMatrix loadMatrix(const WeightFiles& files, const std::string& prefix, int
     wrongShape(weight, expected + " of 4 or 8 bits");
   }
   out.bits = int(packedBits / cols);
-  if (!isFloatType(scales->dtype) || scales->shape.size() != 2 || scales->shape[0] != rows || scales->shape[1] <= 0 ||
-      cols % scales->shape[1] != 0) {
+  if (!isFloatType(scales->dtype) || scales->shape.size() != 2 || scales->shape[0] != rows ||
+      scales->shape[1] <= 0 || cols % scales->shape[1] != 0) {
     wrongShape(*scales, "one float per group of each of " + std::to_string(rows) + " rows");
   }
   out.groupSize = int(cols / scales->shape[1]);
   if (out.groupSize != 32 && out.groupSize != 64 && out.groupSize != 128) {
     wrongShape(*scales, "groups of 32, 64 or 128 inputs");
   }
-  if (!isFloatType(biases.dtype) || biases.shape != scales->shape) wrongShape(biases, "the shape of " + scales->name);
+  if (!isFloatType(biases.dtype) || biases.shape != scales->shape)
+    wrongShape(biases, "the shape of " + scales->name);
   out.packed = weight.data;
   out.scales = scales->data;
   out.scaleType = scales->dtype;
@@ -141,7 +143,8 @@ void countWritten(std::atomic<int>* written, int unit, int n, int begin, int end
 // dense matrix the input is used as it is.
 class InputInProgress {
  public:
-  InputInProgress(const WeightMatrix& w, const float* x, int n, float* sums, float* pairs, std::int8_t* levels, float* steps)
+  InputInProgress(const WeightMatrix& w, const float* x, int n, float* sums, float* pairs,
+                  std::int8_t* levels, float* steps)
       : n_(n) {
     if (w.quantized()) vector_.emplace(x, n, w.groupSize, sums, pairs, levels, steps);
     unit_ = vector_ ? vector_->unit() : n;
@@ -150,7 +153,8 @@ class InputInProgress {
   }
   void wrote(int begin, int end) {
     if (!vector_) return;
-    countWritten(written_.data(), unit_, n_, begin, end, [&](int, int runBegin, int runEnd) { vector_->prepare(runBegin, runEnd); });
+    countWritten(written_.data(), unit_, n_, begin, end,
+                 [&](int, int runBegin, int runEnd) { vector_->prepare(runBegin, runEnd); });
   }
   // Once every slice is written.
   VectorOperand operand() { return vector_ ? vector_->finish() : dense_; }
@@ -211,7 +215,8 @@ std::unique_ptr<LanguageModel> LanguageModel::load(const std::filesystem::path& 
   int half = c.headDim / 2;
   model->inverseFrequencies_.resize(std::size_t(half));
   for (int i = 0; i < half; ++i) {
-    model->inverseFrequencies_[std::size_t(i)] = float(std::pow(c.ropeTheta, -2.0 * double(i) / double(c.headDim)));
+    model->inverseFrequencies_[std::size_t(i)] =
+        float(std::pow(c.ropeTheta, -2.0 * double(i) / double(c.headDim)));
   }
   return model;
 }
@@ -219,7 +224,8 @@ std::unique_ptr<LanguageModel> LanguageModel::load(const std::filesystem::path& 
 std::vector<KVCache> LanguageModel::newCache() const {
   std::vector<KVCache> caches;
   caches.reserve(layers_.size());
-  for (std::size_t i = 0; i < layers_.size(); ++i) caches.emplace_back(configuration_.kvHeads, configuration_.headDim);
+  for (std::size_t i = 0; i < layers_.size(); ++i)
+    caches.emplace_back(configuration_.kvHeads, configuration_.headDim);
   return caches;
 }
 
@@ -227,20 +233,23 @@ std::size_t LanguageModel::weightBytesPerToken() const {
   std::size_t bytes = head_.byteCount();
   bytes += embedding_.byteCount() / std::size_t(std::max(1, embedding_.rows));
   for (const auto& layer : layers_) {
-    for (const WeightMatrix* w : {&layer.q, &layer.k, &layer.v, &layer.o, &layer.gate, &layer.up, &layer.down}) {
+    for (const WeightMatrix* w :
+         {&layer.q, &layer.k, &layer.v, &layer.o, &layer.gate, &layer.up, &layer.down}) {
       bytes += w->byteCount();
     }
   }
   return bytes;
 }
 
-
-void LanguageModel::forward(std::span<const std::int32_t> tokens, std::vector<KVCache>& cache, std::vector<float>* logits) {
+void LanguageModel::forward(std::span<const std::int32_t> tokens, std::vector<KVCache>& cache,
+                            std::vector<float>* logits) {
   const auto& c = configuration_;
   if (tokens.empty()) throw RuntimeError("The model was given no tokens to read.");
-  if (cache.size() != layers_.size()) throw RuntimeError("The key-value cache does not belong to this model.");
+  if (cache.size() != layers_.size())
+    throw RuntimeError("The key-value cache does not belong to this model.");
   for (const auto& layerCache : cache) {
-    if (layerCache.kvHeads() != c.kvHeads || layerCache.headDim() != c.headDim || layerCache.offset() != cache[0].offset()) {
+    if (layerCache.kvHeads() != c.kvHeads || layerCache.headDim() != c.headDim ||
+        layerCache.offset() != cache[0].offset()) {
       throw RuntimeError("The key-value cache does not belong to this model.");
     }
   }
@@ -293,7 +302,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer sums(3 * std::size_t(widest)), pairs(3 * std::size_t(widest)), steps(3 * std::size_t(widest));
   // Two 8-bit levels of each prepared vector: 2 * widest bytes apiece, in floats.
   Buffer levels(3 * std::size_t(widest) / 2);
-  auto levelsFor = [&](std::size_t i) { return reinterpret_cast<std::int8_t*>(levels.data()) + i * 2 * std::size_t(widest); };
+  auto levelsFor = [&](std::size_t i) {
+    return reinterpret_cast<std::int8_t*>(levels.data()) + i * 2 * std::size_t(widest);
+  };
   Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
   // Per thread: room for the product's tiles (several tokens only) and for attention scores over
   // every position, rounded up so that a run of tokens keeps reusing one cached buffer.
@@ -325,14 +336,15 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       const WeightMatrix& w = *projections[i].weight;
       operands[i].x = x;
       if (!w.quantized()) continue;
-      auto same = std::find_if(projections.begin(), projections.begin() + std::ptrdiff_t(i), [&](const Projection& p) {
-        return p.weight->quantized() && p.weight->groupSize == w.groupSize;
-      });
+      auto same = std::find_if(
+          projections.begin(), projections.begin() + std::ptrdiff_t(i),
+          [&](const Projection& p) { return p.weight->quantized() && p.weight->groupSize == w.groupSize; });
       if (same != projections.begin() + std::ptrdiff_t(i)) {
         operands[i] = operands[std::size_t(same - projections.begin())];
       } else {
         operands[i] = prepareVector(x, cols, w.groupSize, sums.data() + i * std::size_t(widest),
-                                    pairs.data() + i * std::size_t(widest), levelsFor(i), steps.data() + i * std::size_t(widest));
+                                    pairs.data() + i * std::size_t(widest), levelsFor(i),
+                                    steps.data() + i * std::size_t(widest));
       }
     }
     return operands;
@@ -348,7 +360,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   };
 
   // One token's out = W x for each projection, with x prepared for each.
-  auto multiplyVector = [&](const std::vector<Projection>& projections, const std::vector<VectorOperand>& operands) {
+  auto multiplyVector = [&](const std::vector<Projection>& projections,
+                            const std::vector<VectorOperand>& operands) {
     std::vector<int> rows;
     for (const auto& p : projections) rows.push_back(p.weight->rows);
     const std::vector<RowTask>& tasks = slicesFor(rows, 16);
@@ -375,13 +388,16 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
       }
     });
-    struct Task { int which, r0, r1, m0, m1; };
+    struct Task {
+      int which, r0, r1, m0, m1;
+    };
     std::vector<Task> tasks;
     for (int i = 0; i < int(projections.size()); ++i) {
       int rows = projections[std::size_t(i)].weight->rows;
       for (int r = 0; r < rows; r += kMatmulMaxRows) {
         for (int m = 0; m < tokenCount; m += kMatmulMaxTokens) {
-          tasks.push_back({i, r, std::min(rows, r + kMatmulMaxRows), m, std::min(tokenCount, m + kMatmulMaxTokens)});
+          tasks.push_back(
+              {i, r, std::min(rows, r + kMatmulMaxRows), m, std::min(tokenCount, m + kMatmulMaxTokens)});
         }
       }
     }
@@ -394,14 +410,17 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   };
 
   float* h = residual.data();
-  perToken([&](int m) { k.decodeRow(embedding_, tokens[std::size_t(m)], 0, hidden, h + std::size_t(m) * hidden); });
+  perToken([&](int m) {
+    k.decodeRow(embedding_, tokens[std::size_t(m)], 0, hidden, h + std::size_t(m) * hidden);
+  });
 
   for (std::size_t layerIndex = 0; layerIndex < layers_.size(); ++layerIndex) {
     const Layer& layer = layers_[layerIndex];
     KVCache& layerCache = cache[layerIndex];
 
     perToken([&](int m) {
-      rmsNorm(h + std::size_t(m) * hidden, layer.inputNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
+      rmsNorm(h + std::size_t(m) * hidden, layer.inputNorm.data(), hidden, eps,
+              normed.data() + std::size_t(m) * hidden);
     });
     // Biases, per-head norms and rotary positions of one token's heads; the new keys and values go to
     // the cache, and each query head attends to the cached positions and the new ones up to its own.
@@ -443,7 +462,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       float* scores = scratch.data() + std::size_t(thread) * scratchFloats;
       const float* q = queries.data() + std::size_t(head) * headDim;
       float* out = attended.data() + std::size_t(head) * headDim;
-      k.attend(q, layerCache.keys(kvHead), layerCache.values(kvHead), start + 1, headDim, attentionScale, out, scores);
+      k.attend(q, layerCache.keys(kvHead), layerCache.values(kvHead), start + 1, headDim, attentionScale, out,
+               scores);
     };
 
     if (tokenCount == 1) {
@@ -452,7 +472,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       // head, whose slices were all claimed before any query slice and so are running or done, and
       // attends, preparing its output for the output projection (in the second operand slot: the first
       // holds this loop's operand).
-      std::vector<Projection> parts = {{&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
+      std::vector<Projection> parts = {
+          {&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
       std::vector<VectorOperand> operands = prepareOperands(parts, normed.data(), hidden);
       const std::vector<RowTask>& tasks = slicesFor({kvDim, kvDim, qDim}, 16);
       // Rows computed so far per head (keys, then values, then queries), and finished halves (key and
@@ -462,29 +483,33 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       std::atomic<bool> failed{false};
       const int firstHead[3] = {0, c.kvHeads, 2 * c.kvHeads};
       InputInProgress outputInput(layer.o, attended.data(), qDim, sums.data() + std::size_t(widest),
-                                  pairs.data() + std::size_t(widest), levelsFor(1), steps.data() + std::size_t(widest));
+                                  pairs.data() + std::size_t(widest), levelsFor(1),
+                                  steps.data() + std::size_t(widest));
       threads.parallelFor(int(tasks.size()), [&](int t, int thread) {
         const RowTask& task = tasks[std::size_t(t)];
         try {
           const Projection& p = parts[std::size_t(task.which)];
           k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
           const int rows = task.which == 2 ? qDim : kvDim;
-          countWritten(computed.data() + firstHead[task.which], headDim, rows, task.r0, task.r1, [&](int head, int, int) {
-            if (task.which < 2) {
-              if (task.which == 0) finishKeyHead(0, head);
-              else finishValueHead(0, head);
-              ready[std::size_t(head)].fetch_add(1, std::memory_order_release);
-              return;
-            }
-            finishQueryHead(0, head);
-            const auto& kvReady = ready[std::size_t(head / groupFactor)];
-            while (kvReady.load(std::memory_order_acquire) < 2) {
-              if (failed.load(std::memory_order_relaxed)) return;
-              std::this_thread::yield();
-            }
-            attendHead(head, thread);
-            outputInput.wrote(head * headDim, (head + 1) * headDim);
-          });
+          countWritten(computed.data() + firstHead[task.which], headDim, rows, task.r0, task.r1,
+                       [&](int head, int, int) {
+                         if (task.which < 2) {
+                           if (task.which == 0)
+                             finishKeyHead(0, head);
+                           else
+                             finishValueHead(0, head);
+                           ready[std::size_t(head)].fetch_add(1, std::memory_order_release);
+                           return;
+                         }
+                         finishQueryHead(0, head);
+                         const auto& kvReady = ready[std::size_t(head / groupFactor)];
+                         while (kvReady.load(std::memory_order_acquire) < 2) {
+                           if (failed.load(std::memory_order_relaxed)) return;
+                           std::this_thread::yield();
+                         }
+                         attendHead(head, thread);
+                         outputInput.wrote(head * headDim, (head + 1) * headDim);
+                       });
         } catch (...) {
           failed.store(true);
           throw;
@@ -492,7 +517,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       });
       multiplyVector({{&layer.o, update.data()}}, {outputInput.operand()});
     } else {
-      project({{&layer.q, queries.data()}, {&layer.k, keys.data()}, {&layer.v, values.data()}}, normed.data(), hidden);
+      project({{&layer.q, queries.data()}, {&layer.k, keys.data()}, {&layer.v, values.data()}}, normed.data(),
+              hidden);
       perToken([&](int m) {
         for (int head = 0; head < c.attentionHeads; ++head) finishQueryHead(m, head);
         for (int head = 0; head < c.kvHeads; ++head) {
@@ -510,9 +536,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         const int m1 = std::min(tokenCount, m0 + kAttendMaxQueries);
         const int kvHead = head / groupFactor;
         const std::size_t offset = std::size_t(m0) * qDim + std::size_t(head) * headDim;
-        k.attendQueries(queries.data() + offset, qDim, m1 - m0, layerCache.keys(kvHead), layerCache.values(kvHead),
-                        start + m0 + 1, headDim, attentionScale, attended.data() + offset, qDim,
-                        scratch.data() + std::size_t(thread) * scratchFloats);
+        k.attendQueries(queries.data() + offset, qDim, m1 - m0, layerCache.keys(kvHead),
+                        layerCache.values(kvHead), start + m0 + 1, headDim, attentionScale,
+                        attended.data() + offset, qDim, scratch.data() + std::size_t(thread) * scratchFloats);
       });
       project({{&layer.o, update.data()}}, attended.data(), qDim);
     }
@@ -531,7 +557,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
       const std::vector<RowTask>& tasks = slicesFor({inter}, 16);
       InputInProgress downInput(layer.down, gate.data(), inter, sums.data() + 2 * std::size_t(widest),
-                                pairs.data() + 2 * std::size_t(widest), levelsFor(2), steps.data() + 2 * std::size_t(widest));
+                                pairs.data() + 2 * std::size_t(widest), levelsFor(2),
+                                steps.data() + 2 * std::size_t(widest));
       threads.parallelFor(int(tasks.size()), [&](int t, int) {
         int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
         k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
@@ -543,7 +570,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       multiplyVector({{&layer.down, update.data()}}, {downOperand});
     } else {
       project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
-      perToken([&](int m) { k.swiglu(gate.data() + std::size_t(m) * inter, up.data() + std::size_t(m) * inter, inter); });
+      perToken([&](int m) {
+        k.swiglu(gate.data() + std::size_t(m) * inter, up.data() + std::size_t(m) * inter, inter);
+      });
       project({{&layer.down, update.data()}}, gate.data(), inter);
     }
     perToken([&](int m) {
@@ -563,7 +592,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   VectorOperand operand;
   operand.x = finalHidden.data();
   if (head_.quantized()) {
-    operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data(), levelsFor(0), steps.data());
+    operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data(),
+                            levelsFor(0), steps.data());
   }
   const std::vector<RowTask>& tasks = slicesFor({head_.rows}, 64);
   threads.parallelFor(int(tasks.size()), [&](int t, int) {

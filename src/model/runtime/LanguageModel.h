@@ -51,7 +51,8 @@ class LanguageModel {
   struct Workspace;
 
   LanguageModel() = default;
-  void forwardChunk(std::span<const std::int32_t> tokens, std::vector<KVCache>& cache, std::vector<float>* logits);
+  void forwardChunk(std::span<const std::int32_t> tokens, std::vector<KVCache>& cache,
+                    std::vector<float>* logits);
 
   ModelConfiguration configuration_;
   std::unique_ptr<WeightFiles> files_;

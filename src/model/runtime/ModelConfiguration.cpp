@@ -52,7 +52,8 @@ ModelConfiguration ModelConfiguration::load(const std::filesystem::path& directo
   const auto& config = *json;
   ModelConfiguration out;
   auto type = config.find("model_type");
-  if (type == config.end() || !type->is_string()) throw RuntimeError("The model's config.json has no \"model_type\".");
+  if (type == config.end() || !type->is_string())
+    throw RuntimeError("The model's config.json has no \"model_type\".");
   out.modelType = type->get<std::string>();
   if (out.modelType == "qwen2") {
     out.architecture = Architecture::qwen2;
@@ -80,13 +81,17 @@ ModelConfiguration ModelConfiguration::load(const std::filesystem::path& directo
   if (out.attentionHeads % out.kvHeads != 0) {
     throw RuntimeError("The model's attention heads are not a multiple of its key-value heads.");
   }
-  if (auto it = config.find("rms_norm_eps"); it != config.end() && it->is_number()) out.rmsNormEps = it->get<double>();
-  if (auto it = config.find("rope_theta"); it != config.end() && it->is_number()) out.ropeTheta = it->get<double>();
-  if (!(out.ropeTheta > 0) || !(out.rmsNormEps >= 0)) throw RuntimeError("The model's config.json has invalid norm or rotary settings.");
-  if (auto it = config.find("tie_word_embeddings"); it != config.end() && it->is_boolean()) out.tieWordEmbeddings = it->get<bool>();
+  if (auto it = config.find("rms_norm_eps"); it != config.end() && it->is_number())
+    out.rmsNormEps = it->get<double>();
+  if (auto it = config.find("rope_theta"); it != config.end() && it->is_number())
+    out.ropeTheta = it->get<double>();
+  if (!(out.ropeTheta > 0) || !(out.rmsNormEps >= 0))
+    throw RuntimeError("The model's config.json has invalid norm or rotary settings.");
+  if (auto it = config.find("tie_word_embeddings"); it != config.end() && it->is_boolean())
+    out.tieWordEmbeddings = it->get<bool>();
   if (auto it = config.find("quantization"); it != config.end() && it->is_object()) {
-    if (auto g = it->find("group_size"); g != it->end() && g->is_number_integer() && g->get<std::int64_t>() > 0 &&
-                                         g->get<std::int64_t>() <= 4096) {
+    if (auto g = it->find("group_size"); g != it->end() && g->is_number_integer() &&
+                                         g->get<std::int64_t>() > 0 && g->get<std::int64_t>() <= 4096) {
       out.quantizationGroupSize = int(g->get<std::int64_t>());
     }
     if (auto b = it->find("bits"); b != it->end() && b->is_number_integer() && b->get<std::int64_t>() > 0 &&
@@ -95,8 +100,10 @@ ModelConfiguration ModelConfiguration::load(const std::filesystem::path& directo
     }
   }
   if (auto it = config.find("eos_token_id"); it != config.end()) addTokenIds(*it, out.eosTokenIds);
-  if (auto generation = readJson(directory / "generation_config.json"); generation && generation->is_object()) {
-    if (auto it = generation->find("eos_token_id"); it != generation->end()) addTokenIds(*it, out.eosTokenIds);
+  if (auto generation = readJson(directory / "generation_config.json");
+      generation && generation->is_object()) {
+    if (auto it = generation->find("eos_token_id"); it != generation->end())
+      addTokenIds(*it, out.eosTokenIds);
   }
   return out;
 }

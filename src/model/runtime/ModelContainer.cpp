@@ -7,7 +7,8 @@ namespace brisel::runtime {
 std::shared_ptr<ModelContainer> ModelFactory::loadContainer(const std::filesystem::path& directory,
                                                             const TokenizerLoader& tokenizerLoader) const {
   std::error_code error;
-  if (!std::filesystem::is_directory(directory, error)) throw RuntimeError("The model folder does not exist.");
+  if (!std::filesystem::is_directory(directory, error))
+    throw RuntimeError("The model folder does not exist.");
   ModelContext context;
   context.model = LanguageModel::load(directory, pool_);
   context.configuration = context.model->configuration();

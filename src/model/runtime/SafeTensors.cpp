@@ -32,8 +32,10 @@ bool nestsTooDeep(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char ch = text[i];
     if (inString) {
-      if (ch == '\\') ++i;
-      else if (ch == '"') inString = false;
+      if (ch == '\\')
+        ++i;
+      else if (ch == '"')
+        inString = false;
     } else if (ch == '"') {
       inString = true;
     } else if (ch == '{' || ch == '[') {
@@ -69,7 +71,8 @@ std::string TensorView::shapeText() const {
 SafeTensorsFile::SafeTensorsFile(const std::filesystem::path& path) : path_(path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    throw RuntimeError("The model file " + path.filename().string() + " cannot be opened: " + std::strerror(errno) + ".");
+    throw RuntimeError("The model file " + path.filename().string() +
+                       " cannot be opened: " + std::strerror(errno) + ".");
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -84,7 +87,8 @@ SafeTensorsFile::SafeTensorsFile(const std::filesystem::path& path) : path_(path
   void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (mapping == MAP_FAILED) {
-    throw RuntimeError("The model file " + path.filename().string() + " cannot be mapped: " + std::strerror(errno) + ".");
+    throw RuntimeError("The model file " + path.filename().string() +
+                       " cannot be mapped: " + std::strerror(errno) + ".");
   }
   mapping_ = mapping;
   mappedSize_ = size;
@@ -92,7 +96,8 @@ SafeTensorsFile::SafeTensorsFile(const std::filesystem::path& path) : path_(path
     const auto* bytes = static_cast<const unsigned char*>(mapping);
     std::uint64_t headerLength = 0;
     for (int i = 7; i >= 0; --i) headerLength = (headerLength << 8) | bytes[i];
-    if (headerLength > kMaxHeaderBytes || headerLength > size - 8) fail(path, "its header length runs past the end of the file");
+    if (headerLength > kMaxHeaderBytes || headerLength > size - 8)
+      fail(path, "its header length runs past the end of the file");
     std::string_view headerText(reinterpret_cast<const char*>(bytes + 8), std::size_t(headerLength));
     if (nestsTooDeep(headerText)) fail(path, "its header nests too deeply");
     nlohmann::json header = nlohmann::json::parse(headerText, nullptr, false);
@@ -115,7 +120,8 @@ SafeTensorsFile::SafeTensorsFile(const std::filesystem::path& path) : path_(path
       auto offsetsIt = entry.find("data_offsets");
       if (dtypeIt == entry.end() || !dtypeIt->is_string()) fail(path, "the tensor " + name + " has no dtype");
       auto dtype = dtypeFromSafetensorsName(dtypeIt->get<std::string>());
-      if (!dtype) fail(path, "the tensor " + name + " has the unsupported dtype " + dtypeIt->get<std::string>());
+      if (!dtype)
+        fail(path, "the tensor " + name + " has the unsupported dtype " + dtypeIt->get<std::string>());
       if (shapeIt == entry.end() || !shapeIt->is_array()) fail(path, "the tensor " + name + " has no shape");
       if (offsetsIt == entry.end() || !offsetsIt->is_array() || offsetsIt->size() != 2 ||
           !(*offsetsIt)[0].is_number_unsigned() || !(*offsetsIt)[1].is_number_unsigned()) {
@@ -126,7 +132,8 @@ SafeTensorsFile::SafeTensorsFile(const std::filesystem::path& path) : path_(path
       view.dtype = *dtype;
       std::uint64_t elements = 1;
       for (const auto& dimension : *shapeIt) {
-        if (!dimension.is_number_unsigned()) fail(path, "the tensor " + name + " has a negative or non-integer dimension");
+        if (!dimension.is_number_unsigned())
+          fail(path, "the tensor " + name + " has a negative or non-integer dimension");
         std::uint64_t value = dimension.get<std::uint64_t>();
         if (value > std::uint64_t(std::numeric_limits<std::int64_t>::max()) ||
             (value != 0 && elements > std::numeric_limits<std::uint64_t>::max() / value)) {
@@ -173,7 +180,8 @@ WeightFiles::WeightFiles(const std::filesystem::path& directory) {
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
     std::fclose(file);
     auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("weight_map") || !json["weight_map"].is_object()) {
+    if (json.is_discarded() || !json.is_object() || !json.contains("weight_map") ||
+        !json["weight_map"].is_object()) {
       throw RuntimeError("The model index model.safetensors.index.json has no weight map.");
     }
     std::set<std::string> seen;
@@ -183,7 +191,8 @@ WeightFiles::WeightFiles(const std::filesystem::path& directory) {
       // A shard is a file of this folder; anything else in the index is not followed.
       if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
           name.find('\0') != std::string::npos) {
-        throw RuntimeError("The model index names the shard \"" + name + "\", which is not a file of the model folder.");
+        throw RuntimeError("The model index names the shard \"" + name +
+                           "\", which is not a file of the model folder.");
       }
       if (seen.insert(name).second) shardNames.push_back(name);
     }

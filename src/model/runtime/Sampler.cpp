@@ -111,18 +111,21 @@ std::vector<double> Sampler::distribution(std::vector<float> logits) const {
       std::iota(order.begin(), order.end(), 0);
     }
     count = std::min(count, order.size());
-    std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(count), order.end(), [&](std::int32_t a, std::int32_t b) {
-      return probabilities[std::size_t(a)] > probabilities[std::size_t(b)] ||
-             (probabilities[std::size_t(a)] == probabilities[std::size_t(b)] && a < b);
-    });
+    std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(count), order.end(),
+                      [&](std::int32_t a, std::int32_t b) {
+                        return probabilities[std::size_t(a)] > probabilities[std::size_t(b)] ||
+                               (probabilities[std::size_t(a)] == probabilities[std::size_t(b)] && a < b);
+                      });
   };
   if (parameters_.topK > 0 && std::size_t(parameters_.topK) < probabilities.size()) {
     sortedPrefix(std::size_t(parameters_.topK));
-    for (std::size_t i = std::size_t(parameters_.topK); i < order.size(); ++i) probabilities[std::size_t(order[i])] = 0.0;
+    for (std::size_t i = std::size_t(parameters_.topK); i < order.size(); ++i)
+      probabilities[std::size_t(order[i])] = 0.0;
     order.clear();
   }
   if (parameters_.minP > 0.0f) {
-    double threshold = double(parameters_.minP) * *std::max_element(probabilities.begin(), probabilities.end());
+    double threshold =
+        double(parameters_.minP) * *std::max_element(probabilities.begin(), probabilities.end());
     for (auto& p : probabilities) {
       if (p < threshold) p = 0.0;
     }

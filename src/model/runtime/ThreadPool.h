@@ -33,7 +33,8 @@ class ThreadPool {
   // per-thread scratch. An exception from a body is rethrown here once every task has ended.
   template <class Body>
   void parallelFor(int tasks, Body&& body) {
-    run(tasks, &body, [](void* context, int task, int thread) { (*static_cast<Body*>(context))(task, thread); });
+    run(tasks, &body,
+        [](void* context, int task, int thread) { (*static_cast<Body*>(context))(task, thread); });
   }
 
   // Threads of the program's pool: the environment variable BRISEL_RUNTIME_THREADS (1-256), else

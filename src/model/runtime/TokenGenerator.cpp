@@ -9,8 +9,9 @@
 
 namespace brisel::runtime {
 
-void generateTokens(std::span<const std::int32_t> input, std::vector<KVCache>& cache, const GenerateParameters& parameters,
-                    ModelContext& context, const std::function<void(const Generation&)>& sink, std::stop_token stop,
+void generateTokens(std::span<const std::int32_t> input, std::vector<KVCache>& cache,
+                    const GenerateParameters& parameters, ModelContext& context,
+                    const std::function<void(const Generation&)>& sink, std::stop_token stop,
                     const TokenStreamOptions& options) {
   if (!context.model) throw RuntimeError("No model is loaded.");
   if (input.empty()) throw RuntimeError("The model was given no tokens to read.");
@@ -21,7 +22,9 @@ void generateTokens(std::span<const std::int32_t> input, std::vector<KVCache>& c
   std::set<std::int32_t> stopTokens = model.configuration().eosTokenIds;
   stopTokens.insert(options.extraStopTokens.begin(), options.extraStopTokens.end());
   Sampler sampler(parameters);
-  sampler.prime(input.subspan(input.size() - std::min<std::size_t>(input.size(), std::size_t(std::max(0, parameters.repetitionContextSize)))));
+  sampler.prime(input.subspan(
+      input.size() -
+      std::min<std::size_t>(input.size(), std::size_t(std::max(0, parameters.repetitionContextSize)))));
 
   std::vector<float> logits;
   std::size_t step = std::size_t(std::max(1, parameters.prefillStepSize));

@@ -43,8 +43,9 @@ struct TokenStreamOptions {
 // it is checked before every step of the prompt and before every token, and a stopped stream
 // returns without a summary. Throws RuntimeError (an empty input, a bad token id); runs on the
 // caller's thread.
-void generateTokens(std::span<const std::int32_t> input, std::vector<KVCache>& cache, const GenerateParameters& parameters,
-                    ModelContext& context, const std::function<void(const Generation&)>& sink, std::stop_token stop = {},
+void generateTokens(std::span<const std::int32_t> input, std::vector<KVCache>& cache,
+                    const GenerateParameters& parameters, ModelContext& context,
+                    const std::function<void(const Generation&)>& sink, std::stop_token stop = {},
                     const TokenStreamOptions& options = {});
 
 }  // namespace brisel::runtime

@@ -75,7 +75,8 @@ std::string typeOf(const Json& object, const std::string& where) {
 bool flag(const Json& object, const char* key, bool fallback) {
   const Json* value = member(object, key);
   if (!value) return fallback;
-  if (!value->is_boolean()) throw TokenizerError(std::string("The tokenizer setting \"") + key + "\" is not true or false.");
+  if (!value->is_boolean())
+    throw TokenizerError(std::string("The tokenizer setting \"") + key + "\" is not true or false.");
   return value->get<bool>();
 }
 
@@ -103,13 +104,18 @@ class Normalizer {
     const auto type = typeOf(config, "normalizer");
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* form = nullptr;
-    if (type == "NFC") form = icu::Normalizer2::getNFCInstance(status);
-    else if (type == "NFD") form = icu::Normalizer2::getNFDInstance(status);
-    else if (type == "NFKC") form = icu::Normalizer2::getNFKCInstance(status);
-    else if (type == "NFKD") form = icu::Normalizer2::getNFKDInstance(status);
+    if (type == "NFC")
+      form = icu::Normalizer2::getNFCInstance(status);
+    else if (type == "NFD")
+      form = icu::Normalizer2::getNFDInstance(status);
+    else if (type == "NFKC")
+      form = icu::Normalizer2::getNFKCInstance(status);
+    else if (type == "NFKD")
+      form = icu::Normalizer2::getNFKDInstance(status);
     else if (type == "Sequence") {
       const Json* steps = member(config, "normalizers");
-      if (!steps || !steps->is_array()) throw TokenizerError("The tokenizer's normalizer sequence has no steps.");
+      if (!steps || !steps->is_array())
+        throw TokenizerError("The tokenizer's normalizer sequence has no steps.");
       for (const Json& step : *steps) add(step);
       return;
     } else {
@@ -124,7 +130,8 @@ class Normalizer {
   std::string apply(std::string_view text) const {
     // Every Unicode normalization form leaves ASCII alone.
     if (forms_.empty() || isAscii(text)) return std::string(text);
-    icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString s =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     for (const icu::Normalizer2* form : forms_) {
       UErrorCode status = U_ZERO_ERROR;
       if (form->isNormalized(s, status) && U_SUCCESS(status)) continue;
@@ -298,14 +305,17 @@ void Tokenizer::Impl::loadModel(const Json& model) {
   if (!model.is_object()) throw TokenizerError("The tokenizer file has no model.");
   const Json* type = member(model, "type");
   if (type && (!type->is_string() || type->get<std::string>() != "BPE")) {
-    unsupported("the model type \"" + (type->is_string() ? type->get<std::string>() : std::string("?")) + "\"");
+    unsupported("the model type \"" + (type->is_string() ? type->get<std::string>() : std::string("?")) +
+                "\"");
   }
-  if (const Json* dropout = member(model, "dropout"); dropout && (!dropout->is_number() || dropout->get<double>() != 0.0)) {
+  if (const Json* dropout = member(model, "dropout");
+      dropout && (!dropout->is_number() || dropout->get<double>() != 0.0)) {
     unsupported("BPE dropout");
   }
   if (flag(model, "byte_fallback", false)) unsupported("BPE byte fallback");
   for (const char* key : {"continuing_subword_prefix", "end_of_word_suffix"}) {
-    if (const Json* affix = member(model, key); affix && (!affix->is_string() || !affix->get<std::string>().empty())) {
+    if (const Json* affix = member(model, key);
+        affix && (!affix->is_string() || !affix->get<std::string>().empty())) {
       unsupported(std::string("a BPE ") + key);
     }
   }
@@ -321,13 +331,15 @@ void Tokenizer::Impl::loadModel(const Json& model) {
     }
     const auto id = idJson.get<TokenId>();
     vocab.insert_or_assign(token, id);
-    if (static_cast<std::size_t>(id) >= idToModelToken.size()) idToModelToken.resize(static_cast<std::size_t>(id) + 1);
+    if (static_cast<std::size_t>(id) >= idToModelToken.size())
+      idToModelToken.resize(static_cast<std::size_t>(id) + 1);
     idToModelToken[static_cast<std::size_t>(id)] = token;
   }
 
   if (const auto unk = optionalText(model, "unk_token")) {
     const auto it = vocab.find(*unk);
-    if (it == vocab.end()) throw TokenizerError("The tokenizer's unknown token \"" + *unk + "\" is not in its vocabulary.");
+    if (it == vocab.end())
+      throw TokenizerError("The tokenizer's unknown token \"" + *unk + "\" is not in its vocabulary.");
     modelUnknown = it->second;
   }
 
@@ -341,7 +353,8 @@ void Tokenizer::Impl::loadModel(const Json& model) {
       // The older form: "left right".
       const auto& text = merge.get_ref<const std::string&>();
       const auto space = text.find(' ', 1);
-      if (space == std::string::npos) throw TokenizerError("The tokenizer has a malformed merge \"" + text + "\".");
+      if (space == std::string::npos)
+        throw TokenizerError("The tokenizer has a malformed merge \"" + text + "\".");
       left = text.substr(0, space);
       right = text.substr(space + 1);
     } else if (merge.is_array() && merge.size() == 2 && merge[0].is_string() && merge[1].is_string()) {
@@ -354,7 +367,8 @@ void Tokenizer::Impl::loadModel(const Json& model) {
     const auto b = vocab.find(right);
     const auto result = vocab.find(left + right);
     if (a == vocab.end() || b == vocab.end() || result == vocab.end()) {
-      throw TokenizerError("The tokenizer's merge \"" + left + " " + right + "\" uses a token outside its vocabulary.");
+      throw TokenizerError("The tokenizer's merge \"" + left + " " + right +
+                           "\" uses a token outside its vocabulary.");
     }
     bpe.add(a->second, b->second, rank++, result->second);
   }
@@ -378,8 +392,10 @@ void Tokenizer::Impl::loadAddedTokens(const Json& list, bool splitSpecialTokens)
     token.normalized = flag(entry, "normalized", false);
     token.special = flag(entry, "special", false);
     if (token.content.empty()) throw TokenizerError("The tokenizer has an empty added token.");
-    if (platform::utf8::lossy(token.content) != token.content) throw TokenizerError("The tokenizer has an added token that is not UTF-8 text.");
-    if (addedById.contains(token.id)) throw TokenizerError("The tokenizer adds token id " + std::to_string(token.id) + " twice.");
+    if (platform::utf8::lossy(token.content) != token.content)
+      throw TokenizerError("The tokenizer has an added token that is not UTF-8 text.");
+    if (addedById.contains(token.id))
+      throw TokenizerError("The tokenizer adds token id " + std::to_string(token.id) + " twice.");
     const std::size_t index = added.size();
     addedById.emplace(token.id, index);
     addedByContent.insert_or_assign(token.content, index);
@@ -404,7 +420,8 @@ void Tokenizer::Impl::loadPreTokenizer(const Json& config) {
   if (config.is_null()) unsupported("no pre-tokenizer (a byte-level one is required)");
   if (typeOf(config, "pre-tokenizer") == "Sequence") {
     const Json* list = member(config, "pretokenizers");
-    if (!list || !list->is_array()) throw TokenizerError("The tokenizer's pre-tokenizer sequence has no steps.");
+    if (!list || !list->is_array())
+      throw TokenizerError("The tokenizer's pre-tokenizer sequence has no steps.");
     for (const Json& step : *list) steps.push_back(&step);
   } else {
     steps.push_back(&config);
@@ -422,7 +439,8 @@ void Tokenizer::Impl::loadPreTokenizer(const Json& config) {
       std::string source;
       if (const Json* regex = pattern ? member(*pattern, "Regex") : nullptr; regex && regex->is_string()) {
         source = regex->get<std::string>();
-      } else if (const Json* literal = pattern ? member(*pattern, "String") : nullptr; literal && literal->is_string()) {
+      } else if (const Json* literal = pattern ? member(*pattern, "String") : nullptr;
+                 literal && literal->is_string()) {
         source = literalPattern(literal->get<std::string>());
       } else {
         throw TokenizerError("The tokenizer's split has no pattern.");
@@ -431,7 +449,8 @@ void Tokenizer::Impl::loadPreTokenizer(const Json& config) {
     } else if (type == "ByteLevel") {
       sawByteLevel = true;
       byteLevel.addPrefixSpace = flag(*step, "add_prefix_space", true);
-      if (flag(*step, "use_regex", true)) byteLevel.regex = std::make_unique<TokenizerRegex>(kByteLevelPattern);
+      if (flag(*step, "use_regex", true))
+        byteLevel.regex = std::make_unique<TokenizerRegex>(kByteLevelPattern);
     } else {
       unsupported("the pre-tokenizer \"" + type + "\"");
     }
@@ -445,25 +464,31 @@ void Tokenizer::Impl::loadPostProcessor(const Json& config) {
   if (type == "ByteLevel") return;  // only adjusts offsets
   if (type == "Sequence") {
     const Json* list = member(config, "processors");
-    if (!list || !list->is_array()) throw TokenizerError("The tokenizer's post-processor sequence has no steps.");
+    if (!list || !list->is_array())
+      throw TokenizerError("The tokenizer's post-processor sequence has no steps.");
     for (const Json& step : *list) loadPostProcessor(step);
     return;
   }
   if (type != "TemplateProcessing") unsupported("the post-processor \"" + type + "\"");
   const Json* single = member(config, "single");
-  if (!single || !single->is_array()) throw TokenizerError("The tokenizer's template has no single-text form.");
+  if (!single || !single->is_array())
+    throw TokenizerError("The tokenizer's template has no single-text form.");
   const Json* specials = member(config, "special_tokens");
   bool sawSequence = false;
   for (const Json& item : *single) {
     if (const Json* sequence = member(item, "Sequence")) {
       const Json* which = member(*sequence, "id");
-      if (sawSequence || !which || *which != "A") throw TokenizerError("The tokenizer's template is malformed.");
+      if (sawSequence || !which || *which != "A")
+        throw TokenizerError("The tokenizer's template is malformed.");
       sawSequence = true;
     } else if (const Json* special = member(item, "SpecialToken")) {
       const Json* name = member(*special, "id");
-      const Json* entry = specials && name && name->is_string() ? member(*specials, name->get<std::string>().c_str()) : nullptr;
+      const Json* entry = specials && name && name->is_string()
+                              ? member(*specials, name->get<std::string>().c_str())
+                              : nullptr;
       const Json* ids = entry ? member(*entry, "ids") : nullptr;
-      if (!ids || !ids->is_array()) throw TokenizerError("The tokenizer's template names an unknown special token.");
+      if (!ids || !ids->is_array())
+        throw TokenizerError("The tokenizer's template names an unknown special token.");
       for (const Json& id : *ids) {
         if (!id.is_number_integer()) throw TokenizerError("The tokenizer's template has a bad token id.");
         (sawSequence ? suffixIds : prefixIds).push_back(id.get<TokenId>());
@@ -644,7 +669,8 @@ std::shared_ptr<const Tokenizer> Tokenizer::load(const std::filesystem::path& fo
   return fromJson(tokenizerJson, configJson);
 }
 
-std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJson, std::string_view configJson) {
+std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJson,
+                                                     std::string_view configJson) {
   Json file;
   Json config = Json::object();
   try {
@@ -696,7 +722,8 @@ std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJ
   std::vector<int> charToByte(0x200, -1);  // the alphabet's code points all lie below U+0200
   for (int b = 0; b < 256; ++b) charToByte[alphabet[b]] = b;
   t.vocabularySize = t.idToModelToken.size();
-  for (const AddedToken& token : t.added) t.vocabularySize = std::max(t.vocabularySize, static_cast<std::size_t>(token.id) + 1);
+  for (const AddedToken& token : t.added)
+    t.vocabularySize = std::max(t.vocabularySize, static_cast<std::size_t>(token.id) + 1);
   t.idToBytes.resize(t.vocabularySize);
   for (std::size_t id = 0; id < t.idToModelToken.size(); ++id) {
     const auto& token = t.idToModelToken[id];
@@ -722,12 +749,14 @@ std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJ
   t.eosToken = optionalText(config, "eos_token");
   t.unknownToken = optionalText(config, "unk_token");
   for (const TokenId id : t.prefixIds) {
-    if (id < 0 || static_cast<std::size_t>(id) >= t.vocabularySize || !t.idToBytes[static_cast<std::size_t>(id)]) {
+    if (id < 0 || static_cast<std::size_t>(id) >= t.vocabularySize ||
+        !t.idToBytes[static_cast<std::size_t>(id)]) {
       throw TokenizerError("The tokenizer's template adds the unknown token id " + std::to_string(id) + ".");
     }
   }
   for (const TokenId id : t.suffixIds) {
-    if (id < 0 || static_cast<std::size_t>(id) >= t.vocabularySize || !t.idToBytes[static_cast<std::size_t>(id)]) {
+    if (id < 0 || static_cast<std::size_t>(id) >= t.vocabularySize ||
+        !t.idToBytes[static_cast<std::size_t>(id)]) {
       throw TokenizerError("The tokenizer's template adds the unknown token id " + std::to_string(id) + ".");
     }
   }
@@ -754,8 +783,10 @@ std::vector<TokenId> Tokenizer::encode(std::string_view input, bool addSpecialTo
   ids.reserve(input.size() / 3 + 8);
   if (addSpecialTokens) ids.insert(ids.end(), t.prefixIds.begin(), t.prefixIds.end());
   for (const Segment& segment : segments) {
-    if (segment.added) ids.push_back(*segment.added);
-    else t.encodeText(segment.text, ids);
+    if (segment.added)
+      ids.push_back(*segment.added);
+    else
+      t.encodeText(segment.text, ids);
   }
   if (addSpecialTokens) ids.insert(ids.end(), t.suffixIds.begin(), t.suffixIds.end());
   return ids;
@@ -783,7 +814,8 @@ std::optional<TokenId> Tokenizer::tokenToId(std::string_view token) const { retu
 std::optional<std::string> Tokenizer::idToToken(TokenId id) const {
   const Impl& t = *impl_;
   if (const auto it = t.addedById.find(id); it != t.addedById.end()) return t.added[it->second].content;
-  if (id >= 0 && static_cast<std::size_t>(id) < t.idToModelToken.size()) return t.idToModelToken[static_cast<std::size_t>(id)];
+  if (id >= 0 && static_cast<std::size_t>(id) < t.idToModelToken.size())
+    return t.idToModelToken[static_cast<std::size_t>(id)];
   return std::nullopt;
 }
 

@@ -27,7 +27,9 @@ class TokenizerBridge {
   std::string decode(std::span<const TokenId> tokenIds, bool skipSpecialTokens) const {
     return upstream_->decode(tokenIds, skipSpecialTokens);
   }
-  std::optional<TokenId> convertTokenToId(std::string_view token) const { return upstream_->tokenToId(token); }
+  std::optional<TokenId> convertTokenToId(std::string_view token) const {
+    return upstream_->tokenToId(token);
+  }
   std::optional<std::string> convertIdToToken(TokenId id) const { return upstream_->idToToken(id); }
 
   const std::optional<std::string>& bosToken() const { return upstream_->bosToken(); }

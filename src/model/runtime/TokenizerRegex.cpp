@@ -62,7 +62,9 @@ std::string withUnicodeWhiteSpace(std::string_view pattern) {
       } else if (e == 's') {
         out += inClass ? std::string(kWhiteSpace) : "[" + std::string(kWhiteSpace) + "]";
       } else if (e == 'S') {
-        if (inClass) throw TokenizerError("The tokenizer's split pattern uses \\S inside a character class, which is not supported.");
+        if (inClass)
+          throw TokenizerError(
+              "The tokenizer's split pattern uses \\S inside a character class, which is not supported.");
         out += "[^" + std::string(kWhiteSpace) + "]";
       } else {
         out += c;
@@ -131,11 +133,10 @@ void TokenizerRegex::findAll(std::string_view text,
   while (start <= text.size()) {
     // The text was checked to be well-formed UTF-8 before it got here; checking it again on every
     // call would make splitting quadratic.
-    const int rc = compiled_->jit
-                       ? pcre2_jit_match(compiled_->code, subject, text.size(), start, PCRE2_NO_UTF_CHECK,
-                                         md.data, jitStack.context)
-                       : pcre2_match(compiled_->code, subject, text.size(), start, PCRE2_NO_UTF_CHECK,
-                                     md.data, nullptr);
+    const int rc = compiled_->jit ? pcre2_jit_match(compiled_->code, subject, text.size(), start,
+                                                    PCRE2_NO_UTF_CHECK, md.data, jitStack.context)
+                                  : pcre2_match(compiled_->code, subject, text.size(), start,
+                                                PCRE2_NO_UTF_CHECK, md.data, nullptr);
     if (rc == PCRE2_ERROR_NOMATCH) break;
     if (rc < 0) throw TokenizerError("Splitting text for the tokenizer failed: " + pcreMessage(rc));
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(md.data);

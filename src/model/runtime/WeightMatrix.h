@@ -43,7 +43,8 @@ inline std::size_t WeightMatrix::byteCount() const {
 }
 
 inline float WeightMatrix::at(int row, int col) const {
-  if (!quantized()) return loadFloat(dense, denseType, std::size_t(row) * std::size_t(cols) + std::size_t(col));
+  if (!quantized())
+    return loadFloat(dense, denseType, std::size_t(row) * std::size_t(cols) + std::size_t(col));
   std::size_t bitOffset = std::size_t(col) * std::size_t(bits);
   const unsigned char* rowBytes = packed + std::size_t(row) * packedRowBytes();
   unsigned code = (rowBytes[bitOffset / 8] >> (bitOffset % 8)) & ((1u << bits) - 1u);

@@ -36,7 +36,9 @@ void DurableFiles::syncFile(const fs::path& path) { syncPath(path, O_RDONLY, "Ca
 
 void DurableFiles::rename(const fs::path& from, const fs::path& to) { fs::rename(from, to); }
 
-void DurableFiles::syncFolder(const fs::path& folder) { syncPath(folder, O_RDONLY | O_DIRECTORY, "Cannot sync the folder"); }
+void DurableFiles::syncFolder(const fs::path& folder) {
+  syncPath(folder, O_RDONLY | O_DIRECTORY, "Cannot sync the folder");
+}
 
 void DurableFiles::writeAtomically(const fs::path& path, std::string_view contents) {
   platform::writeFileAtomically(path, contents);

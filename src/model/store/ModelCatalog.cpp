@@ -96,9 +96,12 @@ void ModelCatalog::setPhysicalMemorySource(std::function<std::uint64_t()> source
 
 }  // namespace brisel::model
 
-std::size_t std::hash<brisel::model::ModelSpec>::operator()(const brisel::model::ModelSpec& spec) const noexcept {
+std::size_t std::hash<brisel::model::ModelSpec>::operator()(
+    const brisel::model::ModelSpec& spec) const noexcept {
   std::size_t seed = 0;
-  const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+  const auto mix = [&seed](std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+  };
   mix(std::hash<std::string>{}(spec.id));
   mix(std::hash<std::string>{}(spec.revision));
   mix(std::hash<std::string>{}(spec.name));

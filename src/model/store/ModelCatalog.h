@@ -12,10 +12,10 @@ namespace brisel::model {
 
 // One catalogued model.
 struct ModelSpec {
-  std::string id;        // hub repository id, owner "/" name; the model's key everywhere
-  std::string revision;  // pinned commit (40 lowercase hex), "main" for an uncatalogued id
-  std::string name;      // display name
-  std::string detail;    // one line for the model sheet
+  std::string id;                // hub repository id, owner "/" name; the model's key everywhere
+  std::string revision;          // pinned commit (40 lowercase hex), "main" for an uncatalogued id
+  std::string name;              // display name
+  std::string detail;            // one line for the model sheet
   std::int64_t approxBytes = 0;  // download size, for display only
   int minMemoryGB = 0;           // smallest device memory (deviceMemoryGB) at which it fits
   bool supported = true;         // may be selected at start-up

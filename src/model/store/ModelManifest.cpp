@@ -54,11 +54,13 @@ platform::HttpRequest getRequest(std::string url) {
 // it (relative, no empty, "." or ".." components).
 bool staysInFolder(const ModelPin& pin) {
   return std::all_of(pin.files.begin(), pin.files.end(), [](const ModelPin::File& file) {
-    if (file.path.empty() || file.path.front() == '/' || file.path.find('\0') != std::string::npos) return false;
+    if (file.path.empty() || file.path.front() == '/' || file.path.find('\0') != std::string::npos)
+      return false;
     std::size_t start = 0;
     while (true) {
       const std::size_t slash = file.path.find('/', start);
-      const std::string_view part = std::string_view(file.path).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      const std::string_view part = std::string_view(file.path).substr(
+          start, slash == std::string::npos ? std::string::npos : slash - start);
       if (part.empty() || part == "." || part == "..") return false;
       if (slash == std::string::npos) return true;
       start = slash + 1;
@@ -73,8 +75,7 @@ void writeCache(const std::filesystem::path& folder, const CachedManifest& manif
     std::filesystem::create_directories(folder, error);
     std::ofstream out(folder / CachedManifest::filesCache, std::ios::binary | std::ios::trunc);
     out << core::Json(manifest).dump();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
 }
 
 std::optional<CachedManifest> readCache(const std::filesystem::path& folder) {
@@ -90,14 +91,16 @@ std::optional<CachedManifest> readCache(const std::filesystem::path& folder) {
 }
 
 bool endsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
 
 std::optional<ModelPin> mirrorManifest(const platform::UserDefaults& defaults, platform::HttpSession& session,
                                        const ModelSpec& spec, std::stop_token stop) {
-  const std::string url = ModelSources::mirrorHost(defaults) + "/" + spec.id + "/" + spec.revision + "/manifest.json";
+  const std::string url =
+      ModelSources::mirrorHost(defaults) + "/" + spec.id + "/" + spec.revision + "/manifest.json";
   if (!ModelSources::isValidURL(url)) return std::nullopt;
   try {
     const auto response = session.send(getRequest(url), stop);
@@ -112,7 +115,8 @@ std::optional<ModelPin> mirrorManifest(const platform::UserDefaults& defaults, p
 
 std::vector<RepoFile> listFiles(const platform::UserDefaults& defaults, platform::HttpSession& session,
                                 const std::string& repo, const std::string& revision, std::stop_token stop) {
-  const std::string url = ModelSources::huggingfaceHost(defaults) + "/api/models/" + repo + "/tree/" + revision;
+  const std::string url =
+      ModelSources::huggingfaceHost(defaults) + "/api/models/" + repo + "/tree/" + revision;
   // No request can be made, as if no server had answered.
   if (!ModelSources::isValidURL(url)) throw DownloadError::http(0);
   platform::HttpResponse response;
@@ -132,15 +136,17 @@ std::vector<RepoFile> listFiles(const platform::UserDefaults& defaults, platform
   }
   auto files = core::decode<std::vector<RepoFile>>(body);
   std::erase_if(files, [](const RepoFile& file) {
-    const bool wanted = endsWith(file.path, ".safetensors") || endsWith(file.path, ".json") || endsWith(file.path, ".jinja");
+    const bool wanted =
+        endsWith(file.path, ".safetensors") || endsWith(file.path, ".json") || endsWith(file.path, ".jinja");
     return file.type != "file" || file.path.find('/') != std::string::npos || !wanted;
   });
-  std::stable_sort(files.begin(), files.end(), [](const RepoFile& a, const RepoFile& b) { return a.size < b.size; });
+  std::stable_sort(files.begin(), files.end(),
+                   [](const RepoFile& a, const RepoFile& b) { return a.size < b.size; });
   return files;
 }
 
-Result manifest(const platform::UserDefaults& defaults, platform::HttpSession& session, const ModelSpec& spec, const std::filesystem::path& folder,
-                std::stop_token stop) {
+Result manifest(const platform::UserDefaults& defaults, platform::HttpSession& session, const ModelSpec& spec,
+                const std::filesystem::path& folder, std::stop_token stop) {
   const std::vector<ModelSource> live(ModelSources::live.begin(), ModelSources::live.end());
   if (auto pin = spec.pin()) return {std::move(*pin), live};
   // The cache answers whatever revision it was written for, until the model is complete.

@@ -44,8 +44,8 @@ struct Result {
 // The pin and candidate sources of a model: its built-in pin; else the manifest cached in `folder`;
 // else the mirror's manifest; else the hub's listing (both of which are then cached in `folder`).
 // Throws what the hub listing throws (DownloadError, core::DecodingError), or DownloadCancelled.
-Result manifest(const platform::UserDefaults& defaults, platform::HttpSession& session, const ModelSpec& spec, const std::filesystem::path& folder,
-                std::stop_token stop = {});
+Result manifest(const platform::UserDefaults& defaults, platform::HttpSession& session, const ModelSpec& spec,
+                const std::filesystem::path& folder, std::stop_token stop = {});
 
 // The mirror's manifest.json of the spec's revision; none on any failure, or when the manifest names
 // another revision.

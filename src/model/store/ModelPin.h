@@ -16,7 +16,7 @@ namespace brisel::model {
 // by the mirror's manifest and the cached manifest in a model folder.
 struct ModelPin {
   struct File {
-    std::string path;    // relative to the repository root
+    std::string path;  // relative to the repository root
     std::int64_t size = 0;
     std::string sha256;  // lowercase hex of the whole file
     // Lowercase hex of each piece, in piece order; present only for files fetched in pieces.

@@ -4,7 +4,6 @@
 #include "platform/UserDefaults.h"
 #include "platform/Text.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,9 +11,12 @@ namespace brisel::model {
 
 std::string_view rawValue(ModelSource source) {
   switch (source) {
-    case ModelSource::mirror: return "mirror";
-    case ModelSource::modelscope: return "modelscope";
-    case ModelSource::huggingface: return "huggingface";
+    case ModelSource::mirror:
+      return "mirror";
+    case ModelSource::modelscope:
+      return "modelscope";
+    case ModelSource::huggingface:
+      return "huggingface";
   }
   return "mirror";
 }
@@ -30,12 +32,15 @@ void to_json(core::Json& j, const ModelSource& source) { j = std::string(rawValu
 
 void from_json(const core::Json& j, ModelSource& source) {
   if (!j.is_string()) {
-    throw core::DecodingError(core::DecodingError::Kind::typeMismatch, "Expected to decode String but found " + std::string(j.type_name()) + " instead.");
+    throw core::DecodingError(
+        core::DecodingError::Kind::typeMismatch,
+        "Expected to decode String but found " + std::string(j.type_name()) + " instead.");
   }
   const auto parsed = modelSourceFromRaw(j.get<std::string>());
   if (!parsed) {
-    throw core::DecodingError(core::DecodingError::Kind::dataCorrupted,
-                              "Cannot initialize ModelSource from invalid String value " + j.get<std::string>());
+    throw core::DecodingError(
+        core::DecodingError::Kind::dataCorrupted,
+        "Cannot initialize ModelSource from invalid String value " + j.get<std::string>());
   }
   source = *parsed;
 }
@@ -129,12 +134,12 @@ std::string hostOf(const std::string& url) {
 }
 
 std::optional<platform::HttpRequest> request(const platform::UserDefaults& defaults, ModelSource source,
-                                             const std::string& id,
-                                             const std::string& revision, const std::string& path,
-                                             std::optional<Piece> piece) {
+                                             const std::string& id, const std::string& revision,
+                                             const std::string& path, std::optional<Piece> piece) {
   const bool ownFile = source == ModelSource::mirror && piece;
   platform::HttpRequest request;
-  request.url = address(defaults, source, id, revision, path, ownFile ? std::optional<int>(piece->index) : std::nullopt);
+  request.url = address(defaults, source, id, revision, path,
+                        ownFile ? std::optional<int>(piece->index) : std::nullopt);
   if (!isValidURL(request.url)) return std::nullopt;
   // A slow but steady transfer of a large piece must not time out, so the limit is on silence.
   request.connectTimeout = std::chrono::seconds(60);

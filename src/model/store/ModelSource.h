@@ -55,15 +55,16 @@ struct Piece {
 std::string repositoryName(const std::string& id);
 
 // The address of a whole file, or of a piece's own file on the mirror (path + ".parts/%03d.bin").
-std::string address(const platform::UserDefaults& defaults, ModelSource source, const std::string& id, const std::string& revision,
-                    const std::string& path, std::optional<int> mirrorPiece = std::nullopt);
+std::string address(const platform::UserDefaults& defaults, ModelSource source, const std::string& id,
+                    const std::string& revision, const std::string& path,
+                    std::optional<int> mirrorPiece = std::nullopt);
 
 // A GET for a file or one of its pieces on `source`: the mirror serves a piece as its own file, the
 // hubs serve the byte range of the whole file. None when the address is not a valid URL. The request
 // fails when no byte arrives for 60 seconds.
 std::optional<platform::HttpRequest> request(const platform::UserDefaults& defaults, ModelSource source,
-                                             const std::string& id,
-                                             const std::string& revision, const std::string& path,
+                                             const std::string& id, const std::string& revision,
+                                             const std::string& path,
                                              std::optional<Piece> piece = std::nullopt);
 
 // The host of a URL, or "-" when it has none.

@@ -16,7 +16,8 @@ constexpr const char* downloadingKey = "brisel.model.downloading";
 
 }  // namespace
 
-ModelStore::ModelStore(platform::MainExecutor& executor, Dependencies dependencies, std::filesystem::path root)
+ModelStore::ModelStore(platform::MainExecutor& executor, Dependencies dependencies,
+                       std::filesystem::path root)
     : executor_(executor),
       dependencies_(dependencies),
       defaults_(dependencies.defaults),
@@ -44,7 +45,8 @@ ModelStore::ModelStore(platform::MainExecutor& executor, Dependencies dependenci
   for (const auto& spec : ModelCatalog::all()) {
     states[spec.id] = isComplete(spec.id) ? State::ready() : State::notDownloaded();
   }
-  if (!states.contains(selected)) states[selected] = isComplete(selected) ? State::ready() : State::notDownloaded();
+  if (!states.contains(selected))
+    states[selected] = isComplete(selected) ? State::ready() : State::notDownloaded();
   states_.set(std::move(states));
 
   dependencies_.session.setRoot(root_);
@@ -132,11 +134,16 @@ void ModelStore::recordSource(const std::string& id, ModelSource source, bool re
 
 std::ostream& operator<<(std::ostream& out, const ModelStore::State& state) {
   switch (state.kind) {
-    case ModelStore::State::Kind::notDownloaded: return out << "notDownloaded";
-    case ModelStore::State::Kind::downloading: return out << "downloading(" << state.fraction << ")";
-    case ModelStore::State::Kind::verifying: return out << "verifying";
-    case ModelStore::State::Kind::ready: return out << "ready";
-    case ModelStore::State::Kind::failed: return out << "failed(" << state.message << ")";
+    case ModelStore::State::Kind::notDownloaded:
+      return out << "notDownloaded";
+    case ModelStore::State::Kind::downloading:
+      return out << "downloading(" << state.fraction << ")";
+    case ModelStore::State::Kind::verifying:
+      return out << "verifying";
+    case ModelStore::State::Kind::ready:
+      return out << "ready";
+    case ModelStore::State::Kind::failed:
+      return out << "failed(" << state.message << ")";
   }
   return out;
 }

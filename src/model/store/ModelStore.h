@@ -89,12 +89,13 @@ class ModelStore {
     PieceAssembler* assembler = nullptr;
     platform::HttpSession* http = nullptr;
     std::function<std::optional<std::int64_t>(const std::filesystem::path&)> freeSpace;
-    DurableFiles* files = nullptr;  // placement and the ready marker; the store's own (the real file system) when null
+    DurableFiles* files =
+        nullptr;  // placement and the ready marker; the store's own (the real file system) when null
   };
 
   // The sleeps before the first, second and third retry of a failed download.
-  static constexpr std::array<std::chrono::seconds, 3> retryDelays{std::chrono::seconds(2), std::chrono::seconds(8),
-                                                                   std::chrono::seconds(30)};
+  static constexpr std::array<std::chrono::seconds, 3> retryDelays{
+      std::chrono::seconds(2), std::chrono::seconds(8), std::chrono::seconds(30)};
   // Room kept free on the volume beyond what a download still needs.
   static constexpr std::int64_t spaceMargin = 400'000'000;
   // Files larger than this show `verifying` while their digest is computed.
@@ -165,7 +166,8 @@ class ModelStore {
 
   // Polls the network every 2 seconds, at most 30 times: true as soon as it is usable (or the wait
   // is cancelled), else whether it is usable after the last sleep.
-  static bool waitForNetwork(const std::function<bool()>& satisfied, const Sleeper& sleep, std::stop_token stop);
+  static bool waitForNetwork(const std::function<bool()>& satisfied, const Sleeper& sleep,
+                             std::stop_token stop);
   // The sentence shown for a failed download, given whether the network is usable now.
   static std::string explain(const std::exception_ptr& error, bool online);
   // The same, with the computer's network state.

@@ -51,7 +51,8 @@ void sleepOnStop(std::chrono::milliseconds duration, std::stop_token stop) {
 }
 
 bool endsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // A model id names a folder two levels below the models root; anything that could leave it or name
@@ -147,22 +148,23 @@ void ModelStore::download(const std::string& id) {
   for (const auto& retired : retired_) {
     if (retired->id == id && !retired->finished.load()) earlier.push_back(retired);
   }
-  task->worker = std::jthread([this, id, raw = task.get(), earlier = std::move(earlier)](std::stop_token stop) {
-    struct Finished {
-      Task* task;
-      fs::path folder;
-      ~Finished() {
-        if (task->deleted.load()) {
-          std::error_code ignored;
-          fs::remove_all(folder, ignored);
-        }
-        task->finished.store(true);
-        task->finished.notify_all();
-      }
-    } finished{raw, directory(id)};
-    for (const auto& other : earlier) other->finished.wait(false);
-    runDownload(id, raw, stop);
-  });
+  task->worker =
+      std::jthread([this, id, raw = task.get(), earlier = std::move(earlier)](std::stop_token stop) {
+        struct Finished {
+          Task* task;
+          fs::path folder;
+          ~Finished() {
+            if (task->deleted.load()) {
+              std::error_code ignored;
+              fs::remove_all(folder, ignored);
+            }
+            task->finished.store(true);
+            task->finished.notify_all();
+          }
+        } finished{raw, directory(id)};
+        for (const auto& other : earlier) other->finished.wait(false);
+        runDownload(id, raw, stop);
+      });
 }
 
 void ModelStore::runDownload(const std::string& id, const Task* task, std::stop_token stop) {
@@ -193,7 +195,8 @@ void ModelStore::runDownload(const std::string& id, const Task* task, std::stop_
         if (stop.stop_requested()) outcome = State::notDownloaded();
         continue;
       }
-      outcome = stop.stop_requested() ? State::notDownloaded() : State::failed(explain(failure, env.networkSatisfied()));
+      outcome = stop.stop_requested() ? State::notDownloaded()
+                                      : State::failed(explain(failure, env.networkSatisfied()));
     }
   }
   later([this, id, outcome = *outcome, task] {
@@ -239,8 +242,10 @@ void ModelStore::answerCellular(bool downloadNow) {
   const auto id = cellularAsk_.get();
   if (!id) return;
   cellularAsk_.set(std::nullopt);
-  if (downloadNow) download(*id);
-  else waitForWiFi(*id);
+  if (downloadNow)
+    download(*id);
+  else
+    waitForWiFi(*id);
 }
 
 void ModelStore::waitForWiFi(const std::string& id) {
@@ -305,7 +310,8 @@ void ModelStore::clearDownloading(const std::string& id) {
 
 // MARK: - Waiting and explaining
 
-bool ModelStore::waitForNetwork(const std::function<bool()>& satisfied, const Sleeper& sleep, std::stop_token stop) {
+bool ModelStore::waitForNetwork(const std::function<bool()>& satisfied, const Sleeper& sleep,
+                                std::stop_token stop) {
   if (satisfied()) return true;
   for (int sleeps = 1;; ++sleeps) {
     sleep(std::chrono::seconds(2), stop);
@@ -322,9 +328,12 @@ std::string ModelStore::explain(const std::exception_ptr& error, bool online) {
   } catch (const DownloadError& failure) {
     switch (failure.kind()) {
       case DownloadError::Kind::http:
-        return "The download server answered " + std::to_string(failure.status()) + ". Try again in a little while.";
-      case DownloadError::Kind::offline: return "The connection kept dropping. Try again on a steadier network.";
-      default: return failure.what();
+        return "The download server answered " + std::to_string(failure.status()) +
+               ". Try again in a little while.";
+      case DownloadError::Kind::offline:
+        return "The connection kept dropping. Try again on a steadier network.";
+      default:
+        return failure.what();
     }
   } catch (const platform::HttpError& failure) {
     return std::string("The download kept failing: ") + failure.what();
@@ -345,7 +354,8 @@ std::vector<ModelPin::File> ModelStore::fileSet(const ModelPin& pin) {
   std::vector<ModelPin::File> files;
   for (const auto& file : pin.files) {
     if (file.path.find('/') != std::string::npos) continue;
-    if (endsWith(file.path, ".safetensors") || endsWith(file.path, ".json") || endsWith(file.path, ".jinja")) {
+    if (endsWith(file.path, ".safetensors") || endsWith(file.path, ".json") ||
+        endsWith(file.path, ".jinja")) {
       files.push_back(file);
     }
   }
@@ -380,8 +390,8 @@ bool ModelStore::markerIsStale(const std::string& id) const {
   }
 }
 
-void ModelStore::verifyAndPlace(const std::optional<std::string>& id, const ModelPin::File& file, const fs::path& part,
-                                const fs::path& dest, std::stop_token) {
+void ModelStore::verifyAndPlace(const std::optional<std::string>& id, const ModelPin::File& file,
+                                const fs::path& part, const fs::path& dest, std::stop_token) {
   if (BackgroundDownloads::size(part) != file.size) {
     removeQuietly(part);
     throw DownloadError::sizeMismatch(file.path);
@@ -394,14 +404,16 @@ void ModelStore::verifyAndPlace(const std::optional<std::string>& id, const Mode
     try {
       digest = FileDownload::sha256(part, 0, std::nullopt);
     } catch (...) {
-      if (showVerifying) later([this, id = *id] {
-        if (state(id).kind == State::Kind::verifying) setState(id, State::downloading(progress(id)));
-      });
+      if (showVerifying)
+        later([this, id = *id] {
+          if (state(id).kind == State::Kind::verifying) setState(id, State::downloading(progress(id)));
+        });
       throw;
     }
-    if (showVerifying) later([this, id = *id] {
-      if (state(id).kind == State::Kind::verifying) setState(id, State::downloading(progress(id)));
-    });
+    if (showVerifying)
+      later([this, id = *id] {
+        if (state(id).kind == State::Kind::verifying) setState(id, State::downloading(progress(id)));
+      });
     if (digest != file.sha256) {
       removeQuietly(part);
       throw DownloadError::checksum(file.path);
@@ -514,8 +526,10 @@ void ModelStore::fetch(const std::string& id, std::stop_token stop) {
       if (job.piece) ++pieceJobs;
     }
     // Landed pieces sit beside the growing file until they are merged into it.
-    const std::int64_t transport = env.transport ? env.transport->concurrency() : BackgroundDownloads::concurrency();
-    const std::int64_t beside = std::min<std::int64_t>(transport, static_cast<std::int64_t>(pieceJobs)) * pin.pieceSize;
+    const std::int64_t transport =
+        env.transport ? env.transport->concurrency() : BackgroundDownloads::concurrency();
+    const std::int64_t beside =
+        std::min<std::int64_t>(transport, static_cast<std::int64_t>(pieceJobs)) * pin.pieceSize;
     required = need - partial + beside + spaceMargin;
     if (*free < required) throw DownloadError::noSpace(required, *free);
   }

@@ -30,14 +30,16 @@ Bytes seal(std::span<const std::uint8_t> key, std::span<const std::uint8_t> plai
             EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
             EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), out.data()) == 1;
   if (ok && !associatedData.empty()) {
-    ok = EVP_EncryptUpdate(ctx.get(), nullptr, &len, associatedData.data(), static_cast<int>(associatedData.size())) == 1;
+    ok = EVP_EncryptUpdate(ctx.get(), nullptr, &len, associatedData.data(),
+                           static_cast<int>(associatedData.size())) == 1;
   }
   if (ok && !plaintext.empty()) {
     ok = EVP_EncryptUpdate(ctx.get(), out.data() + nonceSize, &len, plaintext.data(),
                            static_cast<int>(plaintext.size())) == 1;
   }
   ok = ok && EVP_EncryptFinal_ex(ctx.get(), out.data() + nonceSize + plaintext.size(), &len) == 1 &&
-       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagSize, out.data() + nonceSize + plaintext.size()) == 1;
+       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagSize,
+                           out.data() + nonceSize + plaintext.size()) == 1;
   if (!ok) throw std::runtime_error("AES-GCM encryption failed");
   return out;
 }
@@ -54,10 +56,12 @@ std::optional<SecretBytes> open(std::span<const std::uint8_t> key, std::span<con
             EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
             EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), combined.data()) == 1;
   if (ok && !associatedData.empty()) {
-    ok = EVP_DecryptUpdate(ctx.get(), nullptr, &len, associatedData.data(), static_cast<int>(associatedData.size())) == 1;
+    ok = EVP_DecryptUpdate(ctx.get(), nullptr, &len, associatedData.data(),
+                           static_cast<int>(associatedData.size())) == 1;
   }
   if (ok && textSize) {
-    ok = EVP_DecryptUpdate(ctx.get(), plain.data(), &len, combined.data() + nonceSize, static_cast<int>(textSize)) == 1;
+    ok = EVP_DecryptUpdate(ctx.get(), plain.data(), &len, combined.data() + nonceSize,
+                           static_cast<int>(textSize)) == 1;
   }
   std::uint8_t finalBlock[16];
   ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagSize, tag.data()) == 1 &&

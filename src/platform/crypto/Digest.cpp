@@ -20,7 +20,7 @@ std::array<std::uint8_t, N> evpDigest(const EVP_MD* md, std::span<const std::uin
 }
 
 void evpHmacInto(const EVP_MD* md, std::span<const std::uint8_t> key, std::span<const std::uint8_t> data,
-                std::span<std::uint8_t> out) {
+                 std::span<std::uint8_t> out) {
   unsigned int len = 0;
   static const std::uint8_t empty = 0;
   if (!HMAC(md, key.empty() ? &empty : key.data(), static_cast<int>(key.size()), data.data(), data.size(),
@@ -88,7 +88,8 @@ Sha256::Sha256(Sha256&&) noexcept = default;
 Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 
 void Sha256::update(std::span<const std::uint8_t> data) {
-  if (EVP_DigestUpdate(state_->ctx, data.data(), data.size()) != 1) throw std::runtime_error("SHA-256 failed");
+  if (EVP_DigestUpdate(state_->ctx, data.data(), data.size()) != 1)
+    throw std::runtime_error("SHA-256 failed");
 }
 
 Digest32 Sha256::finish() {

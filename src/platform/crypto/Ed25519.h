@@ -26,7 +26,8 @@ class Ed25519 {
 
   // The signature of `message` under the key made from `seed`; no value for a seed that is not 32
   // bytes. Ed25519 signatures are deterministic.
-  static std::optional<Signature> sign(std::span<const std::uint8_t> seed, std::span<const std::uint8_t> message);
+  static std::optional<Signature> sign(std::span<const std::uint8_t> seed,
+                                       std::span<const std::uint8_t> message);
 
   // True only when `publicKey` is 32 bytes, `signature` is 64 bytes and the signature is valid for
   // `message`. A signature whose S is not below the group order is refused.

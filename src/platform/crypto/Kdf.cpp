@@ -32,8 +32,8 @@ SecretBytes Kdf::pbkdf2HmacSha512(std::span<const std::uint8_t> password, std::s
   }
   SecretBytes out(length);
   if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(orEmpty(password)), static_cast<int>(password.size()),
-                        orEmpty(salt), static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha512(),
-                        static_cast<int>(length), out.data()) != 1) {
+                        orEmpty(salt), static_cast<int>(salt.size()), static_cast<int>(iterations),
+                        EVP_sha512(), static_cast<int>(length), out.data()) != 1) {
     throw std::runtime_error("PBKDF2 failed");
   }
   return out;
@@ -57,16 +57,16 @@ SecretBytes Kdf::hkdfSha256(std::span<const std::uint8_t> inputKey, std::span<co
   OSSL_PARAM params[5];
   int n = 0;
   params[n++] = OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0);
-  params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<unsigned char*>(orEmpty(inputKey)),
-                                                  inputKey.size());
+  params[n++] = OSSL_PARAM_construct_octet_string(
+      OSSL_KDF_PARAM_KEY, const_cast<unsigned char*>(orEmpty(inputKey)), inputKey.size());
   // An absent salt means a string of zeros (RFC 5869); OpenSSL does the same when none is given.
   if (!salt.empty()) {
-    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<unsigned char*>(salt.data()),
-                                                    salt.size());
+    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT,
+                                                    const_cast<unsigned char*>(salt.data()), salt.size());
   }
   if (!info.empty()) {
-    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<unsigned char*>(info.data()),
-                                                    info.size());
+    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO,
+                                                    const_cast<unsigned char*>(info.data()), info.size());
   }
   params[n] = OSSL_PARAM_construct_end();
 

@@ -29,8 +29,8 @@ constexpr char kGroupName[] = "prime256v1";
 PKey fromData(const OSSL_PARAM* params, int selection) {
   PKeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
   EVP_PKEY* raw = nullptr;
-  if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1 || EVP_PKEY_fromdata(ctx.get(), &raw, selection,
-                                                                        const_cast<OSSL_PARAM*>(params)) != 1) {
+  if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1 ||
+      EVP_PKEY_fromdata(ctx.get(), &raw, selection, const_cast<OSSL_PARAM*>(params)) != 1) {
     return nullptr;
   }
   return PKey(raw);
@@ -41,12 +41,14 @@ PKey publicKeyFromX963(std::span<const std::uint8_t> x963) {
   // Check the point is on the curve before handing it to the key machinery.
   Group group(EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1));
   Point point(EC_POINT_new(group.get()));
-  if (!group || !point || EC_POINT_oct2point(group.get(), point.get(), x963.data(), x963.size(), nullptr) != 1 ||
+  if (!group || !point ||
+      EC_POINT_oct2point(group.get(), point.get(), x963.data(), x963.size(), nullptr) != 1 ||
       EC_POINT_is_on_curve(group.get(), point.get(), nullptr) != 1) {
     return nullptr;
   }
   ParamBuild build(OSSL_PARAM_BLD_new());
-  if (!build || OSSL_PARAM_BLD_push_utf8_string(build.get(), OSSL_PKEY_PARAM_GROUP_NAME, kGroupName, 0) != 1 ||
+  if (!build ||
+      OSSL_PARAM_BLD_push_utf8_string(build.get(), OSSL_PKEY_PARAM_GROUP_NAME, kGroupName, 0) != 1 ||
       OSSL_PARAM_BLD_push_octet_string(build.get(), OSSL_PKEY_PARAM_PUB_KEY, x963.data(), x963.size()) != 1) {
     return nullptr;
   }
@@ -57,7 +59,8 @@ PKey publicKeyFromX963(std::span<const std::uint8_t> x963) {
 Bytes publicKeyOf(EVP_PKEY* key) {
   Bytes out(65);
   std::size_t len = 0;
-  if (EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, out.data(), out.size(), &len) != 1 || len != 65) {
+  if (EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, out.data(), out.size(), &len) != 1 ||
+      len != 65) {
     throw std::runtime_error("P-256 public key unavailable");
   }
   return out;
@@ -68,7 +71,8 @@ struct P256AgreementKey::Key {
   PKey pkey;
 };
 
-P256AgreementKey::P256AgreementKey(std::unique_ptr<Key> key) : key_(std::move(key)), publicKey_(publicKeyOf(key_->pkey.get())) {}
+P256AgreementKey::P256AgreementKey(std::unique_ptr<Key> key)
+    : key_(std::move(key)), publicKey_(publicKeyOf(key_->pkey.get())) {}
 P256AgreementKey::~P256AgreementKey() = default;
 P256AgreementKey::P256AgreementKey(P256AgreementKey&&) noexcept = default;
 P256AgreementKey& P256AgreementKey::operator=(P256AgreementKey&&) noexcept = default;
@@ -87,17 +91,20 @@ std::optional<P256AgreementKey> P256AgreementKey::fromScalar(std::span<const std
   // OpenSSL wipes when it frees it, not in the plain one.
   BigNum priv(BN_secure_new());
   if (priv && !BN_bin2bn(scalar.data(), static_cast<int>(scalar.size()), priv.get())) priv.reset();
-  if (!group || !priv || BN_is_zero(priv.get()) || BN_cmp(priv.get(), EC_GROUP_get0_order(group.get())) >= 0) {
+  if (!group || !priv || BN_is_zero(priv.get()) ||
+      BN_cmp(priv.get(), EC_GROUP_get0_order(group.get())) >= 0) {
     return std::nullopt;
   }
   Point point(EC_POINT_new(group.get()));
   std::uint8_t pub[65];
   if (!point || EC_POINT_mul(group.get(), point.get(), priv.get(), nullptr, nullptr, nullptr) != 1 ||
-      EC_POINT_point2oct(group.get(), point.get(), POINT_CONVERSION_UNCOMPRESSED, pub, sizeof pub, nullptr) != 65) {
+      EC_POINT_point2oct(group.get(), point.get(), POINT_CONVERSION_UNCOMPRESSED, pub, sizeof pub, nullptr) !=
+          65) {
     return std::nullopt;
   }
   ParamBuild build(OSSL_PARAM_BLD_new());
-  if (!build || OSSL_PARAM_BLD_push_utf8_string(build.get(), OSSL_PKEY_PARAM_GROUP_NAME, kGroupName, 0) != 1 ||
+  if (!build ||
+      OSSL_PARAM_BLD_push_utf8_string(build.get(), OSSL_PKEY_PARAM_GROUP_NAME, kGroupName, 0) != 1 ||
       OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_PRIV_KEY, priv.get()) != 1 ||
       OSSL_PARAM_BLD_push_octet_string(build.get(), OSSL_PKEY_PARAM_PUB_KEY, pub, sizeof pub) != 1) {
     return std::nullopt;
@@ -108,7 +115,9 @@ std::optional<P256AgreementKey> P256AgreementKey::fromScalar(std::span<const std
   return P256AgreementKey(std::make_unique<Key>(Key{std::move(pkey)}));
 }
 
-bool P256AgreementKey::isValidPublicKey(std::span<const std::uint8_t> x963) { return publicKeyFromX963(x963) != nullptr; }
+bool P256AgreementKey::isValidPublicKey(std::span<const std::uint8_t> x963) {
+  return publicKeyFromX963(x963) != nullptr;
+}
 
 SecretBytes P256AgreementKey::scalar() const {
   BIGNUM* raw = nullptr;
@@ -117,7 +126,8 @@ SecretBytes P256AgreementKey::scalar() const {
   }
   BigNum priv(raw);
   SecretBytes out(32);
-  if (BN_bn2binpad(priv.get(), out.data(), 32) != 32) throw std::runtime_error("P-256 private key unavailable");
+  if (BN_bn2binpad(priv.get(), out.data(), 32) != 32)
+    throw std::runtime_error("P-256 private key unavailable");
   return out;
 }
 

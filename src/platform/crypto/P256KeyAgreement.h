@@ -24,7 +24,7 @@ class P256AgreementKey {
   P256AgreementKey& operator=(P256AgreementKey&&) noexcept;
 
   const Bytes& publicKey() const { return publicKey_; }  // X9.63, 65 bytes
-  SecretBytes scalar() const;                              // 32 bytes
+  SecretBytes scalar() const;                            // 32 bytes
 
   // The raw ECDH shared secret (the X coordinate, 32 bytes) with the peer's X9.63 public key. Throws
   // std::invalid_argument when the peer key is not a point on the curve.

@@ -23,8 +23,8 @@ PasswordKeyCost PasswordKeyCost::current() {
 }
 
 bool PasswordKeyCost::plausible() const {
-  return memoryKiB >= 8 * lanes && memoryKiB <= 4u * 1024 * 1024 && passes >= 1 && passes <= 64 && lanes >= 1 &&
-         lanes <= 64;
+  return memoryKiB >= 8 * lanes && memoryKiB <= 4u * 1024 * 1024 && passes >= 1 && passes <= 64 &&
+         lanes >= 1 && lanes <= 64;
 }
 
 SecretBytes passwordKey(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,
@@ -33,9 +33,11 @@ SecretBytes passwordKey(std::span<const std::uint8_t> password, std::span<const 
   if (!cost.plausible()) throw std::invalid_argument("password cost out of range");
   SecretBytes key(32);
   static const std::uint8_t empty = 0;
-  const int rc = argon2id_hash_raw(cost.passes, cost.memoryKiB, cost.lanes, password.empty() ? &empty : password.data(),
-                                   password.size(), salt.data(), salt.size(), key.data(), key.size());
-  if (rc != ARGON2_OK) throw std::runtime_error(std::string("password stretching failed: ") + argon2_error_message(rc));
+  const int rc =
+      argon2id_hash_raw(cost.passes, cost.memoryKiB, cost.lanes, password.empty() ? &empty : password.data(),
+                        password.size(), salt.data(), salt.size(), key.data(), key.size());
+  if (rc != ARGON2_OK)
+    throw std::runtime_error(std::string("password stretching failed: ") + argon2_error_message(rc));
   return key;
 }
 

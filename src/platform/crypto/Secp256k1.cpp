@@ -63,21 +63,22 @@ std::optional<SecretBytes> Secp256k1::tweakAdd(std::span<const std::uint8_t> key
 }
 
 std::optional<Secp256k1::RecoverableSignature> Secp256k1::sign(std::span<const std::uint8_t> digest,
-                                                                std::span<const std::uint8_t> key) {
+                                                               std::span<const std::uint8_t> key) {
   if (digest.size() != 32 || key.size() != kSecretKeySize) return std::nullopt;
   secp256k1_ecdsa_recoverable_signature sig;
   if (secp256k1_ecdsa_sign_recoverable(context(), &sig, digest.data(), key.data(), nullptr, nullptr) != 1) {
     return std::nullopt;
   }
   RecoverableSignature out;
-  if (secp256k1_ecdsa_recoverable_signature_serialize_compact(context(), out.rs.data(), &out.recid, &sig) != 1) {
+  if (secp256k1_ecdsa_recoverable_signature_serialize_compact(context(), out.rs.data(), &out.recid, &sig) !=
+      1) {
     return std::nullopt;
   }
   return out;
 }
 
-std::optional<Bytes> Secp256k1::recover(std::span<const std::uint8_t> digest, std::span<const std::uint8_t> rs,
-                                        int recid) {
+std::optional<Bytes> Secp256k1::recover(std::span<const std::uint8_t> digest,
+                                        std::span<const std::uint8_t> rs, int recid) {
   if (digest.size() != 32 || rs.size() != 64 || recid < 0 || recid > 3) return std::nullopt;
   secp256k1_ecdsa_recoverable_signature sig;
   if (secp256k1_ecdsa_recoverable_signature_parse_compact(context(), &sig, rs.data(), recid) != 1) {

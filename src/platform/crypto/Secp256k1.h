@@ -41,7 +41,7 @@ class Secp256k1 {
   // (key + tweak) mod n. No value when the key is invalid, `tweak` is not 32 bytes, the tweak is not
   // below n, or the sum is zero. The input key is not changed.
   static std::optional<SecretBytes> tweakAdd(std::span<const std::uint8_t> key,
-                                            std::span<const std::uint8_t> tweak);
+                                             std::span<const std::uint8_t> tweak);
 
   // Deterministic (RFC 6979, no extra entropy) recoverable signature of a 32-byte digest: the same
   // digest and key always give the same bytes. No value for an invalid key or a digest that is not

@@ -52,7 +52,11 @@ SecretBytes::SecretBytes(std::span<const std::uint8_t> bytes) : SecretBytes(with
 SecretBytes::~SecretBytes() { release(); }
 
 SecretBytes::SecretBytes(SecretBytes&& other) noexcept
-    : data_(other.data_), size_(other.size_), capacity_(other.capacity_), mapped_(other.mapped_), locked_(other.locked_) {
+    : data_(other.data_),
+      size_(other.size_),
+      capacity_(other.capacity_),
+      mapped_(other.mapped_),
+      locked_(other.locked_) {
   other.data_ = nullptr;
   other.size_ = other.capacity_ = other.mapped_ = 0;
   other.locked_ = false;

@@ -39,7 +39,8 @@ int warnings = 0;
 void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   const QString category = QString::fromLatin1(context.category ? context.category : "");
   const bool fromViews = category == "qml" || category == "js" || category.startsWith("qt.qml") ||
-                         category.startsWith("qt.quick") || message.contains(".qml") || message.contains("qrc:/");
+                         category.startsWith("qt.quick") || message.contains(".qml") ||
+                         message.contains("qrc:/");
   if (type != QtDebugMsg && type != QtInfoMsg && fromViews) ++warnings;
   std::fprintf(stderr, "%s\n", qPrintable(message));
 }
@@ -107,14 +108,22 @@ int main(int argc, char** argv) {
       {"root-wide-home", root, 1320, 822, user},
       {"root-compact-home", root, 820, 560, user},
       {"root-welcome", root, 1320, 822},
-      {"root-wide-wallets", root, 1320, 822, [](auto& model, auto&) { model.setUser("Ada"); model.setRoute(Route::wallets); }},
+      {"root-wide-wallets", root, 1320, 822,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         model.setRoute(Route::wallets);
+       }},
       {"toast-success", root, 1320, 822, toast("Saved to your projects", std::nullopt)},
       {"toast-info", root, 1320, 822, toast("Address copied", std::nullopt)},
-      {"toast-error", root, 1320, 822, toast("Couldn't save your changes. Check free space on this device.", std::nullopt)},
+      {"toast-error", root, 1320, 822,
+       toast("Couldn't save your changes. Check free space on this device.", std::nullopt)},
       {"toast-progress", root, 1320, 822, toast("Preparing the swap…", std::nullopt)},
       {"toast-long-compact", root, 820, 560,
-       toast("Sends on this network are switched off in this build. Pick another network, or ask again once the network is back on.", std::nullopt)},
-      {"toast-in-sheet-page-empty", root, 1320, 822, [](auto& model, auto& toasts) {
+       toast("Sends on this network are switched off in this build. Pick another network, or ask again once "
+             "the network is back on.",
+             std::nullopt)},
+      {"toast-in-sheet-page-empty", root, 1320, 822,
+       [](auto& model, auto& toasts) {
          model.setUser("Ada");
          toasts.setSheetsOpen(1);
          toasts.show("Copied", std::nullopt);
@@ -133,15 +142,25 @@ int main(int argc, char** argv) {
     auto defaults = std::make_shared<brisel::platform::UserDefaults>(temp / "defaults.json");
     // Never fires: a toast stays on screen for its picture.
     brisel::app::ToastCenter toasts([](auto, auto) {});
-    brisel::app::AppModel model(brisel::app::AppModel::Services{
-        main, std::make_shared<SilentAgent>(), defaults, memory, toasts, nullptr, nullptr, {}, temp, false, {}});
+    brisel::app::AppModel model(brisel::app::AppModel::Services{main,
+                                                                std::make_shared<SilentAgent>(),
+                                                                defaults,
+                                                                memory,
+                                                                toasts,
+                                                                nullptr,
+                                                                nullptr,
+                                                                {},
+                                                                temp,
+                                                                false,
+                                                                {}});
     if (scene.setUp) scene.setUp(model, toasts);
 
     QQuickView view;
     view.engine()->addImportPath("qrc:/qt/qml");
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     if (scene.source == root) {
-      view.setInitialProperties({{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
+      view.setInitialProperties(
+          {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
     }
     view.resize(scene.width, scene.height);
     view.setSource(QUrl(scene.source));

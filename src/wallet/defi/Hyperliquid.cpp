@@ -13,7 +13,6 @@
 
 namespace brisel::wallet::Hyperliquid {
 
-
 namespace {
 
 std::optional<std::string> text(const JSON& object, std::string_view key) {
@@ -63,7 +62,11 @@ std::optional<std::string> utf8Prefix(const platform::Bytes& body, std::size_t c
   std::size_t i = 0, count = 0;
   while (i < body.size()) {
     const std::uint8_t lead = body[i];
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length == 0 || i + length > body.size()) return std::nullopt;
     for (std::size_t k = 1; k < length; ++k) {
       if ((body[i + k] & 0xC0) != 0x80) return std::nullopt;
@@ -212,7 +215,9 @@ std::optional<T> optional(std::future<T>& future) {
 std::map<std::string, Asset> Client::assets(std::stop_token stop) const {
   Children children(stop);
   auto main = children.start([this](std::stop_token token) { return universe(std::nullopt, 0, token); });
-  auto dexes = children.start([this](std::stop_token token) { return post("info", JSON{{"type", "perpDexs"}}, token); });
+  auto dexes = children.start([this](std::stop_token token) {
+    return post("info", JSON{{"type", "perpDexs"}}, token);
+  });
   // Futures are destroyed (and joined) before `children`, which was made first.
   std::map<std::string, Asset> table = required(main, children);
   const auto list = optional(dexes);
@@ -238,7 +243,8 @@ std::map<std::string, Asset> Client::assets(std::stop_token stop) const {
 Account Client::account(const std::string& user, std::stop_token stop) const {
   Children children(stop);
   const auto read = [&](JSON body) {
-    return children.start([this, body = std::move(body)](std::stop_token token) { return post("info", body, token); });
+    return children.start(
+        [this, body = std::move(body)](std::stop_token token) { return post("info", body, token); });
   };
   const std::string dex(builderDex);
   auto mainState = read({{"type", "clearinghouseState"}, {"user", user}});
@@ -263,13 +269,14 @@ Account Client::account(const std::string& user, std::stop_token stop) const {
   std::optional<JSON> spot = optional(spotState);
   if (spot && !spot->is_object()) spot.reset();
   std::optional<std::string> mode;
-  if (const auto answer = optional(modeAnswer); answer && answer->is_string()) mode = answer->get<std::string>();
+  if (const auto answer = optional(modeAnswer); answer && answer->is_string())
+    mode = answer->get<std::string>();
   if (stop.stop_requested()) throw platform::HttpError(platform::HttpError::Kind::cancelled, "cancelled");
   return mergeAccount(states, orderLists, spot, mode);
 }
 
-Account mergeAccount(const std::vector<JSON>& states, const std::vector<JSON>& orders, const std::optional<JSON>& spot,
-                     const std::optional<std::string>& mode) {
+Account mergeAccount(const std::vector<JSON>& states, const std::vector<JSON>& orders,
+                     const std::optional<JSON>& spot, const std::optional<std::string>& mode) {
   Account account;
   double valueSum = 0, marginSum = 0, withdrawableSum = 0;
   for (const JSON& state : states) {
@@ -343,7 +350,8 @@ Account mergeAccount(const std::vector<JSON>& states, const std::vector<JSON>& o
     for (const auto& p : account.positions) pnl += p.pnl;
     account.accountValue = total + pnl;
     std::optional<double> available;
-    if (const JSON* pairs = spot ? member(*spot, "tokenToAvailableAfterMaintenance") : nullptr; pairs && pairs->is_array()) {
+    if (const JSON* pairs = spot ? member(*spot, "tokenToAvailableAfterMaintenance") : nullptr;
+        pairs && pairs->is_array()) {
       for (const JSON& pair : *pairs) {
         if (!pair.is_array() || pair.size() < 2) continue;
         const JSON& token = pair[0];

@@ -33,7 +33,7 @@ inline constexpr std::string_view builderDex = "xyz";
 
 // One perpetual market.
 struct Asset {
-  std::string coin;  // as Hyperliquid names it; builder-dex markets carry the "xyz:" prefix
+  std::string coin;     // as Hyperliquid names it; builder-dex markets carry the "xyz:" prefix
   std::int64_t id = 0;  // the asset number of exchange actions
   int szDecimals = 0;
   int maxLeverage = 1;
@@ -44,7 +44,7 @@ struct Asset {
 // One open position.
 struct Position {
   std::string coin;
-  double size = 0;   // signed, negative for a short
+  double size = 0;  // signed, negative for a short
   double entry = 0;
   double value = 0;
   double pnl = 0;

@@ -10,9 +10,12 @@ namespace brisel::wallet::Hyperliquid {
 
 std::string_view wireText(TimeInForce tif) {
   switch (tif) {
-    case TimeInForce::gtc: return "Gtc";
-    case TimeInForce::ioc: return "Ioc";
-    case TimeInForce::alo: return "Alo";
+    case TimeInForce::gtc:
+      return "Gtc";
+    case TimeInForce::ioc:
+      return "Ioc";
+    case TimeInForce::alo:
+      return "Alo";
   }
   return "Gtc";
 }
@@ -73,11 +76,13 @@ MsgPack protectionWire(const Order& order, double trigger, const char* tpsl) {
       {"p", MsgPack::string(wire(limit))},
       {"s", MsgPack::string(wire(order.size))},
       {"r", MsgPack::boolean(true)},
-      {"t", MsgPack::map({{"trigger", MsgPack::map({
-                                          {"isMarket", MsgPack::boolean(true)},
-                                          {"triggerPx", MsgPack::string(wire(roundPrice(trigger, order.asset.szDecimals)))},
-                                          {"tpsl", MsgPack::string(tpsl)},
-                                      })}})},
+      {"t",
+       MsgPack::map(
+           {{"trigger", MsgPack::map({
+                            {"isMarket", MsgPack::boolean(true)},
+                            {"triggerPx", MsgPack::string(wire(roundPrice(trigger, order.asset.szDecimals)))},
+                            {"tpsl", MsgPack::string(tpsl)},
+                        })}})},
   });
 }
 
@@ -90,7 +95,8 @@ MsgPack orderWire(const Order& order) {
       {"p", MsgPack::string(wire(order.price))},
       {"s", MsgPack::string(wire(order.size))},
       {"r", MsgPack::boolean(order.reduceOnly)},
-      {"t", MsgPack::map({{"limit", MsgPack::map({{"tif", MsgPack::string(std::string(wireText(order.tif)))}})}})},
+      {"t",
+       MsgPack::map({{"limit", MsgPack::map({{"tif", MsgPack::string(std::string(wireText(order.tif)))}})}})},
   });
 }
 
@@ -120,7 +126,8 @@ MsgPack cancelAction(std::int64_t assetID, std::int64_t oid) {
   if (oid < 0) throw WalletError::blocked("This order can't be cancelled. Nothing was signed.");
   return MsgPack::map({
       {"type", MsgPack::string("cancel")},
-      {"cancels", MsgPack::array({MsgPack::map({{"a", assetNumber(assetID)}, {"o", MsgPack::integer(static_cast<std::uint64_t>(oid))}})})},
+      {"cancels", MsgPack::array({MsgPack::map({{"a", assetNumber(assetID)},
+                                                {"o", MsgPack::integer(static_cast<std::uint64_t>(oid))}})})},
   });
 }
 

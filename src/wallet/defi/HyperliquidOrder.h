@@ -21,10 +21,10 @@ std::string_view wireText(TimeInForce tif);
 std::optional<TimeInForce> timeInForce(std::string_view text);
 
 struct Order {
-  Asset asset;        // its id and szDecimals are used
+  Asset asset;  // its id and szDecimals are used
   bool isBuy = true;
-  double price = 0;   // already rounded with roundPrice
-  double size = 0;    // already rounded with roundSize
+  double price = 0;  // already rounded with roundPrice
+  double size = 0;   // already rounded with roundSize
   bool reduceOnly = false;
   TimeInForce tif = TimeInForce::gtc;
   std::optional<double> takeProfit;
@@ -48,7 +48,8 @@ struct OrderResult {
   static OrderResult resting(std::int64_t oid, std::vector<Protection> protection) {
     return {Kind::resting, oid, 0, 0, std::move(protection)};
   }
-  static OrderResult filled(std::int64_t oid, double size, double avgPrice, std::vector<Protection> protection) {
+  static OrderResult filled(std::int64_t oid, double size, double avgPrice,
+                            std::vector<Protection> protection) {
     return {Kind::filled, oid, size, avgPrice, std::move(protection)};
   }
   bool protectionFailed() const;

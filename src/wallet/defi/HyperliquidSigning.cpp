@@ -23,7 +23,9 @@ platform::Digest32 keccak(std::string_view text) {
   return keccak(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-void append(platform::Bytes& out, std::span<const std::uint8_t> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+void append(platform::Bytes& out, std::span<const std::uint8_t> bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
 
 }  // namespace
 
@@ -36,7 +38,8 @@ platform::Digest32 actionHash(const MsgPack& action, std::uint64_t nonce) {
 
 platform::Digest32 agentDigest(const platform::Digest32& connectionID, bool mainnet) {
   platform::Bytes domain;
-  append(domain, keccak("EIP712Domain(string name,string version,uint256 chainId,address verifyingContract)"));
+  append(domain,
+         keccak("EIP712Domain(string name,string version,uint256 chainId,address verifyingContract)"));
   append(domain, keccak("Exchange"));
   append(domain, keccak("1"));
   append(domain, bigEndianBytes(1337, 32));
@@ -58,7 +61,8 @@ platform::Digest32 agentDigest(const platform::Digest32& connectionID, bool main
 Signature signature(const platform::Digest32& digest, std::span<const std::uint8_t> key) {
   const Secp256k1::Signature signed_ = Secp256k1::sign(digest, key);
   const std::span<const std::uint8_t> rs(signed_.rs);
-  return Signature{platform::hexEncode0x(rs.first(32)), platform::hexEncode0x(rs.subspan(32, 32)), signed_.recid + 27};
+  return Signature{platform::hexEncode0x(rs.first(32)), platform::hexEncode0x(rs.subspan(32, 32)),
+                   signed_.recid + 27};
 }
 
 }  // namespace brisel::wallet::Hyperliquid

@@ -9,7 +9,6 @@
 
 namespace brisel::wallet {
 
-
 namespace {
 
 constexpr const char* kOrderAnswer = "Hyperliquid order";
@@ -23,7 +22,8 @@ const JSON* errorText(const JSON& status) {
 std::int64_t oidOf(const JSON& object) {
   const JSON* oid = member(object, "oid");
   if (oid && oid->is_number_integer()) {
-    if (oid->is_number_unsigned()) return static_cast<std::int64_t>(std::min<std::uint64_t>(oid->get<std::uint64_t>(), INT64_MAX));
+    if (oid->is_number_unsigned())
+      return static_cast<std::int64_t>(std::min<std::uint64_t>(oid->get<std::uint64_t>(), INT64_MAX));
     return oid->get<std::int64_t>();
   }
   return 0;
@@ -37,10 +37,12 @@ HyperliquidTrader::HyperliquidTrader(KeyVault& vault, WalletRecord wallet, const
 
 std::string HyperliquidTrader::plain(const std::string& text) {
   std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const auto has = [&](std::string_view part) { return lower.find(part) != std::string::npos; };
   if (has("does not exist")) return "This wallet has no Hyperliquid account yet. Deposit USDC first.";
-  if (has("insufficient margin")) return "Not enough USDC on Hyperliquid for this order. Deposit more or lower the size.";
+  if (has("insufficient margin"))
+    return "Not enough USDC on Hyperliquid for this order. Deposit more or lower the size.";
   if (has("minimum value")) return "Orders must be worth at least $10.";
   if (has("restricted") || has("jurisdiction")) return "Hyperliquid isn't available in your region.";
   return text;
@@ -65,9 +67,9 @@ std::vector<JSON> HyperliquidTrader::send(const std::vector<MsgPack>& actions, c
   std::vector<JSON> responses;
   for (std::size_t i = 0; i < actions.size(); ++i) {
     const JSON body{{"action", actions[i].json()},
-                            {"nonce", first + i},
-                            {"signature", signatures[i].json()},
-                            {"vaultAddress", nullptr}};
+                    {"nonce", first + i},
+                    {"signature", signatures[i].json()},
+                    {"vaultAddress", nullptr}};
     const JSON answer = client_->post("exchange", body, stop);
     if (!answer.is_object()) throw WalletError::badResponse("Hyperliquid");
     const JSON* status = member(answer, "status");
@@ -76,13 +78,15 @@ std::vector<JSON> HyperliquidTrader::send(const std::vector<MsgPack>& actions, c
       responses.push_back(response && response->is_object() ? *response : JSON::object());
       continue;
     }
-    const std::string text = response && response->is_string() ? response->get<std::string>() : "Hyperliquid refused the order.";
+    const std::string text =
+        response && response->is_string() ? response->get<std::string>() : "Hyperliquid refused the order.";
     throw WalletError::blocked(plain(text));
   }
   return responses;
 }
 
-std::vector<Hyperliquid::Protection> HyperliquidTrader::protection(const Hyperliquid::Order& order, const JSON& statuses) {
+std::vector<Hyperliquid::Protection> HyperliquidTrader::protection(const Hyperliquid::Order& order,
+                                                                   const JSON& statuses) {
   std::vector<std::string> kinds;
   if (order.takeProfit) kinds.emplace_back("Take profit");
   if (order.stopLoss) kinds.emplace_back("Stop loss");
@@ -97,7 +101,8 @@ std::vector<Hyperliquid::Protection> HyperliquidTrader::protection(const Hyperli
         p.error.reset();
       } else if (status.is_string()) {
         std::string lower = status.get<std::string>();
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (lower.find("waiting") != std::string::npos) p.error.reset();
       }
     }
@@ -106,12 +111,14 @@ std::vector<Hyperliquid::Protection> HyperliquidTrader::protection(const Hyperli
   return out;
 }
 
-Hyperliquid::OrderResult HyperliquidTrader::place(const Hyperliquid::Order& order, std::optional<int> leverage, bool cross,
+Hyperliquid::OrderResult HyperliquidTrader::place(const Hyperliquid::Order& order,
+                                                  std::optional<int> leverage, bool cross,
                                                   const std::optional<Hyperliquid::Position>& current,
                                                   std::stop_token stop) const {
   const bool effectiveCross = cross && !order.asset.onlyIsolated;
   const std::string side = order.reduceOnly ? "Close" : order.isBuy ? "Long" : "Short";
-  std::string reason = side + " " + Hyperliquid::wire(order.size) + " " + order.asset.coin + " on Hyperliquid";
+  std::string reason =
+      side + " " + Hyperliquid::wire(order.size) + " " + order.asset.coin + " on Hyperliquid";
   std::vector<MsgPack> actions;
   if (leverage && (!current || current->leverage != *leverage || current->cross != effectiveCross)) {
     actions.push_back(Hyperliquid::leverageAction(order.asset, *leverage, effectiveCross));
@@ -141,12 +148,15 @@ Hyperliquid::OrderResult HyperliquidTrader::place(const Hyperliquid::Order& orde
   throw WalletError::badResponse(kOrderAnswer);
 }
 
-void HyperliquidTrader::cancel(std::int64_t assetID, const std::string& coin, std::int64_t oid, std::stop_token stop) const {
-  const std::vector<JSON> responses = send({Hyperliquid::cancelAction(assetID, oid)}, "Cancel " + coin + " order", stop);
+void HyperliquidTrader::cancel(std::int64_t assetID, const std::string& coin, std::int64_t oid,
+                               std::stop_token stop) const {
+  const std::vector<JSON> responses =
+      send({Hyperliquid::cancelAction(assetID, oid)}, "Cancel " + coin + " order", stop);
   const JSON* data = member(responses.front(), "data");
   const JSON* statuses = data ? member(*data, "statuses") : nullptr;
   if (statuses && statuses->is_array() && !statuses->empty()) {
-    if (const JSON* error = errorText((*statuses)[0])) throw WalletError::blocked(plain(error->get<std::string>()));
+    if (const JSON* error = errorText((*statuses)[0]))
+      throw WalletError::blocked(plain(error->get<std::string>()));
   }
 }
 

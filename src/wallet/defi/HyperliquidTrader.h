@@ -31,10 +31,12 @@ class HyperliquidTrader {
   // a refusal, WalletError::badResponse("Hyperliquid order") for an answer it cannot read, and the
   // vault's or the transport's error as they come.
   Hyperliquid::OrderResult place(const Hyperliquid::Order& order, std::optional<int> leverage, bool cross,
-                                 const std::optional<Hyperliquid::Position>& current, std::stop_token stop = {}) const;
+                                 const std::optional<Hyperliquid::Position>& current,
+                                 std::stop_token stop = {}) const;
 
   // Cancels one resting order; `coin` names the market in the prompt.
-  void cancel(std::int64_t assetID, const std::string& coin, std::int64_t oid, std::stop_token stop = {}) const;
+  void cancel(std::int64_t assetID, const std::string& coin, std::int64_t oid,
+              std::stop_token stop = {}) const;
 
   // The protections of `order` paired with the statuses after the main order's.
   static std::vector<Hyperliquid::Protection> protection(const Hyperliquid::Order& order,
@@ -46,7 +48,7 @@ class HyperliquidTrader {
   // Signs every action behind one prompt showing `reason`, then posts them in order; returns the
   // response object of each.
   std::vector<JSON> send(const std::vector<MsgPack>& actions, const std::string& reason,
-                                   std::stop_token stop) const;
+                         std::stop_token stop) const;
 
   KeyVault* vault_;
   WalletRecord wallet_;

@@ -29,7 +29,10 @@ void pack(msgpack::packer<msgpack::sbuffer>& out, const MsgPack& value) {
       out.pack_uint64(*value.asInteger());
       break;
     case MsgPack::Kind::boolean:
-      if (*value.asBoolean()) out.pack_true(); else out.pack_false();
+      if (*value.asBoolean())
+        out.pack_true();
+      else
+        out.pack_false();
       break;
     case MsgPack::Kind::array: {
       const auto& items = *value.asArray();
@@ -77,9 +80,12 @@ platform::Bytes MsgPack::encoded() const {
 
 nlohmann::ordered_json MsgPack::json() const {
   switch (kind()) {
-    case Kind::string: return *asString();
-    case Kind::integer: return *asInteger();
-    case Kind::boolean: return *asBoolean();
+    case Kind::string:
+      return *asString();
+    case Kind::integer:
+      return *asInteger();
+    case Kind::boolean:
+      return *asBoolean();
     case Kind::array: {
       auto out = nlohmann::ordered_json::array();
       for (const auto& item : *asArray()) out.push_back(item.json());
@@ -92,7 +98,8 @@ nlohmann::ordered_json MsgPack::json() const {
       }
       return out;
     }
-    case Kind::null: break;
+    case Kind::null:
+      break;
   }
   return nullptr;
 }

@@ -99,7 +99,9 @@ std::optional<SignedEVMTransaction> EIP1559Transaction::decode(std::span<const s
                               static_cast<std::uint8_t>(*yParity), leftPad32(*b[9]), leftPad32(*b[10])};
 }
 
-std::string SignedEVMTransaction::hash() const { return "0x" + platform::hexEncode(platform::keccak256(raw)); }
+std::string SignedEVMTransaction::hash() const {
+  return "0x" + platform::hexEncode(platform::keccak256(raw));
+}
 
 std::optional<EVMAddress> SignedEVMTransaction::sender() const {
   platform::Bytes rs = r;

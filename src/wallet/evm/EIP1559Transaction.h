@@ -51,10 +51,10 @@ struct EIP1559Transaction {
 
 struct SignedEVMTransaction {
   EIP1559Transaction tx;
-  platform::Bytes raw;     // 0x02 || rlp([...fields, yParity, r, s]), ready for broadcast
+  platform::Bytes raw;  // 0x02 || rlp([...fields, yParity, r, s]), ready for broadcast
   std::uint8_t yParity = 0;
-  platform::Bytes r;       // 32 bytes, leading zeros kept
-  platform::Bytes s;       // 32 bytes, leading zeros kept
+  platform::Bytes r;  // 32 bytes, leading zeros kept
+  platform::Bytes s;  // 32 bytes, leading zeros kept
 
   // "0x" and lower-case hex of Keccak-256 of `raw`.
   std::string hash() const;

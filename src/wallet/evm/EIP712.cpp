@@ -24,10 +24,13 @@ std::string shown(std::string_view text) {
 
 platform::Bytes digestBytes(const platform::Digest32& d) { return platform::Bytes(d.begin(), d.end()); }
 
-platform::Bytes keccak(std::span<const std::uint8_t> bytes) { return digestBytes(platform::keccak256(bytes)); }
+platform::Bytes keccak(std::span<const std::uint8_t> bytes) {
+  return digestBytes(platform::keccak256(bytes));
+}
 
 std::optional<int> decimalNumber(std::string_view text) {
-  if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (text.empty() || text.size() > 4 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   int value = 0;
@@ -99,15 +102,18 @@ void checkType(std::string_view type, const EIP712::Types& types) {
 
 // Compares a magnitude (big-endian, no leading zeros) with 2^exponent; gives -1, 0 or 1.
 int compareWithPowerOfTwo(const platform::Bytes& magnitude, int exponent) {
-  const std::size_t bits = magnitude.empty() ? 0
-                           : (magnitude.size() - 1) * 8 +
-                                 (8 - static_cast<std::size_t>(__builtin_clz(static_cast<unsigned>(magnitude[0])) - 24));
+  const std::size_t bits =
+      magnitude.empty()
+          ? 0
+          : (magnitude.size() - 1) * 8 +
+                (8 - static_cast<std::size_t>(__builtin_clz(static_cast<unsigned>(magnitude[0])) - 24));
   const auto e = static_cast<std::size_t>(exponent);
   if (bits < e + 1) return -1;  // value < 2^e
   if (bits > e + 1) return 1;
   // bits == e + 1: the value is 2^e exactly when every bit below the top one is zero.
-  const bool onlyTop = (magnitude[0] & (magnitude[0] - 1)) == 0 &&
-                       std::all_of(magnitude.begin() + 1, magnitude.end(), [](std::uint8_t b) { return b == 0; });
+  const bool onlyTop =
+      (magnitude[0] & (magnitude[0] - 1)) == 0 &&
+      std::all_of(magnitude.begin() + 1, magnitude.end(), [](std::uint8_t b) { return b == 0; });
   return onlyTop ? 0 : 1;
 }
 
@@ -118,7 +124,8 @@ platform::Bytes hexValue(const std::string& type, const JSON& value) {
   if (value.is_null()) throw bad(type + " value is missing");
   if (!value.is_string()) throw bad(type + " value is not hex");
   const auto& text = value.get_ref<const std::string&>();
-  if (text.size() < 2 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) throw bad(type + " value does not start with 0x");
+  if (text.size() < 2 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+    throw bad(type + " value does not start with 0x");
   if (text.size() % 2 != 0) throw bad(type + " value has an odd number of hex digits");
   auto bytes = platform::hexDecode(text, platform::HexPrefix::optional);
   if (!bytes) throw bad(type + " value is not hex");
@@ -169,7 +176,8 @@ class Encoder {
     platform::Bytes encoded = typeHash(name);
     for (const EIP712::Field& field : type->second) {
       const auto member = values.find(field.name);
-      if (member == values.end()) throw bad("typed data has no value for " + shown(name) + "." + shown(field.name));
+      if (member == values.end())
+        throw bad("typed data has no value for " + shown(name) + "." + shown(field.name));
       const platform::Bytes part = value(field.type, *member, depth + 1);
       encoded.insert(encoded.end(), part.begin(), part.end());
     }
@@ -218,7 +226,8 @@ class Encoder {
     }
     if (type == "address") {
       if (value.is_null()) throw bad("address value is missing");
-      auto address = value.is_string() ? EVMAddress::parse(value.get_ref<const std::string&>()) : std::nullopt;
+      auto address =
+          value.is_string() ? EVMAddress::parse(value.get_ref<const std::string&>()) : std::nullopt;
       if (!address) throw bad("bad address in typed data");
       platform::Bytes word(12, 0);
       const auto& bytes = address->bytes();
@@ -270,16 +279,24 @@ platform::Bytes EIP712::integer(const JSON& value, bool isSigned, int bits) {
   const auto outOfRange = [&] { return bad(typeName + " value is out of range"); };
   std::string text;
   switch (value.type()) {
-    case JSON::value_t::string: text = value.get<std::string>(); break;
-    case JSON::value_t::boolean: text = value.get<bool>() ? "1" : "0"; break;
+    case JSON::value_t::string:
+      text = value.get<std::string>();
+      break;
+    case JSON::value_t::boolean:
+      text = value.get<bool>() ? "1" : "0";
+      break;
     case JSON::value_t::number_integer:
-    case JSON::value_t::number_unsigned: text = value.dump(); break;
+    case JSON::value_t::number_unsigned:
+      text = value.dump();
+      break;
     case JSON::value_t::number_float:
       // The reader keeps every whole number as an integer or its digits, so a double stands for a
       // literal with a fraction, even when rounding made the double itself whole.
       throw bad(typeName + " value is not a whole number");
-    case JSON::value_t::null: throw bad(typeName + " value is missing");
-    default: throw bad(typeName + " value is not a number");
+    case JSON::value_t::null:
+      throw bad(typeName + " value is missing");
+    default:
+      throw bad(typeName + " value is not a number");
   }
   std::string_view rest = text;
   bool negative = false;
@@ -303,8 +320,8 @@ platform::Bytes EIP712::integer(const JSON& value, bool isSigned, int bits) {
     if (digits.size() > 78) throw outOfRange();
     bytes = decimalBytes(digits);
   }
-  const platform::Bytes magnitude(std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; }),
-                                  bytes.end());
+  const platform::Bytes magnitude(
+      std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; }), bytes.end());
   if (negative && magnitude.empty()) negative = false;  // "-0" is zero
   // Refuse what the type cannot hold instead of signing a different number than the document shows.
   if (negative && !isSigned) throw outOfRange();
@@ -332,9 +349,11 @@ void EIP712::checkTypes(const Types& types) {
     std::set<std::string_view> names;
     for (const Field& field : fields) {
       if (!isIdentifier(field.name)) {
-        throw bad("typed-data member name \"" + shown(field.name) + "\" of " + shown(name) + " is not an identifier");
+        throw bad("typed-data member name \"" + shown(field.name) + "\" of " + shown(name) +
+                  " is not an identifier");
       }
-      if (!names.insert(field.name).second) throw bad(shown(name) + " declares " + shown(field.name) + " twice");
+      if (!names.insert(field.name).second)
+        throw bad(shown(name) + " declares " + shown(field.name) + " twice");
       checkType(field.type, types);
     }
   }
@@ -351,7 +370,8 @@ std::string EIP712::encodeType(const std::string& name, const Types& types) {
     if (it == types.end()) continue;
     for (const Field& field : it->second) {
       std::string base = field.type.substr(0, field.type.find('['));
-      if (base != name && types.contains(base) && collected.insert(base).second) pending.push_back(std::move(base));
+      if (base != name && types.contains(base) && collected.insert(base).second)
+        pending.push_back(std::move(base));
     }
   }
   auto write = [&](const std::string& typeName) {
@@ -404,11 +424,13 @@ EIP712::Types checkedTypes(const EIP712& document) {
   // A domain key outside the domain type would be shown to the user but not signed.
   for (auto it = document.domain.begin(); it != document.domain.end(); ++it) {
     const std::string& key = it.key();
-    if (std::none_of(domainType.begin(), domainType.end(), [&](const EIP712::Field& f) { return f.name == key; })) {
+    if (std::none_of(domainType.begin(), domainType.end(),
+                     [&](const EIP712::Field& f) { return f.name == key; })) {
       throw bad("typed-data domain has an unknown key \"" + shown(key) + "\"");
     }
   }
-  if (!withDomain.contains(document.primaryType)) throw bad("typed data has no type " + shown(document.primaryType));
+  if (!withDomain.contains(document.primaryType))
+    throw bad("typed data has no type " + shown(document.primaryType));
   return withDomain;
 }
 
@@ -436,7 +458,8 @@ std::string EIP712::sign(std::span<const std::uint8_t> key) const {
 EIP712 EIP712::fromJSON(std::string_view json) {
   if (json.size() > kMaxDocumentBytes) throw bad("typed data is larger than 1 MiB");
   // The root and its message take one level before the message's own values start.
-  const JSON document = readJSON(json, {.maxDepth = kMaxNesting + 1, .exactIntegers = true, .refuseDuplicateKeys = true});
+  const JSON document =
+      readJSON(json, {.maxDepth = kMaxNesting + 1, .exactIntegers = true, .refuseDuplicateKeys = true});
   const auto shape = [] { return bad("Not EIP-712 typed data"); };
   if (!document.is_object()) throw shape();
   const auto types = document.find("types");
@@ -444,7 +467,8 @@ EIP712 EIP712::fromJSON(std::string_view json) {
   const auto domain = document.find("domain");
   const auto message = document.find("message");
   if (types == document.end() || !types->is_object() || primary == document.end() || !primary->is_string() ||
-      domain == document.end() || !domain->is_object() || message == document.end() || !message->is_object()) {
+      domain == document.end() || !domain->is_object() || message == document.end() ||
+      !message->is_object()) {
     throw shape();
   }
   EIP712 out;
@@ -460,7 +484,8 @@ EIP712 EIP712::fromJSON(std::string_view json) {
       const auto name = entry.find("name");
       const auto type = entry.find("type");
       // A member without a name or type cannot be signed as the page shows it; skipping it would sign less.
-      if (name == entry.end() || type == entry.end()) throw bad("a member of typed-data type " + shown(typeName) + " has no name or type");
+      if (name == entry.end() || type == entry.end())
+        throw bad("a member of typed-data type " + shown(typeName) + " has no name or type");
       fields.push_back({name->get<std::string>(), type->get<std::string>()});
     }
     out.types.emplace(typeName, std::move(fields));

@@ -22,18 +22,22 @@ std::string trimmedLower(std::string_view text) {
 // the zero address.
 std::optional<EVMAddress> addressWord(const platform::Bytes& word) {
   if (word.size() != 32) return std::nullopt;
-  if (std::any_of(word.begin(), word.begin() + 12, [](std::uint8_t b) { return b != 0; })) return std::nullopt;
+  if (std::any_of(word.begin(), word.begin() + 12, [](std::uint8_t b) { return b != 0; }))
+    return std::nullopt;
   if (std::all_of(word.begin() + 12, word.end(), [](std::uint8_t b) { return b == 0; })) return std::nullopt;
   return EVMAddress(std::span<const std::uint8_t>(word).subspan(12, 20));
 }
 
-std::optional<EVMAddress> lookup(const EVMClient& client, const EVMAddress& contract, std::string_view signature,
-                                 const platform::Digest32& node, std::stop_token stop) {
+std::optional<EVMAddress> lookup(const EVMClient& client, const EVMAddress& contract,
+                                 std::string_view signature, const platform::Digest32& node,
+                                 std::stop_token stop) {
   platform::Bytes data = ERC20::selector(signature);
   data.insert(data.end(), node.begin(), node.end());
   const JSON object{{"to", contract.checksummed()}, {"data", platform::hexEncode0x(data)}};
   const JSON text = client.rpc().call("eth_call", {object, "latest"}, stop);
-  auto bytes = text.is_string() ? platform::hexDecode(text.get_ref<const std::string&>(), platform::HexPrefix::optional) : std::nullopt;
+  auto bytes = text.is_string()
+                   ? platform::hexDecode(text.get_ref<const std::string&>(), platform::HexPrefix::optional)
+                   : std::nullopt;
   if (!bytes) throw WalletError::badResponse("eth_call");
   return addressWord(*bytes);
 }

@@ -38,7 +38,8 @@ std::optional<std::pair<EVMAddress, UInt128>> decodeTransfer(std::span<const std
   if (data.size() != 68) return std::nullopt;
   const platform::Bytes expected = selector("transfer(address,uint256)");
   if (!std::equal(expected.begin(), expected.end(), data.begin())) return std::nullopt;
-  if (std::any_of(data.begin() + 4, data.begin() + 16, [](std::uint8_t b) { return b != 0; })) return std::nullopt;
+  if (std::any_of(data.begin() + 4, data.begin() + 16, [](std::uint8_t b) { return b != 0; }))
+    return std::nullopt;
   auto amount = uint128FromBigEndian(data.subspan(36, 32));
   if (!amount) return std::nullopt;
   return std::pair{EVMAddress(data.subspan(16, 20)), *amount};

@@ -38,8 +38,10 @@ std::optional<EVMAddress> EVMAddress::parse(std::string_view text) {
   const std::string_view digits = trimmed.substr(2);
   auto bytes = platform::hexDecode(digits);
   if (!bytes || bytes->size() != 20) return std::nullopt;
-  const bool anyLower = std::any_of(digits.begin(), digits.end(), [](char c) { return c >= 'a' && c <= 'f'; });
-  const bool anyUpper = std::any_of(digits.begin(), digits.end(), [](char c) { return c >= 'A' && c <= 'F'; });
+  const bool anyLower =
+      std::any_of(digits.begin(), digits.end(), [](char c) { return c >= 'a' && c <= 'f'; });
+  const bool anyUpper =
+      std::any_of(digits.begin(), digits.end(), [](char c) { return c >= 'A' && c <= 'F'; });
   EVMAddress address(*bytes);
   if (anyLower && anyUpper && trimmed != address.checksummed()) return std::nullopt;
   return address;

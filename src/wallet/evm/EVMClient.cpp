@@ -129,20 +129,22 @@ EVMFees EVMClient::fees(std::stop_token stop) const {
   return {*baseFee, priority, feeCap(*baseFee, priority)};
 }
 
-std::uint64_t EVMClient::estimateGas(const EVMAddress& from, const EVMAddress& to, std::span<const std::uint8_t> data,
-                                     UInt128 value, std::stop_token stop) const {
+std::uint64_t EVMClient::estimateGas(const EVMAddress& from, const EVMAddress& to,
+                                     std::span<const std::uint8_t> data, UInt128 value,
+                                     std::stop_token stop) const {
   return u64(rpc_.call("eth_estimateGas", {callObject(to, data, from, value)}, stop), "estimateGas");
 }
 
 platform::Bytes EVMClient::call(const EVMAddress& to, std::span<const std::uint8_t> data,
-                                const std::optional<EVMAddress>& from, UInt128 value, const std::string& block,
-                                std::stop_token stop) const {
+                                const std::optional<EVMAddress>& from, UInt128 value,
+                                const std::string& block, std::stop_token stop) const {
   auto bytes = hexData(rpc_.call("eth_call", {callObject(to, data, from, value), block}, stop));
   if (!bytes) throw WalletError::badResponse("eth_call");
   return *bytes;
 }
 
-platform::Bytes EVMClient::getCode(const EVMAddress& address, const std::string& block, std::stop_token stop) const {
+platform::Bytes EVMClient::getCode(const EVMAddress& address, const std::string& block,
+                                   std::stop_token stop) const {
   auto bytes = hexData(rpc_.call("eth_getCode", {address.checksummed(), block}, stop));
   if (!bytes) throw WalletError::badResponse("eth_getCode");
   return *bytes;
@@ -170,7 +172,8 @@ std::optional<EVMReceipt> EVMClient::receipt(const std::string& hash, std::stop_
 
 EVMReceipt EVMClient::waitForReceipt(const std::string& hash, std::chrono::duration<double> timeout,
                                      std::chrono::duration<double> every, std::stop_token stop) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
   while (true) {
     if (std::chrono::steady_clock::now() >= deadline) throw WalletError::timeout();
     if (stop.stop_requested()) throw WalletError::cancelled();

@@ -45,7 +45,8 @@ class EVMClient {
 
   std::uint64_t chainId(std::stop_token stop = {}) const;
   std::uint64_t blockNumber(std::stop_token stop = {}) const;
-  UInt128 balance(const EVMAddress& address, const std::string& block = "latest", std::stop_token stop = {}) const;
+  UInt128 balance(const EVMAddress& address, const std::string& block = "latest",
+                  std::stop_token stop = {}) const;
   UInt128 tokenBalance(const EVMAddress& token, const EVMAddress& owner, const std::string& block = "latest",
                        std::stop_token stop = {}) const;
   // The pending nonce: transactions already in the node's pool count.

@@ -19,7 +19,8 @@ void putU32(platform::Bytes& out, std::uint32_t v) {
 }
 
 std::uint32_t getU32(std::span<const std::uint8_t> in, std::size_t at) {
-  return std::uint32_t{in[at]} << 24 | std::uint32_t{in[at + 1]} << 16 | std::uint32_t{in[at + 2]} << 8 | in[at + 3];
+  return std::uint32_t{in[at]} << 24 | std::uint32_t{in[at + 1]} << 16 | std::uint32_t{in[at + 2]} << 8 |
+         in[at + 3];
 }
 
 platform::PasswordKeyCost costOf(std::span<const std::uint8_t> wrapped) {
@@ -37,7 +38,8 @@ DeviceKey DeviceKey::create(std::span<const std::uint8_t> password, const platfo
   platform::secureRandomBytes(std::span(wrapped).subspan(kSaltOffset, kSaltSize));
   wrapped.insert(wrapped.end(), key.publicKey().begin(), key.publicKey().end());
 
-  const auto wrappingKey = platform::passwordKey(password, std::span(wrapped).subspan(kSaltOffset, kSaltSize), cost);
+  const auto wrappingKey =
+      platform::passwordKey(password, std::span(wrapped).subspan(kSaltOffset, kSaltSize), cost);
   const auto scalar = key.scalar();
   const auto box = platform::aes_gcm::seal(wrappingKey.span(), scalar.span(), wrapped);
   wrapped.insert(wrapped.end(), box.begin(), box.end());
@@ -45,17 +47,20 @@ DeviceKey DeviceKey::create(std::span<const std::uint8_t> password, const platfo
 }
 
 std::optional<DeviceKey> DeviceKey::fromWrapped(std::span<const std::uint8_t> wrapped) {
-  if (wrapped.size() != wrappedSize || std::memcmp(wrapped.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+  if (wrapped.size() != wrappedSize || std::memcmp(wrapped.data(), kMagic, sizeof kMagic) != 0)
+    return std::nullopt;
   if (!costOf(wrapped).plausible()) return std::nullopt;
   const auto publicKey = wrapped.subspan(kPublicOffset, 65);
   if (!platform::P256AgreementKey::isValidPublicKey(publicKey)) return std::nullopt;
-  return DeviceKey(platform::Bytes(wrapped.begin(), wrapped.end()), platform::Bytes(publicKey.begin(), publicKey.end()));
+  return DeviceKey(platform::Bytes(wrapped.begin(), wrapped.end()),
+                   platform::Bytes(publicKey.begin(), publicKey.end()));
 }
 
 std::optional<platform::P256AgreementKey> DeviceKey::unwrap(std::span<const std::uint8_t> password) const {
   const std::span<const std::uint8_t> all(wrapped_);
   const auto wrappingKey = platform::passwordKey(password, all.subspan(kSaltOffset, kSaltSize), costOf(all));
-  const auto scalar = platform::aes_gcm::open(wrappingKey.span(), all.subspan(kBoxOffset), all.first(kBoxOffset));
+  const auto scalar =
+      platform::aes_gcm::open(wrappingKey.span(), all.subspan(kBoxOffset), all.first(kBoxOffset));
   if (!scalar) return std::nullopt;
   auto key = platform::P256AgreementKey::fromScalar(scalar->span());
   if (!key || key->publicKey() != publicKey_) return std::nullopt;

@@ -25,7 +25,8 @@ DeviceKey provisionDeviceKey(const std::function<std::optional<platform::Bytes>(
   } catch (const WalletError&) {
     throw;
   } catch (const std::exception& e) {
-    throw WalletError::vault(std::string(platform::PlatformWords::sealingKeyAtStart) + " creation failed: " + e.what());
+    throw WalletError::vault(std::string(platform::PlatformWords::sealingKeyAtStart) +
+                             " creation failed: " + e.what());
   }
   return key;
 }

@@ -20,7 +20,8 @@ DeviceKey provisionDeviceKey(const std::function<std::optional<platform::Bytes>(
                              platform::DeviceAuthenticator& authenticator);
 
 // The reason shown when the wallet password is chosen.
-inline const std::string choosePasswordReason = "Choose a wallet password. It protects your recovery phrases on " +
-                                               std::string(platform::PlatformWords::thisDevice) + ".";
+inline const std::string choosePasswordReason =
+    "Choose a wallet password. It protects your recovery phrases on " +
+    std::string(platform::PlatformWords::thisDevice) + ".";
 
 }  // namespace brisel::wallet

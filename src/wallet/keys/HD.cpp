@@ -42,8 +42,8 @@ Node split(const SecretBytes& digest) {
 }
 
 std::array<std::uint8_t, 4> index4(std::uint32_t i) {
-  return {static_cast<std::uint8_t>(i >> 24), static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8),
-          static_cast<std::uint8_t>(i)};
+  return {static_cast<std::uint8_t>(i >> 24), static_cast<std::uint8_t>(i >> 16),
+          static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
 }
 
 // The HMAC input of one step: at most 33 bytes of key (0x00 || key, or a compressed public key) and the

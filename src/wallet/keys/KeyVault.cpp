@@ -49,11 +49,12 @@ KeyVault::KeyVault(std::shared_ptr<SealedStore> store) : store_(std::move(store)
   }
 }
 
-std::unique_ptr<KeyVault> KeyVault::makeDefault(std::string service,
-                                                std::shared_ptr<platform::DeviceAuthenticator> authenticator) {
+std::unique_ptr<KeyVault> KeyVault::makeDefault(
+    std::string service, std::shared_ptr<platform::DeviceAuthenticator> authenticator) {
   std::shared_ptr<SealedStore> store;
   try {
-    store = std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), authenticator, true);
+    store = std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(),
+                                                     authenticator, true);
   } catch (const std::exception& e) {
     const std::string keyring(platform::PlatformWords::keyring);
     log().error("Wallet folder unavailable, using the " + keyring + ": " + e.what());
@@ -73,9 +74,12 @@ SecretBytes KeyVault::deriveKey(std::span<const std::uint8_t> entropy, ChainKind
     return Mnemonic::seed(phrase.span(), "");
   }();
   switch (kind) {
-    case ChainKind::evm: return HD::secp256k1Key(seed.span(), evmPath);
-    case ChainKind::solana: return HD::ed25519Seed(seed.span(), solanaPath);
-    case ChainKind::vesk: return HD::ed25519Seed(seed.span(), veskPath);
+    case ChainKind::evm:
+      return HD::secp256k1Key(seed.span(), evmPath);
+    case ChainKind::solana:
+      return HD::ed25519Seed(seed.span(), solanaPath);
+    case ChainKind::vesk:
+      return HD::ed25519Seed(seed.span(), veskPath);
   }
   throw WalletError::invalidKey();
 }
@@ -120,7 +124,8 @@ WalletRecord KeyVault::add(std::span<const std::uint8_t> entropy, const std::str
   // the same phrase at the same moment cannot both pass.
   {
     std::lock_guard guard(lock_);
-    const auto same = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.evmAddress == evm; });
+    const auto same =
+        std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.evmAddress == evm; });
     if (same != records_.end()) {
       throw WalletError::vault("This wallet is already here as \u201C" + same->name + "\u201D.");
     }
@@ -149,7 +154,8 @@ WalletRecord KeyVault::add(std::span<const std::uint8_t> entropy, const std::str
   try {
     store_->seal(entropy, record.id);  // may ask the person to choose the wallet password: no lock held
   } catch (const platform::FileError& e) {
-    throw WalletError::vault("Couldn't save this wallet's key (" + e.reason() + "). The wallet wasn't added.");
+    throw WalletError::vault("Couldn't save this wallet's key (" + e.reason() +
+                             "). The wallet wasn't added.");
   }
 
   std::lock_guard guard(lock_);
@@ -231,8 +237,9 @@ void KeyVault::markBackedUp(const platform::Uuid& id) {
 }
 
 std::string KeyVault::addVeskAccount(const platform::Uuid& id) {
-  const std::string account = withKey(id, ChainKind::vesk, "Add a VESK account to this wallet",
-                                      [](std::span<const std::uint8_t> key) { return ed25519PublicHex(key); });
+  const std::string account =
+      withKey(id, ChainKind::vesk, "Add a VESK account to this wallet",
+              [](std::span<const std::uint8_t> key) { return ed25519PublicHex(key); });
   std::lock_guard guard(lock_);
   auto next = records_;
   const auto it = std::find_if(next.begin(), next.end(), [&](const auto& r) { return r.id == id; });

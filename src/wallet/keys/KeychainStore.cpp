@@ -18,8 +18,8 @@ const std::string kUnavailable = "the " + std::string(PlatformWords::keyring) + 
 std::string seedAccount(const platform::Uuid& id) { return "seed." + id.uuidString(); }
 
 WalletError keychainError(std::string_view word) {
-  return WalletError::vault(std::string(PlatformWords::keyringAtStart) + " " + std::string(word) + " failed: " +
-                            kUnavailable);
+  return WalletError::vault(std::string(PlatformWords::keyringAtStart) + " " + std::string(word) +
+                            " failed: " + kUnavailable);
 }
 
 void put(const platform::SecretStore& keychain, std::string_view account, std::string_view value) {
@@ -27,7 +27,8 @@ void put(const platform::SecretStore& keychain, std::string_view account, std::s
 }
 }  // namespace
 
-KeychainStore::KeychainStore(std::string service, std::shared_ptr<platform::DeviceAuthenticator> authenticator)
+KeychainStore::KeychainStore(std::string service,
+                             std::shared_ptr<platform::DeviceAuthenticator> authenticator)
     : keychain_(std::move(service)), authenticator_(std::move(authenticator)) {}
 
 Protection KeychainStore::protection() const { return Protection::keychain; }

@@ -47,7 +47,8 @@ const Words& words() {
     const std::string_view text = wordlistText();
     if (text.empty()) fatal("BIP-39 wordlist missing");
     // Split at any line break; empty lines are dropped.
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const icu::UnicodeString u =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::UnicodeString current;
     const auto flush = [&] {
       if (!current.isEmpty()) {
@@ -126,8 +127,8 @@ Utf16 utf16(std::string_view text) {
   Utf16 out(text.size());
   UErrorCode status = U_ZERO_ERROR;
   // Ill-formed UTF-8 becomes U+FFFD, as ICU's own string conversion does.
-  u_strFromUTF8WithSub(out.data(), out.capacity(), &out.length, text.data(), static_cast<std::int32_t>(text.size()),
-                       0xFFFD, nullptr, &status);
+  u_strFromUTF8WithSub(out.data(), out.capacity(), &out.length, text.data(),
+                       static_cast<std::int32_t>(text.size()), 0xFFFD, nullptr, &status);
   if (U_FAILURE(status)) fatal("Unicode conversion failed");
   return out;
 }
@@ -146,8 +147,8 @@ SecretBytes utf8(const Utf16& text) {
   SecretBytes out(static_cast<std::size_t>(text.length) * 3);
   std::int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
-  u_strToUTF8WithSub(reinterpret_cast<char*>(out.data()), static_cast<std::int32_t>(out.size()), &length, text.data(),
-                     text.length, 0xFFFD, nullptr, &status);
+  u_strToUTF8WithSub(reinterpret_cast<char*>(out.data()), static_cast<std::int32_t>(out.size()), &length,
+                     text.data(), text.length, 0xFFFD, nullptr, &status);
   if (U_FAILURE(status)) fatal("Unicode conversion failed");
   out.resize(static_cast<std::size_t>(length));
   return out;
@@ -159,8 +160,7 @@ SecretBytes pbkdf2Seed(std::span<const std::uint8_t> password, std::string_view 
   SecretBytes salted = SecretBytes::withCapacity(kSaltPrefix.size() + passphrase.size());
   salted.append(platform::asBytes(kSaltPrefix));
   salted.append(platform::asBytes(passphrase));
-  const SecretBytes salt =
-      utf8(nfkd(utf16({reinterpret_cast<const char*>(salted.data()), salted.size()})));
+  const SecretBytes salt = utf8(nfkd(utf16({reinterpret_cast<const char*>(salted.data()), salted.size()})));
   try {
     return platform::Kdf::pbkdf2HmacSha512(password, salt.span(), 2048, 64);
   } catch (const std::exception&) {
@@ -190,11 +190,13 @@ SecretBytes phraseUTF8(std::span<const std::uint8_t> entropy) {
   for (std::uint8_t b : entropy) bits.append(b, 8);
   {
     const SecretBytes checksum = platform::secretSha256(entropy);
-    bits.append(checksum[0] >> (8 - static_cast<int>(entropy.size() / 4)), static_cast<int>(entropy.size() / 4));
+    bits.append(checksum[0] >> (8 - static_cast<int>(entropy.size() / 4)),
+                static_cast<int>(entropy.size() / 4));
   }
   // The exact length first, so the phrase is written once into a buffer of its own size.
   std::size_t length = 0;
-  for (std::size_t at = 0; at + 11 <= bits.bits.size(); at += 11) length += (at ? 1 : 0) + list[bits.read(at, 11)].size();
+  for (std::size_t at = 0; at + 11 <= bits.bits.size(); at += 11)
+    length += (at ? 1 : 0) + list[bits.read(at, 11)].size();
   SecretBytes out = SecretBytes::withCapacity(length);
   for (std::size_t at = 0; at + 11 <= bits.bits.size(); at += 11) {
     if (at) out.append(std::uint8_t{' '});
@@ -207,7 +209,8 @@ SecretBytes normalize(std::string_view phrase) {
   const Utf16 decomposed = nfkd(utf16(phrase));
   Utf16 lowered(static_cast<std::size_t>(decomposed.length) * kLowerGrowth);
   UErrorCode status = U_ZERO_ERROR;
-  lowered.length = u_strToLower(lowered.data(), lowered.capacity(), decomposed.data(), decomposed.length, "", &status);
+  lowered.length =
+      u_strToLower(lowered.data(), lowered.capacity(), decomposed.data(), decomposed.length, "", &status);
   if (U_FAILURE(status)) return {};
 
   Utf16 joined(static_cast<std::size_t>(lowered.length));
@@ -254,7 +257,8 @@ SecretBytes entropy(std::string_view phrase) {
 
   const SecretBytes digest = platform::secretSha256(out.span());
   const unsigned expected = digest[0] >> (8 - checksumBits);
-  if (bits.read(entropyBits, static_cast<int>(checksumBits)) != expected) throw WalletError::invalidMnemonic();
+  if (bits.read(entropyBits, static_cast<int>(checksumBits)) != expected)
+    throw WalletError::invalidMnemonic();
   return out;
 }
 

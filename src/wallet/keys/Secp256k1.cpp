@@ -26,7 +26,8 @@ Signature sign(std::span<const std::uint8_t> digest, std::span<const std::uint8_
   return Signature{Bytes(sig->rs.begin(), sig->rs.end()), sig->recid};
 }
 
-std::optional<Bytes> recover(std::span<const std::uint8_t> digest, std::span<const std::uint8_t> rs, int recid) {
+std::optional<Bytes> recover(std::span<const std::uint8_t> digest, std::span<const std::uint8_t> rs,
+                             int recid) {
   return platform::Secp256k1::recover(digest, rs, recid);
 }
 

@@ -33,6 +33,7 @@ Signature sign(std::span<const std::uint8_t> digest, std::span<const std::uint8_
 
 // The 65-byte uncompressed public key behind a signature, or nothing for a digest that is not 32
 // bytes, r||s that is not 64 bytes, a recovery id outside 0...3, or a failed recovery.
-std::optional<Bytes> recover(std::span<const std::uint8_t> digest, std::span<const std::uint8_t> rs, int recid);
+std::optional<Bytes> recover(std::span<const std::uint8_t> digest, std::span<const std::uint8_t> rs,
+                             int recid);
 
 }  // namespace brisel::wallet::Secp256k1

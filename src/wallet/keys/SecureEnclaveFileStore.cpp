@@ -20,7 +20,8 @@ void makePrivateFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) throw platform::FileError("Couldn't create " + folder.string() + ": " + ec.message());
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, ec);
   if (ec) throw platform::FileError("Couldn't protect " + folder.string() + ": " + ec.message());
 }
 }  // namespace
@@ -34,7 +35,9 @@ std::filesystem::path SecureEnclaveFileStore::defaultDirectory() {
 SecureEnclaveFileStore::SecureEnclaveFileStore(std::filesystem::path directory,
                                                std::shared_ptr<platform::DeviceAuthenticator> authenticator,
                                                bool requireUserPresence)
-    : directory_(std::move(directory)), authenticator_(std::move(authenticator)), requireUserPresence_(requireUserPresence) {}
+    : directory_(std::move(directory)),
+      authenticator_(std::move(authenticator)),
+      requireUserPresence_(requireUserPresence) {}
 
 Protection SecureEnclaveFileStore::protection() const { return Protection::secureEnclave; }
 
@@ -51,7 +54,8 @@ void SecureEnclaveFileStore::seal(std::span<const std::uint8_t> secret, const pl
         return platform::Bytes(text->begin(), text->end());
       },
       [&](const platform::Bytes& wrapped) {
-        platform::writeFileAtomically(deviceKeyFile(), std::string(wrapped.begin(), wrapped.end()), kFileMode);
+        platform::writeFileAtomically(deviceKeyFile(), std::string(wrapped.begin(), wrapped.end()),
+                                      kFileMode);
       },
       *authenticator_);
   platform::writeFileAtomically(sealedFile(id), seed_sealing::seal(deviceKey, secret, id), kFileMode);
@@ -61,8 +65,7 @@ SecretBytes SecureEnclaveFileStore::open(const platform::Uuid& id, std::string_v
   std::optional<seed_sealing::Sealed> sealed;
   try {
     if (const auto text = platform::readFile(sealedFile(id))) sealed = seed_sealing::decode(*text);
-  } catch (const platform::FileError&) {
-  }
+  } catch (const platform::FileError&) {}
   if (!sealed) throw WalletError::vault(std::string(seed_sealing::missingSentence));
 
   using Status = platform::DeviceAuthenticator::Status;
@@ -134,7 +137,8 @@ std::vector<platform::Uuid> SecureEnclaveFileStore::sealedIds() {
 
 std::optional<platform::Uuid> SecureEnclaveFileStore::sealedFileId(std::string_view name) {
   static constexpr std::string_view kPrefix = "seed-", kSuffix = ".sealed";
-  if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
+  if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix)) {
     return std::nullopt;
   }
   name.remove_prefix(kPrefix.size());

@@ -23,7 +23,8 @@ class SecureEnclaveFileStore final : public SealedStore {
 
   // With `requireUserPresence` false the password is asked once, the first time a secret opens, and
   // kept in memory for the life of the store (test runs and tools); otherwise every opening asks.
-  SecureEnclaveFileStore(std::filesystem::path directory, std::shared_ptr<platform::DeviceAuthenticator> authenticator,
+  SecureEnclaveFileStore(std::filesystem::path directory,
+                         std::shared_ptr<platform::DeviceAuthenticator> authenticator,
                          bool requireUserPresence = true);
 
   const std::filesystem::path& directory() const { return directory_; }

@@ -15,7 +15,8 @@ using platform::Bytes;
 
 std::string idText(const platform::Uuid& id) { return id.uuidString(); }
 
-platform::SecretBytes symmetricKey(const platform::SecretBytes& shared, std::span<const std::uint8_t> ephemeralPublic,
+platform::SecretBytes symmetricKey(const platform::SecretBytes& shared,
+                                   std::span<const std::uint8_t> ephemeralPublic,
                                    std::span<const std::uint8_t> devicePublic, const platform::Uuid& id) {
   Bytes salt(ephemeralPublic.begin(), ephemeralPublic.end());
   salt.insert(salt.end(), devicePublic.begin(), devicePublic.end());

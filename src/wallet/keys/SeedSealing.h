@@ -29,7 +29,8 @@ struct Sealed {
 };
 
 // The sentences of opening failures.
-inline constexpr std::string_view missingSentence = "This wallet's key is missing. Restore it from the recovery phrase.";
+inline constexpr std::string_view missingSentence =
+    "This wallet's key is missing. Restore it from the recovery phrase.";
 inline const std::string unusableSentence = "Couldn't unlock this wallet's key. If this device's " +
                                             std::string(platform::PlatformWords::sealingKey) +
                                             " was reset, restore the wallet from its recovery phrase.";

@@ -21,14 +21,16 @@ std::vector<WalletRecord> decode(std::span<const std::uint8_t> bytes) {
   return core::decode<std::vector<WalletRecord>>(json);
 }
 
-Loaded load(const std::optional<platform::Bytes>& stored, const std::function<std::string()>& setAsideUnreadable) {
+Loaded load(const std::optional<platform::Bytes>& stored,
+            const std::function<std::string()>& setAsideUnreadable) {
   if (!stored) return {};
   try {
     return {decode(*stored), std::nullopt};
   } catch (const core::DecodingError& e) {
     // The error names the failing field, never a value, so it is safe to log.
     platform::Log("wallet").error(std::string("Wallet index unreadable: ") + e.what());
-    return {{}, setAsideUnreadable ? setAsideUnreadable() : std::string("Your wallet list couldn't be read.")};
+    return {{},
+            setAsideUnreadable ? setAsideUnreadable() : std::string("Your wallet list couldn't be read.")};
   }
 }
 

@@ -31,6 +31,7 @@ struct Loaded {
 // Reads the stored index. No bytes is a first run: no wallets, no notice. Bytes that do not decode
 // are never taken for an empty list that the next save would overwrite: `setAsideUnreadable` keeps
 // them somewhere safe and returns the sentence the user is shown; the list then starts empty.
-Loaded load(const std::optional<platform::Bytes>& stored, const std::function<std::string()>& setAsideUnreadable);
+Loaded load(const std::optional<platform::Bytes>& stored,
+            const std::function<std::string()>& setAsideUnreadable);
 
 }  // namespace brisel::wallet::wallet_index

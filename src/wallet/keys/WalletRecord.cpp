@@ -8,22 +8,30 @@ namespace brisel::wallet {
 
 std::string_view rawValue(Protection protection) { return core::enumName(protection); }
 
-std::optional<Protection> protectionFromRawValue(std::string_view raw) { return core::enumFromName<Protection>(raw); }
+std::optional<Protection> protectionFromRawValue(std::string_view raw) {
+  return core::enumFromName<Protection>(raw);
+}
 
 std::string_view label(Protection protection) {
   switch (protection) {
-    case Protection::secureEnclave: return platform::PlatformWords::sealedOnDeviceLabel;
-    case Protection::keychain: return platform::PlatformWords::keyringLabel;
-    case Protection::memoryOnly: return "Memory only (test)";
+    case Protection::secureEnclave:
+      return platform::PlatformWords::sealedOnDeviceLabel;
+    case Protection::keychain:
+      return platform::PlatformWords::keyringLabel;
+    case Protection::memoryOnly:
+      return "Memory only (test)";
   }
   return {};
 }
 
 std::string WalletRecord::address(const Chain& chain) const {
   switch (chain.kind) {
-    case ChainKind::evm: return evmAddress;
-    case ChainKind::solana: return solanaAddress;
-    case ChainKind::vesk: return veskAccount.value_or(std::string());
+    case ChainKind::evm:
+      return evmAddress;
+    case ChainKind::solana:
+      return solanaAddress;
+    case ChainKind::vesk:
+      return veskAccount.value_or(std::string());
   }
   return {};
 }
@@ -59,7 +67,8 @@ void from_json(const core::Json& j, WalletRecord& r) {
 
 }  // namespace brisel::wallet
 
-std::size_t std::hash<brisel::wallet::WalletRecord>::operator()(const brisel::wallet::WalletRecord& r) const noexcept {
+std::size_t std::hash<brisel::wallet::WalletRecord>::operator()(
+    const brisel::wallet::WalletRecord& r) const noexcept {
   std::size_t h = std::hash<brisel::platform::Uuid>{}(r.id);
   const auto mix = [&h](std::size_t v) { h = h * 1000003u ^ v; };
   mix(std::hash<std::string>{}(brisel::core::nfc(r.name)));

@@ -41,7 +41,8 @@ struct WalletRecord {
   std::string address(const Chain& chain) const;
 
   auto tie() const {
-    return std::tie(id, name, created, protection, wordCount, evmAddress, solanaAddress, backedUp, veskAccount);
+    return std::tie(id, name, created, protection, wordCount, evmAddress, solanaAddress, backedUp,
+                    veskAccount);
   }
   bool operator==(const WalletRecord& o) const;
 };

@@ -4,7 +4,8 @@
 
 namespace brisel::wallet {
 
-HttpRpcTransport::HttpRpcTransport(std::shared_ptr<platform::HttpSession> session) : session_(std::move(session)) {}
+HttpRpcTransport::HttpRpcTransport(std::shared_ptr<platform::HttpSession> session)
+    : session_(std::move(session)) {}
 
 RpcAnswer HttpRpcTransport::post(const RpcRequest& request, std::stop_token stop) {
   platform::HttpRequest http;

@@ -84,11 +84,13 @@ JSON JSONRPCClient::call(std::string_view method, const JSON::array_t& params, s
   request.url = url_;
   request.headers = {{"Content-Type", "application/json"}};
   request.timeout = kTimeout;
-  request.body = writeJSON({{"jsonrpc", "2.0"}, {"id", 1}, {"method", std::string(method)}, {"params", JSON(params)}});
+  request.body =
+      writeJSON({{"jsonrpc", "2.0"}, {"id", 1}, {"method", std::string(method)}, {"params", JSON(params)}});
 
   RpcAnswer answer = session_->post(request, stop);
   for (int attempt = 0; answer.status == 429; ++attempt) {
-    if (attempt >= kMaxRetries) throw WalletError::rpc(429, "The network is busy. Try again in a few seconds.");
+    if (attempt >= kMaxRetries)
+      throw WalletError::rpc(429, "The network is busy. Try again in a few seconds.");
     sleeper_(retrySeconds(&answer, attempt + 1), stop);
     answer = session_->post(request, stop);
   }

@@ -49,8 +49,8 @@ class JSONRPCClient {
   static double retrySeconds(const RpcAnswer* answer, int attempt);
   // The first header text that reads as a finite number >= 0 decides (capped at 5 s); otherwise
   // attempt x 0.5 s, capped at 5 s.
-  static double retrySeconds(const std::optional<std::string>& retryAfter, const std::optional<std::string>& reset,
-                             int attempt);
+  static double retrySeconds(const std::optional<std::string>& retryAfter,
+                             const std::optional<std::string>& reset, int attempt);
 
   // The host part of `url`, or "node" when it has none.
   static std::string hostOf(std::string_view url);

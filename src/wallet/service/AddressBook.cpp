@@ -41,7 +41,8 @@ void from_json(const nlohmann::json& j, AddressBook::Entry& entry) {
   entry.added = r.optional<platform::Date>("added");
 }
 
-AddressBook::AddressBook(std::shared_ptr<platform::UserDefaults> defaults, std::function<platform::Date()> now)
+AddressBook::AddressBook(std::shared_ptr<platform::UserDefaults> defaults,
+                         std::function<platform::Date()> now)
     : defaults_(std::move(defaults)), now_(std::move(now)) {}
 
 bool AddressBook::matches(const Entry& entry, const std::string& address, ChainKind kind) {
@@ -57,7 +58,8 @@ std::vector<AddressBook::Entry> AddressBook::entries() const {
 
 std::optional<AddressBook::Entry> AddressBook::entry(const std::string& address, ChainKind kind) const {
   const auto all = entries();
-  const auto it = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return matches(e, address, kind); });
+  const auto it =
+      std::find_if(all.begin(), all.end(), [&](const Entry& e) { return matches(e, address, kind); });
   if (it == all.end()) return std::nullopt;
   return *it;
 }
@@ -68,10 +70,12 @@ std::vector<AddressBook::Entry> AddressBook::readForChange() {
 
 void AddressBook::write(const std::vector<Entry>& entries) { defaults_->set(key, nlohmann::json(entries)); }
 
-void AddressBook::setLabel(const std::optional<std::string>& label, const std::string& address, ChainKind kind) {
+void AddressBook::setLabel(const std::optional<std::string>& label, const std::string& address,
+                           ChainKind kind) {
   std::lock_guard guard(lock_);
   auto list = readForChange();
-  const auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return matches(e, address, kind); });
+  const auto it =
+      std::find_if(list.begin(), list.end(), [&](const Entry& e) { return matches(e, address, kind); });
   if (it != list.end()) {
     it->label = label;
   } else {
@@ -87,11 +91,12 @@ void AddressBook::remove(const std::string& address, ChainKind kind) {
   write(list);
 }
 
-void AddressBook::recordPayment(const std::string& address, ChainKind kind, const std::optional<std::string>& label,
-                                platform::Date at) {
+void AddressBook::recordPayment(const std::string& address, ChainKind kind,
+                                const std::optional<std::string>& label, platform::Date at) {
   std::lock_guard guard(lock_);
   auto list = readForChange();
-  const auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return matches(e, address, kind); });
+  const auto it =
+      std::find_if(list.begin(), list.end(), [&](const Entry& e) { return matches(e, address, kind); });
   if (it != list.end()) {
     it->payments += 1;
     it->lastPaid = at;

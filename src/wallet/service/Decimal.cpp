@@ -65,7 +65,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   }
   Int128 coefficient = 0;
   int scale = 0;
-  int digits = 0;        // significant digits taken into the coefficient
+  int digits = 0;  // significant digits taken into the coefficient
   bool point = false;
   bool anyDigit = false;
   int dropped = 0;       // integer digits beyond the precision (the value is then too large)
@@ -132,7 +132,8 @@ std::string Decimal::text() const {
     m /= 10;
   } while (m != 0);
   if (scale_ > 0) {
-    if (static_cast<int>(digits.size()) <= scale_) digits.insert(0, static_cast<std::size_t>(scale_ + 1) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) <= scale_)
+      digits.insert(0, static_cast<std::size_t>(scale_ + 1) - digits.size(), '0');
     digits.insert(digits.size() - static_cast<std::size_t>(scale_), 1, '.');
   }
   return coefficient_ < 0 ? "-" + digits : digits;
@@ -154,7 +155,8 @@ Decimal operator+(const Decimal& a, const Decimal& b) {
     const Int128 f = divideRounded(fine.coefficient_, fine.scale_ - scale, true);
     Int128 c = 0;
     Int128 sum = 0;
-    if (!multiplyFits(coarse.coefficient_, kPowers[static_cast<std::size_t>(scale - coarse.scale_)], c)) continue;
+    if (!multiplyFits(coarse.coefficient_, kPowers[static_cast<std::size_t>(scale - coarse.scale_)], c))
+      continue;
     if (__builtin_add_overflow(f, c, &sum)) continue;
     return Decimal(sum, scale);
   }

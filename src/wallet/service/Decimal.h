@@ -49,7 +49,8 @@ class Decimal {
   Decimal& operator+=(const Decimal& other) { return *this = *this + other; }
   Decimal& operator-=(const Decimal& other) { return *this = *this - other; }
 
-  friend bool operator==(const Decimal& a, const Decimal& b) = default;  // normalised: equal values, equal fields
+  friend bool operator==(const Decimal& a,
+                         const Decimal& b) = default;  // normalised: equal values, equal fields
   friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
 
  private:

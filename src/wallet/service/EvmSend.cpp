@@ -77,8 +77,9 @@ class Together {
 
 }  // namespace
 
-std::vector<Balance> EvmSend::balances(const Chain& chain, const std::string& address, const std::vector<Token>& tokens,
-                                       const EVMClient& client, std::stop_token stop) {
+std::vector<Balance> EvmSend::balances(const Chain& chain, const std::string& address,
+                                       const std::vector<Token>& tokens, const EVMClient& client,
+                                       std::stop_token stop) {
   const auto owner = EVMAddress::parse(address);
   if (!owner) throw WalletError::invalidAddress(address);
   std::vector<Balance> out;
@@ -92,8 +93,9 @@ std::vector<Balance> EvmSend::balances(const Chain& chain, const std::string& ad
 }
 
 EvmSend::Preparation EvmSend::prepare(const WalletRecord& wallet, const Chain& chain, const std::string& to,
-                                      UInt128 value, const std::optional<Token>& token, const EVMClient& client,
-                                      const EVMClient& ens, std::stop_token stop) try {
+                                      UInt128 value, const std::optional<Token>& token,
+                                      const EVMClient& client, const EVMClient& ens,
+                                      std::stop_token stop) try {
   const std::string input(platform::trimmingSpacesAndTabs(to));
   EVMAddress recipient = [&] {
     if (const auto parsed = EVMAddress::parse(to)) return *parsed;
@@ -119,24 +121,28 @@ EvmSend::Preparation EvmSend::prepare(const WalletRecord& wallet, const Chain& c
   });
   auto nonceRead = reads.start([&](std::stop_token inner) { return client.nonce(sender, inner); });
   auto feesRead = reads.start([&](std::stop_token inner) { return client.fees(inner); });
-  auto balanceRead = reads.start([&](std::stop_token inner) { return client.balance(sender, "latest", inner); });
+  auto balanceRead =
+      reads.start([&](std::stop_token inner) { return client.balance(sender, "latest", inner); });
   const std::uint64_t reportedChain = reads.await(chainIdRead);
   const std::uint64_t nonce = reads.await(nonceRead);
   const EVMFees fees = reads.await(feesRead);
   const UInt128 native = reads.await(balanceRead);
 
   if (!chain.chainId || *chain.chainId != reportedChain) {
-    throw WalletError::badResponse("RPC for " + chain.name + " reports chain " + std::to_string(reportedChain));
+    throw WalletError::badResponse("RPC for " + chain.name + " reports chain " +
+                                   std::to_string(reportedChain));
   }
 
-  const std::string insufficient = "Not enough " + chain.nativeSymbol + " for the amount and network fee (have " +
-                                   Units::format(native, 18, 6) + ").";
+  const std::string insufficient = "Not enough " + chain.nativeSymbol +
+                                   " for the amount and network fee (have " + Units::format(native, 18, 6) +
+                                   ").";
   // The calldata must pay exactly the reviewed recipient and amount, at the token's own contract.
   const auto calldataMatches = [&] {
     if (!token) return true;
     const auto decoded = ERC20::decodeTransfer(calldata);
     if (!decoded) return true;
-    return decoded->first == recipient && decoded->second == value && EVMAddress::parse(token->address) == target;
+    return decoded->first == recipient && decoded->second == value &&
+           EVMAddress::parse(token->address) == target;
   };
 
   std::uint64_t gas = token ? tokenFallbackGas : nativeFallbackGas;
@@ -145,7 +151,8 @@ EvmSend::Preparation EvmSend::prepare(const WalletRecord& wallet, const Chain& c
   UInt128 fee = 0;
   try {
     const std::uint64_t estimate =
-        EVMClient::u64(client.rpc().call("eth_estimateGas", {EVMClient::callObject(target, calldata, sender, txValue)}, stop),
+        EVMClient::u64(client.rpc().call("eth_estimateGas",
+                                         {EVMClient::callObject(target, calldata, sender, txValue)}, stop),
                        "estimateGas");
     if (estimate > std::numeric_limits<std::uint64_t>::max() - estimate / 5) throw FeeOverflow{};
     gas = estimate + estimate / 5;
@@ -154,11 +161,12 @@ EvmSend::Preparation EvmSend::prepare(const WalletRecord& wallet, const Chain& c
       ok = native >= plus(fee, value);
       detail = ok ? kSimulated : insufficient;
     } else {
-      const JSON answer = client.rpc().call(
-          "eth_call",
-          {JSON::object({{"to", target.checksummed()}, {"data", platform::hexEncode0x(calldata)}, {"from", sender.checksummed()}}),
-           "latest"},
-          stop);
+      const JSON answer = client.rpc().call("eth_call",
+                                            {JSON::object({{"to", target.checksummed()},
+                                                           {"data", platform::hexEncode0x(calldata)},
+                                                           {"from", sender.checksummed()}}),
+                                             "latest"},
+                                            stop);
       if (!answer.is_string()) throw WalletError::badResponse("eth_call");
       const auto returned = platform::hexDecode(answer.get<std::string>(), platform::HexPrefix::optional);
       if (!returned) throw WalletError::badResponse("eth_call");
@@ -244,7 +252,8 @@ TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet,
 
   // The review showed gas x the prepared fee cap as the most the fee can cost; a higher cap would let
   // the send cost more than what was approved, so it needs a new review.
-  if (fresh.maxFeePerGas > tx.maxFeePerGas) throw WalletError::blocked("Network fees jumped. Review the send again.");
+  if (fresh.maxFeePerGas > tx.maxFeePerGas)
+    throw WalletError::blocked("Network fees jumped. Review the send again.");
 
   const SignedEVMTransaction signed_ = vault.withKey(
       wallet.id, ChainKind::evm, prompt, [&](std::span<const std::uint8_t> key) { return tx.sign(key); });
@@ -273,8 +282,9 @@ TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet,
   } catch (const WalletError& e) {
     // A JSON-RPC error is the node refusing the transaction, and a rate limit turns it away unread:
     // nothing went out. Any other HTTP failure may come after the node took it.
-    const bool refused = e.kind() == WalletError::Kind::cancelled ||
-                         (e.kind() == WalletError::Kind::rpc && (e.code() == 429 || e.code() < 100 || e.code() > 599));
+    const bool refused =
+        e.kind() == WalletError::Kind::cancelled ||
+        (e.kind() == WalletError::Kind::rpc && (e.code() == 429 || e.code() < 100 || e.code() > 599));
     if (refused) throw;
     throw stillPending();
   } catch (const std::exception&) {

@@ -27,8 +27,9 @@ namespace brisel::wallet {
 class EvmSend {
  public:
   // The native coin first, then one record per token in the order given; any failed read fails all.
-  static std::vector<Balance> balances(const Chain& chain, const std::string& address, const std::vector<Token>& tokens,
-                                       const EVMClient& client, std::stop_token stop = {});
+  static std::vector<Balance> balances(const Chain& chain, const std::string& address,
+                                       const std::vector<Token>& tokens, const EVMClient& client,
+                                       std::stop_token stop = {});
 
   // A preparation before its dollar value and hazard checks: the send with its unsigned transaction
   // and fee, and the simulation's verdict with the sentence under it.
@@ -40,9 +41,9 @@ class EvmSend {
   // `ens` resolves ".eth" names (on Ethereum, whatever chain the send is on). Throws for what keeps a
   // review from being built: a bad recipient, a node on another chain, a failed nonce, fee or balance
   // read. Problems of the simulation itself come back in the verdict.
-  static Preparation prepare(const WalletRecord& wallet, const Chain& chain, const std::string& to, UInt128 value,
-                             const std::optional<Token>& token, const EVMClient& client, const EVMClient& ens,
-                             std::stop_token stop = {});
+  static Preparation prepare(const WalletRecord& wallet, const Chain& chain, const std::string& to,
+                             UInt128 value, const std::optional<Token>& token, const EVMClient& client,
+                             const EVMClient& ens, std::stop_token stop = {});
 
   struct Wait {
     std::chrono::duration<double> timeout{120};

@@ -7,10 +7,11 @@
 
 namespace brisel::wallet {
 
-std::vector<HazardCheck> HazardScan::checks(const Chain& chain, const std::optional<Token>& token, UInt128 value,
-                                            const std::string& recipient, bool simOK, const std::string& simDetail,
-                                            const std::optional<Decimal>& usd, const AddressBook& book,
-                                            const SpendLimit& limit, platform::Date now) {
+std::vector<HazardCheck> HazardScan::checks(const Chain& chain, const std::optional<Token>& token,
+                                            UInt128 value, const std::string& recipient, bool simOK,
+                                            const std::string& simDetail, const std::optional<Decimal>& usd,
+                                            const AddressBook& book, const SpendLimit& limit,
+                                            platform::Date now) {
   using Status = HazardCheck::Status;
   std::vector<HazardCheck> out;
   out.push_back(simOK ? HazardCheck{"Simulation matches summary", Status::pass, simDetail}
@@ -20,11 +21,13 @@ std::vector<HazardCheck> HazardScan::checks(const Chain& chain, const std::optio
 
   const auto entry = book.entry(recipient, chain.kind);
   if (entry && entry->payments >= 1) {
-    std::string detail = "Paid " + std::to_string(entry->payments) + (entry->payments == 1 ? " time" : " times") + " before";
+    std::string detail =
+        "Paid " + std::to_string(entry->payments) + (entry->payments == 1 ? " time" : " times") + " before";
     if (entry->label) detail += " (" + *entry->label + ")";
     out.push_back({"Address matches past payments", Status::pass, detail + "."});
   } else {
-    out.push_back({"First payment to this address", Status::warn, "Not in your past payments. Double-check it."});
+    out.push_back(
+        {"First payment to this address", Status::warn, "Not in your past payments. Double-check it."});
   }
 
   std::optional<Decimal> dollars = usd;
@@ -45,15 +48,18 @@ std::vector<HazardCheck> HazardScan::checks(const Chain& chain, const std::optio
   if (left < Decimal(0)) left = Decimal(0);
   if (left < *dollars) {
     out.push_back({"Over daily limit", Status::fail,
-                   "Only " + SpendPolicy::money(left) + " of your " + SpendPolicy::money(cap) + " daily limit is left."});
+                   "Only " + SpendPolicy::money(left) + " of your " + SpendPolicy::money(cap) +
+                       " daily limit is left."});
   } else {
-    out.push_back({"Within daily limit", Status::pass,
-                   SpendPolicy::money(left - *dollars) + " of " + SpendPolicy::money(cap) + " left today after this."});
+    out.push_back(
+        {"Within daily limit", Status::pass,
+         SpendPolicy::money(left - *dollars) + " of " + SpendPolicy::money(cap) + " left today after this."});
   }
   return out;
 }
 
-std::optional<Decimal> HazardScan::usdPerUnit(const Chain& chain, const std::optional<Token>& token, PriceFeed* feed) {
+std::optional<Decimal> HazardScan::usdPerUnit(const Chain& chain, const std::optional<Token>& token,
+                                              PriceFeed* feed) {
   if (token && TokenTable::stableSymbols().contains(token->symbol)) return Decimal(1);
   if (chain.isTestnet || !feed) return std::nullopt;
   const auto quotes = feed->quotes();
@@ -62,11 +68,12 @@ std::optional<Decimal> HazardScan::usdPerUnit(const Chain& chain, const std::opt
   return Decimal::fromDouble(it->second.usd);
 }
 
-std::optional<Decimal> HazardScan::usdEstimate(const Chain& chain, const std::optional<Token>& token, UInt128 value,
-                                               PriceFeed* feed) {
+std::optional<Decimal> HazardScan::usdEstimate(const Chain& chain, const std::optional<Token>& token,
+                                               UInt128 value, PriceFeed* feed) {
   const auto price = usdPerUnit(chain, token, feed);
   if (!price) return std::nullopt;
-  const auto amount = Decimal::parse(Units::format(value, token ? token->decimals : chain.nativeDecimals, std::nullopt));
+  const auto amount =
+      Decimal::parse(Units::format(value, token ? token->decimals : chain.nativeDecimals, std::nullopt));
   if (!amount) return std::nullopt;
   return *amount * *price;
 }

@@ -25,16 +25,18 @@ class HazardScan {
   // Always four checks, in a fixed order: simulation, approval, past payments, daily limit. `usd`
   // none means the amount has no price (a stablecoin then counts at one dollar a unit).
   static std::vector<HazardCheck> checks(const Chain& chain, const std::optional<Token>& token, UInt128 value,
-                                         const std::string& recipient, bool simOK, const std::string& simDetail,
-                                         const std::optional<Decimal>& usd, const AddressBook& book,
-                                         const SpendLimit& limit, platform::Date now);
+                                         const std::string& recipient, bool simOK,
+                                         const std::string& simDetail, const std::optional<Decimal>& usd,
+                                         const AddressBook& book, const SpendLimit& limit,
+                                         platform::Date now);
 
   // One whole unit in dollars: 1 for a stablecoin (testnets too), none on other testnets, else the
   // feed's price when it is finite and above 0. No feed means no price.
-  static std::optional<Decimal> usdPerUnit(const Chain& chain, const std::optional<Token>& token, PriceFeed* feed);
+  static std::optional<Decimal> usdPerUnit(const Chain& chain, const std::optional<Token>& token,
+                                           PriceFeed* feed);
   // The amount's value at that price, or none.
-  static std::optional<Decimal> usdEstimate(const Chain& chain, const std::optional<Token>& token, UInt128 value,
-                                            PriceFeed* feed);
+  static std::optional<Decimal> usdEstimate(const Chain& chain, const std::optional<Token>& token,
+                                            UInt128 value, PriceFeed* feed);
 
   // The user sentence of any error that ends a simulation.
   static std::string sentence(const std::exception_ptr& error);

@@ -27,8 +27,8 @@ std::optional<std::string> PreparedSend::blockingReason() const {
 }
 
 std::vector<std::array<std::string, 2>> PreparedSend::lines() const {
-  const std::string to =
-      recipientInput != recipient ? recipientInput + " (" + shortAddress(recipient) + ")" : shortAddress(recipient);
+  const std::string to = recipientInput != recipient ? recipientInput + " (" + shortAddress(recipient) + ")"
+                                                     : shortAddress(recipient);
   return {
       {"Amount", amountText() + " " + symbol()},
       {"To", to},

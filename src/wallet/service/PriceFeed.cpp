@@ -29,18 +29,26 @@ PriceFeed::PriceFeed(std::shared_ptr<platform::HttpSession> session, std::string
 
 const std::vector<std::pair<std::string, std::string>>& PriceFeed::ids() {
   static const std::vector<std::pair<std::string, std::string>> table{
-      {"ETH", "ethereum"},     {"BNB", "binancecoin"}, {"SOL", "solana"},  {"MON", "monad"},
-      {"POL", "polygon-ecosystem-token"}, {"USDC", "usd-coin"}, {"USDC.e", "usd-coin"}, {"USDT", "tether"},
-      {"USDT0", "tether"},     {"VESK", "vesk"},       {"wVESK", "vesk"},
+      {"ETH", "ethereum"},
+      {"BNB", "binancecoin"},
+      {"SOL", "solana"},
+      {"MON", "monad"},
+      {"POL", "polygon-ecosystem-token"},
+      {"USDC", "usd-coin"},
+      {"USDC.e", "usd-coin"},
+      {"USDT", "tether"},
+      {"USDT0", "tether"},
+      {"VESK", "vesk"},
+      {"wVESK", "vesk"},
   };
   return table;
 }
 
 const std::vector<std::pair<std::string, const Chain*>>& PriceFeed::intentsChains() {
   static const std::vector<std::pair<std::string, const Chain*>> table{
-      {"ETH", &Chain::ethereum()}, {"BNB", &Chain::bnb()},      {"SOL", &Chain::solana()},
-      {"MON", &Chain::monad()},    {"POL", &Chain::polygon()},  {"VESK", &Chain::vesk()},
-      {"USDC", &Chain::ethereum()}, {"USDT", &Chain::ethereum()}, {"USDT0", &Chain::arbitrum()},
+      {"ETH", &Chain::ethereum()},   {"BNB", &Chain::bnb()},       {"SOL", &Chain::solana()},
+      {"MON", &Chain::monad()},      {"POL", &Chain::polygon()},   {"VESK", &Chain::vesk()},
+      {"USDC", &Chain::ethereum()},  {"USDT", &Chain::ethereum()}, {"USDT0", &Chain::arbitrum()},
       {"USDC.e", &Chain::polygon()},
   };
   return table;
@@ -77,10 +85,11 @@ std::map<std::string, PriceQuote> PriceFeed::coinGecko(std::stop_token stop) con
   // coin id -> member -> number or null; anything else makes the whole answer unreadable.
   std::map<std::string, std::map<std::string, std::optional<double>>> answer;
   try {
-    const auto json = nlohmann::json::parse(body, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-      if (depth > kMaxDepth) throw TooDeep{};
-      return true;
-    });
+    const auto json =
+        nlohmann::json::parse(body, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+          if (depth > kMaxDepth) throw TooDeep{};
+          return true;
+        });
     if (!json.is_object()) return {};
     for (const auto& [id, members] : json.items()) {
       if (!members.is_object()) return {};
@@ -106,7 +115,8 @@ std::map<std::string, PriceQuote> PriceFeed::coinGecko(std::stop_token stop) con
     const auto row = answer.find(id);
     if (row == answer.end()) continue;
     const auto usd = row->second.find("usd");
-    if (usd == row->second.end() || !usd->second || !(*usd->second > 0) || !std::isfinite(*usd->second)) continue;
+    if (usd == row->second.end() || !usd->second || !(*usd->second > 0) || !std::isfinite(*usd->second))
+      continue;
     std::optional<double> change;
     if (const auto c = row->second.find("usd_24h_change"); c != row->second.end()) change = c->second;
     out[symbol] = PriceQuote{*usd->second, change};
@@ -133,7 +143,8 @@ std::map<std::string, PriceQuote> PriceFeed::quotes(std::stop_token stop) {
   if (result.size() < ids().size() && intents_) {
     try {
       const auto lookup = intents_(stop);
-      for (auto& [symbol, quote] : quotes(lookup)) result.try_emplace(symbol, quote);  // the price service wins
+      for (auto& [symbol, quote] : quotes(lookup))
+        result.try_emplace(symbol, quote);  // the price service wins
     } catch (const std::exception& e) {
       platform::Log("prices").notice(std::string("Token list for prices failed: ") + e.what());
     }

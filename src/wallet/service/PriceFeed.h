@@ -26,8 +26,8 @@
 namespace brisel::wallet {
 
 struct PriceQuote {
-  double usd = 0;                     // one whole unit; above 0 in every quote made here
-  std::optional<double> change24h;    // percent, as the price service reports it
+  double usd = 0;                   // one whole unit; above 0 in every quote made here
+  std::optional<double> change24h;  // percent, as the price service reports it
   friend bool operator==(const PriceQuote&, const PriceQuote&) = default;
 };
 

@@ -22,19 +22,23 @@ std::uint64_t SolanaSendPlan::feeFor(std::uint32_t limit, std::uint64_t price, s
 }
 
 std::string SolanaSendPlan::solanaError(std::string_view error, const std::vector<std::string>& logs) {
-  if (error.find("AccountNotFound") != std::string_view::npos) return "This wallet has no SOL on this network yet.";
-  if (error.find("InsufficientFunds") != std::string_view::npos) return "Not enough balance for the amount and fee.";
+  if (error.find("AccountNotFound") != std::string_view::npos)
+    return "This wallet has no SOL on this network yet.";
+  if (error.find("InsufficientFunds") != std::string_view::npos)
+    return "Not enough balance for the amount and fee.";
   for (const auto& line : logs) {
     if (line.find("insufficient") != std::string::npos) return "Not enough balance for the amount and fee.";
   }
   return "The network rejected it: " + std::string(error);
 }
 
-SolanaSendPlan SolanaSendPlan::make(const SolanaClient& client, const SolanaPublicKey& sender, std::string_view to,
-                                    UInt128 value, const std::optional<Token>& token, std::stop_token stop) {
+SolanaSendPlan SolanaSendPlan::make(const SolanaClient& client, const SolanaPublicKey& sender,
+                                    std::string_view to, UInt128 value, const std::optional<Token>& token,
+                                    std::stop_token stop) {
   const auto recipient = SolanaPublicKey::parse(to);
   if (!recipient) throw WalletError::invalidAddress(std::string(to));
-  if (value > std::numeric_limits<std::uint64_t>::max()) throw WalletError::invalidAmount(decimalString(value));
+  if (value > std::numeric_limits<std::uint64_t>::max())
+    throw WalletError::invalidAmount(decimalString(value));
   const auto amount = static_cast<std::uint64_t>(value);
 
   std::vector<SolanaInstruction> body;
@@ -54,7 +58,8 @@ SolanaSendPlan SolanaSendPlan::make(const SolanaClient& client, const SolanaPubl
     if (client.accountExists(watched, stop)) {
       start = client.tokenAccountAmount(watched, stop).value_or(0);
     } else {
-      body.insert(body.begin(), SolanaInstruction::createAssociatedTokenAccountIdempotent(sender, *recipient, *mint));
+      body.insert(body.begin(),
+                  SolanaInstruction::createAssociatedTokenAccountIdempotent(sender, *recipient, *mint));
       rent = client.rentExemptMinimum(kTokenAccountBytes, stop);
     }
   }

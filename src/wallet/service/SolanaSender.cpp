@@ -8,9 +8,10 @@
 
 namespace brisel::wallet {
 
-TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record, const Chain& chain,
-                             const std::vector<SolanaInstruction>& instructions, std::string_view reason,
-                             std::chrono::duration<double> wait, std::stop_token stop) {
+TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record,
+                             const Chain& chain, const std::vector<SolanaInstruction>& instructions,
+                             std::string_view reason, std::chrono::duration<double> wait,
+                             std::stop_token stop) {
   const auto payer = SolanaPublicKey::parse(record.solanaAddress);
   if (!payer) throw WalletError::invalidKey();
   const SolanaBlockhash blockhash = client.latestBlockhash(stop);
@@ -25,9 +26,11 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
       });
   const auto& signedMessage = signedTransaction.message;
   if (!signedTransaction.verifySignature() || signedMessage.accountKeys != message.accountKeys ||
-      signedMessage.numSigners != message.numSigners || signedMessage.numReadonlySigned != message.numReadonlySigned ||
+      signedMessage.numSigners != message.numSigners ||
+      signedMessage.numReadonlySigned != message.numReadonlySigned ||
       signedMessage.numReadonlyUnsigned != message.numReadonlyUnsigned ||
-      signedMessage.recentBlockhash != message.recentBlockhash || signedMessage.instructions != message.instructions) {
+      signedMessage.recentBlockhash != message.recentBlockhash ||
+      signedMessage.instructions != message.instructions) {
     throw WalletError::blocked(selfCheckText);
   }
 
@@ -45,8 +48,7 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
     height = client.blockHeight(stop);
   } catch (const WalletError& error) {
     if (error.kind() == WalletError::Kind::cancelled) throw;
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   if (height && *height > blockhash.lastValidBlockHeight) {
     std::optional<SolanaConfirmation> late;
     bool looked = false;
@@ -55,8 +57,7 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
       looked = true;
     } catch (const WalletError& error) {
       if (error.kind() == WalletError::Kind::cancelled) throw;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (late) return TxReceipt{chain, signature, late->success, late->slot};
     if (looked) throw WalletError::blocked(expiredText);
   }

@@ -28,9 +28,10 @@ class SolanaSender {
   // WalletError::blocked when the self-check fails (nothing is sent), WalletError::pending with the
   // signature when the wait ends by time-out while the blockhash is still valid (or its height cannot
   // be read), WalletError::blocked(expiredText) when it has expired and the transaction did not land, and the vault's, the reads' and the broadcast's errors.
-  static TxReceipt send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record, const Chain& chain,
-                        const std::vector<SolanaInstruction>& instructions, std::string_view reason,
-                        std::chrono::duration<double> wait = kConfirmationWait, std::stop_token stop = {});
+  static TxReceipt send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record,
+                        const Chain& chain, const std::vector<SolanaInstruction>& instructions,
+                        std::string_view reason, std::chrono::duration<double> wait = kConfirmationWait,
+                        std::stop_token stop = {});
 };
 
 }  // namespace brisel::wallet

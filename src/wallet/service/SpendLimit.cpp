@@ -73,7 +73,8 @@ std::optional<Decimal> SpendLimit::spentLast24h(platform::Date now) const {
       defaults_->set(ledgerKey, std::move(array));
       defaults_->set(damagedKey, now.secondsSinceReferenceDate);
     } catch (const platform::FileError& e) {
-      platform::Log("wallet").error(std::string("Could not keep the damaged spend ledger aside: ") + e.what());
+      platform::Log("wallet").error(std::string("Could not keep the damaged spend ledger aside: ") +
+                                    e.what());
     }
     return std::nullopt;
   }

@@ -31,8 +31,8 @@ class SpendLimit {
   static constexpr const char* ledgerKey = "brisel.wallet.spendLedger";
   // When the ledger was last found damaged (seconds since 2001), while that matters.
   static constexpr const char* damagedKey = "brisel.wallet.spendLedgerDamaged";
-  static constexpr double window = 86400;       // what counts toward today
-  static constexpr double keptFor = 172800;     // how long a spend stays in the ledger
+  static constexpr double window = 86400;    // what counts toward today
+  static constexpr double keptFor = 172800;  // how long a spend stays in the ledger
   static inline const Decimal defaultLimit{500};
 
   explicit SpendLimit(std::shared_ptr<platform::UserDefaults> defaults);

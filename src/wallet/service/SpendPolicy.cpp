@@ -83,8 +83,8 @@ SpendPolicy::Today SpendPolicy::today(platform::Date now) const {
   return t;
 }
 
-PolicyVerdict SpendPolicy::evaluate(std::optional<double> usd, const std::optional<Payee>& payee, ActionOrigin origin,
-                                    platform::Date now) const {
+PolicyVerdict SpendPolicy::evaluate(std::optional<double> usd, const std::optional<Payee>& payee,
+                                    ActionOrigin origin, platform::Date now) const {
   PolicyVerdict v;
   const Today t = today(now);
   const auto d = dollars(usd);
@@ -98,14 +98,16 @@ PolicyVerdict SpendPolicy::evaluate(std::optional<double> usd, const std::option
     if (!t.ledgerReadable) {
       v.blocks.push_back(ledgerUnreadableText);
     } else if (t.left < *d) {
-      v.blocks.push_back("Over your daily limit: " + money(t.left) + " of " + money(t.limit) + " left today.");
+      v.blocks.push_back("Over your daily limit: " + money(t.left) + " of " + money(t.limit) +
+                         " left today.");
     } else {
       v.passed.push_back("Within daily limit (" + money(t.left - *d) + " left today)");
     }
     if (origin == ActionOrigin::agent) {
       const Decimal cap = agentCapUSD();
       if (cap < *d) {
-        v.blocks.push_back("The assistant can prepare up to " + money(cap) + " per move. Open Swap yourself for more.");
+        v.blocks.push_back("The assistant can prepare up to " + money(cap) +
+                           " per move. Open Swap yourself for more.");
       } else {
         v.passed.push_back("Under the assistant's " + money(cap) + " per-move cap");
       }
@@ -120,16 +122,19 @@ PolicyVerdict SpendPolicy::evaluate(std::optional<double> usd, const std::option
     const auto entry = book_->entry(payee->address, payee->kind);
     if (entry && entry->payments >= 1) {
       const auto n = entry->payments;
-      v.passed.push_back("Paid this address " + std::to_string(n) + " time" + (n == 1 ? "" : "s") + " before");
+      v.passed.push_back("Paid this address " + std::to_string(n) + " time" + (n == 1 ? "" : "s") +
+                         " before");
     } else {
-      v.warnings.push_back("First payment to " + shortAddress(payee->address) + ". Check it character by character.");
+      v.warnings.push_back("First payment to " + shortAddress(payee->address) +
+                           ". Check it character by character.");
     }
   }
   v.decide();
   return v;
 }
 
-PolicyVerdict SpendPolicy::evaluateAgentSend(std::optional<double> usd, const Payee& payee, platform::Date now) const {
+PolicyVerdict SpendPolicy::evaluateAgentSend(std::optional<double> usd, const Payee& payee,
+                                             platform::Date now) const {
   PolicyVerdict v = evaluate(usd, payee, ActionOrigin::user, now);
   const auto d = dollars(usd);
   if (!d) {
@@ -137,7 +142,8 @@ PolicyVerdict SpendPolicy::evaluateAgentSend(std::optional<double> usd, const Pa
   } else {
     const Decimal cap = agentCapUSD();
     if (cap < *d) {
-      v.blocks.push_back("The assistant can prepare up to " + money(cap) + " per move. Open Send yourself for more.");
+      v.blocks.push_back("The assistant can prepare up to " + money(cap) +
+                         " per move. Open Send yourself for more.");
     } else {
       v.passed.push_back("Under the assistant's " + money(cap) + " per-move cap");
     }
@@ -178,8 +184,8 @@ PolicyVerdict SpendPolicy::evaluateAgentTrade(double marginUSD, platform::Date n
     v.passed.push_back("Under the assistant's " + money(cap) + " per-move cap");
     const Decimal share = Decimal::parse("0.8").value();
     if (cap * share < *d || t.left * share < *d) {
-      v.warnings.push_back("This trade uses " + money(*d) + " of margin, close to your limits (" + money(cap) +
-                           " per move, " + money(t.left) + " left today).");
+      v.warnings.push_back("This trade uses " + money(*d) + " of margin, close to your limits (" +
+                           money(cap) + " per move, " + money(t.left) + " left today).");
     }
   }
   v.decide();

@@ -10,7 +10,9 @@ namespace brisel::wallet {
 namespace {
 
 std::string trimmedLower(std::string_view text) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  };
   while (!text.empty() && space(text.front())) text.remove_prefix(1);
   while (!text.empty() && space(text.back())) text.remove_suffix(1);
   std::string out(text);
@@ -26,8 +28,9 @@ std::uint64_t VeskSendPlan::totalGas(const std::vector<VeskAction>& actions) {
   return total;
 }
 
-VeskSendPlan VeskSendPlan::make(const VeskClient& client, const std::optional<std::string>& sender, std::string_view to,
-                                UInt128 value, const std::optional<Token>& token, std::stop_token stop) {
+VeskSendPlan VeskSendPlan::make(const VeskClient& client, const std::optional<std::string>& sender,
+                                std::string_view to, UInt128 value, const std::optional<Token>& token,
+                                std::stop_token stop) {
   if (!sender) throw WalletError::blocked(noAccountText);
   VeskSendPlan plan;
   plan.recipient = trimmedLower(to);
@@ -50,7 +53,8 @@ VeskSendPlan VeskSendPlan::make(const VeskClient& client, const std::optional<st
       plan.actions.insert(plan.actions.begin(), VeskAction::storageDeposit(plan.recipient));
     }
     const UInt128 balance = client.ftBalance(token->address, *sender, stop);
-    if (balance < value) fail("Balance is " + Units::format(balance, token->decimals) + " " + token->symbol + ".");
+    if (balance < value)
+      fail("Balance is " + Units::format(balance, token->decimals) + " " + token->symbol + ".");
   }
   UInt128 deposits = 0;
   for (const auto& action : plan.actions) deposits += action.attached();
@@ -67,7 +71,8 @@ VeskSendPlan VeskSendPlan::make(const VeskClient& client, const std::optional<st
     fail("Not enough VESK for the amount and fee (have " + Units::format(available, 24, 5) + ").");
   }
   if (!VeskAccount::isImplicit(plan.recipient) && !client.account(plan.recipient, stop)) {
-    fail(plan.recipient + (token ? " doesn't exist on VESK." : " doesn't exist on VESK. Named accounts must be created first."));
+    fail(plan.recipient + (token ? " doesn't exist on VESK."
+                                 : " doesn't exist on VESK. Named accounts must be created first."));
   }
   plan.networkFee = gasFee + (token ? deposits : deposits - value);
   return plan;

@@ -20,10 +20,10 @@
 namespace brisel::wallet {
 
 struct VeskSendPlan {
-  std::string recipient;               // trimmed and lower-cased
-  std::string transactionReceiver;     // the recipient, or the token contract
+  std::string recipient;            // trimmed and lower-cased
+  std::string transactionReceiver;  // the recipient, or the token contract
   std::vector<VeskAction> actions;
-  UInt128 networkFee = 0;              // gas at the fixed price, plus deposits beyond the amount
+  UInt128 networkFee = 0;  // gas at the fixed price, plus deposits beyond the amount
   bool checksOK = false;
   std::string checksDetail;
 
@@ -36,8 +36,9 @@ struct VeskSendPlan {
 
   // `sender` is the wallet's VESK account (none: WalletError::blocked with noAccountText). Throws
   // WalletError::invalidAddress(to) for an account id that is not valid, and the client's errors.
-  static VeskSendPlan make(const VeskClient& client, const std::optional<std::string>& sender, std::string_view to,
-                           UInt128 value, const std::optional<Token>& token, std::stop_token stop = {});
+  static VeskSendPlan make(const VeskClient& client, const std::optional<std::string>& sender,
+                           std::string_view to, UInt128 value, const std::optional<Token>& token,
+                           std::stop_token stop = {});
 
   // Gas of the actions: a call's own gas when it has some, kTransferGas for anything else.
   static std::uint64_t totalGas(const std::vector<VeskAction>& actions);

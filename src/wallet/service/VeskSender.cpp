@@ -13,8 +13,8 @@
 namespace brisel::wallet {
 
 TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const WalletRecord& record,
-                           const std::string& receiver, const std::vector<VeskAction>& actions, std::string_view reason,
-                           std::stop_token stop) {
+                           const std::string& receiver, const std::vector<VeskAction>& actions,
+                           std::string_view reason, std::stop_token stop) {
   if (!record.veskAccount) throw WalletError::blocked("Add a VESK account to this wallet first.");
   const std::string& account = *record.veskAccount;
   const auto publicKey = VeskAccount::isImplicit(account) ? platform::hexDecode(account) : std::nullopt;
@@ -37,9 +37,11 @@ TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const Wall
   if (hashError) std::rethrow_exception(hashError);
 
   const VeskTransaction transaction{account, *publicKey, *nonce + 1, receiver, *blockHash, actions};
-  const SignedVeskTransaction signedTransaction = vault.withKey(
-      record.id, ChainKind::vesk, reason, [&](std::span<const std::uint8_t> seed) { return transaction.sign(seed); });
-  if (!signedTransaction.verify() || signedTransaction.transaction != transaction) throw WalletError::blocked(selfCheckText);
+  const SignedVeskTransaction signedTransaction =
+      vault.withKey(record.id, ChainKind::vesk, reason,
+                    [&](std::span<const std::uint8_t> seed) { return transaction.sign(seed); });
+  if (!signedTransaction.verify() || signedTransaction.transaction != transaction)
+    throw WalletError::blocked(selfCheckText);
 
   const Chain& chain = Chain::vesk();
   VeskClient::SendOutcome outcome;
@@ -53,7 +55,8 @@ TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const Wall
   }
   if (outcome.pending) throw WalletError::pending(outcome.hash, chain.explorerTxURL(outcome.hash));
   if (!outcome.success) {
-    throw WalletError::blocked("The VESK transaction failed (" + outcome.hash + "): " + outcome.failure.value_or(""));
+    throw WalletError::blocked("The VESK transaction failed (" + outcome.hash +
+                               "): " + outcome.failure.value_or(""));
   }
   return TxReceipt{chain, outcome.hash, true, 0};
 }

@@ -26,8 +26,8 @@ class VeskSender {
   // when the self-check or the chain fails the transaction, and WalletError::pending when the
   // broadcast's outcome is unknown (no execution status in the answer, or no answer in time).
   static TxReceipt send(const VeskClient& client, KeyVault& vault, const WalletRecord& record,
-                        const std::string& receiver, const std::vector<VeskAction>& actions, std::string_view reason,
-                        std::stop_token stop = {});
+                        const std::string& receiver, const std::vector<VeskAction>& actions,
+                        std::string_view reason, std::stop_token stop = {});
 };
 
 }  // namespace brisel::wallet

@@ -10,7 +10,8 @@ namespace {
 
 std::string lowered(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -29,7 +30,8 @@ std::string_view trimmed(std::string_view text) {
 
 WalletService::WalletService(platform::MainExecutor& executor, std::shared_ptr<KeyVault> vault,
                              std::shared_ptr<AddressBook> addressBook, std::shared_ptr<SpendLimit> spendLimit,
-                             std::shared_ptr<SendLog> sendLog, std::shared_ptr<platform::UserDefaults> defaults,
+                             std::shared_ptr<SendLog> sendLog,
+                             std::shared_ptr<platform::UserDefaults> defaults,
                              std::shared_ptr<RpcTransport> rpc, std::function<platform::Date()> now)
     : executor_(executor),
       vault_(std::move(vault)),
@@ -126,7 +128,7 @@ void WalletService::reload(std::optional<platform::Uuid> select) {
   } else {
     const auto& current = selectedWalletID_.get();
     const bool listed = current && std::any_of(list.begin(), list.end(),
-                                                [&](const WalletRecord& r) { return r.id == *current; });
+                                               [&](const WalletRecord& r) { return r.id == *current; });
     if (!listed) selectedWalletID_.set(list.empty() ? std::nullopt : std::optional(list.front().id));
   }
   if (selectedID() != before) {
@@ -145,25 +147,27 @@ void WalletService::runOffMain(std::function<T()> work, std::function<void(Outco
 }
 
 template <class T>
-void WalletService::runStoppable(std::function<T(std::stop_token)> work, std::function<void(Outcome<T>&)> finish) {
+void WalletService::runStoppable(std::function<T(std::stop_token)> work,
+                                 std::function<void(Outcome<T>&)> finish) {
   pruneWorkers();
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::weak_ptr<int> alive = lifetime_;
   platform::MainExecutor& executor = executor_;
-  std::jthread thread([work = std::move(work), finish = std::move(finish), alive, done, &executor](std::stop_token stop) {
-    auto outcome = std::make_shared<Outcome<T>>();
-    try {
-      outcome->value.emplace(work(stop));
-    } catch (...) {
-      outcome->error = std::current_exception();
-    }
-    // The completion runs on the main executor, where the service lives and dies, so the check of
-    // `alive` and the use of the service cannot race its destruction.
-    executor.post([finish, outcome, alive] {
-      if (alive.lock()) finish(*outcome);
-    });
-    done->store(true);
-  });
+  std::jthread thread(
+      [work = std::move(work), finish = std::move(finish), alive, done, &executor](std::stop_token stop) {
+        auto outcome = std::make_shared<Outcome<T>>();
+        try {
+          outcome->value.emplace(work(stop));
+        } catch (...) {
+          outcome->error = std::current_exception();
+        }
+        // The completion runs on the main executor, where the service lives and dies, so the check of
+        // `alive` and the use of the service cannot race its destruction.
+        executor.post([finish, outcome, alive] {
+          if (alive.lock()) finish(*outcome);
+        });
+        done->store(true);
+      });
   workers_.push_back(Worker{std::move(thread), done});
 }
 
@@ -206,7 +210,8 @@ void WalletService::importWallet(SecretBytes phrase, std::string name, Completio
   runOffMain<WalletRecord>(
       [vault, held, name = std::move(name)] {
         const auto bytes = held->span();
-        return vault->importPhrase(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
+        return vault->importPhrase(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
       },
       [this, at, done = std::move(done)](Outcome<WalletRecord>& outcome) {
         if (!outcome.error) adopt(outcome.value->id, at);
@@ -258,8 +263,9 @@ std::optional<std::string> WalletService::whitelistBlock(const Chain& chain, con
 namespace brisel::wallet {
 
 // The kinds of work the balance and send files hand to workers.
-template void WalletService::runStoppable<std::vector<Balance>>(std::function<std::vector<Balance>(std::stop_token)>,
-                                                                std::function<void(Outcome<std::vector<Balance>>&)>);
+template void WalletService::runStoppable<std::vector<Balance>>(
+    std::function<std::vector<Balance>(std::stop_token)>,
+    std::function<void(Outcome<std::vector<Balance>>&)>);
 template void WalletService::runStoppable<PreparedSend>(std::function<PreparedSend(std::stop_token)>,
                                                         std::function<void(Outcome<PreparedSend>&)>);
 template void WalletService::runStoppable<TxReceipt>(std::function<TxReceipt(std::stop_token)>,

@@ -107,7 +107,9 @@ class WalletService {
 
   // Observable state: read with get(), observe with connect(); notified only on real changes.
   const platform::Observable<std::vector<WalletRecord>>& wallets() const { return wallets_; }
-  const platform::Observable<std::optional<platform::Uuid>>& selectedWalletID() const { return selectedWalletID_; }
+  const platform::Observable<std::optional<platform::Uuid>>& selectedWalletID() const {
+    return selectedWalletID_;
+  }
   const platform::Observable<bool>& showTestnets() const { return showTestnets_; }
   const platform::Observable<bool>& allowMainnetSends() const { return allowMainnetSends_; }
   const platform::Observable<BalanceMap>& balancesByChain() const { return balancesByChain_; }
@@ -125,7 +127,8 @@ class WalletService {
   // Stores a chain's balances read for `wallet`, unless another wallet has been selected since the
   // read began: a late answer is dropped rather than shown for the wrong wallet. Returns whether it
   // was stored.
-  bool publishBalances(const platform::Uuid& wallet, const std::string& chainID, std::vector<Balance> balances);
+  bool publishBalances(const platform::Uuid& wallet, const std::string& chainID,
+                       std::vector<Balance> balances);
 
   // Every chain row, or the main networks alone when testnets are hidden.
   const std::vector<Chain>& chains() const;
@@ -171,13 +174,15 @@ class WalletService {
   // Balances. refreshBalances reads the selected wallet on `chains` (none: chains()), one worker per
   // chain, and publishes each chain's list as it arrives; a chain that fails keeps its previous list
   // and is named in lastError. `done` runs on the main executor when every chain has reported.
-  void refreshBalances(std::optional<std::vector<Chain>> chains = std::nullopt, std::function<void()> done = {});
+  void refreshBalances(std::optional<std::vector<Chain>> chains = std::nullopt,
+                       std::function<void()> done = {});
   struct FetchedBalances {
     BalanceMap balances;
     std::vector<Chain> failed;  // in the order their failures arrived
   };
   // Any wallet's balances, handed to `done` without touching the observable state.
-  void fetchBalances(const WalletRecord& wallet, const std::vector<Chain>& chains, Completion<FetchedBalances> done);
+  void fetchBalances(const WalletRecord& wallet, const std::vector<Chain>& chains,
+                     Completion<FetchedBalances> done);
   // One chain's list: the native coin, then each token of `tokens`. Uses only the client of the chain's
   // family; without it the list is empty. May run on any thread.
   static std::vector<Balance> fetchBalances(const Chain& chain, const std::string& address,
@@ -187,8 +192,8 @@ class WalletService {
   // Sends. prepareSend builds the review of sending `value` base units of `token` (none: the native
   // coin) to `to` from the wallet `walletID` (none or unknown: the selected wallet). Errors that keep a
   // review from being built come back as the outcome's error.
-  void prepareSend(std::optional<platform::Uuid> walletID, const Chain& chain, const std::string& to, UInt128 value,
-                   const std::optional<Token>& token, Completion<PreparedSend> done);
+  void prepareSend(std::optional<platform::Uuid> walletID, const Chain& chain, const std::string& to,
+                   UInt128 value, const std::optional<Token>& token, Completion<PreparedSend> done);
   // The same from an amount text at the asset's decimals and a token symbol (none, or the chain's
   // native symbol: the coin). The chain defaults to Base.
   void prepareSend(std::optional<Chain> chain, const std::string& to, const std::string& amount,
@@ -213,7 +218,8 @@ class WalletService {
   static constexpr const char* hazardText = "Blocked by the hazard scan.";
   static constexpr const char* mainnetOffText = "Mainnet sends are off during the beta.";
   static constexpr const char* walletGoneText = "That wallet is gone.";
-  static constexpr const char* reviewUsedText = "This review was already approved. Ask again and I'll prepare a new one.";
+  static constexpr const char* reviewUsedText =
+      "This review was already approved. Ask again and I'll prepare a new one.";
 
   // Texts of the gate.
   static constexpr const char* notSavedText =
@@ -264,8 +270,8 @@ class WalletService {
   // Shared with the send workers.
   struct Sending {
     std::mutex lock;
-    std::set<platform::Uuid> performed;           // reviews already handed to execute
-    Decimal reserved;                             // dollars of sends under way, not yet in the ledger
+    std::set<platform::Uuid> performed;  // reviews already handed to execute
+    Decimal reserved;                    // dollars of sends under way, not yet in the ledger
     std::map<std::string, std::shared_ptr<std::mutex>> chainLocks;  // wallet id + chain id
   };
   std::shared_ptr<Sending> sending_ = std::make_shared<Sending>();

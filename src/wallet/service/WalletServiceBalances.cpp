@@ -78,7 +78,8 @@ void WalletService::refreshBalances(std::optional<std::vector<Chain>> chains, st
                    chain.kind == ChainKind::solana ? sol(chain) : nullptr};
     runStoppable<std::vector<Balance>>(
         [read](std::stop_token stop) {
-          return fetchBalances(read.chain, read.address, read.chain.tokens(), read.evm.get(), read.sol.get(), stop);
+          return fetchBalances(read.chain, read.address, read.chain.tokens(), read.evm.get(), read.sol.get(),
+                               stop);
         },
         [this, round, wallet, id = chain.id, finish](Outcome<std::vector<Balance>>& outcome) {
           if (outcome.error) {
@@ -107,7 +108,8 @@ void WalletService::fetchBalances(const WalletRecord& wallet, const std::vector<
                    chain.kind == ChainKind::solana ? sol(chain) : nullptr};
     runStoppable<std::vector<Balance>>(
         [read](std::stop_token stop) {
-          return fetchBalances(read.chain, read.address, read.chain.tokens(), read.evm.get(), read.sol.get(), stop);
+          return fetchBalances(read.chain, read.address, read.chain.tokens(), read.evm.get(), read.sol.get(),
+                               stop);
         },
         [result, left, chain, done](Outcome<std::vector<Balance>>& outcome) {
           if (outcome.error) {

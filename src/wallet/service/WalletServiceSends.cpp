@@ -53,8 +53,9 @@ void WalletService::prepareSend(std::optional<Chain> chain, const std::string& t
   }
 }
 
-void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Chain& chain, const std::string& to,
-                                UInt128 value, const std::optional<Token>& token, Completion<PreparedSend> done) {
+void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Chain& chain,
+                                const std::string& to, UInt128 value, const std::optional<Token>& token,
+                                Completion<PreparedSend> done) {
   std::optional<WalletRecord> wallet;
   try {
     if (const auto block = whitelistBlock(chain, to)) throw WalletError::blocked(*block);
@@ -89,8 +90,8 @@ void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Ch
         auto prepared = EvmSend::prepare(record, chain, to, value, token, *client, *ens, stop);
         PreparedSend send = std::move(prepared.send);
         send.usdEstimate = HazardScan::usdEstimate(chain, token, value, feed.get());
-        send.checks = HazardScan::checks(chain, token, value, send.recipient, prepared.simOK, prepared.simDetail,
-                                         send.usdEstimate, *book, *limit, now());
+        send.checks = HazardScan::checks(chain, token, value, send.recipient, prepared.simOK,
+                                         prepared.simDetail, send.usdEstimate, *book, *limit, now());
         return send;
       },
       [done = std::move(done)](Outcome<PreparedSend>& outcome) {
@@ -98,7 +99,8 @@ void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Ch
       });
 }
 
-std::shared_ptr<std::mutex> WalletService::sendLock(const platform::Uuid& wallet, const std::string& chainID) {
+std::shared_ptr<std::mutex> WalletService::sendLock(const platform::Uuid& wallet,
+                                                    const std::string& chainID) {
   std::lock_guard guard(sending_->lock);
   auto& lock = sending_->chainLocks[wallet.uuidString() + "/" + chainID];
   if (!lock) lock = std::make_shared<std::mutex>();
@@ -109,9 +111,10 @@ void WalletService::recordSend(const PreparedSend& send, const std::string& hash
   const auto date = now_();
   const std::optional<std::string> label =
       send.recipientInput != send.recipient ? std::optional(send.recipientInput) : std::nullopt;
-  sendLog_->record(SendLog::Entry{hash, send.chain.id, send.walletID,
-                                  Units::format(send.amount, send.token ? send.token->decimals : send.chain.nativeDecimals),
-                                  send.symbol(), send.recipient, label, date});
+  sendLog_->record(SendLog::Entry{
+      hash, send.chain.id, send.walletID,
+      Units::format(send.amount, send.token ? send.token->decimals : send.chain.nativeDecimals),
+      send.symbol(), send.recipient, label, date});
   if (confirmed) addressBook_->recordPayment(send.recipient, send.chain.kind, label, date);
   if (const auto usd = send.usdValue()) {
     // The hold turns into a ledger row under the same lock, so no check sees the spend twice or not
@@ -148,8 +151,8 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
       Decimal left = spent ? cap - *spent - sending_->reserved : Decimal(0);
       if (left < Decimal(0)) left = Decimal(0);
       if (left < *usd) {
-        throw WalletError::blocked("Only " + SpendPolicy::money(left) + " of your " + SpendPolicy::money(cap) +
-                                   " daily limit is left.");
+        throw WalletError::blocked("Only " + SpendPolicy::money(left) + " of your " +
+                                   SpendPolicy::money(cap) + " daily limit is left.");
       }
       sending_->reserved += *usd;
       held = usd;
@@ -175,19 +178,20 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
         const auto bookQuietly = [this](const PreparedSend& s, const std::string& hash, bool confirmed) {
           try {
             recordSend(s, hash, confirmed);
-          } catch (const std::exception&) {
-          }
+          } catch (const std::exception&) {}
         };
         bool booked = false;
         try {
-          TxReceipt receipt = EvmSend::execute(send, record, *vault, prompt, *client, wait,
-                                               [&](const std::string& hash) {
-                                                 booked = true;
-                                                 bookQuietly(send, hash, false);
-                                               },
-                                               stop);
+          TxReceipt receipt = EvmSend::execute(
+              send, record, *vault, prompt, *client, wait,
+              [&](const std::string& hash) {
+                booked = true;
+                bookQuietly(send, hash, false);
+              },
+              stop);
           if (!receipt.success) {
-            throw WalletError::blocked("The transaction was included but failed on chain (" + receipt.hash + ").");
+            throw WalletError::blocked("The transaction was included but failed on chain (" + receipt.hash +
+                                       ").");
           }
           booked = true;
           bookQuietly(send, receipt.hash, true);

@@ -11,7 +11,8 @@ const std::array<int, 256>& reverseMap() {
   static const std::array<int, 256> map = [] {
     std::array<int, 256> m{};
     m.fill(-1);
-    for (std::size_t i = 0; i < alphabet.size(); ++i) m[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
+    for (std::size_t i = 0; i < alphabet.size(); ++i)
+      m[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
     return m;
   }();
   return map;

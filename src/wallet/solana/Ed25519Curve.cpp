@@ -51,7 +51,8 @@ Limbs fold(Limbs v, std::uint64_t carry) {
 }  // namespace
 
 const Limbs& p() {
-  static const Limbs v = {0xffffffffffffffedULL, 0xffffffffffffffffULL, 0xffffffffffffffffULL, 0x7fffffffffffffffULL};
+  static const Limbs v = {0xffffffffffffffedULL, 0xffffffffffffffffULL, 0xffffffffffffffffULL,
+                          0x7fffffffffffffffULL};
   return v;
 }
 const Limbs& one() {

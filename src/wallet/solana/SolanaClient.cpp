@@ -132,9 +132,11 @@ std::uint64_t SolanaClient::balance(const SolanaPublicKey& address, std::stop_to
   return *lamports;
 }
 
-UInt128 SolanaClient::tokenBalance(const SolanaPublicKey& owner, const SolanaPublicKey& mint, std::stop_token stop) const {
+UInt128 SolanaClient::tokenBalance(const SolanaPublicKey& owner, const SolanaPublicKey& mint,
+                                   std::stop_token stop) const {
   const json result = call(kTokenAccounts,
-                           json::array({base58(owner), {{"mint", base58(mint)}},
+                           json::array({base58(owner),
+                                        {{"mint", base58(mint)}},
                                         {{"encoding", "jsonParsed"}, {"commitment", "confirmed"}}}),
                            stop);
   UInt128 total = 0;
@@ -152,7 +154,8 @@ std::map<SolanaPublicKey, UInt128> SolanaClient::tokenBalances(const SolanaPubli
                                                                std::stop_token stop) const {
   const auto accounts = [&](std::string_view program, std::stop_token token) {
     return call(kTokenAccounts,
-                json::array({base58(owner), {{"programId", std::string(program)}},
+                json::array({base58(owner),
+                             {{"programId", std::string(program)}},
                              {{"encoding", "jsonParsed"}, {"commitment", "confirmed"}}}),
                 token);
   };
@@ -204,12 +207,14 @@ std::map<SolanaPublicKey, UInt128> SolanaClient::tokenBalances(const SolanaPubli
 
 bool SolanaClient::accountExists(const SolanaPublicKey& address, std::stop_token stop) const {
   const json result =
-      call("getAccountInfo", json::array({base58(address), {{"encoding", "base64"}, {"commitment", "confirmed"}}}), stop);
+      call("getAccountInfo",
+           json::array({base58(address), {{"encoding", "base64"}, {"commitment", "confirmed"}}}), stop);
   const json* value = member(result, "value");
   return value && !value->is_null();
 }
 
-std::optional<UInt128> SolanaClient::tokenAccountAmount(const SolanaPublicKey& account, std::stop_token stop) const {
+std::optional<UInt128> SolanaClient::tokenAccountAmount(const SolanaPublicKey& account,
+                                                        std::stop_token stop) const {
   const json result = call("getTokenAccountBalance", json::array({base58(account), confirmed()}), stop);
   const json* value = member(result, "value");
   if (!value || !value->is_object() || value->empty()) return std::nullopt;
@@ -245,7 +250,8 @@ SolanaBlockhash SolanaClient::latestBlockhash(std::stop_token stop) const {
   return {*hash, *lastValid};
 }
 
-std::uint64_t SolanaClient::priorityFee(const std::vector<SolanaPublicKey>& accounts, std::stop_token stop) const {
+std::uint64_t SolanaClient::priorityFee(const std::vector<SolanaPublicKey>& accounts,
+                                        std::stop_token stop) const {
   json addresses = json::array();
   for (const auto& account : accounts) addresses.push_back(base58(account));
   const json result = call("getRecentPrioritizationFees", json::array({addresses}), stop);
@@ -264,9 +270,13 @@ std::uint64_t SolanaClient::priorityFee(const std::vector<SolanaPublicKey>& acco
   return std::max(kMinPriorityFee, static_cast<std::uint64_t>(median));
 }
 
-SolanaSimulation SolanaClient::simulate(const SolanaTransaction& transaction, const std::vector<SolanaPublicKey>& accounts,
+SolanaSimulation SolanaClient::simulate(const SolanaTransaction& transaction,
+                                        const std::vector<SolanaPublicKey>& accounts,
                                         std::stop_token stop) const {
-  json config = {{"encoding", "base64"}, {"sigVerify", false}, {"replaceRecentBlockhash", true}, {"commitment", "confirmed"}};
+  json config = {{"encoding", "base64"},
+                 {"sigVerify", false},
+                 {"replaceRecentBlockhash", true},
+                 {"commitment", "confirmed"}};
   if (!accounts.empty()) {
     json addresses = json::array();
     for (const auto& account : accounts) addresses.push_back(base58(account));
@@ -288,7 +298,8 @@ SolanaSimulation SolanaClient::simulate(const SolanaTransaction& transaction, co
         continue;
       }
       const json* data = member(entry, "data");
-      out.accounts.emplace_back(SolanaSimulation::Account{*amount, data ? parsedAmount(*data) : std::nullopt});
+      out.accounts.emplace_back(
+          SolanaSimulation::Account{*amount, data ? parsedAmount(*data) : std::nullopt});
     }
   }
   if (const json* units = member(*value, "unitsConsumed"); units && units->is_number()) {
@@ -303,8 +314,8 @@ SolanaSimulation SolanaClient::simulate(const SolanaTransaction& transaction, co
 }
 
 std::uint64_t SolanaClient::fee(const SolanaMessage& message, std::stop_token stop) const {
-  const json result =
-      call("getFeeForMessage", json::array({platform::base64Encode(message.serialized()), confirmed()}), stop);
+  const json result = call("getFeeForMessage",
+                           json::array({platform::base64Encode(message.serialized()), confirmed()}), stop);
   const json* value = member(result, "value");
   const auto lamports = value ? exactU64(*value) : std::nullopt;
   if (!lamports) throw WalletError::badResponse("fee");
@@ -312,18 +323,20 @@ std::uint64_t SolanaClient::fee(const SolanaMessage& message, std::stop_token st
 }
 
 std::string SolanaClient::send(const SolanaTransaction& transaction, std::stop_token stop) const {
-  const json result = call("sendTransaction",
-                           json::array({transaction.base64(),
-                                        {{"encoding", "base64"}, {"preflightCommitment", "confirmed"}, {"maxRetries", 5}}}),
-                           stop);
+  const json result =
+      call("sendTransaction",
+           json::array({transaction.base64(),
+                        {{"encoding", "base64"}, {"preflightCommitment", "confirmed"}, {"maxRetries", 5}}}),
+           stop);
   if (!result.is_string()) throw WalletError::badResponse("sendTransaction");
   return result.get<std::string>();
 }
 
 std::optional<SolanaConfirmation> SolanaClient::signatureStatus(const std::string& signature,
-                                                              std::stop_token stop) const {
-  const json result = call("getSignatureStatuses",
-                           json::array({json::array({signature}), {{"searchTransactionHistory", false}}}), stop);
+                                                                std::stop_token stop) const {
+  const json result =
+      call("getSignatureStatuses",
+           json::array({json::array({signature}), {{"searchTransactionHistory", false}}}), stop);
   const json* list = member(result, "value");
   const json* entry = list && list->is_array() && !list->empty() ? &(*list)[0] : nullptr;
   const auto status = entry ? text(member(*entry, "confirmationStatus")) : std::nullopt;
@@ -335,9 +348,11 @@ std::optional<SolanaConfirmation> SolanaClient::signatureStatus(const std::strin
   return SolanaConfirmation{true, slot, std::nullopt};
 }
 
-SolanaConfirmation SolanaClient::waitForConfirmation(const std::string& signature, std::chrono::duration<double> timeout,
+SolanaConfirmation SolanaClient::waitForConfirmation(const std::string& signature,
+                                                     std::chrono::duration<double> timeout,
                                                      std::stop_token stop) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
   for (;;) {
     if (std::chrono::steady_clock::now() >= deadline) throw WalletError::timeout();
     if (stop.stop_requested()) throw WalletError::cancelled();
@@ -353,7 +368,8 @@ SolanaConfirmation SolanaClient::waitForConfirmation(const std::string& signatur
   }
 }
 
-SolanaLookupTable::Tables SolanaClient::lookupTables(const SolanaWireMessage& message, std::stop_token stop) const {
+SolanaLookupTable::Tables SolanaClient::lookupTables(const SolanaWireMessage& message,
+                                                     std::stop_token stop) const {
   std::vector<SolanaPublicKey> tables;
   for (const auto& lookup : message.lookups()) {
     if (std::find(tables.begin(), tables.end(), lookup.table) == tables.end()) tables.push_back(lookup.table);
@@ -363,7 +379,8 @@ SolanaLookupTable::Tables SolanaClient::lookupTables(const SolanaWireMessage& me
   json addresses = json::array();
   for (const auto& table : tables) addresses.push_back(base58(table));
   const json result =
-      call("getMultipleAccounts", json::array({addresses, {{"encoding", "base64"}, {"commitment", "confirmed"}}}), stop);
+      call("getMultipleAccounts",
+           json::array({addresses, {{"encoding", "base64"}, {"commitment", "confirmed"}}}), stop);
   const json* value = member(result, "value");
   if (!value || !value->is_array()) return out;
   const std::string program = base58(SolanaLookupTable::programId());

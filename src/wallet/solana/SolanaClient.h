@@ -78,10 +78,12 @@ class SolanaClient {
   // The total of the owner's token accounts of `mint`, under either token program. An answer that
   // cannot be read in full fails with WalletError::badResponse: a partial sum is never reported as
   // the balance.
-  UInt128 tokenBalance(const SolanaPublicKey& owner, const SolanaPublicKey& mint, std::stop_token stop = {}) const;
+  UInt128 tokenBalance(const SolanaPublicKey& owner, const SolanaPublicKey& mint,
+                       std::stop_token stop = {}) const;
   // The totals of several mints from two concurrent requests (SPL Token and Token-2022); one entry
   // per requested mint, 0 for a mint without accounts. Fails as a whole, like tokenBalance.
-  std::map<SolanaPublicKey, UInt128> tokenBalances(const SolanaPublicKey& owner, const std::vector<SolanaPublicKey>& mints,
+  std::map<SolanaPublicKey, UInt128> tokenBalances(const SolanaPublicKey& owner,
+                                                   const std::vector<SolanaPublicKey>& mints,
                                                    std::stop_token stop = {}) const;
   bool accountExists(const SolanaPublicKey& address, std::stop_token stop = {}) const;
   // The raw amount held by one token account; none when the answer carries no readable amount.
@@ -97,14 +99,15 @@ class SolanaClient {
   std::uint64_t priorityFee(const std::vector<SolanaPublicKey>& accounts, std::stop_token stop = {}) const;
   // Runs the transaction on the node without signature checks and with a fresh blockhash, and reads
   // back the given accounts as they would be afterwards.
-  SolanaSimulation simulate(const SolanaTransaction& transaction, const std::vector<SolanaPublicKey>& accounts,
-                            std::stop_token stop = {}) const;
+  SolanaSimulation simulate(const SolanaTransaction& transaction,
+                            const std::vector<SolanaPublicKey>& accounts, std::stop_token stop = {}) const;
   // Lamports the network charges for the message.
   std::uint64_t fee(const SolanaMessage& message, std::stop_token stop = {}) const;
   // Broadcasts a signed transaction (the node simulates it first) and gives its signature.
   std::string send(const SolanaTransaction& transaction, std::stop_token stop = {}) const;
   // One look at the signature's status: its outcome once confirmed or finalized, else none.
-  std::optional<SolanaConfirmation> signatureStatus(const std::string& signature, std::stop_token stop = {}) const;
+  std::optional<SolanaConfirmation> signatureStatus(const std::string& signature,
+                                                    std::stop_token stop = {}) const;
   // Polls the signature's status every 1.5 s until it is confirmed or finalized. Failed polls are
   // retried; WalletError::timeout() when `timeout` passes first, WalletError::cancelled() on `stop`.
   SolanaConfirmation waitForConfirmation(const std::string& signature, std::chrono::duration<double> timeout,

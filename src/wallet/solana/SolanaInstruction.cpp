@@ -18,9 +18,11 @@ SolanaInstruction SolanaInstruction::transfer(const SolanaPublicKey& from, const
   return {SolanaPublicKey::systemProgram(), {{from, true, true}, {to, false, true}}, std::move(data)};
 }
 
-SolanaInstruction SolanaInstruction::transferChecked(const SolanaPublicKey& source, const SolanaPublicKey& mint,
-                                                     const SolanaPublicKey& destination, const SolanaPublicKey& owner,
-                                                     std::uint64_t amount, std::uint8_t decimals) {
+SolanaInstruction SolanaInstruction::transferChecked(const SolanaPublicKey& source,
+                                                     const SolanaPublicKey& mint,
+                                                     const SolanaPublicKey& destination,
+                                                     const SolanaPublicKey& owner, std::uint64_t amount,
+                                                     std::uint8_t decimals) {
   platform::Bytes data{0x0c};
   appendLE(data, amount, 8);
   data.push_back(decimals);
@@ -32,7 +34,8 @@ SolanaInstruction SolanaInstruction::transferChecked(const SolanaPublicKey& sour
 SolanaInstruction SolanaInstruction::createAssociatedTokenAccountIdempotent(const SolanaPublicKey& payer,
                                                                             const SolanaPublicKey& owner,
                                                                             const SolanaPublicKey& mint) {
-  const SolanaPublicKey account = SolanaPublicKey::associatedTokenAccount(owner, mint, SolanaPublicKey::tokenProgram());
+  const SolanaPublicKey account =
+      SolanaPublicKey::associatedTokenAccount(owner, mint, SolanaPublicKey::tokenProgram());
   return {SolanaPublicKey::associatedTokenProgram(),
           {{payer, true, true},
            {account, false, true},

@@ -17,7 +17,8 @@ struct SolanaAccountMeta {
   bool isSigner = false;
   bool isWritable = false;
 
-  SolanaAccountMeta(SolanaPublicKey key, bool signer, bool writable) : key(key), isSigner(signer), isWritable(writable) {}
+  SolanaAccountMeta(SolanaPublicKey key, bool signer, bool writable)
+      : key(key), isSigner(signer), isWritable(writable) {}
   bool operator==(const SolanaAccountMeta&) const = default;
 };
 
@@ -29,7 +30,8 @@ struct SolanaInstruction {
   bool operator==(const SolanaInstruction&) const = default;
 
   // System program transfer: from (signer, writable), to (writable).
-  static SolanaInstruction transfer(const SolanaPublicKey& from, const SolanaPublicKey& to, std::uint64_t lamports);
+  static SolanaInstruction transfer(const SolanaPublicKey& from, const SolanaPublicKey& to,
+                                    std::uint64_t lamports);
   // SPL Token transferChecked: source (writable), mint, destination (writable), owner (signer).
   static SolanaInstruction transferChecked(const SolanaPublicKey& source, const SolanaPublicKey& mint,
                                            const SolanaPublicKey& destination, const SolanaPublicKey& owner,

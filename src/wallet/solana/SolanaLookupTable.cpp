@@ -36,7 +36,8 @@ std::vector<SolanaPublicKey> resolve(const SolanaWireMessage& message, const Tab
   std::vector<SolanaPublicKey> readonly;
   for (const auto& lookup : message.lookups()) {
     const auto found = tables.find(lookup.table);
-    if (found == tables.end()) throw SolanaWireError::invalid("lookup table " + lookup.table.description() + " not found");
+    if (found == tables.end())
+      throw SolanaWireError::invalid("lookup table " + lookup.table.description() + " not found");
     const auto& list = found->second;
     for (std::uint8_t index : lookup.writable) {
       if (index >= list.size()) throw SolanaWireError::invalid("lookup index out of range");

@@ -71,7 +71,8 @@ std::optional<std::pair<SolanaPublicKey, std::uint8_t>> SolanaPublicKey::findPro
   return std::nullopt;
 }
 
-SolanaPublicKey SolanaPublicKey::associatedTokenAccount(const SolanaPublicKey& owner, const SolanaPublicKey& mint,
+SolanaPublicKey SolanaPublicKey::associatedTokenAccount(const SolanaPublicKey& owner,
+                                                        const SolanaPublicKey& mint,
                                                         const SolanaPublicKey& tokenProgram) {
   const std::vector<platform::Bytes> seeds = {
       platform::Bytes(owner.bytes().begin(), owner.bytes().end()),

@@ -43,8 +43,9 @@ class SolanaPublicKey {
       const std::vector<platform::Bytes>& seeds, const SolanaPublicKey& program);
 
   // The associated token account of `owner` for `mint` under `tokenProgram`.
-  static SolanaPublicKey associatedTokenAccount(const SolanaPublicKey& owner, const SolanaPublicKey& mint,
-                                                const SolanaPublicKey& tokenProgram = SolanaPublicKey::tokenProgram());
+  static SolanaPublicKey associatedTokenAccount(
+      const SolanaPublicKey& owner, const SolanaPublicKey& mint,
+      const SolanaPublicKey& tokenProgram = SolanaPublicKey::tokenProgram());
 
   friend bool operator==(const SolanaPublicKey&, const SolanaPublicKey&) = default;
   friend auto operator<=>(const SolanaPublicKey&, const SolanaPublicKey&) = default;

@@ -22,7 +22,8 @@ std::uint16_t SolanaReader::u16(std::string_view what) {
 
 std::uint32_t SolanaReader::u32(std::string_view what) {
   auto b = bytes(4, what);
-  return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
+  return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
+         (std::uint32_t{b[3]} << 24);
 }
 
 std::size_t SolanaReader::compactU16(std::string_view what) {

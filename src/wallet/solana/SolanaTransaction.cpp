@@ -13,7 +13,8 @@ namespace brisel::wallet {
 
 SolanaTransaction::SolanaTransaction(SolanaMessage message_)
     : message(std::move(message_)),
-      signatures(static_cast<std::size_t>(std::max<std::int64_t>(message.numSigners, 0)), platform::Bytes(64, 0)) {}
+      signatures(static_cast<std::size_t>(std::max<std::int64_t>(message.numSigners, 0)),
+                 platform::Bytes(64, 0)) {}
 
 void SolanaTransaction::sign(std::span<const std::uint8_t> ed25519Seed) {
   const auto publicKey = platform::Ed25519::publicKey(ed25519Seed);
@@ -30,7 +31,8 @@ void SolanaTransaction::sign(std::span<const std::uint8_t> ed25519Seed) {
 bool SolanaTransaction::verifySignature() const {
   if (message.accountKeys.empty() || signatures.empty()) return false;
   try {
-    return platform::Ed25519::verify(message.accountKeys.front().bytes(), message.serialized(), signatures[0]);
+    return platform::Ed25519::verify(message.accountKeys.front().bytes(), message.serialized(),
+                                     signatures[0]);
   } catch (const SolanaWireError&) {
     return false;
   }

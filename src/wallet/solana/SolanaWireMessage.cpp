@@ -12,9 +12,13 @@ namespace {
 // The most accounts a message may reach: every account index is one byte.
 constexpr std::size_t kMaxAccounts = 256;
 
-SolanaPublicKey readKey(SolanaReader& reader, std::string_view what) { return SolanaPublicKey(reader.bytes(32, what)); }
+SolanaPublicKey readKey(SolanaReader& reader, std::string_view what) {
+  return SolanaPublicKey(reader.bytes(32, what));
+}
 
-platform::Bytes copy(std::span<const std::uint8_t> bytes) { return platform::Bytes(bytes.begin(), bytes.end()); }
+platform::Bytes copy(std::span<const std::uint8_t> bytes) {
+  return platform::Bytes(bytes.begin(), bytes.end());
+}
 
 }  // namespace
 
@@ -74,7 +78,8 @@ SolanaWireMessage SolanaWireMessage::parse(std::span<const std::uint8_t> bytes) 
 }
 
 std::span<const SolanaPublicKey> SolanaWireMessage::signers() const {
-  const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max(numRequiredSignatures_, 0)), staticKeys_.size());
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max(numRequiredSignatures_, 0)),
+                                           staticKeys_.size());
   return std::span<const SolanaPublicKey>(staticKeys_.data(), count);
 }
 
@@ -104,9 +109,11 @@ std::size_t SolanaWireMessage::loadedWritableCount() const {
 
 void SolanaWireMessage::validate() const {
   if (numRequiredSignatures_ < 1) throw SolanaWireError::invalid("no signer");
-  if (numReadonlySigned_ >= numRequiredSignatures_) throw SolanaWireError::invalid("the fee payer must be writable");
+  if (numReadonlySigned_ >= numRequiredSignatures_)
+    throw SolanaWireError::invalid("the fee payer must be writable");
   const std::size_t keys = staticKeys_.size();
-  if (static_cast<std::size_t>(numRequiredSignatures_) + static_cast<std::size_t>(numReadonlyUnsigned_) > keys) {
+  if (static_cast<std::size_t>(numRequiredSignatures_) + static_cast<std::size_t>(numReadonlyUnsigned_) >
+      keys) {
     throw SolanaWireError::invalid("header counts exceed the keys");
   }
   const std::size_t total = keys + loadedCount();

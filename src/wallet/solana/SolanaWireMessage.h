@@ -18,7 +18,7 @@
 namespace brisel::wallet {
 
 struct SolanaCompiledInstruction {
-  int programIndex = 0;   // a static key other than key 0
+  int programIndex = 0;       // a static key other than key 0
   std::vector<int> accounts;  // indexes into the full account list (static, loaded writable, loaded readonly)
   platform::Bytes data;
   bool operator==(const SolanaCompiledInstruction&) const = default;

@@ -64,7 +64,8 @@ SolanaWireTransaction SolanaWireTransaction::parseV1(std::span<const std::uint8_
 
   const std::uint32_t mask = reader.u32("config mask");
   if (mask > kV1KnownMask) throw SolanaWireError::invalid("unknown config fields");
-  if (((mask & 1u) != 0) != ((mask & 2u) != 0)) throw SolanaWireError::invalid("priority fee needs both mask bits");
+  if (((mask & 1u) != 0) != ((mask & 2u) != 0))
+    throw SolanaWireError::invalid("priority fee needs both mask bits");
 
   const auto lifetime = reader.bytes(32, "lifetime");
   std::copy(lifetime.begin(), lifetime.end(), m.recentBlockhash_.begin());

@@ -13,7 +13,8 @@ void little(platform::Bytes& out, T value, int width) {
 }
 
 std::uint32_t lengthOf(std::size_t size) {
-  if (size > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("Borsh length beyond 32 bits");
+  if (size > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("Borsh length beyond 32 bits");
   return static_cast<std::uint32_t>(size);
 }
 

@@ -13,7 +13,8 @@ platform::Bytes jsonBytes(const JSON& value) {
 
 }  // namespace
 
-VeskAction VeskAction::ftTransfer(std::string_view receiver, UInt128 amount, std::optional<std::string> memo) {
+VeskAction VeskAction::ftTransfer(std::string_view receiver, UInt128 amount,
+                                  std::optional<std::string> memo) {
   JSON args = JSON::object();
   args["receiver_id"] = std::string(receiver);
   args["amount"] = decimalString(amount);

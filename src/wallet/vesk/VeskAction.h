@@ -31,16 +31,19 @@ struct VeskAction {
   static constexpr std::uint64_t tgas = 1'000'000'000'000ULL;
   static constexpr UInt128 oneYocto = 1;
   // 0.00125 VESK: what a token contract asks to register an account.
-  static constexpr UInt128 storageDepositAmount = static_cast<UInt128>(1'250'000'000ULL) * 1'000'000'000'000ULL;
+  static constexpr UInt128 storageDepositAmount =
+      static_cast<UInt128>(1'250'000'000ULL) * 1'000'000'000'000ULL;
 
   std::variant<Transfer, FunctionCall> kind;
 
   static VeskAction transfer(UInt128 deposit) { return {Transfer{deposit}}; }
-  static VeskAction functionCall(std::string method, platform::Bytes args, std::uint64_t gas, UInt128 deposit) {
+  static VeskAction functionCall(std::string method, platform::Bytes args, std::uint64_t gas,
+                                 UInt128 deposit) {
     return {FunctionCall{std::move(method), std::move(args), gas, deposit}};
   }
   // "ft_transfer" with {"receiver_id":…,"amount":"…"[,"memo":…]}, 30 Tgas and one yocto.
-  static VeskAction ftTransfer(std::string_view receiver, UInt128 amount, std::optional<std::string> memo = std::nullopt);
+  static VeskAction ftTransfer(std::string_view receiver, UInt128 amount,
+                               std::optional<std::string> memo = std::nullopt);
   // "storage_deposit" with {"account_id":…,"registration_only":true}, 30 Tgas and the registration deposit.
   static VeskAction storageDeposit(std::string_view account);
 

@@ -82,18 +82,20 @@ JSON VeskClient::call(std::string_view method, const JSON& params, std::stop_tok
   request.url = url_;
   request.headers = {{"Content-Type", "application/json"}};
   request.timeout = kTimeout;
-  request.body = writeJSON({{"jsonrpc", "2.0"}, {"id", "brisel"}, {"method", std::string(method)}, {"params", params}});
+  request.body =
+      writeJSON({{"jsonrpc", "2.0"}, {"id", "brisel"}, {"method", std::string(method)}, {"params", params}});
 
   RpcAnswer answer = session_->post(request, stop);
   for (int attempt = 0; answer.status == 429; ++attempt) {
-    if (attempt >= kMaxRetries) throw WalletError::rpc(429, "The network is busy. Try again in a few seconds.");
+    if (attempt >= kMaxRetries)
+      throw WalletError::rpc(429, "The network is busy. Try again in a few seconds.");
     sleeper_(JSONRPCClient::retrySeconds(&answer, attempt + 1), stop);
     answer = session_->post(request, stop);
   }
   if (answer.status < 200 || answer.status > 299) {
     const std::string host = JSONRPCClient::hostOf(url_);
-    throw WalletError::rpc(answer.status,
-                           "HTTP " + std::to_string(answer.status) + " from " + (host == "node" ? "VESK RPC" : host));
+    throw WalletError::rpc(answer.status, "HTTP " + std::to_string(answer.status) + " from " +
+                                              (host == "node" ? "VESK RPC" : host));
   }
 
   JSON body = readJSON(answer.body, {.maxDepth = kMaxAnswerDepth});
@@ -203,7 +205,8 @@ UInt128 VeskClient::gasPrice(std::stop_token stop) const {
   return uint128FromDecimal(member(result, "gas_price")).value_or(100'000'000);
 }
 
-VeskClient::SendOutcome VeskClient::send(const SignedVeskTransaction& signedTransaction, std::stop_token stop) const {
+VeskClient::SendOutcome VeskClient::send(const SignedVeskTransaction& signedTransaction,
+                                         std::stop_token stop) const {
   JSON params = JSON::object();
   params["signed_tx_base64"] = signedTransaction.base64();
   params["wait_until"] = "EXECUTED_OPTIMISTIC";

@@ -28,7 +28,8 @@ class VeskClient {
   // An error answer of the chain. Its description is the chain's text.
   class RPCError : public std::exception {
    public:
-    RPCError(std::string cause, std::string message) : cause_(std::move(cause)), message_(std::move(message)) {}
+    RPCError(std::string cause, std::string message)
+        : cause_(std::move(cause)), message_(std::move(message)) {}
     const std::string& cause() const { return cause_; }
     const std::string& message() const { return message_; }
     const std::string& description() const { return message_; }
@@ -40,8 +41,8 @@ class VeskClient {
   };
 
   struct AccountState {
-    UInt128 amount = 0;  // yocto
-    UInt128 locked = 0;  // yocto
+    UInt128 amount = 0;              // yocto
+    UInt128 locked = 0;              // yocto
     std::uint64_t storageUsage = 0;  // bytes
     // What can be spent: the amount less the storage cost (10^19 yocto a byte), then less `locked`;
     // 0 when either takes it all.
@@ -84,7 +85,8 @@ class VeskClient {
   UInt128 ftBalance(std::string_view token, std::string_view owner, std::stop_token stop = {}) const;
   bool isRegistered(std::string_view token, std::string_view account, std::stop_token stop = {}) const;
   // `publicKey` as "ed25519:" + Base58.
-  std::uint64_t accessKeyNonce(std::string_view account, std::string_view publicKey, std::stop_token stop = {}) const;
+  std::uint64_t accessKeyNonce(std::string_view account, std::string_view publicKey,
+                               std::stop_token stop = {}) const;
   platform::Bytes latestBlockHash(std::stop_token stop = {}) const;
   UInt128 gasPrice(std::stop_token stop = {}) const;
   SendOutcome send(const SignedVeskTransaction& signedTransaction, std::stop_token stop = {}) const;

@@ -28,7 +28,8 @@ std::string VeskTransaction::hashString() const { return Base58::encode(hash());
 
 SignedVeskTransaction VeskTransaction::sign(std::span<const std::uint8_t> ed25519Seed) const {
   const auto key = platform::Ed25519::publicKey(ed25519Seed);
-  if (!key || !std::equal(key->begin(), key->end(), publicKey.begin(), publicKey.end())) throw WalletError::invalidKey();
+  if (!key || !std::equal(key->begin(), key->end(), publicKey.begin(), publicKey.end()))
+    throw WalletError::invalidKey();
   const auto digest = hash();
   const auto signature = platform::Ed25519::sign(ed25519Seed, digest);
   if (!signature) throw WalletError::invalidKey();

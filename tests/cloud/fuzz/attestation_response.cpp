@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto bundle = AttestationBundle::parse(bytes);
     for (const auto& m : bundle.models) (void)AttestationVerifier::measurements(m);
     (void)AttestationVerifier::teeName(bundle.models);
-    const auto p = Preflight::evaluate("m", nonce, std::move(bundle), {{0, {true, "ok"}}}, brisel::platform::Date::now(),
-                                       std::vector<std::string>{std::string(64, 'b')}, std::span<const std::uint8_t>());
+    const auto p =
+        Preflight::evaluate("m", nonce, std::move(bundle), {{0, {true, "ok"}}}, brisel::platform::Date::now(),
+                            std::vector<std::string>{std::string(64, 'b')}, std::span<const std::uint8_t>());
     (void)p.passed();
     (void)p.proof(0, 0, std::nullopt, {});
   } catch (const VeskReport::Failure&) {
-  } catch (const nlohmann::json::exception&) {
-  }
+  } catch (const nlohmann::json::exception&) {}
   (void)VeskCloudAgent::completion(bytes);
   (void)VeskAICloud::teeModels(bytes);
   const std::string text(bytes.begin(), bytes.end());

@@ -17,34 +17,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto node = DER::read(bytes, offset);
       if (node.raw.size() > size - offset || node.body.size() > node.raw.size()) __builtin_trap();
       (void)DER::children(node.body);
-    } catch (const DER::Failure&) {
-    }
+    } catch (const DER::Failure&) {}
   }
   try {
     (void)DER::children(bytes);
-  } catch (const DER::Failure&) {
-  }
+  } catch (const DER::Failure&) {}
   try {
     const X509Lite cert(bytes);
     (void)cert.isSigned(cert);
   } catch (const DER::Failure&) {
-  } catch (const P256Error&) {
-  }
+  } catch (const P256Error&) {}
   try {
     (void)X509Lite::spki(bytes);
-  } catch (const DER::Failure&) {
-  }
+  } catch (const DER::Failure&) {}
   for (const auto& der : X509Lite::pemCertificates(bytes)) {
     try {
       (void)X509Lite(der);
     } catch (const DER::Failure&) {
-    } catch (const P256Error&) {
-    }
+    } catch (const P256Error&) {}
   }
   try {
     const TDXQuote quote(bytes);
     (void)quote.verifyChain(brisel::platform::Date{});
-  } catch (const TDXQuote::Failure&) {
-  }
+  } catch (const TDXQuote::Failure&) {}
   return 0;
 }

@@ -58,7 +58,10 @@ EthKey EthKey::fromSeed(std::uint8_t seed) {
 }
 
 std::string EthKey::signPersonal(std::string_view text) const {
-  const std::string prefix = "\x19" "Ethereum Signed Message:\n" + std::to_string(text.size());
+  const std::string prefix =
+      "\x19"
+      "Ethereum Signed Message:\n" +
+      std::to_string(text.size());
   Bytes message(prefix.begin(), prefix.end());
   message.insert(message.end(), text.begin(), text.end());
   const auto digest = platform::keccak256(message);
@@ -130,7 +133,8 @@ json buildReport(const QuoteAuthority& authority, const ReportSpec& spec, const 
   Bytes binding;
   if (spec.tlsFingerprint) {
     Bytes material = key;
-    const auto fp = platform::hexDecode(*spec.tlsFingerprint, platform::HexPrefix::optional).value_or(Bytes{});
+    const auto fp =
+        platform::hexDecode(*spec.tlsFingerprint, platform::HexPrefix::optional).value_or(Bytes{});
     material.insert(material.end(), fp.begin(), fp.end());
     const auto d = platform::sha256(material);
     binding.assign(d.begin(), d.end());
@@ -155,7 +159,9 @@ json buildReport(const QuoteAuthority& authority, const ReportSpec& spec, const 
     const auto name = e["event"].get<std::string>();
     message.insert(message.end(), name.begin(), name.end());
     message.push_back(':');
-    const auto payload = platform::hexDecode(e["event_payload"].get<std::string>(), platform::HexPrefix::optional).value_or(Bytes{});
+    const auto payload =
+        platform::hexDecode(e["event_payload"].get<std::string>(), platform::HexPrefix::optional)
+            .value_or(Bytes{});
     message.insert(message.end(), payload.begin(), payload.end());
     const auto digest = sha384(message);
     e["digest"] = hexOf(digest);
@@ -165,18 +171,19 @@ json buildReport(const QuoteAuthority& authority, const ReportSpec& spec, const 
   }
   f.rtmr3 = rtmr;
 
-  json report = {{"signing_address", spec.signingAddress},
-                 {"signing_algo", spec.signingAlgo},
-                 {"request_nonce", nonce},
-                 {"report_data", hexOf(f.reportData)},
-                 {"intel_quote", hexOf(authority.quote(f))},
-                 {"event_log", events.dump()},
-                 {"info",
-                  {{"app_name", "vesk-test"},
-                   {"instance_id", "i-1"},
-                   {"tcb_info", json{{"app_compose", spec.appCompose}, {"compose_hash", hexOf(compose)},
-                                     {"os_image_hash", "0a0b"}}
-                                    .dump()}}}};
+  json report = {
+      {"signing_address", spec.signingAddress},
+      {"signing_algo", spec.signingAlgo},
+      {"request_nonce", nonce},
+      {"report_data", hexOf(f.reportData)},
+      {"intel_quote", hexOf(authority.quote(f))},
+      {"event_log", events.dump()},
+      {"info",
+       {{"app_name", "vesk-test"},
+        {"instance_id", "i-1"},
+        {"tcb_info",
+         json{{"app_compose", spec.appCompose}, {"compose_hash", hexOf(compose)}, {"os_image_hash", "0a0b"}}
+             .dump()}}}};
   if (spec.tlsFingerprint) report["tls_cert_fingerprint"] = *spec.tlsFingerprint;
   if (spec.modelName) report["model_name"] = *spec.modelName;
   if (spec.gpu) {
@@ -200,7 +207,8 @@ TokenIssuer::TokenIssuer() {
   need(key_ != nullptr, "P-384 keygen");
   unsigned char buf[97];
   size_t len = 0;
-  need(EVP_PKEY_get_octet_string_param(key_.get(), OSSL_PKEY_PARAM_PUB_KEY, buf, sizeof buf, &len) == 1 && len == 97,
+  need(EVP_PKEY_get_octet_string_param(key_.get(), OSSL_PKEY_PARAM_PUB_KEY, buf, sizeof buf, &len) == 1 &&
+           len == 97,
        "P-384 point");
   x = base64URL(std::span<const std::uint8_t>(buf + 1, 48));
   y = base64URL(std::span<const std::uint8_t>(buf + 49, 48));
@@ -233,15 +241,15 @@ json TokenIssuer::jwks() const {
 // ---- The fake cloud ----
 
 FakeCloud::FakeCloud()
-    : tlsRoot_(makeCertificate({.commonName = "Fake Cloud Root", .basicConstraintsCA = true}, TestKey::p256())),
+    : tlsRoot_(
+          makeCertificate({.commonName = "Fake Cloud Root", .basicConstraintsCA = true}, TestKey::p256())),
       tlsKey_(TestKey::p256()),
-      tlsLeaf_(makeCertificate({.commonName = "fake cloud", .ipAddresses = {"127.0.0.1"}, .serial = 2}, tlsKey_,
-                               &tlsRoot_)) {
-  modelsBody = {{"data",
-                 json::array({{{"id", "Qwen/Qwen3.8-27B"},
-                               {"owned_by", "veskai"},
-                               {"supported_features", {"tools"}},
-                               {"name", "Qwen 3.8 27B"}}})}};
+      tlsLeaf_(makeCertificate({.commonName = "fake cloud", .ipAddresses = {"127.0.0.1"}, .serial = 2},
+                               tlsKey_, &tlsRoot_)) {
+  modelsBody = {{"data", json::array({{{"id", "Qwen/Qwen3.8-27B"},
+                                       {"owned_by", "veskai"},
+                                       {"supported_features", {"tools"}},
+                                       {"name", "Qwen 3.8 27B"}}})}};
   server_ = LocalServer::tls(tlsLeaf_, [this](httplib::Server& s) { routes(s); });
   port_ = server_->port();
   nras_ = LocalServer::tls(tlsLeaf_, [this](httplib::Server& s) { nrasRoutes(s); });
@@ -271,8 +279,10 @@ void FakeCloud::play(std::vector<Reply> replies) {
 void FakeCloud::restartWithNewKey() {
   server_->stop();
   tlsKey_ = TestKey::p256();
-  tlsLeaf_ = makeCertificate({.commonName = "fake cloud", .ipAddresses = {"127.0.0.1"}, .serial = 3}, tlsKey_, &tlsRoot_);
-  server_ = LocalServer::tls(tlsLeaf_, [this](httplib::Server& s) { routes(s); }, port_);
+  tlsLeaf_ = makeCertificate({.commonName = "fake cloud", .ipAddresses = {"127.0.0.1"}, .serial = 3}, tlsKey_,
+                             &tlsRoot_);
+  server_ = LocalServer::tls(
+      tlsLeaf_, [this](httplib::Server& s) { routes(s); }, port_);
 }
 
 void FakeCloud::routes(httplib::Server& s) {
@@ -294,12 +304,13 @@ void FakeCloud::routes(httplib::Server& s) {
         {"gateway_attestation",
          buildReport(authority_,
                      {.signingAddress = gatewayKey.address,
-                      .tlsFingerprint = withTLS ? std::optional(hexOf(platform::sha256(tlsKey_.spki()))) : std::nullopt},
+                      .tlsFingerprint =
+                          withTLS ? std::optional(hexOf(platform::sha256(tlsKey_.spki()))) : std::nullopt},
                      nonce)},
         {"model_attestations",
-         json::array({buildReport(authority_,
-                                  {.signingAddress = modelKey.address, .modelName = modelName, .gpu = modelGPU},
-                                  nonce)})}};
+         json::array({buildReport(
+             authority_, {.signingAddress = modelKey.address, .modelName = modelName, .gpu = modelGPU},
+             nonce)})}};
     if (bendAttestation) bendAttestation(body, nonce);
     res.set_content(body.dump(), "application/json");
   });
@@ -337,7 +348,8 @@ void FakeCloud::routes(httplib::Server& s) {
       }
       body = json{{"id", id},
                   {"object", "chat.completion"},
-                  {"choices", json::array({{{"index", 0}, {"message", message}, {"finish_reason", reply.finish}}})}}
+                  {"choices",
+                   json::array({{{"index", 0}, {"message", message}, {"finish_reason", reply.finish}}})}}
                  .dump();
     }
     res.status = reply.status;

@@ -101,7 +101,7 @@ class FakeCloud {
     std::string signatureKind = "provider_tee";  // "gateway", "none" (no signature at all)
     bool wrongSigner = false;
     int status = 200;
-    std::string rawBody{};  // sent instead of a completion when not empty
+    std::string rawBody{};         // sent instead of a completion when not empty
     bool closeConnection = false;  // the server closes the connection after this answer
   };
 

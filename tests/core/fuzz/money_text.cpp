@@ -35,13 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A file's rows are some of the rows the same text gives when pasted.
   for (const auto& row : RecipientTable::fileRows(text)) {
-    const bool pasted = std::any_of(rows.begin(), rows.end(),
-                                    [&](const auto& r) { return r.line == row.line && r.address == row.address; });
+    const bool pasted = std::any_of(rows.begin(), rows.end(), [&](const auto& r) {
+      return r.line == row.line && r.address == row.address;
+    });
     if (!pasted) std::abort();
   }
   // Every argument text the rules build is a JSON object without repeated keys.
-  for (const auto& arguments :
-       {MoneyIntent::depositArguments(text), MoneyIntent::withdrawArguments(text), MoneyIntent::multisendArguments(text)}) {
+  for (const auto& arguments : {MoneyIntent::depositArguments(text), MoneyIntent::withdrawArguments(text),
+                                MoneyIntent::multisendArguments(text)}) {
     if (!arguments) continue;
     const auto value = JSONValue::parseLenient(*arguments);
     if (!value || !value->isObject() || ToolGuard::hasDuplicateKeys(*value)) std::abort();

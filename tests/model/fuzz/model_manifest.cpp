@@ -25,17 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const auto pin = core::decode<ModelPin>(json);
     if (core::decode<ModelPin>(core::Json(pin)) != pin) __builtin_trap();
-  } catch (const core::DecodingError&) {
-  }
+  } catch (const core::DecodingError&) {}
   try {
     const auto cached = core::decode<CachedManifest>(json);
     if (core::decode<CachedManifest>(core::Json(cached)) != cached) __builtin_trap();
-  } catch (const core::DecodingError&) {
-  }
+  } catch (const core::DecodingError&) {}
   try {
     const auto files = core::decode<std::vector<RepoFile>>(json);
     if (core::decode<std::vector<RepoFile>>(core::Json(files)) != files) __builtin_trap();
-  } catch (const core::DecodingError&) {
-  }
+  } catch (const core::DecodingError&) {}
   return 0;
 }

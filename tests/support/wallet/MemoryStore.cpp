@@ -4,8 +4,8 @@
 
 namespace brisel::support {
 
-using wallet::Protection;
 using platform::SecretBytes;
+using wallet::Protection;
 using wallet::WalletError;
 
 Protection MemoryStore::protection() const { return Protection::memoryOnly; }

@@ -24,12 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)signed_->hash();
   }
   if (auto transfer = ERC20::decodeTransfer(bytes)) {
-    if (ERC20::transfer(transfer->first, transfer->second) != brisel::platform::Bytes(bytes.begin(), bytes.end())) std::abort();
+    if (ERC20::transfer(transfer->first, transfer->second) !=
+        brisel::platform::Bytes(bytes.begin(), bytes.end()))
+      std::abort();
   }
   try {
     const EIP712 doc = EIP712::fromJSON(std::string_view(reinterpret_cast<const char*>(data), size));
     (void)doc.digest();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   return 0;
 }

@@ -29,8 +29,7 @@ void checkMessage(const SolanaWireMessage& m) {
   for (const auto& lookup : m.lookups()) tables[lookup.table] = std::vector<SolanaPublicKey>(8, lookup.table);
   try {
     if (SolanaLookupTable::resolve(m, tables).size() != total) std::abort();
-  } catch (const SolanaWireError&) {
-  }
+  } catch (const SolanaWireError&) {}
 }
 
 }  // namespace
@@ -42,17 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (tx.serialized() != std::vector<std::uint8_t>(bytes.begin(), bytes.end())) std::abort();
     (void)tx.id();
     checkMessage(tx.message);
-  } catch (const SolanaWireError&) {
-  }
+  } catch (const SolanaWireError&) {}
   try {
     const auto m = SolanaWireMessage::parse(bytes);
     if (m.bytes() != std::vector<std::uint8_t>(bytes.begin(), bytes.end())) std::abort();
     checkMessage(m);
-  } catch (const SolanaWireError&) {
-  }
+  } catch (const SolanaWireError&) {}
   try {
     (void)SolanaLookupTable::addresses(bytes);
-  } catch (const SolanaWireError&) {
-  }
+  } catch (const SolanaWireError&) {}
   return 0;
 }

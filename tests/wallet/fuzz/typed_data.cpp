@@ -17,8 +17,9 @@ using namespace brisel::wallet;
 
 namespace {
 
-const char* const kTypes[] = {"uint256", "int8", "uint64", "int256", "bytes", "bytes4", "bytes32", "string", "bool",
-                              "address", "uint8[2]", "int16[]", "R", "R[]", "bytes[][]", "Missing[]"};
+const char* const kTypes[] = {"uint256", "int8",   "uint64",    "int256",   "bytes",    "bytes4",
+                              "bytes32", "string", "bool",      "address",  "uint8[2]", "int16[]",
+                              "R",       "R[]",    "bytes[][]", "Missing[]"};
 
 void checkRoundTrip(const EIP712& doc) {
   const auto digest = doc.digest();
@@ -28,7 +29,8 @@ void checkRoundTrip(const EIP712& doc) {
     for (const auto& field : fields) list.push_back({{"name", field.name}, {"type", field.type}});
     types[name] = std::move(list);
   }
-  const JSON written = {{"types", types}, {"primaryType", doc.primaryType}, {"domain", doc.domain}, {"message", doc.message}};
+  const JSON written = {
+      {"types", types}, {"primaryType", doc.primaryType}, {"domain", doc.domain}, {"message", doc.message}};
   if (EIP712::fromJSON(written.dump()).digest() != digest) std::abort();
 }
 
@@ -36,8 +38,7 @@ void signWhole(std::string_view text) {
   try {
     checkRoundTrip(EIP712::fromJSON(text));
   } catch (const WalletError&) {
-  } catch (const nlohmann::json::exception&) {
-  }
+  } catch (const nlohmann::json::exception&) {}
 }
 
 }  // namespace
@@ -50,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const JSON read = readJSON(text, {.maxDepth = 32});
     if (read != JSON::parse(text)) std::abort();
   } catch (const WalletError&) {
-  } catch (const nlohmann::json::exception&) {
-  }
+  } catch (const nlohmann::json::exception&) {}
 
   signWhole(text);
 
@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string value(text.substr(1));
     signWhole(R"({"types":{"T":[{"name":"v","type":")" + type +
               R"("}],"R":[{"name":"r","type":"R[]"},{"name":"n","type":"uint8"}]},"primaryType":"T",)"
-              R"("domain":{"name":"Fuzz","chainId":1},"message":{"v":)" + value + "}}");
+              R"("domain":{"name":"Fuzz","chainId":1},"message":{"v":)" +
+              value + "}}");
   }
   return 0;
 }

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const UInt128 v = Units::parse(text, decimals);
     if (Units::parse(Units::format(v, decimals), decimals) != v) std::abort();
-  } catch (const WalletError&) {
-  }
+  } catch (const WalletError&) {}
   (void)Units::approx(text);
 
   if (auto b = platform::hexDecode(text)) {
@@ -52,14 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     (void)HD::parse(text);
-  } catch (const WalletError&) {
-  }
+  } catch (const WalletError&) {}
   if (size < 400) {
     try {
       const auto e = Mnemonic::entropy(text);
       if (!Mnemonic::normalize(text).equals(Mnemonic::phraseUTF8(e.span()).span())) std::abort();
-    } catch (const WalletError&) {
-    }
+    } catch (const WalletError&) {}
   }
   (void)wallet_index::load(Bytes(data, data + size), [] { return std::string("aside"); });
   return 0;

@@ -58,7 +58,9 @@ void arm(Mode mode, Call call, std::string_view pathPart, int error, int notifyF
 }  // namespace
 
 void fail(Call call, std::string_view pathPart, int error) { arm(Mode::fail, call, pathPart, error, -1); }
-void stopInsideWrite(std::string_view pathPart, int notifyFd) { arm(Mode::stop, Call::write, pathPart, 0, notifyFd); }
+void stopInsideWrite(std::string_view pathPart, int notifyFd) {
+  arm(Mode::stop, Call::write, pathPart, 0, notifyFd);
+}
 void disarm() { plan.mode.store(Mode::off); }
 
 }  // namespace brisel::test::fileFaults

@@ -26,7 +26,8 @@ namespace brisel::wallet {
 namespace {
 
 // BIP-39's published vector 9e885d95...: distinctive words, so a stray copy cannot be mistaken.
-constexpr std::string_view kPhrase = "ozone drill grab fiber curtain grace pudding thank cruise elder eight picnic";
+constexpr std::string_view kPhrase =
+    "ozone drill grab fiber curtain grace pudding thank cruise elder eight picnic";
 constexpr std::uint8_t kEntropy[16] = {0x9e, 0x88, 0x5d, 0x95, 0x2a, 0xd3, 0x62, 0xca,
                                        0xeb, 0x4e, 0xfe, 0x34, 0xa8, 0xe9, 0x1b, 0xd2};
 
@@ -41,8 +42,8 @@ struct Chain {
 };
 
 std::array<std::uint8_t, 4> index4(std::uint32_t i) {
-  return {static_cast<std::uint8_t>(i >> 24), static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8),
-          static_cast<std::uint8_t>(i)};
+  return {static_cast<std::uint8_t>(i >> 24), static_cast<std::uint8_t>(i >> 16),
+          static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
 }
 
 // Every key and chain code along `path`, master first, worked out here from the HMAC and the curve
@@ -103,8 +104,8 @@ class SecretResidue : public ::testing::Test {
     test::freed::reset();
     static std::array<std::uint8_t, 64> seed{};
     {
-      const auto computed = platform::Kdf::pbkdf2HmacSha512(platform::asBytes(kPhrase), platform::asBytes("mnemonic"),
-                                                            2048, 64);
+      const auto computed = platform::Kdf::pbkdf2HmacSha512(platform::asBytes(kPhrase),
+                                                            platform::asBytes("mnemonic"), 2048, 64);
       std::copy(computed.span().begin(), computed.span().end(), seed.begin());
     }
     static std::array<std::uint8_t, 128> bits{};
@@ -124,7 +125,8 @@ class SecretResidue : public ::testing::Test {
     for (const Chain* chain : {&evm, &solana, &vesk}) {
       for (std::size_t i = 0; i < chain->count; ++i) {
         test::freed::watch(chain->levels[i].key, chain == &evm ? "BIP-32 key" : "SLIP-10 key");
-        test::freed::watch(chain->levels[i].chainCode, chain == &evm ? "BIP-32 chain code" : "SLIP-10 chain code");
+        test::freed::watch(chain->levels[i].chainCode,
+                           chain == &evm ? "BIP-32 chain code" : "SLIP-10 chain code");
       }
     }
   }
@@ -135,7 +137,8 @@ class SecretResidue : public ::testing::Test {
 
   static void expectNothingFound() {
     EXPECT_GT(test::freed::blocksSearched(), 0u);
-    for (const auto& hit : test::freed::hits()) ADD_FAILURE() << hit.label << " left in a freed block of " << hit.blockSize << " bytes";
+    for (const auto& hit : test::freed::hits())
+      ADD_FAILURE() << hit.label << " left in a freed block of " << hit.blockSize << " bytes";
   }
 };
 
@@ -165,12 +168,14 @@ TEST_F(SecretResidue, VaultSealAndOpenLeaveNothingInFreedMemory) {
   auto auth = std::make_shared<FixedPassword>();
   test::freed::arm();
   {
-    KeyVault vault(std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth, true));
+    KeyVault vault(
+        std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth, true));
     const auto record = vault.importPhrase(kPhrase, "Main");
-    const auto signature = vault.withKey(record.id, ChainKind::evm, "Sign", [](std::span<const std::uint8_t> key) {
-      const std::array<std::uint8_t, 32> digest{1, 2, 3};
-      return platform::Secp256k1::sign(digest, key)->rs;
-    });
+    const auto signature =
+        vault.withKey(record.id, ChainKind::evm, "Sign", [](std::span<const std::uint8_t> key) {
+          const std::array<std::uint8_t, 32> digest{1, 2, 3};
+          return platform::Secp256k1::sign(digest, key)->rs;
+        });
     EXPECT_NE(signature, (std::array<std::uint8_t, 64>{}));
     EXPECT_TRUE(vault.exportPhrase(record.id, "Show").equals(platform::asBytes(kPhrase)));
   }

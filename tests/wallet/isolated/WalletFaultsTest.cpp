@@ -51,7 +51,9 @@ class WalletFaults : public ::testing::Test {
   }
   void TearDown() override { faults::disarm(); }
 
-  std::shared_ptr<SecureEnclaveFileStore> store() { return std::make_shared<SecureEnclaveFileStore>(folder, auth); }
+  std::shared_ptr<SecureEnclaveFileStore> store() {
+    return std::make_shared<SecureEnclaveFileStore>(folder, auth);
+  }
   // A vault with the wallets `named`, created now (the first one sets the wallet password).
   void startWith(std::initializer_list<const char*> named) {
     KeyVault vault(store());
@@ -62,13 +64,15 @@ class WalletFaults : public ::testing::Test {
   }
   std::vector<std::string> filesInFolder() const {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
   std::size_t temporaryFiles() const {
     const auto files = filesInFolder();
-    return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [](const auto& f) { return f[0] == '.'; }));
+    return static_cast<std::size_t>(
+        std::count_if(files.begin(), files.end(), [](const auto& f) { return f[0] == '.'; }));
   }
 
   test::TempHome home;
@@ -82,8 +86,9 @@ TEST_F(WalletFaults, AnUnreadableListIsNeverAFirstRun) {
     Call call;
     int error;
   };
-  for (const Case& c : {Case{"EIO while reading", Call::read, EIO}, Case{"EMFILE while opening", Call::open, EMFILE},
-                        Case{"EACCES while opening", Call::open, EACCES}}) {
+  for (const Case& c :
+       {Case{"EIO while reading", Call::read, EIO}, Case{"EMFILE while opening", Call::open, EMFILE},
+        Case{"EACCES while opening", Call::open, EACCES}}) {
     SCOPED_TRACE(c.name);
     test::TempHome fresh;
     folder = SecureEnclaveFileStore::defaultDirectory();
@@ -118,7 +123,8 @@ TEST_F(WalletFaults, AFailedCreationLeavesNoTrace) {
   const Case cases[] = {
       {"list write", Call::write, "wallets.json", ENOSPC,
        "Couldn't save your wallet list (No space left on device). Nothing was changed."},
-      {"list flush", Call::fsync, "wallets.json", EIO, "Couldn't save your wallet list (Input/output error). Nothing was changed."},
+      {"list flush", Call::fsync, "wallets.json", EIO,
+       "Couldn't save your wallet list (Input/output error). Nothing was changed."},
       {"key write", Call::write, "seed-", ENOSPC,
        "Couldn't save this wallet's key (No space left on device). The wallet wasn't added."},
   };
@@ -165,10 +171,11 @@ TEST_F(WalletFaults, AChangeWhoseSaveFailedIsNotSavedLater) {
 TEST_F(WalletFaults, AKillInTheMiddleOfAWriteLosesNothing) {
   struct Case {
     const char* name;
-    const char* file;          // the write the process is killed in
-    bool keyWithoutWallet;     // whether a sealed key was complete before the kill
+    const char* file;       // the write the process is killed in
+    bool keyWithoutWallet;  // whether a sealed key was complete before the kill
   };
-  for (const Case& c : {Case{"killed sealing the key", "seed-", false}, Case{"killed saving the list", "wallets.json", true}}) {
+  for (const Case& c : {Case{"killed sealing the key", "seed-", false},
+                        Case{"killed saving the list", "wallets.json", true}}) {
     SCOPED_TRACE(c.name);
     test::TempHome fresh;
     folder = SecureEnclaveFileStore::defaultDirectory();
@@ -184,8 +191,7 @@ TEST_F(WalletFaults, AKillInTheMiddleOfAWriteLosesNothing) {
       try {
         KeyVault vault(store());
         vault.create("B", 12);
-      } catch (...) {
-      }
+      } catch (...) {}
       _exit(3);  // only reached when the write never came
     }
     close(signal[1]);
