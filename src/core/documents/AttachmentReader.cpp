@@ -1,4 +1,5 @@
 #include "core/documents/AttachmentReader.h"
+#include "platform/FileDescriptor.h"
 
 #include "core/documents/FileBudget.h"
 #include "core/documents/RtfText.h"
@@ -46,25 +47,11 @@ std::string extensionOf(const fs::path& file) {
   return text::lowercased(extension);
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // The whole of a regular file, or nothing when it can't be read or holds more than `limit` bytes
 // (it may have grown since its size was asked). Opened without blocking, so that a FIFO or a
 // device among the picked files can't hang the reader.
 std::optional<std::string> readWhole(const fs::path& file, std::uintmax_t limit) {
-  const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const platform::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "core/records/Attachment.h"
+#include "platform/FileDescriptor.h"
 
 #include "core/records/Equivalence.h"
 #include "core/text/Graphemes.h"
@@ -98,20 +99,6 @@ std::string decodeUtf8Lossy(std::string_view bytes, std::size_t& replacements) {
   return out;
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 Attachment::Attachment(std::string name, std::optional<Kind> kind, std::string size, std::string source,
@@ -152,7 +139,7 @@ Attachment Attachment::read(const std::filesystem::path& file) {
   }
 
   // Non-blocking, so that a FIFO or a terminal among the picked files can't hang the reader.
-  const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const platform::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return base;
   const std::string bytes = readPrefix(fd.get(), kReadLimit);
 

@@ -1,4 +1,5 @@
 #include "model/download/PieceAssembler.h"
+#include "platform/FileDescriptor.h"
 
 #include "core/json/JsonCoding.h"
 #include "model/download/FileDownload.h"
@@ -21,13 +22,6 @@ constexpr std::size_t chunkSize = 8 * 1024 * 1024;
 [[noreturn]] void fail(const std::string& what, const fs::path& path) {
   throw platform::FileError(what + " " + path.string() + ": " + std::strerror(errno));
 }
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 void removeQuietly(const fs::path& path) {
   std::error_code error;
@@ -84,15 +78,15 @@ bool PieceAssembler::merge(const fs::path& dest, int index, std::int64_t offset,
     }
   }
 
-  Fd in{::open(piece.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) fail("Cannot open", piece);
-  Fd out{::open(part.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)};
-  if (out.fd < 0) fail("Cannot open", part);
+  const platform::FileDescriptor in(::open(piece.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) fail("Cannot open", piece);
+  const platform::FileDescriptor out(::open(part.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  if (out.get() < 0) fail("Cannot open", part);
 
   std::vector<std::uint8_t> buffer(chunkSize);
   std::int64_t at = offset;
   while (true) {
-    const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+    const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
       fail("Cannot read", piece);
@@ -101,7 +95,7 @@ bool PieceAssembler::merge(const fs::path& dest, int index, std::int64_t offset,
     std::size_t written = 0;
     while (written < static_cast<std::size_t>(got)) {
       const ssize_t put =
-          ::pwrite(out.fd, buffer.data() + written, static_cast<std::size_t>(got) - written, at);
+          ::pwrite(out.get(), buffer.data() + written, static_cast<std::size_t>(got) - written, at);
       if (put < 0) {
         if (errno == EINTR) continue;
         fail("Cannot write", part);
@@ -111,7 +105,7 @@ bool PieceAssembler::merge(const fs::path& dest, int index, std::int64_t offset,
     }
   }
   // The bytes are durable before the record names them: a crash in between only costs a refetch.
-  if (::fsync(out.fd) != 0) fail("Cannot sync", part);
+  if (::fsync(out.get()) != 0) fail("Cannot sync", part);
 
   std::set<int> done = mergedLocked(dest);
   done.insert(index);
