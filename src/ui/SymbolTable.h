@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 17> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 18> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -35,6 +35,8 @@ inline constexpr std::array<SymbolGlyph, 17> symbolTable{{
     // the picture that stands in for one that is missing
     {"questionmark.square.dashed", "help_center"},
     {"sidebar.left", "side_navigation"},
+    // sheets
+    {"xmark", "close"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -59,9 +59,12 @@ class Setup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
-    if (!previous) previous = qInstallMessageHandler(onMessage);
-    brisel::ui::registerFonts();
-    brisel::app::registerQmlTypes();
+    // Each test file gets an engine of its own; the types and faces are registered once a process.
+    if (!previous) {
+      previous = qInstallMessageHandler(onMessage);
+      brisel::ui::registerFonts();
+      brisel::app::registerQmlTypes();
+    }
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     main_ = std::make_unique<brisel::app::QtMainExecutor>(*QCoreApplication::instance());
     toasts_ = std::make_unique<brisel::app::ToastCenter>([](auto, auto) {});
