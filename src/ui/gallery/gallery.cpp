@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
       {"page-kit-wide", "qrc:/gallery/KitScene.qml", 1320, 822},
       {"page-kit-compact", "qrc:/gallery/KitScene.qml", 820, 760},
       {"thin-scroll", "qrc:/gallery/ScrollScene.qml", 400, 400},
+      {"chat-button-styles", "qrc:/gallery/ButtonStylesScene.qml", 560, 300},
   };
 
   int failures = 0;
