@@ -9,6 +9,10 @@
 namespace brisel::app {
 
 void registerQmlTypes() {
+  // Each Qt Quick test file gets a fresh engine that asks again; the types go in once.
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
   qmlRegisterUncreatableType<AppModel>("Brisel", 1, 0, "AppModel",
                                        "The app model is made by the application.");
   qmlRegisterUncreatableType<ConversationListModel>("Brisel", 1, 0, "ConversationListModel",

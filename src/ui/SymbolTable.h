@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 18> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 34> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -35,8 +35,24 @@ inline constexpr std::array<SymbolGlyph, 18> symbolTable{{
     // the picture that stands in for one that is missing
     {"questionmark.square.dashed", "help_center"},
     {"sidebar.left", "side_navigation"},
-    // sheets
+    // chat thread, composer and approval sheet
+    {"arrow.left", "arrow_back"},
+    {"chevron.right", "chevron_right"},
+    {"checkmark.circle", "check_circle"},
+    {"checkmark.circle.fill", "check_circle", true},
+    {"clock", "schedule"},
     {"xmark", "close"},
+    {"tablecells", "table"},
+    {"photo", "image"},
+    {"chevron.left.forwardslash.chevron.right", "code"},
+    {"doc.text", "article"},
+    {"paperclip", "attach_file"},
+    {"slash.circle", "terminal"},
+    {"stop.fill", "stop", true},
+    {"arrow.up", "arrow_upward"},
+    {"exclamationmark.triangle.fill", "warning", true},
+    {"checkmark.shield", "verified_user"},
+    {"touchid", "fingerprint"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
       {"page-kit-compact", "qrc:/gallery/KitScene.qml", 820, 760},
       {"thin-scroll", "qrc:/gallery/ScrollScene.qml", 400, 400},
       {"sheet-scaffold", "qrc:/gallery/SheetScene.qml", 1220, 640},
+      {"chat-button-styles", "qrc:/gallery/ButtonStylesScene.qml", 560, 300},
   };
 
   int failures = 0;
