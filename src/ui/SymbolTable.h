@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 34> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 39> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -53,6 +53,12 @@ inline constexpr std::array<SymbolGlyph, 34> symbolTable{{
     {"exclamationmark.triangle.fill", "warning", true},
     {"checkmark.shield", "verified_user"},
     {"touchid", "fingerprint"},
+    // the on-device model's ring, prompt and sheet
+    {"arrow.down", "arrow_downward"},
+    {"arrow.clockwise", "refresh"},
+    {"pause.fill", "pause", true},
+    {"trash", "delete"},
+    {"arrow.right", "arrow_forward"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
       {"thin-scroll", "qrc:/gallery/ScrollScene.qml", 400, 400},
       {"sheet-scaffold", "qrc:/gallery/SheetScene.qml", 1220, 640},
       {"chat-button-styles", "qrc:/gallery/ButtonStylesScene.qml", 560, 300},
+      {"holo-kit", "qrc:/gallery/HoloScene.qml", 820, 520},
   };
 
   int failures = 0;

@@ -1,0 +1,121 @@
+"""Draws the holo kit's pictures into PNG files at build time, with the standard library only.
+
+    make_pictures.py OUT_DIR
+
+holo-glitter: a small tile of dark grain and bright flecks that repeats without a seam (the foil's
+base layer). pebra-flight: a paper plane on its way, the model prompt's picture. The same input always
+gives the same bytes.
+"""
+
+import math
+import os
+import random
+import struct
+import sys
+import zlib
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows of (r, g, b, a) tuples, 0-255."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as out:
+        out.write(png)
+    os.replace(tmp, path)
+
+
+def glitter(size=64):
+    rng = random.Random(20011)
+    grain = [[rng.uniform(0.04, 0.28) for _ in range(size)] for _ in range(size)]
+    pixels = [[[g, g, g] for g in row] for row in grain]
+    # Flecks wrap around the edges, so the tile repeats without a seam.
+    for _ in range(size * size // 28):
+        cx, cy = rng.randrange(size), rng.randrange(size)
+        level = rng.uniform(0.6, 1.0)
+        tint = [level * rng.uniform(0.8, 1.0) for _ in range(3)]
+        spread = rng.choice((0, 0, 1))
+        for dy in range(-spread, spread + 1):
+            for dx in range(-spread, spread + 1):
+                fade = 1.0 if dx == 0 and dy == 0 else 0.45
+                px = pixels[(cy + dy) % size][(cx + dx) % size]
+                for c in range(3):
+                    px[c] = max(px[c], tint[c] * fade)
+    return [[tuple(int(round(min(1, v) * 255)) for v in px) + (255,) for px in row] for row in pixels]
+
+
+def inside(poly, x, y):
+    hit = False
+    j = len(poly) - 1
+    for i in range(len(poly)):
+        xi, yi = poly[i]
+        xj, yj = poly[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            hit = not hit
+        j = i
+    return hit
+
+
+def flight(size=138):
+    """A paper plane rising to the top right, over a dotted trail, in the window's violet."""
+    s = size / 46.0
+    # (polygon in 46-point units, colour)
+    wing = [(6, 24), (40, 8), (20, 30)]
+    keel = [(20, 30), (40, 8), (24, 38)]
+    fold = [(20, 30), (24, 38), (19, 35)]
+    shapes = [(wing, (164, 128, 232)), (keel, (78, 31, 150)), (fold, (58, 20, 118))]
+    trail = [(6 + 3.2 * k, 40 - 1.2 * k - 0.16 * k * k) for k in range(0, 4)]
+    n = 4  # samples per side
+    pixels = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(n):
+                for sx in range(n):
+                    x = (px + (sx + 0.5) / n) / s
+                    y = (py + (sy + 0.5) / n) / s
+                    colour = None
+                    for poly, c in shapes:
+                        if inside(poly, x, y):
+                            colour = c
+                    if colour is None:
+                        for tx, ty in trail:
+                            if (x - tx) ** 2 + (y - ty) ** 2 <= 1.3 ** 2:
+                                colour = (196, 172, 240)
+                    if colour is not None:
+                        acc[0] += colour[0]
+                        acc[1] += colour[1]
+                        acc[2] += colour[2]
+                        acc[3] += 1
+            count = acc[3]
+            if count == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append((int(acc[0] / count), int(acc[1] / count), int(acc[2] / count),
+                            int(round(255 * count / (n * n)))))
+        pixels.append(row)
+    return pixels
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    write_png(os.path.join(out, "holo-glitter.png"), 64, 64, glitter())
+    write_png(os.path.join(out, "pebra-flight.png"), 138, 138, flight())
+
+
+if __name__ == "__main__":
+    main()
