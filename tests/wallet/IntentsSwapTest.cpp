@@ -275,6 +275,10 @@ TEST_F(IntentsSwap, DepositsAreRefusedInTheirOrder) {
        "You get about $8.90 for $10.00, a loss of 11.0%. Brisel's assistant won't prepare it."},
       {"user loses more", amounts + R"(,"amountInUsd":"10","amountOutUsd":"8.9")", false, ActionOrigin::user,
        noWallet},
+      // Without both of the quote's figures, or with an input of $0, the loss guard does not apply.
+      {"agent without the quote's figures", amounts, false, ActionOrigin::agent, noWallet},
+      {"agent with an input of $0", amounts + R"(,"amountInUsd":"0","amountOutUsd":"0")", false,
+       ActionOrigin::agent, noWallet},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -387,9 +391,11 @@ TEST_F(IntentsSwapOnNode, ASwapFromQuoteToItsFinalStatus) {
   EXPECT_TRUE(send.canSend());
   EXPECT_NO_THROW(service->approval(send));
 
-  fake.setStatuses({R"({"status":"PROCESSING"})", "not json", R"({"status":"EXPIRED"})",
-                    R"({"status":"SUCCESS","swapDetails":{"amountOutFormatted":"0.99"}})",
-                    R"({"status":"PENDING_DEPOSIT"})"});
+  fake.setStatuses(
+      {R"({"status":"PROCESSING","swapDetails":{"amountOutFormatted":"0.5","refundedAmount":"7"}})",
+       "not json", R"({"status":"EXPIRED"})",
+       R"({"status":"SUCCESS","swapDetails":{"amountOutFormatted":"0.99"}})",
+       R"({"status":"PENDING_DEPOSIT"})"});
   auth->willAnswer(kPassword);
   const std::string hash = await<std::string>([&](auto done) {
     service->executeIntentsDeposit(send, q, "0.01 ETH on Base", "SOL on Solana",
@@ -417,12 +423,15 @@ TEST_F(IntentsSwapOnNode, ASwapFromQuoteToItsFinalStatus) {
     IntentsStatus answered;
     IntentsStatus stored;
     std::optional<std::string> delivered;
+    std::optional<std::string> refunded;
   };
-  const std::vector<Step> steps = {{IntentsStatus::processing, IntentsStatus::processing, std::nullopt},
-                                   {IntentsStatus::pendingDeposit, IntentsStatus::processing, std::nullopt},
-                                   {IntentsStatus::pendingDeposit, IntentsStatus::processing, std::nullopt},
-                                   {IntentsStatus::success, IntentsStatus::success, "0.99"},
-                                   {IntentsStatus::pendingDeposit, IntentsStatus::success, "0.99"}};
+  const std::vector<Step> steps = {
+      {IntentsStatus::processing, IntentsStatus::processing, "0.5",
+       "7"},  // base units without formatted text
+      {IntentsStatus::pendingDeposit, IntentsStatus::processing, "0.5", "7"},
+      {IntentsStatus::pendingDeposit, IntentsStatus::processing, "0.5", "7"},
+      {IntentsStatus::success, IntentsStatus::success, "0.99", std::nullopt},  // no refund data clears it
+      {IntentsStatus::pendingDeposit, IntentsStatus::success, "0.99", std::nullopt}};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     const auto state = await<IntentsSwapState>(
@@ -431,6 +440,7 @@ TEST_F(IntentsSwapOnNode, ASwapFromQuoteToItsFinalStatus) {
     const auto now = service->intentsLedger().swap(*q.depositAddress);
     EXPECT_EQ(now->status, steps[i].stored);
     EXPECT_EQ(now->delivered, steps[i].delivered);
+    EXPECT_EQ(now->refunded, steps[i].refunded);
   }
   EXPECT_EQ(fake.seen("/v0/status")[0].query, "depositAddress=" + *q.depositAddress);
 }
@@ -460,8 +470,12 @@ TEST_F(IntentsSwapOnNode, AQuoteWhoseSignatureFailsIsNeverPaid) {
 }
 
 TEST_F(IntentsSwapOnNode, ADepositLeftPendingIsTrackedSubmittedAndReported) {
-  const IntentsQuote q = liveQuote();
+  // To VESK's own coin, which travels as wrapped VESK.
+  const IntentsQuote q = fake.client().quote(request(IntentsPlace::chain(Chain::vesk()), "VESK"));
+  EXPECT_EQ(q.request.recipient, wallet.veskAccount);
   const IntentsDeposit review = deposit(q);
+  ASSERT_EQ(review.send.checks.back().title, "Moves as wVESK");
+  EXPECT_EQ(review.send.checks.back().status, HazardCheck::Status::pass);
   fake.failNext(500, R"({"message":"down"})");  // the submission fails, silently
   service->setReceiptWait({std::chrono::milliseconds(300), std::chrono::milliseconds(50)});
   node->rpc().call("miner_stop", {});
