@@ -70,10 +70,15 @@ TEST(IntentsStatus, AnswersReadLeniently) {
     "status": "REFUNDED", "updatedAt": "2026-01-01T00:00:00.5Z",
     "swapDetails": {"amountInFormatted": "", "amountOutUsd": "0.5", "refundedAmount": "1500000",
       "refundedAmountFormatted": "1.5", "refundReason": "no fill", "depositedAmountFormatted": 3,
-      "originChainTxHashes": [{"hash": "h1"}, {"explorerUrl": "x"}, "h2", {"hash": "h3", "explorerUrl": ""},
+      "originChainTxHashes": [{"hash": "h1"}, {"explorerUrl": "x"}, "h2", {"hash": "h3", "explorerUrl": ""}, {"hash": "h5", "explorerUrl": "mailto:a@b.test"
+},
                               {"hash": "h4", "explorerUrl": "https://x.test/tx/h4"}],
-      "destinationChainTxHashes": "none", "veskTxHashes": ["a", 1, {"hash": "b"}]},
-    "quoteResponse": {"quoteRequest": {"refundTo": "0xf"}}})"));
+      "destinationChainTxHashes": "none", "veskTxHashes": ["a", 1, {"hash": "b"}]
+}
+, "quoteResponse" : {
+  "quoteRequest" : { "refundTo" : "0xf" }
+}
+})"));
   EXPECT_EQ(full.status, IntentsStatus::refunded);
   EXPECT_EQ(full.updatedAt->unixSeconds(), 1767225600.5);
   EXPECT_EQ(full.amountInFormatted, "");
@@ -82,8 +87,10 @@ TEST(IntentsStatus, AnswersReadLeniently) {
   EXPECT_EQ(full.refundedFormatted, "1.5");
   EXPECT_EQ(full.refundReason, "no fill");
   EXPECT_FALSE(full.depositedFormatted);
-  EXPECT_EQ(full.originTxs, (std::vector<IntentsSwapState::Tx>{
-                                {"h1", std::nullopt}, {"h3", std::nullopt}, {"h4", "https://x.test/tx/h4"}}));
+  EXPECT_EQ(
+      full.originTxs,
+      (std::vector<IntentsSwapState::Tx>{
+          {"h1", std::nullopt}, {"h3", std::nullopt}, {"h5", std::nullopt}, {"h4", "https://x.test/tx/h4"}}));
   EXPECT_TRUE(full.destinationTxs.empty());
   EXPECT_EQ(full.veskTxs, std::vector<std::string>{"a"});
   EXPECT_EQ(full.refundTo, "0xf");

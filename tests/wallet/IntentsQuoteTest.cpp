@@ -101,7 +101,7 @@ TEST(IntentsQuote, EveryOtherMemberFallsBack) {
   EXPECT_EQ(full.correlationId, "");
   EXPECT_EQ(full.timestamp, "t");
   EXPECT_EQ(read(R"("amountIn":"1","amountOut":"1","timeEstimate":30)").seconds, 30);
-  for (const char* usd : {R"(" 1.5")", R"("1.5x")", "null"}) {
+  for (const char* usd : {R"(" 1.5")", R"("1.5x")", "null", R"("nan")", R"("inf")"}) {
     EXPECT_FALSE(read(std::string(R"("amountIn":"1","amountOut":"1","amountInUsd":)") + usd).amountInUSD)
         << usd;
   }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +30,8 @@ std::optional<double> readDecimalText(std::string_view text) {
   errno = 0;
   const double value = std::strtod(copy.c_str(), &end);
   if (end != copy.c_str() + copy.size()) return std::nullopt;
+  // "nan" and "inf" read too, but no amount of money is either.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -14,8 +14,8 @@ namespace brisel::wallet {
 // fraction, no other script's digits).
 std::optional<UInt128> readBaseUnits(std::string_view text);
 
-// Text that reads in full as a floating-point number ("1.5", "2e3"); no leading blanks and nothing
-// after the number.
+// Text that reads in full as a finite floating-point number ("1.5", "2e3"); no leading blanks and
+// nothing after the number.
 std::optional<double> readDecimalText(std::string_view text);
 
 }  // namespace brisel::wallet

@@ -23,7 +23,11 @@ std::vector<IntentsSwapState::Tx> transactions(const JSON& details, const char* 
     const auto hash = textOf(element, "hash");
     if (!hash) continue;
     std::optional<std::string> url = textOf(element, "explorerUrl");
-    if (url && !platform::Url::tryParse(*url)) url.reset();
+    // Only a web page is a link the app may open.
+    if (url) {
+      const auto parsed = platform::Url::tryParse(*url);
+      if (!parsed || !parsed->isHttp()) url.reset();
+    }
     out.push_back({*hash, std::move(url)});
   }
   return out;
