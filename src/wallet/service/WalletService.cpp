@@ -272,3 +272,16 @@ template void WalletService::runStoppable<TxReceipt>(std::function<TxReceipt(std
                                                      std::function<void(Outcome<TxReceipt>&)>);
 
 }  // namespace brisel::wallet
+
+namespace brisel::wallet {
+
+// The kinds of work the intents file hands to workers.
+template void WalletService::runStoppable<std::optional<Decimal>>(
+    std::function<std::optional<Decimal>(std::stop_token)>,
+    std::function<void(Outcome<std::optional<Decimal>>&)>);
+template void WalletService::runStoppable<std::string>(std::function<std::string(std::stop_token)>,
+                                                       std::function<void(Outcome<std::string>&)>);
+template void WalletService::runStoppable<IntentsSwapState>(std::function<IntentsSwapState(std::stop_token)>,
+                                                            std::function<void(Outcome<IntentsSwapState>&)>);
+
+}  // namespace brisel::wallet

@@ -20,6 +20,13 @@
 #include "platform/crypto/SecretBytes.h"
 #include "wallet/Chain.h"
 #include "wallet/evm/EVMClient.h"
+#include "wallet/intents/Drovo.h"
+#include "wallet/intents/IntentsLedger.h"
+#include "wallet/intents/IntentsPlace.h"
+#include "wallet/intents/IntentsQuote.h"
+#include "wallet/intents/IntentsQuoteRequest.h"
+#include "wallet/intents/IntentsSwapState.h"
+#include "wallet/intents/IntentsToken.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/WalletRecord.h"
 #include "wallet/rpc/RpcTransport.h"
@@ -226,6 +233,46 @@ class WalletService {
       "Whitelist only is on and this address isn't saved. Save it first, or turn off Whitelist only.";
   static constexpr const char* holdSuffix = " unlocks 24 hours after it was saved. Whitelist only is on.";
 
+  // VESK Intents swaps (WalletServiceIntents.cpp). A swap is quoted for a wallet, its deposit is an
+  // ordinary reviewed send to the quote's one-time address, and once paid it is tracked in the
+  // intents ledger until Drovo reports a final status.
+  struct IntentsDeposit {
+    PreparedSend send;
+    PolicyVerdict verdict;
+  };
+  // The one ledger of tracked swaps, over this service's settings.
+  IntentsLedger& intentsLedger() const { return *intentsLedger_; }
+  // The wallet's own receiving address at `place` (none for Bitcoin, and for a VESK chain without an
+  // account); the wallet is `walletID`, else the selected one.
+  std::optional<std::string> ownAddress(const IntentsPlace& place,
+                                        std::optional<platform::Uuid> walletID) const;
+  // The quote request for sending `amount` base units of `fromToken` (none: the native coin) on
+  // `from` to `toSymbol` at `to`. `recipient` none receives at the wallet's own address; a given one
+  // must be an address of the destination. Throws WalletError::blocked with the reason.
+  IntentsQuoteRequest intentsRequest(std::optional<platform::Uuid> walletID, const Chain& from,
+                                     const std::optional<Token>& fromToken, const IntentsPlace& to,
+                                     const std::string& toSymbol, UInt128 amount,
+                                     const std::optional<std::string>& recipient, bool dry,
+                                     std::int64_t slippageBps, bool confidential,
+                                     const std::vector<IntentsToken>& tokens) const;
+  // The review of paying a live quote's deposit, with the policy's verdict. The deposit is valued at
+  // the larger of the local price and the quote's figure, and that value counts toward the daily
+  // limit when it is carried out. A quote whose signature did not check out gives a review that can't
+  // be approved.
+  void prepareIntentsDeposit(std::optional<platform::Uuid> walletID, const Chain& from,
+                             const std::optional<Token>& fromToken, const IntentsQuote& quote,
+                             const std::optional<SpendPolicy::Payee>& payee, ActionOrigin origin,
+                             Completion<IntentsDeposit> done);
+  // Carries an approved deposit out, records the swap in the ledger and tells Drovo its hash (a
+  // failed submission is ignored); answers the hash. A send that was broadcast but not confirmed is
+  // recorded and submitted too, and then reported as WalletError::pending.
+  void executeIntentsDeposit(const PreparedSend& send, const IntentsQuote& quote, std::string from,
+                             std::string to, const IntentsPlace& toPlace, Drovo drovo,
+                             Completion<std::string> done);
+  // Asks Drovo for the swap's status and writes it into the ledger. An answer without a known status
+  // changes nothing, and a swap that has reached a final status keeps it.
+  void refreshIntentsStatus(std::string depositAddress, Drovo drovo, Completion<IntentsSwapState> done);
+
  private:
   // Runs `work` on an owned worker and hands its outcome to `finish` on the main executor, unless
   // the service is gone by then.
@@ -285,6 +332,8 @@ class WalletService {
   std::list<Worker> workers_;
   // Posted completions hold a weak reference: one that runs after the service is gone does nothing.
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+  // Over the settings handed to the constructor.
+  std::shared_ptr<IntentsLedger> intentsLedger_ = std::make_shared<IntentsLedger>(defaults_);
 };
 
 }  // namespace brisel::wallet

@@ -1,0 +1,38 @@
+#include "wallet/intents/BaseUnits.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace brisel::wallet {
+
+std::optional<UInt128> readBaseUnits(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  UInt128 value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (value > (~UInt128(0) - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::optional<double> readDecimalText(std::string_view text) {
+  if (text.empty() || text.size() > 400) return std::nullopt;
+  const unsigned char first = static_cast<unsigned char>(text.front());
+  if (std::isspace(first)) return std::nullopt;
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size()) return std::nullopt;
+  // "nan" and "inf" read too, but no amount of money is either.
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace brisel::wallet
