@@ -11,6 +11,7 @@
 #include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
+#include "support/wallet/MemoryStore.h"
 #include "wallet/Bytes.h"
 #include "wallet/WalletError.h"
 #include "wallet/evm/ERC20.h"
@@ -507,6 +508,112 @@ TEST_F(EvmSend, ReviewsBuiltAgainstTheSameRoomCannotBothPassTheLimit) {
   EXPECT_EQ(failure([&] { execute(second); }), "Only $2 of your $5 daily limit is left.");
   EXPECT_EQ(proxy_->forwardedBroadcasts(), 1);
   waitForRefresh();
+}
+
+// The assistant's per-move cap is asked again at approval, as it stands then: lowering it after the
+// review was built stops the send; the user's own sends are not held to it.
+TEST_F(EvmSend, AssistantSendsMeetTheCapAsItStandsAtApproval) {
+  const Token usdc = deployToken("USDC", 50'000'000);
+  SpendPolicy policy = service->policy();
+  struct Row {
+    std::string name;
+    ActionOrigin origin;
+    std::optional<Token> token;  // none: the coin, which has no price on a test network
+    UInt128 amount;
+    Decimal capAtApproval;
+    std::string outcome;  // the sentence, or "receipt"
+  };
+  const std::vector<Row> rows = {
+      {"assistant, cap lowered below the amount", ActionOrigin::agent, usdc, 12'500'000, Decimal(10),
+       "The assistant can prepare up to $10 per move. Open Send yourself for more."},
+      {"assistant, coin without a price", ActionOrigin::agent, std::nullopt, 1000, Decimal(100),
+       WalletService::agentNoPriceText},
+      {"assistant, exactly the cap", ActionOrigin::agent, usdc, 12'500'000, *Decimal::parse("12.5"),
+       "receipt"},
+      {"user, above the cap", ActionOrigin::user, usdc, 12'500'000, Decimal(1), "receipt"},
+  };
+  int sent = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    policy.setAgentCapUSD(Decimal(100));
+    const PreparedSend send = await<PreparedSend>([&](auto done) {
+      service->prepareSend(wallet.id, chain, freshAddress().checksummed(), row.amount, row.token, row.origin,
+                           done);
+    });
+    EXPECT_EQ(send.origin, row.origin);
+    ASSERT_TRUE(send.canSend());
+    policy.setAgentCapUSD(row.capAtApproval);
+    auth->willAnswer(kPassword);
+    std::string outcome = failure([&] { EXPECT_TRUE(execute(send).success); });
+    if (outcome == "(no error)") {
+      outcome = "receipt";
+      ++sent;
+      waitForRefresh();
+    }
+    EXPECT_EQ(outcome, row.outcome);
+    EXPECT_EQ(proxy_->forwardedBroadcasts(), sent);
+  }
+  // Only the sends that went out are on the books.
+  EXPECT_EQ(log->entries().size(), 2u);
+  EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), Decimal(25));
+}
+
+// Keeps wallets in memory and, once told, opens another wallet's secret in place of one wallet's: the
+// key that signs is then not the key of the address the review pays from.
+class CrossedStore final : public SealedStore {
+ public:
+  void cross(const platform::Uuid& asked, const platform::Uuid& opened) { crossed_ = {asked, opened}; }
+  void uncross() { crossed_.reset(); }
+
+  Protection protection() const override { return inner_.protection(); }
+  void seal(std::span<const std::uint8_t> secret, const platform::Uuid& id) override {
+    inner_.seal(secret, id);
+  }
+  SecretBytes open(const platform::Uuid& id, std::string_view reason) override {
+    return inner_.open(crossed_ && crossed_->first == id ? crossed_->second : id, reason);
+  }
+  void remove(const platform::Uuid& id) override { inner_.remove(id); }
+  std::optional<platform::Bytes> loadIndex() override { return inner_.loadIndex(); }
+  void saveIndex(std::span<const std::uint8_t> bytes) override { inner_.saveIndex(bytes); }
+  std::string setAsideUnreadableIndex() override { return inner_.setAsideUnreadableIndex(); }
+
+ private:
+  support::MemoryStore inner_;
+  std::optional<std::pair<platform::Uuid, platform::Uuid>> crossed_;
+};
+
+TEST_F(EvmSend, ASignatureByTheWrongKeyIsNeverBroadcast) {
+  auto store = std::make_shared<CrossedStore>();
+  auto crossedVault = std::make_shared<KeyVault>(store);
+  const WalletRecord payer = crossedVault->create("Payer", 12);
+  const WalletRecord other = crossedVault->create("Other", 12);
+  WalletService crossed(executor, crossedVault, book, limit, log, defaults,
+                        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+  crossed.setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
+  fund(*EVMAddress::parse(payer.evmAddress), ether(1));
+  const Token usdc = deployToken("USDC", 0);
+  nodeSend(
+      {{"from", kFunder},
+       {"to", usdc.address},
+       {"data", platform::hexEncode0x(ERC20::transfer(*EVMAddress::parse(payer.evmAddress), 5'000'000))}});
+
+  for (const auto& token : {std::optional<Token>(), std::optional<Token>(usdc)}) {
+    SCOPED_TRACE(token ? "token" : "coin");
+    const PreparedSend send = await<PreparedSend>([&](auto done) {
+      crossed.prepareSend(payer.id, chain, freshAddress().checksummed(), 1'000'000, token, done);
+    });
+    ASSERT_TRUE(send.canSend());
+    store->cross(payer.id, other.id);
+    EXPECT_EQ(failure([&] { await<TxReceipt>([&](auto done) { crossed.execute(send, done); }); }),
+              "Signed transaction failed its self-check. Nothing was sent.");
+    EXPECT_EQ(proxy_->forwardedBroadcasts(), 0);
+    EXPECT_TRUE(log->entries().empty());
+    EXPECT_TRUE(limit->spends().empty());  // the dollars held for it were let go
+    store->uncross();
+  }
+  // Nothing went out, so nothing was spent from either wallet.
+  EXPECT_EQ(node().nonce(*EVMAddress::parse(payer.evmAddress)), 0u);
+  EXPECT_EQ(node().nonce(*EVMAddress::parse(other.evmAddress)), 0u);
 }
 
 TEST_F(EvmSend, ExecutionRefusesBeforeAnyNetworkCall) {

@@ -11,7 +11,9 @@
 #include "wallet/evm/EIP1559Transaction.h"
 #include "wallet/service/Decimal.h"
 #include "wallet/service/HazardCheck.h"
+#include "wallet/service/PolicyVerdict.h"
 #include "wallet/solana/SolanaInstruction.h"
+#include "wallet/vesk/VeskAction.h"
 
 #include <array>
 #include <optional>
@@ -30,9 +32,14 @@ struct PreparedSend {
   struct Solana {
     std::vector<SolanaInstruction> instructions;
   };
-  // What will be signed. The VESK case (receiver and actions) joins this union with the VESK send
-  // preparation.
-  using Payload = std::variant<Evm, Solana>;
+  // A VESK send: one transaction from the wallet's account to `receiver` (the recipient, or the
+  // token contract) carrying `actions`.
+  struct Vesk {
+    std::string receiver;
+    std::vector<VeskAction> actions;
+  };
+  // What will be signed.
+  using Payload = std::variant<Evm, Solana, Vesk>;
 
   platform::Uuid id = platform::Uuid::random();  // every preparation gets a new one
   platform::Uuid walletID;
@@ -45,6 +52,9 @@ struct PreparedSend {
   std::vector<HazardCheck> checks;
   Payload payload;
   std::optional<Decimal> usdEstimate;  // the USD value of `amount`, when a price was known
+  // Who asked for it. A send the assistant prepared is held to the assistant's per-move cap again
+  // when it is approved, as the cap may have been lowered since.
+  ActionOrigin origin = ActionOrigin::user;
 
   std::string symbol() const { return token ? token->symbol : chain.nativeSymbol; }
   // Every fraction digit ("0.000000000000000001").

@@ -40,7 +40,8 @@ WalletService::WalletService(platform::MainExecutor& executor, std::shared_ptr<K
       sendLog_(std::move(sendLog)),
       defaults_(std::move(defaults)),
       rpc_(std::move(rpc)),
-      now_(std::move(now)) {
+      now_(std::move(now)),
+      veskClient_(std::make_shared<VeskClient>(Chain::vesk().rpc, rpc_)) {
   wallets_.set(vault_->wallets());
   const auto& list = wallets_.get();
   selectedWalletID_.set(list.empty() ? std::nullopt : std::optional(list.front().id));
@@ -268,6 +269,11 @@ template void WalletService::runStoppable<std::vector<Balance>>(
     std::function<void(Outcome<std::vector<Balance>>&)>);
 template void WalletService::runStoppable<PreparedSend>(std::function<PreparedSend(std::stop_token)>,
                                                         std::function<void(Outcome<PreparedSend>&)>);
+template void WalletService::runOffMain<std::string>(std::function<std::string()>,
+                                                     std::function<void(Outcome<std::string>&)>);
+template void WalletService::runStoppable<std::optional<VeskClient::AccountState>>(
+    std::function<std::optional<VeskClient::AccountState>(std::stop_token)>,
+    std::function<void(Outcome<std::optional<VeskClient::AccountState>>&)>);
 template void WalletService::runStoppable<TxReceipt>(std::function<TxReceipt(std::stop_token)>,
                                                      std::function<void(Outcome<TxReceipt>&)>);
 

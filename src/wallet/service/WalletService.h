@@ -40,6 +40,8 @@
 #include "wallet/service/SpendLimit.h"
 #include "wallet/service/SpendPolicy.h"
 #include "wallet/solana/SolanaClient.h"
+#include "wallet/vesk/VeskAction.h"
+#include "wallet/vesk/VeskClient.h"
 
 #include <atomic>
 #include <exception>
@@ -150,6 +152,9 @@ class WalletService {
   // The chain's client, made on first use and kept for the service's life (keyed by the row's id).
   std::shared_ptr<EVMClient> evm(const Chain& chain);
   std::shared_ptr<SolanaClient> sol(const Chain& chain);
+  // The one VESK client, on the VESK row's endpoint unless another was set.
+  const std::shared_ptr<VeskClient>& veskClient() const { return veskClient_; }
+  void setVeskClient(std::shared_ptr<VeskClient> client) { veskClient_ = std::move(client); }
 
   // A policy over this service's limit, book and settings.
   SpendPolicy policy() const { return SpendPolicy(spendLimit_, addressBook_, defaults_); }
@@ -194,31 +199,53 @@ class WalletService {
   // family; without it the list is empty. May run on any thread.
   static std::vector<Balance> fetchBalances(const Chain& chain, const std::string& address,
                                             const std::vector<Token>& tokens, const EVMClient* evm,
-                                            const SolanaClient* solana, std::stop_token stop = {});
+                                            const SolanaClient* solana, const VeskClient* vesk = nullptr,
+                                            std::stop_token stop = {});
 
   // Sends. prepareSend builds the review of sending `value` base units of `token` (none: the native
   // coin) to `to` from the wallet `walletID` (none or unknown: the selected wallet). Errors that keep a
   // review from being built come back as the outcome's error.
   void prepareSend(std::optional<platform::Uuid> walletID, const Chain& chain, const std::string& to,
                    UInt128 value, const std::optional<Token>& token, Completion<PreparedSend> done);
+  // The same, marked with who asked for it (the forms without an origin are the user's).
+  void prepareSend(std::optional<platform::Uuid> walletID, const Chain& chain, const std::string& to,
+                   UInt128 value, const std::optional<Token>& token, ActionOrigin origin,
+                   Completion<PreparedSend> done);
   // The same from an amount text at the asset's decimals and a token symbol (none, or the chain's
   // native symbol: the coin). The chain defaults to Base.
   void prepareSend(std::optional<Chain> chain, const std::string& to, const std::string& amount,
                    const std::optional<std::string>& symbol, Completion<PreparedSend> done);
+  void prepareSend(std::optional<Chain> chain, const std::string& to, const std::string& amount,
+                   const std::optional<std::string>& symbol, ActionOrigin origin,
+                   Completion<PreparedSend> done);
   // Carries an approved send out and records it. A review is carried out at most once; before
   // anything is signed its recipient is checked against "Whitelist only" again and its dollar value
   // against what is left of the daily limit now, and that value is held until the send is recorded or
-  // has failed, so two reviews built against the same room can't both pass. Sends of one wallet on
-  // one chain go out one at a time.
+  // has failed, so two reviews built against the same room can't both pass. A send the assistant
+  // prepared is held to the assistant's per-move cap as it stands now. Sends of one wallet on one
+  // chain go out one at a time.
   void execute(const PreparedSend& send, Completion<TxReceipt> done);
   // The review card of a send; its operation runs execute and answers the hash. Throws
   // WalletError::blocked when a check fails.
   core::Approval approval(const PreparedSend& send);
 
+  // VESK accounts. addVeskAccount gives the wallet its implicit VESK account behind the wallet
+  // password ("Add a VESK account to this wallet"), reads the list again keeping the selection, starts
+  // a refresh of the VESK chain and hands over the account id. veskAccountState reads an account
+  // (none: the chain does not know it). executeVesk signs and sends `actions` to `receiver` from the
+  // wallet's account, unlocking with `reason`, and hands over the transaction hash; it is the caller's
+  // part to have had the move reviewed.
+  void addVeskAccount(const platform::Uuid& walletID, Completion<std::string> done);
+  void veskAccountState(const std::string& account, Completion<std::optional<VeskClient::AccountState>> done);
+  void executeVesk(const platform::Uuid& walletID, const std::string& receiver,
+                   std::vector<VeskAction> actions, const std::string& reason, Completion<std::string> done);
+
   // Where prices come from (none: no prices, so only stablecoins have a dollar value).
   void setPriceFeed(std::shared_ptr<PriceFeed> feed) { priceFeed_ = std::move(feed); }
   // How long a broadcast waits for its receipt.
   void setReceiptWait(EvmSend::Wait wait) { receiptWait_ = wait; }
+  // How long a Solana send waits for its confirmation.
+  void setConfirmationWait(std::chrono::duration<double> wait) { confirmationWait_ = wait; }
 
   // Texts of sending.
   static constexpr const char* noWalletText = "Create or import a wallet first.";
@@ -227,6 +254,9 @@ class WalletService {
   static constexpr const char* walletGoneText = "That wallet is gone.";
   static constexpr const char* reviewUsedText =
       "This review was already approved. Ask again and I'll prepare a new one.";
+  static constexpr const char* veskMainnetOffText = "Mainnet transactions are off in this build.";
+  static constexpr const char* agentNoPriceText =
+      "The assistant can't send tokens without a price. Open Send yourself.";
 
   // Texts of the gate.
   static constexpr const char* notSavedText =
@@ -290,6 +320,8 @@ class WalletService {
   // Books an outgoing send (any thread): the log always, the payment only when confirmed, the spend
   // when it has a dollar value.
   void recordSend(const PreparedSend& send, const std::string& hash, bool confirmed);
+  // Why the assistant may not make this send as the cap stands now, or none.
+  std::optional<std::string> agentCapBlock(const PreparedSend& send) const;
   std::shared_ptr<std::mutex> sendLock(const platform::Uuid& wallet, const std::string& chainID);
 
   platform::MainExecutor& executor_;
@@ -313,6 +345,8 @@ class WalletService {
   std::map<std::string, std::shared_ptr<SolanaClient>> solClients_;
   std::shared_ptr<PriceFeed> priceFeed_;
   EvmSend::Wait receiptWait_;
+  std::chrono::duration<double> confirmationWait_{90};
+  std::shared_ptr<VeskClient> veskClient_;
 
   // Shared with the send workers.
   struct Sending {

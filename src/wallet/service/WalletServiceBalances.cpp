@@ -2,6 +2,7 @@
 
 #include "wallet/service/WalletService.h"
 
+#include "wallet/WalletError.h"
 #include "wallet/service/EvmSend.h"
 
 #include <algorithm>
@@ -10,16 +11,44 @@ namespace brisel::wallet {
 
 std::vector<Balance> WalletService::fetchBalances(const Chain& chain, const std::string& address,
                                                   const std::vector<Token>& tokens, const EVMClient* evm,
-                                                  const SolanaClient* solana, std::stop_token stop) {
+                                                  const SolanaClient* solana, const VeskClient* vesk,
+                                                  std::stop_token stop) {
+  std::vector<Balance> out;
   switch (chain.kind) {
     case ChainKind::evm:
       if (!evm) return {};
       return EvmSend::balances(chain, address, tokens, *evm, stop);
-    case ChainKind::solana:
-      (void)solana;
-      return {};
-    case ChainKind::vesk:
-      return {};
+    case ChainKind::solana: {
+      if (!solana) return {};
+      const auto owner = SolanaPublicKey::parse(address);
+      if (!owner) throw WalletError::invalidAddress(address);
+      out.push_back(Balance{chain, std::nullopt, solana->balance(*owner, stop)});
+      std::vector<SolanaPublicKey> mints;
+      for (const auto& token : tokens) {
+        const auto mint = SolanaPublicKey::parse(token.address);
+        if (!mint) throw WalletError::invalidAddress(token.address);
+        mints.push_back(*mint);
+      }
+      // One request for every mint; a mint the owner holds no account of reads as 0.
+      const auto held = solana->tokenBalances(*owner, mints, stop);
+      for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const auto found = held.find(mints[i]);
+        out.push_back(Balance{chain, tokens[i], found == held.end() ? UInt128{0} : found->second});
+      }
+      return out;
+    }
+    case ChainKind::vesk: {
+      // A wallet without a VESK account has nothing there to read.
+      if (!vesk || address.empty()) return {};
+      const auto state = vesk->account(address, stop);
+      out.push_back(Balance{chain, std::nullopt, state ? state->available() : UInt128{0}});
+      // An account the chain does not know yet holds no tokens either: no need to ask.
+      for (const auto& token : tokens) {
+        out.push_back(
+            Balance{chain, token, state ? vesk->ftBalance(token.address, address, stop) : UInt128{0}});
+      }
+      return out;
+    }
   }
   return {};
 }
@@ -32,6 +61,7 @@ struct ChainRead {
   std::string address;
   std::shared_ptr<EVMClient> evm;
   std::shared_ptr<SolanaClient> sol;
+  std::shared_ptr<VeskClient> vesk;
 };
 
 }  // namespace
@@ -75,11 +105,12 @@ void WalletService::refreshBalances(std::optional<std::vector<Chain>> chains, st
   const platform::Uuid wallet = record->id;
   for (const auto& chain : list) {
     ChainRead read{chain, record->address(chain), chain.kind == ChainKind::evm ? evm(chain) : nullptr,
-                   chain.kind == ChainKind::solana ? sol(chain) : nullptr};
+                   chain.kind == ChainKind::solana ? sol(chain) : nullptr,
+                   chain.kind == ChainKind::vesk ? veskClient_ : nullptr};
     runStoppable<std::vector<Balance>>(
         [read](std::stop_token stop) {
           return fetchBalances(read.chain, read.address, read.chain.tokens(), read.evm.get(), read.sol.get(),
-                               stop);
+                               read.vesk.get(), stop);
         },
         [this, round, wallet, id = chain.id, finish](Outcome<std::vector<Balance>>& outcome) {
           if (outcome.error) {
@@ -105,11 +136,12 @@ void WalletService::fetchBalances(const WalletRecord& wallet, const std::vector<
   }
   for (const auto& chain : chains) {
     ChainRead read{chain, wallet.address(chain), chain.kind == ChainKind::evm ? evm(chain) : nullptr,
-                   chain.kind == ChainKind::solana ? sol(chain) : nullptr};
+                   chain.kind == ChainKind::solana ? sol(chain) : nullptr,
+                   chain.kind == ChainKind::vesk ? veskClient_ : nullptr};
     runStoppable<std::vector<Balance>>(
         [read](std::stop_token stop) {
           return fetchBalances(read.chain, read.address, read.chain.tokens(), read.evm.get(), read.sol.get(),
-                               stop);
+                               read.vesk.get(), stop);
         },
         [result, left, chain, done](Outcome<std::vector<Balance>>& outcome) {
           if (outcome.error) {

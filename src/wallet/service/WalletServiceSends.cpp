@@ -6,7 +6,11 @@
 #include "wallet/WalletError.h"
 #include "wallet/service/EvmSend.h"
 #include "wallet/service/HazardScan.h"
+#include "wallet/service/SolanaSendPlan.h"
+#include "wallet/service/SolanaSender.h"
 #include "wallet/service/SpendPolicy.h"
+#include "wallet/service/VeskSendPlan.h"
+#include "wallet/service/VeskSender.h"
 
 #include <future>
 
@@ -39,6 +43,18 @@ std::string WalletService::amountText(const PreparedSend& send) {
 
 void WalletService::prepareSend(std::optional<Chain> chain, const std::string& to, const std::string& amount,
                                 const std::optional<std::string>& symbol, Completion<PreparedSend> done) {
+  prepareSend(std::move(chain), to, amount, symbol, ActionOrigin::user, std::move(done));
+}
+
+void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Chain& chain,
+                                const std::string& to, UInt128 value, const std::optional<Token>& token,
+                                Completion<PreparedSend> done) {
+  prepareSend(walletID, chain, to, value, token, ActionOrigin::user, std::move(done));
+}
+
+void WalletService::prepareSend(std::optional<Chain> chain, const std::string& to, const std::string& amount,
+                                const std::optional<std::string>& symbol, ActionOrigin origin,
+                                Completion<PreparedSend> done) {
   try {
     const Chain row = chain ? *chain : Chain::base();
     std::optional<Token> token;
@@ -47,7 +63,7 @@ void WalletService::prepareSend(std::optional<Chain> chain, const std::string& t
       if (!token) throw WalletError::unknownToken();
     }
     const UInt128 value = Units::parse(amount, token ? token->decimals : row.nativeDecimals);
-    prepareSend(std::nullopt, row, to, value, token, std::move(done));
+    prepareSend(std::nullopt, row, to, value, token, origin, std::move(done));
   } catch (...) {
     fail(done, std::current_exception());
   }
@@ -55,7 +71,7 @@ void WalletService::prepareSend(std::optional<Chain> chain, const std::string& t
 
 void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Chain& chain,
                                 const std::string& to, UInt128 value, const std::optional<Token>& token,
-                                Completion<PreparedSend> done) {
+                                ActionOrigin origin, Completion<PreparedSend> done) {
   std::optional<WalletRecord> wallet;
   try {
     if (const auto block = whitelistBlock(chain, to)) throw WalletError::blocked(*block);
@@ -71,32 +87,73 @@ void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Ch
     if (!wallet) throw WalletError::vault(noWalletText);
     if (!chain.isTestnet && !allowMainnetSends_.get()) throw WalletError::blocked(mainnetOffSentence(chain));
     if (value == 0) throw WalletError::invalidAmount("0");
-    if (chain.kind != ChainKind::evm) {
-      // Each family brings its own preparer; a family without one can't be sent on yet.
-      throw WalletError::blocked("Sends on " + chain.name + " aren't available yet.");
-    }
   } catch (...) {
     fail(done, std::current_exception());
     return;
   }
-  auto client = evm(chain);
-  auto ens = evm(Chain::ethereum());
   auto feed = priceFeed_;
   auto book = addressBook_;
   auto limit = spendLimit_;
   auto now = now_;
-  runStoppable<PreparedSend>(
-      [=, record = *wallet](std::stop_token stop) {
+  // Every family ends the same way: the dollar value, the four checks and who asked.
+  auto review = [=](PreparedSend send, bool simOK, const std::string& simDetail) {
+    send.usdEstimate = HazardScan::usdEstimate(chain, token, value, feed.get());
+    send.checks = HazardScan::checks(chain, token, value, send.recipient, simOK, simDetail, send.usdEstimate,
+                                     *book, *limit, now());
+    send.origin = origin;
+    return send;
+  };
+  std::function<PreparedSend(std::stop_token)> work;
+  switch (chain.kind) {
+    case ChainKind::evm: {
+      auto client = evm(chain);
+      auto ens = evm(Chain::ethereum());
+      work = [=, record = *wallet](std::stop_token stop) {
         auto prepared = EvmSend::prepare(record, chain, to, value, token, *client, *ens, stop);
-        PreparedSend send = std::move(prepared.send);
-        send.usdEstimate = HazardScan::usdEstimate(chain, token, value, feed.get());
-        send.checks = HazardScan::checks(chain, token, value, send.recipient, prepared.simOK,
-                                         prepared.simDetail, send.usdEstimate, *book, *limit, now());
-        return send;
-      },
-      [done = std::move(done)](Outcome<PreparedSend>& outcome) {
-        if (done) done(outcome);
-      });
+        return review(std::move(prepared.send), prepared.simOK, prepared.simDetail);
+      };
+      break;
+    }
+    case ChainKind::solana: {
+      auto client = sol(chain);
+      work = [=, record = *wallet](std::stop_token stop) {
+        const auto sender = SolanaPublicKey::parse(record.solanaAddress);
+        if (!sender) throw WalletError::invalidKey();
+        const auto plan = SolanaSendPlan::make(*client, *sender, to, value, token, stop);
+        PreparedSend send;
+        send.walletID = record.id;
+        send.chain = chain;
+        send.token = token;
+        send.amount = value;
+        send.recipientInput = std::string(platform::trimmingSpacesAndTabs(to));
+        send.recipient = plan.recipient.description();
+        send.networkFee = plan.networkFee;
+        send.payload = PreparedSend::Solana{plan.instructions};
+        return review(std::move(send), plan.simulationOK, plan.simulationDetail);
+      };
+      break;
+    }
+    case ChainKind::vesk: {
+      auto client = veskClient_;
+      work = [=, record = *wallet](std::stop_token stop) {
+        auto plan = VeskSendPlan::make(*client, record.veskAccount, to, value, token, stop);
+        PreparedSend send;
+        send.walletID = record.id;
+        send.chain = chain;
+        send.token = token;
+        send.amount = value;
+        send.recipientInput = std::string(platform::trimmingSpacesAndTabs(to));
+        send.recipient = plan.recipient;
+        send.networkFee = plan.networkFee;
+        send.payload = PreparedSend::Vesk{plan.transactionReceiver, std::move(plan.actions)};
+        return review(std::move(send), plan.checksOK, plan.checksDetail);
+      };
+      break;
+    }
+  }
+  runStoppable<PreparedSend>(std::move(work), [done = std::move(done)](Outcome<PreparedSend>& outcome) {
+    if (done) done(outcome);
+  });
 }
 
 std::shared_ptr<std::mutex> WalletService::sendLock(const platform::Uuid& wallet,
@@ -125,6 +182,17 @@ void WalletService::recordSend(const PreparedSend& send, const std::string& hash
   }
 }
 
+std::optional<std::string> WalletService::agentCapBlock(const PreparedSend& send) const {
+  const auto usd = send.usdValue();
+  if (!usd) return std::string(agentNoPriceText);
+  const Decimal cap = policy().agentCapUSD();
+  if (cap < *usd) {
+    return "The assistant can prepare up to " + SpendPolicy::money(cap) +
+           " per move. Open Send yourself for more.";
+  }
+  return std::nullopt;
+}
+
 void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done) {
   std::optional<WalletRecord> wallet;
   std::optional<Decimal> held;
@@ -138,11 +206,11 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
       }
     }
     if (!wallet) throw WalletError::vault(walletGoneText);
-    if (!std::holds_alternative<PreparedSend::Evm>(send.payload)) {
-      throw WalletError::blocked("Sends on " + send.chain.name + " aren't available yet.");
-    }
     // A review may be old: the gate and the limit are asked again as they stand now.
     if (const auto block = whitelistBlock(send.chain, send.recipient)) throw WalletError::blocked(*block);
+    if (send.origin == ActionOrigin::agent) {
+      if (const auto block = agentCapBlock(send)) throw WalletError::blocked(*block);
+    }
     std::lock_guard guard(sending_->lock);
     if (sending_->performed.contains(send.id)) throw WalletError::blocked(reviewUsedText);
     if (const auto usd = send.usdValue()) {
@@ -164,10 +232,16 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
   }
 
   const std::string prompt = "Send " + amountText(send) + " on " + send.chain.name;
-  auto client = evm(send.chain);
+  // The clients are made here, on the main executor that owns their caches.
+  const bool isEvm = std::holds_alternative<PreparedSend::Evm>(send.payload);
+  const bool isSolana = std::holds_alternative<PreparedSend::Solana>(send.payload);
+  auto evmClient = isEvm ? evm(send.chain) : nullptr;
+  auto solClient = isSolana ? sol(send.chain) : nullptr;
+  auto vesk = veskClient_;
   auto lock = sendLock(send.walletID, send.chain.id);
   auto vault = vault_;
   const auto wait = receiptWait_;
+  const auto confirmationWait = confirmationWait_;
   auto sending = sending_;
   runStoppable<TxReceipt>(
       [=, this, record = *wallet](std::stop_token stop) {
@@ -182,13 +256,27 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
         };
         bool booked = false;
         try {
-          TxReceipt receipt = EvmSend::execute(
-              send, record, *vault, prompt, *client, wait,
-              [&](const std::string& hash) {
-                booked = true;
-                bookQuietly(send, hash, false);
-              },
-              stop);
+          const auto bookPending = [&](const std::string& hash) {
+            booked = true;
+            bookQuietly(send, hash, false);
+          };
+          TxReceipt receipt;
+          try {
+            if (isEvm) {
+              receipt = EvmSend::execute(send, record, *vault, prompt, *evmClient, wait, bookPending, stop);
+            } else if (const auto* solana = std::get_if<PreparedSend::Solana>(&send.payload)) {
+              receipt = SolanaSender::send(*solClient, *vault, record, send.chain, solana->instructions,
+                                           prompt, confirmationWait, stop);
+            } else {
+              const auto& veskSend = std::get<PreparedSend::Vesk>(send.payload);
+              receipt =
+                  VeskSender::send(*vesk, *vault, record, veskSend.receiver, veskSend.actions, prompt, stop);
+            }
+          } catch (const WalletError& e) {
+            // Out, but its outcome unknown: on record under its own hash before the user hears of it.
+            if (e.kind() == WalletError::Kind::pending && !booked) bookPending(std::string(e.payload()));
+            throw;
+          }
           if (!receipt.success) {
             throw WalletError::blocked("The transaction was included but failed on chain (" + receipt.hash +
                                        ").");
@@ -213,7 +301,8 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
             refresh = e.kind() == WalletError::Kind::pending;
             // Nothing went out: the same review may be approved again.
             const bool onChain = e.kind() == WalletError::Kind::pending ||
-                                 std::string_view(e.what()).starts_with("The transaction was included");
+                                 std::string_view(e.what()).starts_with("The transaction was included") ||
+                                 std::string_view(e.what()).starts_with("The VESK transaction failed");
             if (!onChain) {
               std::lock_guard guard(sending_->lock);
               sending_->performed.erase(send.id);
