@@ -426,14 +426,18 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
     Fault fault;
     bool stopMiner;
     std::string outcome;  // the start of the sentence, or "receipt"
-    bool paid;            // counted as a payment in the address book in the end
   };
   const std::vector<Row> rows = {
-      {"rate limited twice, then taken", Fault::rateLimited, false, "receipt", true},
-      {"the node names another hash", Fault::otherHash, false, "Sent, still confirming.", false},
-      {"the answer is lost after forwarding", Fault::answerLost, false, "Sent, still confirming.", false},
-      {"the receipt never comes", Fault::none, true, "Sent, still confirming.", false},
-      {"the node refuses it", Fault::refused, false, "Network error: refused by the test node", true},
+      {"rate limited twice, then taken", Fault::rateLimited, false, "receipt"},
+      {"the node names another hash", Fault::otherHash, false, "Sent, still confirming."},
+      {"the answer is lost after forwarding", Fault::answerLost, false, "Sent, still confirming."},
+      {"the receipt never comes", Fault::none, true, "Sent, still confirming."},
+      {"the node refuses it", Fault::refused, false, "Network error: refused by the test node"},
+  };
+  const auto settle = [&] {
+    bool settled = false;
+    service->settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
+    runUntil([&] { return settled; });
   };
   const Token usdc = deployToken("USDC", 10'000'000);
   for (const auto& row : rows) {
@@ -463,6 +467,12 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
     if (outcome == "(no error)") outcome = "receipt";
     proxy_->set(Fault::none);
     if (row.stopMiner) {
+      // Booked under its own hash: in the log, not yet a payment; and while nothing is mined, a
+      // look-up leaves it so.
+      ASSERT_FALSE(log->entries().empty());
+      settle();
+      EXPECT_TRUE(service->pendingSends()->contains(log->entries().front().hash));
+      EXPECT_FALSE(book->entry(send.recipient, ChainKind::evm));
       node().rpc().call("miner_start", {});
       node().rpc().call("evm_mine", {});
       service->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
@@ -487,9 +497,15 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
     EXPECT_EQ(node().tokenBalance(*EVMAddress::parse(usdc.address), *EVMAddress::parse(send.recipient)),
               1'000'000);
 
-    // Only a confirmed send counts as a payment; a pending one counts toward the limit all the same,
-    // and only once.
-    EXPECT_EQ(book->entry(send.recipient, ChainKind::evm).has_value(), row.paid);
+    // A look-up settles a pending send once its receipt is there: it becomes a payment, once, and it
+    // counted toward the limit from the start, once.
+    settle();
+    settle();
+    EXPECT_TRUE(service->pendingSends()->entries().empty());
+    const auto paid = book->entry(send.recipient, ChainKind::evm);
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->payments, 1);
+    EXPECT_EQ(log->entries().front().hash, entries.front().hash);
     EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), spentBefore + Decimal(1));
     waitForRefresh();
   }

@@ -7,6 +7,7 @@
 #include "wallet/evm/ENS.h"
 #include "wallet/evm/ERC20.h"
 #include "wallet/keys/Secp256k1.h"
+#include "wallet/service/BroadcastFailure.h"
 #include "wallet/service/HazardScan.h"
 
 #include <functional>
@@ -272,22 +273,15 @@ TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet,
   const std::string expected = signed_.hash();
   const auto explorer = send.chain.explorerTxURL(expected);
   const auto stillPending = [&]() -> WalletError {
-    pending(expected);
+    pending(expected, tx.nonce);
     return WalletError::pending(expected, explorer);
   };
 
   std::string hash;
   try {
     hash = client.sendRawTransaction(signed_.raw, stop);
-  } catch (const WalletError& e) {
-    // A JSON-RPC error is the node refusing the transaction, and a rate limit turns it away unread:
-    // nothing went out. Any other HTTP failure may come after the node took it.
-    const bool refused =
-        e.kind() == WalletError::Kind::cancelled ||
-        (e.kind() == WalletError::Kind::rpc && (e.code() == 429 || e.code() < 100 || e.code() > 599));
-    if (refused) throw;
-    throw stillPending();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (refusedUnsent(e)) throw;
     // The answer was lost: the node may have taken the transaction. It must not be signed again with
     // a fresh nonce, so it is kept under its own hash until a look-up settles it.
     throw stillPending();

@@ -51,8 +51,9 @@ class EvmSend {
   };
   // Called with the hash of a transaction that may have reached the network but whose outcome is not
   // known (the node's answer was lost or named another hash, or no receipt came in time), before the
-  // pending error leaves: the send is on record and is never signed again with a fresh nonce.
-  using PendingRecorder = std::function<void(const std::string& hash)>;
+  // pending error leaves, with the nonce it took: the send is on record and is never signed again with
+  // a fresh nonce.
+  using PendingRecorder = std::function<void(const std::string& hash, std::uint64_t nonce)>;
 
   // Signs and sends `send`'s transaction with a fresh nonce. Fees may only fall: a fresh fee cap above
   // the one the review showed is refused ("Network fees jumped. Review the send again."). Returns the

@@ -57,4 +57,11 @@ void SendLog::remove(const platform::Uuid& wallet) {
   defaults_->set(key, nlohmann::json(list));
 }
 
+void SendLog::removeEntry(const std::string& hash) {
+  std::lock_guard guard(lock_);
+  auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
+  std::erase_if(list, [&](const Entry& e) { return e.hash == hash; });
+  defaults_->set(key, nlohmann::json(list));
+}
+
 }  // namespace brisel::wallet

@@ -45,6 +45,8 @@ class SendLog {
   // Puts the entry first, replacing any entry with the same hash, and drops the oldest beyond 500.
   void record(const Entry& entry);
   void remove(const platform::Uuid& wallet);
+  // Drops the entry of one transaction (one that, as it turned out, never went through).
+  void removeEntry(const std::string& hash);
 
  private:
   std::shared_ptr<platform::UserDefaults> defaults_;

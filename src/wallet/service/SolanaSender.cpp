@@ -1,6 +1,7 @@
 #include "wallet/service/SolanaSender.h"
 
 #include "wallet/WalletError.h"
+#include "wallet/service/BroadcastFailure.h"
 #include "wallet/solana/SolanaMessage.h"
 #include "wallet/solana/SolanaTransaction.h"
 
@@ -11,7 +12,7 @@ namespace brisel::wallet {
 TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record,
                              const Chain& chain, const std::vector<SolanaInstruction>& instructions,
                              std::string_view reason, std::chrono::duration<double> wait,
-                             std::stop_token stop) {
+                             std::stop_token stop, const PendingRecorder& pending) {
   const auto payer = SolanaPublicKey::parse(record.solanaAddress);
   if (!payer) throw WalletError::invalidKey();
   const SolanaBlockhash blockhash = client.latestBlockhash(stop);
@@ -34,7 +35,15 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
     throw WalletError::blocked(selfCheckText);
   }
 
-  const std::string signature = client.send(signedTransaction, stop);
+  // The signature is known before the broadcast: it is the transaction's name whatever the node says.
+  const std::string signature = signedTransaction.signature();
+  try {
+    (void)client.send(signedTransaction, stop);
+  } catch (const std::exception& error) {
+    // After a failure that may come after the node took it, it is looked for under its own signature
+    // like any other send.
+    if (refusedUnsent(error)) throw;
+  }
   try {
     const SolanaConfirmation confirmation = client.waitForConfirmation(signature, wait, stop);
     return TxReceipt{chain, signature, confirmation.success, confirmation.slot};
@@ -61,6 +70,7 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
     if (late) return TxReceipt{chain, signature, late->success, late->slot};
     if (looked) throw WalletError::blocked(expiredText);
   }
+  if (pending) pending(signature, blockhash.lastValidBlockHeight);
   throw WalletError::pending(signature, chain.explorerTxURL(signature));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Hex.h"
 #include "wallet/Bytes.h"
 #include "wallet/WalletError.h"
+#include "wallet/service/BroadcastFailure.h"
 #include "wallet/vesk/VeskAccount.h"
 
 #include <exception>
@@ -45,13 +46,18 @@ TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const Wall
 
   const Chain& chain = Chain::vesk();
   VeskClient::SendOutcome outcome;
+  const auto stillPending = [&] {
+    const std::string hash = transaction.hashString();
+    return WalletError::pending(hash, chain.explorerTxURL(hash));
+  };
   try {
     outcome = client.send(signedTransaction, stop);
-  } catch (const platform::HttpError& error) {
-    // Sent but not answered in time: the transaction may still execute, so it is not reported as failed.
-    if (error.kind() != platform::HttpError::Kind::timedOut) throw;
-    const std::string hash = transaction.hashString();
-    throw WalletError::pending(hash, chain.explorerTxURL(hash));
+  } catch (const VeskClient::RPCError&) {
+    throw;  // the chain turned it away
+  } catch (const std::exception& error) {
+    // It may still execute, so it is not reported as failed.
+    if (refusedUnsent(error)) throw;
+    throw stillPending();
   }
   if (outcome.pending) throw WalletError::pending(outcome.hash, chain.explorerTxURL(outcome.hash));
   if (!outcome.success) {

@@ -38,6 +38,7 @@ WalletService::WalletService(platform::MainExecutor& executor, std::shared_ptr<K
       addressBook_(std::move(addressBook)),
       spendLimit_(std::move(spendLimit)),
       sendLog_(std::move(sendLog)),
+      pending_(std::make_shared<PendingSends>(defaults)),
       defaults_(std::move(defaults)),
       rpc_(std::move(rpc)),
       now_(std::move(now)),
@@ -274,6 +275,8 @@ template void WalletService::runOffMain<std::string>(std::function<std::string()
 template void WalletService::runStoppable<std::optional<VeskClient::AccountState>>(
     std::function<std::optional<VeskClient::AccountState>(std::stop_token)>,
     std::function<void(Outcome<std::optional<VeskClient::AccountState>>&)>);
+template void WalletService::runStoppable<WalletService::Settlement>(
+    std::function<Settlement(std::stop_token)>, std::function<void(Outcome<Settlement>&)>);
 template void WalletService::runStoppable<TxReceipt>(std::function<TxReceipt(std::stop_token)>,
                                                      std::function<void(Outcome<TxReceipt>&)>);
 

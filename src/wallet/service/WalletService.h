@@ -31,6 +31,7 @@
 #include "wallet/keys/WalletRecord.h"
 #include "wallet/rpc/RpcTransport.h"
 #include "wallet/service/AddressBook.h"
+#include "wallet/service/PendingSends.h"
 #include "core/records/Approval.h"
 #include "wallet/service/Balance.h"
 #include "wallet/service/EvmSend.h"
@@ -113,6 +114,8 @@ class WalletService {
   const std::shared_ptr<AddressBook>& addressBook() const { return addressBook_; }
   const std::shared_ptr<SpendLimit>& spendLimit() const { return spendLimit_; }
   const std::shared_ptr<SendLog>& sendLog() const { return sendLog_; }
+  // Sends whose outcome is not known yet (kept in the same settings as the books).
+  const std::shared_ptr<PendingSends>& pendingSends() const { return pending_; }
 
   // Observable state: read with get(), observe with connect(); notified only on real changes.
   const platform::Observable<std::vector<WalletRecord>>& wallets() const { return wallets_; }
@@ -229,6 +232,14 @@ class WalletService {
   // WalletError::blocked when a check fails.
   core::Approval approval(const PreparedSend& send);
 
+  // Looks up each pending send on `chains` (none: chains()) once, by the hash it was booked under, and
+  // settles the books: one that landed becomes a payment to its recipient, one that failed or can no
+  // longer land leaves the send log; either way it leaves the pending list. Nothing is ever signed
+  // again. The balance refresh runs this for the chains it reads. `done` runs on the main executor
+  // when every look-up has finished.
+  void settlePendingSends(std::optional<std::vector<Chain>> chains = std::nullopt,
+                          std::function<void()> done = {});
+
   // VESK accounts. addVeskAccount gives the wallet its implicit VESK account behind the wallet
   // password ("Add a VESK account to this wallet"), reads the list again keeping the selection, starts
   // a refresh of the VESK chain and hands over the account id. veskAccountState reads an account
@@ -320,6 +331,13 @@ class WalletService {
   // Books an outgoing send (any thread): the log always, the payment only when confirmed, the spend
   // when it has a dollar value.
   void recordSend(const PreparedSend& send, const std::string& hash, bool confirmed);
+  enum class Settlement { unknown, landed, failed };
+  // One look at a pending send on its chain (any thread); unknown when the look itself fails.
+  static Settlement lookUp(const PendingSends::Entry& entry, const Chain& chain, const EVMClient* evm,
+                           const SolanaClient* solana, const VeskClient* vesk, std::stop_token stop);
+  void settle(const PendingSends::Entry& entry, const Chain& chain, Settlement outcome);
+  // The typed recipient when it differs from the address paid (a name becomes the label).
+  static std::optional<std::string> labelOf(const PreparedSend& send);
   // Why the assistant may not make this send as the cap stands now, or none.
   std::optional<std::string> agentCapBlock(const PreparedSend& send) const;
   std::shared_ptr<std::mutex> sendLock(const platform::Uuid& wallet, const std::string& chainID);
@@ -329,6 +347,7 @@ class WalletService {
   std::shared_ptr<AddressBook> addressBook_;
   std::shared_ptr<SpendLimit> spendLimit_;
   std::shared_ptr<SendLog> sendLog_;
+  std::shared_ptr<PendingSends> pending_;
   std::shared_ptr<platform::UserDefaults> defaults_;
   std::shared_ptr<RpcTransport> rpc_;
   std::function<platform::Date()> now_;

@@ -67,6 +67,9 @@ struct ChainRead {
 }  // namespace
 
 void WalletService::refreshBalances(std::optional<std::vector<Chain>> chains, std::function<void()> done) {
+  // Sends still pending on these chains are looked up alongside, so the books catch up with what the
+  // balances show.
+  settlePendingSends(chains);
   const auto record = selected();
   if (!record) {
     if (done) done();

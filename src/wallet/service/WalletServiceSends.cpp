@@ -164,10 +164,13 @@ std::shared_ptr<std::mutex> WalletService::sendLock(const platform::Uuid& wallet
   return lock;
 }
 
+std::optional<std::string> WalletService::labelOf(const PreparedSend& send) {
+  return send.recipientInput != send.recipient ? std::optional(send.recipientInput) : std::nullopt;
+}
+
 void WalletService::recordSend(const PreparedSend& send, const std::string& hash, bool confirmed) {
   const auto date = now_();
-  const std::optional<std::string> label =
-      send.recipientInput != send.recipient ? std::optional(send.recipientInput) : std::nullopt;
+  const std::optional<std::string> label = labelOf(send);
   sendLog_->record(SendLog::Entry{
       hash, send.chain.id, send.walletID,
       Units::format(send.amount, send.token ? send.token->decimals : send.chain.nativeDecimals),
@@ -243,6 +246,7 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
   const auto wait = receiptWait_;
   const auto confirmationWait = confirmationWait_;
   auto sending = sending_;
+  auto pending = pending_;
   runStoppable<TxReceipt>(
       [=, this, record = *wallet](std::stop_token stop) {
         // One send at a time per wallet and chain, so two never take the same nonce.
@@ -256,24 +260,44 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
         };
         bool booked = false;
         try {
+          // Out, but its outcome unknown: on record under its own hash before the user hears of it, and
+          // on the pending list until a look-up settles it.
+          PendingSends::Entry entry{{},     send.chain.id, send.walletID, send.recipient, labelOf(send),
+                                    now_(), std::nullopt,  std::nullopt,  std::nullopt};
           const auto bookPending = [&](const std::string& hash) {
             booked = true;
             bookQuietly(send, hash, false);
+            entry.hash = hash;
+            try {
+              pending->add(entry);
+            } catch (const std::exception&) {}
           };
           TxReceipt receipt;
           try {
             if (isEvm) {
-              receipt = EvmSend::execute(send, record, *vault, prompt, *evmClient, wait, bookPending, stop);
+              entry.signer = record.evmAddress;
+              receipt = EvmSend::execute(
+                  send, record, *vault, prompt, *evmClient, wait,
+                  [&](const std::string& hash, std::uint64_t nonce) {
+                    entry.nonce = nonce;
+                    bookPending(hash);
+                  },
+                  stop);
             } else if (const auto* solana = std::get_if<PreparedSend::Solana>(&send.payload)) {
+              entry.signer = record.solanaAddress;
               receipt = SolanaSender::send(*solClient, *vault, record, send.chain, solana->instructions,
-                                           prompt, confirmationWait, stop);
+                                           prompt, confirmationWait, stop,
+                                           [&](const std::string& signature, std::uint64_t lastValid) {
+                                             entry.lastValidBlockHeight = lastValid;
+                                             bookPending(signature);
+                                           });
             } else {
               const auto& veskSend = std::get<PreparedSend::Vesk>(send.payload);
+              entry.signer = record.veskAccount;
               receipt =
                   VeskSender::send(*vesk, *vault, record, veskSend.receiver, veskSend.actions, prompt, stop);
             }
           } catch (const WalletError& e) {
-            // Out, but its outcome unknown: on record under its own hash before the user hears of it.
             if (e.kind() == WalletError::Kind::pending && !booked) bookPending(std::string(e.payload()));
             throw;
           }

@@ -212,8 +212,30 @@ VeskClient::SendOutcome VeskClient::send(const SignedVeskTransaction& signedTran
   params["wait_until"] = "EXECUTED_OPTIMISTIC";
   const JSON result = call("send_tx", params, stop);
 
+  return readOutcome(result, signedTransaction.transaction.hashString());
+}
+
+VeskClient::SendOutcome VeskClient::transactionStatus(const std::string& hash, std::string_view sender,
+                                                      std::stop_token stop) const {
+  JSON params = JSON::object();
+  params["tx_hash"] = hash;
+  params["sender_account_id"] = std::string(sender);
+  params["wait_until"] = "NONE";
+  try {
+    return readOutcome(call("tx", params, stop), hash);
+  } catch (const RPCError& error) {
+    // Not seen (yet, or any more, on this node): nothing can be said of it.
+    if (error.cause() != "UNKNOWN_TRANSACTION") throw;
+    SendOutcome outcome;
+    outcome.hash = hash;
+    outcome.pending = true;
+    return outcome;
+  }
+}
+
+VeskClient::SendOutcome VeskClient::readOutcome(const JSON& result, const std::string& fallbackHash) {
   SendOutcome outcome;
-  outcome.hash = signedTransaction.transaction.hashString();
+  outcome.hash = fallbackHash;
   const JSON* transaction = member(result, "transaction");
   if (const JSON* hash = transaction ? member(*transaction, "hash") : nullptr; hash && hash->is_string()) {
     outcome.hash = hash->get<std::string>();

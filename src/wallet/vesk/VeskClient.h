@@ -90,8 +90,15 @@ class VeskClient {
   platform::Bytes latestBlockHash(std::stop_token stop = {}) const;
   UInt128 gasPrice(std::stop_token stop = {}) const;
   SendOutcome send(const SignedVeskTransaction& signedTransaction, std::stop_token stop = {}) const;
+  // One look at a transaction sent earlier by `sender`: its outcome once executed, or pending while the
+  // node shows no execution status or does not know the transaction.
+  SendOutcome transactionStatus(const std::string& hash, std::string_view sender,
+                                std::stop_token stop = {}) const;
 
  private:
+  // A send_tx or tx result read as an outcome; `fallbackHash` when the result names none.
+  static SendOutcome readOutcome(const JSON& result, const std::string& fallbackHash);
+
   std::string url_;
   std::shared_ptr<RpcTransport> session_;
   JSONRPCClient::Sleeper sleeper_;

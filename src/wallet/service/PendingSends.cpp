@@ -1,0 +1,69 @@
+#include "wallet/service/PendingSends.h"
+
+#include "core/json/JsonCoding.h"
+#include "wallet/service/BookStorage.h"
+
+#include <algorithm>
+
+namespace brisel::wallet {
+
+namespace {
+PendingSends::Entry decodeEntry(const nlohmann::json& j) { return j.get<PendingSends::Entry>(); }
+}  // namespace
+
+void to_json(nlohmann::json& j, const PendingSends::Entry& entry) {
+  j = core::ObjectWriter()
+          .put("hash", entry.hash)
+          .put("chainID", entry.chainID)
+          .put("walletID", entry.walletID)
+          .put("recipient", entry.recipient)
+          .put("label", entry.label)
+          .put("date", entry.date)
+          .put("nonce", entry.nonce)
+          .put("lastValidBlockHeight", entry.lastValidBlockHeight)
+          .put("signer", entry.signer)
+          .take();
+}
+
+void from_json(const nlohmann::json& j, PendingSends::Entry& entry) {
+  const core::ObjectReader r(j);
+  entry.hash = r.required<std::string>("hash");
+  entry.chainID = r.required<std::string>("chainID");
+  entry.walletID = r.required<platform::Uuid>("walletID");
+  entry.recipient = r.required<std::string>("recipient");
+  entry.label = r.optional<std::string>("label");
+  entry.date = r.required<platform::Date>("date");
+  entry.nonce = r.optional<std::uint64_t>("nonce");
+  entry.lastValidBlockHeight = r.optional<std::uint64_t>("lastValidBlockHeight");
+  entry.signer = r.optional<std::string>("signer");
+}
+
+PendingSends::PendingSends(std::shared_ptr<platform::UserDefaults> defaults)
+    : defaults_(std::move(defaults)) {}
+
+std::vector<PendingSends::Entry> PendingSends::entries() const {
+  std::lock_guard guard(lock_);
+  return books::readList<Entry>(*defaults_, key, decodeEntry).records;
+}
+
+bool PendingSends::contains(const std::string& hash) const {
+  const auto list = entries();
+  return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.hash == hash; });
+}
+
+void PendingSends::add(const Entry& entry) {
+  std::lock_guard guard(lock_);
+  auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
+  std::erase_if(list, [&](const Entry& e) { return e.hash == entry.hash; });
+  list.push_back(entry);
+  defaults_->set(key, nlohmann::json(list));
+}
+
+void PendingSends::remove(const std::string& hash) {
+  std::lock_guard guard(lock_);
+  auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
+  std::erase_if(list, [&](const Entry& e) { return e.hash == hash; });
+  defaults_->set(key, nlohmann::json(list));
+}
+
+}  // namespace brisel::wallet

@@ -1,0 +1,62 @@
+#pragma once
+
+// The sends that may have reached a chain but whose outcome is not known yet: the broadcast's answer
+// was lost or named another transaction, or no receipt came in time. Each stays here, under the hash
+// the wallet computed itself, until a look-up on the chain settles it (a receipt, a confirmation, an
+// execution status, or proof that it can no longer land). A pending send is never signed again.
+//
+// Kept in the user defaults like the other books, so a send still pending when the app quits is
+// settled at a later start.
+
+#include "platform/Date.h"
+#include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisel::wallet {
+
+class PendingSends {
+ public:
+  struct Entry {
+    std::string hash;  // the transaction hash or signature, as the wallet computed it
+    std::string chainID;
+    platform::Uuid walletID;
+    std::string recipient;             // paid when it lands
+    std::optional<std::string> label;  // the address book's label for the recipient
+    platform::Date date;
+    // What a look-up needs to tell "not yet" from "never": the address or account that signed it,
+    // the EVM nonce it took (a chain that has moved past that nonce without it means it can't land),
+    // the Solana blockhash's last valid block height.
+    std::optional<std::string> signer;
+    std::optional<std::uint64_t> nonce;
+    std::optional<std::uint64_t> lastValidBlockHeight;
+    friend bool operator==(const Entry&, const Entry&) = default;
+  };
+
+  static constexpr const char* key = "brisel.wallet.pendingSends";
+
+  explicit PendingSends(std::shared_ptr<platform::UserDefaults> defaults);
+
+  std::vector<Entry> entries() const;
+  bool contains(const std::string& hash) const;
+  // Adds the entry, replacing one with the same hash.
+  void add(const Entry& entry);
+  void remove(const std::string& hash);
+
+ private:
+  std::shared_ptr<platform::UserDefaults> defaults_;
+  mutable std::mutex lock_;
+};
+
+void to_json(nlohmann::json& j, const PendingSends::Entry& entry);
+void from_json(const nlohmann::json& j, PendingSends::Entry& entry);
+
+}  // namespace brisel::wallet

@@ -1,0 +1,117 @@
+// WalletService: settling the sends whose outcome was not known when they went out.
+
+#include "wallet/service/WalletService.h"
+
+#include "platform/Log.h"
+#include "wallet/WalletError.h"
+
+namespace brisel::wallet {
+
+WalletService::Settlement WalletService::lookUp(const PendingSends::Entry& entry, const Chain& chain,
+                                                const EVMClient* evm, const SolanaClient* solana,
+                                                const VeskClient* vesk, std::stop_token stop) {
+  try {
+    switch (chain.kind) {
+      case ChainKind::evm: {
+        if (!evm) return Settlement::unknown;
+        if (const auto receipt = evm->receipt(entry.hash, stop)) {
+          return receipt->success ? Settlement::landed : Settlement::failed;
+        }
+        // Without a receipt it may still be waiting in a pool, unless the account has already used
+        // its nonce for another transaction: then it can never be mined.
+        if (!entry.nonce || !entry.signer) return Settlement::unknown;
+        const auto signer = EVMAddress::parse(*entry.signer);
+        if (!signer) return Settlement::unknown;
+        const std::uint64_t mined = EVMClient::u64(
+            evm->rpc().call("eth_getTransactionCount", {signer->checksummed(), "latest"}, stop), "nonce");
+        if (mined <= *entry.nonce) return Settlement::unknown;
+        // It may have been mined between the two reads: look once more.
+        if (const auto receipt = evm->receipt(entry.hash, stop)) {
+          return receipt->success ? Settlement::landed : Settlement::failed;
+        }
+        return Settlement::failed;
+      }
+      case ChainKind::solana: {
+        if (!solana) return Settlement::unknown;
+        // The height first: a status read after it that finds nothing, past the blockhash's last
+        // valid height, means it never landed.
+        const std::uint64_t height = solana->blockHeight(stop);
+        if (const auto status = solana->signatureStatus(entry.hash, stop)) {
+          return status->success ? Settlement::landed : Settlement::failed;
+        }
+        if (entry.lastValidBlockHeight && height > *entry.lastValidBlockHeight) return Settlement::failed;
+        return Settlement::unknown;
+      }
+      case ChainKind::vesk: {
+        if (!vesk || !entry.signer) return Settlement::unknown;
+        const auto outcome = vesk->transactionStatus(entry.hash, *entry.signer, stop);
+        if (outcome.pending) return Settlement::unknown;
+        return outcome.success ? Settlement::landed : Settlement::failed;
+      }
+    }
+  } catch (const std::exception&) {
+    // A look that fails says nothing: the send stays pending for the next one.
+  }
+  return Settlement::unknown;
+}
+
+void WalletService::settle(const PendingSends::Entry& entry, const Chain& chain, Settlement outcome) {
+  if (outcome == Settlement::unknown || !pending_->contains(entry.hash)) return;
+  try {
+    if (outcome == Settlement::landed) {
+      addressBook_->recordPayment(entry.recipient, chain.kind, entry.label, now_());
+    } else {
+      // Like a send that failed before anyone was told: not in the log of what went out. Its dollars
+      // stay in the spend ledger for their 24 hours; the ledger is never lowered by a look-up.
+      sendLog_->removeEntry(entry.hash);
+    }
+    pending_->remove(entry.hash);
+  } catch (const std::exception& error) {
+    // Kept pending, so the next look settles it.
+    platform::Log("wallet").error(std::string("A pending send could not be settled: ") + error.what());
+  }
+}
+
+void WalletService::settlePendingSends(std::optional<std::vector<Chain>> chains, std::function<void()> done) {
+  const std::vector<Chain> list = chains ? std::move(*chains) : std::vector<Chain>(this->chains());
+  struct Look {
+    PendingSends::Entry entry;
+    Chain chain;
+    std::shared_ptr<EVMClient> evm;
+    std::shared_ptr<SolanaClient> sol;
+    std::shared_ptr<VeskClient> vesk;
+  };
+  std::vector<Look> looks;
+  std::vector<PendingSends::Entry> entries;
+  try {
+    entries = pending_->entries();
+  } catch (const std::exception&) {}
+  for (const auto& entry : entries) {
+    for (const auto& chain : list) {
+      if (chain.id != entry.chainID) continue;
+      looks.push_back(Look{entry, chain, chain.kind == ChainKind::evm ? evm(chain) : nullptr,
+                           chain.kind == ChainKind::solana ? sol(chain) : nullptr,
+                           chain.kind == ChainKind::vesk ? veskClient_ : nullptr});
+      break;
+    }
+  }
+  if (looks.empty()) {
+    if (done) done();
+    return;
+  }
+  auto left = std::make_shared<std::size_t>(looks.size());
+  for (auto& look : looks) {
+    auto shared = std::make_shared<Look>(std::move(look));
+    runStoppable<Settlement>(
+        [shared](std::stop_token stop) {
+          return lookUp(shared->entry, shared->chain, shared->evm.get(), shared->sol.get(),
+                        shared->vesk.get(), stop);
+        },
+        [this, shared, left, done](Outcome<Settlement>& outcome) {
+          if (!outcome.error) settle(shared->entry, shared->chain, *outcome.value);
+          if (--*left == 0 && done) done();
+        });
+  }
+}
+
+}  // namespace brisel::wallet
