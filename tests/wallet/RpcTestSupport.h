@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -161,5 +162,19 @@ class FakeNode {
   std::vector<std::string> contentTypes_;
   std::unique_ptr<brisel::test::LocalServer> server_;  // last: stopped before what its handler uses
 };
+
+// A set-up call to the local Solana runtime (its own methods, such as "brisel_airdrop", or any
+// JSON-RPC method); throws when it fails.
+inline nlohmann::json svmAdmin(const std::string& url, const std::string& method,
+                               const nlohmann::json& params) {
+  httplib::Client http(url);
+  const auto answer = http.Post(
+      "/", nlohmann::json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
+      "application/json");
+  if (!answer || answer->status != 200) throw std::runtime_error("node set-up call failed: " + method);
+  const auto body = nlohmann::json::parse(answer->body);
+  if (body.contains("error")) throw std::runtime_error(method + ": " + body["error"].dump());
+  return body["result"];
+}
 
 }  // namespace brisel::wallet::test

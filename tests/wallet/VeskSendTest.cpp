@@ -4,6 +4,7 @@
 // with @near-js/transactions for the same key, nonce and block hash.
 
 #include "RpcTestSupport.h"
+#include "VeskFakeChain.h"
 #include "platform/Base64.h"
 #include "support/NodePeer.h"
 #include "support/wallet/MemoryStore.h"
@@ -27,63 +28,16 @@
 namespace brisel::wallet {
 namespace {
 
+using test::FakeChain;
 using test::FakeNode;
 using test::ScriptedAnswer;
+using test::ShortTimeout;
+using test::unknownAccount;
 
 constexpr const char* kPhrase =
     "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about";
-const UInt128 kVesk = static_cast<UInt128>(1'000'000'000'000ULL) * 1'000'000'000'000ULL;  // 10^24 yocto
-const UInt128 kPerByte = 10'000'000'000'000'000'000ULL;
-
-JSON viewResult(const std::string& text) {
-  JSON bytes = JSON::array();
-  for (unsigned char c : text) bytes.push_back(c);
-  return JSON::object({{"result", bytes}});
-}
-
-ScriptedAnswer unknownAccount() {
-  return {
-      200,
-      R"({"jsonrpc":"2.0","id":"brisel","error":{"name":"HANDLER_ERROR","cause":{"name":"UNKNOWN_ACCOUNT"},"data":"no"}})",
-      {}};
-}
-
-// A small chain: accounts with their state, a token contract with balances and registrations, one
-// access key, and the answer to the next broadcast.
-class FakeChain {
- public:
-  std::map<std::string, VeskClient::AccountState> accounts;
-  std::map<std::string, std::string> tokenBalances;
-  std::set<std::string> registered;
-  std::uint64_t nonce = 41;
-  platform::Bytes blockHash = platform::Bytes(32, 0x5A);
-  std::function<ScriptedAnswer()> broadcast;
-
-  ScriptedAnswer answer(const JSON& request) {
-    const std::string method = request["method"];
-    const JSON& params = request["params"];
-    if (method == "block") return FakeNode::result({{"header", {{"hash", Base58::encode(blockHash)}}}});
-    if (method == "send_tx") return broadcast();
-    const std::string type = params["request_type"];
-    const std::string id = params["account_id"];
-    if (type == "view_account") {
-      const auto found = accounts.find(id);
-      if (found == accounts.end()) return unknownAccount();
-      const auto& s = found->second;
-      return FakeNode::result({{"amount", decimalString(s.amount)},
-                               {"locked", decimalString(s.locked)},
-                               {"storage_usage", s.storageUsage}});
-    }
-    if (type == "view_access_key") return FakeNode::result({{"nonce", nonce}, {"permission", "FullAccess"}});
-    const auto args = platform::base64Decode(params["args_base64"].get<std::string>());
-    const std::string who = JSON::parse(std::string(args->begin(), args->end()))["account_id"];
-    if (params["method_name"] == "ft_balance_of") {
-      return FakeNode::result(
-          viewResult("\"" + (tokenBalances.count(who) ? tokenBalances[who] : "0") + "\""));
-    }
-    return FakeNode::result(viewResult(registered.count(who) ? R"({"total":"1","available":"0"})" : "null"));
-  }
-};
+using test::kPerByte;
+using test::kVesk;
 
 class VeskSend : public ::testing::Test {
  protected:
@@ -306,19 +260,6 @@ TEST_F(VeskSend, SendOutcomes) {
     EXPECT_EQ(sent[i]["wait_until"], "EXECUTED_OPTIMISTIC");
   }
 }
-
-// A transport that keeps the program's own HTTP path but waits only briefly.
-class ShortTimeout : public RpcTransport {
- public:
-  RpcAnswer post(const RpcRequest& request, std::stop_token stop) override {
-    RpcRequest copy = request;
-    if (request.body.find("send_tx") != std::string::npos) copy.timeout = std::chrono::milliseconds(300);
-    return inner_->post(copy, stop);
-  }
-
- private:
-  std::shared_ptr<RpcTransport> inner_ = test::testTransport();
-};
 
 TEST_F(VeskSend, ABroadcastThatTimesOutIsPending) {
   std::mutex gate;
