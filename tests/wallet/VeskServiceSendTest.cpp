@@ -228,7 +228,9 @@ TEST_F(VeskServiceSend, SendOutcomes) {
       ++sends;
       if (outcome == "(no error)") outcome = "receipt";
       EXPECT_TRUE(outcome.starts_with(row.outcome)) << outcome;
-      if (row.outcome.starts_with("The VESK")) EXPECT_TRUE(outcome.ends_with(R"(): {"ActionError":"x"})"));
+      if (row.outcome.starts_with("The VESK")) {
+        EXPECT_TRUE(outcome.ends_with(R"(): {"ActionError":"x"})")) << outcome;
+      }
       waitForRefresh();
       settle();
 
@@ -246,13 +248,9 @@ TEST_F(VeskServiceSend, SendOutcomes) {
       if (row.outcome != "receipt") {
         script(executed);
         const std::string again = failure([&] { execute(send); });
-        ++sends;
-        if (row.name == "refused") {
-          EXPECT_EQ(again, "(no error)");
-        } else {
-          --sends;
-          EXPECT_EQ(again, WalletService::reviewUsedText);
-        }
+        const bool refused = row.name == "refused";
+        EXPECT_EQ(again, refused ? "(no error)" : WalletService::reviewUsedText);
+        if (refused) ++sends;
         waitForRefresh();
       }
     }
