@@ -249,27 +249,35 @@ namespace {
 
 // A send the cluster never confirms within the wait: still pending while its blockhash is valid,
 // settled as not sent once the block height has passed it, and a receipt when a last look finds it.
+// A broadcast whose answer is lost is looked for under its own signature the same way; one the node
+// refuses is not looked for at all.
 TEST(SolanaSenderExpiry, ATimedOutSendIsSettledByTheBlockHeight) {
   KeyVault vault(std::make_shared<support::MemoryStore>());
   const WalletRecord record = vault.create("S", 12);
   const auto recipient = Keypair::random();
   const platform::Bytes hash(32, 7);
 
+  enum class Answer { signature, lost, refused };
   struct Case {
     std::string name;
+    Answer answer;
     std::uint64_t height;
     bool confirmedAtLastLook;
     std::optional<WalletError::Kind> error;
   };
   const std::vector<Case> cases = {
-      {"valid blockhash", 100, false, WalletError::Kind::pending},
-      {"expired", 101, false, WalletError::Kind::blocked},
-      {"landed just in time", 101, true, std::nullopt},
+      {"valid blockhash", Answer::signature, 100, false, WalletError::Kind::pending},
+      {"expired", Answer::signature, 101, false, WalletError::Kind::blocked},
+      {"landed just in time", Answer::signature, 101, true, std::nullopt},
+      {"answer lost, never landed", Answer::lost, 101, false, WalletError::Kind::blocked},
+      {"answer lost, landed", Answer::lost, 101, true, std::nullopt},
+      {"refused by the node", Answer::refused, 101, true, WalletError::Kind::rpc},
   };
   for (const auto& c : cases) {
     test::FakeNode node;
     std::string signature;
     bool heightRead = false;
+    bool looked = false;
     node.respondWith([&](const JSON& request) {
       const std::string method = request["method"];
       if (method == "getLatestBlockhash") {
@@ -280,6 +288,9 @@ TEST(SolanaSenderExpiry, ATimedOutSendIsSettledByTheBlockHeight) {
       if (method == "sendTransaction") {
         const auto bytes = platform::base64Decode(request["params"][0].get<std::string>());
         signature = Base58::encode(std::span(*bytes).subspan(1, 64));
+        if (c.answer == Answer::lost) return test::ScriptedAnswer{200, "{\"jsonrpc\":\"2.0\",", {}};
+        if (c.answer == Answer::refused)
+          return test::FakeNode::error(-32002, "Transaction simulation failed");
         return test::FakeNode::result(signature);
       }
       if (method == "getBlockHeight") {
@@ -287,6 +298,7 @@ TEST(SolanaSenderExpiry, ATimedOutSendIsSettledByTheBlockHeight) {
         return test::FakeNode::result(c.height);
       }
       // getSignatureStatuses: nothing until the height was read, then as the case says.
+      looked = true;
       if (heightRead && c.confirmedAtLastLook) {
         return test::FakeNode::result(
             {{"value", {{{"slot", 9}, {"confirmationStatus", "confirmed"}, {"err", nullptr}}}}});
@@ -313,6 +325,7 @@ TEST(SolanaSenderExpiry, ATimedOutSendIsSettledByTheBlockHeight) {
         EXPECT_EQ(error.description(), SolanaSender::expiredText);
       }
     }
+    EXPECT_EQ(looked, c.answer != Answer::refused) << c.name;
   }
 }
 

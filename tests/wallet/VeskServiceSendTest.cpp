@@ -188,6 +188,11 @@ TEST_F(VeskServiceSend, SendOutcomes) {
       {"malformed, executed later", malformed, false, "Sent, still confirming.", executed, true, true, false},
       {"malformed, never seen", malformed, false, "Sent, still confirming.", {}, true, false, true},
       {"timeout, failed later", executed, true, "Sent, still confirming.", failed, false, false, false},
+      {"answer cut off, executed later",
+       [] {
+         return ScriptedAnswer{200, R"({"jsonrpc":"2.0",)", {}};
+       },
+       false, "Sent, still confirming.", executed, true, true, false},
       {"refused",
        [] { return test::chainError("INVALID_TRANSACTION", "refused by the chain"); },
        false,

@@ -1,0 +1,154 @@
+// Settling sends whose outcome was not known when they went out: one look-up per pending send on its
+// chain, against a scripted node of each family, and what the books hold afterwards.
+
+#include "RpcTestSupport.h"
+#include "ServiceHarness.h"
+#include "VeskFakeChain.h"
+#include "support/TempHome.h"
+#include "support/wallet/MemoryStore.h"
+#include "wallet/service/WalletService.h"
+
+#include <gtest/gtest.h>
+
+namespace brisel::wallet {
+namespace {
+
+using test::FakeNode;
+using test::ScriptedAnswer;
+
+enum class Settled { landed, failed, pending };
+
+struct Row {
+  std::string name;
+  ChainKind kind;
+  std::function<ScriptedAnswer(const std::string& method)> node;
+  Settled expect;
+};
+
+ScriptedAnswer evmReceipt(const char* status) {
+  return FakeNode::result(
+      {{"status", status}, {"blockNumber", "0x5"}, {"gasUsed", "0x5208"}, {"effectiveGasPrice", "0x1"}});
+}
+
+// A node that has no receipt and has mined `count` transactions of the sender.
+std::function<ScriptedAnswer(const std::string&)> evmWithoutReceipt(const char* count) {
+  return [count](const std::string& method) {
+    return method == "eth_getTransactionCount" ? FakeNode::result(count) : FakeNode::result(nullptr);
+  };
+}
+
+// A cluster at `height` whose status answer for the signature is `status` (null: not seen).
+std::function<ScriptedAnswer(const std::string&)> solana(std::uint64_t height, JSON status) {
+  return [height, status](const std::string& method) {
+    return method == "getBlockHeight" ? FakeNode::result(height)
+                                      : FakeNode::result({{"context", {{"slot", 1}}}, {"value", {status}}});
+  };
+}
+
+std::function<ScriptedAnswer(const std::string&)> always(ScriptedAnswer answer) {
+  return [answer](const std::string&) { return answer; };
+}
+
+class PendingSettlement : public ::testing::Test, protected test::ServiceHarness {
+ protected:
+  void SetUp() override {
+    defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
+    book = std::make_shared<AddressBook>(defaults);
+    log = std::make_shared<SendLog>(defaults);
+    service = std::make_unique<WalletService>(
+        executor, std::make_shared<KeyVault>(std::make_shared<support::MemoryStore>()), book,
+        std::make_shared<SpendLimit>(defaults), log, defaults, test::testTransport());
+  }
+  void settle(const Chain& chain) {
+    bool settled = false;
+    service->settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
+    runUntil([&] { return settled; });
+  }
+
+  brisel::test::TempHome home;
+  std::shared_ptr<platform::UserDefaults> defaults;
+  std::shared_ptr<AddressBook> book;
+  std::shared_ptr<SendLog> log;
+  std::unique_ptr<WalletService> service;
+};
+
+TEST_F(PendingSettlement, EachFamilyIsSettledByItsOwnLookUp) {
+  const JSON confirmed = {{"slot", 9}, {"confirmationStatus", "confirmed"}, {"err", nullptr}};
+  const JSON landedWithError = {
+      {"slot", 9}, {"confirmationStatus", "confirmed"}, {"err", {{"InstructionError", {2, "Custom"}}}}};
+  const std::vector<Row> rows = {
+      {"EVM receipt, success", ChainKind::evm, always(evmReceipt("0x1")), Settled::landed},
+      {"EVM receipt, reverted", ChainKind::evm, always(evmReceipt("0x0")), Settled::failed},
+      {"EVM no receipt, nonce not yet used", ChainKind::evm, evmWithoutReceipt("0x3"), Settled::pending},
+      {"EVM no receipt, nonce used by another", ChainKind::evm, evmWithoutReceipt("0x4"), Settled::failed},
+      {"EVM node failing", ChainKind::evm, always({500, "down", {}}), Settled::pending},
+      {"Solana confirmed", ChainKind::solana, solana(50, confirmed), Settled::landed},
+      {"Solana landed with an error", ChainKind::solana, solana(50, landedWithError), Settled::failed},
+      {"Solana not seen, blockhash still valid", ChainKind::solana, solana(100, nullptr), Settled::pending},
+      {"Solana not seen, blockhash expired", ChainKind::solana, solana(101, nullptr), Settled::failed},
+      {"VESK executed", ChainKind::vesk, always(FakeNode::result({{"status", {{"SuccessValue", ""}}}})),
+       Settled::landed},
+      {"VESK failed", ChainKind::vesk, always(FakeNode::result({{"status", {{"Failure", {{"x", 1}}}}}})),
+       Settled::failed},
+      {"VESK unknown to the chain", ChainKind::vesk, always(test::chainError("UNKNOWN_TRANSACTION", "no")),
+       Settled::pending},
+      {"VESK without a status yet", ChainKind::vesk,
+       always(FakeNode::result({{"final_execution_status", "INCLUDED"}})), Settled::pending},
+  };
+  const platform::Uuid walletID = platform::Uuid::random();
+  FakeNode node;
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    node.respondWith([&](const JSON& request) { return row.node(request["method"].get<std::string>()); });
+    // Each row on a chain of its own, so that no look-up finds another row's send.
+    const std::string id = "row-" + std::to_string(++n);
+    Chain chain;
+    PendingSends::Entry entry{"hash-" + id,          id,           walletID,     "recipient-" + id, "Rent",
+                              platform::Date::now(), std::nullopt, std::nullopt, std::nullopt};
+    switch (row.kind) {
+      case ChainKind::evm:
+        chain = Chain{id, "Local", ChainKind::evm, 1337, "ETH", 18, "", node.url(), "", true, std::nullopt};
+        entry.signer = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
+        entry.nonce = 3;
+        break;
+      case ChainKind::solana:
+        chain = Chain::solanaDevnet();
+        chain.id = id;
+        chain.rpc = node.url();
+        entry.lastValidBlockHeight = 100;
+        break;
+      case ChainKind::vesk:
+        chain = Chain::vesk();
+        service->setVeskClient(
+            std::make_shared<VeskClient>(node.url(), test::testTransport(), [](double, std::stop_token) {}));
+        entry.chainID = chain.id;
+        entry.signer = std::string(64, 'a');
+        break;
+    }
+    log->record(SendLog::Entry{entry.hash, entry.chainID, walletID, "1", "X", entry.recipient, entry.label,
+                               entry.date});
+    service->pendingSends()->add(entry);
+
+    // Twice: a send settles once, whatever the number of looks.
+    settle(chain);
+    settle(chain);
+    const bool pending = service->pendingSends()->contains(entry.hash);
+    const auto entries = log->entries();
+    const bool logged = std::any_of(entries.begin(), entries.end(),
+                                    [&](const SendLog::Entry& e) { return e.hash == entry.hash; });
+    const auto paid = book->entry(entry.recipient, chain.kind);
+    EXPECT_EQ(pending, row.expect == Settled::pending);
+    EXPECT_EQ(logged, row.expect != Settled::failed);
+    EXPECT_EQ(paid.has_value(), row.expect == Settled::landed);
+    if (paid) {
+      EXPECT_EQ(paid->payments, 1);
+      EXPECT_EQ(paid->label, "Rent");
+    }
+    // A send still pending is left for the next look, which may settle it.
+    service->pendingSends()->remove(entry.hash);
+  }
+}
+
+}  // namespace
+}  // namespace brisel::wallet
