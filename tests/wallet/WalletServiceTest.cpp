@@ -174,12 +174,18 @@ TEST_F(Service, DeletesRenamesAndBacksUp) {
   const auto c = import(kPhrase2, "C");
   log->record({"0xa", "base", a.id, "1", "ETH", "0x1", std::nullopt, now});
   log->record({"0xb", "base", b.id, "1", "ETH", "0x1", std::nullopt, now});
+  service->pendingSends()->add(
+      {"0xa", "base", a.id, "0x1", std::nullopt, now, std::nullopt, 0, std::nullopt});
+  service->pendingSends()->add(
+      {"0xb", "base", b.id, "0x1", std::nullopt, now, std::nullopt, 0, std::nullopt});
 
   service->setSelectedWalletID(c.id);
   service->deleteWallet(b.id);  // another wallet: the selection stays
   EXPECT_EQ(service->selectedWalletID().get(), c.id);
   EXPECT_EQ(log->entries().size(), 1u);
   EXPECT_EQ(log->entries()[0].walletID, a.id);
+  ASSERT_EQ(service->pendingSends()->entries().size(), 1u);
+  EXPECT_EQ(service->pendingSends()->entries()[0].walletID, a.id);
 
   service->deleteWallet(c.id);  // the selected one: the first remaining takes over
   EXPECT_EQ(service->selectedWalletID().get(), a.id);

@@ -66,4 +66,11 @@ void PendingSends::remove(const std::string& hash) {
   defaults_->set(key, nlohmann::json(list));
 }
 
+void PendingSends::remove(const platform::Uuid& wallet) {
+  std::lock_guard guard(lock_);
+  auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
+  std::erase_if(list, [&](const Entry& e) { return e.walletID == wallet; });
+  defaults_->set(key, nlohmann::json(list));
+}
+
 }  // namespace brisel::wallet

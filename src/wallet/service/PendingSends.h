@@ -50,6 +50,8 @@ class PendingSends {
   // Adds the entry, replacing one with the same hash.
   void add(const Entry& entry);
   void remove(const std::string& hash);
+  // Drops every entry of a wallet (when the wallet is removed).
+  void remove(const platform::Uuid& wallet);
 
  private:
   std::shared_ptr<platform::UserDefaults> defaults_;

@@ -232,6 +232,7 @@ void WalletService::exportPhrase(platform::Uuid id, Completion<SecretBytes> done
 void WalletService::deleteWallet(const platform::Uuid& id) {
   vault_->deleteWallet(id);
   sendLog_->remove(id);
+  pending_->remove(id);
   reload();
 }
 

@@ -176,7 +176,7 @@ class WalletService {
   // Opens the sealed secret behind the wallet password ("Show your recovery phrase"); changes
   // nothing.
   void exportPhrase(platform::Uuid id, Completion<SecretBytes> done);
-  // Removes the sealed secret and the record, then the wallet's send-log entries. Throws the vault's
+  // Removes the sealed secret and the record, then the wallet's send-log and pending entries. Throws the vault's
   // error, and then nothing else changes.
   void deleteWallet(const platform::Uuid& id);
   // Marks the wallet backed up and selects it; an unknown id changes nothing in the vault.
