@@ -168,6 +168,8 @@ TEST_F(PolymarketReads, RegionCheckFailsOpen) {
   const std::vector<Case> cases{
       {Answer::json({{"blocked", true}, {"country", "US"}}), {true, "US"}},
       {Answer::json({{"blocked", true}}), {true, std::nullopt}},
+      {Answer::json({{"blocked", true}, {"country", "CU"}}, 403), {true, "CU"}},
+      {{500, "<html>down</html>"}, {false, std::nullopt}},
       {Answer::json({{"blocked", false}, {"country", 7}}), {false, std::nullopt}},
       {Answer::json(json::array({true})), {false, std::nullopt}},
       {{200, "not json"}, {false, std::nullopt}},

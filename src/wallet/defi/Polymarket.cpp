@@ -165,7 +165,7 @@ std::vector<Position> readPositions(const JSON& answer) {
 Client::Client(Endpoints endpoints, std::shared_ptr<platform::HttpSession> session)
     : endpoints_(std::move(endpoints)), session_(std::move(session)) {}
 
-JSON Client::get(const std::string& url, std::string_view what, std::stop_token stop) const {
+Client::Fetched Client::fetch(const std::string& url, std::string_view what, std::stop_token stop) const {
   const std::string label = "Polymarket " + std::string(what);
   platform::HttpRequest request;
   request.url = url;
@@ -188,13 +188,21 @@ JSON Client::get(const std::string& url, std::string_view what, std::stop_token 
     if (tooLarge) throw WalletError::badResponse(label);
     throw;
   }
-  // An error page is no answer: reading it as one would show an empty list as if there were nothing.
-  if (response.status < 200 || response.status > 299) throw WalletError::badResponse(label);
+  Fetched out{response.status, std::nullopt};
   try {
-    return readJSON(std::string_view(reinterpret_cast<const char*>(answer.data()), answer.size()));
+    out.body = readJSON(std::string_view(reinterpret_cast<const char*>(answer.data()), answer.size()));
   } catch (const nlohmann::json::exception&) {
-    throw WalletError::badResponse(label);
+  } catch (const WalletError&) {}
+  return out;
+}
+
+JSON Client::get(const std::string& url, std::string_view what, std::stop_token stop) const {
+  Fetched fetched = fetch(url, what, stop);
+  // An error page is no answer: reading it as one would show an empty list as if there were nothing.
+  if (fetched.status < 200 || fetched.status > 299 || !fetched.body) {
+    throw WalletError::badResponse("Polymarket " + std::string(what));
   }
+  return std::move(*fetched.body);
 }
 
 std::vector<Market> Client::markets(int limit, std::stop_token stop) const {
@@ -217,17 +225,18 @@ std::vector<Position> Client::positions(std::string_view user, std::stop_token s
 }
 
 RegionCheck Client::blocked(std::stop_token stop) const {
-  JSON answer;
+  // A refusal may come with an error status; its body still says whether the region is blocked.
+  std::optional<JSON> answer;
   try {
     platform::Url url = endpoint(endpoints_.site, "api");
     url.appendPathSegment("geoblock");
-    answer = get(url.string(), "region check", stop);
+    answer = fetch(url.string(), "region check", stop).body;
   } catch (const std::exception&) {
     if (stop.stop_requested()) throw WalletError::cancelled();
     return {};
   }
-  if (!answer.is_object()) return {};
-  return {flag(answer, "blocked").value_or(false), text(answer, "country")};
+  if (!answer || !answer->is_object()) return {};
+  return {flag(*answer, "blocked").value_or(false), text(*answer, "country")};
 }
 
 BestAsk Client::bestAsk(const std::string& tokenID, std::stop_token stop) const {

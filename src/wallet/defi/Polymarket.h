@@ -85,7 +85,8 @@ class Client {
   std::vector<Market> markets(int limit, std::stop_token stop = {}) const;
   // The open positions of `user`, an EVM address (anything else is WalletError::invalidAddress).
   std::vector<Position> positions(std::string_view user, std::stop_token stop = {}) const;
-  // Whether the site refuses this region. Fails open: no usable answer is (false, none).
+  // Whether the site refuses this region, read from the answer whatever its status. Fails open: no
+  // answer, or one that is not a JSON object, is (false, none).
   RegionCheck blocked(std::stop_token stop = {}) const;
   // The cheapest ask of an outcome token and the book's tick (0.01 when it names none). No ask is
   // WalletError::blocked("Nobody is selling this outcome right now.").
@@ -103,6 +104,13 @@ class Client {
   static constexpr const char* nobodySellingText = "Nobody is selling this outcome right now.";
 
  private:
+  struct Fetched {
+    long status = 0;
+    std::optional<JSON> body;  // none when it is not JSON
+  };
+  // A GET whatever its status; the transport's error when no answer came.
+  Fetched fetch(const std::string& url, std::string_view what, std::stop_token stop) const;
+
   Endpoints endpoints_;
   std::shared_ptr<platform::HttpSession> session_;
 };
