@@ -295,6 +295,21 @@ TEST_F(PolymarketTrading, RefusalsBeforeSigningSignNothing) {
   // The maker check comes before any request.
   EXPECT_EQ(requests("/fee-rate").size(), 2u);
 
+  // A signature that does not recover to the wallet's address never leaves: here the record names
+  // another address than its key's, and the order is made out to that address.
+  WalletRecord mismatched = wallet_;
+  mismatched.evmAddress = "0x0000000000000000000000000000000000000001";
+  PolymarketTrader confused(*vault_, mismatched, client_, store_, [] { return kNow; });
+  store_.add("pm.creds.0x0000000000000000000000000000000000000001", kCredentials.dump());
+  {
+    std::lock_guard lock(mutex_);
+    fee_ = 0;
+  }
+  auth_->willAnswer(kPassword);
+  EXPECT_EQ(failure([&] { confused.place(otherMaker, "Buy"); }), PolymarketTrader::selfCheckText);
+  store_.remove("pm.creds.0x0000000000000000000000000000000000000001");
+  EXPECT_TRUE(requests("/order").empty());
+
   // A cancelled prompt sends nothing.
   {
     std::lock_guard lock(mutex_);

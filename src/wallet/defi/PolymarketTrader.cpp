@@ -2,10 +2,12 @@
 
 #include "core/json/SafeJSON.h"
 #include "platform/Base64.h"
+#include "platform/Hex.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
 #include "platform/Utf8.h"
 #include "wallet/WalletError.h"
+#include "wallet/keys/Secp256k1.h"
 
 #include <algorithm>
 #include <chrono>
@@ -60,8 +62,20 @@ std::string PolymarketTrader::credentialsAccount(const std::string& evmAddress) 
 }
 
 std::string PolymarketTrader::sign(const EIP712& document, const std::string& reason) const {
-  return vault_->withKey(wallet_.id, ChainKind::evm, reason,
-                         [&](std::span<const std::uint8_t> key) { return document.sign(key); });
+  const std::string signature =
+      vault_->withKey(wallet_.id, ChainKind::evm, reason,
+                      [&](std::span<const std::uint8_t> key) { return document.sign(key); });
+  // The signature must recover to the wallet's address before anything carries it away.
+  const auto bytes = platform::hexDecode(signature, platform::HexPrefix::optional);
+  const auto own = EVMAddress::parse(wallet_.evmAddress);
+  bool intact = false;
+  if (bytes && bytes->size() == 65 && own && (*bytes)[64] >= 27) {
+    const auto digest = document.digest();
+    const auto key = Secp256k1::recover(digest, std::span(*bytes).first(64), (*bytes)[64] - 27);
+    intact = key && EVMAddress::fromPublicKey(*key) == *own;
+  }
+  if (!intact) throw WalletError::blocked(selfCheckText);
+  return signature;
 }
 
 std::string PolymarketTrader::plain(const std::string& text) {

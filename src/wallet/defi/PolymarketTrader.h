@@ -45,8 +45,9 @@ class PolymarketTrader {
   // Places `order` fill-or-kill and returns the CLOB's order id (possibly empty). Refused before
   // anything is signed: an order whose maker is not this wallet, and a fee rate that changed since
   // the review. Signs in first when the wallet has no credentials, then signs the order behind a
-  // prompt showing `reason`. Refusals of the CLOB come back as WalletError::blocked with a plain
-  // sentence.
+  // prompt showing `reason`; a signature that does not recover to the wallet is refused
+  // (selfCheckText) and nothing is sent. Refusals of the CLOB come back as WalletError::blocked with a
+  // plain sentence.
   std::string place(const Polymarket::Order& order, const std::string& reason,
                     std::stop_token stop = {}) const;
 
@@ -80,8 +81,10 @@ class PolymarketTrader {
   static constexpr const char* otherMakerText =
       "This order is for another wallet's address, so Brisel won't sign it. Nothing was signed.";
   static constexpr const char* noCredentialsText = "Polymarket didn't return API credentials";
+  static constexpr const char* selfCheckText = "The signature failed its self-check. Nothing was sent.";
 
  private:
+  // Signs behind a prompt showing `reason` and checks that the signature recovers to the wallet.
   std::string sign(const EIP712& document, const std::string& reason) const;
 
   KeyVault* vault_;
