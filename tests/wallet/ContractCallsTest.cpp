@@ -11,6 +11,7 @@
 #include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
+#include "support/wallet/MemoryStore.h"
 #include "wallet/WalletError.h"
 #include "wallet/defi/AaveV3.h"
 #include "wallet/defi/ContractCalls.h"
@@ -143,6 +144,15 @@ class Proxy {
   std::vector<std::uint64_t> estimates_;
   std::unique_ptr<test::LocalServer> server_;
 };
+
+std::string failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
 
 class ContractCallsOnNode : public ::testing::Test {
  protected:
@@ -506,6 +516,79 @@ TEST_F(ContractCallsOnNode, ASignatureThatIsNotTheSendersNeverLeaves) {
             "Signed transaction failed its self-check. Nothing was sent.");
   EXPECT_EQ(auth->prompts().back(), "Pay");
   EXPECT_EQ(proxy_->count("eth_sendRawTransaction"), 0u);
+}
+
+TEST_F(ContractCallsOnNode, TwoRunsOfOneWalletGoOutOneAfterTheOther) {
+  const Token usdc = deployUSDC(1'000'000);
+  const EVMAddress pool = deploy("TestPool");
+  for (int i = 0; i < 4; ++i) auth->willAnswer(kPassword);
+  std::vector<std::optional<WalletService::Outcome<std::vector<std::string>>>> outcomes(2);
+  for (std::size_t i = 0; i < 2; ++i) {
+    calls->executeCalls(
+        wallet.id, chain,
+        {approve(usdc, pool, 10 + i, "First of run " + std::to_string(i)),
+         approve(usdc, pool, 20 + i, "Second of run " + std::to_string(i))},
+        [&, i](WalletService::Outcome<std::vector<std::string>>& outcome) { outcomes[i] = outcome; });
+  }
+  while (!outcomes[0] || !outcomes[1]) {
+    ASSERT_TRUE(executor.waitForJob(std::chrono::seconds(90))) << "the runs never completed";
+    executor.drain();
+  }
+  std::vector<std::uint64_t> nonces;
+  for (auto& outcome : outcomes) {
+    ASSERT_FALSE(outcome->error);
+    for (const std::string& hash : *outcome->value) {
+      nonces.push_back(
+          EVMClient::u64(node().rpc().call("eth_getTransactionByHash", {hash})["nonce"], "nonce"));
+    }
+  }
+  std::sort(nonces.begin(), nonces.end());
+  EXPECT_EQ(nonces, (std::vector<std::uint64_t>{nonces[0], nonces[0] + 1, nonces[0] + 2, nonces[0] + 3}));
+}
+
+TEST(ContractCallsArithmetic, LimitsThatWouldOverflowRefuseInsteadOfWrapping) {
+  brisel::test::TempHome home;
+  KeyVault vault(std::make_shared<support::MemoryStore>());
+  const WalletRecord wallet = vault.create("Edge", 12);
+  struct Case {
+    std::string estimate;
+    std::string maxFee;  // the fee history's base fee; the cap is twice it plus the tip
+    std::string sentence;
+  };
+  const std::vector<Case> cases{
+      {"0xffffffffffffffff", "0x1", "Simulation failed: Pay: Unexpected response: estimateGas"},
+      {"0xd555555555555556", "0x1", "Simulation failed: Pay: Unexpected response: estimateGas"},
+      {"0x5208", "0x7fffffffffffffffffffffffffffffff", "Not enough ETH on Local for the network fee."},
+      {"0x5208", "0x100000000000000000000000000000", "Not enough ETH on Local for the network fee."},
+  };
+  for (const Case& c : cases) {
+    auto server = test::LocalServer::plain([&](httplib::Server& s) {
+      s.Post("/", [&](const httplib::Request& req, httplib::Response& res) {
+        const json request = json::parse(req.body);
+        const std::string method = request["method"];
+        json result = "0x0";
+        if (method == "eth_chainId") result = "0x539";
+        if (method == "eth_estimateGas") result = c.estimate;
+        if (method == "eth_feeHistory") {
+          result = {{"baseFeePerGas", json::array({c.maxFee})},
+                    {"reward", json::array({json::array({"0x1"})})}};
+        }
+        if (method == "eth_getBalance") result = "0xffffffffffffffffffffffffffffffff";
+        res.set_content(json{{"jsonrpc", "2.0"}, {"id", request["id"]}, {"result", result}}.dump(),
+                        "application/json");
+      });
+    });
+    const Chain chain{"local", "Local", ChainKind::evm, kChainId, "ETH", 18, "", server->origin() + "/",
+                      "",      true,    std::nullopt};
+    const EVMClient client(chain.rpc,
+                           std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    EXPECT_EQ(failureOf([&] {
+                ContractCalls::execute(chain, wallet, true, client, vault,
+                                       {ContractCall{EVMAddress(EVMAddress::Bytes20{7}), {}, 1, "Pay"}}, {});
+              }),
+              c.sentence)
+        << c.estimate << " " << c.maxFee;
+  }
 }
 
 TEST(ContractCallsAllowance, ReadFromTheAnswersLastWord) {
