@@ -1,6 +1,7 @@
-// Compiles tests/wallet/data/TestToken.sol with the pinned solc and writes its creation bytecode to
-// tests/wallet/data/TestToken.bin (hex, no prefix). Run once by hand when the source changes:
-//   node tests/peers/evm-compile-token.mjs
+// Compiles a test contract of tests/wallet/data (TestToken unless others are named) with the pinned
+// solc and writes its creation bytecode beside it as <Name>.bin (hex, no prefix). Run once by hand when
+// a source changes:
+//   node tests/peers/evm-compile-token.mjs [Name ...]
 import solc from 'solc';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -8,22 +9,25 @@ import path from 'node:path';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dataDir = path.join(here, '..', 'wallet', 'data');
-const source = readFileSync(path.join(dataDir, 'TestToken.sol'), 'utf8');
-const input = {
-  language: 'Solidity',
-  sources: { 'TestToken.sol': { content: source } },
-  settings: {
-    evmVersion: 'paris',
-    optimizer: { enabled: true, runs: 200 },
-    outputSelection: { '*': { '*': ['evm.bytecode.object'] } },
-  },
-};
-const output = JSON.parse(solc.compile(JSON.stringify(input)));
-const errors = (output.errors || []).filter((e) => e.severity === 'error');
-if (errors.length) {
-  for (const e of errors) console.error(e.formattedMessage);
-  process.exit(1);
+const names = process.argv.length > 2 ? process.argv.slice(2) : ['TestToken'];
+for (const name of names) {
+  const source = readFileSync(path.join(dataDir, `${name}.sol`), 'utf8');
+  const input = {
+    language: 'Solidity',
+    sources: { [`${name}.sol`]: { content: source } },
+    settings: {
+      evmVersion: 'paris',
+      optimizer: { enabled: true, runs: 200 },
+      outputSelection: { '*': { '*': ['evm.bytecode.object'] } },
+    },
+  };
+  const output = JSON.parse(solc.compile(JSON.stringify(input)));
+  const errors = (output.errors || []).filter((e) => e.severity === 'error');
+  if (errors.length) {
+    for (const e of errors) console.error(e.formattedMessage);
+    process.exit(1);
+  }
+  const bin = output.contracts[`${name}.sol`][name].evm.bytecode.object;
+  writeFileSync(path.join(dataDir, `${name}.bin`), bin + '\n');
+  console.log(`${name}: solc ${solc.version()}: ${bin.length / 2} bytes`);
 }
-const bin = output.contracts['TestToken.sol'].TestToken.evm.bytecode.object;
-writeFileSync(path.join(dataDir, 'TestToken.bin'), bin + '\n');
-console.log(`solc ${solc.version()}: ${bin.length / 2} bytes`);

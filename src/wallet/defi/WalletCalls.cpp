@@ -1,0 +1,110 @@
+#include "wallet/defi/WalletCalls.h"
+
+#include "wallet/WalletError.h"
+#include "wallet/defi/AaveV3.h"
+
+#include <algorithm>
+
+namespace brisel::wallet {
+
+WalletCalls::WalletCalls(WalletService& service, platform::MainExecutor& executor)
+    : service_(service), executor_(executor) {}
+
+WalletCalls::~WalletCalls() {
+  workers_.requestStop();
+  workers_.wait();
+}
+
+std::optional<WalletRecord> WalletCalls::wallet(const platform::Uuid& id) const {
+  for (const WalletRecord& record : service_.wallets().get()) {
+    if (record.id == id) return record;
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<std::mutex> WalletCalls::runLock(const platform::Uuid& wallet, const std::string& chainID) {
+  auto& lock = runLocks_[wallet.uuidString() + "/" + chainID];
+  if (!lock) lock = std::make_shared<std::mutex>();
+  return lock;
+}
+
+template <class T>
+void WalletCalls::run(std::function<T(std::stop_token)> work, Completion<T> done,
+                      std::function<void()> after) {
+  std::weak_ptr<int> alive = lifetime_;
+  platform::MainExecutor& executor = executor_;
+  workers_.spawn([work = std::move(work), done = std::move(done), after = std::move(after), alive,
+                  &executor](std::stop_token stop) {
+    auto outcome = std::make_shared<WalletService::Outcome<T>>();
+    try {
+      outcome->value.emplace(work(stop));
+    } catch (...) {
+      outcome->error = std::current_exception();
+    }
+    executor.post([done, after, outcome, alive] {
+      if (!alive.lock()) return;
+      if (!outcome->error && after) after();
+      if (done) done(*outcome);
+    });
+  });
+}
+
+void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chain,
+                               std::vector<ContractCall> calls, Completion<std::vector<std::string>> done) {
+  // Making a client sends nothing; a chain of another family is refused before it is used.
+  std::shared_ptr<const EVMClient> client = service_.evm(chain);
+  auto record = wallet(walletID);
+  const bool mainnet = service_.allowMainnetSends().get();
+  KeyVault& vault = service_.vault();
+  const auto wait = wait_;
+  WalletService& service = service_;
+  auto held = runLock(walletID, chain.id);
+  run<std::vector<std::string>>(
+      [chain, record = std::move(record), mainnet, client, &vault, calls = std::move(calls), wait,
+       held](std::stop_token stop) {
+        // Each call takes the pending nonce once the previous one is mined; a second run of the same
+        // wallet on the same chain going out meanwhile would take the same one.
+        std::lock_guard one(*held);
+        return ContractCalls::execute(chain, record, mainnet, *client, vault, calls, wait, stop);
+      },
+      std::move(done), [&service, chain] { service.refreshBalances(std::vector<Chain>{chain}); });
+}
+
+void WalletCalls::allowance(const Chain& chain, const EVMAddress& token, const EVMAddress& owner,
+                            const EVMAddress& spender, Completion<UInt128> done) {
+  std::shared_ptr<const EVMClient> client = service_.evm(chain);
+  run<UInt128>(
+      [client, token, owner, spender](std::stop_token stop) {
+        return ContractCalls::allowance(*client, token, owner, spender, stop);
+      },
+      std::move(done));
+}
+
+void WalletCalls::aavePositions(std::optional<std::vector<WalletRecord>> wallets,
+                                Completion<AavePositions> done, const std::vector<Chain>& chains) {
+  std::vector<WalletRecord> list = wallets ? std::move(*wallets) : service_.wallets().get();
+  std::vector<AavePositions::Job> jobs;
+  const bool anyAddress = std::any_of(list.begin(), list.end(), [](const WalletRecord& r) {
+    return EVMAddress::parse(r.evmAddress).has_value();
+  });
+  if (anyAddress) {
+    for (const Chain& chain : chains) {
+      for (const Token& token : AaveV3::tokens(chain)) jobs.push_back({chain, token, service_.evm(chain)});
+    }
+  }
+  run<AavePositions>([list = std::move(list), jobs = std::move(jobs),
+                      chains](std::stop_token stop) { return AavePositions::read(list, jobs, chains, stop); },
+                     std::move(done));
+}
+
+ContractCall WalletCalls::aaveWithdrawCall(const platform::Uuid& walletID, const Chain& chain,
+                                           const Token& token, std::optional<UInt128> amount) const {
+  const auto record = wallet(walletID);
+  const auto owner = record ? EVMAddress::parse(record->evmAddress) : std::nullopt;
+  if (!owner) throw WalletError::vault(ContractCalls::walletGoneText);
+  const auto pool = AaveV3::pool(chain);
+  if (!pool) throw WalletError::blocked(AaveV3::notUsedText(chain));
+  return AaveV3::withdrawCall(token, amount, *owner, *pool);
+}
+
+}  // namespace brisel::wallet
