@@ -22,12 +22,6 @@ std::optional<WalletRecord> WalletCalls::wallet(const platform::Uuid& id) const 
   return std::nullopt;
 }
 
-std::shared_ptr<std::mutex> WalletCalls::runLock(const platform::Uuid& wallet, const std::string& chainID) {
-  auto& lock = runLocks_[wallet.uuidString() + "/" + chainID];
-  if (!lock) lock = std::make_shared<std::mutex>();
-  return lock;
-}
-
 template <class T>
 void WalletCalls::run(std::function<T(std::stop_token)> work, Completion<T> done,
                       std::function<void()> after) {
@@ -58,12 +52,12 @@ void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chai
   KeyVault& vault = service_.vault();
   const auto wait = wait_;
   WalletService& service = service_;
-  auto held = runLock(walletID, chain.id);
+  auto held = service_.sendLock(walletID, chain.id);
   run<std::vector<std::string>>(
       [chain, record = std::move(record), mainnet, client, &vault, calls = std::move(calls), wait,
        held](std::stop_token stop) {
-        // Each call takes the pending nonce once the previous one is mined; a second run of the same
-        // wallet on the same chain going out meanwhile would take the same one.
+        // Each call takes the pending nonce once the previous one is mined; a second run, or a send of
+        // the wallet service, from the same wallet on the same chain meanwhile would take the same one.
         std::lock_guard one(*held);
         return ContractCalls::execute(chain, record, mainnet, *client, vault, calls, wait, stop);
       },

@@ -18,9 +18,7 @@
 #include "wallet/service/WalletService.h"
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -39,8 +37,9 @@ class WalletCalls {
   WalletCalls& operator=(const WalletCalls&) = delete;
 
   // Sends `calls` from the wallet `walletID` on `chain` (ContractCalls::execute) and hands the
-  // hashes, or the error, to `done`. Runs of one wallet on one chain go out one after another, so two
-  // of them never take the same nonce. After a run that succeeded, the chain's balances are
+  // hashes, or the error, to `done`. Runs of one wallet on one chain go out one after another, and
+  // after or before the wallet service's own sends there (its send lock), so two never take the same
+  // nonce. After a run that succeeded, the chain's balances are
   // refreshed without waiting for them.
   void executeCalls(const platform::Uuid& walletID, const Chain& chain, std::vector<ContractCall> calls,
                     Completion<std::vector<std::string>> done);
@@ -65,15 +64,12 @@ class WalletCalls {
 
  private:
   std::optional<WalletRecord> wallet(const platform::Uuid& id) const;
-  // The lock that runs of `wallet` on `chain` hold while they send.
-  std::shared_ptr<std::mutex> runLock(const platform::Uuid& wallet, const std::string& chainID);
   template <class T>
   void run(std::function<T(std::stop_token)> work, Completion<T> done, std::function<void()> after = {});
 
   WalletService& service_;
   platform::MainExecutor& executor_;
   ContractCalls::Wait wait_;
-  std::map<std::string, std::shared_ptr<std::mutex>> runLocks_;  // wallet id + chain id; main executor only
   // Posted completions hold a weak reference: one that runs after this object is gone does nothing.
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
   // Last, so that it stops and joins the workers before anything they use goes away.

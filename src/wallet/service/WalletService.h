@@ -260,6 +260,10 @@ class WalletService {
 
   // Texts of sending.
   static constexpr const char* noWalletText = "Create or import a wallet first.";
+  // The lock that everything sending from `wallet` on `chain` holds while it takes a nonce and sends
+  // (the service's own sends and other senders of the same wallet alike), so two never share one.
+  std::shared_ptr<std::mutex> sendLock(const platform::Uuid& wallet, const std::string& chainID);
+
   static constexpr const char* hazardText = "Blocked by the hazard scan.";
   static constexpr const char* mainnetOffText = "Mainnet sends are off during the beta.";
   static constexpr const char* walletGoneText = "That wallet is gone.";
@@ -340,7 +344,6 @@ class WalletService {
   static std::optional<std::string> labelOf(const PreparedSend& send);
   // Why the assistant may not make this send as the cap stands now, or none.
   std::optional<std::string> agentCapBlock(const PreparedSend& send) const;
-  std::shared_ptr<std::mutex> sendLock(const platform::Uuid& wallet, const std::string& chainID);
 
   platform::MainExecutor& executor_;
   std::shared_ptr<KeyVault> vault_;
