@@ -2,6 +2,7 @@
 
 #include "app/AutomationScheduling.h"
 #include "app/ConversationListModel.h"
+#include "app/ModelStoreModel.h"
 #include "app/MemoryNotes.h"
 #include "app/Toasts.h"
 #include "core/text/Graphemes.h"
@@ -97,6 +98,10 @@ AppModel::AppModel(Services services, QObject* parent)
       makeBackgroundAgent_(std::move(services.backgroundAgent)),
       conversationList_(new ConversationListModel(this)) {
   if (!agent_ || !defaults_) throw std::invalid_argument("AppModel needs an agent and user defaults.");
+  if (models_) {
+    modelsModel_ = new ModelStoreModel(
+        *models_, toasts_, [this] { newChat(std::nullopt); }, std::move(services.modelCatalog), this);
+  }
   if (persist_) {
     const auto file = chatsFile();
     if (file) {
@@ -691,5 +696,7 @@ QStringList AppModel::recentsText() const {
 }
 
 QObject* AppModel::conversationList() const { return conversationList_; }
+
+QObject* AppModel::modelsObject() const { return modelsModel_; }
 
 }  // namespace brisel::app

@@ -18,6 +18,7 @@
 #include "core/records/Message.h"
 #include "core/tools/RecipientTable.h"
 #include "core/tools/ToolOutcome.h"
+#include "model/store/ModelCatalog.h"
 #include "platform/Date.h"
 #include "platform/MainExecutor.h"
 #include "platform/TaskGroup.h"
@@ -49,6 +50,7 @@ namespace brisel::app {
 
 class AutomationScheduling;
 class ConversationListModel;
+class ModelStoreModel;
 class MemoryNotes;
 class Toasts;
 
@@ -83,6 +85,8 @@ class AppModel : public QObject {
   Q_PROPERTY(QString currentTitle READ currentTitleText NOTIFY currentTitleChanged)
   Q_PROPERTY(QStringList recents READ recentsText NOTIFY conversationsChanged)
   Q_PROPERTY(QObject* conversations READ conversationList CONSTANT)
+  // The on-device models for the model sheet and prompt; none without a model store.
+  Q_PROPERTY(QObject* models READ modelsObject CONSTANT)
 
  public:
   // Which automation editor the Automations page shows.
@@ -150,7 +154,8 @@ class AppModel : public QObject {
     After after = {};        // delayed main-loop jobs; a timer thread of the model's when empty
     LinkHandler links = {};  // links of pages that this model does not own
     std::function<std::shared_ptr<core::Agent>()> backgroundAgent =
-        {};  // a fresh agent for each background run
+        {};                                           // a fresh agent for each background run
+    std::vector<model::ModelSpec> modelCatalog = {};  // the models the sheet offers; the catalog's when empty
   };
 
   // Data version of the chats file that this build writes; older ones are migrated at start-up.
@@ -356,6 +361,7 @@ class AppModel : public QObject {
   QString currentTitleText() const { return QString::fromStdString(currentTitle()); }
   QStringList recentsText() const;
   QObject* conversationList() const;
+  QObject* modelsObject() const;
 
   // The help exchange that showHelp() opens.
   static std::vector<core::Message> helpExchange();
@@ -470,6 +476,7 @@ class AppModel : public QObject {
   std::unique_ptr<ChatsFileLock> lock_;
   std::unique_ptr<ChatsWriter> writer_;
   ConversationListModel* conversationList_;
+  ModelStoreModel* modelsModel_ = nullptr;
   QMetaObject::Connection quitConnection_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/ConversationListModel.h"
+#include "app/ModelStoreModel.h"
 #include "app/ToastCenter.h"
 
 #include <QtQml/qqml.h>
@@ -17,6 +18,8 @@ void registerQmlTypes() {
                                        "The app model is made by the application.");
   qmlRegisterUncreatableType<ConversationListModel>("Brisel", 1, 0, "ConversationListModel",
                                                     "The conversation list belongs to the app model.");
+  qmlRegisterUncreatableType<ModelStoreModel>("Brisel", 1, 0, "ModelStoreModel",
+                                              "The on-device models belong to the app model.");
   qmlRegisterUncreatableType<ToastCenter>("Brisel", 1, 0, "ToastCenter",
                                           "The toast center is made by the application.");
 }

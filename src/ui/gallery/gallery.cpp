@@ -7,6 +7,12 @@
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
 #include "app/ToastCenter.h"
+#include "model/download/BackgroundDownloads.h"
+#include "model/download/NetworkPath.h"
+#include "model/download/PieceAssembler.h"
+#include "model/store/ModelStore.h"
+#include "platform/Http.h"
+#include "platform/NetworkMonitor.h"
 #include "platform/UserDefaults.h"
 #include "ui/Fonts.h"
 
@@ -60,6 +66,39 @@ class NoMemory final : public brisel::app::MemoryNotes {
   bool save(const std::string&) override { return true; }
 };
 
+// A network monitor that never reports: the gallery's model store downloads nothing.
+class SilentMonitor final : public brisel::platform::NetworkMonitor {
+ public:
+  void start(Handler) override {}
+};
+
+// A model store on a scratch folder, for the scenes of the model views; each scene puts the store
+// into the state it shows through the store's own setters.
+struct ModelParts {
+  ModelParts(brisel::platform::MainExecutor& executor, const std::filesystem::path& folder)
+      : defaults(folder / "models-defaults.json"),
+        network(std::make_unique<SilentMonitor>()),
+        session(brisel::model::BackgroundDownloads::Options{.root = folder / "Models"}),
+        store(std::make_unique<brisel::model::ModelStore>(
+            executor, brisel::model::ModelStore::Dependencies{defaults, network, session, assembler, http},
+            folder / "Models")) {
+    // Nowhere to download from, and never a network to start on.
+    for (const char* host : {"briselModelMirrorHost", "briselHuggingFaceHost", "briselModelScopeHost"})
+      defaults.set(host, std::string("http://127.0.0.1:9"));
+    brisel::model::ModelStore::DownloadEnvironment environment;
+    environment.networkSatisfied = [] { return false; };
+    environment.networkExpensive = [] { return true; };
+    environment.networkKnown = [] { return true; };
+    store->setDownloadEnvironment(environment);
+  }
+  brisel::platform::UserDefaults defaults;
+  brisel::model::NetworkPath network;
+  brisel::platform::HttpSession http;
+  brisel::model::BackgroundDownloads session;
+  brisel::model::PieceAssembler assembler;
+  std::unique_ptr<brisel::model::ModelStore> store;
+};
+
 // Lets the views' animations play out before a picture is taken.
 void settle(int milliseconds) {
   QEventLoop loop;
@@ -73,6 +112,9 @@ struct Scene {
   int width;
   int height;
   std::function<void(brisel::app::AppModel&, brisel::app::ToastCenter&)> setUp = {};
+  // Scenes of the model views get a model store, set up by this.
+  std::function<void(brisel::model::ModelStore&)> models = {};
+  std::uint64_t memory = 16ULL << 30;  // the computer's memory for those scenes
 };
 
 }  // namespace
@@ -137,7 +179,99 @@ int main(int argc, char** argv) {
       {"sheet-scaffold", "qrc:/gallery/SheetScene.qml", 1220, 640},
       {"chat-button-styles", "qrc:/gallery/ButtonStylesScene.qml", 560, 300},
       {"holo-kit", "qrc:/gallery/HoloScene.qml", 820, 520},
+      {"model-ring", "qrc:/gallery/ModelRingScene.qml", 560, 200},
   };
+  // The model views: the prompt in each state of the selected model, and the sheet.
+  using State = brisel::model::ModelStore::State;
+  using Catalog = brisel::model::ModelCatalog;
+  const auto selectedIs = [](State state, std::int64_t received = 0, std::int64_t total = 0) {
+    return [=](brisel::model::ModelStore& store) {
+      const auto id = store.selectedID().get();
+      if (total) store.setTotal(id, total);
+      if (received) store.setReceived(id, received);
+      store.setState(id, state);
+    };
+  };
+  const QString prompt = "qrc:/gallery/ModelPromptScene.qml";
+  const QString sheet = "qrc:/gallery/ModelSheetScene.qml";
+  const std::vector<Scene> modelScenes{
+      {"model-prompt-fly-offline", prompt, 720, 260, {}, selectedIs(State::notDownloaded())},
+      {"model-prompt-paused",
+       prompt,
+       720,
+       260,
+       {},
+       selectedIs(State::notDownloaded(), 851'000'000, 2'270'000'000)},
+      {"model-prompt-wifi",
+       prompt,
+       720,
+       260,
+       {},
+       [](brisel::model::ModelStore& store) {
+         store.setCellularAsk(store.selectedID().get());
+         store.answerCellular(false);
+       }},
+      {"model-prompt-in-flight",
+       prompt,
+       720,
+       260,
+       {},
+       selectedIs(State::downloading(0.42), 953'400'000, 2'270'000'000)},
+      {"model-prompt-landing",
+       prompt,
+       720,
+       260,
+       {},
+       selectedIs(State::verifying(), 2'270'000'000, 2'270'000'000)},
+      {"model-prompt-failed",
+       prompt,
+       720,
+       260,
+       {},
+       selectedIs(State::failed("The download kept failing: the server closed the connection. Check your "
+                                "connection and try again; what was already downloaded is kept."))},
+      {"model-prompt-ready", prompt, 720, 260, {}, selectedIs(State::ready())},
+      {"model-sheet-fresh", sheet, 1100, 560, {}, [](brisel::model::ModelStore&) {}},
+      {"model-sheet-downloading",
+       sheet,
+       1100,
+       560,
+       {},
+       [](brisel::model::ModelStore& store) {
+         store.setTotal(Catalog::fullID(), 2'270'000'000);
+         store.setReceived(Catalog::fullID(), 1'021'500'000);
+         store.setState(Catalog::fullID(), State::downloading(0.45));
+         store.setReceived(Catalog::liteID(), 312'000'000);
+       }},
+      {"model-sheet-ready",
+       sheet,
+       1100,
+       560,
+       {},
+       [](brisel::model::ModelStore& store) {
+         store.setState(Catalog::fullID(), State::ready());
+         store.setState(Catalog::liteID(), State::ready());
+       }},
+      {"model-sheet-verifying-failed",
+       sheet,
+       1100,
+       560,
+       {},
+       [](brisel::model::ModelStore& store) {
+         store.setState(Catalog::fullID(), State::verifying());
+         store.setState(Catalog::liteID(),
+                        State::failed("The server answered 404. Try again in a little while."));
+       }},
+      {"model-sheet-too-little-memory",
+       sheet,
+       1100,
+       560,
+       {},
+       [](brisel::model::ModelStore& store) { store.setState(Catalog::liteID(), State::ready()); },
+       6ULL << 30},
+  };
+
+  scenes.insert(scenes.end(), modelScenes.begin(), modelScenes.end());
 
   int failures = 0;
   for (const auto& scene : scenes) {
@@ -145,12 +279,18 @@ int main(int argc, char** argv) {
     auto defaults = std::make_shared<brisel::platform::UserDefaults>(temp / "defaults.json");
     // Never fires: a toast stays on screen for its picture.
     brisel::app::ToastCenter toasts([](auto, auto) {});
+    std::unique_ptr<ModelParts> models;
+    if (scene.models) {
+      Catalog::setPhysicalMemorySource([memory = scene.memory] { return memory; });
+      models = std::make_unique<ModelParts>(main, temp);
+      scene.models(*models->store);
+    }
     brisel::app::AppModel model(brisel::app::AppModel::Services{main,
                                                                 std::make_shared<SilentAgent>(),
                                                                 defaults,
                                                                 memory,
                                                                 toasts,
-                                                                nullptr,
+                                                                models ? models->store.get() : nullptr,
                                                                 nullptr,
                                                                 {},
                                                                 temp,
@@ -161,7 +301,7 @@ int main(int argc, char** argv) {
     QQuickView view;
     view.engine()->addImportPath("qrc:/qt/qml");
     view.setResizeMode(QQuickView::SizeRootObjectToView);
-    if (scene.source == root) {
+    if (scene.source == root || scene.models) {
       view.setInitialProperties(
           {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
     }
@@ -181,6 +321,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gallery: couldn't save %s\n", qPrintable(file));
       ++failures;
     }
+    if (scene.models) Catalog::setPhysicalMemorySource(nullptr);
   }
   std::filesystem::remove_all(temp);
   if (warnings) std::fprintf(stderr, "gallery: %d QML warning(s)\n", warnings);

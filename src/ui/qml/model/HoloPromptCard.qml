@@ -88,10 +88,10 @@ Item {
                     text: card.title
                     textFormat: Text.PlainText
                     color: Theme.text
-                    font.pixelSize: card.titleSize
+                    font.pointSize: Theme.pt(card.titleSize)
                     font.weight: Font.Medium
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.floor(card.titleSize * 0.9)
+                    minimumPointSize: Theme.pt(card.titleSize * 0.9)
                     maximumLineCount: 1
                     elide: Text.ElideRight
                 }
@@ -100,9 +100,9 @@ Item {
                     text: card.subtitle
                     textFormat: Text.PlainText
                     color: Theme.muted
-                    font.pixelSize: card.subtitleSize
+                    font.pointSize: Theme.pt(card.subtitleSize)
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.floor(card.subtitleSize * 0.85)
+                    minimumPointSize: Theme.pt(card.subtitleSize * 0.85)
                     maximumLineCount: 1
                     elide: Text.ElideRight
                 }

@@ -1,0 +1,18 @@
+import QtQuick
+import Brisel
+
+// The model prompt over an empty chat, as the composer places it: 14 points above the text box.
+Rectangle {
+    property AppModel model
+    property ToastCenter toasts
+    color: Theme.bg
+    Column {
+        x: 40
+        width: parent.width - 80
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 28
+        spacing: 14
+        ModelPrompt { width: parent.width; models: model ? model.models : null }
+        Rectangle { width: parent.width; height: 96; radius: 18; color: Theme.bg; border.color: Theme.border }
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import Brisel
+
+// The model sheet over a dimmed page, and its embedded form beside it as the settings page shows it.
+Rectangle {
+    id: scene
+    property AppModel model
+    property ToastCenter toasts
+    color: Qt.rgba(0.07, 0.07, 0.07, 0.25)
+    Row {
+        anchors.centerIn: parent
+        spacing: 32
+        ModelSheet { models: model ? model.models : null; toasts: scene.toasts }
+        Rectangle {
+            width: 520
+            height: embedded.height + 40
+            color: Theme.bg
+            radius: 14
+            ModelSheet {
+                id: embedded
+                x: 20
+                y: 20
+                width: 480
+                embedded: true
+                models: model ? model.models : null
+            }
+        }
+    }
+}
