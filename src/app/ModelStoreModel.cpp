@@ -203,7 +203,9 @@ void ModelStoreModel::refresh() {
     }
   }
 
-  const auto selected = store_.selected();
+  // The sheet's own catalog entry when it lists the selected model (the store's catalog otherwise).
+  const auto* listed = spec(QString::fromStdString(store_.selectedID().get()));
+  const auto selected = listed ? *listed : store_.selected();
   const auto state = store_.selectedState();
   auto card = prompt(selected, state, receivedOf(store_, selected.id), sizeLine(store_, selected),
                      store_.waitingForWiFi().get());
