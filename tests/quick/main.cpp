@@ -1,6 +1,7 @@
 // Qt Quick tests of the window's views (tst_*.qml), offscreen. Each test file finds an app model
 // (testModel) and a toast center (testToasts) that no timer empties; any QML warning fails the run.
 
+#include "ModelsFixture.h"
 #include "app/AppModel.h"
 #include "app/MemoryNotes.h"
 #include "app/QmlTypes.h"
@@ -83,6 +84,11 @@ class Setup : public QObject {
         {}});
     engine->rootContext()->setContextProperty("testModel", model_.get());
     engine->rootContext()->setContextProperty("testToasts", toasts_.get());
+    models_.reset();
+    models_ = std::make_unique<ModelsFixture>(
+        *main_, *toasts_, std::make_shared<brisel::platform::UserDefaults>(folder / "models-app.json"),
+        memory_, std::make_shared<SilentAgent>(), folder / "models");
+    engine->rootContext()->setContextProperty("testModels", models_.get());
   }
   void cleanupTestCase() {
     if (warnings) {
@@ -98,6 +104,7 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::QtMainExecutor> main_;
   std::unique_ptr<brisel::app::ToastCenter> toasts_;
   std::unique_ptr<brisel::app::AppModel> model_;
+  std::unique_ptr<ModelsFixture> models_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)

@@ -1,0 +1,130 @@
+import QtQuick
+import QtTest
+import Brisel
+
+// The model sheet and prompt over a real model store and a local mirror with two tiny models: the
+// user downloads one from the prompt, downloads the other from the sheet, pauses and resumes it,
+// uses it and deletes the first.
+TestCase {
+    id: test
+    name: "Models"
+    when: windowShown
+    // Shown, so that the views under test count as on screen.
+    visible: true
+    width: 1000
+    height: 700
+
+    Component {
+        id: views
+        Column {
+            width: 460
+            spacing: 14
+            property alias sheet: sheet
+            property alias prompt: prompt
+            ModelPrompt { id: prompt; width: 460; models: testModels.app.models }
+            ModelSheet { id: sheet; models: testModels.app.models; toasts: testToasts }
+        }
+    }
+    Component {
+        id: embeddedSheet
+        ModelSheet { embedded: true; width: 480; models: testModels.app.models; toasts: testToasts }
+    }
+
+    function row(sheet, id) {
+        const found = findChild(sheet, "modelRow:" + id)
+        verify(found, "a row for " + id)
+        return found
+    }
+    function button(item, name) {
+        const found = findChild(item, name)
+        verify(found, name)
+        return found
+    }
+    function tap(item) {
+        verify(item.visible, item.objectName + " is shown")
+        mouseClick(item)
+    }
+
+    function test_downloadPauseResumeUseAndDelete() {
+        const shown = createTemporaryObject(views, test)
+        const models = testModels.app.models
+        const alpha = row(shown.sheet, "test/Alpha")
+        const beta = row(shown.sheet, "test/Beta")
+
+        // Beta is selected and not on this computer: the prompt offers it.
+        compare(models.selectedID, "test/Beta")
+        verify(shown.prompt.present)
+        compare(button(shown.prompt, "modelPromptTitle").text, "Fly offline")
+        compare(button(shown.prompt, "modelPromptSubtitle").text, "Beta, 3 KB")
+        compare(button(shown.prompt, "modelPromptButton").label, "Download Beta")
+        verify(button(beta, "inUse").visible)
+        compare(beta.control, "download")
+
+        // Downloaded from the prompt, it lands in the store; the prompt leaves without a frame.
+        tap(button(shown.prompt, "modelPromptButton"))
+        tryCompare(beta, "control", "ready", 10000)
+        compare(beta.sizeLine, "On this device, 3 KB")
+        tryVerify(() => !shown.prompt.visible, 3000)
+        compare(shown.prompt.height, 0)
+        verify(!button(beta, "use").visible, "the model in use offers no Use")
+        verify(button(beta, "delete").visible)
+
+        // Alpha from the sheet: the ready Beta stays selected while it downloads.
+        tap(button(alpha, "download"))
+        tryVerify(() => testModels.isHeld() && alpha.control === "pause" && !alpha.sizeLine.startsWith("0 bytes"), 10000)
+        compare(models.selectedID, "test/Beta")
+        verify(alpha.sizeLine.endsWith(" of 3 KB"), alpha.sizeLine)
+
+        // Paused half way: the bytes stay, and Resume fetches the rest.
+        tap(button(alpha, "pause"))
+        tryCompare(alpha, "control", "resume", 10000)
+        verify(alpha.sizeLine.startsWith("Paused at "), alpha.sizeLine)
+        compare(alpha.modelState, "notDownloaded")
+        testModels.release()
+        tap(button(alpha, "resume"))
+        tryCompare(alpha, "control", "ready", 10000)
+
+        // Use: selected, a new chat, and the toast; the badge moves.
+        testModels.app.route = "wallets"
+        tap(button(alpha, "use"))
+        compare(models.selectedID, "test/Alpha")
+        compare(testModels.app.route, "home")
+        compare(testToasts.text, "Chatting with Alpha")
+        tryVerify(() => button(alpha, "inUse").visible && !button(beta, "inUse").visible)
+        verify(button(beta, "use").visible)
+
+        // Delete Beta at once: gone from the computer, offered for download again.
+        tap(button(beta, "delete"))
+        compare(testToasts.text, "Beta removed")
+        tryCompare(beta, "control", "download")
+        compare(beta.sizeLine, "3 KB")
+        compare(models.selectedID, "test/Alpha")
+        verify(!shown.prompt.present, "the selected Alpha is ready")
+    }
+
+    function test_theSheetCountsItselfAmongOpenSheetsAndClosesOnEscape() {
+        testToasts.sheetsOpen = 0
+        const shown = createTemporaryObject(views, test)
+        compare(testToasts.sheetsOpen, 1)
+        const closing = signalSpy.createObject(test, { target: shown.sheet, signalName: "dismiss" })
+        shown.sheet.forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        compare(closing.count, 1)
+        tap(button(shown.sheet, "modelSheetClose"))
+        compare(closing.count, 2)
+        shown.sheet.visible = false
+        compare(testToasts.sheetsOpen, 0)
+        shown.sheet.visible = true
+        compare(testToasts.sheetsOpen, 1)
+        shown.destroy()
+        tryCompare(testToasts, "sheetsOpen", 0)
+
+        // The embedded form is the list alone and is no sheet.
+        const embedded = createTemporaryObject(embeddedSheet, test)
+        compare(testToasts.sheetsOpen, 0)
+        verify(!button(embedded, "modelSheetClose").visible)
+        compare(embedded.width, 480)
+    }
+
+    Component { id: signalSpy; SignalSpy {} }
+}
