@@ -107,11 +107,17 @@ bool insideRoundedRect(double x, double y, double w, double h, double r) {
 }
 
 Color rainbow(double t) {
+  // The palette in sRGB, converted once: the foil asks for a colour per pixel.
+  static const std::array<Rgb, 5> rgb = [] {
+    std::array<Rgb, 5> out{};
+    for (std::size_t i = 0; i < colors.size(); ++i) out[i] = toRgb(colors[i]);
+    return out;
+  }();
   const double x = std::clamp(std::isfinite(t) ? t : 0.0, 0.0, 1.0) * 4;
   const int i = std::min(3, static_cast<int>(std::floor(x)));
   const double f = x - i;
-  const Rgb a = toRgb(colors[static_cast<std::size_t>(i)]);
-  const Rgb b = toRgb(colors[static_cast<std::size_t>(i + 1)]);
+  const Rgb& a = rgb[static_cast<std::size_t>(i)];
+  const Rgb& b = rgb[static_cast<std::size_t>(i + 1)];
   const auto lerp = [f](int p, int q) { return (p + (q - p) * f) / 255.0; };
   return {lerp(a.red, b.red), lerp(a.green, b.green), lerp(a.blue, b.blue)};
 }

@@ -3,10 +3,11 @@
 #include "ui/Holo.h"
 
 #include <QPainter>
-#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace brisel::ui {
 
@@ -33,6 +34,52 @@ holo::Color lerp(const holo::Color& a, const holo::Color& b, double f) {
 
 int byte(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
+// The foil's tables, in 8-bit channels.
+struct Tables {
+  static constexpr std::size_t rainbowSteps = 1024;
+  std::array<QRgb, rainbowSteps> rainbow{};
+  std::vector<std::uint8_t> foil = std::vector<std::uint8_t>(256 * 256);
+
+  static const Tables& shared() {
+    static const Tables tables;
+    return tables;
+  }
+  // base × foil → the dodged surface at `strength`; the last strength's table is kept per thread.
+  const std::vector<std::uint8_t>& dodge(double strength) const {
+    thread_local double made = -1;
+    thread_local std::vector<std::uint8_t> table(256 * 256);
+    if (strength != made) {
+      for (int b = 0; b < 256; ++b) {
+        for (int f = 0; f < 256; ++f) {
+          const holo::Color base{b / 255.0, 0, 0};
+          const holo::Color top{f / 255.0, 0, 0};
+          const holo::Color out = holo::colourDodge(base, top);
+          const double s = std::clamp(strength, 0.0, 1.0);
+          table[static_cast<std::size_t>(b) * 256 + static_cast<std::size_t>(f)] =
+              static_cast<std::uint8_t>(byte(base.red + (out.red - base.red) * s));
+        }
+      }
+      made = strength;
+    }
+    return table;
+  }
+
+ private:
+  Tables() {
+    for (std::size_t i = 0; i < rainbowSteps; ++i) {
+      const holo::Color c = holo::rainbow(static_cast<double>(i) / (rainbowSteps - 1));
+      rainbow[i] = qRgb(byte(c.red), byte(c.green), byte(c.blue));
+    }
+    for (int g = 0; g < 256; ++g) {
+      for (int l = 0; l < 256; ++l) {
+        const holo::Color out = holo::foil({g / 255.0, 0, 0}, {l / 255.0, 0, 0});
+        foil[static_cast<std::size_t>(g) * 256 + static_cast<std::size_t>(l)] =
+            static_cast<std::uint8_t>(byte(out.red));
+      }
+    }
+  }
+};
+
 }  // namespace
 
 HoloFoilPaint::HoloFoilPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -55,36 +102,67 @@ void HoloFoilPaint::setBase2(const QColor& value) { assign(base2_, value); }
 void HoloFoilPaint::setRadius(double value) { assign(radius_, value); }
 void HoloFoilPaint::setCentre(const QPointF& value) { assign(centre_, value); }
 
+void HoloFoilPaint::render(QImage& frame, double w, double h, double scale,
+                           const std::array<QColor, 3>& bases, QPointF centre, double strength) {
+  const int pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
+  const int ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
+  if (frame.size() != QSize(pw, ph) || frame.format() != QImage::Format_RGB32)
+    frame = QImage(pw, ph, QImage::Format_RGB32);
+
+  // Everything but the rainbow's distance is looked up in tables made from the holo functions: the
+  // flattened foil by glitter and light, and the dodge at this strength by surface and foil.
+  const Tables& tables = Tables::shared();
+  const auto& dodge = tables.dodge(strength);
+  const QImage& tile = glitter();
+  // The surface's gradient along the diagonal, in as many steps as the rainbow.
+  std::array<QRgb, Tables::rainbowSteps> surface{};
+  {
+    const holo::Color b0 = colour(bases[0]), b1 = colour(bases[1]), b2 = colour(bases[2]);
+    for (std::size_t i = 0; i < surface.size(); ++i) {
+      const double along = 2.0 * static_cast<double>(i) / (surface.size() - 1);
+      const holo::Color c = along < 1 ? lerp(b0, b1, along) : lerp(b1, b2, along - 1);
+      surface[i] = qRgb(byte(c.red), byte(c.green), byte(c.blue));
+    }
+  }
+  const double reach = 1.1 * std::max(w, h);
+  const double toIndex = (Tables::rainbowSteps - 1) / (reach * scale);
+  const double cx = centre.x() * w * scale - 0.5, cy = centre.y() * h * scale - 0.5;
+  const double diagonal = w * w + h * h;
+  for (int py = 0; py < ph; ++py) {
+    auto* line = reinterpret_cast<QRgb*>(frame.scanLine(py));
+    const double y = (py + 0.5) / scale;
+    const QRgb* grainLine =
+        reinterpret_cast<const QRgb*>(tile.constScanLine(static_cast<int>(y) % tile.height()));
+    const double dy2 = (py - cy) * (py - cy);
+    for (int px = 0; px < pw; ++px) {
+      const double x = (px + 0.5) / scale;
+      const double along = std::clamp((x * w + y * h) / diagonal, 0.0, 1.0);
+      const QRgb base = surface[static_cast<std::size_t>(along * (surface.size() - 1) + 0.5)];
+      const QRgb g = grainLine[static_cast<int>(x) % tile.width()];
+      const double dx = px - cx;
+      const auto step = std::min<std::size_t>(static_cast<std::size_t>(std::sqrt(dx * dx + dy2) * toIndex),
+                                              Tables::rainbowSteps - 1);
+      const QRgb l = tables.rainbow[step];
+      const auto channel = [&](int baseByte, int grainByte, int lightByte) {
+        return dodge[static_cast<std::size_t>(baseByte) * 256 +
+                     tables.foil[static_cast<std::size_t>(grainByte) * 256 +
+                                 static_cast<std::size_t>(lightByte)]];
+      };
+      line[px] = qRgb(channel(qRed(base), qRed(g), qRed(l)), channel(qGreen(base), qGreen(g), qGreen(l)),
+                      channel(qBlue(base), qBlue(g), qBlue(l)));
+    }
+  }
+}
+
 void HoloFoilPaint::paint(QPainter* painter) {
   const double w = width();
   const double h = height();
   if (w <= 0 || h <= 0) return;
-  const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  const int pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
-  const int ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
-  if (frame_.size() != QSize(pw, ph)) frame_ = QImage(pw, ph, QImage::Format_RGB32);
-
-  const QImage& tile = glitter();
-  const holo::Color b0 = colour(base0_), b1 = colour(base1_), b2 = colour(base2_);
-  const double reach = 1.1 * std::max(w, h);
-  const double cx = centre_.x() * w, cy = centre_.y() * h;
-  const double diagonal = w * w + h * h;
-  for (int py = 0; py < ph; ++py) {
-    auto* line = reinterpret_cast<QRgb*>(frame_.scanLine(py));
-    const double y = (py + 0.5) / scale;
-    const QRgb* grainLine =
-        reinterpret_cast<const QRgb*>(tile.constScanLine(static_cast<int>(y) % tile.height()));
-    for (int px = 0; px < pw; ++px) {
-      const double x = (px + 0.5) / scale;
-      const double along = std::clamp((x * w + y * h) / diagonal, 0.0, 1.0) * 2;
-      const holo::Color base = along < 1 ? lerp(b0, b1, along) : lerp(b1, b2, along - 1);
-      const QRgb g = grainLine[static_cast<int>(x) % tile.width()];
-      const holo::Color grain{qRed(g) / 255.0, qGreen(g) / 255.0, qBlue(g) / 255.0};
-      const holo::Color light = holo::rainbow(std::hypot(x - cx, y - cy) / reach);
-      const holo::Color out = holo::foilOver(base, grain, light, strength_);
-      line[px] = qRgb(byte(out.red), byte(out.green), byte(out.blue));
-    }
-  }
+  // One pixel a point, on any screen: the glitter tile is drawn at its natural size (one of its pixels
+  // a point) and the rainbow is smooth, so finer pixels would show nothing more and cost four times
+  // as much on a high-density screen.
+  const double scale = 1.0;
+  render(frame_, w, h, scale, {base0_, base1_, base2_}, centre_, strength_);
 
   // The frame as a brush, so that the rounded edge is drawn antialiased.
   QBrush brush(frame_);

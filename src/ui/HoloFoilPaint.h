@@ -5,6 +5,8 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
+
 namespace brisel::ui {
 
 // The foil's pixels: the "holo-glitter" tile screened with a radial rainbow whose centre wanders with
@@ -25,6 +27,11 @@ class HoloFoilPaint : public QQuickPaintedItem {
  public:
   explicit HoloFoilPaint(QQuickItem* parent = nullptr);
   void paint(QPainter* painter) override;
+
+  // Computes the foil's pixels for a w × h point frame at `scale` pixels a point into `frame` (made
+  // or resized to fit), over the gradient of `bases`, with the rainbow centred at `centre`.
+  static void render(QImage& frame, double w, double h, double scale, const std::array<QColor, 3>& bases,
+                     QPointF centre, double strength);
 
   void setStrength(double value);
   void setBase0(const QColor& value);

@@ -2,12 +2,16 @@
 // cycle of looks, the progress bar, the blends and the rounded hit area.
 
 #include "ui/Holo.h"
+#include "ui/HoloFoilPaint.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace brisel::ui::holo {
 namespace {
@@ -167,3 +171,47 @@ TEST(Holo, TheClockCountsFromTheStartOf2001) {
 
 }  // namespace
 }  // namespace brisel::ui::holo
+
+// The foil's fast path (tables in 8-bit channels) against the holo functions pixel by pixel.
+namespace brisel::ui {
+namespace {
+
+TEST(HoloFoilPaint, TheTablesDrawWhatTheFunctionsSay) {
+  const double w = 60, h = 14;
+  const std::array<QColor, 3> bases{QColor(255, 255, 255), QColor(120, 90, 200), QColor(30, 20, 60)};
+  const QPointF centre(0.3, 0.6);
+  QImage frame;
+  HoloFoilPaint::render(frame, w, h, 1, bases, centre, 0.5);
+  ASSERT_EQ(frame.size(), QSize(60, 14));
+  QImage tile(QStringLiteral(":/brisel/pictures/holo-glitter.png"));
+  ASSERT_FALSE(tile.isNull());
+  tile = tile.convertToFormat(QImage::Format_RGB32);
+  const auto unit = [](const QColor& c) { return holo::Color{c.redF(), c.greenF(), c.blueF()}; };
+  int worst = 0;
+  for (int py = 0; py < frame.height(); ++py) {
+    for (int px = 0; px < frame.width(); ++px) {
+      const double x = px + 0.5, y = py + 0.5;
+      const double along = 2 * (x * w + y * h) / (w * w + h * h);
+      const holo::Color a = unit(bases[0]), b = unit(bases[1]), c = unit(bases[2]);
+      const auto mix = [](holo::Color p, holo::Color q, double f) {
+        return holo::Color{p.red + (q.red - p.red) * f, p.green + (q.green - p.green) * f,
+                           p.blue + (q.blue - p.blue) * f};
+      };
+      const holo::Color base = along < 1 ? mix(a, b, along) : mix(b, c, along - 1);
+      const QRgb g = tile.pixel(px % tile.width(), py % tile.height());
+      const holo::Color grain{qRed(g) / 255.0, qGreen(g) / 255.0, qBlue(g) / 255.0};
+      const holo::Color light = holo::rainbow(std::hypot(x - centre.x() * w, y - centre.y() * h) / (1.1 * w));
+      const holo::Color want = holo::foilOver(base, grain, light, 0.5);
+      const QRgb got = frame.pixel(px, py);
+      for (const auto& [have, should] : {std::pair{qRed(got), want.red}, std::pair{qGreen(got), want.green},
+                                         std::pair{qBlue(got), want.blue}}) {
+        worst = std::max(worst, std::abs(have - static_cast<int>(std::lround(should * 255))));
+      }
+    }
+  }
+  // Rounding to 8 bits before each table, and 1024 steps along the gradients.
+  EXPECT_LE(worst, 4);
+}
+
+}  // namespace
+}  // namespace brisel::ui
