@@ -1,5 +1,7 @@
 #include "ui/Holo.h"
 
+#include "app/MotionSetting.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -159,7 +161,11 @@ Holo::Holo(QObject* parent) : QObject(parent) {
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &Holo::tick);
   time_ = holo::clockTime(QDateTime::currentMSecsSinceEpoch());
+  motion_ = std::make_unique<app::MotionSetting>([this](bool reduce) { setReduceMotion(reduce); });
+  reduceMotion_ = motion_->reduce();
 }
+
+Holo::~Holo() = default;
 
 QVariantList Holo::colors() const {
   QVariantList list;

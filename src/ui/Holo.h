@@ -10,6 +10,11 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
+#include <memory>
+
+namespace brisel::app {
+class MotionSetting;
+}
 
 namespace brisel::ui {
 
@@ -119,7 +124,9 @@ class Holo : public QObject {
   Q_PROPERTY(int viewers READ viewers NOTIFY tickingChanged)
 
  public:
+  // Follows the desktop's reduce-motion wish from the start; tests may set the flag themselves.
   explicit Holo(QObject* parent = nullptr);
+  ~Holo() override;
 
   QVariantList colors() const;
   QVariantList pastels() const;
@@ -161,6 +168,7 @@ class Holo : public QObject {
   void tick();
   void updateTimer();
 
+  std::unique_ptr<app::MotionSetting> motion_;
   QTimer timer_;
   double time_ = 0;
   int viewers_ = 0;
