@@ -102,16 +102,13 @@ TestCase {
         verify(!shown.prompt.present, "the selected Alpha is ready")
     }
 
-    function test_theSheetCountsItselfAmongOpenSheetsAndClosesOnEscape() {
+    function test_theSheetCountsItselfAmongOpenSheetsWhileItShows() {
         testToasts.sheetsOpen = 0
         const shown = createTemporaryObject(views, test)
         compare(testToasts.sheetsOpen, 1)
         const closing = signalSpy.createObject(test, { target: shown.sheet, signalName: "dismiss" })
-        shown.sheet.forceActiveFocus()
-        keyClick(Qt.Key_Escape)
-        compare(closing.count, 1)
         tap(button(shown.sheet, "modelSheetClose"))
-        compare(closing.count, 2)
+        compare(closing.count, 1)
         shown.sheet.visible = false
         compare(testToasts.sheetsOpen, 0)
         shown.sheet.visible = true
@@ -126,5 +123,24 @@ TestCase {
         compare(embedded.width, 480)
     }
 
+    function test_thePopupOpensTheSheetAndItsCloseButtonClosesIt() {
+        testToasts.sheetsOpen = 0
+        const popup = createTemporaryObject(sheetPopup, test)
+        verify(!popup.visible)
+        compare(testToasts.sheetsOpen, 0)
+        popup.open()
+        tryCompare(popup, "opened", true)
+        compare(testToasts.sheetsOpen, 1)
+        const sheet = popup.contentItem
+        compare(sheet.width, 460)
+        tap(button(sheet, "modelSheetClose"))
+        tryCompare(popup, "visible", false)
+        compare(testToasts.sheetsOpen, 0)
+    }
+
+    Component {
+        id: sheetPopup
+        ModelSheetPopup { models: testModels.app.models; toasts: testToasts }
+    }
     Component { id: signalSpy; SignalSpy {} }
 }

@@ -8,7 +8,8 @@ import Brisel
 // description, size line and the control its state calls for. As a sheet (`embedded` false) it has a
 // title row with a close button, 24 points of inset and the sheet paper, 460 points wide, and counts
 // itself among the open sheets while it shows; embedded (the settings page) it is the list alone.
-// Closing it stops nothing: downloads belong to the store.
+// Its close button raises `dismiss` (it has no key of its own); whoever presents the sheet closes
+// it. Closing it stops nothing: downloads belong to the store.
 FocusScope {
     id: sheet
     property ModelStoreModel models: null
@@ -32,7 +33,6 @@ FocusScope {
     implicitWidth: embedded ? 460 : 460
     implicitHeight: embedded ? listCard.implicitHeight : column.implicitHeight + 48
     focus: true
-    Keys.onEscapePressed: if (!embedded) sheet.dismiss()
 
     SheetPaper {
         anchors.fill: parent

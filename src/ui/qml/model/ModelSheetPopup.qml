@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Brisel
+
+// The model sheet presented over the window, as the composer shows it when the chat-mode menu asks
+// for the models: open() shows it centred over a dimmed window; its close button closes it.
+Popup {
+    id: popup
+    property ModelStoreModel models: null
+    property ToastCenter toasts: null
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    dim: true
+    padding: 0
+    closePolicy: Popup.NoAutoClose
+    background: null
+
+    contentItem: ModelSheet {
+        objectName: "modelSheet"
+        models: popup.models
+        toasts: popup.toasts
+        // Counted among the open sheets only while the popup shows.
+        visible: popup.visible
+        onDismiss: popup.close()
+    }
+}
