@@ -1,8 +1,11 @@
 #include "app/QmlTypes.h"
 
 #include "app/AppModel.h"
+#include "app/CompactShellState.h"
 #include "app/ConversationListModel.h"
+#include "app/SidebarState.h"
 #include "app/ToastCenter.h"
+#include "app/WalletsViewModel.h"
 
 #include <QtQml/qqml.h>
 
@@ -19,6 +22,10 @@ void registerQmlTypes() {
                                                     "The conversation list belongs to the app model.");
   qmlRegisterUncreatableType<ToastCenter>("Brisel", 1, 0, "ToastCenter",
                                           "The toast center is made by the application.");
+  qmlRegisterType<SidebarState>("Brisel", 1, 0, "SidebarState");
+  qmlRegisterType<CompactShellState>("Brisel", 1, 0, "CompactShellState");
+  qmlRegisterUncreatableType<WalletsViewModel>("Brisel", 1, 0, "WalletsViewModel",
+                                               "The wallets view model is made by the application.");
 }
 
 }  // namespace brisel::app

@@ -3,10 +3,12 @@
 // Exits non-zero when a view fails to load or any QML warning is printed.
 
 #include "app/AppModel.h"
+#include "app/FixedWalletSource.h"
 #include "app/MemoryNotes.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
 #include "app/ToastCenter.h"
+#include "app/WalletsViewModel.h"
 #include "platform/UserDefaults.h"
 #include "ui/Fonts.h"
 
@@ -73,7 +75,86 @@ struct Scene {
   int width;
   int height;
   std::function<void(brisel::app::AppModel&, brisel::app::ToastCenter&)> setUp = {};
+  // The wallets the sidebar shows; none: a wallet list that never loads.
+  std::function<void(brisel::app::FixedWalletSource&)> wallets = {};
+  bool phone = false;
+  // Runs on the loaded view, before its picture.
+  std::function<void(QQuickItem&)> afterLoad = {};
 };
+
+brisel::wallet::WalletRecord walletRecord(const char* name, unsigned char tag) {
+  brisel::platform::Uuid::Bytes bytes{};
+  bytes.fill(tag);
+  brisel::wallet::WalletRecord record;
+  record.id = brisel::platform::Uuid(bytes);
+  record.name = name;
+  return record;
+}
+
+// A wallet whose balances never arrive: the list stays unloaded, as during a first load.
+struct NeverLoads final : brisel::app::WalletsViewModel::Source {
+  std::vector<brisel::wallet::WalletRecord> wallets() override { return {walletRecord("Main", 1)}; }
+  void fetchBalances(const brisel::wallet::WalletRecord&, const std::vector<brisel::wallet::Chain>&,
+                     std::function<void(brisel::wallet::WalletService::FetchedBalances)>) override {}
+  void quotes(std::function<void(std::map<std::string, brisel::wallet::PriceQuote>)>) override {}
+};
+
+// Two wallets worth $12,600 between them.
+void twoWallets(brisel::app::FixedWalletSource& source) {
+  using brisel::wallet::Chain;
+  const auto main = walletRecord("Main", 1);
+  const auto savings = walletRecord("Savings", 2);
+  source.records = {main, savings};
+  source.balances[main.id.uuidString()][Chain::ethereum().id] = {
+      {Chain::ethereum(), std::nullopt, brisel::wallet::UInt128(3) * 1'000'000'000'000'000'000ULL}};
+  source.balances[savings.id.uuidString()][Chain::base().id] = {
+      {Chain::base(), std::nullopt, brisel::wallet::UInt128(1'200'000'000'000'000'000ULL)}};
+  source.prices["ETH"] = {3000, std::nullopt};
+}
+void noWallets(brisel::app::FixedWalletSource&) {}
+// A wallet on a network that cannot be reached: loaded, but no total.
+void unreachableWallets(brisel::app::FixedWalletSource& source) {
+  twoWallets(source);
+  source.failing.insert(brisel::wallet::Chain::ethereum().id);
+}
+
+// Chats and projects for the sidebar's lists.
+void workspace(brisel::app::AppModel& model, bool longNames) {
+  using brisel::core::Conversation;
+  model.setUser(longNames ? "Maximiliana Wolkenstein-Oberhausen" : "ada");
+  std::vector<brisel::app::Project> projects(2);
+  projects[0].name = longNames ? "Quarterly treasury rebalancing across every chain" : "Treasury";
+  projects[0].hex = 0x2563EB;
+  projects[1].name = "Airdrops";
+  projects[1].hex = 0xC2410C;
+  model.setProjectList(projects);
+  std::vector<Conversation> chats;
+  const auto chat = [&](std::string id, std::string title, std::optional<std::string> project) {
+    Conversation c;
+    c.id = std::move(id);
+    c.title = std::move(title);
+    c.project = std::move(project);
+    c.when = "Today";
+    chats.push_back(std::move(c));
+  };
+  chat("c1",
+       longNames ? "Compare the staking yields of every liquid staking token on Ethereum and Base"
+                 : "Staking yields",
+       std::nullopt);
+  chat("c2", "Send 25 USDC to Sam", std::nullopt);
+  chat("c3", "Gas on Base this week", std::nullopt);
+  chat("c4", "Rebalance plan", projects[0].name);
+  chat("c5", "Monthly costs", projects[0].name);
+  model.setConversations(chats);
+}
+
+void expandFirstProject(QQuickItem& root) {
+  if (auto* sidebar = root.findChild<QObject*>("sidebar")) {
+    if (auto* state = sidebar->property("sideState").value<QObject*>()) {
+      QMetaObject::invokeMethod(state, "toggleProject", Q_ARG(QString, QString::fromStdString("Treasury")));
+    }
+  }
+}
 
 }  // namespace
 
@@ -137,6 +218,29 @@ int main(int argc, char** argv) {
       {"sheet-scaffold", "qrc:/gallery/SheetScene.qml", 1220, 640},
       {"chat-button-styles", "qrc:/gallery/ButtonStylesScene.qml", 560, 300},
       {"holo-kit", "qrc:/gallery/HoloScene.qml", 820, 520},
+      {"welcome-narrow", root, 860, 640},
+      {"sidebar-with-wallets", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); },
+       twoWallets, false, expandFirstProject},
+      {"sidebar-without-wallets", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); },
+       noWallets},
+      {"sidebar-loading", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); }},
+      {"sidebar-unavailable", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); },
+       unreachableWallets},
+      {"sidebar-long-names", root, 1320, 822, [](auto& model, auto&) { workspace(model, true); }, twoWallets},
+      {"sidebar-empty", root, 1320, 822, user, twoWallets},
+      {"compact-home", root, 420, 820, [](auto& model, auto&) { workspace(model, false); }, twoWallets, true},
+      {"compact-trade", root, 420, 820,
+       [](auto& model, auto&) {
+         workspace(model, false);
+         model.setRoute(Route::trade);
+       },
+       twoWallets, true},
+      {"compact-drawer-open", root, 420, 820,
+       [](auto& model, auto&) {
+         workspace(model, false);
+         model.setDrawerOpen(true);
+       },
+       twoWallets, true},
   };
 
   int failures = 0;
@@ -157,13 +261,22 @@ int main(int argc, char** argv) {
                                                                 false,
                                                                 {}});
     if (scene.setUp) scene.setUp(model, toasts);
+    auto walletSource = std::make_shared<brisel::app::FixedWalletSource>();
+    if (scene.wallets) scene.wallets(*walletSource);
+    // Without a fixture the list never loads: the sidebar's placeholder.
+    std::shared_ptr<brisel::app::WalletsViewModel::Source> source = walletSource;
+    if (!scene.wallets) source = std::make_shared<NeverLoads>();
+    brisel::app::WalletsViewModel wallets(source);
+    if (scene.wallets) wallets.refresh();
 
     QQuickView view;
     view.engine()->addImportPath("qrc:/qt/qml");
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     if (scene.source == root) {
-      view.setInitialProperties(
-          {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
+      view.setInitialProperties({{"model", QVariant::fromValue(&model)},
+                                 {"toasts", QVariant::fromValue(&toasts)},
+                                 {"wallets", QVariant::fromValue(&wallets)},
+                                 {"forcePhone", scene.phone}});
     }
     view.resize(scene.width, scene.height);
     view.setSource(QUrl(scene.source));
@@ -174,7 +287,10 @@ int main(int argc, char** argv) {
       continue;
     }
     view.show();
-    settle(scene.name.starts_with("toast") ? 700 : 450);
+    if (scene.afterLoad && view.rootObject()) scene.afterLoad(*view.rootObject());
+    // The welcome's elements come in one after another over about 1.3 s.
+    const bool welcome = scene.name.starts_with("welcome") || scene.name == "root-welcome";
+    settle(welcome ? 1800 : scene.name.starts_with("toast") ? 700 : 450);
     const QImage image = view.grabWindow();
     const QString file = out + "/" + QString::fromStdString(scene.name) + ".png";
     if (image.isNull() || !image.save(file)) {
