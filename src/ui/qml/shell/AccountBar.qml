@@ -70,29 +70,24 @@ Item {
             }
         }
 
-        AbstractButton {
+        ToolStyle {
             id: walletButton
             objectName: "walletButton"
-            Layout.preferredWidth: 30
-            Layout.preferredHeight: 30
             focusPolicy: Qt.NoFocus
-            hoverEnabled: true
             ToolTip.visible: hovered
             ToolTip.delay: 600
             ToolTip.text: "Wallets"
             Accessible.name: "Wallets"
             onClicked: bar.side.openWallets("")
             contentItem: Item {
+                implicitWidth: 30
+                implicitHeight: 30
                 Icon {
                     anchors.centerIn: parent
                     name: "wallet.bifold"
                     size: 13
                     color: bar.walletsShown ? Theme.text : Theme.muted
                 }
-            }
-            background: Rectangle {
-                radius: 8
-                color: walletButton.down || walletButton.hovered ? Theme.hover : "transparent"
             }
         }
     }

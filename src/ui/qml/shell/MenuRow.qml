@@ -40,8 +40,8 @@ MenuItem {
             color: Theme.hint
         }
     }
-    background: Rectangle {
-        radius: 6
-        color: item.highlighted || item.hovered ? Theme.hover : "transparent"
+    background: HoverBackground {
+        radius: 9
+        pressed: item.down || item.highlighted
     }
 }

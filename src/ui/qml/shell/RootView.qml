@@ -26,12 +26,16 @@ Rectangle {
         }
     }
 
-    CompactShell {
-        objectName: "compactShell"
+    // The phone layout is chosen when the window is made and never changes.
+    Loader {
         anchors.fill: parent
-        visible: !root.welcome && root.forcePhone
-        model: root.model
-        wallets: root.wallets
+        active: root.forcePhone
+        visible: !root.welcome
+        sourceComponent: CompactShell {
+            objectName: "compactShell"
+            model: root.model
+            wallets: root.wallets
+        }
     }
 
     Item {
