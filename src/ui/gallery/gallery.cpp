@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
       {"sheet-scaffold", "qrc:/gallery/SheetScene.qml", 1220, 640},
       {"chat-button-styles", "qrc:/gallery/ButtonStylesScene.qml", 560, 300},
       {"holo-kit", "qrc:/gallery/HoloScene.qml", 820, 520},
+      {"logo-marks", "qrc:/gallery/LogoScene.qml", 700, 360},
       {"welcome-narrow", root, 860, 640},
       {"sidebar-with-wallets", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); },
        twoWallets, false, expandFirstProject},
