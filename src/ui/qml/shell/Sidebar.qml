@@ -59,12 +59,13 @@ Rectangle {
                     width: parent.width
                     active: sidebarState.walletPrompt
                     visible: active
-                    // The holographic prompt card takes this slot's place when it joins the kit.
-                    sourceComponent: WalletPromptStandIn {
+                    sourceComponent: HoloPromptCard {
+                        image: "pebra-faceid"
                         title: "Create your wallet"
                         subtitle: "Keys made on this computer"
                         symbol: "plus"
-                        onTriggered: sidebarState.openWallets("create")
+                        compact: true
+                        onClicked: sidebarState.openWallets("create")
                     }
                 }
                 FundsCard {
