@@ -17,6 +17,11 @@ TestCase {
         RootView { width: 1320; height: 822; model: testModel; toasts: testToasts; wallets: testWallets }
     }
 
+    Component {
+        id: unloadedView
+        RootView { width: 1320; height: 822; model: testModel; toasts: testToasts; wallets: null }
+    }
+
     function init() {
         testModel.user = "ada"
         testModel.newChat()
@@ -116,6 +121,16 @@ TestCase {
         mouseClick(card)
         compare(testModel.route, "wallets")
         compare(testModel.tabRequest, "")
+    }
+
+    function test_beforeTheWalletsLoadAPlaceholderStandsInForTheTotal() {
+        const root = createTemporaryObject(unloadedView, test)
+        const card = findChild(root, "fundsCard")
+        verify(card.visible)
+        verify(findChild(card, "fundsPlaceholder").visible)
+        verify(findChild(card, "fundsPlaceholder").width > 0)
+        verify(!findChild(card, "fundsTotal").visible)
+        verify(!findChild(root, "walletPromptSlot").active)
     }
 
     function test_theAccountBarOpensPagesWithoutARow_data() {

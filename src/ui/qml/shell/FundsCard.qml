@@ -26,25 +26,28 @@ AbstractButton {
             font.pointSize: Theme.pt(11.5)
             color: Theme.muted
         }
-        Text {
-            id: total
-            objectName: "fundsTotal"
+        Item {
             width: parent.width
-            text: card.text
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-            color: card.fundsState === "unavailable" ? Theme.muted : Theme.text
-            opacity: card.fundsState === "loading" ? 0 : 1
+            implicitHeight: total.implicitHeight
+            Text {
+                id: total
+                objectName: "fundsTotal"
+                width: parent.width
+                text: card.text
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: card.fundsState === "unavailable" ? Theme.muted : Theme.text
+                visible: card.fundsState !== "loading"
+            }
             Rectangle {
                 // The placeholder: a neutral block where the figure's glyphs would be.
                 objectName: "fundsPlaceholder"
                 visible: card.fundsState === "loading"
                 width: total.contentWidth
                 height: total.font.pixelSize * 0.9
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenter: total.verticalCenter
                 radius: 3
-                color: Theme.text
-                opacity: 0.14
+                color: Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.12)
             }
         }
     }

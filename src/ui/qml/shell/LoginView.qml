@@ -10,10 +10,8 @@ Rectangle {
     id: login
     signal done(string name)
     property bool shown: false
-    property bool reduceMotion: false
     readonly property var split: Welcome.layout(width)
     readonly property real headline: split.headline
-    readonly property string typed: field.text
     readonly property bool canSubmit: Welcome.cleanName(field.text).length > 0
 
     function submit() {
