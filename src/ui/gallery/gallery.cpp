@@ -220,6 +220,19 @@ int main(int argc, char** argv) {
       {"holo-kit", "qrc:/gallery/HoloScene.qml", 820, 520},
       {"logo-marks", "qrc:/gallery/LogoScene.qml", 700, 360},
       {"welcome-narrow", root, 860, 640},
+      {"welcome-name-typed",
+       root,
+       1320,
+       822,
+       {},
+       {},
+       false,
+       [](QQuickItem& root) {
+         if (auto* field = root.findChild<QObject*>("nameField")) {
+           field->setProperty("text", QStringLiteral("Ada"));
+           QMetaObject::invokeMethod(field, "forceActiveFocus");
+         }
+       }},
       {"sidebar-with-wallets", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); },
        twoWallets, false, expandFirstProject},
       {"sidebar-without-wallets", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); },

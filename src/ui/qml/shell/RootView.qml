@@ -17,15 +17,6 @@ Rectangle {
     implicitWidth: 820
     implicitHeight: 560
 
-    Loader {
-        objectName: "welcome"
-        anchors.fill: parent
-        active: root.welcome
-        sourceComponent: LoginView {
-            onDone: (name) => root.model.user = name
-        }
-    }
-
     // The phone layout is chosen when the window is made and never changes.
     Loader {
         anchors.fill: parent
@@ -58,6 +49,18 @@ Rectangle {
             width: parent.width - sidebar.width
             height: parent.height
             model: root.model
+        }
+    }
+
+    // Over the layouts, so that it fades out over them once a name is given.
+    Loader {
+        objectName: "welcome"
+        anchors.fill: parent
+        active: root.welcome || opacity > 0
+        opacity: root.welcome ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: Motion.duration(0.5); easing.type: Easing.OutCubic } }
+        sourceComponent: LoginView {
+            onDone: (name) => root.model.user = name
         }
     }
 

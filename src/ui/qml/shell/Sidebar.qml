@@ -201,35 +201,44 @@ Rectangle {
                             }
                         }
                     }
-                    Column {
-                        objectName: "projectChats"
-                        visible: projectBlock.open
+                    // The project's chats slide down from under its row and fade in.
+                    Item {
                         width: parent.width
-                        spacing: 1
-                        opacity: projectBlock.open ? 1 : 0
-                        Behavior on opacity { NumberAnimation { duration: sidebar.spring.duration } }
-                        Repeater {
-                            model: projectBlock.open ? projectBlock.chats : []
-                            delegate: ChatRow {
-                                required property var modelData
-                                width: list.width
-                                indent: 26
-                                chatID: modelData.id
-                                title: modelData.title
-                                active: sidebarState.activeChat === modelData.id
-                                onOpen: sidebarState.openChat(chatID)
-                                onAskDelete: sidebarState.askDelete(chatID, title)
+                        height: projectBlock.open ? projectChats.implicitHeight : 0
+                        clip: true
+                        visible: height > 0
+                        Behavior on height { NumberAnimation { duration: sidebar.spring.duration; easing.type: sidebar.spring.easing } }
+                        Column {
+                            id: projectChats
+                            objectName: "projectChats"
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            spacing: 1
+                            opacity: projectBlock.open ? 1 : 0
+                            Behavior on opacity { NumberAnimation { duration: sidebar.spring.duration } }
+                            Repeater {
+                                model: projectBlock.chats
+                                delegate: ChatRow {
+                                    required property var modelData
+                                    width: list.width
+                                    indent: 26
+                                    chatID: modelData.id
+                                    title: modelData.title
+                                    active: sidebarState.activeChat === modelData.id
+                                    onOpen: sidebarState.openChat(chatID)
+                                    onAskDelete: sidebarState.askDelete(chatID, title)
+                                }
                             }
-                        }
-                        Text {
-                            objectName: "noChatsYet"
-                            visible: projectBlock.chats.length === 0
-                            leftPadding: 32
-                            topPadding: 4
-                            bottomPadding: 4
-                            text: "No chats yet"
-                            font.pointSize: Theme.pt(12.5)
-                            color: Theme.hint
+                            Text {
+                                objectName: "noChatsYet"
+                                visible: projectBlock.chats.length === 0
+                                leftPadding: 32
+                                topPadding: 4
+                                bottomPadding: 4
+                                text: "No chats yet"
+                                font.pointSize: Theme.pt(12.5)
+                                color: Theme.hint
+                            }
                         }
                     }
                 }
