@@ -6,6 +6,8 @@
 #include "app/QtMainExecutor.h"
 #include "app/QuitSignals.h"
 #include "app/ToastCenter.h"
+#include "app/WalletServiceSource.h"
+#include "app/WalletsViewModel.h"
 #include "model/engine/LocalAgent.h"
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
@@ -75,11 +77,15 @@ int main(int argc, char** argv) {
   brisel::app::MemoryStore memory(services->folders().data / "brisel.md", toasts);
   brisel::app::AppModel model(
       brisel::app::AppModel::Services{main, agent, defaults, memory, toasts, &services->modelStore()});
+  brisel::app::WalletsViewModel wallets(std::make_shared<brisel::app::WalletServiceSource>(
+      main, [&services]() -> brisel::wallet::WalletService& { return services->walletService(); },
+      services->priceFeed()));
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  engine.setInitialProperties(
-      {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
+  engine.setInitialProperties({{"model", QVariant::fromValue(&model)},
+                               {"toasts", QVariant::fromValue(&toasts)},
+                               {"wallets", QVariant::fromValue(&wallets)}});
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
 

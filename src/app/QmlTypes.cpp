@@ -1,9 +1,12 @@
 #include "app/QmlTypes.h"
 
 #include "app/AppModel.h"
+#include "app/CompactShellState.h"
 #include "app/ConversationListModel.h"
 #include "app/ModelStoreModel.h"
+#include "app/SidebarState.h"
 #include "app/ToastCenter.h"
+#include "app/WalletsViewModel.h"
 
 #include <QtQml/qqml.h>
 
@@ -22,6 +25,10 @@ void registerQmlTypes() {
                                               "The on-device models belong to the app model.");
   qmlRegisterUncreatableType<ToastCenter>("Brisel", 1, 0, "ToastCenter",
                                           "The toast center is made by the application.");
+  qmlRegisterType<SidebarState>("Brisel", 1, 0, "SidebarState");
+  qmlRegisterType<CompactShellState>("Brisel", 1, 0, "CompactShellState");
+  qmlRegisterUncreatableType<WalletsViewModel>("Brisel", 1, 0, "WalletsViewModel",
+                                               "The wallets view model is made by the application.");
 }
 
 }  // namespace brisel::app

@@ -1,6 +1,11 @@
 #include "services/Services.h"
 
 #include "platform/Paths.h"
+#include "platform/SecretStore.h"
+#include "wallet/keys/KeyVault.h"
+#include "wallet/service/AddressBook.h"
+#include "wallet/service/SendLog.h"
+#include "wallet/service/SpendLimit.h"
 
 namespace brisel::services {
 
@@ -13,6 +18,22 @@ namespace {
 std::unique_ptr<platform::NetworkMonitor> monitorOrSystem(std::unique_ptr<platform::NetworkMonitor> monitor) {
   return monitor ? std::move(monitor) : std::make_unique<platform::SystemNetworkMonitor>();
 }
+
+// Stands in while the app has no way to ask for the wallet password: it refuses, and a refusal is
+// never taken as permission.
+class NoPasswordPrompt final : public platform::DeviceAuthenticator {
+ public:
+  Answer requestPassword(std::string_view) override { return refuse(); }
+  Answer choosePassword(std::string_view) override { return refuse(); }
+
+ private:
+  static Answer refuse() {
+    Answer answer;
+    answer.status = Status::failed;
+    answer.message = "Brisel can't ask for your wallet password here.";
+    return answer;
+  }
+};
 
 }  // namespace
 
@@ -31,13 +52,33 @@ Services::Services(platform::MainExecutor& executor, Options options)
           executor, model::ModelStore::Dependencies{defaults_, network_, downloads_, assembler_, lists_},
           folders_.data / "Models")),
       cloud_(defaults_),
-      rpc_(std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>())) {}
+      rpc_(std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>())),
+      authenticator_(options.authenticator ? std::move(options.authenticator)
+                                           : std::make_shared<NoPasswordPrompt>()),
+      prices_(std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(),
+                                                  std::move(options.priceHost))) {}
 
 Services::~Services() {
   // Streams first, then the store's downloads; the members' own order does the rest.
   tasks_.requestStop();
   tasks_.wait();
+  wallet_.reset();
   store_.reset();
+}
+
+wallet::WalletService& Services::walletService() {
+  if (!wallet_) {
+    // The services own the defaults and outlive everything handed them; the pointers only borrow.
+    std::shared_ptr<platform::UserDefaults> defaults(std::shared_ptr<void>(), &defaults_);
+    std::shared_ptr<wallet::KeyVault> vault = wallet::KeyVault::makeDefault(
+        platform::SecretStore::appIdentifier(defaults_) + ".wallet", authenticator_);
+    wallet_ = std::make_unique<wallet::WalletService>(
+        executor_, std::move(vault), std::make_shared<wallet::AddressBook>(defaults),
+        std::make_shared<wallet::SpendLimit>(defaults), std::make_shared<wallet::SendLog>(defaults), defaults,
+        rpc_);
+    wallet_->setPriceFeed(prices_);
+  }
+  return *wallet_;
 }
 
 cloud::VeskAICloud Services::cloudClient() const {

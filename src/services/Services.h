@@ -11,9 +11,12 @@
 #include "platform/MainExecutor.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/TaskGroup.h"
+#include "platform/DeviceAuth.h"
 #include "platform/UserDefaults.h"
 #include "services/DataFolderLock.h"
 #include "wallet/rpc/HttpRpcTransport.h"
+#include "wallet/service/PriceFeed.h"
+#include "wallet/service/WalletService.h"
 
 #include <filesystem>
 #include <memory>
@@ -45,6 +48,11 @@ class Services {
     int runtimeThreads = runtime::ThreadPool::configuredThreadCount();
     // The network state's source; the system's when none is given.
     std::unique_ptr<platform::NetworkMonitor> monitor;
+    // Asks for the wallet password; without one, every request for it is refused, so nothing that
+    // needs a key can go ahead.
+    std::shared_ptr<platform::DeviceAuthenticator> authenticator;
+    // The price service's base URL.
+    std::string priceHost = wallet::PriceFeed::defaultHost;
   };
 
   // Takes the data folder first: throws DataFolderLock::Busy when another process (or another
@@ -68,6 +76,11 @@ class Services {
   // A cloud client on the endpoints of the settings as they are now.
   cloud::VeskAICloud cloudClient() const;
   const std::shared_ptr<wallet::HttpRpcTransport>& rpcTransport() const { return rpc_; }
+  // The wallet: built on first use (this opens the key vault and reads its list), on the main
+  // executor. Throws the vault's WalletError when the wallet list exists but cannot be read; the next
+  // call tries again.
+  wallet::WalletService& walletService();
+  const std::shared_ptr<wallet::PriceFeed>& priceFeed() const { return prices_; }
   // Threads of the program's own streams (agent replies the app consumes).
   platform::TaskGroup& tasks() { return tasks_; }
 
@@ -85,7 +98,10 @@ class Services {
   std::unique_ptr<model::ModelStore> store_;
   cloud::CloudSettings cloud_;
   std::shared_ptr<wallet::HttpRpcTransport> rpc_;
-  platform::TaskGroup tasks_;  // last: its streams end before anything they use
+  std::shared_ptr<platform::DeviceAuthenticator> authenticator_;
+  std::shared_ptr<wallet::PriceFeed> prices_;
+  std::unique_ptr<wallet::WalletService> wallet_;  // its workers end before the pools below it go
+  platform::TaskGroup tasks_;                      // last: its streams end before anything they use
 };
 
 }  // namespace brisel::services

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 39> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 47> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -59,6 +59,16 @@ inline constexpr std::array<SymbolGlyph, 39> symbolTable{{
     {"pause.fill", "pause", true},
     {"trash", "delete"},
     {"arrow.right", "arrow_forward"},
+    // sidebar, compact layout and welcome
+    {"bubble.left", "chat_bubble"},
+    {"person.fill", "person", true},
+    {"person", "person"},
+    {"chevron.up.chevron.down", "unfold_more"},
+    {"questionmark.circle", "help"},
+    {"line.3.horizontal", "menu"},
+    {"square.and.pencil", "edit_square"},
+    // the placeholder of a missing logo
+    {"circle.dashed", "radio_button_unchecked"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

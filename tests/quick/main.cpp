@@ -1,12 +1,15 @@
 // Qt Quick tests of the window's views (tst_*.qml), offscreen. Each test file finds an app model
-// (testModel) and a toast center (testToasts) that no timer empties; any QML warning fails the run.
+// (testModel), a toast center (testToasts) that no timer empties and a wallets view model
+// (testWallets) over two fixed wallets worth $12,600; any QML warning fails the run.
 
 #include "ModelsFixture.h"
 #include "app/AppModel.h"
+#include "app/FixedWalletSource.h"
 #include "app/MemoryNotes.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
 #include "app/ToastCenter.h"
+#include "app/WalletsViewModel.h"
 #include "platform/UserDefaults.h"
 #include "ui/Fonts.h"
 
@@ -89,6 +92,23 @@ class Setup : public QObject {
         *main_, *toasts_, std::make_shared<brisel::platform::UserDefaults>(folder / "models-app.json"),
         memory_, std::make_shared<SilentAgent>(), folder / "models");
     engine->rootContext()->setContextProperty("testModels", models_.get());
+    auto source = std::make_shared<brisel::app::FixedWalletSource>();
+    for (unsigned char tag : {1, 2}) {
+      brisel::platform::Uuid::Bytes bytes{};
+      bytes.fill(tag);
+      brisel::wallet::WalletRecord record;
+      record.id = brisel::platform::Uuid(bytes);
+      record.name = tag == 1 ? "Main" : "Savings";
+      source->records.push_back(record);
+      const auto& chain = brisel::wallet::Chain::ethereum();
+      source->balances[record.id.uuidString()][chain.id] = {
+          {chain, std::nullopt,
+           brisel::wallet::UInt128(tag == 1 ? 3'000'000'000'000'000'000ULL : 1'200'000'000'000'000'000ULL)}};
+    }
+    source->prices["ETH"] = {3000, std::nullopt};
+    wallets_ = std::make_unique<brisel::app::WalletsViewModel>(source);
+    wallets_->refresh();
+    engine->rootContext()->setContextProperty("testWallets", wallets_.get());
   }
   void cleanupTestCase() {
     if (warnings) {
@@ -105,6 +125,7 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::ToastCenter> toasts_;
   std::unique_ptr<brisel::app::AppModel> model_;
   std::unique_ptr<ModelsFixture> models_;
+  std::unique_ptr<brisel::app::WalletsViewModel> wallets_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)

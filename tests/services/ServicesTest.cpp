@@ -239,3 +239,34 @@ TEST(Services, GoingAwayStopsAndJoinsRunningWork) {
 
 }  // namespace
 }  // namespace brisel::services
+
+namespace brisel::services {
+namespace {
+
+TEST(Services, TheWalletOpensOnFirstUseAndRefusesKeysWithoutAPasswordPrompt) {
+  test::TempHome home;
+  support::ManualExecutor executor;
+  Services services(executor, quiet());
+  EXPECT_FALSE(fs::exists(home.dataHome() / "Brisel" / "Wallet"));
+  auto& wallet = services.walletService();
+  EXPECT_EQ(&services.walletService(), &wallet);
+  EXPECT_TRUE(wallet.wallets().get().empty());
+
+  // Without a way to ask for the wallet password, making a key is refused, never waved through.
+  bool finished = false;
+  std::exception_ptr error;
+  wallet.createWallet("Main", 12, [&](auto& outcome) {
+    error = outcome.error;
+    finished = true;
+  });
+  while (!finished) {
+    ASSERT_TRUE(executor.waitForJob(kHang));
+    executor.drain();
+  }
+  EXPECT_TRUE(error);
+  wallet.reload();
+  EXPECT_TRUE(wallet.wallets().get().empty());
+}
+
+}  // namespace
+}  // namespace brisel::services

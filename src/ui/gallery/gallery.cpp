@@ -3,6 +3,7 @@
 // Exits non-zero when a view fails to load or any QML warning is printed.
 
 #include "app/AppModel.h"
+#include "app/FixedWalletSource.h"
 #include "app/MemoryNotes.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
@@ -13,6 +14,7 @@
 #include "model/store/ModelStore.h"
 #include "platform/Http.h"
 #include "platform/NetworkMonitor.h"
+#include "app/WalletsViewModel.h"
 #include "platform/UserDefaults.h"
 #include "ui/Fonts.h"
 
@@ -112,10 +114,89 @@ struct Scene {
   int width;
   int height;
   std::function<void(brisel::app::AppModel&, brisel::app::ToastCenter&)> setUp = {};
+  // The wallets the sidebar shows; none: a wallet list that never loads.
+  std::function<void(brisel::app::FixedWalletSource&)> wallets = {};
+  bool phone = false;
+  // Runs on the loaded view, before its picture.
+  std::function<void(QQuickItem&)> afterLoad = {};
   // Scenes of the model views get a model store, set up by this.
   std::function<void(brisel::model::ModelStore&)> models = {};
   std::uint64_t memory = 16ULL << 30;  // the computer's memory for those scenes
 };
+
+brisel::wallet::WalletRecord walletRecord(const char* name, unsigned char tag) {
+  brisel::platform::Uuid::Bytes bytes{};
+  bytes.fill(tag);
+  brisel::wallet::WalletRecord record;
+  record.id = brisel::platform::Uuid(bytes);
+  record.name = name;
+  return record;
+}
+
+// A wallet whose balances never arrive: the list stays unloaded, as during a first load.
+struct NeverLoads final : brisel::app::WalletsViewModel::Source {
+  std::vector<brisel::wallet::WalletRecord> wallets() override { return {walletRecord("Main", 1)}; }
+  void fetchBalances(const brisel::wallet::WalletRecord&, const std::vector<brisel::wallet::Chain>&,
+                     std::function<void(brisel::wallet::WalletService::FetchedBalances)>) override {}
+  void quotes(std::function<void(std::map<std::string, brisel::wallet::PriceQuote>)>) override {}
+};
+
+// Two wallets worth $12,600 between them.
+void twoWallets(brisel::app::FixedWalletSource& source) {
+  using brisel::wallet::Chain;
+  const auto main = walletRecord("Main", 1);
+  const auto savings = walletRecord("Savings", 2);
+  source.records = {main, savings};
+  source.balances[main.id.uuidString()][Chain::ethereum().id] = {
+      {Chain::ethereum(), std::nullopt, brisel::wallet::UInt128(3) * 1'000'000'000'000'000'000ULL}};
+  source.balances[savings.id.uuidString()][Chain::base().id] = {
+      {Chain::base(), std::nullopt, brisel::wallet::UInt128(1'200'000'000'000'000'000ULL)}};
+  source.prices["ETH"] = {3000, std::nullopt};
+}
+void noWallets(brisel::app::FixedWalletSource&) {}
+// A wallet on a network that cannot be reached: loaded, but no total.
+void unreachableWallets(brisel::app::FixedWalletSource& source) {
+  twoWallets(source);
+  source.failing.insert(brisel::wallet::Chain::ethereum().id);
+}
+
+// Chats and projects for the sidebar's lists.
+void workspace(brisel::app::AppModel& model, bool longNames) {
+  using brisel::core::Conversation;
+  model.setUser(longNames ? "Maximiliana Wolkenstein-Oberhausen" : "ada");
+  std::vector<brisel::app::Project> projects(2);
+  projects[0].name = longNames ? "Quarterly treasury rebalancing across every chain" : "Treasury";
+  projects[0].hex = 0x2563EB;
+  projects[1].name = "Airdrops";
+  projects[1].hex = 0xC2410C;
+  model.setProjectList(projects);
+  std::vector<Conversation> chats;
+  const auto chat = [&](std::string id, std::string title, std::optional<std::string> project) {
+    Conversation c;
+    c.id = std::move(id);
+    c.title = std::move(title);
+    c.project = std::move(project);
+    c.when = "Today";
+    chats.push_back(std::move(c));
+  };
+  chat("c1",
+       longNames ? "Compare the staking yields of every liquid staking token on Ethereum and Base"
+                 : "Staking yields",
+       std::nullopt);
+  chat("c2", "Send 25 USDC to Sam", std::nullopt);
+  chat("c3", "Gas on Base this week", std::nullopt);
+  chat("c4", "Rebalance plan", projects[0].name);
+  chat("c5", "Monthly costs", projects[0].name);
+  model.setConversations(chats);
+}
+
+void expandFirstProject(QQuickItem& root) {
+  if (auto* sidebar = root.findChild<QObject*>("sidebar")) {
+    if (auto* state = sidebar->property("sideState").value<QObject*>()) {
+      QMetaObject::invokeMethod(state, "toggleProject", Q_ARG(QString, QString::fromStdString("Treasury")));
+    }
+  }
+}
 
 }  // namespace
 
@@ -180,6 +261,43 @@ int main(int argc, char** argv) {
       {"chat-button-styles", "qrc:/gallery/ButtonStylesScene.qml", 560, 300},
       {"holo-kit", "qrc:/gallery/HoloScene.qml", 820, 520},
       {"model-ring", "qrc:/gallery/ModelRingScene.qml", 560, 200},
+      {"logo-marks", "qrc:/gallery/LogoScene.qml", 700, 360},
+      {"welcome-narrow", root, 860, 640},
+      {"welcome-name-typed",
+       root,
+       1320,
+       822,
+       {},
+       {},
+       false,
+       [](QQuickItem& root) {
+         if (auto* field = root.findChild<QObject*>("nameField")) {
+           field->setProperty("text", QStringLiteral("Ada"));
+           QMetaObject::invokeMethod(field, "forceActiveFocus");
+         }
+       }},
+      {"sidebar-with-wallets", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); },
+       twoWallets, false, expandFirstProject},
+      {"sidebar-without-wallets", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); },
+       noWallets},
+      {"sidebar-loading", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); }},
+      {"sidebar-unavailable", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); },
+       unreachableWallets},
+      {"sidebar-long-names", root, 1320, 822, [](auto& model, auto&) { workspace(model, true); }, twoWallets},
+      {"sidebar-empty", root, 1320, 822, user, twoWallets},
+      {"compact-home", root, 420, 820, [](auto& model, auto&) { workspace(model, false); }, twoWallets, true},
+      {"compact-trade", root, 420, 820,
+       [](auto& model, auto&) {
+         workspace(model, false);
+         model.setRoute(Route::trade);
+       },
+       twoWallets, true},
+      {"compact-drawer-open", root, 420, 820,
+       [](auto& model, auto&) {
+         workspace(model, false);
+         model.setDrawerOpen(true);
+       },
+       twoWallets, true},
   };
   // The model views: the prompt in each state of the selected model, and the sheet.
   using State = brisel::model::ModelStore::State;
@@ -194,81 +312,55 @@ int main(int argc, char** argv) {
   };
   const QString prompt = "qrc:/gallery/ModelPromptScene.qml";
   const QString sheet = "qrc:/gallery/ModelSheetScene.qml";
+  const auto modelScene = [](std::string name, QString source, int width, int height,
+                             std::function<void(brisel::model::ModelStore&)> models,
+                             std::uint64_t memory = 16ULL << 30) {
+    Scene scene{std::move(name), std::move(source), width, height};
+    scene.models = std::move(models);
+    scene.memory = memory;
+    return scene;
+  };
   const std::vector<Scene> modelScenes{
-      {"model-prompt-fly-offline", prompt, 720, 260, {}, selectedIs(State::notDownloaded())},
-      {"model-prompt-paused",
-       prompt,
-       720,
-       260,
-       {},
-       selectedIs(State::notDownloaded(), 851'000'000, 2'270'000'000)},
-      {"model-prompt-wifi",
-       prompt,
-       720,
-       260,
-       {},
-       [](brisel::model::ModelStore& store) {
-         store.setCellularAsk(store.selectedID().get());
-         store.answerCellular(false);
-       }},
-      {"model-prompt-in-flight",
-       prompt,
-       720,
-       260,
-       {},
-       selectedIs(State::downloading(0.42), 953'400'000, 2'270'000'000)},
-      {"model-prompt-landing",
-       prompt,
-       720,
-       260,
-       {},
-       selectedIs(State::verifying(), 2'270'000'000, 2'270'000'000)},
-      {"model-prompt-failed",
-       prompt,
-       720,
-       260,
-       {},
-       selectedIs(State::failed("The download kept failing: the server closed the connection. Check your "
-                                "connection and try again; what was already downloaded is kept."))},
-      {"model-prompt-ready", prompt, 720, 260, {}, selectedIs(State::ready())},
-      {"model-sheet-fresh", sheet, 1100, 560, {}, [](brisel::model::ModelStore&) {}},
-      {"model-sheet-downloading",
-       sheet,
-       1100,
-       560,
-       {},
-       [](brisel::model::ModelStore& store) {
-         store.setTotal(Catalog::fullID(), 2'270'000'000);
-         store.setReceived(Catalog::fullID(), 1'021'500'000);
-         store.setState(Catalog::fullID(), State::downloading(0.45));
-         store.setReceived(Catalog::liteID(), 312'000'000);
-       }},
-      {"model-sheet-ready",
-       sheet,
-       1100,
-       560,
-       {},
-       [](brisel::model::ModelStore& store) {
-         store.setState(Catalog::fullID(), State::ready());
-         store.setState(Catalog::liteID(), State::ready());
-       }},
-      {"model-sheet-verifying-failed",
-       sheet,
-       1100,
-       560,
-       {},
-       [](brisel::model::ModelStore& store) {
-         store.setState(Catalog::fullID(), State::verifying());
-         store.setState(Catalog::liteID(),
-                        State::failed("The server answered 404. Try again in a little while."));
-       }},
-      {"model-sheet-too-little-memory",
-       sheet,
-       1100,
-       560,
-       {},
-       [](brisel::model::ModelStore& store) { store.setState(Catalog::liteID(), State::ready()); },
-       6ULL << 30},
+      modelScene("model-prompt-fly-offline", prompt, 720, 260, selectedIs(State::notDownloaded())),
+      modelScene("model-prompt-paused", prompt, 720, 260,
+                 selectedIs(State::notDownloaded(), 851'000'000, 2'270'000'000)),
+      modelScene("model-prompt-wifi", prompt, 720, 260,
+                 [](brisel::model::ModelStore& store) {
+                   store.setCellularAsk(store.selectedID().get());
+                   store.answerCellular(false);
+                 }),
+      modelScene("model-prompt-in-flight", prompt, 720, 260,
+                 selectedIs(State::downloading(0.42), 953'400'000, 2'270'000'000)),
+      modelScene("model-prompt-landing", prompt, 720, 260,
+                 selectedIs(State::verifying(), 2'270'000'000, 2'270'000'000)),
+      modelScene(
+          "model-prompt-failed", prompt, 720, 260,
+          selectedIs(State::failed("The download kept failing: the server closed the connection. Check your "
+                                   "connection and try again; what was already downloaded is kept."))),
+      modelScene("model-prompt-ready", prompt, 720, 260, selectedIs(State::ready())),
+      modelScene("model-sheet-fresh", sheet, 1100, 560, [](brisel::model::ModelStore&) {}),
+      modelScene("model-sheet-downloading", sheet, 1100, 560,
+                 [](brisel::model::ModelStore& store) {
+                   store.setTotal(Catalog::fullID(), 2'270'000'000);
+                   store.setReceived(Catalog::fullID(), 1'021'500'000);
+                   store.setState(Catalog::fullID(), State::downloading(0.45));
+                   store.setReceived(Catalog::liteID(), 312'000'000);
+                 }),
+      modelScene("model-sheet-ready", sheet, 1100, 560,
+                 [](brisel::model::ModelStore& store) {
+                   store.setState(Catalog::fullID(), State::ready());
+                   store.setState(Catalog::liteID(), State::ready());
+                 }),
+      modelScene("model-sheet-verifying-failed", sheet, 1100, 560,
+                 [](brisel::model::ModelStore& store) {
+                   store.setState(Catalog::fullID(), State::verifying());
+                   store.setState(Catalog::liteID(),
+                                  State::failed("The server answered 404. Try again in a little while."));
+                 }),
+      modelScene(
+          "model-sheet-too-little-memory", sheet, 1100, 560,
+          [](brisel::model::ModelStore& store) { store.setState(Catalog::liteID(), State::ready()); },
+          6ULL << 30),
   };
 
   scenes.insert(scenes.end(), modelScenes.begin(), modelScenes.end());
@@ -297,11 +389,23 @@ int main(int argc, char** argv) {
                                                                 false,
                                                                 {}});
     if (scene.setUp) scene.setUp(model, toasts);
+    auto walletSource = std::make_shared<brisel::app::FixedWalletSource>();
+    if (scene.wallets) scene.wallets(*walletSource);
+    // Without a fixture the list never loads: the sidebar's placeholder.
+    std::shared_ptr<brisel::app::WalletsViewModel::Source> source = walletSource;
+    if (!scene.wallets) source = std::make_shared<NeverLoads>();
+    brisel::app::WalletsViewModel wallets(source);
+    if (scene.wallets) wallets.refresh();
 
     QQuickView view;
     view.engine()->addImportPath("qrc:/qt/qml");
     view.setResizeMode(QQuickView::SizeRootObjectToView);
-    if (scene.source == root || scene.models) {
+    if (scene.source == root) {
+      view.setInitialProperties({{"model", QVariant::fromValue(&model)},
+                                 {"toasts", QVariant::fromValue(&toasts)},
+                                 {"wallets", QVariant::fromValue(&wallets)},
+                                 {"forcePhone", scene.phone}});
+    } else if (scene.models) {
       view.setInitialProperties(
           {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
     }
@@ -314,7 +418,10 @@ int main(int argc, char** argv) {
       continue;
     }
     view.show();
-    settle(scene.name.starts_with("toast") ? 700 : 450);
+    if (scene.afterLoad && view.rootObject()) scene.afterLoad(*view.rootObject());
+    // The welcome's elements come in one after another over about 1.3 s.
+    const bool welcome = scene.name.starts_with("welcome") || scene.name == "root-welcome";
+    settle(welcome ? 1800 : scene.name.starts_with("toast") ? 700 : 450);
     const QImage image = view.grabWindow();
     const QString file = out + "/" + QString::fromStdString(scene.name) + ".png";
     if (image.isNull() || !image.save(file)) {

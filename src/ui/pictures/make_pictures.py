@@ -3,7 +3,8 @@
     make_pictures.py OUT_DIR
 
 holo-glitter: a small tile of dark grain and bright flecks that repeats without a seam (the foil's
-base layer). pebra-flight: a paper plane on its way, the model prompt's picture. The same input always
+base layer). pebra-flight: a paper plane on its way, the model prompt's picture. pebra-faceid: a padlock,
+the sidebar's wallet prompt's picture. The same input always
 gives the same bytes.
 """
 
@@ -110,11 +111,57 @@ def flight(size=138):
     return pixels
 
 
+def padlock(size=138):
+    """A closed padlock with a keyhole, the sidebar's wallet prompt's picture, in the window's violet."""
+    s = size / 46.0
+    n = 4  # samples per side
+
+    def colour_at(x, y):
+        # The body: a rounded rectangle from (11, 21) to (35, 40), corner radius 4.
+        cx = min(max(x, 15), 31)
+        cy = min(max(y, 25), 36)
+        if 11 <= x <= 35 and 21 <= y <= 40 and (x - cx) ** 2 + (y - cy) ** 2 <= 16:
+            # The keyhole: a round head and a tapering slot.
+            if (x - 23) ** 2 + (y - 28.5) ** 2 <= 2.6 ** 2 or (21.6 <= x <= 24.4 and 28.5 <= y <= 35):
+                return (58, 20, 118)
+            return (78, 31, 150)
+        # The shackle: a half ring of radius 8 over (23, 21), 3.2 thick, with straight legs.
+        r = ((x - 23) ** 2 + (y - 16) ** 2) ** 0.5
+        if y <= 16 and 6.4 <= r <= 9.6:
+            return (164, 128, 232)
+        if 16 < y <= 21 and (13.4 <= x <= 16.6 or 29.4 <= x <= 32.6):
+            return (164, 128, 232)
+        return None
+
+    pixels = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(n):
+                for sx in range(n):
+                    colour = colour_at((px + (sx + 0.5) / n) / s, (py + (sy + 0.5) / n) / s)
+                    if colour is not None:
+                        acc[0] += colour[0]
+                        acc[1] += colour[1]
+                        acc[2] += colour[2]
+                        acc[3] += 1
+            count = acc[3]
+            if count == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append((int(acc[0] / count), int(acc[1] / count), int(acc[2] / count),
+                            int(round(255 * count / (n * n)))))
+        pixels.append(row)
+    return pixels
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     write_png(os.path.join(out, "holo-glitter.png"), 64, 64, glitter())
     write_png(os.path.join(out, "pebra-flight.png"), 138, 138, flight())
+    write_png(os.path.join(out, "pebra-faceid.png"), 138, 138, padlock())
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ ApplicationWindow {
     id: window
     property AppModel model
     property ToastCenter toasts
+    property WalletsViewModel wallets
     readonly property bool ready: model !== null
 
     visible: true
@@ -72,5 +73,6 @@ ApplicationWindow {
         anchors.fill: parent
         model: window.model
         toasts: window.toasts
+        wallets: window.wallets
     }
 }

@@ -2,11 +2,13 @@ import QtQuick
 import Brisel
 
 // The whole content of the window: the welcome while no name is set, otherwise the sidebar column
-// and the page area, with the page's toast host at the bottom.
+// and the page area (or, in the phone layout, the compact shell), with the page's toast host at the
+// bottom.
 Rectangle {
     id: root
     property AppModel model
     property ToastCenter toasts
+    property WalletsViewModel wallets
     property bool forcePhone: false
     property bool sidebarShown: true
     readonly property bool welcome: model !== null && model.user.length === 0
@@ -15,23 +17,30 @@ Rectangle {
     implicitWidth: 820
     implicitHeight: 560
 
-    NameEntry {
+    // The phone layout is chosen when the window is made and never changes.
+    Loader {
         anchors.fill: parent
-        visible: root.welcome
-        opacity: visible ? 1 : 0
-        onDone: (name) => root.model.user = name
+        active: root.forcePhone
+        visible: !root.welcome
+        sourceComponent: CompactShell {
+            objectName: "compactShell"
+            model: root.model
+            wallets: root.wallets
+        }
     }
 
     Item {
         anchors.fill: parent
-        visible: !root.welcome
+        visible: !root.welcome && !root.forcePhone
         // The sidebar's column: 248 points to start with, between 220 and 300.
-        Rectangle {
+        Sidebar {
             id: sidebar
+            objectName: "sidebar"
             visible: root.sidebarShown && !root.forcePhone
             width: visible ? Math.max(220, Math.min(300, 248)) : 0
             height: parent.height
-            color: Theme.subtle
+            model: root.model
+            wallets: root.wallets
             Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.border }
         }
         RouteDetail {
@@ -40,6 +49,18 @@ Rectangle {
             width: parent.width - sidebar.width
             height: parent.height
             model: root.model
+        }
+    }
+
+    // Over the layouts, so that it fades out over them once a name is given.
+    Loader {
+        objectName: "welcome"
+        anchors.fill: parent
+        active: root.welcome || opacity > 0
+        opacity: root.welcome ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: Motion.duration(0.5); easing.type: Easing.OutCubic } }
+        sourceComponent: LoginView {
+            onDone: (name) => root.model.user = name
         }
     }
 

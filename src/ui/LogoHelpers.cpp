@@ -1,0 +1,47 @@
+#include "ui/LogoHelpers.h"
+
+#include "ui/LogoMark.h"
+#include "ui/MarkShape.h"
+
+#include <QFile>
+
+namespace brisel::ui {
+
+namespace {
+
+QString urlOf(const QString& resource) {
+  return QFile::exists(resource) ? QStringLiteral("qrc") + resource : QString();
+}
+
+}  // namespace
+
+QVariantMap LogoHelpers::tile(const QString& name) const {
+  const auto tile = LogoMark::tile(name.toStdString());
+  static const char* kinds[] = {"brisel", "round", "app", "initial"};
+  const QString file = QString::fromStdString(tile.file);
+  return {{"kind", QString::fromLatin1(kinds[static_cast<int>(tile.kind)])},
+          {"file", file},
+          {"initial", QString::fromStdString(tile.initial)},
+          {"source", file.isEmpty() ? QString() : logoSource(file)}};
+}
+
+QString LogoHelpers::logoSource(const QString& file) const {
+  const QString nested = urlOf(QString::fromLatin1(logoRoot) + "Logos/" + file + ".png");
+  return nested.isEmpty() ? urlOf(QString::fromLatin1(logoRoot) + file + ".png") : nested;
+}
+
+QString LogoHelpers::markPath(double width, double height) const {
+  return MarkShape::svg(QRectF(0, 0, width, height));
+}
+
+double LogoHelpers::markLineWidth(double height) const { return MarkShape::lineWidth(height); }
+double LogoHelpers::markWidth(double height) const { return MarkShape::width(height); }
+
+QString LogoHelpers::filmSource(const QString& name) const {
+  return urlOf(QString::fromLatin1(mediaRoot) + name + ".mp4");
+}
+QString LogoHelpers::stillSource(const QString& name) const {
+  return urlOf(QString::fromLatin1(mediaRoot) + name + ".jpg");
+}
+
+}  // namespace brisel::ui

@@ -1,0 +1,46 @@
+import QtQuick
+import QtMultimedia
+import Brisel
+
+// A film that plays muted in an endless loop, filling its frame. Without the film the still of the
+// same name fills the frame instead, and without either a picture symbol stands in.
+Item {
+    id: video
+    property string name
+    readonly property string film: Logos.filmSource(name)
+    readonly property string still: Logos.stillSource(name)
+    readonly property string showing: film !== "" ? "film" : still !== "" ? "still" : "symbol"
+
+    Loader {
+        anchors.fill: parent
+        active: video.showing === "film"
+        sourceComponent: Item {
+            MediaPlayer {
+                id: player
+                source: video.film
+                loops: MediaPlayer.Infinite
+                videoOutput: output
+                Component.onCompleted: play()
+            }
+            VideoOutput {
+                id: output
+                anchors.fill: parent
+                fillMode: VideoOutput.PreserveAspectCrop
+            }
+        }
+    }
+    Image {
+        anchors.fill: parent
+        visible: video.showing === "still"
+        source: video.showing === "still" ? video.still : ""
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: false
+    }
+    Icon {
+        anchors.fill: parent
+        visible: video.showing === "symbol"
+        name: "photo"
+        size: Math.min(video.width, video.height)
+        color: Qt.rgba(1, 1, 1, 0.35)
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtTest
+import Brisel
+
+// The phone layout: the tab capsule follows and sets the page, the header's buttons, and the
+// drawer that opens from the menu button and closes by a tap on the dimmed page or a drag.
+TestCase {
+    id: test
+    name: "CompactShell"
+    when: windowShown
+    width: 420
+    height: 820
+    visible: true
+
+    Component {
+        id: phone
+        RootView { width: 420; height: 820; model: testModel; toasts: testToasts; wallets: testWallets; forcePhone: true }
+    }
+
+    function init() {
+        testModel.user = "ada"
+        testModel.newChat()
+        testModel.drawerOpen = false
+    }
+
+    function test_tabsFollowAndSetThePage() {
+        const root = createTemporaryObject(phone, test)
+        verify(!findChild(root, "sidebar").visible)
+        const shell = findChild(root, "compactShell")
+        compare(findChild(root, "pageToasts").bottomInset, 96)
+        testModel.openPage("calendar")
+        verify(findChild(shell, "tab-chat").selected)
+        mouseClick(findChild(shell, "tab-chat"))
+        compare(testModel.route, "calendar")
+        mouseClick(findChild(shell, "tab-trade"))
+        compare(testModel.route, "trade")
+        verify(findChild(shell, "tab-trade").selected)
+        compare(findChild(shell, "compactPage").page.route, "trade")
+        testModel.openPage("wallets")
+        mouseClick(findChild(shell, "tab-chat"))
+        compare(testModel.route, "home")
+        testModel.openPage("earn")
+        mouseClick(findChild(shell, "newChatButton"))
+        compare(testModel.route, "home")
+        verify(findChild(shell, "tab-chat").selected)
+    }
+
+    function test_theDrawerOpensFromTheMenuAndClosesOnTheScrim() {
+        const root = createTemporaryObject(phone, test)
+        const shell = findChild(root, "compactShell")
+        const panel = findChild(shell, "drawerPanel")
+        verify(!findChild(shell, "drawerLayer").visible)
+        mouseClick(findChild(shell, "menuButton"))
+        verify(testModel.drawerOpen)
+        tryCompare(panel, "x", 0)
+        fuzzyCompare(findChild(shell, "scrim").opacity, 0.3, 0.001)
+        // A tap on the dimmed tab bar only closes the drawer.
+        mouseClick(shell, 400, 790)
+        verify(!testModel.drawerOpen)
+        compare(testModel.route, "home")
+        tryCompare(panel, "x", -312)
+        tryVerify(() => !findChild(shell, "drawerLayer").visible)
+    }
+
+    function test_aSidebarRowInTheDrawerClosesIt() {
+        const root = createTemporaryObject(phone, test)
+        const shell = findChild(root, "compactShell")
+        testModel.drawerOpen = true
+        const drawerSidebar = findChild(shell, "drawerSidebar")
+        mouseClick(findChild(drawerSidebar, "pageRow-explore"))
+        compare(testModel.route, "explore")
+        verify(!testModel.drawerOpen)
+        verify(findChild(shell, "tab-chat").selected)
+    }
+
+    function test_draggingTheDrawerBackClosesIt() {
+        const root = createTemporaryObject(phone, test)
+        const shell = findChild(root, "compactShell")
+        const panel = findChild(shell, "drawerPanel")
+        testModel.drawerOpen = true
+        tryCompare(panel, "x", 0)
+        // A short slow pull springs back open.
+        mouseDrag(panel, 250, 400, -60, 0, Qt.LeftButton, Qt.NoModifier, 400)
+        tryVerify(() => !shell.shellState.dragging)
+        verify(testModel.drawerOpen)
+        // A long pull past half the drawer closes it.
+        mouseDrag(panel, 280, 400, -240, 0, Qt.LeftButton, Qt.NoModifier, 100)
+        tryVerify(() => !testModel.drawerOpen)
+        // A vertical movement never moves the panel.
+        testModel.drawerOpen = true
+        tryCompare(panel, "x", 0)
+        mouseDrag(panel, 150, 600, 5, -200, Qt.LeftButton, Qt.NoModifier, 100)
+        verify(testModel.drawerOpen)
+        compare(shell.shellState.drag, 0)
+    }
+}

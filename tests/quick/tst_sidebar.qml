@@ -1,0 +1,170 @@
+import QtQuick
+import QtTest
+import Brisel
+
+// The sidebar in the window: its page rows, the funds card, the recent chats with their menu and
+// delete confirmation, and the account bar.
+TestCase {
+    id: test
+    name: "Sidebar"
+    when: windowShown
+    width: 1320
+    height: 822
+    visible: true
+
+    Component {
+        id: rootView
+        RootView { width: 1320; height: 822; model: testModel; toasts: testToasts; wallets: testWallets }
+    }
+
+    Component {
+        id: unloadedView
+        RootView { width: 1320; height: 822; model: testModel; toasts: testToasts; wallets: null }
+    }
+
+    function init() {
+        testModel.user = "ada"
+        testModel.newChat()
+    }
+
+    // A saved chat with this title: sent, then committed by the next new chat.
+    function saveChat(title) {
+        testModel.sendText(title)
+        testModel.newChat()
+    }
+    function chatRow(root, title) {
+        const rows = findChild(root, "sidebarList").contentItem.children[0].children
+        for (let i = 0; i < rows.length; ++i) {
+            if (rows[i].title === title)
+                return rows[i]
+        }
+        return null
+    }
+
+    function test_eightPageRowsEachOpenTheirPage_data() {
+        return [{ tag: "projects", route: "projects" }, { tag: "automations", route: "automations" },
+                { tag: "trade", route: "trade" }, { tag: "earn", route: "earn" },
+                { tag: "payments", route: "payments" }, { tag: "explore", route: "explore" },
+                { tag: "calendar", route: "calendar" }]
+    }
+    function test_eightPageRowsEachOpenTheirPage(data) {
+        const root = createTemporaryObject(rootView, test)
+        const sidebar = findChild(root, "sidebar")
+        compare(sidebar.sideState.routes.length, 8)
+        for (const hidden of ["pageRow-wallets", "pageRow-files", "pageRow-connectors", "pageRow-settings"])
+            verify(!findChild(sidebar, hidden))
+        const row = findChild(sidebar, "pageRow-" + data.route)
+        verify(!row.active)
+        mouseClick(row)
+        compare(testModel.route, data.route)
+        verify(row.active)
+        verify(!findChild(sidebar, "pageRow-home").active)
+    }
+
+    function test_newChatStartsABlankChatFromAnOpenOne() {
+        saveChat("Budget")
+        const root = createTemporaryObject(rootView, test)
+        const sidebar = findChild(root, "sidebar")
+        const row = chatRow(root, "Budget")
+        verify(row)
+        mouseClick(row)
+        verify(testModel.currentID.length > 0)
+        verify(row.active)
+        verify(!findChild(sidebar, "pageRow-home").active)
+        mouseClick(findChild(sidebar, "pageRow-home"))
+        compare(testModel.currentID, "")
+        verify(findChild(sidebar, "pageRow-home").active)
+    }
+
+    function test_deleteAsksFirstAndCancelKeepsTheChat() {
+        saveChat("Trip plans")
+        const root = createTemporaryObject(rootView, test)
+        const sidebar = findChild(root, "sidebar")
+        const count = testModel.recents.length
+        const row = chatRow(root, "Trip plans")
+        mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
+        const menu = findChild(row, "chatMenu")
+        tryVerify(() => menu.opened)
+        const deleteItem = findChild(menu.contentItem, "deleteItem") || menu.itemAt(1)
+        deleteItem.triggered()
+        compare(testModel.recents.length, count)
+        const confirm = findChild(sidebar, "deleteConfirmation")
+        tryVerify(() => confirm.opened)
+        compare(findChild(confirm.contentItem, "deleteMessage").text,
+                "\"Trip plans\" and its messages are removed from this device.")
+        mouseClick(findChild(confirm.contentItem, "cancelDelete"))
+        tryVerify(() => !confirm.visible)
+        compare(testModel.recents.length, count)
+        compare(Object.keys(sidebar.sideState.confirmDelete).length, 0)
+
+        sidebar.sideState.askDelete(row.chatID, row.title)
+        tryVerify(() => confirm.opened)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !confirm.visible)
+        compare(testModel.recents.length, count)
+
+        sidebar.sideState.askDelete(row.chatID, row.title)
+        tryVerify(() => confirm.opened)
+        mouseClick(findChild(confirm.contentItem, "confirmDelete"))
+        compare(testModel.recents.length, count - 1)
+        verify(testModel.recents.indexOf("Trip plans") < 0)
+    }
+
+    function test_theFundsCardShowsTheTotalAndOpensTheWallets() {
+        const root = createTemporaryObject(rootView, test)
+        const card = findChild(root, "fundsCard")
+        verify(card.visible)
+        compare(findChild(card, "fundsTotal").text, "$12,600")
+        verify(!findChild(card, "fundsPlaceholder").visible)
+        testModel.openPage("wallets", "create")
+        testModel.openPage("earn")
+        mouseClick(card)
+        compare(testModel.route, "wallets")
+        compare(testModel.tabRequest, "")
+    }
+
+    function test_beforeTheWalletsLoadAPlaceholderStandsInForTheTotal() {
+        const root = createTemporaryObject(unloadedView, test)
+        const card = findChild(root, "fundsCard")
+        verify(card.visible)
+        verify(findChild(card, "fundsPlaceholder").visible)
+        verify(findChild(card, "fundsPlaceholder").width > 0)
+        verify(!findChild(card, "fundsTotal").visible)
+        verify(!findChild(root, "walletPromptSlot").active)
+    }
+
+    function test_theAccountBarOpensPagesWithoutARow_data() {
+        return [{ tag: "Files", item: "filesItem", route: "files", tab: "" },
+                { tag: "Connectors", item: "connectorsItem", route: "connectors", tab: "" },
+                { tag: "Settings", item: "settingsItem", route: "settings", tab: "" },
+                { tag: "Change name", item: "changeNameItem", route: "settings", tab: "profile" },
+                { tag: "Wallets", item: "walletsItem", route: "wallets", tab: "" }]
+    }
+    function test_theAccountBarOpensPagesWithoutARow(data) {
+        const root = createTemporaryObject(rootView, test)
+        const button = findChild(root, "accountButton")
+        compare(findChild(button, "avatarLetter").text, "A")
+        compare(findChild(button, "accountName").text, "ada")
+        mouseClick(button)
+        const menu = findChild(root, "accountMenu")
+        tryVerify(() => menu.opened)
+        let item = null
+        for (let i = 0; i < menu.count; ++i) {
+            if (menu.itemAt(i).objectName === data.item)
+                item = menu.itemAt(i)
+        }
+        verify(item)
+        if (data.item === "walletsItem")
+            compare(item.detail, "$12,600")
+        mouseClick(item)
+        compare(testModel.route, data.route)
+        compare(testModel.tabRequest, data.tab)
+    }
+
+    function test_theWalletButtonOpensTheWallets() {
+        const root = createTemporaryObject(rootView, test)
+        testModel.openPage("trade")
+        mouseClick(findChild(root, "walletButton"))
+        compare(testModel.route, "wallets")
+    }
+}

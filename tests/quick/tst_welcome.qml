@@ -1,0 +1,81 @@
+import QtQuick
+import QtTest
+import Brisel
+
+// The first-run welcome: a new user names themselves and lands in the split view; white space alone
+// is refused; the film panel shows only in wide windows and falls back to the still or a symbol.
+TestCase {
+    id: test
+    name: "Welcome"
+    when: windowShown
+    width: 1320
+    height: 822
+    visible: true
+
+    Component {
+        id: rootView
+        RootView { width: 1320; height: 822; model: testModel; toasts: testToasts; wallets: testWallets }
+    }
+    Component {
+        id: video
+        LoopingVideo { width: 200; height: 300 }
+    }
+
+    function init() {
+        testModel.newChat()
+        testModel.user = ""
+    }
+    function cleanup() {
+        testModel.user = "Ada"
+    }
+
+    function type(text) {
+        for (const ch of text)
+            keyClick(ch)
+    }
+
+    function test_aNewUserNamesThemselvesAndLandsInTheSplitView() {
+        const root = createTemporaryObject(rootView, test)
+        verify(root.welcome)
+        const field = findChild(root, "nameField")
+        const button = findChild(root, "continueButton")
+        verify(!findChild(root, "sidebar").visible)
+        mouseClick(field)
+        verify(field.activeFocus)
+        compare(findChild(root, "nameCapsule").border.color, Theme.faint)
+        type("  ")
+        verify(!button.enabled)
+        keyClick(Qt.Key_Return)
+        compare(testModel.user, "")
+        type("Ada  ")
+        verify(button.enabled)
+        keyClick(Qt.Key_Return)
+        compare(testModel.user, "Ada")
+        verify(!root.welcome)
+        verify(findChild(root, "sidebar").visible)
+    }
+
+    function test_theContinueButtonSubmitsTheCleanName() {
+        const root = createTemporaryObject(rootView, test)
+        const field = findChild(root, "nameField")
+        field.text = "\tGrace Hopper \n"
+        mouseClick(findChild(root, "continueButton"))
+        compare(testModel.user, "Grace Hopper")
+    }
+
+    function test_theFilmShowsOnlyInWideWindows_data() {
+        return [{ tag: "860", width: 860, film: false }, { tag: "861", width: 861, film: true },
+                { tag: "1320", width: 1320, film: true }]
+    }
+    function test_theFilmShowsOnlyInWideWindows(data) {
+        const root = createTemporaryObject(rootView, test, { width: data.width })
+        compare(findChild(root, "filmColumn").visible, data.film)
+    }
+
+    function test_theFilmFallsBackToTheStillThenASymbol() {
+        compare(createTemporaryObject(video, test, { name: "login-film" }).showing, "film")
+        compare(createTemporaryObject(video, test, { name: "no-such-film" }).showing, "symbol")
+        compare(Logos.stillSource("login-film"), "qrc:/brisel/media/login-film.jpg")
+        compare(Logos.filmSource("no-such-film"), "")
+    }
+}
