@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unordered_set>
+
 namespace brisel::wallet {
 namespace {
 
@@ -112,6 +114,9 @@ TEST_F(RelayClient, PlacesKnowWhereRelayGoes) {
   EXPECT_EQ(Place::chain(renamed), Place::chain(Chain::base()));
   EXPECT_FALSE(Place::chain(Chain::base()) == Place::hyperliquid());
   EXPECT_EQ(Place::hyperliquid(), Place::hyperliquid());
+  const std::unordered_set<Place> places{Place::chain(Chain::base()), Place::chain(renamed),
+                                         Place::hyperliquid()};
+  EXPECT_EQ(places.size(), 2u);
 
   respond(200, answer().dump());
   for (const Chain* chain : {&Chain::baseSepolia(), &Chain::robinhood(), &Chain::vesk()}) {

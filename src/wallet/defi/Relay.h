@@ -153,3 +153,12 @@ class Client {
 };
 
 }  // namespace brisel::wallet::Relay
+
+// By the same rule as equality: the case, then a chain's id.
+template <>
+struct std::hash<brisel::wallet::Relay::Place> {
+  std::size_t operator()(const brisel::wallet::Relay::Place& place) const noexcept {
+    if (place.isHyperliquid()) return 1;
+    return std::hash<std::string>{}(place.chainValue()->id) * 2;
+  }
+};
