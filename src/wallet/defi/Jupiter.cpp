@@ -5,12 +5,12 @@
 #include "platform/Text.h"
 #include "platform/Url.h"
 #include "wallet/JSON.h"
+#include "wallet/WalletError.h"
+#include "wallet/rpc/JSONRPCClient.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 
 namespace brisel::wallet::Jupiter {
 
@@ -89,11 +89,11 @@ Client::Client(std::string api, std::shared_ptr<platform::HttpSession> session, 
       wait_(wait ? std::move(wait) : Wait(&Client::sleep)) {}
 
 void Client::sleep(std::chrono::duration<double> seconds, std::stop_token stop) {
-  std::mutex lock;
-  std::condition_variable_any wake;
-  std::unique_lock guard(lock);
-  wake.wait_for(guard, stop, std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds),
-                [] { return false; });
+  try {
+    JSONRPCClient::sleep(seconds.count(), stop);
+  } catch (const WalletError&) {
+    // Interrupted: the wait is over all the same.
+  }
 }
 
 std::string Client::url(std::string_view path) const {

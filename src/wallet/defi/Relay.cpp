@@ -7,7 +7,7 @@
 #include "wallet/WalletError.h"
 #include "wallet/evm/ERC20.h"
 #include "wallet/evm/EVMAddress.h"
-#include "wallet/defi/Jupiter.h"
+#include "wallet/rpc/JSONRPCClient.h"
 #include "wallet/solana/SolanaPublicKey.h"
 
 #include <cmath>
@@ -141,8 +141,11 @@ std::string errorText(const JSON& answer) {
   return message;
 }
 
+// A wait that `stop` cuts short simply ends; the polling loop then sees the stop.
 void sleepFor(std::chrono::duration<double> seconds, std::stop_token stop) {
-  Jupiter::Client::sleep(seconds, stop);
+  try {
+    JSONRPCClient::sleep(seconds.count(), stop);
+  } catch (const WalletError&) {}
 }
 
 }  // namespace
