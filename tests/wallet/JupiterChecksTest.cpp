@@ -293,5 +293,39 @@ TEST(JupiterChecks, ThePromptSaysBuyOrSell) {
   EXPECT_EQ(Jupiter::shortForm("1234567890123"), "1234\u20260123");
 }
 
+TEST(SolanaDecoder, TheWalletsChangesNativeFirstThenByMint) {
+  const std::string me = wallet.description();
+  const std::string usdc(Jupiter::usdcMint);
+  SolanaSimResult r;
+  r.preBalances = {1000, 50};
+  r.postBalances = {400, 650};
+  r.preTokenBalances = {{2, bonkMint, me, 10, 5},
+                        {3, usdc, me, 7, 6},
+                        {4, usdc, me, 1, 6},
+                        {5, usdc, stranger.description(), 100, 6}};
+  r.postTokenBalances = {
+      {3, usdc, me, 2, 6}, {2, bonkMint, me, 30, 5}, {5, usdc, stranger.description(), 0, 6}};
+  const auto changes = SolanaDecoder::changes(r, {wallet, stranger}, wallet, Chain::solana());
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[0], (SolanaBalanceChange{"SOL", std::nullopt, 9, -600}));
+  EXPECT_EQ(changes[1], (SolanaBalanceChange{"DezX\u2026B263", bonkMint, 5, 20}));
+  EXPECT_EQ(changes[2], (SolanaBalanceChange{"USDC", usdc, 6, -6}));  // an account closed counts as emptied
+
+  // No native entry for a wallet outside the keys, for uneven lists, or for no change.
+  EXPECT_EQ(SolanaDecoder::changes(r, {stranger}, wallet, Chain::solana()).size(), 2u);
+  SolanaSimResult uneven = r;
+  uneven.postBalances.pop_back();
+  EXPECT_EQ(SolanaDecoder::changes(uneven, {wallet, stranger}, wallet, Chain::solana()).size(), 2u);
+  SolanaSimResult still = r;
+  still.postBalances[0] = 1000;
+  EXPECT_EQ(SolanaDecoder::changes(still, {wallet, stranger}, wallet, Chain::solana()).front().mint,
+            bonkMint);
+
+  EXPECT_EQ(SolanaDecoder::u32(platform::Bytes{1, 2, 3, 4}, 0), 0x04030201u);
+  EXPECT_FALSE(SolanaDecoder::u32(platform::Bytes{1, 2, 3, 4}, 1));
+  EXPECT_FALSE(SolanaDecoder::u64(platform::Bytes(8, 0), 1));
+  EXPECT_EQ(SolanaDecoder::u64(platform::Bytes{0, 1, 0, 0, 0, 0, 0, 0, 0x80}, 1), 0x8000000000000001ULL);
+}
+
 }  // namespace
 }  // namespace brisel::wallet
