@@ -5,6 +5,7 @@
 #include "wallet/service/Decimal.h"
 
 #include <future>
+#include <mutex>
 
 namespace brisel::wallet {
 

@@ -4,12 +4,15 @@
 // the moves block on the network and on the wallet password: an approval's operation calls these from
 // its worker, they read the service's switch, wallet list and clients on the executor, run the move on
 // the calling worker, record a bridge's spend in the service's ledger (which has its own lock) and hand
-// the balance refresh of every chain that saw a transaction back to the executor.
+// the balance refresh of every chain that saw a transaction back to the executor. While a move sends
+// from a wallet on a chain it holds the service's send lock of that wallet and chain, so it never
+// takes a nonce that a send of the service takes too.
 //
 // Never call them on the main executor itself: they wait for it.
 
 #include "platform/MainExecutor.h"
 #include "platform/Uuid.h"
+#include "wallet/defi/ContractCalls.h"
 #include "wallet/defi/Jupiter.h"
 #include "wallet/defi/JupiterSwap.h"
 #include "wallet/defi/Relay.h"
@@ -36,9 +39,10 @@ class WalletSwaps {
                                              bool allowMainnetSends, const EVMClient& client, KeyVault& vault,
                                              const std::vector<ContractCall>& calls, std::stop_token stop)>;
 
-  // `service` must outlive this object; jobs it posted that run later do nothing.
+  // `service` must outlive this object; jobs it posted that run later do nothing. Without
+  // `contractCalls` EVM steps go through ContractCalls::execute with its usual receipt wait.
   WalletSwaps(platform::MainExecutor& executor, WalletService& service, Jupiter::Client jupiter,
-              ContractCaller contractCalls);
+              ContractCaller contractCalls = {});
   ~WalletSwaps();
   WalletSwaps(const WalletSwaps&) = delete;
   WalletSwaps& operator=(const WalletSwaps&) = delete;
