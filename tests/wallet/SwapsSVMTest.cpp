@@ -218,8 +218,8 @@ TEST_F(SwapsOnSVM, HostileSwapsAndBridgesAreRefusedBeforeSigning) {
   const struct Case {
     const char* name;
     std::function<void()> run;
-    std::string refusal;  // a whole sentence, or the start of one that ends in signedNothing
-    bool exact = true;
+    std::string refusal;        // a whole sentence, or the start of one that ends in signedNothing
+    std::string mentions = {};  // when set, the sentence starts with `refusal` and names this chain error
   } cases[] = {
       {"an unknown program",
        [&] {
@@ -269,7 +269,7 @@ TEST_F(SwapsOnSVM, HostileSwapsAndBridgesAreRefusedBeforeSigning) {
              with([&](auto& l) { l.insert(l.begin(), SolanaInstruction::setComputeUnitLimit(1000)); }));
          swap();
        },
-       "The swap would fail on Solana: ", false},
+       "The swap would fail on Solana: ", "DuplicateInstruction"},
       {"a bridge step on another network",
        [&] {
          relayQuote(json::array({evmItem(router, "0x12345678"),
@@ -301,10 +301,12 @@ TEST_F(SwapsOnSVM, HostileSwapsAndBridgesAreRefusedBeforeSigning) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string got = failure(c.run);
-    if (c.exact) {
+    if (c.mentions.empty()) {
       EXPECT_EQ(got, c.refusal);
     } else {
-      EXPECT_TRUE(got.starts_with(c.refusal) && got.ends_with(signedNothing)) << got;
+      EXPECT_TRUE(got.starts_with(c.refusal) && got.ends_with(signedNothing) &&
+                  got.find(c.mentions) != std::string::npos)
+          << got;
     }
     EXPECT_TRUE(newPrompts().empty()) << "the wallet password was asked";
   }
