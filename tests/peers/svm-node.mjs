@@ -5,8 +5,12 @@
 //   node svm-node.mjs PORT      listens on 127.0.0.1:PORT until killed
 //
 // Test set-up methods (not Solana's): "brisel_airdrop" [address, lamports],
-// "brisel_createMint" [mint, decimals, authority], "brisel_mintTo" [owner, mint, amount] (creates or
-// tops up the owner's associated token account).
+// "brisel_createMint" [mint, decimals, authority, program?], "brisel_mintTo" [owner, mint, amount,
+// program?, delegate?] (creates or tops up the owner's associated token account; a delegate may then
+// move the whole balance), "brisel_copyProgram" [address, source] (loads the code of a program at
+// another address: a stand-in for a program the runtime does not carry). `program` is the token
+// program that owns the mint and its accounts (SPL Token unless given); accounts of a copy of a token
+// program count as token accounts in simulation answers.
 
 import { createServer } from 'node:http';
 import { LiteSVM } from 'litesvm';
@@ -24,6 +28,8 @@ const LAMPORTS_PER_SIGNATURE = 5000n;
 const MAX_BODY = 1 << 20;
 
 const svm = new LiteSVM();
+// Programs loaded as copies of a token program: their accounts are token accounts too.
+const tokenPrograms = new Set([TOKEN, TOKEN_2022]);
 const addressBytes = getAddressEncoder();
 const addressText = getAddressDecoder();
 const base58 = { encode: (b) => getBase58Decoder().decode(b), decode: (t) => getBase58Encoder().encode(t) };
@@ -49,7 +55,7 @@ function readU64(bytes, at) { return Buffer.from(bytes).readBigUInt64LE(at); }
 // The parsed form of a token account, as a node's "jsonParsed" encoding gives it.
 function parsedToken(acc) {
   const data = acc.data;
-  if ((acc.programAddress !== TOKEN && acc.programAddress !== TOKEN_2022) || data.length < 165) return null;
+  if (!tokenPrograms.has(acc.programAddress) || data.length < 165) return null;
   const mint = addressText.decode(data.slice(0, 32));
   const mintAccount = account(mint);
   const decimals = mintAccount ? mintAccount.data[44] : 0;
@@ -140,10 +146,10 @@ function errorOf(failed) {
   return { text, logs: failed.meta().logs() };
 }
 
-async function ata(owner, mint) {
+async function ata(owner, mint, program = TOKEN) {
   const [found] = await getProgramDerivedAddress({
     programAddress: address(ATA),
-    seeds: [addressBytes.encode(address(owner)), addressBytes.encode(address(TOKEN)), addressBytes.encode(address(mint))],
+    seeds: [addressBytes.encode(address(owner)), addressBytes.encode(address(program)), addressBytes.encode(address(mint))],
   });
   return found;
 }
@@ -202,12 +208,34 @@ const methods = {
         return after && after.exists !== false ? encodeAccount(after, config.accounts.encoding) : null;
       });
     }
+    // The balances of every static account before and after, as a node reports them for a
+    // simulation that succeeded: lamports in account order, and the token accounts among them.
+    let balances = {};
+    if (!failed) {
+      const keys = getCompiledTransactionMessageDecoder().decode(tx.messageBytes).staticAccounts;
+      const post = result.postAccounts();
+      const before = keys.map((who) => account(who));
+      const after = keys.map((who, i) => post.find((a) => a.address === who) ?? before[i]);
+      const tokenBalances = (list) => list.flatMap((acc, accountIndex) => {
+        const parsed = acc && acc.exists !== false ? parsedToken(acc) : null;
+        if (!parsed) return [];
+        const info = parsed.parsed.info;
+        return [{ accountIndex, mint: info.mint, owner: info.owner, programId: acc.programAddress, uiTokenAmount: info.tokenAmount }];
+      });
+      balances = {
+        preBalances: before.map((acc) => raw(acc ? acc.lamports : 0n)),
+        postBalances: after.map((acc) => raw(acc && acc.exists !== false ? acc.lamports : 0n)),
+        preTokenBalances: tokenBalances(before),
+        postTokenBalances: tokenBalances(after),
+      };
+    }
     return {
       context: context(),
       value: {
         err: failed ? errorOf(result).text : null,
         logs: meta.logs(),
         accounts,
+        ...balances,
         unitsConsumed: raw(meta.computeUnitsConsumed()),
         returnData: null,
       },
@@ -246,7 +274,18 @@ const methods = {
     if (!result || typeof result.err === 'function') throw new RpcError(-32000, 'airdrop failed');
     return base58.encode(result.signature());
   },
-  brisel_createMint([mint, decimals, authority]) {
+  brisel_copyProgram([where, source]) {
+    const program = account(source);
+    if (!program || !program.executable) throw new RpcError(-32602, 'no such program');
+    // An upgradeable program's account points at its data account, whose code follows a 45-byte header.
+    const code = program.programAddress === 'BPFLoaderUpgradeab1e11111111111111111111111'
+      ? account(addressText.decode(program.data.slice(4, 36))).data.slice(45)
+      : program.data;
+    svm.addProgram(address(where), code);
+    if (tokenPrograms.has(source)) tokenPrograms.add(where);
+    return null;
+  },
+  brisel_createMint([mint, decimals, authority, program = TOKEN]) {
     const data = new Uint8Array(82);
     const view = Buffer.from(data.buffer);
     view.writeUInt32LE(1, 0);
@@ -255,12 +294,12 @@ const methods = {
     data[45] = 1;
     svm.setAccount({
       address: address(mint), data, executable: false, lamports: lamports(svm.minimumBalanceForRentExemption(82n)),
-      programAddress: address(TOKEN), space: 82n,
+      programAddress: address(program), space: 82n,
     });
     return null;
   },
-  async brisel_mintTo([owner, mint, amount]) {
-    const where = await ata(owner, mint);
+  async brisel_mintTo([owner, mint, amount, program = TOKEN, delegate = null]) {
+    const where = await ata(owner, mint, program);
     const previous = account(where);
     const balance = (previous ? readU64(previous.data, 64) : 0n) + BigInt(amount);
     const data = new Uint8Array(165);
@@ -268,9 +307,14 @@ const methods = {
     data.set(addressBytes.encode(address(owner)), 32);
     Buffer.from(data.buffer).writeBigUInt64LE(balance, 64);
     data[108] = 1;  // initialized
+    if (delegate) {
+      Buffer.from(data.buffer).writeUInt32LE(1, 72);
+      data.set(addressBytes.encode(address(delegate)), 76);
+      Buffer.from(data.buffer).writeBigUInt64LE(balance, 121);
+    }
     svm.setAccount({
       address: where, data, executable: false, lamports: lamports(svm.minimumBalanceForRentExemption(165n)),
-      programAddress: address(TOKEN), space: 165n,
+      programAddress: address(program), space: 165n,
     });
     const mintAccount = account(mint);
     const mintData = new Uint8Array(mintAccount.data);

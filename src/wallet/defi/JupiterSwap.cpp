@@ -1,0 +1,63 @@
+#include "wallet/defi/JupiterSwap.h"
+
+#include "wallet/Chain.h"
+#include "wallet/WalletError.h"
+#include "wallet/defi/JupiterChecks.h"
+#include "wallet/defi/SolanaSimResult.h"
+#include "wallet/solana/SolanaWireTransaction.h"
+
+#include <algorithm>
+
+namespace brisel::wallet {
+
+std::string JupiterSwap::execute(const Jupiter::Quote& quote, const platform::Uuid& walletID,
+                                 const Context& context, const Jupiter::Client& jupiter,
+                                 const SolanaClient& solana, KeyVault& vault,
+                                 const std::function<void()>& refresh, std::chrono::duration<double> wait,
+                                 std::stop_token stop) {
+  const Chain& chain = Chain::solana();
+  if (!chain.isTestnet && !context.allowMainnetSends) throw WalletError::blocked(mainnetOffText);
+  const auto record = std::find_if(context.wallets.begin(), context.wallets.end(),
+                                   [&](const WalletRecord& r) { return r.id == walletID; });
+  if (record == context.wallets.end()) throw WalletError::vault(walletGoneText);
+  const auto key = SolanaPublicKey::parse(record->solanaAddress);
+  if (!key) throw WalletError::vault(walletGoneText);
+
+  const auto bytes = jupiter.transaction(quote, record->solanaAddress, stop);
+  const SolanaWireTransaction transaction = SolanaWireTransaction::parse(bytes);
+  Jupiter::checkTransaction(transaction.message, *key, quote);
+
+  SolanaSimResult simulation;
+  try {
+    simulation = SolanaDapp::simulate(solana, transaction, stop);
+  } catch (const WalletError& error) {
+    if (error.kind() == WalletError::Kind::cancelled) throw;
+    throw WalletError::blocked(untestedText);
+  } catch (const std::exception&) {
+    throw WalletError::blocked(untestedText);
+  }
+  if (!Jupiter::checkSimulation(simulation, transaction.message.staticKeys(), *key, quote)) {
+    throw WalletError::blocked(noBalancesText);
+  }
+
+  const SolanaWireTransaction signedTransaction =
+      SolanaDapp::sign(vault, *record, transaction, Jupiter::reason(quote));
+  const std::string signature = SolanaDapp::sendRaw(solana, signedTransaction, false, stop);
+  SolanaConfirmation confirmation;
+  try {
+    confirmation = solana.waitForConfirmation(signature, wait, stop);
+  } catch (const WalletError& error) {
+    if (error.kind() == WalletError::Kind::timeout)
+      throw WalletError::pending(signature, chain.explorerTxURL(signature));
+    throw;
+  }
+  if (!confirmation.success) {
+    throw WalletError::blocked(
+        "The swap failed on Solana, so nothing was swapped. Only the network fee was paid. Transaction " +
+        Jupiter::shortForm(signature) + ".");
+  }
+  if (refresh) refresh();
+  return signature;
+}
+
+}  // namespace brisel::wallet

@@ -1,0 +1,98 @@
+#pragma once
+
+// Solana transactions that someone else built (a swap aggregator's, a site's), taken as they are:
+// simulated without signatures to read the wallet's balance changes, signed inside the key vault at
+// the wallet's own signer position, and sent as they are.
+
+#include "wallet/Chain.h"
+#include "wallet/Units.h"
+#include "wallet/keys/KeyVault.h"
+#include "wallet/keys/WalletRecord.h"
+#include "wallet/solana/SolanaClient.h"
+#include "wallet/solana/SolanaPublicKey.h"
+#include "wallet/solana/SolanaWireTransaction.h"
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brisel::wallet {
+
+__extension__ typedef __int128 Int128;
+
+// What a node's simulation says about a transaction's accounts.
+struct SolanaSimResult {
+  struct TokenBalance {
+    int accountIndex = 0;
+    std::string mint;
+    std::optional<std::string> owner;  // the token account's owner, Base58
+    UInt128 amount = 0;                // base units
+    int decimals = 0;
+    bool operator==(const TokenBalance&) const = default;
+  };
+  // The simulation's error as text (a text error as it is, anything else as compact JSON); none
+  // when the transaction would succeed.
+  std::optional<std::string> error;
+  // Lamports per account of the transaction, in account order; empty when the node gave none.
+  std::vector<std::uint64_t> preBalances;
+  std::vector<std::uint64_t> postBalances;
+  std::vector<TokenBalance> preTokenBalances;
+  std::vector<TokenBalance> postTokenBalances;
+  std::vector<std::string> logs;
+  bool operator==(const SolanaSimResult&) const = default;
+
+  // A node lists at most this many accounts for one transaction; longer lists are refused.
+  static constexpr std::size_t maxEntries = 256;
+};
+
+// One change of the wallet's holdings.
+struct SolanaBalanceChange {
+  std::string symbol;
+  std::optional<std::string> mint;  // none for native SOL
+  int decimals = 0;
+  Int128 delta = 0;  // signed base units
+  bool operator==(const SolanaBalanceChange&) const = default;
+};
+
+namespace SolanaDecoder {
+
+// The wallet's changes: native SOL first (when the wallet is among `keys`, the balance lists have the
+// same non-zero length and the change is not 0), then per mint, in the order the mints first appear,
+// the summed post − pre amounts of the token accounts the wallet owns.
+std::vector<SolanaBalanceChange> changes(const SolanaSimResult& simulation,
+                                         const std::vector<SolanaPublicKey>& keys,
+                                         const SolanaPublicKey& wallet, const Chain& chain);
+
+// The little-endian number at `offset` of instruction data, or none when the data is too short.
+std::optional<std::uint32_t> u32(std::span<const std::uint8_t> data, std::size_t offset);
+std::optional<std::uint64_t> u64(std::span<const std::uint8_t> data, std::size_t offset);
+
+}  // namespace SolanaDecoder
+
+namespace SolanaDapp {
+
+inline constexpr const char* notInvolvedText =
+    "This transaction doesn't involve your wallet, so Brisel won't sign it.";
+inline constexpr const char* notSignerText =
+    "This transaction uses your wallet but doesn't ask for its signature. Brisel won't sign it.";
+inline constexpr const char* selfCheckText =
+    "The signature failed its self-check. Nothing was returned to the site.";
+
+// "simulateTransaction" of the unsigned transaction as it is (no signature check, its own blockhash).
+// Request errors pass through; an answer without a readable "value" is WalletError::badResponse.
+SolanaSimResult simulate(const SolanaClient& client, const SolanaWireTransaction& transaction,
+                         std::stop_token stop = {});
+// "sendTransaction" of the transaction as it is; gives the signature text.
+std::string sendRaw(const SolanaClient& client, const SolanaWireTransaction& transaction, bool skipPreflight,
+                    std::stop_token stop = {});
+// Signs at the wallet's signer position inside the vault (asking for the wallet password with
+// `reason`) and checks the signature before handing the transaction back.
+SolanaWireTransaction sign(KeyVault& vault, const WalletRecord& wallet, SolanaWireTransaction transaction,
+                           std::string_view reason);
+
+}  // namespace SolanaDapp
+
+}  // namespace brisel::wallet

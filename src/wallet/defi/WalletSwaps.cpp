@@ -1,0 +1,92 @@
+#include "wallet/defi/WalletSwaps.h"
+
+#include "platform/Date.h"
+#include "wallet/WalletError.h"
+#include "wallet/service/Decimal.h"
+
+#include <future>
+#include <mutex>
+
+namespace brisel::wallet {
+
+WalletSwaps::WalletSwaps(platform::MainExecutor& executor, WalletService& service, Jupiter::Client jupiter,
+                         ContractCaller contractCalls)
+    : executor_(executor),
+      service_(service),
+      jupiter_(std::move(jupiter)),
+      contractCalls_(std::move(contractCalls)) {}
+
+WalletSwaps::~WalletSwaps() = default;
+
+template <class T>
+T WalletSwaps::onExecutor(std::function<T(WalletService&)> read) {
+  auto promise = std::make_shared<std::promise<T>>();
+  auto answer = promise->get_future();
+  std::weak_ptr<int> alive = lifetime_;
+  executor_.post([this, alive, promise, read = std::move(read)] {
+    if (!alive.lock()) {
+      promise->set_exception(std::make_exception_ptr(WalletError::cancelled()));
+      return;
+    }
+    try {
+      promise->set_value(read(service_));
+    } catch (...) {
+      promise->set_exception(std::current_exception());
+    }
+  });
+  return answer.get();
+}
+
+WalletSwaps::Snapshot WalletSwaps::snapshot() {
+  return onExecutor<Snapshot>([](WalletService& service) {
+    return Snapshot{service.allowMainnetSends().get(), service.wallets().get()};
+  });
+}
+
+void WalletSwaps::refresh(const Chain& chain) {
+  std::weak_ptr<int> alive = lifetime_;
+  executor_.post([this, alive, chain] {
+    if (alive.lock()) service_.refreshBalances(std::vector<Chain>{chain});
+  });
+}
+
+std::string WalletSwaps::executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
+                                        std::stop_token stop) {
+  const Snapshot state = snapshot();
+  const auto solana = onExecutor<std::shared_ptr<SolanaClient>>(
+      [](WalletService& service) { return service.sol(Chain::solana()); });
+  return JupiterSwap::execute(
+      quote, walletID, {state.allowMainnetSends, state.wallets}, jupiter_, *solana, service_.vault(),
+      [this] { refresh(Chain::solana()); }, JupiterSwap::confirmationWait, stop);
+}
+
+std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid& walletID,
+                                 std::stop_token stop) {
+  const Snapshot state = snapshot();
+  const RelayExecution::Context context{state.allowMainnetSends, state.wallets};
+  std::optional<WalletRecord> record;
+  for (const auto& wallet : state.wallets) {
+    if (wallet.id == walletID) record = wallet;
+  }
+  std::shared_ptr<SolanaClient> solana;
+  const auto evmCalls = [&](const Chain& chain, const std::vector<ContractCall>& calls) {
+    const auto client =
+        onExecutor<std::shared_ptr<EVMClient>>([chain](WalletService& s) { return s.evm(chain); });
+    auto hashes =
+        contractCalls_(chain, record, state.allowMainnetSends, *client, service_.vault(), calls, stop);
+    refresh(chain);
+    return hashes;
+  };
+  const auto solanaFor = [&](const Chain& chain) -> const SolanaClient& {
+    solana = onExecutor<std::shared_ptr<SolanaClient>>([chain](WalletService& s) { return s.sol(chain); });
+    return *solana;
+  };
+  const auto recordSpend = [this](double usd) {
+    if (auto amount = Decimal::fromDouble(usd)) service_.spendLimit()->record(*amount, platform::Date::now());
+  };
+  return RelayExecution::execute(
+      quote, walletID, context, evmCalls, solanaFor, service_.vault(), recordSpend,
+      [this](const Chain& chain) { refresh(chain); }, RelayExecution::confirmationWait, stop);
+}
+
+}  // namespace brisel::wallet

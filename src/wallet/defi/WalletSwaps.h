@@ -1,0 +1,74 @@
+#pragma once
+
+// Joins the swap and bridge executors to the wallet service. The service lives on the main executor,
+// the moves block on the network and on the wallet password: an approval's operation calls these from
+// its worker, they read the service's switch, wallet list and clients on the executor, run the move on
+// the calling worker, record a bridge's spend in the service's ledger (which has its own lock) and hand
+// the balance refresh of every chain that saw a transaction back to the executor. While a move sends
+// from a wallet on a chain it holds the service's send lock of that wallet and chain, so it never
+// takes a nonce that a send of the service takes too.
+//
+// Never call them on the main executor itself: they wait for it.
+
+#include "platform/MainExecutor.h"
+#include "platform/Uuid.h"
+#include "wallet/defi/ContractCalls.h"
+#include "wallet/defi/Jupiter.h"
+#include "wallet/defi/JupiterSwap.h"
+#include "wallet/defi/Relay.h"
+#include "wallet/defi/RelayExecution.h"
+#include "wallet/evm/EVMClient.h"
+#include "wallet/keys/WalletRecord.h"
+#include "wallet/service/WalletService.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace brisel::wallet {
+
+class WalletSwaps {
+ public:
+  // Sends one EVM step's calls (the contract-call executor): the chain, the wallet (none: gone), the
+  // mainnet switch, the chain's client and the calls; gives one hash per call.
+  using ContractCaller =
+      std::function<std::vector<std::string>(const Chain& chain, const std::optional<WalletRecord>& wallet,
+                                             bool allowMainnetSends, const EVMClient& client, KeyVault& vault,
+                                             const std::vector<ContractCall>& calls, std::stop_token stop)>;
+
+  // `service` must outlive this object; jobs it posted that run later do nothing. Without
+  // `contractCalls` EVM steps go through ContractCalls::execute with its usual receipt wait.
+  WalletSwaps(platform::MainExecutor& executor, WalletService& service, Jupiter::Client jupiter,
+              ContractCaller contractCalls = {});
+  ~WalletSwaps();
+  WalletSwaps(const WalletSwaps&) = delete;
+  WalletSwaps& operator=(const WalletSwaps&) = delete;
+
+  // The swap's signature (JupiterSwap::execute), then a refresh of the Solana balances.
+  std::string executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
+                             std::stop_token stop = {});
+  // The last hash or signature of the bridge (RelayExecution::execute).
+  std::string execute(const Relay::Quote& quote, const platform::Uuid& walletID, std::stop_token stop = {});
+
+ private:
+  struct Snapshot {
+    bool allowMainnetSends = false;
+    std::vector<WalletRecord> wallets;
+  };
+  // Runs `read` on the executor and waits for its result.
+  template <class T>
+  T onExecutor(std::function<T(WalletService&)> read);
+  Snapshot snapshot();
+  void refresh(const Chain& chain);
+
+  platform::MainExecutor& executor_;
+  WalletService& service_;
+  Jupiter::Client jupiter_;
+  ContractCaller contractCalls_;
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+}  // namespace brisel::wallet

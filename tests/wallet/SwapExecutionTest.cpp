@@ -1,0 +1,321 @@
+// The outcomes of carrying a swap or a bridge out, against local stand-ins of the aggregator, the
+// bridge service and a Solana node whose answers each case chooses: refusals before anything is
+// asked, a test run that shows nothing, a send that is not confirmed in time, a swap that lands with
+// an error, and the bridge's steps, network mapping and spend record.
+
+#include "ApiFake.h"
+#include "RpcTestSupport.h"
+
+#include "platform/Base64.h"
+#include "support/ScriptedAuthenticator.h"
+#include "support/TempHome.h"
+#include "wallet/WalletError.h"
+#include "wallet/defi/JupiterChecks.h"
+#include "wallet/defi/JupiterSwap.h"
+#include "wallet/defi/RelayExecution.h"
+#include "wallet/keys/KeyVault.h"
+#include "wallet/keys/SecureEnclaveFileStore.h"
+#include "wallet/solana/SolanaMessage.h"
+#include "wallet/solana/SolanaTransaction.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace brisel::wallet {
+namespace {
+
+using nlohmann::json;
+using test::ApiFake;
+
+constexpr const char* kPassword = "correct horse";
+const std::string kSignature =
+    "5VERYLongSignatureTextxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxQ";
+
+class SwapExecution : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
+    auth_ = std::make_shared<support::ScriptedAuthenticator>();
+    vault_ = std::make_unique<KeyVault>(
+        std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth_));
+    auth_->willAnswer(kPassword);
+    record_ = vault_->create("Swaps", 12);
+    wallet_ = *SolanaPublicKey::parse(record_->solanaAddress);
+    prompts_ = auth_->prompts().size();
+    node_.respondWith([this](const ApiFake::Request& request) {
+      const json body = json::parse(request.body);
+      const std::string method = body["method"];
+      methods_.push_back(method);
+      const auto found = answers_.find(method);
+      if (found == answers_.end()) return ApiFake::Answer{500, "unscripted " + method};
+      return ApiFake::Answer{200,
+                             json{{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", found->second}}.dump()};
+    });
+    const SolanaTransaction tx(SolanaMessage(
+        wallet_,
+        {SolanaInstruction::transfer(wallet_, *SolanaPublicKey::parse(Jupiter::aggregatorProgram), 1000)},
+        platform::Bytes(32, 9)));
+    const std::string encoded = platform::base64Encode(tx.serialized());
+    jupiter_.respondWith([encoded](const ApiFake::Request&) {
+      return ApiFake::Answer{200, json{{"swapTransaction", encoded}}.dump()};
+    });
+    quote_.input = Jupiter::sol();
+    quote_.output = Jupiter::usdc();
+    quote_.inAmount = 1000;
+    quote_.outAmount = 150;
+    quote_.raw = "{}";
+  }
+
+  std::string swap(bool allowMainnet = true, std::optional<platform::Uuid> wallet = std::nullopt,
+                   std::chrono::duration<double> wait = std::chrono::seconds(90)) {
+    const Jupiter::Client jupiter(jupiter_.api(), std::make_shared<platform::HttpSession>());
+    std::vector<WalletRecord> wallets = vault_->wallets();
+    return JupiterSwap::execute(
+        quote_, wallet.value_or(record_->id), {allowMainnet, wallets}, jupiter, solana_, *vault_,
+        [this] { ++refreshed_; }, wait);
+  }
+  std::string failure(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const WalletError& e) {
+      return e.description();
+    } catch (const std::exception& e) {
+      return std::string("other: ") + e.what();
+    }
+    return "(no error)";
+  }
+  json balances(std::int64_t sol, std::int64_t usdc) const {
+    const auto token = [&](std::int64_t amount) {
+      return json::array({{{"accountIndex", 2},
+                           {"mint", std::string(Jupiter::usdcMint)},
+                           {"owner", wallet_.description()},
+                           {"uiTokenAmount", {{"amount", std::to_string(amount)}, {"decimals", 6}}}}});
+    };
+    return {{"context", {{"slot", 1}}},
+            {"value",
+             {{"err", nullptr},
+              {"preBalances", {5'000'000'000, 0, 1}},
+              {"postBalances", {5'000'000'000 + sol, 0, 1}},
+              {"preTokenBalances", token(1000)},
+              {"postTokenBalances", token(1000 + usdc)}}}};
+  }
+  std::vector<std::string> newPrompts() const {
+    const auto all = auth_->prompts();
+    return {all.begin() + static_cast<std::ptrdiff_t>(prompts_), all.end()};
+  }
+
+  brisel::test::TempHome home_;
+  std::shared_ptr<support::ScriptedAuthenticator> auth_;
+  std::unique_ptr<KeyVault> vault_;
+  std::optional<WalletRecord> record_;
+  SolanaPublicKey wallet_{SolanaPublicKey::Bytes32{}};
+  std::size_t prompts_ = 0;
+  int refreshed_ = 0;
+  std::map<std::string, json> answers_;
+  std::vector<std::string> methods_;
+  ApiFake node_;
+  ApiFake jupiter_;
+  SolanaClient solana_{node_.api("/"), test::testTransport(), [](double, std::stop_token) {}};
+  Jupiter::Quote quote_;
+};
+
+TEST_F(SwapExecution, OutcomesOfASwap) {
+  const std::string swapFailed =
+      "The swap failed on Solana, so nothing was swapped. Only the network fee was paid. Transaction "
+      "5VER\u2026xxxQ.";
+  const json unconfirmed = {{"context", {{"slot", 1}}}, {"value", {nullptr}}};
+  const json landedWithError = {{"context", {{"slot", 1}}},
+                                {"value",
+                                 {{{"slot", 7},
+                                   {"err", {{"InstructionError", {2, {{"Custom", 6001}}}}}},
+                                   {"confirmationStatus", "confirmed"}}}}};
+  const json landed = {{"context", {{"slot", 1}}},
+                       {"value", {{{"slot", 7}, {"err", nullptr}, {"confirmationStatus", "confirmed"}}}}};
+  const struct Case {
+    const char* name;
+    bool allowMainnet;
+    bool unknownWallet;
+    std::map<std::string, json> answers;
+    double wait;
+    std::string outcome;  // the signature, or the sentence shown
+    bool asksPassword;
+  } cases[] = {
+      {"mainnet off", false, false, {}, 90, JupiterSwap::mainnetOffText, false},
+      {"wallet gone", true, true, {}, 90, "That wallet is gone.", false},
+      {"the test run cannot be made", true, false, {}, 90, JupiterSwap::untestedText, false},
+      {"the test run shows no balances",
+       true,
+       false,
+       {{"simulateTransaction",
+         {{"context", {{"slot", 1}}}, {"value", {{"err", nullptr}, {"logs", json::array()}}}}}},
+       90,
+       JupiterSwap::noBalancesText,
+       false},
+      {"the test run pays the wrong token",
+       true,
+       false,
+       {{"simulateTransaction", balances(-1000, 100)}},
+       90,
+       "A test run of Jupiter's transaction doesn't match the quote: you'd get less USDC than quoted. "
+       "Nothing was "
+       "signed.",
+       false},
+      {"not confirmed in time",
+       true,
+       false,
+       {{"simulateTransaction", balances(-1000, 150)},
+        {"sendTransaction", kSignature},
+        {"getSignatureStatuses", unconfirmed}},
+       0,
+       "Sent, still confirming. It may still go through, so don't send it again. Hash: " + kSignature + "\n" +
+           *Chain::solana().explorerTxURL(kSignature),
+       true},
+      {"landed with an error",
+       true,
+       false,
+       {{"simulateTransaction", balances(-1000, 150)},
+        {"sendTransaction", kSignature},
+        {"getSignatureStatuses", landedWithError}},
+       90,
+       swapFailed,
+       true},
+      {"confirmed",
+       true,
+       false,
+       {{"simulateTransaction", balances(-1000, 150)},
+        {"sendTransaction", kSignature},
+        {"getSignatureStatuses", landed}},
+       90,
+       kSignature,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers_ = c.answers;
+    methods_.clear();
+    prompts_ = auth_->prompts().size();
+    refreshed_ = 0;
+    if (c.asksPassword) auth_->willAnswer(kPassword);
+    std::string outcome;
+    try {
+      outcome = swap(c.allowMainnet, c.unknownWallet ? std::optional(platform::Uuid::random()) : std::nullopt,
+                     std::chrono::duration<double>(c.wait));
+    } catch (const WalletError& e) {
+      outcome = e.description();
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(newPrompts(),
+              c.asksPassword ? std::vector<std::string>{"Buy USDC on Solana"} : std::vector<std::string>{});
+    EXPECT_EQ(refreshed_, outcome == kSignature ? 1 : 0);
+    const bool sent = std::find(methods_.begin(), methods_.end(), "sendTransaction") != methods_.end();
+    EXPECT_EQ(sent, c.asksPassword);
+  }
+}
+
+TEST_F(SwapExecution, BridgeStepsRunInOrderAndRecordTheSpend) {
+  Relay::Quote quote;
+  ContractCall call{EVMAddress(EVMAddress::Bytes20{}), {1, 2, 3, 4}, 0, "Move funds with Relay"};
+  quote.steps = {Relay::EvmStep{8453, {call, call}}, Relay::EvmStep{42161, {call}}};
+  quote.amountInUSD = 25.5;
+  std::vector<std::string> ran;
+  std::vector<double> spent;
+  std::function<std::vector<std::string>(const Chain&, const std::vector<ContractCall>&)> calls =
+      [&](const Chain& chain, const std::vector<ContractCall>& list) {
+        ran.push_back(chain.id + ":" + std::to_string(list.size()));
+        return std::vector<std::string>(list.size(), "0xhash-" + chain.id);
+      };
+  const auto run = [&] {
+    return RelayExecution::execute(
+        quote, record_->id, {true, vault_->wallets()}, calls,
+        [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_,
+        [&](double usd) { spent.push_back(usd); });
+  };
+  EXPECT_EQ(run(), "0xhash-arbitrum");
+  EXPECT_EQ(ran, (std::vector<std::string>{"base:2", "arbitrum:1"}));
+  EXPECT_EQ(spent, std::vector<double>{25.5});
+
+  // A step on a network outside the main table stops the run before it; nothing is recorded.
+  for (std::int64_t id : {1337, 84532}) {
+    ran.clear();
+    spent.clear();
+    quote.steps = {Relay::EvmStep{8453, {call}}, Relay::EvmStep{id, {call}}};
+    EXPECT_EQ(failure(run), "Unknown network " + std::to_string(id));
+    EXPECT_EQ(ran, std::vector<std::string>{"base:1"});
+    EXPECT_TRUE(spent.empty());
+  }
+
+  // A step still confirming ends the run, after the spend is on record.
+  quote.steps = {Relay::EvmStep{8453, {call}}, Relay::EvmStep{8453, {call}}};
+  ran.clear();
+  calls = [&](const Chain&, const std::vector<ContractCall>&) -> std::vector<std::string> {
+    ran.push_back("once");
+    throw WalletError::pending("0xslow", std::nullopt);
+  };
+  EXPECT_TRUE(failure(run).starts_with("Sent, still confirming."));
+  EXPECT_EQ(ran.size(), 1u);
+  EXPECT_EQ(spent, std::vector<double>{25.5});
+
+  // Any other failure records nothing.
+  spent.clear();
+  calls = [&](const Chain&, const std::vector<ContractCall>&) -> std::vector<std::string> {
+    throw WalletError::blocked("Move funds with Relay failed on chain (0xbad).");
+  };
+  EXPECT_EQ(failure(run), "Move funds with Relay failed on chain (0xbad).");
+  EXPECT_TRUE(spent.empty());
+
+  // Solana steps: the mainnet switch and the wallet are checked before anything is read.
+  quote.steps = {Relay::SolanaStep{{SolanaInstruction::transfer(wallet_, wallet_, 1)}}};
+  methods_.clear();
+  EXPECT_EQ(failure([&] {
+              RelayExecution::execute(
+                  quote, record_->id, {false, vault_->wallets()}, calls,
+                  [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_,
+                  [&](double usd) { spent.push_back(usd); });
+            }),
+            "Mainnet transactions are off in this build.");
+  EXPECT_EQ(failure([&] {
+              RelayExecution::execute(
+                  quote, platform::Uuid::random(), {true, vault_->wallets()}, calls,
+                  [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_,
+                  [&](double usd) { spent.push_back(usd); });
+            }),
+            "That wallet is gone.");
+  EXPECT_TRUE(methods_.empty());
+  EXPECT_TRUE(newPrompts().empty());
+}
+
+TEST(RelayComputeBudget, OneLimitAndOurPriceLead) {
+  const SolanaPublicKey a = *SolanaPublicKey::parse("11111111111111111111111111111111");
+  const auto transfer = SolanaInstruction::transfer(a, a, 5);
+  const auto heap = SolanaInstruction{SolanaPublicKey::computeBudgetProgram(), {}, {1, 0, 0, 1, 0}};
+  const struct Case {
+    const char* name;
+    std::vector<SolanaInstruction> given;
+    std::vector<SolanaInstruction> signed_;
+  } cases[] = {
+      {"none of theirs",
+       {transfer},
+       {SolanaInstruction::setComputeUnitLimit(300'000), SolanaInstruction::setComputeUnitPrice(50'000),
+        transfer}},
+      {"their limit and price",
+       {SolanaInstruction::setComputeUnitPrice(9'000'000), transfer,
+        SolanaInstruction::setComputeUnitLimit(120'000)},
+       {SolanaInstruction::setComputeUnitLimit(120'000), SolanaInstruction::setComputeUnitPrice(50'000),
+        transfer}},
+      {"a limit beyond the runtime's",
+       {SolanaInstruction::setComputeUnitLimit(5'000'000), transfer},
+       {SolanaInstruction::setComputeUnitLimit(1'400'000), SolanaInstruction::setComputeUnitPrice(50'000),
+        transfer}},
+      {"other budget settings stay",
+       {heap, transfer},
+       {SolanaInstruction::setComputeUnitLimit(300'000), SolanaInstruction::setComputeUnitPrice(50'000), heap,
+        transfer}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RelayExecution::withComputeBudget(c.given), c.signed_);
+  }
+}
+
+}  // namespace
+}  // namespace brisel::wallet

@@ -1,0 +1,385 @@
+// Swaps and bridge steps carried out on a real runtime: LiteSVM behind the local JSON-RPC node that
+// scripts/with-services starts (BRISEL_TEST_SVM_RPC). The aggregator and the bridge service are local
+// stand-ins that answer with transactions the tests build. The aggregator's program is a stand-in too:
+// the SPL Token program's code loaded at the aggregator's address, which moves the bought token out of
+// a pool account the wallet may spend from. Every hostile variant must be refused before the wallet
+// password is asked, with the wallet's balances untouched.
+
+#include "ApiFake.h"
+#include "RpcTestSupport.h"
+
+#include "platform/Base64.h"
+#include "platform/Random.h"
+#include "platform/crypto/Ed25519.h"
+#include "support/ScriptedAuthenticator.h"
+#include "support/TempHome.h"
+#include "wallet/WalletError.h"
+#include "wallet/defi/JupiterChecks.h"
+#include "wallet/defi/JupiterSwap.h"
+#include "wallet/defi/Relay.h"
+#include "wallet/defi/RelayExecution.h"
+#include "wallet/keys/KeyVault.h"
+#include "wallet/keys/SecureEnclaveFileStore.h"
+#include "wallet/solana/SolanaClient.h"
+#include "wallet/solana/SolanaMessage.h"
+#include "wallet/solana/SolanaTransaction.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace brisel::wallet {
+namespace {
+
+using nlohmann::json;
+using platform::Bytes;
+using test::ApiFake;
+
+constexpr const char* kPassword = "correct horse";
+constexpr std::uint64_t kAirdrop = 10'000'000'000;
+constexpr std::uint64_t kIn = 1'000'000'000;  // 1 SOL
+constexpr std::uint64_t kOut = 250'000'000;   // 250 TEST
+constexpr std::uint64_t kPool = 1'000'000'000'000;
+
+SolanaPublicKey randomKey() {
+  Bytes seed(32);
+  platform::secureRandomBytes(seed);
+  return SolanaPublicKey(*platform::Ed25519::publicKey(seed));
+}
+
+Bytes le64(std::uint8_t tag, std::uint64_t value) {
+  Bytes data{tag};
+  for (int i = 0; i < 8; ++i) data.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  return data;
+}
+
+class SwapsOnSVM : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* url = std::getenv("BRISEL_TEST_SVM_RPC");
+    ASSERT_NE(url, nullptr) << "BRISEL_TEST_SVM_RPC is not set: run the tests under scripts/with-services";
+    url_ = url;
+    solana_.emplace(url_, test::testTransport());
+    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
+    auth_ = std::make_shared<support::ScriptedAuthenticator>();
+    vault_ = std::make_unique<KeyVault>(
+        std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth_));
+    auth_->willAnswer(kPassword);
+    record_ = vault_->create("Swaps", 12);
+    wallet_ = *SolanaPublicKey::parse(record_->solanaAddress);
+    admin("brisel_airdrop", {wallet_.description(), kAirdrop});
+
+    // The aggregator stand-in, a mint under it, a pool the wallet may spend from, the wallet's account.
+    admin("brisel_copyProgram",
+          {std::string(Jupiter::aggregatorProgram), "TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA"});
+    mint_ = randomKey();
+    poolOwner_ = randomKey();
+    const std::string aggregator(Jupiter::aggregatorProgram);
+    admin("brisel_createMint", {mint_.description(), 6, randomKey().description(), aggregator});
+    pool_ = *SolanaPublicKey::parse(admin("brisel_mintTo", {poolOwner_.description(), mint_.description(),
+                                                            kPool, aggregator, wallet_.description()})
+                                        .get<std::string>());
+    walletTokens_ = *SolanaPublicKey::parse(
+        admin("brisel_mintTo", {wallet_.description(), mint_.description(), 0, aggregator})
+            .get<std::string>());
+    promptsBefore_ = auth_->prompts().size();
+  }
+
+  json admin(const std::string& method, const json& params) const {
+    httplib::Client http(url_);
+    const auto answer =
+        http.Post("/", json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
+                  "application/json");
+    if (!answer || answer->status != 200) throw std::runtime_error("node set-up call failed: " + method);
+    const json body = json::parse(answer->body);
+    if (body.contains("error")) throw std::runtime_error(method + ": " + body["error"].dump());
+    return body["result"];
+  }
+
+  Jupiter::Token test() const { return {mint_.description(), "TEST", "Test token", 6, true}; }
+
+  // The vetted swap: 1 SOL to the pool's owner, 250 TEST from the pool to the wallet.
+  std::vector<SolanaInstruction> vettedSwap(std::uint64_t delivered = kOut) const {
+    return {
+        SolanaInstruction::setComputeUnitLimit(200'000),
+        SolanaInstruction::setComputeUnitPrice(1000),
+        SolanaInstruction::transfer(wallet_, poolOwner_, kIn),
+        SolanaInstruction{*SolanaPublicKey::parse(Jupiter::aggregatorProgram),
+                          {{pool_, false, true}, {walletTokens_, false, true}, {wallet_, true, false}},
+                          le64(3, delivered)},
+    };
+  }
+
+  // Jupiter's stand-in: quotes 1 SOL for 250 TEST and answers every swap request with `instructions`
+  // as an unsigned transaction of the wallet's.
+  void serveJupiter(std::vector<SolanaInstruction> instructions, const SolanaPublicKey* payer = nullptr) {
+    const SolanaTransaction tx(
+        SolanaMessage(payer ? *payer : wallet_, std::move(instructions), solana_->latestBlockhash().hash));
+    const std::string encoded = platform::base64Encode(tx.serialized());
+    const json quote = {{"inputMint", std::string(Jupiter::solMint)},
+                        {"inAmount", std::to_string(kIn)},
+                        {"outputMint", mint_.description()},
+                        {"outAmount", std::to_string(kOut)},
+                        {"swapMode", "ExactIn"},
+                        {"slippageBps", 50}};
+    jupiterAPI_.respondWith([=](const ApiFake::Request& request) {
+      if (request.path == "/swap/v1/quote") return ApiFake::Answer{200, quote.dump()};
+      return ApiFake::Answer{200, json{{"swapTransaction", encoded}}.dump()};
+    });
+  }
+
+  std::string swap() {
+    const Jupiter::Client jupiter(jupiterAPI_.api(), std::make_shared<platform::HttpSession>());
+    const auto quote = jupiter.quote(Jupiter::sol(), test(), kIn, 50);
+    return JupiterSwap::execute(quote, record_->id, {true, vault_->wallets()}, jupiter, *solana_, *vault_,
+                                [this] { ++refreshed_; });
+  }
+
+  std::string failure(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const WalletError& e) {
+      return e.description();
+    } catch (const std::exception& e) {
+      return std::string("other: ") + e.what();
+    }
+    return "(no error)";
+  }
+
+  std::vector<std::string> newPrompts() const {
+    const auto all = auth_->prompts();
+    return {all.begin() + static_cast<std::ptrdiff_t>(promptsBefore_), all.end()};
+  }
+
+  std::string url_;
+  std::optional<SolanaClient> solana_;
+  brisel::test::TempHome home_;
+  std::shared_ptr<support::ScriptedAuthenticator> auth_;
+  std::unique_ptr<KeyVault> vault_;
+  std::optional<WalletRecord> record_;
+  SolanaPublicKey wallet_{SolanaPublicKey::Bytes32{}};
+  SolanaPublicKey mint_{SolanaPublicKey::Bytes32{}};
+  SolanaPublicKey poolOwner_{SolanaPublicKey::Bytes32{}};
+  SolanaPublicKey pool_{SolanaPublicKey::Bytes32{}};
+  SolanaPublicKey walletTokens_{SolanaPublicKey::Bytes32{}};
+  std::size_t promptsBefore_ = 0;
+  int refreshed_ = 0;
+  ApiFake jupiterAPI_;
+  ApiFake relayAPI_;
+};
+
+TEST_F(SwapsOnSVM, AVettedSwapIsCheckedSimulatedSignedAndConfirmed) {
+  serveJupiter(vettedSwap());
+  auth_->willAnswer(kPassword);
+  const std::string signature = swap();
+  EXPECT_FALSE(signature.empty());
+  EXPECT_EQ(newPrompts(), std::vector<std::string>{"Buy TEST on Solana"});
+  EXPECT_EQ(refreshed_, 1);
+  EXPECT_EQ(solana_->tokenAccountAmount(walletTokens_), UInt128{kOut});
+  EXPECT_EQ(solana_->balance(poolOwner_), kIn);
+  EXPECT_EQ(solana_->balance(wallet_), kAirdrop - kIn - 5000 - 200);  // one signature, 200,000 units at 1000
+  const auto status = solana_->signatureStatus(signature);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->success);
+}
+
+TEST_F(SwapsOnSVM, HostileSwapsAndBridgesAreRefusedBeforeSigning) {
+  const SolanaPublicKey stranger = randomKey();
+  const SolanaPublicKey memo = *SolanaPublicKey::parse("MemoSq4gqABAXKb96qnH8TysNcWxMyWCqXgDLGmfcHr");
+  const std::string memoShort = "Memo\u2026fcHr";
+  const auto with = [&](std::function<void(std::vector<SolanaInstruction>&)> change) {
+    auto list = vettedSwap();
+    change(list);
+    return list;
+  };
+  const std::string swapPrefix = "Jupiter's transaction doesn't match this swap: ";
+  const std::string signedNothing = ". Nothing was signed.";
+  const std::string relayPrefix = "Relay returned a transaction that doesn't match this swap: ";
+  const std::string router = "0xbBbBBBBbbBBBbbbBbbBbbbbBBbBbbbbBbBbbBBbB";
+  const Token usdc = *Chain::base().token("USDC");
+
+  // A Relay quote for 25 USDC from Base whose one step is `calls`.
+  const auto relayQuote = [&](const json& items) {
+    relayAPI_.respondWith([=](const ApiFake::Request&) {
+      return ApiFake::Answer{200, json{{"steps", {{{"id", "deposit"}, {"items", items}}}}}.dump()};
+    });
+    Relay::Client(relayAPI_.api("/"), std::make_shared<platform::HttpSession>())
+        .quote(Relay::Place::chain(Chain::base()), usdc, Relay::Place::hyperliquid(), std::nullopt,
+               25'000'000, "0xaAaAaAaaAaAaAaaAaAAAAAAAAaaaAaAaAaaAaaAa",
+               "0xaAaAaAaaAaAaAaaAaAAAAAAAAaaaAaAaAaaAaaAa");
+  };
+  const auto evmItem = [&](const std::string& to, const std::string& data, const std::string& value = "0") {
+    return json{{"data", {{"to", to}, {"data", data}, {"value", value}, {"chainId", 8453}}}};
+  };
+  const std::string wordAmount = std::string(56, '0') + "017d7841";  // 25,000,001
+
+  const struct Case {
+    const char* name;
+    std::function<void()> run;
+    std::string refusal;        // a whole sentence, or the start of one that ends in signedNothing
+    std::string mentions = {};  // when set, the sentence starts with `refusal` and names this chain error
+  } cases[] = {
+      {"an unknown program",
+       [&] {
+         serveJupiter(with([&](auto& l) { l.push_back({memo, {}, {'h', 'i'}}); }));
+         swap();
+       },
+       swapPrefix + "it calls a program a swap doesn't use (" + memoShort + ")" + signedNothing},
+      {"SOL to a stranger beyond the swap",
+       [&] {
+         serveJupiter(
+             with([&](auto& l) { l.push_back(SolanaInstruction::transfer(wallet_, stranger, 10'000'001)); }));
+         swap();
+       },
+       swapPrefix + "it sends more SOL than the swap needs" + signedNothing},
+      {"tokens to a stranger",
+       [&] {
+         serveJupiter(with([&](auto& l) {
+           l.push_back({SolanaPublicKey::tokenProgram(),
+                        {{walletTokens_, false, true}, {stranger, false, true}, {wallet_, true, false}},
+                        le64(3, 1)});
+         }));
+         swap();
+       },
+       swapPrefix + "it does more than a swap (SPL Token instruction 3)" + signedNothing},
+      {"another fee payer",
+       [&] {
+         serveJupiter(vettedSwap(), &stranger);
+         swap();
+       },
+       swapPrefix + "another account pays its fee" + signedNothing},
+      {"a priority fee above the cap",
+       [&] {
+         serveJupiter(with([&](auto& l) { l[1] = SolanaInstruction::setComputeUnitPrice(50'000'001); }));
+         swap();
+       },
+       swapPrefix + "its priority fee is over 0.01 SOL" + signedNothing},
+      {"less output than quoted",
+       [&] {
+         serveJupiter(vettedSwap(kOut * 995 / 1000 - 1));
+         swap();
+       },
+       "A test run of Jupiter's transaction doesn't match the quote: you'd get less TEST than quoted" +
+           signedNothing},
+      {"duplicate compute-budget instructions",
+       [&] {
+         serveJupiter(
+             with([&](auto& l) { l.insert(l.begin(), SolanaInstruction::setComputeUnitLimit(1000)); }));
+         swap();
+       },
+       "The swap would fail on Solana: ", "DuplicateInstruction"},
+      {"a bridge step on another network",
+       [&] {
+         relayQuote(json::array({evmItem(router, "0x12345678"),
+                                 {{"data", {{"to", router}, {"data", "0x"}, {"chainId", 42161}}}}}));
+       },
+       relayPrefix + "it runs on another network" + signedNothing},
+      {"a bridge approving more than asked",
+       [&] {
+         relayQuote(
+             {evmItem(usdc.address, "0x095ea7b3000000000000000000000000" + router.substr(2) + wordAmount),
+              evmItem(router, "0x12345678")});
+       },
+       relayPrefix + "it uses your USDC in a way a swap doesn't" + signedNothing},
+      {"a bridge handing token rights to a stranger",
+       [&] {
+         relayQuote(
+             json::array({evmItem(usdc.address, "0x095ea7b3000000000000000000000000" + std::string(40, 'c') +
+                                                    std::string(56, '0') + "017d7840")}));
+       },
+       relayPrefix + "it lets an unknown address spend your USDC" + signedNothing},
+      {"a bridge pulling tokens through another contract",
+       [&] { relayQuote(json::array({evmItem(router, "0x23b872dd" + std::string(192, '0'))})); },
+       relayPrefix + "it moves or unlocks tokens it shouldn't" + signedNothing},
+      {"a bridge sending ETH from a USDC quote",
+       [&] { relayQuote(json::array({evmItem(router, "0x12345678", "1")})); },
+       relayPrefix + "it sends more than you asked" + signedNothing},
+  };
+  const std::uint64_t lamportsBefore = solana_->balance(wallet_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string got = failure(c.run);
+    if (c.mentions.empty()) {
+      EXPECT_EQ(got, c.refusal);
+    } else {
+      EXPECT_TRUE(got.starts_with(c.refusal) && got.ends_with(signedNothing) &&
+                  got.find(c.mentions) != std::string::npos)
+          << got;
+    }
+    EXPECT_TRUE(newPrompts().empty()) << "the wallet password was asked";
+  }
+  EXPECT_EQ(solana_->balance(wallet_), lamportsBefore);
+  EXPECT_EQ(solana_->tokenAccountAmount(walletTokens_), UInt128{0});
+  EXPECT_EQ(refreshed_, 0);
+}
+
+TEST_F(SwapsOnSVM, AVettedBridgeFromSolanaCarriesOneComputeBudget) {
+  // Relay's stand-in: 0.5 SOL to a deposit address with the request id in a memo, and the service's
+  // own compute-budget settings, which must not reach the runtime next to the wallet's.
+  const SolanaPublicKey depositAddress = randomKey();
+  const std::uint64_t amount = 500'000'000;
+  const auto hexOf = [](const Bytes& bytes) {
+    std::string out;
+    for (auto b : bytes) {
+      static const char* digits = "0123456789abcdef";
+      out += digits[b >> 4];
+      out += digits[b & 15];
+    }
+    return out;
+  };
+  const auto instruction = [&](const SolanaInstruction& i) {
+    json keys = json::array();
+    for (const auto& a : i.accounts) {
+      keys.push_back(
+          {{"pubkey", a.key.description()}, {"isSigner", a.isSigner}, {"isWritable", a.isWritable}});
+    }
+    return json{{"programId", i.program.description()}, {"keys", keys}, {"data", hexOf(i.data)}};
+  };
+  const json answer = {
+      {"steps",
+       {{{"id", "deposit"},
+         {"requestId", "0xfeed"},
+         {"items",
+          {{{"data",
+             {{"instructions",
+               {instruction(SolanaInstruction::setComputeUnitLimit(120'000)),
+                instruction(SolanaInstruction::setComputeUnitPrice(900'000'000)),
+                instruction(SolanaInstruction::transfer(wallet_, depositAddress, amount)),
+                instruction({*SolanaPublicKey::parse("MemoSq4gqABAXKb96qnH8TysNcWxMyWCqXgDLGmfcHr"),
+                             {{wallet_, true, false}},
+                             {'0', 'x', 'f', 'e', 'e', 'd'}})}}}}}}}}}},
+      {"details", {{"currencyIn", {{"amountUsd", "70.5"}}}, {"currencyOut", {{"amountFormatted", "70.1"}}}}}};
+  relayAPI_.respondWith([&](const ApiFake::Request&) { return ApiFake::Answer{200, answer.dump()}; });
+  const Relay::Client relay(relayAPI_.api("/"), std::make_shared<platform::HttpSession>());
+  const Relay::Quote quote =
+      relay.quote(Relay::Place::chain(Chain::solana()), std::nullopt, Relay::Place::chain(Chain::base()),
+                  std::nullopt, amount, wallet_.description(), "0xaAaAaAaaAaAaAaaAaAAAAAAAAaaaAaAaAaaAaaAa");
+  ASSERT_EQ(quote.steps.size(), 1u);
+  EXPECT_EQ(quote.requestID, "0xfeed");
+
+  std::vector<double> spent;
+  std::vector<std::string> refreshed;
+  auth_->willAnswer(kPassword);
+  const std::string signature = RelayExecution::execute(
+      quote, record_->id, {true, vault_->wallets()},
+      [](const Chain&, const std::vector<ContractCall>&) -> std::vector<std::string> {
+        throw std::logic_error("no EVM step here");
+      },
+      [&](const Chain&) -> const SolanaClient& { return *solana_; }, *vault_,
+      [&](double usd) { spent.push_back(usd); }, [&](const Chain& chain) { refreshed.push_back(chain.id); });
+  EXPECT_EQ(newPrompts(), std::vector<std::string>{"Move funds with Relay"});
+  EXPECT_EQ(spent, std::vector<double>{70.5});
+  EXPECT_EQ(refreshed, std::vector<std::string>{"solana"});
+  EXPECT_EQ(solana_->balance(depositAddress), amount);
+  // The wallet's price of 50,000 micro-lamports over the service's limit of 120,000 units, never the
+  // service's price.
+  EXPECT_EQ(solana_->balance(wallet_), kAirdrop - amount - 5000 - 6000);
+  const auto status = solana_->signatureStatus(signature);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->success);
+}
+
+}  // namespace
+}  // namespace brisel::wallet
