@@ -1,9 +1,13 @@
 // The brisel executable: builds what the window needs and shows it.
 
+#include "app/AppLinks.h"
 #include "app/AppModel.h"
+#include "app/AutomationScheduler.h"
+#include "app/DesktopNotifications.h"
 #include "app/MemoryStore.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
+#include "app/QtWakeups.h"
 #include "app/QuitSignals.h"
 #include "app/ToastCenter.h"
 #include "app/WalletServiceSource.h"
@@ -15,8 +19,10 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -28,7 +34,6 @@ Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
 namespace {
 
-// The memory notes until their store is part of the app: none.
 bool hasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
@@ -75,8 +80,46 @@ int main(int argc, char** argv) {
   auto agent = std::make_shared<brisel::model::LocalAgent>(services->modelStore(), services->modelFactory());
   brisel::app::ToastCenter toasts;
   brisel::app::MemoryStore memory(services->folders().data / "brisel.md", toasts);
-  brisel::app::AppModel model(
-      brisel::app::AppModel::Services{main, agent, defaults, memory, toasts, &services->modelStore()});
+
+  // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
+  // notification service. A due reminder makes the scheduler check at once; a click on a
+  // notification opens its chat (or the automation) and brings the window to the front.
+  QPointer<QWindow> window;  // set once the window is loaded
+  brisel::app::QtWakeups wakeups;
+  const auto windowActive = [&application] {
+    return application.applicationState() == Qt::ApplicationActive;
+  };
+  brisel::app::DesktopNotifications notifications({main, wakeups, windowActive});
+  brisel::app::AutomationScheduler scheduler({wakeups, notifications, toasts});
+  notifications.setHandlers(
+      {[&scheduler] { scheduler.tick(); },
+       [&scheduler, &window](const std::string& name, const std::optional<std::string>& chat) {
+         scheduler.tapped(name, chat);
+         if (!window) return;
+         window->show();
+         window->raise();
+         window->requestActivate();
+       }});
+  QObject::connect(&application, &QGuiApplication::applicationStateChanged, &scheduler,
+                   [&scheduler](Qt::ApplicationState state) {
+                     if (state == Qt::ApplicationActive) scheduler.appBecameActive();
+                   });
+
+  // Links that pages own reach them through this; the pages add their handlers as they are built.
+  brisel::app::AppLinks links;
+  brisel::app::AppModel::Services modelServices{main,   agent,  defaults,
+                                                memory, toasts, &services->modelStore()};
+  modelServices.scheduler = &scheduler;
+  modelServices.links = [&links](const std::string& link) { return links.follow(link); };
+  // Delayed jobs on the main loop's timers rather than on threads of the model's own.
+  modelServices.after = [&application](std::chrono::milliseconds delay, std::function<void()> job) {
+    QTimer::singleShot(delay, &application, std::move(job));
+  };
+  // Each automation run gets an agent of its own, so the open chat keeps its history and context.
+  modelServices.backgroundAgent = [&services] {
+    return std::make_shared<brisel::model::LocalAgent>(services->modelStore(), services->modelFactory());
+  };
+  brisel::app::AppModel model(std::move(modelServices));
   brisel::app::WalletsViewModel wallets(std::make_shared<brisel::app::WalletServiceSource>(
       main, [&services]() -> brisel::wallet::WalletService& { return services->walletService(); },
       services->priceFeed()));
@@ -85,15 +128,17 @@ int main(int argc, char** argv) {
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.setInitialProperties({{"model", QVariant::fromValue(&model)},
                                {"toasts", QVariant::fromValue(&toasts)},
-                               {"wallets", QVariant::fromValue(&wallets)}});
+                               {"wallets", QVariant::fromValue(&wallets)},
+                               {"memory", QVariant::fromValue(&memory)}});
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
+  window = qobject_cast<QWindow*>(engine.rootObjects().front());
 
   // For the start-up benchmark: the time from process start to the first frame, then quit.
   if (std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) {
-    if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front())) {
+    if (auto* quick = qobject_cast<QQuickWindow*>(engine.rootObjects().front())) {
       QObject::connect(
-          window, &QQuickWindow::frameSwapped, &application,
+          quick, &QQuickWindow::frameSwapped, &application,
           [&] {
             std::printf("first frame %.1f ms\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
             std::fflush(stdout);

@@ -5,6 +5,7 @@
 #include "app/ConversationListModel.h"
 #include "app/ModelStoreModel.h"
 #include "app/SidebarState.h"
+#include "app/MemoryStore.h"
 #include "app/ToastCenter.h"
 #include "app/WalletsViewModel.h"
 
@@ -29,6 +30,8 @@ void registerQmlTypes() {
   qmlRegisterType<CompactShellState>("Brisel", 1, 0, "CompactShellState");
   qmlRegisterUncreatableType<WalletsViewModel>("Brisel", 1, 0, "WalletsViewModel",
                                                "The wallets view model is made by the application.");
+  qmlRegisterUncreatableType<MemoryStore>("Brisel", 1, 0, "MemoryStore",
+                                          "The memory notes are made by the application.");
 }
 
 }  // namespace brisel::app

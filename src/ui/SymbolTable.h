@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 47> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 58> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -69,6 +69,18 @@ inline constexpr std::array<SymbolGlyph, 47> symbolTable{{
     {"square.and.pencil", "edit_square"},
     // the placeholder of a missing logo
     {"circle.dashed", "radio_button_unchecked"},
+    // memory notes and private cloud
+    {"book.closed", "book_2"},
+    {"lock", "lock"},
+    {"lock.shield", "shield_lock"},
+    {"checkmark.shield.fill", "verified_user", true},
+    {"xmark.shield", "gpp_bad"},
+    {"xmark.shield.fill", "gpp_bad", true},
+    {"xmark.circle.fill", "cancel", true},
+    {"minus.circle", "do_not_disturb_on"},
+    {"arrow.up.right.square", "open_in_new"},
+    {"laptopcomputer", "laptop_chromebook"},
+    {"cpu", "memory"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

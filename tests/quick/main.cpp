@@ -1,11 +1,13 @@
 // Qt Quick tests of the window's views (tst_*.qml), offscreen. Each test file finds an app model
-// (testModel), a toast center (testToasts) that no timer empties and a wallets view model
-// (testWallets) over two fixed wallets worth $12,600; any QML warning fails the run.
+// (testModel), a toast center (testToasts) that no timer empties, a wallets view model
+// (testWallets) over two fixed wallets worth $12,600, the memory notes the model writes
+// (testMemory) and the test's files (testFiles); any QML warning fails the run.
 
 #include "ModelsFixture.h"
 #include "app/AppModel.h"
 #include "app/FixedWalletSource.h"
 #include "app/MemoryNotes.h"
+#include "app/MemoryStore.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
 #include "app/ToastCenter.h"
@@ -14,6 +16,7 @@
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -22,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(BriselPlugin)
@@ -48,15 +52,28 @@ class SilentAgent final : public brisel::core::Agent {
   void setContext(const std::string&, const std::vector<std::string>&) override {}
 };
 
-class NoMemory final : public brisel::app::MemoryNotes {
- public:
-  std::vector<std::string> items() const override { return {}; }
-  void dropDemoSeed() override {}
-  bool append(const std::string&) override { return true; }
-  bool save(const std::string&) override { return true; }
-};
-
 }  // namespace
+
+// What a test may do to the files under the model: make the memory notes file unwritable (a folder
+// stands where the file would be written) and writable again.
+class TestFiles : public QObject {
+  Q_OBJECT
+ public:
+  explicit TestFiles(std::filesystem::path memoryFile) : memoryFile_(std::move(memoryFile)) {}
+  Q_INVOKABLE void blockMemoryFile() {
+    std::filesystem::remove_all(memoryFile_);
+    std::filesystem::create_directories(memoryFile_ / "in-the-way");
+  }
+  Q_INVOKABLE void unblockMemoryFile() { std::filesystem::remove_all(memoryFile_); }
+  Q_INVOKABLE QString memoryFileText() const {
+    QFile file(QString::fromStdString(memoryFile_.string()));
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(file.readAll());
+  }
+
+ private:
+  std::filesystem::path memoryFile_;
+};
 
 class Setup : public QObject {
   Q_OBJECT
@@ -69,15 +86,20 @@ class Setup : public QObject {
       brisel::ui::registerFonts();
       brisel::app::registerQmlTypes();
     }
+    // Before the services they borrow are replaced.
+    model_.reset();
+    models_.reset();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     main_ = std::make_unique<brisel::app::QtMainExecutor>(*QCoreApplication::instance());
     toasts_ = std::make_unique<brisel::app::ToastCenter>([](auto, auto) {});
     const std::filesystem::path folder = folder_.path().toStdString();
+    memory_ = std::make_unique<brisel::app::MemoryStore>(folder / "brisel.md", *toasts_);
+    files_ = std::make_unique<TestFiles>(folder / "brisel.md");
     model_ = std::make_unique<brisel::app::AppModel>(brisel::app::AppModel::Services{
         *main_,
         std::make_shared<SilentAgent>(),
         std::make_shared<brisel::platform::UserDefaults>(folder / "defaults.json"),
-        memory_,
+        *memory_,
         *toasts_,
         nullptr,
         nullptr,
@@ -90,7 +112,7 @@ class Setup : public QObject {
     models_.reset();
     models_ = std::make_unique<ModelsFixture>(
         *main_, *toasts_, std::make_shared<brisel::platform::UserDefaults>(folder / "models-app.json"),
-        memory_, std::make_shared<SilentAgent>(), folder / "models");
+        *memory_, std::make_shared<SilentAgent>(), folder / "models");
     engine->rootContext()->setContextProperty("testModels", models_.get());
     auto source = std::make_shared<brisel::app::FixedWalletSource>();
     for (unsigned char tag : {1, 2}) {
@@ -109,6 +131,8 @@ class Setup : public QObject {
     wallets_ = std::make_unique<brisel::app::WalletsViewModel>(source);
     wallets_->refresh();
     engine->rootContext()->setContextProperty("testWallets", wallets_.get());
+    engine->rootContext()->setContextProperty("testMemory", memory_.get());
+    engine->rootContext()->setContextProperty("testFiles", files_.get());
   }
   void cleanupTestCase() {
     if (warnings) {
@@ -120,9 +144,10 @@ class Setup : public QObject {
 
  private:
   QTemporaryDir folder_;
-  NoMemory memory_;
   std::unique_ptr<brisel::app::QtMainExecutor> main_;
   std::unique_ptr<brisel::app::ToastCenter> toasts_;
+  std::unique_ptr<brisel::app::MemoryStore> memory_;
+  std::unique_ptr<TestFiles> files_;
   std::unique_ptr<brisel::app::AppModel> model_;
   std::unique_ptr<ModelsFixture> models_;
   std::unique_ptr<brisel::app::WalletsViewModel> wallets_;

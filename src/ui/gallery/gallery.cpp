@@ -5,6 +5,7 @@
 #include "app/AppModel.h"
 #include "app/FixedWalletSource.h"
 #include "app/MemoryNotes.h"
+#include "app/MemoryStore.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
 #include "app/ToastCenter.h"
@@ -122,6 +123,10 @@ struct Scene {
   // Scenes of the model views get a model store, set up by this.
   std::function<void(brisel::model::ModelStore&)> models = {};
   std::uint64_t memory = 16ULL << 30;  // the computer's memory for those scenes
+  // The scene's root takes the model, the toasts and the memory notes as properties, plus these.
+  bool takesState = false;
+  QVariantMap properties = {};
+  std::string memoryText = {};
 };
 
 brisel::wallet::WalletRecord walletRecord(const char* name, unsigned char tag) {
@@ -298,6 +303,23 @@ int main(int argc, char** argv) {
          model.setDrawerOpen(true);
        },
        twoWallets, true},
+      {.name = "memory-empty", .source = "qrc:/gallery/MemoryScene.qml", .width = 700, .height = 480,
+       .takesState = true},
+      {.name = "memory-saved",
+       .source = "qrc:/gallery/MemoryScene.qml",
+       .width = 700,
+       .height = 480,
+       .takesState = true,
+       .memoryText = "- Keep replies short, numbers first\n- I live in Berlin, show prices in euros\n- Never use "
+                     "more than 3x leverage"},
+      {.name = "memory-editing",
+       .source = "qrc:/gallery/MemoryScene.qml",
+       .width = 700,
+       .height = 480,
+       .takesState = true,
+       .properties = {{"draft", "- Keep replies short, numbers first\n- Prices in euros\n- Ask before any swap over "
+                                "$500"}},
+       .memoryText = "- Keep replies short, numbers first\n- Prices in euros"},
   };
   // The model views: the prompt in each state of the selected model, and the sheet.
   using State = brisel::model::ModelStore::State;
@@ -396,6 +418,8 @@ int main(int argc, char** argv) {
     if (!scene.wallets) source = std::make_shared<NeverLoads>();
     brisel::app::WalletsViewModel wallets(source);
     if (scene.wallets) wallets.refresh();
+    brisel::app::MemoryStore notes(std::nullopt, toasts);
+    if (!scene.memoryText.empty()) notes.save(scene.memoryText);
 
     QQuickView view;
     view.engine()->addImportPath("qrc:/qt/qml");
@@ -408,6 +432,12 @@ int main(int argc, char** argv) {
     } else if (scene.models) {
       view.setInitialProperties(
           {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
+    } else if (scene.takesState) {
+      QVariantMap properties = scene.properties;
+      properties.insert("model", QVariant::fromValue(&model));
+      properties.insert("toasts", QVariant::fromValue(&toasts));
+      properties.insert("memory", QVariant::fromValue(&notes));
+      view.setInitialProperties(properties);
     }
     view.resize(scene.width, scene.height);
     view.setSource(QUrl(scene.source));

@@ -9,6 +9,7 @@ ApplicationWindow {
     property AppModel model
     property ToastCenter toasts
     property WalletsViewModel wallets
+    property MemoryStore memory
     readonly property bool ready: model !== null
 
     visible: true
@@ -74,5 +75,6 @@ ApplicationWindow {
         model: window.model
         toasts: window.toasts
         wallets: window.wallets
+        memory: window.memory
     }
 }

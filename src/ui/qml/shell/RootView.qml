@@ -9,6 +9,8 @@ Rectangle {
     property AppModel model
     property ToastCenter toasts
     property WalletsViewModel wallets
+    // The long-term memory notes, for the settings page's memory tab.
+    property MemoryStore memory
     property bool forcePhone: false
     property bool sidebarShown: true
     readonly property bool welcome: model !== null && model.user.length === 0
