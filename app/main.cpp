@@ -3,8 +3,10 @@
 #include "app/AppLinks.h"
 #include "app/AppModel.h"
 #include "app/AutomationScheduler.h"
+#include "app/CloudStatus.h"
 #include "app/DesktopNotifications.h"
 #include "app/MemoryStore.h"
+#include "app/ModeAgent.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
 #include "app/QtWakeups.h"
@@ -12,7 +14,6 @@
 #include "app/ToastCenter.h"
 #include "app/WalletServiceSource.h"
 #include "app/WalletsViewModel.h"
-#include "model/engine/LocalAgent.h"
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
@@ -77,8 +78,16 @@ int main(int argc, char** argv) {
   }
   // The services own the user defaults and outlive the model; the model only borrows them.
   std::shared_ptr<brisel::platform::UserDefaults> defaults(std::shared_ptr<void>(), &services->defaults());
-  auto agent = std::make_shared<brisel::model::LocalAgent>(services->modelStore(), services->modelFactory());
   brisel::app::ToastCenter toasts;
+  // Every reply goes to the device or the confidential cloud by the chat mode stored at that moment.
+  const auto makeAgent = [&services] {
+    return brisel::app::ModeAgent::make(services->modelStore(), services->modelFactory(),
+                                        services->cloudClient(), services->cloudSettings(),
+                                        services->defaults());
+  };
+  auto agent = makeAgent();
+  brisel::app::CloudStatus cloud(
+      {main, services->cloudSettings(), toasts, [&services] { return services->cloudClient(); }});
   brisel::app::MemoryStore memory(services->folders().data / "brisel.md", toasts);
 
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
@@ -116,20 +125,23 @@ int main(int argc, char** argv) {
     QTimer::singleShot(delay, &application, std::move(job));
   };
   // Each automation run gets an agent of its own, so the open chat keeps its history and context.
-  modelServices.backgroundAgent = [&services] {
-    return std::make_shared<brisel::model::LocalAgent>(services->modelStore(), services->modelFactory());
-  };
+  modelServices.backgroundAgent = makeAgent;
   brisel::app::AppModel model(std::move(modelServices));
   brisel::app::WalletsViewModel wallets(std::make_shared<brisel::app::WalletServiceSource>(
       main, [&services]() -> brisel::wallet::WalletService& { return services->walletService(); },
       services->priceFeed()));
+  // The shared allowance may run out with any reply: the key flag is read again after each one.
+  QObject::connect(&model, &brisel::app::AppModel::busyChanged, &cloud, [&model, &cloud] {
+    if (!model.busy()) cloud.refreshKey();
+  });
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.setInitialProperties({{"model", QVariant::fromValue(&model)},
                                {"toasts", QVariant::fromValue(&toasts)},
                                {"wallets", QVariant::fromValue(&wallets)},
-                               {"memory", QVariant::fromValue(&memory)}});
+                               {"memory", QVariant::fromValue(&memory)},
+                               {"cloud", QVariant::fromValue(&cloud)}});
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
   window = qobject_cast<QWindow*>(engine.rootObjects().front());

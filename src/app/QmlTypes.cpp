@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/CompactShellState.h"
+#include "app/CloudStatus.h"
 #include "app/ConversationListModel.h"
 #include "app/ModelStoreModel.h"
 #include "app/SidebarState.h"
@@ -30,6 +31,8 @@ void registerQmlTypes() {
   qmlRegisterType<CompactShellState>("Brisel", 1, 0, "CompactShellState");
   qmlRegisterUncreatableType<WalletsViewModel>("Brisel", 1, 0, "WalletsViewModel",
                                                "The wallets view model is made by the application.");
+  qmlRegisterUncreatableType<CloudStatus>("Brisel", 1, 0, "CloudStatus",
+                                          "The cloud status is made by the application.");
   qmlRegisterUncreatableType<MemoryStore>("Brisel", 1, 0, "MemoryStore",
                                           "The memory notes are made by the application.");
 }

@@ -316,7 +316,7 @@ void FakeCloud::routes(httplib::Server& s) {
   });
   s.Post("/v1/check_api_key", [](const httplib::Request& req, httplib::Response& res) {
     const auto auth = req.get_header_value("Authorization");
-    if (auth == "Bearer sk-good") {
+    if (auth == "Bearer sk-good" || auth == "Bearer sk-good-key") {
       res.set_content(R"({"valid":true})", "application/json");
     } else if (auth == "Bearer sk-false") {
       res.set_content(R"({"valid":false})", "application/json");

@@ -10,6 +10,7 @@ ApplicationWindow {
     property ToastCenter toasts
     property WalletsViewModel wallets
     property MemoryStore memory
+    property CloudStatus cloud
     readonly property bool ready: model !== null
 
     visible: true
@@ -76,5 +77,6 @@ ApplicationWindow {
         toasts: window.toasts
         wallets: window.wallets
         memory: window.memory
+        cloud: window.cloud
     }
 }

@@ -11,6 +11,8 @@ Rectangle {
     property WalletsViewModel wallets
     // The long-term memory notes, for the settings page's memory tab.
     property MemoryStore memory
+    // The shared state of Private Cloud, for the composer's mode menu and prompt and the settings.
+    property CloudStatus cloud
     property bool forcePhone: false
     property bool sidebarShown: true
     readonly property bool welcome: model !== null && model.user.length === 0
