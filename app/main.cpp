@@ -2,9 +2,8 @@
 
 #include "app/AppLinks.h"
 #include "app/AppModel.h"
-#include "app/AutomationScheduler.h"
+#include "app/AutomationRuntime.h"
 #include "app/CloudStatus.h"
-#include "app/DesktopNotifications.h"
 #include "app/MemoryStore.h"
 #include "app/ModeAgent.h"
 #include "app/QmlTypes.h"
@@ -95,30 +94,25 @@ int main(int argc, char** argv) {
   // notification opens its chat (or the automation) and brings the window to the front.
   QPointer<QWindow> window;  // set once the window is loaded
   brisel::app::QtWakeups wakeups;
-  const auto windowActive = [&application] {
-    return application.applicationState() == Qt::ApplicationActive;
-  };
-  brisel::app::DesktopNotifications notifications({main, wakeups, windowActive});
-  brisel::app::AutomationScheduler scheduler({wakeups, notifications, toasts});
-  notifications.setHandlers(
-      {[&scheduler] { scheduler.tick(); },
-       [&scheduler, &window](const std::string& name, const std::optional<std::string>& chat) {
-         scheduler.tapped(name, chat);
+  brisel::app::AutomationRuntime automations(
+      {main, wakeups, toasts,
+       [&application] { return application.applicationState() == Qt::ApplicationActive; },
+       [&window] {
          if (!window) return;
          window->show();
          window->raise();
          window->requestActivate();
        }});
-  QObject::connect(&application, &QGuiApplication::applicationStateChanged, &scheduler,
-                   [&scheduler](Qt::ApplicationState state) {
-                     if (state == Qt::ApplicationActive) scheduler.appBecameActive();
+  QObject::connect(&application, &QGuiApplication::applicationStateChanged, &automations.scheduler(),
+                   [&automations](Qt::ApplicationState state) {
+                     if (state == Qt::ApplicationActive) automations.appBecameActive();
                    });
 
   // Links that pages own reach them through this; the pages add their handlers as they are built.
   brisel::app::AppLinks links;
   brisel::app::AppModel::Services modelServices{main,   agent,  defaults,
                                                 memory, toasts, &services->modelStore()};
-  modelServices.scheduler = &scheduler;
+  modelServices.scheduler = &automations.scheduler();
   modelServices.links = [&links](const std::string& link) { return links.follow(link); };
   // Delayed jobs on the main loop's timers rather than on threads of the model's own.
   modelServices.after = [&application](std::chrono::milliseconds delay, std::function<void()> job) {

@@ -1,5 +1,6 @@
 #include "app/CloudStatus.h"
 
+#include "app/AppModel.h"
 #include "app/ChatMode.h"
 #include "app/ProofDisplay.h"
 #include "app/Toasts.h"
@@ -61,7 +62,24 @@ void CloudStatus::setModel(const std::string& model) {
   emit textsChanged();
 }
 
+void CloudStatus::present(State state, std::optional<cloud::Preflight> preflight, bool hasKey, bool hasOwnKey,
+                          std::string failure, std::vector<cloud::VeskAICloud::Model> models) {
+  presented_ = true;
+  preflight_ = std::move(preflight);
+  hasKey_ = hasKey;
+  hasOwnKey_ = hasOwnKey;
+  models_ = std::move(models);
+  state_ = state;
+  failure_ = std::move(failure);
+  emit stateChanged();
+  emit keyChanged();
+  emit modelsChanged();
+  emit preflightChanged();
+  emit textsChanged();
+}
+
 void CloudStatus::refreshKey() {
+  if (presented_) return;
   const bool key = settings_.apiKey().has_value();
   const bool own = settings_.ownKey().has_value();
   if (key == hasKey_ && own == hasOwnKey_) return;
@@ -80,6 +98,7 @@ bool CloudStatus::setKey(const std::optional<std::string>& key) {
 // MARK: - Enclave check
 
 void CloudStatus::check(std::function<void()> done) {
+  if (presented_) return;
   if (done) checkWaiters_.push_back(std::move(done));
   if (state_ == State::checking) return;
   setState(State::checking);
@@ -158,6 +177,11 @@ void CloudStatus::loadModels(std::function<void(std::optional<std::string>)> don
   });
 }
 
+QString CloudStatus::modeDetail(const QString& mode) const {
+  return QString::fromStdString(
+      chat_mode::detail(chat_mode::from(mode.toStdString()).value_or(ChatMode::device)));
+}
+
 QString CloudStatus::modelTitle(const QString& id) const {
   const std::string wanted = id.toStdString();
   for (const auto& m : models_) {
@@ -169,6 +193,7 @@ QString CloudStatus::modelTitle(const QString& id) const {
 // MARK: - Views
 
 void CloudStatus::appeared() {
+  if (presented_) return;
   refreshKey();
   loadModels([this](std::optional<std::string> notice) {
     if (notice) toasts_.show(*notice);
@@ -244,6 +269,12 @@ void CloudStatus::removeKey() {
 
 QString CloudStatus::consoleHost() const { return QString::fromStdString(settings_.endpoints().consoleHost); }
 
+QString CloudStatus::dashboardURL() const {
+  return QString::fromStdString(settings_.endpoints().dashboard());
+}
+
+QString CloudStatus::buildersURL() const { return QString::fromStdString(settings_.endpoints().builders()); }
+
 QString CloudStatus::keyPlaceholder() const {
   return QString::fromStdString(std::string(cloud::VeskAICloud::apiKeyPrefix) + "\u2026");
 }
@@ -275,7 +306,8 @@ std::string CloudStatus::promptLineText() const {
 
 std::string CloudStatus::keySubText() const {
   if (hasOwnKey_) return "Saved in the " + words(platform::PlatformWords::keyring) + " on this device only";
-  if (settings_.usesSharedKey()) {
+  // From the kept flag, not the keyring: this text is drawn often.
+  if (settings_.sharedKey().has_value()) {
     const auto& defaults = settings_.defaults();
     return "Using Brisel's shared key: " + std::to_string(cloud::SharedQuota::left(defaults)) + " of " +
            std::to_string(cloud::SharedQuota::perDay) +
@@ -349,6 +381,17 @@ QVariantList CloudStatus::modelList() const {
 
 QVariantMap CloudStatus::describe(const core::CloudProof& proof) const {
   return ProofDisplay::map(proof, client_().verifyURL(proof.model));
+}
+
+QVariantMap CloudStatus::lastReplyProof(QObject* appModel) const {
+  const auto* model = qobject_cast<const AppModel*>(appModel);
+  if (!model) return {};
+  const auto& thread = model->messages();
+  for (auto it = thread.rbegin(); it != thread.rend(); ++it) {
+    if (it->role != core::Message::Role::assistant) continue;
+    return it->proof ? describe(*it->proof) : QVariantMap{};
+  }
+  return {};
 }
 
 QVariantMap CloudStatus::preflightProof() const {

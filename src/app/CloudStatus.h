@@ -52,6 +52,8 @@ class CloudStatus : public QObject {
   Q_PROPERTY(QString keyError READ keyError NOTIFY keyErrorChanged)
   Q_PROPERTY(QString consoleHost READ consoleHost CONSTANT)
   Q_PROPERTY(QString keyPlaceholder READ keyPlaceholder CONSTANT)
+  Q_PROPERTY(QString dashboardURL READ dashboardURL CONSTANT)
+  Q_PROPERTY(QString buildersURL READ buildersURL CONSTANT)
 
  public:
   enum class State { failed, idle, checking, done };
@@ -104,10 +106,19 @@ class CloudStatus : public QObject {
   // fetch the model list (a replaced model is announced), then check the enclave if nothing is kept.
   Q_INVOKABLE void appeared();
   Q_INVOKABLE void checkAgain() { check(); }
+  // The menus' one-line description of a mode ("device" or "cloud").
+  Q_INVOKABLE QString modeDetail(const QString& mode) const;
+  // Shows the given state as it is, without asking the cloud or the keyring from then on: the
+  // gallery's pictures of the views.
+  void present(State state, std::optional<cloud::Preflight> preflight, bool hasKey, bool hasOwnKey,
+               std::string failure = {}, std::vector<cloud::VeskAICloud::Model> models = {});
   // The display name of a model id in the list, else the id.
   Q_INVOKABLE QString modelTitle(const QString& id) const;
   // A proof as the proof views show it.
   QVariantMap describe(const core::CloudProof& proof) const;
+  // The proof of the last reply in an app model's open thread, as the chip under it shows it; empty
+  // when that reply came from the device.
+  Q_INVOKABLE QVariantMap lastReplyProof(QObject* appModel) const;
 
   // ---- texts ----
   std::string promptTitleText() const;
@@ -135,6 +146,8 @@ class CloudStatus : public QObject {
   QString keyError() const { return QString::fromStdString(keyError_); }
   QString consoleHost() const;
   QString keyPlaceholder() const;
+  QString dashboardURL() const;
+  QString buildersURL() const;
 
   static constexpr const char* rejectedKeyText = "VESK AI didn't accept this key. Check it and try again.";
 
@@ -170,6 +183,7 @@ class CloudStatus : public QObject {
   bool hasOwnKey_ = false;
   std::string model_;
   bool checkingKey_ = false;
+  bool presented_ = false;
   std::string keyError_;
   std::vector<std::function<void()>> checkWaiters_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);

@@ -1,7 +1,11 @@
+// GLib's headers name a field "signals", which Qt's headers make a keyword: they go first.
+#include <gio/gio.h>
+
+#include "AppModelFixture.h"
+#include "app/AutomationRuntime.h"
 #include "app/DesktopNotifications.h"
 #include "support/ManualExecutor.h"
 
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -243,6 +247,45 @@ TEST_F(DesktopNotificationsTest, DueRemindersWaitForTheirTimeAndFollowTheList) {
   notes.schedule({{"A", now.adding(60), "08:04"}});
   notes.schedule({});
   EXPECT_TRUE(wakeups.jobs.empty());
+}
+
+// The app's wiring: a click on a run's notice opens that chat in the attached model and brings the
+// window forward.
+TEST(AutomationRuntime, AClickOnARunsNoticeOpensItsChat) {
+  ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run the tests through scripts/test";
+  FakeNotificationServer server;
+  ASSERT_TRUE(server.owned());
+  brisel::test::TempHome home;
+  support::ManualExecutor main;
+  ManualWakeups wakeups;
+  test::FakeToasts toasts;
+  test::FakeMemory memory;
+  int raised = 0;
+  AutomationRuntime runtime({main, wakeups, toasts, [] { return false; }, [&] { ++raised; }});
+  auto defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
+  AppModel::Services services{main,
+                              std::make_shared<test::RecordingAgent>(),
+                              defaults,
+                              memory,
+                              toasts,
+                              nullptr,
+                              &runtime.scheduler()};
+  services.dataFolder = home.dataHome() / "Brisel";
+  AppModel model(std::move(services));
+  ASSERT_TRUE(runtime.scheduler().isAttached(model));
+  core::Conversation chat{"chat-7", "Morning brief", std::nullopt, "Today", {}};
+  model.setConversations({chat});
+
+  runtime.notifications().postRan("Morning brief", "chat-7", false, "08:00");
+  const auto shown = server.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  server.click(shown[0].id);
+  while (raised == 0) {
+    ASSERT_TRUE(main.waitForJob(std::chrono::seconds(10)));
+    main.drain();
+  }
+  EXPECT_EQ(model.currentID(), std::optional<std::string>("chat-7"));
+  EXPECT_EQ(raised, 1);
 }
 
 }  // namespace

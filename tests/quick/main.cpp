@@ -1,18 +1,27 @@
 // Qt Quick tests of the window's views (tst_*.qml), offscreen. Each test file finds an app model
 // (testModel), a toast center (testToasts) that no timer empties, a wallets view model
 // (testWallets) over two fixed wallets worth $12,600, the memory notes the model writes
-// (testMemory) and the test's files (testFiles); any QML warning fails the run.
+// (testMemory), the test's files (testFiles) and the Private Cloud status (testCloud); any QML
+// warning fails the run. The model's replies go to the device (a silent agent) or, in Private Cloud
+// mode, to the cloud agent over a local stand-in of the confidential cloud.
 
 #include "ModelsFixture.h"
 #include "app/AppModel.h"
 #include "app/FixedWalletSource.h"
 #include "app/MemoryNotes.h"
+#include "app/CloudStatus.h"
+#include "app/ModeAgent.h"
 #include "app/MemoryStore.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
 #include "app/ToastCenter.h"
 #include "app/WalletsViewModel.h"
+#include "cloud/client/CloudSettings.h"
+#include "cloud/client/VeskCloudAgent.h"
+#include "cloud/support/FakeCloud.h"
+#include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
@@ -89,16 +98,40 @@ class Setup : public QObject {
     // Before the services they borrow are replaced.
     model_.reset();
     models_.reset();
+    cloudStatus_.reset();
+    cloudAgent_.reset();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     main_ = std::make_unique<brisel::app::QtMainExecutor>(*QCoreApplication::instance());
     toasts_ = std::make_unique<brisel::app::ToastCenter>([](auto, auto) {});
     const std::filesystem::path folder = folder_.path().toStdString();
     memory_ = std::make_unique<brisel::app::MemoryStore>(folder / "brisel.md", *toasts_);
+    cloudSettings_.reset();
+    defaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "defaults.json");
+    // The keys of these tests live under an app identifier of their own in the test keyring.
+    defaults_->set(brisel::platform::SecretStore::appIdentifierKey,
+                   "test.brisel.views." + brisel::platform::Uuid::random().uuidString());
+    if (!fake_) fake_ = std::make_unique<brisel::test::FakeCloud>();
+    cloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*defaults_);
+    const auto client = [this] {
+      brisel::cloud::VeskAICloud::Options o;
+      o.endpoints = cloudSettings_->endpoints();
+      o.endpoints.apiHost = fake_->host();
+      o.endpoints.nrasHost = fake_->nrasHost();
+      o.endpoints.nrasIssuer = "https://" + fake_->nrasHost();
+      o.trustedRootsPEM = fake_->trustedRootsPEM();
+      o.quoteRootDER = fake_->authority().root().der;
+      o.signatureRetryStep = std::chrono::milliseconds(2);
+      return brisel::cloud::VeskAICloud(o);
+    };
+    cloudAgent_ = std::make_shared<brisel::cloud::VeskCloudAgent>(client(), *cloudSettings_, nullptr);
+    cloudAgent_->setWordPause(std::chrono::milliseconds(0));
+    cloudStatus_ = std::make_unique<brisel::app::CloudStatus>(
+        brisel::app::CloudStatus::Services{*main_, *cloudSettings_, *toasts_, client});
     files_ = std::make_unique<TestFiles>(folder / "brisel.md");
     model_ = std::make_unique<brisel::app::AppModel>(brisel::app::AppModel::Services{
         *main_,
-        std::make_shared<SilentAgent>(),
-        std::make_shared<brisel::platform::UserDefaults>(folder / "defaults.json"),
+        std::make_shared<brisel::app::ModeAgent>(std::make_shared<SilentAgent>(), cloudAgent_, *defaults_),
+        defaults_,
         *memory_,
         *toasts_,
         nullptr,
@@ -133,6 +166,7 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("testWallets", wallets_.get());
     engine->rootContext()->setContextProperty("testMemory", memory_.get());
     engine->rootContext()->setContextProperty("testFiles", files_.get());
+    engine->rootContext()->setContextProperty("testCloud", cloudStatus_.get());
   }
   void cleanupTestCase() {
     if (warnings) {
@@ -147,6 +181,11 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::QtMainExecutor> main_;
   std::unique_ptr<brisel::app::ToastCenter> toasts_;
   std::unique_ptr<brisel::app::MemoryStore> memory_;
+  std::unique_ptr<brisel::test::FakeCloud> fake_;
+  std::shared_ptr<brisel::platform::UserDefaults> defaults_;
+  std::unique_ptr<brisel::cloud::CloudSettings> cloudSettings_;
+  std::shared_ptr<brisel::cloud::VeskCloudAgent> cloudAgent_;
+  std::unique_ptr<brisel::app::CloudStatus> cloudStatus_;
   std::unique_ptr<TestFiles> files_;
   std::unique_ptr<brisel::app::AppModel> model_;
   std::unique_ptr<ModelsFixture> models_;

@@ -4,8 +4,12 @@
 
 #include "app/AppModel.h"
 #include "app/FixedWalletSource.h"
+#include "app/ChatMode.h"
+#include "app/CloudStatus.h"
+#include "cloud/client/CloudSettings.h"
 #include "app/MemoryNotes.h"
 #include "app/MemoryStore.h"
+#include "app/ProofDisplay.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
 #include "app/ToastCenter.h"
@@ -101,6 +105,108 @@ struct ModelParts {
   brisel::model::PieceAssembler assembler;
   std::unique_ptr<brisel::model::ModelStore> store;
 };
+// Sample proofs of cloud replies: fully verified, enclave only (a pre-flight), a reply whose
+// signature is missing, and a failed one.
+brisel::core::CloudProof sampleProof(const std::string& kind) {
+  using brisel::core::CloudProof;
+  using S = CloudProof::Status;
+  using Src = CloudProof::Source;
+  const std::string model(CloudProof::modelGroup), gateway(CloudProof::gatewayGroup),
+      reply(CloudProof::replyGroup);
+  CloudProof p;
+  p.model = "Qwen/Qwen3.8-27B";
+  p.tee = "Intel TDX + NVIDIA H100 (confidential computing)";
+  p.nonce = "9f2c4e1a7b3d5f60818293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8";
+  p.fetchedAt = brisel::platform::Date::fromUnix(1766051234);
+  p.modelSigner = "0x7e5f4552091a69125d5dfcb7b8c2659029395bdf";
+  p.gatewaySigner = "0x2b5ad5c4795c026514f8317c7a215e218dccd6cf";
+  p.measurements = {
+      {"MRTD", "a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f607182"},
+      {"RTMR0", "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677"},
+      {"RTMR3", "ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100ffeeddccbbaa9988"}};
+  p.checks = {
+      {"gateway.quote", gateway, "TDX quote signed by Intel", "Chain ends at the Intel SGX root", S::pass,
+       Src::device},
+      {"gateway.nonce", gateway, "Fresh nonce in the report", "", S::pass, Src::device},
+      {"gateway.tls", gateway, "TLS key bound to the enclave", "", S::pass, Src::device},
+      {"model.quote", model, "TDX quote signed by Intel", "", S::pass, Src::device},
+      {"model.compose", model, "Workload matches its measurement", "RTMR3 replays the event log", S::pass,
+       Src::device},
+      {"model.nras", model, "GPUs in confidential mode", "8 of 8 GPUs attested", S::pass, Src::remote},
+      {"model.tcb", model, "Platform security level", "Needs Intel's collateral", S::skipped, Src::none},
+  };
+  if (kind == "preflight") {
+    p.modelSigner.reset();
+    return p;
+  }
+  p.repliedAt = p.fetchedAt.adding(3);
+  p.completions = 2;
+  p.signedCompletions = 2;
+  p.signatureKind = "provider_tee";
+  p.checks.push_back(
+      {"reply.sig", reply, "Reply signed by the model enclave", "2 of 2 completions", S::pass, Src::device});
+  if (kind == "unsigned") {
+    p.signedCompletions = 1;
+    p.checks.back() = {
+        "reply.sig", reply,    "Reply signed by the model enclave", "No signature for chatcmpl-1",
+        S::skipped,  Src::none};
+  }
+  if (kind == "failed") {
+    p.checks[2] = {"gateway.tls", gateway,    "TLS key bound to the enclave", "The server showed another key",
+                   S::fail,       Src::device};
+  }
+  return p;
+}
+
+// A kept enclave check of one model report, passed or with a failed check.
+brisel::cloud::Preflight samplePreflight(bool passed) {
+  const auto report = [](const char* address) {
+    return nlohmann::json{{"signing_address", address}, {"signing_algo", "ecdsa"}, {"intel_quote", "00"}};
+  };
+  const std::string body =
+      nlohmann::json{{"gateway_attestation", report("0x2b5ad5c4795c026514f8317c7a215e218dccd6cf")},
+                     {"model_attestations", {report("0x7e5f4552091a69125d5dfcb7b8c2659029395bdf")}}}
+          .dump();
+  brisel::cloud::Preflight p{"Qwen/Qwen3.8-27B",
+                             "9f2c4e1a7b3d5f60818293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8",
+                             brisel::platform::Date::fromUnix(1766051234),
+                             brisel::cloud::AttestationBundle::parse(
+                                 std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())),
+                             {},
+                             nullptr,
+                             std::nullopt,
+                             0};
+  p.checks = sampleProof("preflight").checks;
+  if (!passed) {
+    p.checks[2].status = brisel::core::CloudProof::Status::fail;
+    p.checks[4].status = brisel::core::CloudProof::Status::fail;
+    p.checks[4].detail = "RTMR3 does not replay the event log";
+  }
+  return p;
+}
+
+void presentCloud(brisel::app::CloudStatus& status, const std::string& preset) {
+  using State = brisel::app::CloudStatus::State;
+  const std::vector<brisel::cloud::VeskAICloud::Model> models{{"Qwen/Qwen3.8-27B", "Qwen 3.8 27B"},
+                                                              {"zai-org/GLM-5-FP8", "GLM 5"}};
+  if (preset.starts_with("checking")) status.present(State::checking, std::nullopt, true, false);
+  if (preset.starts_with("no-key")) status.present(State::done, samplePreflight(true), false, false);
+  if (preset.starts_with("verified"))
+    status.present(State::done, samplePreflight(true), true, true, {}, models);
+  if (preset.starts_with("failed")) {
+    status.present(State::failed, std::nullopt, true, false, "VESK AI Cloud is busy. Try again in a moment.");
+  }
+  if (preset.starts_with("evidence-failed")) status.present(State::done, samplePreflight(false), true, true);
+}
+
+QVariantList sampleProofs(const std::vector<std::string>& kinds) {
+  QVariantList list;
+  for (const auto& kind : kinds) {
+    list.push_back(brisel::app::ProofDisplay::map(sampleProof(kind),
+                                                  "https://verify.vesk.ai/verify?model=Qwen%2FQwen3.8-27B"));
+  }
+  return list;
+}
 
 // Lets the views' animations play out before a picture is taken.
 void settle(int milliseconds) {
@@ -127,6 +233,9 @@ struct Scene {
   bool takesState = false;
   QVariantMap properties = {};
   std::string memoryText = {};
+  // The Private Cloud state the scene shows: "checking", "no-key", "verified", "failed" or
+  // "evidence-failed"; with "+cloud" the chat mode is Private Cloud.
+  std::string cloudState = {};
 };
 
 brisel::wallet::WalletRecord walletRecord(const char* name, unsigned char tag) {
@@ -303,23 +412,52 @@ int main(int argc, char** argv) {
          model.setDrawerOpen(true);
        },
        twoWallets, true},
-      {.name = "memory-empty", .source = "qrc:/gallery/MemoryScene.qml", .width = 700, .height = 480,
+      {.name = "memory-empty",
+       .source = "qrc:/gallery/MemoryScene.qml",
+       .width = 700,
+       .height = 480,
        .takesState = true},
       {.name = "memory-saved",
        .source = "qrc:/gallery/MemoryScene.qml",
        .width = 700,
        .height = 480,
        .takesState = true,
-       .memoryText = "- Keep replies short, numbers first\n- I live in Berlin, show prices in euros\n- Never use "
-                     "more than 3x leverage"},
+       .memoryText =
+           "- Keep replies short, numbers first\n- I live in Berlin, show prices in euros\n- Never use "
+           "more than 3x leverage"},
       {.name = "memory-editing",
        .source = "qrc:/gallery/MemoryScene.qml",
        .width = 700,
        .height = 480,
        .takesState = true,
-       .properties = {{"draft", "- Keep replies short, numbers first\n- Prices in euros\n- Ask before any swap over "
-                                "$500"}},
+       .properties = {{"draft",
+                       "- Keep replies short, numbers first\n- Prices in euros\n- Ask before any swap over "
+                       "$500"}},
        .memoryText = "- Keep replies short, numbers first\n- Prices in euros"},
+      {.name = "proof-chips",
+       .source = "qrc:/gallery/ProofScene.qml",
+       .width = 520,
+       .height = 220,
+       .takesState = true,
+       .properties = {{"proofs", sampleProofs({"verified", "preflight", "unsigned", "failed"})}}},
+      {.name = "proof-sheet-verified",
+       .source = "qrc:/gallery/ProofScene.qml",
+       .width = 760,
+       .height = 760,
+       .takesState = true,
+       .properties = {{"proofs", sampleProofs({"verified"})}, {"openSheet", 0}}},
+      {.name = "proof-sheet-failed",
+       .source = "qrc:/gallery/ProofScene.qml",
+       .width = 760,
+       .height = 760,
+       .takesState = true,
+       .properties = {{"proofs", sampleProofs({"failed"})}, {"openSheet", 0}}},
+      {.name = "proof-sheet-preflight-measurements",
+       .source = "qrc:/gallery/ProofScene.qml",
+       .width = 760,
+       .height = 760,
+       .takesState = true,
+       .properties = {{"proofs", sampleProofs({"preflight"})}, {"openSheet", 0}, {"measurementsOpen", true}}},
   };
   // The model views: the prompt in each state of the selected model, and the sheet.
   using State = brisel::model::ModelStore::State;
@@ -387,6 +525,26 @@ int main(int argc, char** argv) {
 
   scenes.insert(scenes.end(), modelScenes.begin(), modelScenes.end());
 
+  const auto cloudScene = [](std::string name, int width, int height, std::string view, std::string state) {
+    return Scene{.name = std::move(name),
+                 .source = "qrc:/gallery/CloudScene.qml",
+                 .width = width,
+                 .height = height,
+                 .takesState = true,
+                 .properties = QVariantMap{{"view", QString::fromStdString(view)}},
+                 .cloudState = std::move(state)};
+  };
+  scenes.push_back(cloudScene("cloud-prompt-checking", 680, 170, "prompt", "checking+cloud"));
+  scenes.push_back(cloudScene("cloud-prompt-no-key", 680, 170, "prompt", "no-key+cloud"));
+  scenes.push_back(cloudScene("cloud-prompt-verified", 680, 170, "prompt", "verified+cloud"));
+  scenes.push_back(cloudScene("cloud-prompt-failed", 680, 170, "prompt", "failed+cloud"));
+  scenes.push_back(cloudScene("cloud-prompt-evidence-failed", 680, 170, "prompt", "evidence-failed+cloud"));
+  scenes.push_back(cloudScene("mode-menu-device-open", 420, 300, "menu", "verified"));
+  scenes.push_back(cloudScene("mode-menu-cloud-open", 420, 300, "menu", "verified+cloud"));
+  scenes.push_back(cloudScene("cloud-settings-no-key", 720, 680, "settings", "no-key"));
+  scenes.push_back(cloudScene("cloud-settings-saved", 720, 680, "settings", "verified+cloud"));
+  scenes.push_back(cloudScene("cloud-settings-evidence-failed", 720, 680, "settings", "evidence-failed"));
+
   int failures = 0;
   for (const auto& scene : scenes) {
     std::filesystem::remove_all(temp);
@@ -420,6 +578,16 @@ int main(int argc, char** argv) {
     if (scene.wallets) wallets.refresh();
     brisel::app::MemoryStore notes(std::nullopt, toasts);
     if (!scene.memoryText.empty()) notes.save(scene.memoryText);
+    // The cloud status never reaches out here: an unreachable host, and a presented state.
+    brisel::cloud::CloudSettings cloudSettings(*defaults);
+    if (scene.cloudState.ends_with("+cloud"))
+      defaults->set(brisel::app::chat_mode::key, std::string("cloud"));
+    brisel::app::CloudStatus cloud({main, cloudSettings, toasts, [] {
+                                      brisel::cloud::VeskAICloud::Options o;
+                                      o.endpoints.apiHost = "127.0.0.1:1";
+                                      return brisel::cloud::VeskAICloud(o);
+                                    }});
+    if (!scene.cloudState.empty()) presentCloud(cloud, scene.cloudState);
 
     QQuickView view;
     view.engine()->addImportPath("qrc:/qt/qml");
@@ -437,6 +605,7 @@ int main(int argc, char** argv) {
       properties.insert("model", QVariant::fromValue(&model));
       properties.insert("toasts", QVariant::fromValue(&toasts));
       properties.insert("memory", QVariant::fromValue(&notes));
+      if (!scene.cloudState.empty()) properties.insert("cloud", QVariant::fromValue(&cloud));
       view.setInitialProperties(properties);
     }
     view.resize(scene.width, scene.height);

@@ -16,7 +16,12 @@ Button {
     bottomPadding: 8
     scale: control.down ? 0.97 : 1
     opacity: enabled ? 1 : 0.5
-    contentItem: Row {
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+        Row {
+        id: label
+        anchors.centerIn: parent
         spacing: 6
         Icon {
             visible: control.symbol.length > 0
@@ -31,6 +36,7 @@ Button {
             font: control.font
             color: Theme.text
             anchors.verticalCenter: parent.verticalCenter
+        }
         }
     }
     background: Rectangle {

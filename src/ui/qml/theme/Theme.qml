@@ -30,4 +30,16 @@ QtObject {
     // Sizes are given in window points; a font's point size is three quarters of that at Qt's
     // logical 96 dots an inch, which keeps half-point sizes such as 13.5 exact.
     function pt(points) { return points * 0.75 }
+
+    // A colour named by the state code ("red", "green", "faint", "muted", "hint"; anything else: text).
+    function tone(name) {
+        switch (name) {
+        case "red": return red
+        case "green": return green
+        case "faint": return faint
+        case "muted": return muted
+        case "hint": return hint
+        default: return text
+        }
+    }
 }

@@ -1,0 +1,58 @@
+import QtQuick
+import Brisel
+
+// The Private Cloud views over a given cloud status: the chat's banner with the mode menu under it
+// (`view` "prompt"), the mode menu open ("menu"), or the settings page's Cloud tab ("settings").
+Rectangle {
+    id: scene
+    property AppModel model
+    property ToastCenter toasts
+    property MemoryStore memory
+    property CloudStatus cloud
+    property string view: "prompt"
+    color: Theme.bg
+
+    Column {
+        visible: scene.view === "prompt"
+        x: 24
+        y: 20
+        spacing: 16
+        CloudPrompt {
+            width: scene.width - 48
+            model: scene.model
+            status: scene.cloud
+        }
+        ModeMenu {
+            model: scene.model
+            status: scene.cloud
+            deviceLabel: "Brisel 1.2 4B"
+        }
+    }
+
+    Item {
+        visible: scene.view === "menu"
+        anchors.fill: parent
+        ModeMenu {
+            id: menu
+            x: 24
+            y: scene.height - height - 24
+            model: scene.model
+            status: scene.cloud
+            deviceLabel: "Brisel 1.2 4B \u00B7 42%"
+        }
+        Timer {
+            running: scene.view === "menu" && scene.Window.window !== null
+            interval: 1
+            onTriggered: menu.popup.open()
+        }
+    }
+
+    CloudSettings {
+        visible: scene.view === "settings"
+        x: 32
+        y: 28
+        width: Math.min(640, scene.width - 64)
+        model: scene.model
+        status: scene.cloud
+    }
+}

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Brisel
+
+// The composer's choice of where replies are made. Its label shows the mode (the on-device model's
+// label, or "Private Cloud"); its menu switches between the two modes and leads to the on-device
+// models and the Private Cloud settings.
+T.AbstractButton {
+    id: menu
+    property AppModel model
+    property CloudStatus status
+    // The on-device model's short label (its name, and its percentage while downloading).
+    property string deviceLabel
+    readonly property bool cloud: status !== null && status.cloudMode
+    readonly property alias popup: popup
+    signal showModels()
+
+    hoverEnabled: true
+    rightPadding: 6
+    implicitWidth: label.implicitWidth + rightPadding
+    implicitHeight: label.implicitHeight
+    ToolTip.visible: hovered && !popup.opened
+    ToolTip.delay: 600
+    ToolTip.text: "On-device or Private Cloud"
+    onClicked: popup.opened ? popup.close() : popup.open()
+
+    contentItem: Row {
+        id: label
+        spacing: 4
+        Icon {
+            visible: menu.cloud
+            name: "lock.shield"
+            size: 11
+            font.weight: Font.Medium
+            color: Theme.faint
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            objectName: "modeLabel"
+            text: menu.cloud ? "Private Cloud" : menu.deviceLabel
+            font.pointSize: Theme.pt(12.5)
+            color: Theme.faint
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    component ModeRow: MenuRowStyle {
+        id: row
+        property string symbol
+        property string title
+        property string detail
+        width: 270
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 7
+        bottomPadding: 7
+        contentItem: Row {
+            spacing: 10
+            Icon { name: row.symbol; size: 14; anchors.verticalCenter: parent.verticalCenter }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                Text { text: row.title; font.pixelSize: 13; color: Theme.text }
+                Text { visible: row.detail.length > 0; text: row.detail; font.pixelSize: 11; color: Theme.muted }
+            }
+        }
+    }
+
+    Popup {
+        id: popup
+        y: -height - 6
+        padding: 6
+        background: Rectangle { radius: 12; color: Theme.bg; border.width: 1; border.color: Theme.border }
+        contentItem: Column {
+            spacing: 2
+            ModeRow {
+                objectName: "modeDevice"
+                symbol: menu.cloud ? "laptopcomputer" : "checkmark"
+                title: "On-device"
+                detail: menu.status ? menu.status.modeDetail("device") : ""
+                onClicked: { popup.close(); menu.status.pick("device") }
+            }
+            ModeRow {
+                objectName: "modeCloud"
+                symbol: menu.cloud ? "checkmark" : "lock.shield"
+                title: "Private Cloud"
+                detail: menu.status ? menu.status.modeDetail("cloud") : ""
+                onClicked: { popup.close(); menu.status.pick("cloud") }
+            }
+            Hairline { width: 270 }
+            ModeRow {
+                objectName: "modeModels"
+                symbol: "cpu"
+                title: "On-device models"
+                onClicked: { popup.close(); menu.showModels() }
+            }
+            ModeRow {
+                objectName: "modeSettings"
+                symbol: "gearshape"
+                title: "Private Cloud settings"
+                onClicked: { popup.close(); menu.model.openPage("settings", "cloud") }
+            }
+        }
+    }
+}
