@@ -1,13 +1,13 @@
 #include "wallet/service/EvmSend.h"
 
 #include "platform/Hex.h"
-#include "platform/TaskGroup.h"
 #include "platform/Text.h"
 #include "wallet/WalletError.h"
 #include "wallet/evm/ENS.h"
 #include "wallet/evm/ERC20.h"
 #include "wallet/keys/Secp256k1.h"
 #include "wallet/service/BroadcastFailure.h"
+#include "wallet/service/ConcurrentReads.h"
 #include "wallet/service/HazardScan.h"
 
 #include <functional>
@@ -38,43 +38,6 @@ EVMAddress senderOf(const WalletRecord& wallet) {
   if (!from) throw WalletError::invalidAddress(wallet.evmAddress);
   return *from;
 }
-
-// Reads that run at once, each on a thread of the group; when one fails the others are stopped and
-// joined before its error leaves, and every read has ended before the call returns.
-class Together {
- public:
-  explicit Together(std::stop_token outer) : relay_(outer, [this] { group_.requestStop(); }) {}
-
-  template <class F>
-  auto start(F body) -> std::future<decltype(body(std::stop_token()))> {
-    using T = decltype(body(std::stop_token()));
-    auto promise = std::make_shared<std::promise<T>>();
-    auto result = promise->get_future();
-    group_.spawn([promise, body = std::move(body)](std::stop_token stop) {
-      try {
-        promise->set_value(body(stop));
-      } catch (...) {
-        promise->set_exception(std::current_exception());
-      }
-    });
-    return result;
-  }
-
-  template <class T>
-  T await(std::future<T>& future) {
-    try {
-      return future.get();
-    } catch (...) {
-      group_.requestStop();
-      group_.wait();
-      throw;
-    }
-  }
-
- private:
-  platform::TaskGroup group_;
-  std::stop_callback<std::function<void()>> relay_;
-};
 
 }  // namespace
 
@@ -116,7 +79,7 @@ EvmSend::Preparation EvmSend::prepare(const WalletRecord& wallet, const Chain& c
     calldata = ERC20::transfer(recipient, value);
   }
 
-  Together reads(stop);
+  ConcurrentReads reads(stop);
   auto chainIdRead = reads.start([&](std::stop_token inner) {
     return EVMClient::u64(client.rpc().call("eth_chainId", {}, inner), "eth_chainId");
   });
@@ -244,7 +207,7 @@ TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet,
 
   EVMFees fresh;
   {
-    Together reads(stop);
+    ConcurrentReads reads(stop);
     auto nonceRead = reads.start([&](std::stop_token inner) { return client.nonce(from, inner); });
     auto feesRead = reads.start([&](std::stop_token inner) { return client.fees(inner); });
     tx.nonce = reads.await(nonceRead);

@@ -34,6 +34,7 @@
 #include "wallet/service/PendingSends.h"
 #include "core/records/Approval.h"
 #include "wallet/service/Balance.h"
+#include "wallet/service/BatchPlan.h"
 #include "wallet/service/EvmSend.h"
 #include "wallet/service/PreparedSend.h"
 #include "wallet/service/PriceFeed.h"
@@ -239,6 +240,34 @@ class WalletService {
   // when every look-up has finished.
   void settlePendingSends(std::optional<std::vector<Chain>> chains = std::nullopt,
                           std::function<void()> done = {});
+
+  // Batch sends: one asset on one EVM chain to up to batchMax recipients, under one review and one
+  // unlock (WalletServiceBatch.cpp).
+  static constexpr std::size_t batchMax = 200;
+  static bool batchSupported(const Chain& chain) { return chain.kind == ChainKind::evm; }
+  // Plans sending `symbol` (the chain's native symbol: the coin) to `recipients` from the wallet
+  // `walletID` (none or unknown: the selected wallet): every row judged, the total, the fee, one
+  // simulated transfer, the balances and the spending policy. Reads the chain only. Errors that keep a
+  // plan from being made come back as the outcome's error; every other finding is inside the plan.
+  void planBatch(std::optional<platform::Uuid> walletID, const Chain& chain, const std::string& symbol,
+                 std::vector<BatchRecipient> recipients, ActionOrigin origin, std::optional<std::string> source,
+                 bool fromPicture, Completion<BatchPlan> done);
+  // The same with the asset already looked up (none: the native coin).
+  void planBatch(std::optional<platform::Uuid> walletID, const Chain& chain, const std::optional<Token>& asset,
+                 std::vector<BatchRecipient> recipients, ActionOrigin origin, std::optional<std::string> source,
+                 bool fromPicture, Completion<BatchPlan> done);
+  // Sends the plan's ready and failed rows: every transfer built, signed under one unlock and checked
+  // before the first broadcast, then broadcast one after another, each awaited before the next.
+  // `update` gets each changed row on the main executor, in order. A stored plan is outside input:
+  // before the unlock its rows (own address, repeats, "Whitelist only") and the spending policy are
+  // judged again as they stand now. Rows already sent whose outcome is unknown are looked up by their
+  // own hash first and never signed again while they may still land. `done` gets true once every built
+  // row went out and was settled, or the error that stopped the run.
+  void runBatch(const BatchPlan& plan, std::function<void(const BatchRow&)> update, Completion<bool> done);
+  // The same on a chain and token already looked up (the plan's chain id and token address must name
+  // them).
+  void runBatch(const BatchPlan& plan, const Chain& chain, const std::optional<Token>& token,
+                std::function<void(const BatchRow&)> update, Completion<bool> done);
 
   // VESK accounts. addVeskAccount gives the wallet its implicit VESK account behind the wallet
   // password ("Add a VESK account to this wallet"), reads the list again keeping the selection, starts

@@ -1,0 +1,282 @@
+#pragma once
+
+// The local EVM node (ganache, BRISEL_TEST_EVM_RPC) for tests that send on it: a lock that gives one
+// test at a time the node across test processes, a small JSON-RPC proxy in front of it that can
+// misbehave on purpose when a transaction is broadcast, and a fixture with a funded wallet of its own
+// and a wallet service over it.
+
+#include "platform/Hex.h"
+#include "platform/Random.h"
+#include "support/LocalServer.h"
+#include "support/ManualExecutor.h"
+#include "support/ScriptedAuthenticator.h"
+#include "support/TempHome.h"
+#include "wallet/Bytes.h"
+#include "wallet/evm/BigEndian.h"
+#include "wallet/evm/ERC20.h"
+#include "wallet/keys/SecureEnclaveFileStore.h"
+#include "wallet/rpc/HttpRpcTransport.h"
+#include "wallet/service/WalletService.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <memory>
+#include <string>
+
+namespace brisel::wallet {
+
+inline std::string nodeURL() {
+  const char* url = std::getenv("BRISEL_TEST_EVM_RPC");
+  return url ? url : "";
+}
+
+// An exclusive lock on the node across test processes (the same file GanacheTest locks).
+class NodeLock {
+ public:
+  explicit NodeLock(const std::string& url) {
+    std::string name = "brisel-evm-node-";
+    for (char c : url) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    const std::string path = (std::filesystem::temp_directory_path() / (name + ".lock")).string();
+    fd_ = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~NodeLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// What the proxy does to "eth_sendRawTransaction".
+enum class Fault { none, rateLimited, otherHash, answerLost, refused };
+
+// Forwards JSON-RPC to the node and applies the fault of the moment to broadcasts. Counts the
+// broadcasts that reached the node.
+class FaultProxy {
+ public:
+  explicit FaultProxy(std::string node) : node_(std::move(node)) {
+    server_ = test::LocalServer::plain([this](httplib::Server& server) {
+      server.Post("/", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+    });
+  }
+  std::string url() const { return server_->origin() + "/"; }
+  // The fault applies to every broadcast from now on, or with `only` to the only-th one alone.
+  void set(Fault fault, int only = 0) {
+    arrived_ = 0;
+    only_ = only;
+    fault_ = fault;
+  }
+  int forwardedBroadcasts() const { return forwarded_; }
+  int rateLimitedAnswers() const { return limited_; }
+
+ private:
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    const nlohmann::json request = nlohmann::json::parse(req.body);
+    const bool broadcast = request.value("method", "") == "eth_sendRawTransaction";
+    const int arrival = broadcast ? ++arrived_ : 0;
+    // With a chosen broadcast, the others pass untouched.
+    const bool faulty = broadcast && (only_ == 0 || arrival == only_);
+    if (faulty && fault_ == Fault::rateLimited && limited_ < 2) {
+      ++limited_;
+      res.status = 429;
+      res.set_header("Retry-After", "0");
+      res.set_content("{}", "application/json");
+      return;
+    }
+    if (faulty && fault_ == Fault::refused) {
+      res.set_content(nlohmann::json{{"jsonrpc", "2.0"},
+                                     {"id", 1},
+                                     {"error", {{"code", -32000}, {"message", "refused by the test node"}}}}
+                          .dump(),
+                      "application/json");
+      return;
+    }
+    httplib::Client node(node_);
+    auto answer = node.Post("/", req.body, "application/json");
+    if (!answer) {
+      res.status = 502;
+      return;
+    }
+    if (broadcast) ++forwarded_;
+    if (faulty && fault_ == Fault::answerLost) {
+      res.set_content("{\"jsonrpc\":\"2.0\",", "application/json");  // cut off mid-answer
+      return;
+    }
+    if (faulty && fault_ == Fault::otherHash) {
+      nlohmann::json body = nlohmann::json::parse(answer->body);
+      body["result"] = "0x" + std::string(64, 'a');
+      res.set_content(body.dump(), "application/json");
+      return;
+    }
+    res.status = answer->status;
+    res.set_content(answer->body, "application/json");
+  }
+
+  std::string node_;
+  std::atomic<Fault> fault_{Fault::none};
+  std::atomic<int> forwarded_{0};
+  std::atomic<int> limited_{0};
+  std::atomic<int> arrived_{0};
+  std::atomic<int> only_{0};
+  std::unique_ptr<test::LocalServer> server_;
+};
+
+inline constexpr const char* kPassword = "correct horse";
+inline constexpr std::uint64_t kChainId = 1337;
+// The node's first account is unlocked and holds the test mnemonic's funds.
+inline constexpr const char* kFunder = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
+// A token whose transfer answers false while its balanceOf answers 2^64 to anyone.
+inline constexpr const char* kFalseTokenCode =
+    "0x6017600c60003960176000f33660241468010000000000000000026000526020"
+    "6000f3";
+
+// A wallet of its own with one ether, a service over it, and the node behind a fault proxy.
+class EvmNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(nodeURL().empty())
+        << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
+    lock_.emplace(nodeURL());
+    ASSERT_TRUE(lock_->held());
+    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
+    node_.emplace(nodeURL(), std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    proxy_ = std::make_unique<FaultProxy>(nodeURL());
+    chain = Chain{"ganache", "Local",       ChainKind::evm,          kChainId, "ETH",       18,
+                  "",        proxy_->url(), "https://explorer.test", true,     std::nullopt};
+
+    auth = std::make_shared<support::ScriptedAuthenticator>();
+    defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
+    book = std::make_shared<AddressBook>(defaults);
+    limit = std::make_shared<SpendLimit>(defaults);
+    log = std::make_shared<SendLog>(defaults);
+    auto store = std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth);
+    vault = std::make_shared<KeyVault>(store);
+    auth->willAnswer(kPassword);  // the first wallet chooses the wallet password
+    wallet = vault->create("Sender", 12);
+    service = std::make_unique<WalletService>(
+        executor, vault, book, limit, log, defaults,
+        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    service->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
+    sender = *EVMAddress::parse(wallet.evmAddress);
+    fund(sender, ether(1));
+  }
+
+  void TearDown() override {
+    if (node_) node().rpc().call("miner_start", {});  // a test that stopped the miner leaves it running again
+  }
+
+  static UInt128 ether(int n) { return UInt128(n) * 1000000000000000000ull; }
+  const EVMClient& node() const { return *node_; }
+
+  std::string nodeSend(const nlohmann::json& tx) {
+    const JSON hash = node().rpc().call("eth_sendTransaction", {tx});
+    node().waitForReceipt(hash.get<std::string>(), std::chrono::seconds(30), std::chrono::milliseconds(50));
+    return hash.get<std::string>();
+  }
+  void fund(const EVMAddress& to, UInt128 wei) {
+    nodeSend({{"from", kFunder}, {"to", to.checksummed()}, {"value", quantityText(wei)}});
+  }
+  EVMAddress deploy(const std::string& code) {
+    const std::string hash = nodeSend({{"from", kFunder}, {"data", code}, {"gas", "0x200000"}});
+    const JSON raw = node().rpc().call("eth_getTransactionReceipt", {hash});
+    return *EVMAddress::parse(raw.value("contractAddress", ""));
+  }
+  // The test ERC-20 with six decimals, listed under `symbol`, with `units` of it in the sender wallet.
+  Token deployToken(const std::string& symbol, UInt128 units) {
+    std::ifstream in(std::string(BRISEL_TEST_DATA_DIR) + "/TestToken.bin");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string code = text.str();
+    while (!code.empty() && std::isspace(static_cast<unsigned char>(code.back()))) code.pop_back();
+    const EVMAddress contract = deploy("0x" + code + platform::hexEncode(word256(UInt128(1) << 100)));
+    if (units > 0) {
+      nodeSend({{"from", kFunder},
+                {"to", contract.checksummed()},
+                {"data", platform::hexEncode0x(ERC20::transfer(sender, units))}});
+    }
+    return Token{chain.id, symbol, symbol, contract.checksummed(), 6};
+  }
+  static EVMAddress freshAddress() {
+    Bytes bytes(20);
+    platform::secureRandomBytes(bytes);
+    return EVMAddress(bytes);
+  }
+
+  void runUntil(const std::function<bool()>& finished) {
+    while (!finished()) {
+      ASSERT_TRUE(executor.waitForJob(std::chrono::seconds(90))) << "the operation never completed";
+      executor.drain();
+    }
+  }
+  template <class T>
+  T await(const std::function<void(WalletService::Completion<T>)>& start) {
+    bool finished = false;
+    std::optional<T> value;
+    std::exception_ptr error;
+    start([&](WalletService::Outcome<T>& outcome) {
+      error = outcome.error;
+      if (!error) value.emplace(std::move(*outcome.value));
+      finished = true;
+    });
+    runUntil([&] { return finished; });
+    if (error) std::rethrow_exception(error);
+    return std::move(*value);
+  }
+  PreparedSend prepare(const std::string& to, UInt128 value,
+                       const std::optional<Token>& token = std::nullopt) {
+    return await<PreparedSend>(
+        [&](auto done) { service->prepareSend(wallet.id, chain, to, value, token, done); });
+  }
+  TxReceipt execute(const PreparedSend& send) {
+    return await<TxReceipt>([&](auto done) { service->execute(send, done); });
+  }
+  // The user's sentence of a failed operation.
+  static std::string failure(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(no error)";
+  }
+  void waitForRefresh() {
+    runUntil([&] { return !service->refreshing().get(); });
+  }
+
+  test::TempHome home;
+  support::ManualExecutor executor;
+  std::optional<NodeLock> lock_;
+  std::optional<EVMClient> node_;
+  std::unique_ptr<FaultProxy> proxy_;
+  Chain chain;
+  std::shared_ptr<support::ScriptedAuthenticator> auth;
+  std::shared_ptr<platform::UserDefaults> defaults;
+  std::shared_ptr<AddressBook> book;
+  std::shared_ptr<SpendLimit> limit;
+  std::shared_ptr<SendLog> log;
+  std::shared_ptr<KeyVault> vault;
+  WalletRecord wallet;
+  EVMAddress sender{EVMAddress::Bytes20{}};
+  std::unique_ptr<WalletService> service;
+};
+
+}  // namespace brisel::wallet
