@@ -295,3 +295,13 @@ template void WalletService::runStoppable<IntentsSwapState>(std::function<Intent
                                                             std::function<void(Outcome<IntentsSwapState>&)>);
 
 }  // namespace brisel::wallet
+
+namespace brisel::wallet {
+
+// The kinds of work the batch file hands to workers.
+template void WalletService::runStoppable<BatchPlan>(std::function<BatchPlan(std::stop_token)>,
+                                                     std::function<void(Outcome<BatchPlan>&)>);
+template void WalletService::runStoppable<bool>(std::function<bool(std::stop_token)>,
+                                                std::function<void(Outcome<bool>&)>);
+
+}  // namespace brisel::wallet

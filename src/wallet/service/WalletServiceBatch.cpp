@@ -441,7 +441,7 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
     std::map<std::string, std::int64_t> seen;
     const auto refuse = [](const BatchRow& row, const std::string& problem) {
       return WalletError::blocked("Row " + std::to_string(row.line) + " can't be sent: " + problem +
-                                  ". Nothing was sent.");
+                                  (problem.ends_with('.') ? "" : ".") + " Nothing was sent.");
     };
     for (const auto& row : plan.rows) {
       if (row.status == Status::invalid || row.status == Status::ready || row.status == Status::failed)
