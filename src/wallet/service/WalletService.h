@@ -250,12 +250,13 @@ class WalletService {
   // simulated transfer, the balances and the spending policy. Reads the chain only. Errors that keep a
   // plan from being made come back as the outcome's error; every other finding is inside the plan.
   void planBatch(std::optional<platform::Uuid> walletID, const Chain& chain, const std::string& symbol,
-                 std::vector<BatchRecipient> recipients, ActionOrigin origin, std::optional<std::string> source,
-                 bool fromPicture, Completion<BatchPlan> done);
+                 std::vector<BatchRecipient> recipients, ActionOrigin origin,
+                 std::optional<std::string> source, bool fromPicture, Completion<BatchPlan> done);
   // The same with the asset already looked up (none: the native coin).
-  void planBatch(std::optional<platform::Uuid> walletID, const Chain& chain, const std::optional<Token>& asset,
-                 std::vector<BatchRecipient> recipients, ActionOrigin origin, std::optional<std::string> source,
-                 bool fromPicture, Completion<BatchPlan> done);
+  void planBatch(std::optional<platform::Uuid> walletID, const Chain& chain,
+                 const std::optional<Token>& asset, std::vector<BatchRecipient> recipients,
+                 ActionOrigin origin, std::optional<std::string> source, bool fromPicture,
+                 Completion<BatchPlan> done);
   // Sends the plan's ready and failed rows: every transfer built, signed under one unlock and checked
   // before the first broadcast, then broadcast one after another, each awaited before the next.
   // `update` gets each changed row on the main executor, in order. A stored plan is outside input:
