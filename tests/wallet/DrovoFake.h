@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -101,6 +102,11 @@ class DrovoFake {
     usdIn_ = std::move(in);
     usdOut_ = std::move(out);
   }
+  // The echo answers a request changed on its way: the quote is signed for `value` under `key`.
+  void setEcho(std::string key, JSON value) {
+    std::lock_guard guard(lock_);
+    echoChanges_[std::move(key)] = std::move(value);
+  }
   void setTamper(bool on) {
     std::lock_guard guard(lock_);
     tamper_ = on;
@@ -138,6 +144,7 @@ class DrovoFake {
     const bool dry = request.value("dry", true);
     JSON echo = JSON::parse(request.dump());
     echo["appFees"] = JSON::array();
+    for (const auto& [key, value] : echoChanges_) echo[key] = value;
     JSON quote = JSON::object();
     quote["amountIn"] = request.value("amount", "0");
     quote["amountInFormatted"] = "in";
@@ -174,6 +181,7 @@ class DrovoFake {
   std::string usdIn_ = "1.00";
   std::string usdOut_ = "0.99";
   bool tamper_ = false;
+  std::map<std::string, JSON> echoChanges_;
   std::vector<Seen> seen_;
   std::unique_ptr<brisel::test::LocalServer> server_;  // last: stops before the state goes
 };

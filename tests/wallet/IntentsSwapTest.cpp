@@ -307,6 +307,37 @@ TEST_F(IntentsSwap, DepositsPassTheSendGates) {
 }
 
 // Holds the node for the test (the lock the other node tests take), so no two tests race on a nonce.
+// Drovo signs the request it was given. A request changed on its way gets a genuine quote that pays
+// someone else, so the signature counts only for the swap that was asked for.
+TEST_F(IntentsSwap, ASignedQuoteCountsOnlyForTheRequestSent) {
+  start();
+  const struct Case {
+    std::string name;
+    const char* key;
+    JSON value;
+    bool trusted;
+  } cases[] = {
+      {"as sent", "correlationId", "c-2", true},
+      {"the refund address in lower case", "refundTo", platform::asciiLowercased(wallet.evmAddress), true},
+      {"another recipient", "recipient", "7Np41oeYqPefeNQEHSv1UDhYrehxin3NStELsSKCT4K2", false},
+      {"another refund address", "refundTo", "0x000000000000000000000000000000000000bEEF", false},
+      {"another destination asset", "destinationAsset", "nep141:eth.omft.near", false},
+      {"another origin asset", "originAsset", "nep141:base-usdc", false},
+      {"another amount", "amount", "1", false},
+      {"an exact output", "swapType", "EXACT_OUTPUT", false},
+      {"refunds elsewhere", "refundType", "INTENTS", false},
+      {"a preview", "dry", true, false},
+      {"no recipient", "recipient", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrovoFake changed;
+    changed.setEcho(c.key, c.value);
+    const IntentsQuote q = changed.client().quote(request(IntentsPlace::chain(Chain::solana()), "SOL"));
+    EXPECT_EQ(q.signatureValid, c.trusted);
+  }
+}
+
 class NodeLock {
  public:
   NodeLock() {

@@ -150,5 +150,37 @@ TEST_F(PendingSettlement, EachFamilyIsSettledByItsOwnLookUp) {
   }
 }
 
+// A node keeps recent statuses only for a few minutes; a send looked up later, past its blockhash's
+// last valid height, is found only in the history, and must not be taken for one that never landed.
+TEST_F(PendingSettlement, ASolanaSendThatLandedLongAgoIsFoundInTheHistory) {
+  const JSON finalized = {{"slot", 9}, {"confirmationStatus", "finalized"}, {"err", nullptr}};
+  FakeNode node;
+  node.respondWith([&](const JSON& request) {
+    if (request["method"] == "getBlockHeight") return FakeNode::result(5000);
+    const JSON& params = request["params"];
+    const bool history = params.size() > 1 && params[1].value("searchTransactionHistory", false);
+    return FakeNode::result(
+        {{"context", {{"slot", 5000}}}, {"value", {history ? finalized : JSON(nullptr)}}});
+  });
+  Chain chain = Chain::solanaDevnet();
+  chain.id = "old-send";
+  chain.rpc = node.url();
+  const platform::Uuid walletID = platform::Uuid::random();
+  const PendingSends::Entry entry{"hash-old",      chain.id, walletID,
+                                  "recipient-old", "Rent",   platform::Date::now(),
+                                  std::nullopt,    100,      std::nullopt};
+  log->record(SendLog::Entry{entry.hash, entry.chainID, walletID, "1", "SOL", entry.recipient, entry.label,
+                             entry.date});
+  service->pendingSends()->add(entry);
+
+  settle(chain);
+
+  EXPECT_FALSE(service->pendingSends()->contains(entry.hash));
+  const auto entries = log->entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                          [&](const SendLog::Entry& e) { return e.hash == entry.hash; }));
+  EXPECT_TRUE(book->entry(entry.recipient, chain.kind).has_value());
+}
+
 }  // namespace
 }  // namespace brisel::wallet

@@ -16,7 +16,9 @@
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/solana/SolanaMessage.h"
+#include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaTransaction.h"
+#include "wallet/solana/SolanaWireTransaction.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -209,6 +211,73 @@ TEST_F(SwapExecution, OutcomesOfASwap) {
     EXPECT_EQ(refreshed_, outcome == kSignature ? 1 : 0);
     const bool sent = std::find(methods_.begin(), methods_.end(), "sendTransaction") != methods_.end();
     EXPECT_EQ(sent, c.asksPassword);
+  }
+}
+
+// A broadcast whose answer is lost may still have reached the network: the swap is followed under the
+// transaction's own signature and never reported as a failure that a second swap would answer. Only
+// the node's own refusal means nothing went out.
+TEST_F(SwapExecution, ASwapWhoseSendAnswerIsLostIsFollowedUnderItsOwnSignature) {
+  const json unconfirmed = {{"context", {{"slot", 1}}}, {"value", {nullptr}}};
+  const json landed = {{"context", {{"slot", 1}}},
+                       {"value", {{{"slot", 7}, {"err", nullptr}, {"confirmationStatus", "confirmed"}}}}};
+  const ApiFake::Answer refusal{
+      200, R"({"jsonrpc":"2.0","id":1,"error":{"code":-32002,"message":"Transaction simulation failed"}})"};
+  const struct Case {
+    const char* name;
+    ApiFake::Answer send;
+    json status;
+    double wait;
+    std::string outcome;  // "signature" for the transaction's own, "pending" for still confirming
+  } cases[] = {
+      {"an answer cut off, then it lands", {200, R"({"jsonrpc":"2.0",)"}, landed, 90, "signature"},
+      {"a gateway error, then nothing in time", {502, "bad gateway"}, unconfirmed, 0, "pending"},
+      {"an answer that is no signature, then it lands",
+       {200, R"({"jsonrpc":"2.0","id":1,"result":7})"},
+       landed,
+       90,
+       "signature"},
+      {"refused by the node", refusal, landed, 90, "Network error: Transaction simulation failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers_ = {{"simulateTransaction", balances(-1000, 150)}, {"getSignatureStatuses", c.status}};
+    methods_.clear();
+    refreshed_ = 0;
+    std::optional<std::string> own;
+    node_.respondWith([&](const ApiFake::Request& request) {
+      const json body = json::parse(request.body);
+      const std::string method = body["method"];
+      methods_.push_back(method);
+      if (method == "sendTransaction") {
+        const auto bytes = platform::base64Decode(body["params"][0].get<std::string>());
+        own = Base58::encode(SolanaWireTransaction::parse(*bytes).signatures.at(0));
+        return c.send;
+      }
+      return ApiFake::Answer{
+          200, json{{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", answers_.at(method)}}.dump()};
+    });
+    auth_->willAnswer(kPassword);
+    std::string outcome;
+    try {
+      outcome = swap(true, std::nullopt, std::chrono::duration<double>(c.wait));
+    } catch (const WalletError& e) {
+      outcome = e.description();
+    } catch (const std::exception& e) {
+      outcome = std::string("other: ") + e.what();
+    }
+    ASSERT_TRUE(own);
+    const bool looked = std::find(methods_.begin(), methods_.end(), "getSignatureStatuses") != methods_.end();
+    if (c.outcome == "signature") {
+      EXPECT_EQ(outcome, *own);
+      EXPECT_EQ(refreshed_, 1);
+    } else if (c.outcome == "pending") {
+      EXPECT_EQ(outcome, "Sent, still confirming. It may still go through, so don't send it again. Hash: " +
+                             *own + "\n" + *Chain::solana().explorerTxURL(*own));
+    } else {
+      EXPECT_EQ(outcome, c.outcome);
+      EXPECT_FALSE(looked);
+    }
   }
 }
 

@@ -193,6 +193,9 @@ TEST_F(VeskServiceSend, SendOutcomes) {
          return ScriptedAnswer{200, R"({"jsonrpc":"2.0",)", {}};
        },
        false, "Sent, still confirming.", executed, true, true, false},
+      {"node stopped waiting, executed later",
+       [] { return test::chainError("TIMEOUT_ERROR", "Transaction timed out"); }, false,
+       "Sent, still confirming.", executed, true, true, false},
       {"refused",
        [] { return test::chainError("INVALID_TRANSACTION", "refused by the chain"); },
        false,

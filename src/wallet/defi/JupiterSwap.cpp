@@ -4,6 +4,8 @@
 #include "wallet/WalletError.h"
 #include "wallet/defi/JupiterChecks.h"
 #include "wallet/defi/SolanaSimResult.h"
+#include "wallet/service/BroadcastFailure.h"
+#include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaWireTransaction.h"
 
 #include <algorithm>
@@ -42,7 +44,14 @@ std::string JupiterSwap::execute(const Jupiter::Quote& quote, const platform::Uu
 
   const SolanaWireTransaction signedTransaction =
       SolanaDapp::sign(vault, *record, transaction, Jupiter::reason(quote));
-  const std::string signature = SolanaDapp::sendRaw(solana, signedTransaction, false, stop);
+  // The signature names the transaction before the broadcast. A send whose answer is lost may still
+  // have reached the network, so it is followed under that name instead of being reported as failed.
+  std::string signature = Base58::encode(signedTransaction.signatures.at(0));
+  try {
+    signature = SolanaDapp::sendRaw(solana, signedTransaction, false, stop);
+  } catch (const std::exception& error) {
+    if (refusedUnsent(error)) throw;
+  }
   SolanaConfirmation confirmation;
   try {
     confirmation = solana.waitForConfirmation(signature, wait, stop);

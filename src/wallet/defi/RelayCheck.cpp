@@ -54,6 +54,9 @@ void check(const std::vector<Step>& steps, const Place& from, const std::optiona
   }
 
   UInt128 value = 0;
+  // Every approve and transfer of the token counts: each within the amount alone, two of them could
+  // still hand out twice what the user asked.
+  UInt128 tokenRights = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const ContractCall& call = *calls[i];
     if (userEVM && *userEVM == call.to) refuse("it sends to your own address");
@@ -70,6 +73,9 @@ void check(const std::vector<Step>& steps, const Place& from, const std::optiona
           *amountArg <= tokenAllowance &&
           std::all_of(data.begin() + 4, data.begin() + 16, [](std::uint8_t b) { return b == 0; });
       if (!plain) refuse("it uses your " + word + " in a way a swap doesn't");
+      if (addOverflows(tokenRights, *amountArg) || tokenRights > tokenAllowance) {
+        refuse("it sends more " + word + " than you asked");
+      }
       if (is(approve)) {
         const EVMAddress spender(data.subspan(16, 20));
         const bool called = std::any_of(calls.begin() + static_cast<std::ptrdiff_t>(i) + 1, calls.end(),

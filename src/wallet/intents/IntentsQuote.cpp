@@ -1,5 +1,6 @@
 #include "wallet/intents/IntentsQuote.h"
 
+#include "wallet/evm/EVMAddress.h"
 #include "wallet/intents/BaseUnits.h"
 #include "wallet/intents/Drovo.h"
 #include "wallet/intents/DrovoError.h"
@@ -32,6 +33,26 @@ std::optional<double> dollarsOf(const JSON& object, const char* key) {
 std::optional<std::int64_t> wholeOf(const JSON* value) {
   if (!value || !value->is_number()) return std::nullopt;
   return integerOf(*value);
+}
+
+// Whether the request Drovo signed, as its answer echoes it, is the one sent. A request changed on its
+// way still gets a genuinely signed quote, whose deposit then pays another recipient or swap.
+bool answersRequest(const JSON& answer, const IntentsQuoteRequest& request) {
+  const JSON* echo = answer.is_object() ? member(answer, "quoteRequest") : nullptr;
+  if (!echo || !echo->is_object()) return false;
+  const JSON sent = request.body();
+  for (const char* key : {"dry", "swapType", "originAsset", "destinationAsset", "amount", "recipient",
+                          "recipientType", "refundTo", "refundType"}) {
+    const JSON* echoed = member(*echo, key);
+    const JSON* asked = member(sent, key);
+    if (!echoed || !asked) return false;
+    if (*echoed == *asked) continue;
+    // An EVM address names the same account in any case of its hex digits.
+    const auto a = echoed->is_string() ? EVMAddress::parse(echoed->get<std::string>()) : std::nullopt;
+    const auto b = asked->is_string() ? EVMAddress::parse(asked->get<std::string>()) : std::nullopt;
+    if (!a || !b || *a != *b) return false;
+  }
+  return true;
 }
 
 // Point as separator, no grouping, whatever the locale.
@@ -74,7 +95,7 @@ IntentsQuote::IntentsQuote(IntentsQuoteRequest request, JSON answer, const std::
   }
   correlationId = textOf(raw, "correlationId");
   timestamp = textOf(raw, "timestamp");
-  signatureValid = QuoteSignature::verify(raw, publicKey);
+  signatureValid = QuoteSignature::verify(raw, publicKey) && answersRequest(raw, this->request);
 }
 
 std::optional<double> IntentsQuote::costUSD() const {

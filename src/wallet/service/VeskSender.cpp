@@ -52,7 +52,9 @@ TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const Wall
   };
   try {
     outcome = client.send(signedTransaction, stop);
-  } catch (const VeskClient::RPCError&) {
+  } catch (const VeskClient::RPCError& error) {
+    // The node only stopped waiting for the outcome: the transaction itself may still execute.
+    if (error.cause() == "TIMEOUT_ERROR") throw stillPending();
     throw;  // the chain turned it away
   } catch (const std::exception& error) {
     // It may still execute, so it is not reported as failed.

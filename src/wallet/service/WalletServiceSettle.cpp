@@ -34,9 +34,10 @@ WalletService::Settlement WalletService::lookUp(const PendingSends::Entry& entry
       case ChainKind::solana: {
         if (!solana) return Settlement::unknown;
         // The height first: a status read after it that finds nothing, past the blockhash's last
-        // valid height, means it never landed.
+        // valid height, means it never landed. The look may come long after the send, when only the
+        // history still knows it.
         const std::uint64_t height = solana->blockHeight(stop);
-        if (const auto status = solana->signatureStatus(entry.hash, stop)) {
+        if (const auto status = solana->signatureStatus(entry.hash, stop, true)) {
           return status->success ? Settlement::landed : Settlement::failed;
         }
         if (entry.lastValidBlockHeight && height > *entry.lastValidBlockHeight) return Settlement::failed;

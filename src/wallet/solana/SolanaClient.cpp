@@ -333,10 +333,11 @@ std::string SolanaClient::send(const SolanaTransaction& transaction, std::stop_t
 }
 
 std::optional<SolanaConfirmation> SolanaClient::signatureStatus(const std::string& signature,
-                                                                std::stop_token stop) const {
+                                                                std::stop_token stop,
+                                                                bool searchHistory) const {
   const json result =
       call("getSignatureStatuses",
-           json::array({json::array({signature}), {{"searchTransactionHistory", false}}}), stop);
+           json::array({json::array({signature}), {{"searchTransactionHistory", searchHistory}}}), stop);
   const json* list = member(result, "value");
   const json* entry = list && list->is_array() && !list->empty() ? &(*list)[0] : nullptr;
   const auto status = entry ? text(member(*entry, "confirmationStatus")) : std::nullopt;

@@ -105,9 +105,10 @@ class SolanaClient {
   std::uint64_t fee(const SolanaMessage& message, std::stop_token stop = {}) const;
   // Broadcasts a signed transaction (the node simulates it first) and gives its signature.
   std::string send(const SolanaTransaction& transaction, std::stop_token stop = {}) const;
-  // One look at the signature's status: its outcome once confirmed or finalized, else none.
-  std::optional<SolanaConfirmation> signatureStatus(const std::string& signature,
-                                                    std::stop_token stop = {}) const;
+  // One look at the signature's status: its outcome once confirmed or finalized, else none. Nodes
+  // keep recent statuses only for a few minutes; `searchHistory` also looks in the ledger's history.
+  std::optional<SolanaConfirmation> signatureStatus(const std::string& signature, std::stop_token stop = {},
+                                                    bool searchHistory = false) const;
   // Polls the signature's status every 1.5 s until it is confirmed or finalized. Failed polls are
   // retried; WalletError::timeout() when `timeout` passes first, WalletError::cancelled() on `stop`.
   SolanaConfirmation waitForConfirmation(const std::string& signature, std::chrono::duration<double> timeout,
