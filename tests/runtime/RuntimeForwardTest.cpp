@@ -73,11 +73,14 @@ std::vector<std::int32_t> someTokens(int count, int vocab, int salt = 0) {
   return tokens;
 }
 
-// Float arithmetic against the double-precision definition: errors stay near 1e-5 of the logits'
-// scale on these sizes, and below 1e-4 where one token at a time multiplies 4-bit rows with the two
-// 8-bit levels of its activations; 2e-4 leaves room for that without hiding a wrong formula (a
-// wrong sign, position or group costs far more than that).
+// Float arithmetic against the double-precision definition: errors stay near 1e-6 of the logits'
+// scale on these sizes. The AVX-512 sets multiply 4-bit rows with two 8-bit levels of the
+// activations (1/64516 of each group's largest input), one token at a time and, with VNNI, many at
+// once; over the layers that reaches 1e-4 to 4e-4 on the first few positions, whose keys and values
+// every later position reads. 5e-4 leaves room for that without hiding a wrong formula (a wrong
+// sign, position or group costs far more than that).
 constexpr double kTolerance = 2e-4;
+constexpr double kLeveledTolerance = 5e-4;
 
 struct ForwardCase {
   std::string name;
@@ -137,6 +140,7 @@ TEST_P(ForwardAgainstReference, PrefillAndDecodeMatchTheDefinition) {
   const auto& [forwardCase, isa] = GetParam();
   if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
   KernelScope scope(isa);
+  const double tolerance = isa >= Isa::avx512 ? kLeveledTolerance : kTolerance;
   ScratchFolder folder;
   TinyModel tiny(folder.path(), forwardCase.options);
   ThreadPool pool(ThreadPool::configuredThreadCount());
@@ -148,24 +152,25 @@ TEST_P(ForwardAgainstReference, PrefillAndDecodeMatchTheDefinition) {
   std::vector<float> logits;
   model->forward(tokens, cache, &logits);
   EXPECT_EQ(cache[0].offset(), 40);
-  EXPECT_LT(maxError(logits, tiny.referenceLogits(tokens)), kTolerance);
+  EXPECT_LT(maxError(logits, tiny.referenceLogits(tokens)), tolerance);
 
   // Then token by token (the vector product path) after a prefix.
   auto stepCache = model->newCache();
   std::vector<std::int32_t> prefix(tokens.begin(), tokens.begin() + 3);
   model->forward(prefix, stepCache, &logits);
-  EXPECT_LT(maxError(logits, tiny.referenceLogits(prefix)), kTolerance);
+  EXPECT_LT(maxError(logits, tiny.referenceLogits(prefix)), tolerance);
   for (std::size_t i = 3; i < 8; ++i) {
     std::int32_t one[1] = {tokens[i]};
     model->forward(one, stepCache, &logits);
     std::vector<std::int32_t> seen(tokens.begin(), tokens.begin() + std::ptrdiff_t(i + 1));
-    EXPECT_LT(maxError(logits, tiny.referenceLogits(seen)), kTolerance) << "after " << i + 1 << " tokens";
+    EXPECT_LT(maxError(logits, tiny.referenceLogits(seen)), tolerance) << "after " << i + 1 << " tokens";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ForwardAgainstReference,
                          ::testing::Combine(::testing::ValuesIn(forwardCases()),
-                                            ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512)),
+                                            ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512,
+                                                              Isa::avx512vnni)),
                          [](const auto& info) {
                            return std::get<0>(info.param).name + "_" +
                                   std::string(isaName(std::get<1>(info.param)));

@@ -1,5 +1,6 @@
 #include "model/runtime/DType.h"
 #include "model/runtime/Kernels.h"
+#include "model/runtime/RuntimeError.h"
 #include "support/TinyModel.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -161,10 +163,169 @@ INSTANTIATE_TEST_SUITE_P(
                           KernelCase{"denseBf16", 45, 192, 0, 0, DType::f32, DType::bf16},
                           KernelCase{"denseF16", 13, 128, 0, 0, DType::f32, DType::f16},
                           KernelCase{"denseF32Odd", 7, 100, 0, 0, DType::f32, DType::f32}),
-        ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512)),
+        ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param)));
     });
+
+// Activations of `tokens` tokens in the tiled layout (padded to whole tiles with zeros), row-major
+// beside them for the reference, and their levels for the integer products.
+struct TokenFixture {
+  int cols, tokens, padded;
+  std::vector<float> rows, tiled, steps, sums;
+  std::vector<std::int8_t> coarse, fine;
+
+  TokenFixture(int cols, int tokens, int groupSize, const std::function<float(int, int)>& input)
+      : cols(cols),
+        tokens(tokens),
+        padded((tokens + kTokenAlignment - 1) / kTokenAlignment * kTokenAlignment) {
+    rows.resize(std::size_t(tokens) * std::size_t(cols));
+    tiled.assign(std::size_t(cols) * std::size_t(padded), 0.0f);
+    for (int t = 0; t < tokens; ++t) {
+      for (int col = 0; col < cols; ++col) {
+        float v = input(t, col);
+        rows[std::size_t(t) * std::size_t(cols) + std::size_t(col)] = v;
+        tiled[tiledActivationIndex(cols, col, t)] = v;
+      }
+    }
+    coarse.assign(std::size_t(cols) * std::size_t(padded), 99);
+    fine.assign(coarse.size(), 99);
+    steps.assign(std::size_t(cols / groupSize) * std::size_t(padded), NAN);
+    sums.assign(steps.size(), NAN);
+  }
+  // Levels made in two calls over different tiles and groups, as a model's threads make them.
+  bool level(const KernelSet& k, int groupSize) {
+    const int tiles = padded / kTokenAlignment, groups = cols / groupSize;
+    bool ok = true;
+    for (auto [t0, t1, g0, g1] :
+         {std::tuple{0, tiles, 0, groups / 2}, std::tuple{0, tiles, groups / 2, groups}}) {
+      ok = k.tokenLevels(tiled.data(), cols, groupSize, t0, t1, g0, g1, coarse.data(), fine.data(),
+                         steps.data(), sums.data()) &&
+           ok;
+    }
+    return ok;
+  }
+  TokenLevels levels(int groupSize) const {
+    return {coarse.data(), fine.data(), steps.data(), sums.data(), cols, groupSize};
+  }
+};
+
+struct LeveledCase {
+  const char* name;
+  int rows, cols, groupSize;
+  DType scaleType;
+  int tokens, sliceRows;
+  std::vector<std::pair<int, int>> tokenCalls;  // each starts on a tile
+};
+
+void PrintTo(const LeveledCase& c, std::ostream* out) { *out << c.name; }
+
+class LeveledMatmul : public ::testing::TestWithParam<LeveledCase> {};
+
+// The integer product of many tokens agrees with the definition as closely as the float one: rows
+// cut anywhere (tails of every row tile), inputs ending on a partial block, token counts that end
+// on a single vector of a tile, groups of zeros and outliers.
+TEST_P(LeveledMatmul, AgreesWithTheDefinition) {
+  if (!isaSupported(Isa::avx512vnni)) GTEST_SKIP() << "processor lacks " << isaName(Isa::avx512vnni);
+  const LeveledCase& c = GetParam();
+  const KernelSet& k = kernelsFor(Isa::avx512vnni);
+  MatrixFixture m(c.rows, c.cols, 4, c.groupSize, c.scaleType, DType::f32, 21);
+  ASSERT_TRUE(leveledMatmulHandles(m.w));
+  std::mt19937 rng(8);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  TokenFixture x(c.cols, c.tokens, c.groupSize, [&](int t, int col) {
+    if (t == 1 && col < c.groupSize) return 0.0f;  // a zero group
+    if (t == 2 && col == 5) return 300.0f;         // an outlier in a group
+    return uniform(rng);
+  });
+  ASSERT_TRUE(x.level(k, c.groupSize));
+  const TokenLevels levels = x.levels(c.groupSize);
+  std::vector<float> out(std::size_t(c.tokens) * std::size_t(c.rows), NAN);
+  std::vector<float> scratch(kMatmulScratchFloats);
+  for (auto [m0, m1] : c.tokenCalls) {
+    for (int r = 0; r < c.rows; r += c.sliceRows)
+      k.leveledMatmul(m.w, levels, m0, m1, out.data(), c.rows, r, std::min(c.rows, r + c.sliceRows),
+                      scratch.data());
+  }
+  for (int t = 0; t < c.tokens; ++t) {
+    const float* row = x.rows.data() + std::size_t(t) * std::size_t(c.cols);
+    double norm = 0;
+    for (int col = 0; col < c.cols; ++col) norm += std::abs(row[col]);
+    // Float rounding, plus each input's level error: at most half a step, 1/64516 of its group's
+    // largest magnitude, times its weight.
+    std::vector<double> largest(std::size_t(c.cols / c.groupSize), 0.0);
+    for (int col = 0; col < c.cols; ++col)
+      largest[std::size_t(col / c.groupSize)] =
+          std::max(largest[std::size_t(col / c.groupSize)], double(std::abs(row[col])));
+    for (int r = 0; r < c.rows; ++r) {
+      double expected = 0, levelError = 0;
+      for (int col = 0; col < c.cols; ++col) {
+        expected += double(m.w.at(r, col)) * row[col];
+        levelError +=
+            std::abs(double(m.w.at(r, col))) * largest[std::size_t(col / c.groupSize)] / 64516.0 / 2.0;
+      }
+      ASSERT_NEAR(out[std::size_t(t) * std::size_t(c.rows) + std::size_t(r)], expected,
+                  1e-5 * norm + 1e-5 + levelError)
+          << "token " << t << " row " << r;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LeveledMatmul,
+    ::testing::Values(
+        LeveledCase{"g64bf16_37tokens", 53, 320, 64, DType::bf16, 37, kMatmulMaxRows, {{0, 37}}},
+        LeveledCase{"g64bf16_twoCalls", 53, 320, 64, DType::bf16, 37, 24, {{0, 32}, {32, 37}}},
+        LeveledCase{"g128f16_16tokens", 50, 512, 128, DType::f16, 16, 24, {{0, 16}}},
+        LeveledCase{"g64wide_70tokens", 9, 1280, 64, DType::bf16, 70, kMatmulMaxRows, {{0, 70}}},
+        LeveledCase{"g128f32_oneToken", 17, 384, 128, DType::f32, 1, 8, {{0, 1}}},
+        LeveledCase{"g64_256tokens", 12, 256, 64, DType::bf16, 256, kMatmulMaxRows, {{0, 256}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Inputs the levels cannot carry are refused, whichever token and group hold them, so the model
+// keeps the float product for that input.
+TEST(LeveledMatmulTest, UnusableTokenInputsAreRefused) {
+  if (!isaSupported(Isa::avx512vnni)) GTEST_SKIP() << "processor lacks " << isaName(Isa::avx512vnni);
+  const KernelSet& k = kernelsFor(Isa::avx512vnni);
+  struct Case {
+    const char* name;
+    int token, col;
+    float value;
+    bool usable;
+  };
+  const std::vector<Case> cases = {
+      {"plain", -1, 0, 0.0f, true},
+      {"NaN in the last token", 36, 200, std::numeric_limits<float>::quiet_NaN(), false},
+      {"infinity in the first group", 0, 3, std::numeric_limits<float>::infinity(), false},
+      {"minus infinity in a padded tile", 33, 255, -std::numeric_limits<float>::infinity(), false},
+      {"a tiny group", 20, -1, 1e-35f, false},
+      {"a zero group", 20, -1, 0.0f, true},
+  };
+  for (const auto& c : cases) {
+    TokenFixture x(256, 37, 64, [&](int t, int col) {
+      if (t == c.token && (col == c.col || (c.col < 0 && col >= 64 && col < 128))) return c.value;
+      return 0.25f;
+    });
+    EXPECT_EQ(x.level(k, 64), c.usable) << c.name;
+  }
+  EXPECT_EQ(kernelsFor(Isa::avx512).tokenLevels, nullptr) << "the float sets make no token levels";
+}
+
+// The environment names a kernel set by its name; anything else is an error rather than a silent
+// fallback, so a benchmark never measures another set than the one it asked for.
+TEST(KernelsTest, RequestedKernelSetIsReadByName) {
+  struct Case {
+    const char* value;
+    std::optional<Isa> isa;
+  };
+  const std::vector<Case> cases = {{nullptr, std::nullopt},   {"", std::nullopt},
+                                   {"generic", Isa::generic}, {"avx2", Isa::avx2},
+                                   {"avx512", Isa::avx512},   {"avx512vnni", Isa::avx512vnni}};
+  for (const auto& c : cases)
+    EXPECT_EQ(detail::requestedIsa(c.value), c.isa) << (c.value ? c.value : "unset");
+  for (const char* bad : {"AVX512", "avx-512", "sse"})
+    EXPECT_THROW(detail::requestedIsa(bad), RuntimeError) << bad;
+}
 
 // The two 8-bit levels of a vector: every input comes back within 1/64516 of its group's largest
 // magnitude, from the slot where the 4-bit products look for it (evens then odds per 128 inputs).
@@ -248,7 +409,7 @@ TEST_P(VectorLevels, UnusableInputsKeepTheFloatProduct) {
 }
 
 // Only the AVX-512 products read the levels; the other sets multiply with floats and make none.
-INSTANTIATE_TEST_SUITE_P(Isas, VectorLevels, ::testing::Values(Isa::avx512),
+INSTANTIATE_TEST_SUITE_P(Isas, VectorLevels, ::testing::Values(Isa::avx512, Isa::avx512vnni),
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
 // Sets that multiply with floats get the sums and the pairs, and no levels they would not read.
@@ -384,7 +545,8 @@ TEST_P(AttentionKernel, MatchesTheDefinition) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Isas, AttentionKernel, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
+INSTANTIATE_TEST_SUITE_P(Isas, AttentionKernel,
+                         ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni),
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
 // Causal attention of a block of consecutive queries against the definition: query i sees the
@@ -458,7 +620,8 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention, ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512),
+INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention,
+                         ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni),
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
 // The gated activation against its definition in double precision, over gates from tiny to far past

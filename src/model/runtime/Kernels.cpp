@@ -122,6 +122,8 @@ bool cpuHas(Isa isa) {
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
              __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && cpuHasF16C();
+    case Isa::avx512vnni:
+      return cpuHas(Isa::avx512) && __builtin_cpu_supports("avx512vnni");
   }
   return false;
 }
@@ -134,15 +136,22 @@ const KernelSet* setFor(Isa isa) {
       return detail::avx2Kernels();
     case Isa::avx512:
       return detail::avx512Kernels();
+    case Isa::avx512vnni:
+      return detail::avx512VnniKernels();
   }
   return nullptr;
 }
 
+constexpr Isa kAllIsas[] = {Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni};
+
+// The best supported set, no higher than the one the environment asks for.
 Isa bestIsa() {
-  for (Isa isa : {Isa::avx512, Isa::avx2}) {
-    if (isaSupported(isa)) return isa;
+  const Isa cap = detail::requestedIsa(std::getenv("BRISEL_RUNTIME_KERNELS")).value_or(Isa::avx512vnni);
+  Isa best = Isa::generic;
+  for (Isa isa : kAllIsas) {
+    if (isa <= cap && isaSupported(isa)) best = isa;
   }
-  return Isa::generic;
+  return best;
 }
 
 std::atomic<const KernelSet*>& current() {
@@ -160,15 +169,25 @@ std::string_view isaName(Isa isa) {
       return "avx2";
     case Isa::avx512:
       return "avx512";
+    case Isa::avx512vnni:
+      return "avx512vnni";
   }
   return "?";
+}
+
+std::optional<Isa> detail::requestedIsa(const char* value) {
+  if (!value || !*value) return std::nullopt;
+  for (Isa isa : kAllIsas) {
+    if (isaName(isa) == value) return isa;
+  }
+  throw RuntimeError("BRISEL_RUNTIME_KERNELS names no kernel set: use generic, avx2, avx512 or avx512vnni.");
 }
 
 bool isaSupported(Isa isa) { return setFor(isa) != nullptr && cpuHas(isa); }
 
 std::vector<Isa> supportedIsas() {
   std::vector<Isa> out;
-  for (Isa isa : {Isa::generic, Isa::avx2, Isa::avx512}) {
+  for (Isa isa : kAllIsas) {
     if (isaSupported(isa)) out.push_back(isa);
   }
   return out;
@@ -183,6 +202,10 @@ const KernelSet& kernelsFor(Isa isa) {
 }
 
 void useKernels(Isa isa) { current().store(&kernelsFor(isa), std::memory_order_release); }
+
+bool leveledMatmulHandles(const WeightMatrix& w) {
+  return w.bits == 4 && (w.groupSize == 64 || w.groupSize == 128) && w.cols % w.groupSize == 0;
+}
 
 bool fastKernelsHandle(const WeightMatrix& w) {
   if (w.cols % 64 != 0) return false;

@@ -4,15 +4,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace brisel::runtime {
 
-// The instruction sets that the kernels are written for. `generic` is the portable reference that
-// every other path is tested against.
-enum class Isa { generic, avx2, avx512 };
+// The instruction sets that the kernels are written for, lowest first. `generic` is the portable
+// reference that every other path is tested against; `avx512vnni` is the AVX-512 set whose 4-bit
+// products, one token or many, run on byte dot products (vpdpbusd).
+enum class Isa { generic, avx2, avx512, avx512vnni };
 
 std::string_view isaName(Isa isa);
 
@@ -41,6 +43,21 @@ inline std::size_t tiledActivationIndex(int cols, int k, int m) {
 constexpr int kAttendMaxQueries = 32;
 // Floats of scratch that attendQueries needs besides one per position it reads (see there).
 constexpr std::size_t kAttendScratchFloats = std::size_t(256 + 24 + 3 + 272) * kAttendMaxQueries;
+
+// Several tokens' activations, laid out in tiles of kTokenAlignment tokens (tiledActivationIndex),
+// as two 8-bit levels per token and group of inputs like VectorOperand's: x ~ step * (254 * coarse +
+// fine). For tile T, run of four inputs q (inputs 4q..4q+3) and token j of the tile, the four levels
+// lie at byte ((T * cols / 4 + q) * kTokenAlignment + j) * 4 + (k % 4) of `coarse` and `fine`, so
+// one 64-byte load holds four inputs of sixteen tokens; the step and the sum of x of group g and
+// token j of tile T are at (T * cols / groupSize + g) * kTokenAlignment + j.
+struct TokenLevels {
+  const std::int8_t* coarse = nullptr;
+  const std::int8_t* fine = nullptr;
+  const float* steps = nullptr;
+  const float* sums = nullptr;
+  int cols = 0;
+  int groupSize = 0;
+};
 
 // A vector prepared once for products with every quantised matrix of one group size.
 struct VectorOperand {
@@ -140,14 +157,33 @@ struct KernelSet {
 
   // gate[i] = gate[i] / (1 + e^-gate[i]) * up[i]: the gated activation of a feed-forward block.
   void (*swiglu)(float* gate, const float* up, int n) = nullptr;
+
+  // Integer products of many tokens; null in the sets that multiply floats.
+  //
+  // tokenLevels fills the TokenLevels of groups [g0, g1) of the tiles [t0, t1) of tiled
+  // activations with `cols` inputs (cols % 4 == 0, groupSize % 4 == 0): `coarse` and `fine` hold
+  // cols * kTokenAlignment bytes per tile, `steps` and `sums` cols / groupSize * kTokenAlignment
+  // floats. False, with the outputs unspecified, when an input is not finite or a group of a token
+  // is tiny (kSmallestLeveledInput): the product must then read floats.
+  bool (*tokenLevels)(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
+                      std::int8_t* coarse, std::int8_t* fine, float* steps, float* sums) = nullptr;
+  // matmul's product from the levels, for 4-bit matrices that leveledMatmulHandles; the same
+  // bounds on rows, tokens and scratch.
+  void (*leveledMatmul)(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy,
+                        int r0, int r1, float* scratch) = nullptr;
 };
+
+// True when KernelSet::leveledMatmul multiplies this matrix: 4-bit codes in groups of 64 or 128.
+bool leveledMatmulHandles(const WeightMatrix& w);
 
 // Whether this processor and build can run `isa`.
 bool isaSupported(Isa isa);
 std::vector<Isa> supportedIsas();
 
 // The kernels in use: the best supported set, chosen once from cpuid, unless a test or a
-// benchmark selected another with useKernels(). Not to be switched while a model is running.
+// benchmark selected another with useKernels(). The environment variable BRISEL_RUNTIME_KERNELS
+// (generic, avx2, avx512 or avx512vnni) caps the choice at that set, so that a lower set can be run
+// and measured on a processor that has a higher one. Not to be switched while a model is running.
 const KernelSet& kernels();
 const KernelSet& kernelsFor(Isa isa);  // throws RuntimeError when unsupported
 void useKernels(Isa isa);
@@ -170,8 +206,12 @@ void attendEachQuery(void (*attend)(const float*, const float*, const float*, in
                                     float*),
                      const float* q, int ldq, int queries, const float* keys, const float* values,
                      int firstCount, int headDim, float scale, float* out, int ldo, float* scratch);
-const KernelSet* avx2Kernels();    // null when the build lacks them
-const KernelSet* avx512Kernels();  // null when the build lacks them
+const KernelSet* avx2Kernels();        // null when the build lacks them
+const KernelSet* avx512Kernels();      // null when the build lacks them
+const KernelSet* avx512VnniKernels();  // null when the build lacks them
+// The set that BRISEL_RUNTIME_KERNELS names, or nullopt when it is unset; throws RuntimeError for a
+// name that is not a kernel set.
+std::optional<Isa> requestedIsa(const char* value);
 }  // namespace detail
 
 }  // namespace brisel::runtime

@@ -305,6 +305,12 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   auto levelsFor = [&](std::size_t i) {
     return reinterpret_cast<std::int8_t*>(levels.data()) + i * 2 * std::size_t(widest);
   };
+  // The integer products' levels of one input of several tokens: two bytes per input and token (in
+  // floats), and a step and a sum per group of at least 64 inputs and token.
+  const bool tokenLevels = tokenCount > 1 && k.tokenLevels;
+  Buffer tokenCodes(tokenLevels ? std::size_t(widest) * std::size_t(paddedTokens) / 2 : 0);
+  Buffer tokenSteps(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
+  Buffer tokenSums(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
   Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
   // Per thread: room for the product's tiles (several tokens only) and for attention scores over
   // every position, rounded up so that a run of tokens keeps reusing one cached buffer.
@@ -388,24 +394,70 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
       }
     });
+    // With integer products, the tokens' levels are made once for all the projections of this input
+    // that take them (those of the first such projection's group size).
+    TokenLevels leveled;
+    if (k.tokenLevels) {
+      for (const auto& p : projections) {
+        if (leveledMatmulHandles(*p.weight)) {
+          leveled.groupSize = p.weight->groupSize;
+          break;
+        }
+      }
+    }
+    if (leveled.groupSize) {
+      const int groups = cols / leveled.groupSize, tiles = paddedTokens / kTokenAlignment;
+      leveled.cols = cols;
+      leveled.coarse = reinterpret_cast<const std::int8_t*>(tokenCodes.data());
+      leveled.fine = leveled.coarse + std::size_t(cols) * std::size_t(paddedTokens);
+      leveled.steps = tokenSteps.data();
+      leveled.sums = tokenSums.data();
+      std::atomic<bool> usable{true};
+      threads.parallelFor(tiles * groups, [&](int task, int) {
+        const int tile = task / groups, g = task % groups;
+        auto* codes = reinterpret_cast<std::int8_t*>(tokenCodes.data());
+        if (!k.tokenLevels(xt, cols, leveled.groupSize, tile, tile + 1, g, g + 1, codes,
+                           codes + std::size_t(cols) * std::size_t(paddedTokens), tokenSteps.data(),
+                           tokenSums.data())) {
+          usable.store(false, std::memory_order_relaxed);
+        }
+      });
+      // Inputs that are not finite or hold a tiny group keep the float product.
+      if (!usable.load()) leveled.groupSize = 0;
+    }
+    auto usesLevels = [&](const WeightMatrix& w) {
+      return leveled.groupSize && leveledMatmulHandles(w) && w.groupSize == leveled.groupSize;
+    };
+    // Slices of rows, all tokens of up to kMatmulMaxTokens at once; a short input has few token
+    // slices, so its rows are cut finer until every thread has a few tasks (24 rows stay whole
+    // tiles of either product).
+    int totalRows = 0;
+    for (const auto& p : projections) totalRows += p.weight->rows;
+    const int tokenSlices = (tokenCount + kMatmulMaxTokens - 1) / kMatmulMaxTokens;
+    const int sliceRows =
+        totalRows / kMatmulMaxRows * tokenSlices >= 4 * threadCount ? kMatmulMaxRows : kMatmulMaxRows / 2;
     struct Task {
       int which, r0, r1, m0, m1;
     };
     std::vector<Task> tasks;
     for (int i = 0; i < int(projections.size()); ++i) {
       int rows = projections[std::size_t(i)].weight->rows;
-      for (int r = 0; r < rows; r += kMatmulMaxRows) {
+      for (int r = 0; r < rows; r += sliceRows) {
         for (int m = 0; m < tokenCount; m += kMatmulMaxTokens) {
           tasks.push_back(
-              {i, r, std::min(rows, r + kMatmulMaxRows), m, std::min(tokenCount, m + kMatmulMaxTokens)});
+              {i, r, std::min(rows, r + sliceRows), m, std::min(tokenCount, m + kMatmulMaxTokens)});
         }
       }
     }
     threads.parallelFor(int(tasks.size()), [&](int t, int thread) {
       const Task& task = tasks[std::size_t(t)];
       const Projection& p = projections[std::size_t(task.which)];
-      k.matmul(*p.weight, xt, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1,
-               scratch.data() + std::size_t(thread) * scratchFloats);
+      float* work = scratch.data() + std::size_t(thread) * scratchFloats;
+      if (usesLevels(*p.weight)) {
+        k.leveledMatmul(*p.weight, leveled, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1, work);
+      } else {
+        k.matmul(*p.weight, xt, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1, work);
+      }
     });
   };
 

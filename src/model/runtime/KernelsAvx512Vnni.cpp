@@ -1,0 +1,351 @@
+// Kernels for processors with AVX-512 VNNI: the 4-bit products, one token or many, multiply the codes
+// with 8-bit levels of the inputs in byte dot products (vpdpbusd), four code-input pairs per 32-bit
+// lane and instruction. Everything else is the AVX-512 set's. This file alone is built with the VNNI
+// flag and is only entered after cpuid said so.
+#include "model/runtime/Kernels.h"
+
+// GCC 12's AVX-512 headers build some intrinsics on a deliberately undefined register, which its
+// optimiser then reports as uninitialised; the values are fully defined.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace brisel::runtime {
+
+namespace {
+
+inline float scalarAt(const unsigned char* base, DType type, std::size_t index) {
+  std::uint16_t bits;
+  switch (type) {
+    case DType::bf16:
+      std::memcpy(&bits, base + index * 2, 2);
+      return bf16ToFloat(bits);
+    case DType::f16:
+      std::memcpy(&bits, base + index * 2, 2);
+      return _cvtsh_ss(bits);
+    default: {
+      float value;
+      std::memcpy(&value, base + index * 4, 4);
+      return value;
+    }
+  }
+}
+
+// Up to 16 consecutive per-group values (scales or biases) as floats; lanes past `mask` are 0.
+inline __m512 groupValues(const unsigned char* base, DType type, std::size_t index, __mmask16 mask) {
+  switch (type) {
+    case DType::bf16: {
+      __m256i bits = _mm256_maskz_loadu_epi16(mask, base + index * 2);
+      return _mm512_castsi512_ps(_mm512_slli_epi32(_mm512_cvtepu16_epi32(bits), 16));
+    }
+    case DType::f16:
+      return _mm512_cvtph_ps(_mm256_maskz_loadu_epi16(mask, base + index * 2));
+    default:
+      return _mm512_maskz_loadu_ps(mask, base + index * 4);
+  }
+}
+
+inline __m512i broadcast32(const unsigned char* p) {
+  int value;
+  std::memcpy(&value, p, 4);
+  return _mm512_set1_epi32(value);
+}
+
+// The one-token product of R rows of 4-bit codes with the two levels of x (VectorOperand), 128
+// inputs of each row at a time: the low and high nibbles of its 64 bytes meet the even and odd
+// inputs, each level in its own 32-bit sums (a lane holds 8 inputs of one group), and the coarse
+// sums are weighted by 254 once per block. Rows lie one after another, so a task's codes are one
+// sequential stream; each block prefetches the same block R rows ahead.
+template <int Group, int R>
+inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, float* y, int r) {
+  static_assert(Group == 64 || Group == 128);
+  const int groups = w.groupsPerRow();
+  const std::size_t rowBytes = w.packedRowBytes();
+  const unsigned char* rows = w.packed + std::size_t(r) * rowBytes;
+  const __m512i lowNibble = _mm512_set1_epi8(0x0F);
+  const __m512 coarseWeight = _mm512_set1_ps(254.0f);
+  const __m512i firstLanes =
+      Group == 64 ? _mm512_set_epi32(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0) : _mm512_setzero_si512();
+  const __m512i laneStep = _mm512_set1_epi32(Group == 64 ? 2 : 1);
+  __m512 acc[R], biasAcc[R];
+  for (int i = 0; i < R; ++i) acc[i] = biasAcc[i] = _mm512_setzero_ps();
+  for (int g0 = 0; g0 < groups; g0 += 16) {
+    const int count = std::min(16, groups - g0);
+    const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
+    const __m512 steps = _mm512_maskz_loadu_ps(mask, v.steps + g0);
+    const __m512 sums = _mm512_maskz_loadu_ps(mask, v.groupSums + g0);
+    __m512 factor[R];
+    for (int i = 0; i < R; ++i) {
+      const std::size_t index = std::size_t(r + i) * std::size_t(groups) + std::size_t(g0);
+      factor[i] = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask), steps);
+      biasAcc[i] = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask), sums, biasAcc[i]);
+    }
+    const int blocks = count * Group / 128;
+    const std::size_t k0 = std::size_t(g0) * Group;
+    const unsigned char* codes = rows + k0 / 2;
+    const std::int8_t* coarse = v.coarse + k0;
+    const std::int8_t* fine = v.fine + k0;
+    __m512i lanes = firstLanes;
+    for (int b = 0; b < blocks; ++b) {
+      const __m512i c0 = _mm512_loadu_si512(coarse + 128 * b), c1 = _mm512_loadu_si512(coarse + 128 * b + 64);
+      const __m512i f0 = _mm512_loadu_si512(fine + 128 * b), f1 = _mm512_loadu_si512(fine + 128 * b + 64);
+#pragma GCC unroll 4
+      for (int i = 0; i < R; ++i) {
+        const unsigned char* p = codes + std::size_t(i) * rowBytes + 64 * b;
+        _mm_prefetch(reinterpret_cast<const char*>(p) + (R == 1 ? 1024 : R * rowBytes), _MM_HINT_T0);
+        const __m512i bytes = _mm512_loadu_si512(p);
+        const __m512i low = _mm512_and_si512(bytes, lowNibble);
+        const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
+        const __m512i coarseSum =
+            _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), low, c0), high, c1);
+        const __m512i fineSum =
+            _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), low, f0), high, f1);
+        const __m512 total =
+            _mm512_fmadd_ps(_mm512_cvtepi32_ps(coarseSum), coarseWeight, _mm512_cvtepi32_ps(fineSum));
+        acc[i] = _mm512_fmadd_ps(total, _mm512_permutexvar_ps(lanes, factor[i]), acc[i]);
+      }
+      lanes = _mm512_add_epi32(lanes, laneStep);
+    }
+  }
+  for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
+}
+
+void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r0, int r1) {
+  const bool leveled =
+      operand.coarse && w.bits == 4 && w.cols % 128 == 0 && (w.groupSize == 64 || w.groupSize == 128);
+  if (!leveled) return detail::avx512Kernels()->matvec(w, operand, y, r0, r1);
+  // Rows of up to 2048 inputs go four at a time; longer ones, whose fixed cost is small beside
+  // their products, one at a time.
+  const bool shortRows = w.packedRowBytes() <= 1024;
+  int r = r0;
+  if (w.groupSize == 64) {
+    if (shortRows)
+      for (; r + 4 <= r1; r += 4) quant4LevelsRows<64, 4>(w, operand, y + (r - r0), r);
+    for (; r < r1; ++r) quant4LevelsRows<64, 1>(w, operand, y + (r - r0), r);
+  } else {
+    if (shortRows)
+      for (; r + 4 <= r1; r += 4) quant4LevelsRows<128, 4>(w, operand, y + (r - r0), r);
+    for (; r < r1; ++r) quant4LevelsRows<128, 1>(w, operand, y + (r - r0), r);
+  }
+}
+
+// The levels of sixteen tokens (one vector) of one group: the step from the group's largest
+// magnitude per token, as in the one-token levels, and the four levels of each run of four inputs
+// packed into each token's 32-bit lane.
+bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1, std::int8_t* coarse,
+                 std::int8_t* fine, float* steps, float* sums) {
+  const __m512 infinity = _mm512_set1_ps(std::numeric_limits<float>::infinity());
+  const __m512 tiny = _mm512_set1_ps(kSmallestLeveledInput);
+  const __m512 low = _mm512_set1_ps(-127.0f), high = _mm512_set1_ps(127.0f);
+  const __m512i byteMask = _mm512_set1_epi32(0xFF);
+  const int groups = cols / groupSize;
+  for (int tile = t0; tile < t1; ++tile) {
+    for (int g = g0; g < g1; ++g) {
+      for (int half = 0; half < 2; ++half) {
+        const int lane = 16 * half;
+        auto at = [&](int k) { return x + tiledActivationIndex(cols, k, tile * kTokenAlignment) + lane; };
+        __m512 largest = _mm512_setzero_ps(), sum = _mm512_setzero_ps();
+        __mmask16 unbounded = 0;
+        for (int k = g * groupSize; k < (g + 1) * groupSize; ++k) {
+          const __m512 value = _mm512_loadu_ps(at(k));
+          sum = _mm512_add_ps(sum, value);
+          const __m512 magnitude = _mm512_abs_ps(value);
+          unbounded |= _mm512_cmp_ps_mask(magnitude, infinity, _CMP_NLT_UQ);
+          largest = _mm512_max_ps(largest, magnitude);
+        }
+        const __mmask16 nonzero = _mm512_cmp_ps_mask(largest, _mm512_setzero_ps(), _CMP_NEQ_OQ);
+        if (unbounded || (nonzero & _mm512_cmp_ps_mask(largest, tiny, _CMP_LT_OQ))) return false;
+        const std::size_t slot = (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment;
+        const __m512 fineStep = _mm512_mul_ps(largest, _mm512_set1_ps(1.0f / (127.0f * 254.0f)));
+        const __m512 coarseStep = _mm512_mul_ps(fineStep, _mm512_set1_ps(254.0f));
+        _mm512_storeu_ps(steps + slot + lane, fineStep);
+        _mm512_storeu_ps(sums + slot + lane, sum);
+        const __m512 inverseCoarse = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), coarseStep);
+        const __m512 inverseFine = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), fineStep);
+        for (int k = g * groupSize; k < (g + 1) * groupSize; k += 4) {
+          __m512i packedCoarse = _mm512_setzero_si512(), packedFine = _mm512_setzero_si512();
+          for (int b = 0; b < 4; ++b) {
+            const __m512 value = _mm512_loadu_ps(at(k + b));
+            const __m512 c = _mm512_min_ps(
+                high,
+                _mm512_max_ps(low, _mm512_roundscale_ps(_mm512_mul_ps(value, inverseCoarse),
+                                                        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+            const __m512 rest = _mm512_mul_ps(_mm512_fnmadd_ps(c, coarseStep, value), inverseFine);
+            const __m512 f = _mm512_min_ps(
+                high, _mm512_max_ps(
+                          low, _mm512_roundscale_ps(rest, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+            packedCoarse = _mm512_or_si512(
+                packedCoarse, _mm512_slli_epi32(_mm512_and_si512(_mm512_cvtps_epi32(c), byteMask), 8 * b));
+            packedFine = _mm512_or_si512(
+                packedFine, _mm512_slli_epi32(_mm512_and_si512(_mm512_cvtps_epi32(f), byteMask), 8 * b));
+          }
+          const std::size_t at4 =
+              ((std::size_t(tile) * std::size_t(cols / 4) + std::size_t(k / 4)) * kTokenAlignment + lane) * 4;
+          _mm512_storeu_si512(coarse + at4, packedCoarse);
+          _mm512_storeu_si512(fine + at4, packedFine);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Bytes of one row of the code panel: a block of the product's inputs, one code per byte.
+constexpr int kPanelBytes = kMatmulBlockCols;
+
+// Codes [kb, kb + kc) of a 4-bit row as one byte each, in input order (kc a multiple of 64).
+inline void unpackCodes(const unsigned char* row, int kb, int kc, unsigned char* out) {
+  const __m256i mask = _mm256_set1_epi8(0x0F);
+  for (int k = 0; k < kc; k += 64) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (kb + k) / 2));
+    const __m256i lo = _mm256_and_si256(bytes, mask);
+    const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
+    const __m256i n0 = _mm256_unpacklo_epi8(lo, hi);  // inputs 0..15 | 32..47
+    const __m256i n1 = _mm256_unpackhi_epi8(lo, hi);  // inputs 16..31 | 48..63
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute2x128_si256(n0, n1, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 32), _mm256_permute2x128_si256(n0, n1, 0x31));
+  }
+}
+
+// TR rows by TV vectors of sixteen tokens over one block of inputs: per group, each level's sums in
+// 32-bit lanes (a token per lane), then scaled into the float results by the row's scale times the
+// token's step, with the row's bias times the token's group sum. `out` holds the results so far
+// (row i, vector v at out[i * ld + 16 * v]).
+template <int Group, int TR, int TV>
+inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const unsigned char* panel, int row,
+                        int kb, int kc, int tile, int half, float* out, int ld, bool first) {
+  __m512 result[TR][TV];
+  for (int i = 0; i < TR; ++i) {
+    for (int v = 0; v < TV; ++v)
+      result[i][v] = first ? _mm512_setzero_ps() : _mm512_loadu_ps(out + std::size_t(i) * ld + 16 * v);
+  }
+  const int groupsPerRow = w.groupsPerRow();
+  const std::size_t quadBase =
+      (std::size_t(tile) * std::size_t(x.cols / 4) + std::size_t(kb / 4)) * kTokenAlignment;
+  const std::int8_t* coarse = x.coarse + (quadBase + std::size_t(16 * half)) * 4;
+  const std::int8_t* fine = x.fine + (quadBase + std::size_t(16 * half)) * 4;
+  const __m512 coarseWeight = _mm512_set1_ps(254.0f);
+  for (int g = 0; g < kc / Group; ++g) {
+    __m512i coarseSum[TR][TV], fineSum[TR][TV];
+    for (int i = 0; i < TR; ++i) {
+      for (int v = 0; v < TV; ++v) coarseSum[i][v] = fineSum[i][v] = _mm512_setzero_si512();
+    }
+    for (int q = g * Group / 4; q < (g + 1) * Group / 4; ++q) {
+      __m512i c[TV], f[TV];
+      for (int v = 0; v < TV; ++v) {
+        c[v] = _mm512_loadu_si512(coarse + std::size_t(q) * 4 * kTokenAlignment + 64 * v);
+        f[v] = _mm512_loadu_si512(fine + std::size_t(q) * 4 * kTokenAlignment + 64 * v);
+      }
+#pragma GCC unroll 8
+      for (int i = 0; i < TR; ++i) {
+        const __m512i codes = broadcast32(panel + std::size_t(i) * kPanelBytes + 4 * q);
+        for (int v = 0; v < TV; ++v) {
+          coarseSum[i][v] = _mm512_dpbusd_epi32(coarseSum[i][v], codes, c[v]);
+          fineSum[i][v] = _mm512_dpbusd_epi32(fineSum[i][v], codes, f[v]);
+        }
+      }
+    }
+    const int group = kb / Group + g;
+    const std::size_t slot =
+        (std::size_t(tile) * std::size_t(x.cols / Group) + std::size_t(group)) * kTokenAlignment + 16 * half;
+    __m512 step[TV], sum[TV];
+    for (int v = 0; v < TV; ++v) {
+      step[v] = _mm512_loadu_ps(x.steps + slot + 16 * v);
+      sum[v] = _mm512_loadu_ps(x.sums + slot + 16 * v);
+    }
+    for (int i = 0; i < TR; ++i) {
+      const std::size_t index = std::size_t(row + i) * std::size_t(groupsPerRow) + std::size_t(group);
+      const __m512 scale = _mm512_set1_ps(scalarAt(w.scales, w.scaleType, index));
+      const __m512 bias = _mm512_set1_ps(scalarAt(w.biases, w.biasType, index));
+      for (int v = 0; v < TV; ++v) {
+        const __m512 total = _mm512_fmadd_ps(_mm512_cvtepi32_ps(coarseSum[i][v]), coarseWeight,
+                                             _mm512_cvtepi32_ps(fineSum[i][v]));
+        result[i][v] = _mm512_fmadd_ps(_mm512_mul_ps(total, step[v]), scale, result[i][v]);
+        result[i][v] = _mm512_fmadd_ps(sum[v], bias, result[i][v]);
+      }
+    }
+  }
+  for (int i = 0; i < TR; ++i) {
+    for (int v = 0; v < TV; ++v) _mm512_storeu_ps(out + std::size_t(i) * ld + 16 * v, result[i][v]);
+  }
+}
+
+template <int Group>
+void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy, int r0,
+                   int r1, float* scratch) {
+  const int rows = r1 - r0;
+  const int vectors = (m1 - m0 + 15) / 16;
+  const int ld = 16 * vectors;
+  float* acc = scratch;
+  unsigned char* panel =
+      reinterpret_cast<unsigned char*>(scratch + std::size_t(kMatmulMaxRows) * kMatmulMaxTokens);
+  const std::size_t rowBytes = w.packedRowBytes();
+  for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
+    const int kc = std::min(kMatmulBlockCols, w.cols - kb);
+    for (int r = 0; r < rows; ++r)
+      unpackCodes(w.packed + std::size_t(r0 + r) * rowBytes, kb, kc, panel + std::size_t(r) * kPanelBytes);
+    const bool first = kb == 0;
+    // Pairs of token vectors share a row's codes; a last odd vector goes alone, with more rows.
+    for (int v = 0; v < vectors;) {
+      const int token = m0 + 16 * v;
+      const int tile = token / kTokenAlignment, half = token % kTokenAlignment / 16;
+      float* out = acc + 16 * v;
+      int r = 0;
+      if (vectors - v >= 2) {
+        for (; r + 4 <= rows; r += 4)
+          leveledTile<Group, 4, 2>(w, x, panel + std::size_t(r) * kPanelBytes, r0 + r, kb, kc, tile, half,
+                                   out + std::size_t(r) * ld, ld, first);
+        for (; r < rows; ++r)
+          leveledTile<Group, 1, 2>(w, x, panel + std::size_t(r) * kPanelBytes, r0 + r, kb, kc, tile, half,
+                                   out + std::size_t(r) * ld, ld, first);
+        v += 2;
+      } else {
+        for (; r + 8 <= rows; r += 8)
+          leveledTile<Group, 8, 1>(w, x, panel + std::size_t(r) * kPanelBytes, r0 + r, kb, kc, tile, half,
+                                   out + std::size_t(r) * ld, ld, first);
+        for (; r < rows; ++r)
+          leveledTile<Group, 1, 1>(w, x, panel + std::size_t(r) * kPanelBytes, r0 + r, kb, kc, tile, half,
+                                   out + std::size_t(r) * ld, ld, first);
+        v += 1;
+      }
+    }
+  }
+  for (int m = m0; m < m1; ++m) {
+    float* target = y + std::size_t(m) * std::size_t(ldy) + std::size_t(r0);
+    for (int r = 0; r < rows; ++r) target[r] = acc[std::size_t(r) * ld + std::size_t(m - m0)];
+  }
+}
+
+void leveledMatmul(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy, int r0,
+                   int r1, float* scratch) {
+  if (w.groupSize == 64) return leveledBlocks<64>(w, x, m0, m1, y, ldy, r0, r1, scratch);
+  leveledBlocks<128>(w, x, m0, m1, y, ldy, r0, r1, scratch);
+}
+
+// The acc rows and the code panel fit the scratch every product gets.
+static_assert(std::size_t(kMatmulMaxRows) * kMatmulMaxTokens +
+                  std::size_t(kMatmulMaxRows) * kPanelBytes / 4 <=
+              kMatmulScratchFloats);
+
+KernelSet makeSet() {
+  KernelSet set = *detail::avx512Kernels();
+  set.isa = Isa::avx512vnni;
+  set.matvec = matvec;
+  set.tokenLevels = tokenLevels;
+  set.leveledMatmul = leveledMatmul;
+  return set;
+}
+
+}  // namespace
+
+const KernelSet* detail::avx512VnniKernels() {
+  static const KernelSet set = makeSet();
+  return &set;
+}
+
+}  // namespace brisel::runtime
