@@ -1,14 +1,18 @@
 // Throughput of the on-device runtime on random-weight models at the real shapes of the full
-// (4B, qwen3) and lite (1.5B, qwen2) models, 4-bit groups of 64:
-//   decode tokens/s beside the decode bound (read bandwidth measured here / weight bytes per token),
-//   prefill tokens/s for a 2048-token prompt beside the arithmetic peak measured here,
-//   time to first token with 2000 of 2048 prompt tokens already cached,
-// at several thread counts, median with min-max of the repeats. On a virtual machine the last column
-// gives the share of the processors' busy time that the host took back (steal) during the row: a row
-// with steal measures the neighbours as much as the runtime.
+// (4B, qwen3) and lite (1.5B, qwen2) models, 4-bit groups of 64, per kernel set and thread count:
+//   decode tokens/s beside the decode bound (read bandwidth measured here / weight bytes per token);
+//   prefill tokens/s of a 512- and a 2048-token prompt, the 2048 one as arithmetic beside the float
+//   multiply-add peak and the byte dot-product peak measured here (where the processor has one);
+//   short inputs on a long cache (48 new tokens on 2,000 cached, 16 on 8,000), tokens/s beside the
+//   2048-token prefill rate, logits of the last token included.
+// Every measurement is repeated in interleaved rounds (each round runs every kernel set and thread
+// count once), so a neighbour's burst of work lands on one sample of each row rather than on one
+// row. The host's steal (the share of busy processor time it took back) is read around each
+// sample; samples above --steal percent are left out and the row shows how many were kept, and a
+// row of medians over what is left, with min-max.
 //
-//   bench_runtime [--models full,lite] [--threads 8,16,24,32] [--repeats 3] [--keep DIR] [--decode-only 1]
-//                 [--prefill-only 1]
+//   bench_runtime [--models full,lite] [--threads 8,16,24] [--kernels avx512,avx512vnni] [--repeats 5]
+//                 [--steal 0.5] [--keep DIR] [--decode-only 1] [--prefill-only 1]
 
 #include "RandomModel.h"
 #include "model/runtime/BufferCache.h"
@@ -33,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <thread>
 #include <cmath>
 #include <numeric>
@@ -145,12 +150,113 @@ std::vector<std::int32_t> promptTokens(int count, int vocab) {
   return tokens;
 }
 
+// Independent AVX-512 byte dot products (vpdpbusd) in 12 registers: 64 multiply-adds apiece.
+__attribute__((target("avx512f,avx512vnni"))) int vnniLoop(int iterations) {
+  __m512i a = _mm512_set1_epi8(3), b = _mm512_set1_epi8(-2);
+  __m512i c[12];
+  for (int i = 0; i < 12; ++i) c[i] = _mm512_set1_epi32(i);
+  for (int it = 0; it < iterations; ++it) {
+#pragma GCC unroll 12
+    for (int i = 0; i < 12; ++i) c[i] = _mm512_dpbusd_epi32(c[i], a, b);
+  }
+  __m512i total = c[0];
+  for (int i = 1; i < 12; ++i) total = _mm512_add_epi32(total, c[i]);
+  return _mm512_reduce_add_epi32(total);
+}
+
+// Peak byte multiply-adds of `pool`'s threads, counted as two operations each (GOP/s), comparable
+// with fmaPeak's GFLOP/s.
+double vnniPeak(ThreadPool& pool) {
+  constexpr int kIterations = 2000000;
+  std::vector<int> sink(std::size_t(pool.threadCount()) * 16);
+  double best = 0;
+  for (int round = 0; round < 3; ++round) {
+    auto start = Clock::now();
+    pool.parallelFor(pool.threadCount(),
+                     [&](int, int thread) { sink[std::size_t(thread) * 16] = vnniLoop(kIterations); });
+    double ops = double(pool.threadCount()) * kIterations * 12 * 64 * 2;
+    best = std::max(best, ops / seconds(start) / 1e9);
+  }
+  return best;
+}
+
+std::vector<std::string> parseNames(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream stream(text);
+  std::string item;
+  while (std::getline(stream, item, ',')) out.push_back(item);
+  return out;
+}
+
+// One sample: a value and the host's steal while it was taken.
+struct Sample {
+  double value, steal;
+};
+
+// Runs `measure` and reads the steal around it.
+template <class Measure>
+Sample sampled(Measure&& measure) {
+  const auto before = stealTicks();
+  const double value = measure();
+  const auto after = stealTicks();
+  const double ticks = after.second - before.second;
+  return {value, ticks > 0 ? 100.0 * (after.first - before.first) / ticks : 0.0};
+}
+
+// The median with min-max of the samples at or below `limit` percent steal, and how many those
+// are; all samples when none is.
+struct Row {
+  brisel::bench::Stats stats;
+  int kept, total;
+  double steal;  // largest steal among the kept samples
+};
+Row summarise(const std::vector<Sample>& samples, double limit) {
+  std::vector<double> kept;
+  double steal = 0;
+  for (const auto& s : samples) {
+    if (s.steal <= limit) {
+      kept.push_back(s.value);
+      steal = std::max(steal, s.steal);
+    }
+  }
+  if (kept.empty()) {
+    for (const auto& s : samples) {
+      kept.push_back(s.value);
+      steal = std::max(steal, s.steal);
+    }
+  }
+  if (kept.empty()) return {{0, 0, 0}, 0, 0, 0};
+  return {stats(kept), int(kept.size()), int(samples.size()), steal};
+}
+
+// A cache of `positions` positions with small varied keys and values, made without running the
+// model (a long prompt would take most of the benchmark's time); the attention's work depends on
+// the count, not the contents.
+std::vector<KVCache> syntheticCache(const LanguageModel& model, int positions, int room) {
+  auto cache = model.newCache();
+  for (auto& layer : cache) {
+    layer.reserve(positions + room);
+    for (int head = 0; head < layer.kvHeads(); ++head) {
+      float* keys = layer.keys(head);
+      float* values = layer.values(head);
+      for (std::size_t i = 0; i < std::size_t(positions) * std::size_t(layer.headDim()); ++i) {
+        keys[i] = 0.01f * float(int(i * 2654435761u % 201) - 100);
+        values[i] = 0.01f * float(int(i * 40503u % 201) - 100);
+      }
+    }
+    layer.commit(positions);
+  }
+  return cache;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> threadCounts = {8, 16, 24, 32};
+  std::vector<int> threadCounts = {8, 16, 24};
   std::vector<std::string> models = {"full", "lite"};
-  int repeats = 3;
+  std::vector<std::string> kernelNames;
+  int repeats = 5;
+  double stealLimit = 0.5;
   bool decodeOnly = false;
   bool prefillOnly = false;
   std::string keep;
@@ -160,21 +266,34 @@ int main(int argc, char** argv) {
       threadCounts = parseList(value);
     else if (flag == "--repeats")
       repeats = std::max(1, std::stoi(value));
+    else if (flag == "--steal")
+      stealLimit = std::stod(value);
     else if (flag == "--keep")
       keep = value;
     else if (flag == "--decode-only")
       decodeOnly = value == "1";
     else if (flag == "--prefill-only")
       prefillOnly = value == "1";
-    else if (flag == "--models") {
-      models.clear();
-      std::stringstream stream(value);
-      std::string item;
-      while (std::getline(stream, item, ',')) models.push_back(item);
-    }
+    else if (flag == "--models")
+      models = parseNames(value);
+    else if (flag == "--kernels")
+      kernelNames = parseNames(value);
   }
-  std::printf("kernels: %s, hardware threads: %u\n", std::string(isaName(kernels().isa)).c_str(),
-              std::thread::hardware_concurrency());
+  // The sets to compare: those named, else the one in use (cpuid's best, or BRISEL_RUNTIME_KERNELS).
+  std::vector<Isa> isas;
+  for (const auto& name : kernelNames) {
+    auto isa = brisel::runtime::detail::requestedIsa(name.c_str());
+    if (isa && isaSupported(*isa))
+      isas.push_back(*isa);
+    else
+      std::printf("kernels %s: not on this processor, left out\n", name.c_str());
+  }
+  if (isas.empty()) isas.push_back(kernels().isa);
+  const bool hasVnni = isaSupported(Isa::avx512vnni);
+  std::printf("hardware threads: %u; kernel sets on this processor:", std::thread::hardware_concurrency());
+  for (Isa isa : supportedIsas()) std::printf(" %s", std::string(isaName(isa)).c_str());
+  std::printf("\n%d interleaved rounds; samples with more than %.1f%% steal are left out\n", repeats,
+              stealLimit);
   fs::path root = keep.empty()
                       ? fs::temp_directory_path() / ("brisel-bench-runtime-" + std::to_string(::getpid()))
                       : fs::path(keep);
@@ -188,85 +307,160 @@ int main(int argc, char** argv) {
       brisel::bench::writeRandomModel(shape, folder);
       std::printf("\nwrote %s in %.1f s\n", shape.name.c_str(), seconds(start));
     }
-    // The model is loaded on a pool of its own and each row lends it a pool of that row's size.
+    // The model is loaded on a pool of its own and each sample lends it a pool of the row's size.
     ThreadPool loading(1);
     auto model = LanguageModel::load(folder, loading);
-    double weightGB = double(model->weightBytesPerToken()) / 1e9;
-    // Matrix parameters touched per prompt token (the head only for the last one).
+    const double weightGB = double(model->weightBytesPerToken()) / 1e9;
     const auto& c = model->configuration();
-    double perLayer =
+    // Matrix parameters touched per prompt token (the head only for the last one), and the
+    // attention's multiply-adds of a 2048-token prompt per token.
+    const double perLayer =
         double(c.hiddenSize) * (2.0 * c.attentionHeads * c.headDim + 2.0 * c.kvHeads * c.headDim) +
         3.0 * double(c.hiddenSize) * c.intermediateSize;
+    const double attention =
+        2.0 * 2.0 * c.layerCount * c.attentionHeads * c.headDim * (2048.0 * 2049.0 / 2.0) / 2048.0;
+    const double flopsPerToken = 2.0 * perLayer * c.layerCount + attention;
     std::printf("\n%s: %.3f GB of weights read per decoded token\n", shape.name.c_str(), weightGB);
-    std::printf("%7s | %9s | %17s | %13s | %6s | %21s | %8s | %15s | %5s\n", "threads", "read GB/s",
-                "decode tok/s", "decode bound", "share", "prefill 2048 tok/s", "of peak", "ttft 2000+48 ms",
-                "steal");
 
-    for (int threads : threadCounts) {
-      ThreadPool pool(threads);
-      model->setThreadPool(pool);
-      const auto stealBefore = stealTicks();
-      double bandwidth = readBandwidth(pool, bandwidthBuffer);
-      double peak = fmaPeak(pool);
-      double bound = bandwidth / weightGB;
-
-      // Decode: 24 tokens after a short prompt, greedy, per repeat.
-      std::vector<double> decode;
-      GenerateParameters greedy;
-      greedy.temperature = 0;
-      for (int r = 0; r < (prefillOnly ? 0 : repeats + 1); ++r) {
-        auto cache = model->newCache();
-        std::vector<float> logits;
-        model->forward(promptTokens(16, c.vocabularySize), cache, &logits);
-        Sampler sampler(greedy);
-        auto start = Clock::now();
-        const int steps = 24;
-        for (int i = 0; i < steps; ++i) {
-          std::int32_t token[1] = {sampler.sample(logits)};
-          model->forward(token, cache, &logits);
-        }
-        if (r > 0) decode.push_back(steps / seconds(start));  // the first round warms the page cache
-      }
-
-      // Prefill of 2048 tokens, then the time to first token with 2000 of them cached.
-      std::vector<double> prefill, ttft;
-      auto prompt = promptTokens(2048, c.vocabularySize);
-      for (int r = 0; r < (decodeOnly ? 0 : std::max(1, repeats - 1)); ++r) {
-        auto cache = model->newCache();
-        std::vector<float> logits;
-        auto start = Clock::now();
-        model->forward(prompt, cache, &logits);
-        prefill.push_back(2048 / seconds(start));
-        for (int t = 0; t < repeats; ++t) {
+    struct Samples {
+      std::vector<Sample> bandwidth, fma, vnni, decode, prefill512, prefill2048, chunk2000, chunk8000;
+    };
+    std::map<std::pair<Isa, int>, Samples> all;
+    const auto prompt = promptTokens(2048, c.vocabularySize);
+    GenerateParameters greedy;
+    greedy.temperature = 0;
+    // The first round also warms the page cache and the pools' buffers; it is not kept.
+    for (int round = 0; round <= repeats; ++round) {
+      for (int threads : threadCounts) {
+        ThreadPool pool(threads);
+        model->setThreadPool(pool);
+        for (Isa isa : isas) {
+          useKernels(isa);
+          Samples& s = all[{isa, threads}];
+          const bool keepIt = round > 0;
+          auto add = [&](std::vector<Sample>& into, Sample sample) {
+            if (keepIt) into.push_back(sample);
+          };
+          add(s.bandwidth, sampled([&] { return readBandwidth(pool, bandwidthBuffer); }));
+          add(s.fma, sampled([&] { return fmaPeak(pool); }));
+          if (hasVnni) add(s.vnni, sampled([&] { return vnniPeak(pool); }));
+          if (!prefillOnly) {
+            // Decode: 24 tokens after a short prompt, greedy.
+            auto cache = model->newCache();
+            std::vector<float> logits;
+            model->forward(promptTokens(16, c.vocabularySize), cache, &logits);
+            add(s.decode, sampled([&] {
+                  Sampler sampler(greedy);
+                  auto start = Clock::now();
+                  const int steps = 24;
+                  for (int i = 0; i < steps; ++i) {
+                    std::int32_t token[1] = {sampler.sample(logits)};
+                    model->forward(token, cache, &logits);
+                  }
+                  return steps / seconds(start);
+                }));
+          }
+          if (decodeOnly) continue;
+          std::vector<float> logits;
+          add(s.prefill512, sampled([&] {
+                auto cache = model->newCache();
+                auto start = Clock::now();
+                model->forward(std::span<const std::int32_t>(prompt).first(512), cache, &logits);
+                return 512 / seconds(start);
+              }));
+          auto cache = model->newCache();
+          add(s.prefill2048, sampled([&] {
+                auto start = Clock::now();
+                model->forward(prompt, cache, &logits);
+                return 2048 / seconds(start);
+              }));
+          // A second turn: the last 48 tokens again on the first 2,000.
           trimPromptCache(cache, cache[0].offset() - 2000);
-          auto begin = Clock::now();
-          model->forward(std::span<const std::int32_t>(prompt).subspan(2000), cache, &logits);
-          Sampler sampler(greedy);
-          sampler.sample(logits);
-          ttft.push_back(seconds(begin) * 1000);
+          add(s.chunk2000, sampled([&] {
+                auto start = Clock::now();
+                model->forward(std::span<const std::int32_t>(prompt).subspan(2000), cache, &logits);
+                return 48 / seconds(start);
+              }));
+          auto longCache = syntheticCache(*model, 8000, 16);
+          add(s.chunk8000, sampled([&] {
+                auto start = Clock::now();
+                model->forward(std::span<const std::int32_t>(prompt).first(16), longCache, &logits);
+                return 16 / seconds(start);
+              }));
+        }
+        model->setThreadPool(loading);
+      }
+    }
+
+    auto cell = [](const Row& row, const char* format) {
+      char text[64];
+      std::snprintf(text, sizeof text, format, row.stats.median, row.stats.low, row.stats.high);
+      return std::string(text);
+    };
+    auto kept = [](const Row& row) { return std::to_string(row.kept) + "/" + std::to_string(row.total); };
+    if (!prefillOnly) {
+      std::printf("\ndecode\n%7s | %-10s | %9s | %17s | %13s | %6s | %5s | %5s\n", "threads", "kernels",
+                  "read GB/s", "decode tok/s", "decode bound", "share", "kept", "steal");
+      for (int threads : threadCounts) {
+        for (Isa isa : isas) {
+          const Samples& s = all[{isa, threads}];
+          const Row bandwidth = summarise(s.bandwidth, stealLimit), decode = summarise(s.decode, stealLimit);
+          const double bound = bandwidth.stats.median / weightGB;
+          std::printf("%7d | %-10s | %9.1f | %s | %8.2f tok/s | %5.0f%% | %5s | %4.1f%%\n", threads,
+                      std::string(isaName(isa)).c_str(), bandwidth.stats.median,
+                      cell(decode, "%5.2f (%5.2f-%5.2f)").c_str(), bound, 100.0 * decode.stats.median / bound,
+                      kept(decode).c_str(), decode.steal);
         }
       }
-      if (decodeOnly) {
-        prefill.push_back(0);
-        ttft.push_back(0);
-      }
-      if (prefillOnly) decode.push_back(0);
-      auto d = stats(decode), p = stats(prefill), t = stats(ttft);
-      double attention =
-          2.0 * 2.0 * c.layerCount * c.attentionHeads * c.headDim * (2048.0 * 2049.0 / 2.0) / 2048.0;
-      double prefillGflops = p.median * (2.0 * perLayer * c.layerCount + attention) / 1e9;
-      const auto stealAfter = stealTicks();
-      const double ticks = stealAfter.second - stealBefore.second;
-      const double steal = ticks > 0 ? 100.0 * (stealAfter.first - stealBefore.first) / ticks : 0.0;
-      std::printf(
-          "%7d | %9.1f | %5.2f (%5.2f-%5.2f) | %8.2f tok/s | %5.0f%% | %6.0f (%6.0f-%6.0f) | %7.0f%% | %5.0f "
-          "(%4.0f-%4.0f) | %4.1f%%\n",
-          threads, bandwidth, d.median, d.low, d.high, bound, 100.0 * d.median / bound, p.median, p.low,
-          p.high, 100.0 * prefillGflops / peak, t.median, t.low, t.high, steal);
-      std::printf("        (peak %.0f GFLOP/s; prefill %.0f GFLOP/s)\n", peak, prefillGflops);
-      std::fflush(stdout);
-      model->setThreadPool(loading);
     }
+    if (!decodeOnly) {
+      std::printf(
+          "\nprefill (GFLOP/s of the 2048-token prompt beside the float multiply-add peak and the byte "
+          "dot-product peak, GOP/s)\n");
+      std::printf("%7s | %-10s | %19s | %19s | %8s | %9s | %5s | %9s | %5s | %5s | %5s\n", "threads",
+                  "kernels", "prefill 512 tok/s", "prefill 2048 tok/s", "GFLOP/s", "FMA peak", "share",
+                  "VNNI peak", "share", "kept", "steal");
+      for (int threads : threadCounts) {
+        for (Isa isa : isas) {
+          const Samples& s = all[{isa, threads}];
+          const Row p512 = summarise(s.prefill512, stealLimit), p2048 = summarise(s.prefill2048, stealLimit);
+          const Row fma = summarise(s.fma, stealLimit);
+          const double gflops = p2048.stats.median * flopsPerToken / 1e9;
+          std::string vnniText = "-", vnniShare = "-";
+          if (hasVnni) {
+            const Row vnni = summarise(s.vnni, stealLimit);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.0f", vnni.stats.median);
+            vnniText = text;
+            std::snprintf(text, sizeof text, "%.0f%%", 100.0 * gflops / vnni.stats.median);
+            vnniShare = text;
+          }
+          std::printf("%7d | %-10s | %s | %s | %8.0f | %9.0f | %4.0f%% | %9s | %5s | %5s | %4.1f%%\n",
+                      threads, std::string(isaName(isa)).c_str(), cell(p512, "%5.0f (%5.0f-%5.0f)").c_str(),
+                      cell(p2048, "%5.0f (%5.0f-%5.0f)").c_str(), gflops, fma.stats.median,
+                      100.0 * gflops / fma.stats.median, vnniText.c_str(), vnniShare.c_str(),
+                      kept(p2048).c_str(), std::max(p512.steal, p2048.steal));
+        }
+      }
+      std::printf("\nshort inputs on a long cache (tok/s, and share of the 2048-token prefill rate)\n");
+      std::printf("%7s | %-10s | %12s | %19s | %5s | %19s | %5s | %5s | %5s\n", "threads", "kernels",
+                  "prefill 2048", "48 on 2,000 cached", "share", "16 on 8,000 cached", "share", "kept",
+                  "steal");
+      for (int threads : threadCounts) {
+        for (Isa isa : isas) {
+          const Samples& s = all[{isa, threads}];
+          const Row p2048 = summarise(s.prefill2048, stealLimit), near = summarise(s.chunk2000, stealLimit),
+                    far = summarise(s.chunk8000, stealLimit);
+          std::printf("%7d | %-10s | %12.0f | %s | %4.0f%% | %s | %4.0f%% | %5s | %4.1f%%\n", threads,
+                      std::string(isaName(isa)).c_str(), p2048.stats.median,
+                      cell(near, "%5.0f (%5.0f-%5.0f)").c_str(),
+                      100.0 * near.stats.median / p2048.stats.median,
+                      cell(far, "%5.0f (%5.0f-%5.0f)").c_str(), 100.0 * far.stats.median / p2048.stats.median,
+                      kept(near).c_str(), std::max(near.steal, far.steal));
+        }
+      }
+    }
+    std::fflush(stdout);
   }
   buffer_cache::clear();
   if (keep.empty()) fs::remove_all(root);

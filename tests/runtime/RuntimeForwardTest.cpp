@@ -213,6 +213,26 @@ TEST_F(CacheBehaviour, IncrementalFeedingEqualsRecomputing) {
   EXPECT_EQ(cache[0].offset(), 70);
 }
 
+// A few tokens on a cache long enough that their attention is split into ranges of positions (a
+// pool of any size has fewer query blocks than it has threads to fill) equal recomputing.
+TEST_F(CacheBehaviour, ShortInputsOnALongCacheEqualRecomputing) {
+  auto tokens = someTokens(1230, 160);
+  for (Isa isa : supportedIsas()) {
+    KernelScope scope(isa);
+    const double tolerance = isa >= Isa::avx512 ? kLeveledTolerance : kTolerance;
+    auto cache = model_->newCache();
+    std::vector<float> logits;
+    std::size_t at = 0;
+    for (std::size_t piece : {1200u, 17u, 1u, 12u}) {
+      model_->forward(std::span<const std::int32_t>(tokens.data() + at, piece), cache, &logits);
+      at += piece;
+      std::vector<std::int32_t> seen(tokens.begin(), tokens.begin() + std::ptrdiff_t(at));
+      EXPECT_LT(maxError(logits, tiny_->referenceLogits(seen)), tolerance)
+          << isaName(isa) << " after " << at << " tokens";
+    }
+  }
+}
+
 TEST_F(CacheBehaviour, TrimmingThenFeedingEqualsNeverHavingFed) {
   auto prompt = someTokens(30, 160);
   auto detour = someTokens(12, 160, 3);

@@ -590,6 +590,26 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
                                  NAN);
       k.attendQueries(q.data(), ldq, c.queries, keys.data(), values.data(), c.firstCount, c.headDim, scale,
                       out.data(), ldo, scratch.data());
+      // The same in ranges of positions, merged: a first range of one alignment step, a middle one, and
+      // a last that runs past the end (some queries see none of the middle or the last).
+      std::vector<float> merged(out.size(), NAN);
+      if (k.attendQueriesRange) {
+        const int a = kAttendRangeAlignment, b = std::max(a, (positions / 2 + a - 1) / a * a);
+        const std::vector<std::pair<int, int>> ranges = {{0, a}, {a, b}, {b, positions + 40}};
+        const std::size_t partStride = std::size_t(c.queries) * dim;
+        std::vector<float> sums(ranges.size() * partStride, NAN),
+            stats(ranges.size() * 2 * std::size_t(c.queries));
+        for (std::size_t p = 0; p < ranges.size(); ++p) {
+          k.attendQueriesRange(q.data(), ldq, c.queries, keys.data(), values.data(), c.firstCount, c.headDim,
+                               scale, ranges[p].first, ranges[p].second, sums.data() + p * partStride,
+                               c.headDim, stats.data() + p * 2 * std::size_t(c.queries), scratch.data());
+        }
+        for (int i = 0; i < c.queries; ++i) {
+          mergeAttention(sums.data() + std::size_t(i) * dim, partStride, stats.data() + 2 * std::size_t(i),
+                         2 * std::size_t(c.queries), int(ranges.size()), c.headDim,
+                         merged.data() + std::size_t(i) * std::size_t(ldo));
+        }
+      }
       const std::string where = "head size " + std::to_string(c.headDim) + ", " + std::to_string(c.queries) +
                                 " queries after " + std::to_string(c.firstCount) + ", strength " +
                                 std::to_string(strength);
@@ -607,11 +627,16 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
         }
         for (auto& w : weights) total += (w = std::exp(w - best));
         const float* row = out.data() + std::size_t(i) * std::size_t(ldo);
+        const float* mergedRow = merged.data() + std::size_t(i) * std::size_t(ldo);
         for (int d = 0; d < c.headDim; ++d) {
           double expected = 0;
           for (int j = 0; j < n; ++j)
             expected += weights[std::size_t(j)] / total * values[std::size_t(j) * dim + std::size_t(d)];
           ASSERT_NEAR(row[d], expected, tolerance) << where << ", query " << i << ", lane " << d;
+          if (k.attendQueriesRange) {
+            ASSERT_NEAR(mergedRow[d], expected, tolerance)
+                << where << " in ranges, query " << i << ", lane " << d;
+          }
         }
         for (int d = c.headDim; d < ldo; ++d)
           ASSERT_TRUE(std::isnan(row[d])) << where << ", gap after query " << i;

@@ -101,9 +101,26 @@ void genericAttendQueries(const float* q, int ldq, int queries, const float* key
                           scratch);
 }
 
-const KernelSet kGeneric{Isa::generic,         genericMatvec,        genericMatmul, genericDecodeRow,
-                         genericDot,           genericAxpy,          genericAttend, nullptr,
-                         genericAttendQueries, detail::genericSwiglu};
+void genericAttendQueriesRange(const float* q, int ldq, int queries, const float* keys, const float* values,
+                               int firstCount, int headDim, float scale, int begin, int end, float* out,
+                               int ldo, float* stats, float*) {
+  detail::attendRangeByPositions(q, ldq, queries, keys, values, firstCount, headDim, scale, begin, end, out,
+                                 ldo, stats);
+}
+
+const KernelSet kGeneric{Isa::generic,
+                         genericMatvec,
+                         genericMatmul,
+                         genericDecodeRow,
+                         genericDot,
+                         genericAxpy,
+                         genericAttend,
+                         nullptr,
+                         genericAttendQueries,
+                         detail::genericSwiglu,
+                         nullptr,
+                         nullptr,
+                         genericAttendQueriesRange};
 
 // F16C (leaf 1, ECX bit 29) straight from cpuid: not every compiler's __builtin_cpu_supports knows it.
 bool cpuHasF16C() {
@@ -309,6 +326,47 @@ void detail::attendEachQuery(void (*attend)(const float*, const float*, const fl
     attend(q + std::size_t(i) * std::size_t(ldq), keys, values, firstCount + i, headDim, scale,
            out + std::size_t(i) * std::size_t(ldo), scratch);
   }
+}
+
+void detail::attendRangeByPositions(const float* q, int ldq, int queries, const float* keys,
+                                    const float* values, int firstCount, int headDim, float scale, int begin,
+                                    int end, float* out, int ldo, float* stats) {
+  const std::size_t stride = std::size_t(headDim);
+  for (int i = 0; i < queries; ++i) {
+    const float* query = q + std::size_t(i) * std::size_t(ldq);
+    float* row = out + std::size_t(i) * std::size_t(ldo);
+    const int last = std::min(end, firstCount + i);
+    float best = -std::numeric_limits<float>::infinity();
+    for (int j = begin; j < last; ++j)
+      best = std::max(best, genericDot(query, keys + std::size_t(j) * stride, headDim) * scale);
+    std::fill(row, row + headDim, 0.0f);
+    float total = 0.0f;
+    for (int j = begin; j < last; ++j) {
+      const float weight =
+          std::exp(genericDot(query, keys + std::size_t(j) * stride, headDim) * scale - best);
+      total += weight;
+      genericAxpy(weight, values + std::size_t(j) * stride, row, headDim);
+    }
+    stats[2 * i] = best;
+    stats[2 * i + 1] = total;
+  }
+}
+
+void mergeAttention(const float* sums, std::size_t partStride, const float* stats, std::size_t statsStride,
+                    int parts, int headDim, float* out) {
+  float best = -std::numeric_limits<float>::infinity();
+  for (int p = 0; p < parts; ++p) best = std::max(best, stats[std::size_t(p) * statsStride]);
+  std::fill(out, out + headDim, 0.0f);
+  float total = 0.0f;
+  for (int p = 0; p < parts; ++p) {
+    const float* part = stats + std::size_t(p) * statsStride;
+    if (part[1] == 0.0f) continue;  // a range this query does not see
+    const float factor = std::exp(part[0] - best);
+    total += factor * part[1];
+    kernels().axpy(factor, sums + std::size_t(p) * partStride, out, headDim);
+  }
+  const float inverse = 1.0f / total;
+  for (int d = 0; d < headDim; ++d) out[d] *= inverse;
 }
 
 void detail::genericSwiglu(float* gate, const float* up, int n) {

@@ -171,7 +171,25 @@ struct KernelSet {
   // bounds on rows, tokens and scratch.
   void (*leveledMatmul)(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy,
                         int r0, int r1, float* scratch) = nullptr;
+
+  // attendQueries over the positions [begin, end) alone (begin a multiple of kAttendRangeAlignment),
+  // so that a few queries over a long cache can be split over threads: row i of out gets the sum
+  // over the positions j in the range that query i sees of e^(score_j - m_i) * values_j, unscaled,
+  // and stats[2i], stats[2i + 1] get m_i (the largest such score, -infinity when query i sees none)
+  // and the sum of those weights. mergeAttention combines the ranges. Null where there is no such
+  // kernel; the caller then attends over all positions at once. `scratch` as attendQueries'.
+  void (*attendQueriesRange)(const float* q, int ldq, int queries, const float* keys, const float* values,
+                             int firstCount, int headDim, float scale, int begin, int end, float* out,
+                             int ldo, float* stats, float* scratch) = nullptr;
 };
+
+// Ranges of attendQueriesRange start on multiples of this many positions.
+constexpr int kAttendRangeAlignment = 24;
+
+// out = the attention of one query from `parts` ranges of attendQueriesRange: part p's unscaled
+// row at sums + p * partStride and its statistics at stats + p * statsStride.
+void mergeAttention(const float* sums, std::size_t partStride, const float* stats, std::size_t statsStride,
+                    int parts, int headDim, float* out);
 
 // True when KernelSet::leveledMatmul multiplies this matrix: 4-bit codes in groups of 64 or 128.
 bool leveledMatmulHandles(const WeightMatrix& w);
@@ -206,6 +224,10 @@ void attendEachQuery(void (*attend)(const float*, const float*, const float*, in
                                     float*),
                      const float* q, int ldq, int queries, const float* keys, const float* values,
                      int firstCount, int headDim, float scale, float* out, int ldo, float* scratch);
+// attendQueriesRange one position at a time.
+void attendRangeByPositions(const float* q, int ldq, int queries, const float* keys, const float* values,
+                            int firstCount, int headDim, float scale, int begin, int end, float* out, int ldo,
+                            float* stats);
 const KernelSet* avx2Kernels();        // null when the build lacks them
 const KernelSet* avx512Kernels();      // null when the build lacks them
 const KernelSet* avx512VnniKernels();  // null when the build lacks them

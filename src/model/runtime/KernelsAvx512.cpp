@@ -529,9 +529,12 @@ inline void addWeightedValues(float* const rows[4], const float* alpha, const fl
   }
 }
 
+// Over the positions [begin, end) that the queries see; with `stats`, the sums are left unnormalised
+// and each query's largest score and total weight go to stats (see KernelSet::attendQueriesRange).
 template <int V>
 void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys, const float* values,
-                        int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
+                        int firstCount, int headDim, float scale, float* out, int ldo, float* scratch,
+                        int begin, int end, float* stats) {
   const std::size_t stride = std::size_t(headDim);
   float* qt = scratch;
   float* tile = qt + std::size_t(256) * kQueryColumns;
@@ -553,9 +556,9 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
   }
   std::fill(sums, sums + std::size_t(16 * V) * sumStride, 0.0f);
 
-  const int positions = firstCount + queries - 1;
+  const int positions = std::min(end, firstCount + queries - 1);
   const __m512i laneIndex = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  for (int j0 = 0; j0 < positions; j0 += kPositionTile) {
+  for (int j0 = begin; j0 < positions; j0 += kPositionTile) {
     const int count = std::min(kPositionTile, positions - j0);
     for (int pass = 0; pass < kPositionTile; pass += kScorePositions) {
       if (pass >= count) break;
@@ -616,7 +619,11 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
     }
   }
   for (int i = 0; i < queries; ++i) {
-    const __m512 inverse = _mm512_set1_ps(1.0f / total[i]);
+    if (stats) {
+      stats[2 * i] = largest[i];
+      stats[2 * i + 1] = total[i];
+    }
+    const __m512 inverse = _mm512_set1_ps(stats ? 1.0f : 1.0f / total[i]);
     const float* sum = sums + std::size_t(i) * sumStride;
     float* row = out + std::size_t(i) * std::size_t(ldo);
     for (int lane = 0; lane < headDim; lane += 16)
@@ -631,9 +638,24 @@ void attendQueries(const float* q, int ldq, int queries, const float* keys, cons
                                    ldo, scratch);
   }
   if (queries <= 16)
-    return attendQueriesTiled<1>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo,
-                                 scratch);
-  attendQueriesTiled<2>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch);
+    return attendQueriesTiled<1>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch,
+                                 0, firstCount + queries, nullptr);
+  attendQueriesTiled<2>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch, 0,
+                        firstCount + queries, nullptr);
+}
+
+void attendQueriesRange(const float* q, int ldq, int queries, const float* keys, const float* values,
+                        int firstCount, int headDim, float scale, int begin, int end, float* out, int ldo,
+                        float* stats, float* scratch) {
+  if (headDim % 16 != 0 || headDim > 256) {
+    return detail::attendRangeByPositions(q, ldq, queries, keys, values, firstCount, headDim, scale, begin,
+                                          end, out, ldo, stats);
+  }
+  if (queries <= 16)
+    return attendQueriesTiled<1>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch,
+                                 begin, end, stats);
+  attendQueriesTiled<2>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch, begin,
+                        end, stats);
 }
 
 // The logistic function from e^-|g|, which cannot overflow: 1 / (1 + e) for g >= 0, e / (1 + e)
@@ -700,8 +722,9 @@ bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8
   return true;
 }
 
-const KernelSet kAvx512{Isa::avx512, matvec, matmul, decodeRow,     dot,
-                        axpy,        attend, levels, attendQueries, swiglu};
+const KernelSet kAvx512{
+    Isa::avx512, matvec,  matmul,  decodeRow,         dot, axpy, attend, levels, attendQueries,
+    swiglu,      nullptr, nullptr, attendQueriesRange};
 
 }  // namespace
 

@@ -311,6 +311,23 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer tokenCodes(tokenLevels ? std::size_t(widest) * std::size_t(paddedTokens) / 2 : 0);
   Buffer tokenSteps(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
   Buffer tokenSums(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
+  // Attention of a few queries over a long cache goes in ranges of positions, enough of them for
+  // every thread to have a few tasks, none shorter than a few hundred positions.
+  int partPositions = total;
+  auto attentionParts = [&](int queryBlocks) {
+    const int tasks = c.attentionHeads * queryBlocks;
+    if (!k.attendQueriesRange || tokenCount == 1 || tasks >= 3 * threadCount) return 1;
+    const int wanted = std::min((3 * threadCount + tasks - 1) / tasks, total / 384);
+    if (wanted <= 1) return 1;
+    partPositions =
+        (total / wanted + kAttendRangeAlignment - 1) / kAttendRangeAlignment * kAttendRangeAlignment;
+    return (total + partPositions - 1) / partPositions;
+  };
+  const int plannedParts = attentionParts((tokenCount + kAttendMaxQueries - 1) / kAttendMaxQueries);
+  Buffer partSums(plannedParts > 1
+                      ? std::size_t(plannedParts) * std::size_t(c.attentionHeads) * n * std::size_t(headDim)
+                      : 0);
+  Buffer partStats(plannedParts > 1 ? std::size_t(plannedParts) * std::size_t(c.attentionHeads) * n * 2 : 0);
   Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
   // Per thread: room for the product's tiles (several tokens only) and for attention scores over
   // every position, rounded up so that a run of tokens keeps reusing one cached buffer.
@@ -582,16 +599,47 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       // of consecutive queries of one head; the blocks that see the most positions go first.
       static_assert(kAttendScratchFloats <= kMatmulScratchFloats);
       const int queryBlocks = (tokenCount + kAttendMaxQueries - 1) / kAttendMaxQueries;
-      threads.parallelFor(c.attentionHeads * queryBlocks, [&](int task, int thread) {
-        const int head = task % c.attentionHeads;
-        const int m0 = (queryBlocks - 1 - task / c.attentionHeads) * kAttendMaxQueries;
-        const int m1 = std::min(tokenCount, m0 + kAttendMaxQueries);
-        const int kvHead = head / groupFactor;
-        const std::size_t offset = std::size_t(m0) * qDim + std::size_t(head) * headDim;
-        k.attendQueries(queries.data() + offset, qDim, m1 - m0, layerCache.keys(kvHead),
-                        layerCache.values(kvHead), start + m0 + 1, headDim, attentionScale,
-                        attended.data() + offset, qDim, scratch.data() + std::size_t(thread) * scratchFloats);
-      });
+      const int parts = attentionParts(queryBlocks);
+      if (parts > 1) {
+        // A few queries on a long cache: each task takes one range of positions, and each query's
+        // ranges are merged after.
+        const std::size_t partStride = std::size_t(c.attentionHeads) * n * std::size_t(headDim);
+        const std::size_t statsStride = std::size_t(c.attentionHeads) * n * 2;
+        const int blocks = c.attentionHeads * queryBlocks;
+        threads.parallelFor(blocks * parts, [&](int task, int thread) {
+          const int part = task / blocks, head = task % blocks % c.attentionHeads;
+          const int m0 = task % blocks / c.attentionHeads * kAttendMaxQueries;
+          const int m1 = std::min(tokenCount, m0 + kAttendMaxQueries);
+          const int kvHead = head / groupFactor;
+          const int begin = part * partPositions, end = part + 1 == parts ? total : begin + partPositions;
+          const std::size_t row = std::size_t(head) * n + std::size_t(m0);
+          k.attendQueriesRange(queries.data() + std::size_t(m0) * qDim + std::size_t(head) * headDim, qDim,
+                               m1 - m0, layerCache.keys(kvHead), layerCache.values(kvHead), start + m0 + 1,
+                               headDim, attentionScale, begin, end,
+                               partSums.data() + std::size_t(part) * partStride + row * std::size_t(headDim),
+                               headDim, partStats.data() + std::size_t(part) * statsStride + row * 2,
+                               scratch.data() + std::size_t(thread) * scratchFloats);
+        });
+        threads.parallelFor(c.attentionHeads * tokenCount, [&](int task, int) {
+          const int head = task % c.attentionHeads, m = task / c.attentionHeads;
+          const std::size_t row = std::size_t(head) * n + std::size_t(m);
+          mergeAttention(partSums.data() + row * std::size_t(headDim), partStride, partStats.data() + row * 2,
+                         statsStride, parts, headDim,
+                         attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim);
+        });
+      } else {
+        threads.parallelFor(c.attentionHeads * queryBlocks, [&](int task, int thread) {
+          const int head = task % c.attentionHeads;
+          const int m0 = (queryBlocks - 1 - task / c.attentionHeads) * kAttendMaxQueries;
+          const int m1 = std::min(tokenCount, m0 + kAttendMaxQueries);
+          const int kvHead = head / groupFactor;
+          const std::size_t offset = std::size_t(m0) * qDim + std::size_t(head) * headDim;
+          k.attendQueries(queries.data() + offset, qDim, m1 - m0, layerCache.keys(kvHead),
+                          layerCache.values(kvHead), start + m0 + 1, headDim, attentionScale,
+                          attended.data() + offset, qDim,
+                          scratch.data() + std::size_t(thread) * scratchFloats);
+        });
+      }
       project({{&layer.o, update.data()}}, attended.data(), qDim);
     }
 
