@@ -329,7 +329,7 @@ int main(int argc, char** argv) {
     const auto prompt = promptTokens(2048, c.vocabularySize);
     GenerateParameters greedy;
     greedy.temperature = 0;
-    // The first round also warms the page cache and the pools' buffers; it is not kept.
+    // A first round of decoding alone warms the page cache and the pools' buffers; it is not kept.
     for (int round = 0; round <= repeats; ++round) {
       for (int threads : threadCounts) {
         ThreadPool pool(threads);
@@ -341,10 +341,12 @@ int main(int argc, char** argv) {
           auto add = [&](std::vector<Sample>& into, Sample sample) {
             if (keepIt) into.push_back(sample);
           };
-          add(s.bandwidth, sampled([&] { return readBandwidth(pool, bandwidthBuffer); }));
-          add(s.fma, sampled([&] { return fmaPeak(pool); }));
-          if (hasVnni) add(s.vnni, sampled([&] { return vnniPeak(pool); }));
-          if (!prefillOnly) {
+          if (keepIt) {
+            add(s.bandwidth, sampled([&] { return readBandwidth(pool, bandwidthBuffer); }));
+            add(s.fma, sampled([&] { return fmaPeak(pool); }));
+            if (hasVnni) add(s.vnni, sampled([&] { return vnniPeak(pool); }));
+          }
+          if (!prefillOnly || !keepIt) {
             // Decode: 24 tokens after a short prompt, greedy.
             auto cache = model->newCache();
             std::vector<float> logits;
@@ -360,7 +362,7 @@ int main(int argc, char** argv) {
                   return steps / seconds(start);
                 }));
           }
-          if (decodeOnly) continue;
+          if (decodeOnly || !keepIt) continue;
           std::vector<float> logits;
           add(s.prefill512, sampled([&] {
                 auto cache = model->newCache();
