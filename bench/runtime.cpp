@@ -204,28 +204,26 @@ Sample sampled(Measure&& measure) {
 }
 
 // The median with min-max of the samples at or below `limit` percent steal, and how many those
-// are; all samples when none is.
+// are; all samples, with a count of 0, when none is.
 struct Row {
   brisel::bench::Stats stats;
   int kept, total;
   double steal;  // largest steal among the kept samples
 };
 Row summarise(const std::vector<Sample>& samples, double limit) {
-  std::vector<double> kept;
-  double steal = 0;
+  std::vector<double> kept, all;
+  double steal = 0, allSteal = 0;
   for (const auto& s : samples) {
+    all.push_back(s.value);
+    allSteal = std::max(allSteal, s.steal);
     if (s.steal <= limit) {
       kept.push_back(s.value);
       steal = std::max(steal, s.steal);
     }
   }
-  if (kept.empty()) {
-    for (const auto& s : samples) {
-      kept.push_back(s.value);
-      steal = std::max(steal, s.steal);
-    }
-  }
-  if (kept.empty()) return {{0, 0, 0}, 0, 0, 0};
+  if (all.empty()) return {{0, 0, 0}, 0, 0, 0};
+  // No sample free of steal: the row shows them all, marked by a kept count of 0.
+  if (kept.empty()) return {stats(all), 0, int(samples.size()), allSteal};
   return {stats(kept), int(kept.size()), int(samples.size()), steal};
 }
 
