@@ -47,10 +47,11 @@ platform::DeviceAuthenticator::Answer PasswordPrompt::ask(std::string_view reaso
   QMetaObject::invokeMethod(this, &PasswordPrompt::changed, Qt::QueuedConnection);
   answered_.wait(guard, [&] { return request.answer.has_value(); });
   std::erase(queue_, &request);
-  const bool more = !queue_.empty();
+  // Read under the lock: once it is let go, a closing prompt may be gone.
+  const bool showNext = !queue_.empty() && !closing_;
   answered_.notify_all();
   guard.unlock();
-  if (more && !closing_) QMetaObject::invokeMethod(this, &PasswordPrompt::changed, Qt::QueuedConnection);
+  if (showNext) QMetaObject::invokeMethod(this, &PasswordPrompt::changed, Qt::QueuedConnection);
   return std::move(*request.answer);
 }
 
