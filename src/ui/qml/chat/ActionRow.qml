@@ -18,6 +18,7 @@ Flow {
             Component {
                 id: primary
                 BlackButton {
+                    objectName: "action:" + modelData.title
                     text: modelData.title
                     symbol: Ui.hasGlyph(modelData.symbol) ? modelData.symbol : ""
                     onClicked: row.run(index)
@@ -26,6 +27,7 @@ Flow {
             Component {
                 id: plain
                 PlainCardButton {
+                    objectName: "action:" + modelData.title
                     text: modelData.title
                     symbol: modelData.symbol
                     onClicked: row.run(index)

@@ -12,7 +12,7 @@ DropArea {
     keys: ["text/uri-list"]
     onDropped: (drop) => { if (drop.hasUrls && drop_.drop(drop.urls)) drop.accept() }
 
-    ChatDrop { id: drop_; app: target.model }
+    ChatDrop { id: drop_; objectName: "chatDrop"; app: target.model }
 
     Item {
         objectName: "dropFrame"

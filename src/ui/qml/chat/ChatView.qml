@@ -99,6 +99,7 @@ Item {
 
     Composer {
         id: composer
+        objectName: "composer"
         model: chat.model
         compact: chat.compact
         anchors.bottom: parent.bottom
