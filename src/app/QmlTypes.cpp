@@ -7,6 +7,7 @@
 #include "app/ChatDrop.h"
 #include "app/ComposerState.h"
 #include "app/PasswordPrompt.h"
+#include "app/TextLines.h"
 #include "app/ThreadModel.h"
 #include "app/ConversationListModel.h"
 #include "app/ModelStoreModel.h"
@@ -41,6 +42,7 @@ void registerQmlTypes() {
   qmlRegisterUncreatableType<MemoryStore>("Brisel", 1, 0, "MemoryStore",
                                           "The memory notes are made by the application.");
   qmlRegisterType<ThreadModel>("Brisel", 1, 0, "ThreadModel");
+  qmlRegisterType<TextLines>("Brisel", 1, 0, "TextLines");
   qmlRegisterType<ComposerState>("Brisel", 1, 0, "ComposerState");
   qmlRegisterType<ChatDrop>("Brisel", 1, 0, "ChatDrop");
   qmlRegisterType<ApprovalReview>("Brisel", 1, 0, "ApprovalReview");

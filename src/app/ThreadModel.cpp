@@ -92,6 +92,7 @@ QHash<int, QByteArray> ThreadModel::roleNames() const {
           {FormRole, "form"},
           {TextRole, "text"},
           {RichTextRole, "richText"},
+          {ParagraphsRole, "paragraphs"},
           {StatusRole, "status"},
           {ShowStepsRole, "showSteps"},
           {StepsLabelRole, "stepsLabel"},
@@ -144,8 +145,20 @@ QVariant ThreadModel::data(const QModelIndex& index, int role) const {
       return form(m);
     case TextRole:
       return q(m.text);
-    case RichTextRole:
-      return m.text.empty() ? QString() : q(rich(m.text));
+    case RichTextRole:  // only a note draws its text whole; a reply draws it line by line
+      return m.text.empty() || !m.note ? QString() : q(rich(m.text));
+    case ParagraphsRole: {
+      QStringList lines;
+      if (m.text.empty()) return lines;
+      for (std::size_t start = 0;;) {
+        const std::size_t end = m.text.find('\n', start);
+        lines.append(
+            q(rich(std::string_view(m.text).substr(start, end == std::string::npos ? end : end - start))));
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+      return lines;
+    }
     case StatusRole:
       return m.status ? q(*m.status) : QString();
     case ShowStepsRole:

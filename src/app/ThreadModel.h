@@ -35,11 +35,12 @@ class ThreadModel : public QAbstractListModel {
  public:
   enum Role {
     IdRole = Qt::UserRole + 1,
-    FormRole,       // "user", "note", "run" or "reply"
-    TextRole,       // as typed
-    RichTextRole,   // inline Markdown as styled text, whitespace kept
-    StatusRole,     // "" when the reply is not working
-    ShowStepsRole,  // no status and at least one step
+    FormRole,        // "user", "note", "run" or "reply"
+    TextRole,        // as typed
+    RichTextRole,    // a note's text: inline Markdown as styled text, whitespace kept
+    ParagraphsRole,  // the same, line by line: a token streaming in restyles only the last line
+    StatusRole,      // "" when the reply is not working
+    ShowStepsRole,   // no status and at least one step
     StepsLabelRole,
     ToolsRole,
     AttachmentRole,  // {name, kind, chipLine, restored}, or nothing

@@ -103,7 +103,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryVerify(() => findChild(root, "action:Review send") !== null)
             tryCompare(chatModel, "busy", false)
-            mouseClick(findChild(root, "action:Review send"))
+            findChild(root, "action:Review send").clicked()
             tryVerify(() => chatModel.hasApproval)
             tryVerify(() => findChild(root, "approvalSheet") !== null)
             const sheet = findChild(root, "approvalSheet")

@@ -10,6 +10,7 @@ Item {
     required property string form
     required property string text
     required property string richText
+    required property var paragraphs
     required property string status
     required property bool showSteps
     required property string stepsLabel
@@ -207,11 +208,20 @@ Item {
             }
         }
 
-        ReplyText {
+        // The text line by line, so that a streaming token lays out only the line it lands in.
+        Column {
             objectName: "replyText"
             visible: view.form === "reply" && view.text.length > 0
             width: reply.width
-            text: visible ? view.richText : ""
+            spacing: 3
+            Repeater {
+                model: TextLines { lines: view.form === "reply" && view.paragraphs ? view.paragraphs : [] }
+                delegate: ReplyText {
+                    required property string line
+                    width: reply.width
+                    text: line
+                }
+            }
         }
 
         CardSlot {
