@@ -28,10 +28,11 @@ Rectangle {
     }
     Component.onCompleted: if (autoScan) review.scan()
 
-    // The top of the paper is a little lighter.
+    // The sheets' paper: lighter at the very top. The wash keeps the card's rounded corners.
     Rectangle {
         width: parent.width
         height: parent.height * 0.12
+        radius: sheet.radius
         gradient: Gradient {
             GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.7) }
             GradientStop { position: 1; color: Qt.rgba(1, 1, 1, 0) }
