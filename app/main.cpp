@@ -6,6 +6,7 @@
 #include "app/CloudStatus.h"
 #include "app/MemoryStore.h"
 #include "app/ModeAgent.h"
+#include "app/PasswordPrompt.h"
 #include "app/QmlTypes.h"
 #include "app/QtMainExecutor.h"
 #include "app/QtWakeups.h"
@@ -129,13 +130,18 @@ int main(int argc, char** argv) {
     if (!model.busy()) cloud.refreshKey();
   });
 
+  // The wallet-password dialog; device-owner authentication asks through it.
+  brisel::app::PasswordPrompt passwords;
+
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.setInitialProperties({{"model", QVariant::fromValue(&model)},
                                {"toasts", QVariant::fromValue(&toasts)},
                                {"wallets", QVariant::fromValue(&wallets)},
                                {"memory", QVariant::fromValue(&memory)},
-                               {"cloud", QVariant::fromValue(&cloud)}});
+                               {"cloud", QVariant::fromValue(&cloud)},
+
+                               {"passwords", QVariant::fromValue(&passwords)}});
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
   window = qobject_cast<QWindow*>(engine.rootObjects().front());

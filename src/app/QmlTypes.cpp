@@ -3,6 +3,12 @@
 #include "app/AppModel.h"
 #include "app/CompactShellState.h"
 #include "app/CloudStatus.h"
+#include "app/ApprovalReview.h"
+#include "app/ChatDrop.h"
+#include "app/ComposerState.h"
+#include "app/PasswordPrompt.h"
+#include "app/TextLines.h"
+#include "app/ThreadModel.h"
 #include "app/ConversationListModel.h"
 #include "app/ModelStoreModel.h"
 #include "app/SidebarState.h"
@@ -35,6 +41,13 @@ void registerQmlTypes() {
                                           "The cloud status is made by the application.");
   qmlRegisterUncreatableType<MemoryStore>("Brisel", 1, 0, "MemoryStore",
                                           "The memory notes are made by the application.");
+  qmlRegisterType<ThreadModel>("Brisel", 1, 0, "ThreadModel");
+  qmlRegisterType<TextLines>("Brisel", 1, 0, "TextLines");
+  qmlRegisterType<ComposerState>("Brisel", 1, 0, "ComposerState");
+  qmlRegisterType<ChatDrop>("Brisel", 1, 0, "ChatDrop");
+  qmlRegisterType<ApprovalReview>("Brisel", 1, 0, "ApprovalReview");
+  qmlRegisterUncreatableType<PasswordPrompt>("Brisel", 1, 0, "PasswordPrompt",
+                                             "The password prompt is made by the application.");
 }
 
 }  // namespace brisel::app

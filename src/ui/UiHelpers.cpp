@@ -29,6 +29,10 @@ QString UiHelpers::glyph(const QString& symbol) const {
   return text(entry->glyph);
 }
 
+bool UiHelpers::hasGlyph(const QString& symbol) const {
+  return !symbol.isEmpty() && glyphFor(symbol.toStdString()).has_value();
+}
+
 bool UiHelpers::filled(const QString& symbol) const {
   const auto entry = glyphFor(symbol.toStdString());
   return entry && entry->filled;

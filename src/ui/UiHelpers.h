@@ -23,6 +23,9 @@ class UiHelpers : public QObject {
   // The ligature text of a symbol's glyph; a name without one is reported as a QML warning and draws
   // nothing, so a view that names a new symbol fails its test until the table has it.
   Q_INVOKABLE QString glyph(const QString& symbol) const;
+  // Whether the table has a glyph for the symbol; for names that come from outside (a reply's
+  // buttons), which are drawn only when it does.
+  Q_INVOKABLE bool hasGlyph(const QString& symbol) const;
   // Whether the symbol is drawn from the filled face.
   Q_INVOKABLE bool filled(const QString& symbol) const;
   // The points of a sparkline of `values` in a `width` by `height` chart.

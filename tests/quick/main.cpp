@@ -3,11 +3,14 @@
 // (testWallets) over two fixed wallets worth $12,600, the memory notes the model writes
 // (testMemory), the test's files (testFiles) and the Private Cloud status (testCloud); any QML
 // warning fails the run. The model's replies go to the device (a silent agent) or, in Private Cloud
-// mode, to the cloud agent over a local stand-in of the confidential cloud.
+// mode, to the cloud agent over a local stand-in of the confidential cloud. The chat's tests use a
+// second app model (chatModel) whose assistant is scripted, the window's password prompt
+// (chatPasswords) and a few helpers (chatFixtures).
 
 #include "ModelsFixture.h"
 #include "app/AppModel.h"
 #include "app/FixedWalletSource.h"
+#include "app/PasswordPrompt.h"
 #include "app/MemoryNotes.h"
 #include "app/CloudStatus.h"
 #include "app/ModeAgent.h"
@@ -22,6 +25,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "wallet/WalletError.h"
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
@@ -29,13 +33,17 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 
 Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
@@ -59,6 +67,80 @@ class SilentAgent final : public brisel::core::Agent {
   void reply(const std::string&, const brisel::core::AgentEventSink&, std::stop_token) override {}
   void reset() override {}
   void setContext(const std::string&, const std::vector<std::string>&) override {}
+};
+
+// The chat's assistant for the tests. Asked to pay, it prepares a send whose approval opens the
+// wallet with the password prompt; asked about a file, it answers at once; asked anything else, it
+// streams a greeting and then keeps working until it is stopped.
+class ScriptedChatAgent final : public brisel::core::Agent {
+ public:
+  static constexpr const char* hash = "0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060";
+
+  explicit ScriptedChatAgent(brisel::platform::DeviceAuthenticator& authenticator)
+      : authenticator_(authenticator) {}
+
+  void reply(const std::string& prompt, const brisel::core::AgentEventSink& sink,
+             std::stop_token stop) override {
+    using brisel::core::AgentEvent;
+    if (prompt.find("<file") != std::string::npos) {
+      sink(AgentEvent::text("I read the file."));
+      return;
+    }
+    if (prompt.find("pay") != std::string::npos) {
+      sink(AgentEvent::status("Preparing the send…"));
+      sink(AgentEvent::text("I prepared the send. Nothing moves until you approve it."));
+      sink(AgentEvent::actions({brisel::core::Action("Review send", approval())}));
+      return;
+    }
+    sink(AgentEvent::status("Thinking"));
+    sink(AgentEvent::text("Hello"));
+    sink(AgentEvent::text(" there"));
+    std::mutex lock;
+    std::condition_variable_any never;
+    std::unique_lock guard(lock);
+    never.wait(guard, stop, [] { return false; });
+  }
+
+ private:
+  brisel::core::Approval approval() {
+    auto* authenticator = &authenticator_;
+    return brisel::core::Approval(
+        "Send on Local", "Send 25 USDC",
+        {{"To", "0x8ba1f109551bD432803012645Ac136ddd64DBA72"}, {"Amount", "25 USDC"}},
+        {"Simulation matches summary"}, "Sent 25 USDC", std::nullopt, std::nullopt, {}, [authenticator] {
+          auto answer = authenticator->requestPassword("Send 25 USDC on Local");
+          if (answer.status == brisel::platform::DeviceAuthenticator::Status::cancelled)
+            throw brisel::wallet::WalletError::cancelled();
+          const std::string typed(answer.password.data(), answer.password.data() + answer.password.size());
+          if (typed != "correct horse")
+            throw brisel::wallet::WalletError::vault("That password didn't open the wallet.");
+          return std::string(hash);
+        });
+  }
+  brisel::platform::DeviceAuthenticator& authenticator_;
+};
+
+// What the chat's tests need from outside QML: files to drop.
+class ChatFixtures : public QObject {
+  Q_OBJECT
+ public:
+  explicit ChatFixtures(QString folder) : folder_(std::move(folder)) {}
+  Q_INVOKABLE QUrl writeFile(const QString& name, const QString& text) const {
+    const QString path = folder_ + "/" + name;
+    std::ofstream(path.toStdString(), std::ios::binary) << text.toStdString();
+    return QUrl::fromLocalFile(path);
+  }
+
+ private:
+  QString folder_;
+};
+
+class NoMemory final : public brisel::app::MemoryNotes {
+ public:
+  std::vector<std::string> items() const override { return {}; }
+  void dropDemoSeed() override {}
+  bool append(const std::string&) override { return true; }
+  bool save(const std::string&) override { return true; }
 };
 
 }  // namespace
@@ -89,6 +171,9 @@ class Setup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
+    // Each test file gets fresh ones; the chat's model goes before the agent, prompt and notes it uses.
+    chatModel_.reset();
+    chatAgent_.reset();
     // Each test file gets an engine of its own; the types and faces are registered once a process.
     if (!previous) {
       previous = qInstallMessageHandler(onMessage);
@@ -167,6 +252,25 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("testMemory", memory_.get());
     engine->rootContext()->setContextProperty("testFiles", files_.get());
     engine->rootContext()->setContextProperty("testCloud", cloudStatus_.get());
+
+    passwords_ = std::make_unique<brisel::app::PasswordPrompt>();
+    chatAgent_ = std::make_shared<ScriptedChatAgent>(*passwords_);
+    chatModel_ = std::make_unique<brisel::app::AppModel>(brisel::app::AppModel::Services{
+        *main_,
+        chatAgent_,
+        std::make_shared<brisel::platform::UserDefaults>(folder / "chat-defaults.json"),
+        *memory_,
+        *toasts_,
+        nullptr,
+        nullptr,
+        {},
+        folder / "chat",
+        false,
+        {}});
+    fixtures_ = std::make_unique<ChatFixtures>(folder_.path());
+    engine->rootContext()->setContextProperty("chatModel", chatModel_.get());
+    engine->rootContext()->setContextProperty("chatPasswords", passwords_.get());
+    engine->rootContext()->setContextProperty("chatFixtures", fixtures_.get());
   }
   void cleanupTestCase() {
     if (warnings) {
@@ -190,6 +294,10 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::AppModel> model_;
   std::unique_ptr<ModelsFixture> models_;
   std::unique_ptr<brisel::app::WalletsViewModel> wallets_;
+  std::unique_ptr<brisel::app::PasswordPrompt> passwords_;
+  std::shared_ptr<ScriptedChatAgent> chatAgent_;
+  std::unique_ptr<brisel::app::AppModel> chatModel_;
+  std::unique_ptr<ChatFixtures> fixtures_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)

@@ -67,6 +67,13 @@ TEST_F(EvmSend, EtherGoesFromPreparationToReceiptAndIntoTheBooks) {
   EXPECT_EQ(approval.kind, "Send on Local");
   EXPECT_EQ(approval.title, "Send 0.01 ETH");
   EXPECT_EQ(approval.success, "Sent 0.01 ETH");
+  // The review turns green only the checks that passed; the two that ask for care are warnings.
+  EXPECT_EQ(approval.checks,
+            (std::vector<std::string>{"Simulation matches summary", "Exact-amount token approval"}));
+  EXPECT_EQ(
+      approval.warnings,
+      (std::vector<std::string>{"First payment to this address: Not in your past payments. Double-check it.",
+                                "Not counted toward daily limit: Test coins have no price."}));
 
   auth->willAnswer(kPassword);
   const TxReceipt receipt = execute(send);

@@ -7,6 +7,8 @@
 #include "app/ChatMode.h"
 #include "app/CloudStatus.h"
 #include "cloud/client/CloudSettings.h"
+#include "app/ApprovalReview.h"
+#include "app/ComposerState.h"
 #include "app/MemoryNotes.h"
 #include "app/MemoryStore.h"
 #include "app/ProofDisplay.h"
@@ -20,7 +22,9 @@
 #include "platform/Http.h"
 #include "platform/NetworkMonitor.h"
 #include "app/WalletsViewModel.h"
+#include "core/records/Card.h"
 #include "platform/UserDefaults.h"
+#include "wallet/WalletError.h"
 #include "ui/Fonts.h"
 
 #include <QDir>
@@ -35,6 +39,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <fstream>
+#include <future>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -312,6 +318,133 @@ void expandFirstProject(QQuickItem& root) {
   }
 }
 
+// ---- chat fixtures ----
+namespace core = brisel::core;
+
+core::Message message(core::Message::Role role, std::string text) {
+  core::Message m;
+  m.id = brisel::platform::Uuid::random();
+  m.role = role;
+  m.text = std::move(text);
+  m.done = true;
+  return m;
+}
+
+core::Attachment attachment(std::string name, std::string size, std::string detail) {
+  core::Attachment file(std::move(name), std::nullopt, std::move(size), "Device", "text");
+  file.detail = std::move(detail);
+  return file;
+}
+
+core::Approval sendApproval(core::Approval::Operation perform) {
+  core::Approval approval("Send on Base", "Send 25 USDC",
+                          {{"From", "Main wallet"},
+                           {"To", "0x8ba1f109551bD432803012645Ac136ddd64DBA72"},
+                           {"Amount", "25 USDC"},
+                           {"Network fee", "< $0.01"}},
+                          {"Simulation matches summary", "Exact-amount token approval", "Within daily limit"},
+                          "Sent 25 USDC", std::nullopt, std::nullopt,
+                          {"First payment to this address: Not in your past payments. Double-check it."},
+                          std::move(perform));
+  return approval;
+}
+
+// A conversation that shows every form of message: the user's bubble with a file, a finished reply
+// with steps, styled text, a card, blocks and buttons, a note, an automation run and a cloud proof.
+std::vector<core::Message> fullThread() {
+  using Role = core::Message::Role;
+  std::vector<core::Message> thread;
+  auto user = message(Role::user, "What do I owe in this invoice, and can you pay it from my Base wallet?");
+  user.attachment = attachment("invoice-0425.pdf", "182 KB", "2 pages, text layer");
+  thread.push_back(user);
+  auto reply =
+      message(Role::assistant,
+              "The invoice asks for **25 USDC** by *30 April*. It is addressed to `Northwind Ltd`, "
+              "and the payee's address is on page 2.\nI prepared the payment; nothing moves until you "
+              "approve it.");
+  reply.steps = 2;
+  reply.tools = {"Read invoice-0425.pdf", "Prepared a send on Base"};
+  reply.card =
+      core::Card::receipt("Payment", {{"To", "Northwind Ltd"}, {"Amount", "25 USDC"}, {"Network", "Base"}});
+  reply.blocks = {core::Block(std::in_place_type<core::TextBlock>,
+                              core::TextBlock{"Anything else? ~~Nothing~~ else is due this month."}),
+                  core::Block(std::in_place_type<core::ActionsBlock>,
+                              core::ActionsBlock{{core::Action("Show the invoice", std::nullopt, std::nullopt,
+                                                               "Show me the invoice")}})};
+  reply.actions = {core::Action("Review send", sendApproval(nullptr)),
+                   core::Action("Not now", std::nullopt, "Okay, I'll leave it.", std::nullopt, std::nullopt,
+                                false, "xmark")};
+  thread.push_back(reply);
+  auto note = message(Role::assistant, "Sent 25 USDC. Tx 0x5c50…0a6b2e");
+  note.note = true;
+  thread.push_back(note);
+  auto run =
+      message(Role::assistant, "Your balances are unchanged since yesterday: 1,240 USDC on Base, 0.42 ETH.");
+  run.run = "Morning balances, 08:00";
+  thread.push_back(run);
+  thread.push_back(message(Role::user, "Thanks. Which model answered that?"));
+  auto cloud =
+      message(Role::assistant, "A model in the private cloud, checked before the prompt left this computer.");
+  core::CloudProof proof;
+  proof.checks.push_back({"tdx", std::string(core::CloudProof::modelGroup), "Intel TDX quote", "valid",
+                          core::CloudProof::Status::pass, core::CloudProof::Source::device});
+  cloud.proof = proof;
+  thread.push_back(cloud);
+  return thread;
+}
+
+std::vector<core::Message> streamingThread() {
+  using Role = core::Message::Role;
+  std::vector<core::Message> thread;
+  thread.push_back(message(Role::user, "Compare the yields on Base and Arbitrum for USDC."));
+  auto reply =
+      message(Role::assistant, "On Base, the best USDC yield right now is **4.8%** on Aave; on Arbitrum");
+  reply.done = false;
+  reply.status = "Checking yields on Arbitrum…";
+  reply.steps = 1;
+  reply.tools = {"Read yields on Base"};
+  thread.push_back(reply);
+  return thread;
+}
+
+// Work a scene holds up until its picture is taken (a read or a signing that is still running),
+// let go right after it.
+std::vector<std::function<void()>> afterPicture;
+
+// A blocking call that lasts until the picture of its scene is taken.
+std::function<void()> heldUntilPicture() {
+  auto release = std::make_shared<std::promise<void>>();
+  auto released = release->get_future().share();
+  afterPicture.push_back([release] { release->set_value(); });
+  return [released] { released.wait(); };
+}
+
+// A scene that does something once its view is up.
+Scene acting(std::string name, QString source, int width, int height,
+             std::function<void(brisel::app::AppModel&, brisel::app::ToastCenter&)> setUp,
+             std::function<void(QQuickItem&)> afterLoad) {
+  Scene scene{std::move(name), std::move(source), width, height, std::move(setUp)};
+  scene.afterLoad = std::move(afterLoad);
+  return scene;
+}
+
+// The items of that name in the visual tree (list delegates are not the list's QObject children).
+std::vector<QQuickItem*> itemsNamed(QQuickItem* item, const QString& name) {
+  std::vector<QQuickItem*> found;
+  if (!item) return found;
+  if (item->objectName() == name) found.push_back(item);
+  for (auto* child : item->childItems()) {
+    auto more = itemsNamed(child, name);
+    found.insert(found.end(), more.begin(), more.end());
+  }
+  return found;
+}
+
+template <class T>
+T* find(QQuickItem& root) {
+  return root.findChild<T*>();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -458,6 +591,154 @@ int main(int argc, char** argv) {
        .height = 760,
        .takesState = true,
        .properties = {{"proofs", sampleProofs({"preflight"})}, {"openSheet", 0}, {"measurementsOpen", true}}},
+      {"chat-thread-wide", root, 1320, 822,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         model.setMessages(fullThread());
+       }},
+      {"chat-thread-compact", root, 820, 560,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         model.setMessages(fullThread());
+       }},
+      {"chat-streaming", root, 1320, 822,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         model.setMessages(streamingThread());
+         model.setBusy(true);
+       }},
+      {"chat-project-crumb", root, 1320, 822,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         brisel::app::Project project;
+         project.name = "Northwind office move";
+         project.hex = 0x2563EB;
+         model.setProjectList({project});
+         model.setChatProject(project.name);
+         model.setMessages({message(core::Message::Role::user, "How much did this project spend in March?")});
+       }},
+      acting(
+          "chat-steps-open", root, 1320, 822,
+          [](auto& model, auto&) {
+            model.setUser("Ada");
+            model.setMessages(fullThread());
+          },
+          [](QQuickItem& view) {
+            settle(60);  // lists make their rows on the first frames
+            for (auto* steps : itemsNamed(&view, "stepsLine"))
+              if (auto* message = steps->parentItem() ? steps->parentItem()->parentItem() : nullptr)
+                message->setProperty("showTools", true);
+          }),
+      acting("composer-slash", root, 1320, 822, user,
+             [](QQuickItem& view) {
+               if (auto* state = find<brisel::app::ComposerState>(view)) state->setText("/");
+             }),
+      acting(
+          "composer-file-and-text", root, 1320, 822,
+          [](auto& model, auto&) {
+            model.setUser("Ada");
+            brisel::app::Project project;
+            project.name = "Northwind office move";
+            project.hex = 0x2563EB;
+            model.setProjectList({project});
+            model.setChatProject(project.name);
+          },
+          [](QQuickItem& view) {
+            auto* state = find<brisel::app::ComposerState>(view);
+            if (!state) return;
+            state->setReader([](const std::filesystem::path&) {
+              return attachment("payees-april.csv", "4 KB", "38 rows");
+            });
+            state->attachPath("payees-april.csv");
+            state->waitForReads();
+            state->setText("Pay everyone in this file on Base");
+          }),
+      acting("composer-reading", root, 1320, 822, user,
+             [](QQuickItem& view) {
+               auto* state = find<brisel::app::ComposerState>(view);
+               if (!state) return;
+               state->setReader([wait = heldUntilPicture()](const std::filesystem::path&) {
+                 wait();
+                 return attachment("statement.pdf", "1.2 MB", "");
+               });
+               state->attachPath("statement.pdf");
+             }),
+      acting(
+          "composer-stop", root, 1320, 822,
+          [](auto& model, auto&) {
+            model.setUser("Ada");
+            model.setMessages(streamingThread());
+            model.setBusy(true);
+          },
+          [](QQuickItem& view) {
+            if (auto* state = find<brisel::app::ComposerState>(view)) state->setText("And on Optimism?");
+          }),
+      {"approval-scanning", "qrc:/gallery/ApprovalScene.qml", 520, 640,
+       [](auto& model, auto&) { model.setApproval(sendApproval([] { return std::string("0x1"); })); }},
+      {"approval-ready", root, 1320, 822,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         model.setApproval(sendApproval([] { return std::string("0x1"); }));
+       }},
+      acting(
+          "approval-signing", root, 1320, 822,
+          [](auto& model, auto&) {
+            model.setUser("Ada");
+            model.setApproval(sendApproval([wait = heldUntilPicture()] {
+              wait();
+              return std::string("0x1");
+            }));
+          },
+          [](QQuickItem& view) {
+            if (auto* review = find<brisel::app::ApprovalReview>(view)) review->approve();
+          }),
+      acting(
+          "approval-done", root, 1320, 822,
+          [](auto& model, auto&) {
+            model.setUser("Ada");
+            model.setApproval(sendApproval([] {
+              return std::string("0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060");
+            }));
+          },
+          [](QQuickItem& view) {
+            if (auto* review = find<brisel::app::ApprovalReview>(view)) review->approve();
+          }),
+      acting(
+          "approval-pending", root, 1320, 822,
+          [](auto& model, auto&) {
+            model.setUser("Ada");
+            model.setApproval(sendApproval([]() -> std::string {
+              throw brisel::wallet::WalletError::pending(
+                  "0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060", std::nullopt);
+            }));
+          },
+          [](QQuickItem& view) {
+            if (auto* review = find<brisel::app::ApprovalReview>(view)) review->approve();
+          }),
+      acting(
+          "approval-failed", root, 1320, 822,
+          [](auto& model, auto&) {
+            model.setUser("Ada");
+            model.setApproval(sendApproval([]() -> std::string {
+              throw brisel::wallet::WalletError::insufficientFunds("Not enough USDC on Base for this send.");
+            }));
+          },
+          [](QQuickItem& view) {
+            if (auto* review = find<brisel::app::ApprovalReview>(view)) review->approve();
+          }),
+      {"approval-expired", root, 1320, 822,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         auto approval = sendApproval(nullptr);
+         approval.restored = true;
+         approval.warnings.clear();
+         model.setApproval(approval);
+       }},
+      {"approval-plain", root, 1320, 822,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         model.setApproval(core::Approval("Connect a site", "Connect app.example", {}, {}, "Connected"));
+       }},
   };
   // The model views: the prompt in each state of the selected model, and the sheet.
   using State = brisel::model::ModelStore::State;
@@ -597,6 +878,9 @@ int main(int argc, char** argv) {
                                  {"toasts", QVariant::fromValue(&toasts)},
                                  {"wallets", QVariant::fromValue(&wallets)},
                                  {"forcePhone", scene.phone}});
+    } else if (scene.source.endsWith("ApprovalScene.qml")) {
+      view.setInitialProperties(
+          {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
     } else if (scene.models) {
       view.setInitialProperties(
           {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
@@ -620,7 +904,9 @@ int main(int argc, char** argv) {
     if (scene.afterLoad && view.rootObject()) scene.afterLoad(*view.rootObject());
     // The welcome's elements come in one after another over about 1.3 s.
     const bool welcome = scene.name.starts_with("welcome") || scene.name == "root-welcome";
-    settle(welcome ? 1800 : scene.name.starts_with("toast") ? 700 : 450);
+    settle(welcome                                                                 ? 1800
+           : scene.name.starts_with("toast") || scene.name.starts_with("approval") ? 700
+                                                                                   : 450);
     const QImage image = view.grabWindow();
     const QString file = out + "/" + QString::fromStdString(scene.name) + ".png";
     if (image.isNull() || !image.save(file)) {
@@ -628,6 +914,8 @@ int main(int argc, char** argv) {
       ++failures;
     }
     if (scene.models) Catalog::setPhysicalMemorySource(nullptr);
+    for (auto& release : afterPicture) release();
+    afterPicture.clear();
   }
   std::filesystem::remove_all(temp);
   if (warnings) std::fprintf(stderr, "gallery: %d QML warning(s)\n", warnings);

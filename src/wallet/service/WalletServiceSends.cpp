@@ -345,8 +345,17 @@ core::Approval WalletService::approval(const PreparedSend& send) {
   if (!send.canSend()) throw WalletError::blocked(send.blockingReason().value_or(hazardText));
   std::vector<std::vector<std::string>> lines;
   for (const auto& line : send.lines()) lines.push_back({line[0], line[1]});
+  // Only checks that passed are shown as passed; the others (which allow the send but ask for
+  // care) go with the warnings, with what they found.
   std::vector<std::string> checks;
-  for (const auto& check : send.checks) checks.push_back(check.title);
+  std::vector<std::string> warnings;
+  for (const auto& check : send.checks) {
+    if (check.status == HazardCheck::Status::pass) {
+      checks.push_back(check.title);
+    } else {
+      warnings.push_back(check.detail.empty() ? check.title : check.title + ": " + check.detail);
+    }
+  }
   const std::string amount = amountText(send);
   std::weak_ptr<int> alive = lifetime_;
   // The operation runs on a worker and waits for the send, which the service carries out on its own
@@ -370,7 +379,8 @@ core::Approval WalletService::approval(const PreparedSend& send) {
     return answer.get();
   };
   return core::Approval("Send on " + send.chain.name, "Send " + amount, std::move(lines), std::move(checks),
-                        "Sent " + amount, std::nullopt, std::nullopt, {}, std::move(perform));
+                        "Sent " + amount, std::nullopt, std::nullopt, std::move(warnings),
+                        std::move(perform));
 }
 
 }  // namespace brisel::wallet

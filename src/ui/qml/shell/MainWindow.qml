@@ -11,6 +11,7 @@ ApplicationWindow {
     property WalletsViewModel wallets
     property MemoryStore memory
     property CloudStatus cloud
+    property PasswordPrompt passwords: null
     readonly property bool ready: model !== null
 
     visible: true
@@ -78,5 +79,6 @@ ApplicationWindow {
         wallets: window.wallets
         memory: window.memory
         cloud: window.cloud
+        passwords: window.passwords
     }
 }

@@ -13,6 +13,8 @@ Rectangle {
     property MemoryStore memory
     // The shared state of Private Cloud, for the composer's mode menu and prompt and the settings.
     property CloudStatus cloud
+    // The wallet-password dialog's prompt; none where no wallet asks.
+    property PasswordPrompt passwords: null
     property bool forcePhone: false
     property bool sidebarShown: true
     readonly property bool welcome: model !== null && model.user.length === 0
@@ -68,10 +70,27 @@ Rectangle {
         }
     }
 
+    // A file dropped anywhere on the window goes to the chat.
+    ChatDropTarget {
+        anchors.fill: parent
+        visible: !root.welcome
+        model: root.model
+    }
+
+    ApprovalLayer {
+        anchors.fill: parent
+        model: root.model
+    }
+
     ToastHost {
         objectName: "pageToasts"
         center: root.toasts
         place: ToastHost.Page
         bottomInset: root.forcePhone ? 96 : 28
+    }
+
+    PasswordLayer {
+        anchors.fill: parent
+        prompt: root.passwords
     }
 }

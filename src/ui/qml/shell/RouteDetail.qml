@@ -13,10 +13,18 @@ Rectangle {
     Loader {
         id: loader
         anchors.fill: parent
-        sourceComponent: empty
+        sourceComponent: route === "home" ? chat : empty
         // A route change rebuilds the page.
         property string route: detail.model ? detail.model.route : "home"
         onRouteChanged: { active = false; active = true }
+    }
+    Component {
+        id: chat
+        ChatView {
+            readonly property string route: "home"
+            readonly property string title: Ui.routeTitle("home")
+            model: detail.model
+        }
     }
     Component {
         id: empty

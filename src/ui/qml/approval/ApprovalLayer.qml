@@ -1,0 +1,32 @@
+import QtQuick
+import Brisel
+
+// Presents the approval sheet over the window while the app model holds an approval. A click on
+// the dimmed window or Escape dismisses it, unless the sheet is locked.
+Item {
+    id: host
+    property AppModel model
+    readonly property Item sheet: loader.item
+    visible: loader.active
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        active: host.model !== null && host.model.hasApproval
+        sourceComponent: Item {
+            readonly property alias review: sheet.review
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.18)
+                TapHandler { onTapped: sheet.review.close() }
+            }
+            ApprovalSheet {
+                id: sheet
+                objectName: "approvalSheet"
+                anchors.centerIn: parent
+                model: host.model
+                focus: true
+            }
+        }
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import Brisel
+
+// The conversation screen: the open chat's messages in a column that sits on the composer and grows
+// upward, a crumb back to the chat's project above the first message, and the composer below.
+// The column keeps to the newest text while it streams in, as long as the reader is at the end.
+Item {
+    id: chat
+    property AppModel model
+    property bool compact: false
+    readonly property alias thread: threadModel
+    readonly property alias list: list
+    readonly property alias composer: composer
+
+    ThreadModel { id: threadModel; app: chat.model; newestFirst: true }
+
+    ListView {
+        id: list
+        objectName: "thread"
+        readonly property real side: chat.compact ? 16 : 28
+        readonly property real columnWidth: Math.min(720, width - 2 * side)
+
+        // Laid out from the bottom up, newest first: a short thread sits right above the composer,
+        // and a reader at the end stays at the newest text while a reply streams in or a message
+        // is added.
+        verticalLayoutDirection: ListView.BottomToTop
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: composer.top
+        anchors.bottomMargin: 4
+        clip: true
+        model: threadModel
+        spacing: 22
+        cacheBuffer: 600
+        boundsBehavior: Flickable.StopAtBounds
+        bottomMargin: 24
+        topMargin: chat.compact ? 16 : 40
+
+        // The top of a bottom-up list is its footer.
+        footer: Item {
+            width: list.width
+            height: crumb.visible ? crumb.height + 22 : 0
+            Item {
+                id: crumb
+                y: 0
+                objectName: "projectCrumb"
+                visible: !!threadModel.crumb.name
+                x: (list.width - list.columnWidth) / 2
+                width: Math.min(crumbRow.implicitWidth, list.columnWidth)
+                height: crumbRow.implicitHeight
+                HoverLift { radius: 8 }
+                Row {
+                    id: crumbRow
+                    spacing: 6
+                    Icon { name: "arrow.left"; size: 13; color: Theme.muted; anchors.verticalCenter: parent.verticalCenter }
+                    Rectangle {
+                        width: 6; height: 6; radius: 3
+                        color: threadModel.crumb.color || "transparent"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        id: projectName
+                        text: threadModel.crumb.name || ""
+                        font.pointSize: Theme.pt(12.5)
+                        color: Theme.muted
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Icon { name: "chevron.right"; size: 11; color: Theme.faint; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        objectName: "crumbTitle"
+                        width: Math.min(implicitWidth, Math.max(0, list.columnWidth - x))
+                        text: chat.model ? chat.model.currentTitle : ""
+                        font.pointSize: Theme.pt(12.5)
+                        color: Theme.text
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                TapHandler { onTapped: threadModel.openCrumb() }
+            }
+        }
+
+        delegate: MessageView {
+            x: (list.width - width) / 2
+            width: list.columnWidth
+            onAction: (block, index) => threadModel.runAction(index_, block, index)
+            readonly property int index_: index
+        }
+
+        add: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.duration(0.35); easing.type: Easing.OutCubic }
+            NumberAnimation { property: "y"; from: ViewTransition.destination.y + 8; duration: Motion.duration(0.35); easing.type: Easing.OutCubic }
+        }
+
+        Component.onCompleted: positionViewAtBeginning()
+    }
+
+    Composer {
+        id: composer
+        objectName: "composer"
+        model: chat.model
+        compact: chat.compact
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: chat.compact ? 8 : 20
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(720, chat.width - 2 * (chat.compact ? 12 : 28))
+    }
+}

@@ -1,0 +1,348 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Dialogs
+import Brisel
+
+// The message box of a chat: the field, the attached file (or the one being read), the + menu, the
+// paperclip, the send button that becomes a stop button while a reply runs, and, for the main chat,
+// the project the chat is filed under, tucked under the box. Return sends and Shift+Return starts a
+// new line; a typed slash command pops up its list above the box. What the composer knows and
+// decides lives in ComposerState (the store).
+Item {
+    id: composer
+    property AppModel model
+    property bool compact: false
+    property string placeholder: "How can I help?"
+    property bool projectPicker: true
+    property int minLines: 1
+    property bool autoFocus: true
+    readonly property alias store: store
+    readonly property alias field: field
+    readonly property bool focused: field.activeFocus
+    property bool dropping: false
+    readonly property bool showCommands: store.slash.length > 0 && store.matching.length > 0
+
+    implicitHeight: column.implicitHeight
+    height: implicitHeight
+
+    ComposerState {
+        id: store
+        app: composer.model
+        onFocusRequested: { field.forceActiveFocus(); field.cursorPosition = field.length }
+    }
+
+    Connections {
+        target: composer.model
+        function onFocusTickChanged() { field.forceActiveFocus() }
+    }
+    Component.onCompleted: if (autoFocus) field.forceActiveFocus()
+
+    FileDialog {
+        id: picker
+        title: "Attach a file"
+        onAccepted: store.attach(selectedFile)
+    }
+
+    Column {
+        id: column
+        width: composer.width
+        spacing: 0
+
+        // The model prompt (or, in cloud mode, the cloud prompt) shows here above an empty chat.
+        Item {
+            id: promptSlot
+            objectName: "modelPromptSlot"
+            visible: composer.projectPicker && composer.model !== null && !composer.model.inChat
+            width: parent.width
+            height: 0
+        }
+
+        Item {
+            width: parent.width
+            height: box.height + (tab.visible ? tab.height - 8 : 0)
+
+            // The project the chat is filed under, tucked under the box.
+            Rectangle {
+                id: tab
+                objectName: "projectTab"
+                visible: composer.projectPicker && !!store.project.name
+                x: 10
+                y: box.height - 8
+                z: -1
+                width: parent.width - 20
+                height: tabRow.implicitHeight + 14 + 8
+                color: Theme.subtle
+                border.width: 1
+                border.color: Theme.border
+                radius: 16
+                // Square top corners.
+                Rectangle { x: 1; y: 0; width: parent.width - 2; height: 16; color: Theme.subtle }
+                Row {
+                    id: tabRow
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
+                    spacing: 7
+                    Rectangle { width: 7; height: 7; radius: 3.5; color: store.project.color || "transparent"; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: store.project.name || ""
+                        font.pointSize: Theme.pt(12.5)
+                        color: Theme.muted
+                        elide: Text.ElideRight
+                        width: Math.min(implicitWidth, tabRow.width - 34)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Item { width: Math.max(0, tabRow.width - x - 20); height: 1 }
+                    Item {
+                        objectName: "removeProject"
+                        width: 20
+                        height: 20
+                        Icon { anchors.centerIn: parent; name: "xmark"; size: 11; color: Theme.muted; font.weight: Font.Bold }
+                        TapHandler { onTapped: store.chooseProject("") }
+                        Controls.ToolTip.visible: removeHover.hovered
+                        Controls.ToolTip.text: "Remove from project"
+                        HoverHandler { id: removeHover }
+                    }
+                }
+            }
+
+            // A soft shadow under the box.
+            Rectangle {
+                x: 0
+                y: 4
+                width: box.width
+                height: box.height
+                radius: 18
+                color: Qt.rgba(0, 0, 0, 0.04)
+            }
+
+            Rectangle {
+                id: box
+                objectName: "composerBox"
+                width: parent.width
+                height: inner.implicitHeight + 15 + 11
+                radius: 18
+                color: Theme.bg
+                border.width: composer.dropping ? 2 : 1
+                border.color: composer.dropping ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.7)
+                            : composer.focused ? Qt.rgba(Theme.faint.r, Theme.faint.g, Theme.faint.b, 0.6)
+                            : Theme.border
+
+                DropArea {
+                    anchors.fill: parent
+                    keys: ["text/uri-list"]
+                    onEntered: composer.dropping = true
+                    onExited: composer.dropping = false
+                    onDropped: (drop) => { composer.dropping = false; if (drop.hasUrls && store.drop(drop.urls)) drop.accept() }
+                }
+
+                Column {
+                    id: inner
+                    x: 16
+                    y: 15
+                    width: box.width - 32
+                    spacing: 12
+
+                    Rectangle {
+                        id: readingRow
+                        objectName: "readingRow"
+                        visible: store.reading.length > 0
+                        width: Math.min(parent.width, readingContent.implicitWidth + 16)
+                        height: 40
+                        radius: 11
+                        color: Theme.hover
+                        Row {
+                            id: readingContent
+                            x: 6
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 9
+                            Item {
+                                width: 28
+                                height: 28
+                                Spinner { anchors.centerIn: parent; width: 16; height: 16 }
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Reading " + store.reading
+                                font.pointSize: Theme.pt(13)
+                                color: Theme.muted
+                                elide: Text.ElideRight
+                                width: Math.min(implicitWidth, inner.width - 60)
+                            }
+                        }
+                    }
+
+                    AttachmentChip {
+                        objectName: "composerChip"
+                        visible: store.reading.length === 0 && store.hasFile
+                        file: store.file
+                        background: Theme.hover
+                        removable: true
+                        maxWidth: inner.width
+                        onRemove: store.removeFile()
+                    }
+
+                    Controls.ScrollView {
+                        id: fieldScroll
+                        width: parent.width
+                        height: Math.min(Math.max(field.implicitHeight, lineHeight * composer.minLines), lineHeight * 8)
+                        readonly property real lineHeight: metrics.height
+                        FontMetrics { id: metrics; font: field.font }
+                        Controls.TextArea {
+                            id: field
+                            objectName: "composerField"
+                            text: store.text
+                            onTextChanged: store.text = text
+                            placeholderText: composer.placeholder
+                            placeholderTextColor: Theme.hint
+                            Accessible.name: composer.placeholder
+                            font.pointSize: Theme.pt(15)
+                            color: Theme.text
+                            wrapMode: TextEdit.Wrap
+                            padding: 0
+                            background: null
+                            Keys.onReturnPressed: (event) => composer.returnKey(event)
+                            Keys.onEnterPressed: (event) => composer.returnKey(event)
+                            Keys.onEscapePressed: (event) => { event.accepted = store.escape() }
+                        }
+                    }
+
+                    Row {
+                        id: tools
+                        x: -6
+                        width: parent.width + 6
+                        spacing: 2
+                        readonly property real side: composer.compact ? 36 : 30
+
+                        ToolStyle {
+                            id: plus
+                            objectName: "plusButton"
+                            Controls.ToolTip.visible: hovered
+                            Controls.ToolTip.text: "Add a file, a command or a project"
+                            contentItem: Item {
+                                implicitWidth: tools.side
+                                implicitHeight: tools.side
+                                Icon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.muted }
+                            }
+                            onClicked: plusMenu.popup(plus, 0, plus.height + 4)
+                        }
+                        ToolStyle {
+                            objectName: "attachButton"
+                            Controls.ToolTip.visible: hovered
+                            Controls.ToolTip.text: "Attach a file"
+                            contentItem: Item {
+                                implicitWidth: tools.side
+                                implicitHeight: tools.side
+                                Icon { anchors.centerIn: parent; name: "paperclip"; size: 17; color: Theme.muted }
+                            }
+                            onClicked: picker.open()
+                        }
+                        Item {
+                            width: Math.max(8, tools.width - x - modeSlot.width - send.width - 4)
+                            height: 1
+                        }
+                        // The chat-mode menu goes here.
+                        Item {
+                            id: modeSlot
+                            objectName: "modeMenuSlot"
+                            width: 0
+                            height: tools.side
+                        }
+                        Rectangle {
+                            id: send
+                            objectName: "sendButton"
+                            readonly property bool lit: store.canSend || store.stopState
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 30
+                            height: 30
+                            radius: 15
+                            color: lit ? Theme.accent : Qt.rgba(Theme.faint.r, Theme.faint.g, Theme.faint.b, 0.45)
+                            scale: sendTap.pressed ? 0.94 : 1
+                            Behavior on scale { NumberAnimation { duration: Motion.duration(0.15); easing.type: Motion.easing(0.85) } }
+                            Behavior on color { ColorAnimation { duration: Motion.duration(0.2) } }
+                            Icon {
+                                anchors.centerIn: parent
+                                name: store.stopState ? "stop.fill" : "arrow.up"
+                                size: 16
+                                color: "white"
+                                font.weight: Font.DemiBold
+                            }
+                            Controls.ToolTip.visible: sendHover.hovered
+                            Controls.ToolTip.text: store.stopState ? "Stop" : "Send"
+                            HoverHandler { id: sendHover }
+                            TapHandler { id: sendTap; onTapped: store.press() }
+                        }
+                    }
+                }
+
+                CommandList {
+                    objectName: "commandList"
+                    visible: composer.showCommands
+                    x: 0
+                    y: -height - 8
+                    rows: store.matching
+                    onChosen: (command) => store.use(command)
+                }
+            }
+        }
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: composer.visible
+        onActivated: store.press()
+    }
+
+    function returnKey(event) {
+        if (event.modifiers & Qt.ShiftModifier) {
+            event.accepted = false
+            return
+        }
+        event.accepted = true
+        store.submit()
+    }
+
+    Controls.Menu {
+        id: plusMenu
+        objectName: "plusMenu"
+        Controls.MenuItem { text: "Add a file"; onTriggered: picker.open() }
+        Controls.MenuSeparator {}
+        Controls.Menu {
+            id: commandMenu
+            title: "Commands"
+            Instantiator {
+                model: store.commands
+                delegate: Controls.MenuItem {
+                    required property var modelData
+                    text: modelData.command + "\n" + modelData.description
+                    onTriggered: store.use(modelData.command)
+                }
+                onObjectAdded: (index, item) => commandMenu.insertItem(index, item)
+                onObjectRemoved: (index, item) => commandMenu.removeItem(item)
+            }
+        }
+        Controls.Menu {
+            id: projectMenu
+            title: "Project\n" + (store.project.name || "None")
+            Controls.MenuItem {
+                text: "No project"
+                checkable: true
+                checked: !store.project.name
+                onTriggered: store.chooseProject("")
+            }
+            Controls.MenuSeparator {}
+            Instantiator {
+                model: store.projects
+                delegate: Controls.MenuItem {
+                    required property string modelData
+                    text: modelData
+                    checkable: true
+                    checked: store.project.name === modelData
+                    onTriggered: store.chooseProject(modelData)
+                }
+                onObjectAdded: (index, item) => projectMenu.insertItem(index + 2, item)
+                onObjectRemoved: (index, item) => projectMenu.removeItem(item)
+            }
+        }
+    }
+}

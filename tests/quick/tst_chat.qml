@@ -1,0 +1,143 @@
+import QtQuick
+import QtTest
+import Brisel
+
+// The chat end to end over a scripted assistant: typing and sending, watching the reply stream and
+// stopping it, slash commands, a file dropped on the window, a tapped button, and a prepared send
+// approved in the sheet with the wallet password.
+Item {
+    id: host
+    width: 1320
+    height: 822
+
+    Component {
+        id: rootView
+        RootView { width: 1320; height: 822; model: chatModel; toasts: testToasts; passwords: chatPasswords }
+    }
+
+    TestCase {
+        id: test
+        name: "Chat"
+        when: windowShown
+
+        function init() {
+            chatModel.user = "Ada"
+            chatModel.stopReply()
+            chatModel.newChat()
+            testToasts.dismiss()
+        }
+
+        function type(root, text) {
+            const field = findChild(root, "composerField")
+            field.forceActiveFocus()
+            for (let i = 0; i < text.length; ++i) keyClick(text[i])
+            return field
+        }
+
+        function replyText(root) {
+            const thread = findChild(root, "thread")
+            const rows = thread.model
+            return rows.data(rows.index(0, 0), 259)  // the newest message's text
+        }
+
+        function test_typeSendWatchTheReplyAndStopIt() {
+            const root = createTemporaryObject(rootView, host)
+            const field = type(root, "hi")
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            keyClick("x")
+            compare(field.text, "hi\nx")
+            keyClick(Qt.Key_Return)
+            compare(field.text, "")
+            tryCompare(chatModel, "busy", true)
+            const thread = findChild(root, "thread")
+            tryCompare(thread, "count", 2)
+            tryVerify(() => replyText(root) === "Hello there")
+            verify(root.model.busy)
+            // While it replies, Return keeps the text and says to wait.
+            type(root, "more")
+            keyClick(Qt.Key_Return)
+            compare(field.text, "more")
+            compare(testToasts.text, "Brisel is still replying. Wait, or tap stop.")
+            // The send button is the stop button now.
+            const send = findChild(root, "sendButton")
+            mouseClick(send)
+            tryCompare(chatModel, "busy", false)
+            compare(thread.count, 2)
+            compare(replyText(root), "Hello there")
+        }
+
+        function test_aLoneSlashCompletesTheCommand() {
+            const root = createTemporaryObject(rootView, host)
+            const field = type(root, "/")
+            const list = findChild(root, "commandList")
+            verify(list.visible)
+            keyClick(Qt.Key_Return)
+            compare(field.text, "/remember ")
+            verify(!list.visible)
+            compare(findChild(root, "thread").count, 0)
+            findChild(root, "composer").store.text = ""
+            type(root, "/re")
+            keyClick(Qt.Key_Escape)
+            compare(field.text, "")
+        }
+
+        function test_aFileDroppedOnTheWindowIsAttached() {
+            const root = createTemporaryObject(rootView, host)
+            chatModel.route = "projects"
+            tryVerify(() => findChild(root, "composerField") === null)  // the chat page is gone
+            const url = chatFixtures.writeFile("notes.txt", "Rent is due on the 1st.")
+            verify(findChild(root, "chatDrop").drop([url]))
+            compare(chatModel.route, "home")
+            tryVerify(() => findChild(root, "composerChip") && findChild(root, "composerChip").visible)
+            const chip = findChild(root, "composerChip")
+            compare(chip.file.name, "notes.txt")
+            type(root, "what is due?")
+            keyClick(Qt.Key_Return)
+            verify(!findChild(root, "composerChip").visible)
+            tryVerify(() => replyText(root) === "I read the file.")
+        }
+
+        function test_approveAPreparedSendWithTheWalletPassword() {
+            const root = createTemporaryObject(rootView, host)
+            type(root, "pay 25 USDC to Northwind")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => findChild(root, "action:Review send") !== null)
+            tryCompare(chatModel, "busy", false)
+            findChild(root, "action:Review send").clicked()
+            tryVerify(() => chatModel.hasApproval)
+            tryVerify(() => findChild(root, "approvalSheet") !== null)
+            const sheet = findChild(root, "approvalSheet")
+            tryCompare(sheet.review, "phase", "ready")
+            compare(findChild(sheet, "scanCounter").text, "1/1")
+
+            // A wrong password: the sheet says so and can be tried again.
+            mouseClick(findChild(sheet, "approveButton"))
+            compare(sheet.review.phase, "signing")
+            verify(sheet.review.locked)
+            const dialog = findChild(root, "passwordDialog")
+            tryVerify(() => dialog.visible)
+            compare(findChild(dialog, "passwordReason").text, "Send 25 USDC on Local")
+            const field = findChild(dialog, "passwordField")
+            field.forceActiveFocus()
+            for (const c of "wrong") keyClick(c)
+            mouseClick(findChild(dialog, "passwordUnlock"))
+            compare(field.text, "")
+            tryCompare(sheet.review, "phase", "ready")
+            compare(sheet.review.failure, "That password didn't open the wallet.")
+
+            mouseClick(findChild(sheet, "approveButton"))
+            tryVerify(() => dialog.visible)
+            field.forceActiveFocus()
+            for (const c of "correct horse") keyClick(c)
+            keyClick(Qt.Key_Return)
+            tryCompare(sheet.review, "phase", "done")
+            verify(sheet.review.locked)
+            compare(sheet.review.resultLine, "0x5c504ed4\u2026a1b22060")
+            // Handed to the app model after a moment: the sheet closes and the thread confirms.
+            tryVerify(() => !chatModel.hasApproval, 5000)
+            compare(chatModel.approvalCount, 1)
+            verify(findChild(root, "action:Review send") === null)
+            tryVerify(() => replyText(root).startsWith("Sent 25 USDC."))
+        }
+    }
+}
