@@ -16,6 +16,10 @@
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
+#include "wallet/intents/Drovo.h"
+#include "wallet/intents/IntentsTokenCache.h"
+#include "wallet/tools/WalletToolbox.h"
+#include "wallet/tools/WalletTools.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -78,11 +82,27 @@ int main(int argc, char** argv) {
   // The services own the user defaults and outlive the model; the model only borrows them.
   std::shared_ptr<brisel::platform::UserDefaults> defaults(std::shared_ptr<void>(), &services->defaults());
   brisel::app::ToastCenter toasts;
+  // The assistant's wallet tools: balances, dry quotes and swaps prepared for the user's review. A
+  // wallet list that cannot be read leaves the assistant without them; the wallet pages say why.
+  std::shared_ptr<brisel::wallet::WalletTools> walletTools;
+  try {
+    walletTools = std::make_shared<brisel::wallet::WalletTools>(
+        services->walletService(), main,
+        brisel::wallet::Drovo(
+            brisel::wallet::Drovo::defaultBase, brisel::wallet::Drovo::configuredJWT(services->defaults()),
+            brisel::wallet::Drovo::urlSession(std::make_shared<brisel::platform::HttpSession>()),
+            std::make_shared<brisel::wallet::IntentsTokenCache>(
+                services->folders().cache / brisel::wallet::IntentsTokenCache::fileName)));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "brisel: the assistant has no wallet tools: %s\n", error.what());
+  }
+  const std::shared_ptr<brisel::core::AgentToolbox> walletToolbox =
+      walletTools ? std::make_shared<brisel::wallet::WalletToolbox>(walletTools) : nullptr;
   // Every reply goes to the device or the confidential cloud by the chat mode stored at that moment.
-  const auto makeAgent = [&services] {
-    return brisel::app::ModeAgent::make(services->modelStore(), services->modelFactory(),
-                                        services->cloudClient(), services->cloudSettings(),
-                                        services->defaults());
+  const auto makeAgent = [&services, walletToolbox] {
+    return brisel::app::ModeAgent::make(
+        services->modelStore(), services->modelFactory(), services->cloudClient(), services->cloudSettings(),
+        services->defaults(), [walletToolbox](const std::string&) { return walletToolbox; });
   };
   auto agent = makeAgent();
   brisel::app::CloudStatus cloud(
@@ -120,10 +140,18 @@ int main(int argc, char** argv) {
   };
   // Each automation run gets an agent of its own, so the open chat keeps its history and context.
   modelServices.backgroundAgent = makeAgent;
-  brisel::app::AppModel model(std::move(modelServices));
   brisel::app::WalletsViewModel wallets(std::make_shared<brisel::app::WalletServiceSource>(
       main, [&services]() -> brisel::wallet::WalletService& { return services->walletService(); },
       services->priceFeed()));
+  modelServices.reviewSwap = [&wallets](const brisel::wallet::SwapIntent& swap) {
+    wallets.setPendingSwap(swap);
+  };
+  brisel::app::AppModel model(std::move(modelServices));
+  // A swap the assistant prepares is held during a background run, else opens the Swap review.
+  if (walletTools) {
+    walletTools->setPresentSwap(
+        [&model](const brisel::wallet::SwapIntent& swap) { model.presentSwap(swap); });
+  }
   // The shared allowance may run out with any reply: the key flag is read again after each one.
   QObject::connect(&model, &brisel::app::AppModel::busyChanged, &cloud, [&model, &cloud] {
     if (!model.busy()) cloud.refreshKey();
