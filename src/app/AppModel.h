@@ -322,6 +322,11 @@ class AppModel : public QObject {
   // A swap the assistant prepared. During a background run it is held under a fresh key (its reply
   // then offers "Review the swap"); otherwise its review opens on the Wallets page at once.
   void presentSwap(const wallet::SwapIntent& swap);
+  // A swap from the agent of the background run `run` (its backgroundGeneration()): held while that
+  // run goes on; dropped once it was cancelled, since nothing would ever offer its review.
+  void presentSwap(const wallet::SwapIntent& swap, long long run);
+  // Counts background runs started and cancelled; a run's agent is made after its start counted.
+  long long backgroundGeneration() const { return backgroundGen_; }
   // Swaps held for later by their keys (in memory only), and the keys held by the running run.
   const std::map<std::string, wallet::SwapIntent>& heldSwaps() const { return heldSwaps_; }
   const std::vector<std::string>& heldNow() const { return heldNow_; }

@@ -513,6 +513,11 @@ void AppModel::presentSwap(const wallet::SwapIntent& swap) {
   heldNow_.push_back(key);
 }
 
+void AppModel::presentSwap(const wallet::SwapIntent& swap, long long run) {
+  if (!backgroundTask_ || run != backgroundGen_) return;
+  presentSwap(swap);
+}
+
 void AppModel::reviewSwapNow(const wallet::SwapIntent& swap) {
   if (reviewSwap_) reviewSwap_(swap);
   open(Route::wallets, "agent-swap");

@@ -22,11 +22,13 @@ wallet::SwapIntent swapOf(std::string amount) {
                             wallet::ActionOrigin::agent, wallet::PolicyVerdict{});
 }
 
-// Prepares its swaps, then answers "Prepared."; with `hold`, it then waits until it is stopped.
+// Prepares its swaps, then answers "Prepared."; with `hold`, it then waits until it is stopped, and
+// then hands over `late` without waiting, as a tool call that was under way when the reply stopped.
 class SwapAgent : public core::Agent {
  public:
-  SwapAgent(platform::MainExecutor& main, std::vector<wallet::SwapIntent> swaps, bool hold = false)
-      : main_(main), swaps_(std::move(swaps)), hold_(hold) {}
+  SwapAgent(platform::MainExecutor& main, std::vector<wallet::SwapIntent> swaps, bool hold = false,
+            std::optional<wallet::SwapIntent> late = std::nullopt)
+      : main_(main), swaps_(std::move(swaps)), hold_(hold), late_(std::move(late)) {}
 
   void reply(const std::string&, const core::AgentEventSink& sink, std::stop_token stop) override {
     for (const auto& swap : swaps_) {
@@ -43,6 +45,7 @@ class SwapAgent : public core::Agent {
       std::unique_lock lock(mutex);
       std::condition_variable_any wake;
       wake.wait(lock, stop, [] { return false; });
+      if (late_) main_.post([this, swap = *late_] { present(swap); });
     }
   }
   void reset() override {}
@@ -55,6 +58,7 @@ class SwapAgent : public core::Agent {
   platform::MainExecutor& main_;
   std::vector<wallet::SwapIntent> swaps_;
   bool hold_;
+  std::optional<wallet::SwapIntent> late_;
 };
 
 class HeldSwaps : public AppModelTest {
@@ -62,12 +66,16 @@ class HeldSwaps : public AppModelTest {
   std::unique_ptr<AppModel> start(std::shared_ptr<SwapAgent> chat, std::shared_ptr<SwapAgent> background) {
     auto s = services();
     s.agent = chat;
-    s.backgroundAgent = [background]() -> std::shared_ptr<core::Agent> { return background; };
+    // Like the app's: each background run's agent hands its swaps over with the run they belong to.
+    s.backgroundAgent = [this, background]() -> std::shared_ptr<core::Agent> {
+      background->present = [m = current, run = current->backgroundGeneration()](
+                                const wallet::SwapIntent& swap) { m->presentSwap(swap, run); };
+      return background;
+    };
     s.reviewSwap = [this](const wallet::SwapIntent& swap) { wallets.setPendingSwap(swap); };
     auto model = std::make_unique<AppModel>(std::move(s));
-    for (auto* agent : {chat.get(), background.get()}) {
-      agent->present = [m = model.get()](const wallet::SwapIntent& swap) { m->presentSwap(swap); };
-    }
+    current = model.get();
+    chat->present = [m = current](const wallet::SwapIntent& swap) { m->presentSwap(swap); };
     return model;
   }
 
@@ -86,6 +94,7 @@ class HeldSwaps : public AppModelTest {
                         std::move(open));
   }
 
+  AppModel* current = nullptr;
   WalletsViewModel wallets{std::make_shared<FixedWalletSource>()};
 };
 
@@ -180,11 +189,13 @@ TEST_F(HeldSwaps, ASwapWaitsForTheUserOnlyWhileABackgroundRunIsGoing) {
 
 TEST_F(HeldSwaps, AReviewLinkWithoutItsSwapHasExpired) {
   auto quiet = std::make_shared<SwapAgent>(main, std::vector<wallet::SwapIntent>{});
-  auto held = std::make_shared<SwapAgent>(main, std::vector<wallet::SwapIntent>{swapOf("1")}, true);
+  auto held =
+      std::make_shared<SwapAgent>(main, std::vector<wallet::SwapIntent>{swapOf("1")}, true, swapOf("2"));
   auto model = start(quiet, held);
   model->setUser("Ada");
 
-  // The run holds its swap, then the user sends a message: the run is cancelled and its swap goes.
+  // The run holds its swap, then the user sends a message: the run is cancelled and its swap goes. A
+  // swap of that run arriving afterwards is dropped rather than opened over the chat.
   std::optional<std::optional<AppModel::BackgroundReply>> result;
   model->runInBackground("Rebalance my wallet", "Rebalance", [&](auto r) { result = std::move(r); });
   ASSERT_TRUE(pump([&] { return model->heldNow().size() == 1; }));
@@ -193,7 +204,10 @@ TEST_F(HeldSwaps, AReviewLinkWithoutItsSwapHasExpired) {
   model->send("hello");
   ASSERT_TRUE(pump([&] { return result.has_value() && !model->busy(); }));
   EXPECT_FALSE(*result);
+  main.drain();
   EXPECT_TRUE(model->heldSwaps().empty());
+  EXPECT_FALSE(wallets.pendingSwap());
+  EXPECT_EQ(model->route(), Route::home);
   EXPECT_TRUE(model->heldNow().empty());
 
   for (const std::string& open :
