@@ -10,6 +10,7 @@
 #include "app/QtMainExecutor.h"
 #include "app/QtWakeups.h"
 #include "app/QuitSignals.h"
+#include "app/StoppableToolbox.h"
 #include "app/ToastCenter.h"
 #include "app/WalletServiceSource.h"
 #include "app/WalletsViewModel.h"
@@ -101,7 +102,9 @@ int main(int argc, char** argv) {
         if (backgroundRun) return appModel->presentSwap(swap, *backgroundRun);
         appModel->presentSwap(swap);
       });
-      return std::make_shared<brisel::wallet::WalletToolbox>(std::move(tools));
+      // They wait for the main thread, which joins a reply's thread when it stops the reply.
+      return std::make_shared<brisel::app::StoppableToolbox>(
+          std::make_shared<brisel::wallet::WalletToolbox>(std::move(tools)));
     } catch (const std::exception& error) {
       std::fprintf(stderr, "brisel: the assistant has no wallet tools: %s\n", error.what());
       return nullptr;
