@@ -11,12 +11,17 @@
 #include "app/QtMainExecutor.h"
 #include "app/QtWakeups.h"
 #include "app/QuitSignals.h"
+#include "app/StoppableToolbox.h"
 #include "app/ToastCenter.h"
 #include "app/WalletServiceSource.h"
 #include "app/WalletsViewModel.h"
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
+#include "wallet/intents/Drovo.h"
+#include "wallet/intents/IntentsTokenCache.h"
+#include "wallet/tools/WalletToolbox.h"
+#include "wallet/tools/WalletTools.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -30,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
@@ -79,13 +85,40 @@ int main(int argc, char** argv) {
   // The services own the user defaults and outlive the model; the model only borrows them.
   std::shared_ptr<brisel::platform::UserDefaults> defaults(std::shared_ptr<void>(), &services->defaults());
   brisel::app::ToastCenter toasts;
-  // Every reply goes to the device or the confidential cloud by the chat mode stored at that moment.
-  const auto makeAgent = [&services] {
-    return brisel::app::ModeAgent::make(services->modelStore(), services->modelFactory(),
-                                        services->cloudClient(), services->cloudSettings(),
-                                        services->defaults());
+  // The assistant's wallet tools (balances, dry quotes and swaps prepared for the user's review), one
+  // set per agent so that a swap is known to come from the chat or from one background run. A wallet
+  // list that cannot be read leaves that agent without them; the wallet pages say why.
+  brisel::app::AppModel* appModel = nullptr;  // set once the model exists, before any reply
+  const brisel::wallet::Drovo drovo(
+      brisel::wallet::Drovo::defaultBase, brisel::wallet::Drovo::configuredJWT(services->defaults()),
+      brisel::wallet::Drovo::urlSession(std::make_shared<brisel::platform::HttpSession>()),
+      std::make_shared<brisel::wallet::IntentsTokenCache>(services->folders().cache /
+                                                          brisel::wallet::IntentsTokenCache::fileName));
+  const auto walletToolbox =
+      [&](std::optional<long long> backgroundRun) -> std::shared_ptr<brisel::core::AgentToolbox> {
+    try {
+      auto tools = std::make_shared<brisel::wallet::WalletTools>(services->walletService(), main, drovo);
+      tools->setPresentSwap([&appModel, backgroundRun](const brisel::wallet::SwapIntent& swap) {
+        if (!appModel) return;
+        if (backgroundRun) return appModel->presentSwap(swap, *backgroundRun);
+        appModel->presentSwap(swap);
+      });
+      // They wait for the main thread, which joins a reply's thread when it stops the reply.
+      return std::make_shared<brisel::app::StoppableToolbox>(
+          std::make_shared<brisel::wallet::WalletToolbox>(std::move(tools)));
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "brisel: the assistant has no wallet tools: %s\n", error.what());
+      return nullptr;
+    }
   };
-  auto agent = makeAgent();
+  // Every reply goes to the device or the confidential cloud by the chat mode stored at that moment.
+  const auto makeAgent = [&services, &walletToolbox](std::optional<long long> backgroundRun) {
+    auto toolbox = walletToolbox(backgroundRun);
+    return brisel::app::ModeAgent::make(
+        services->modelStore(), services->modelFactory(), services->cloudClient(), services->cloudSettings(),
+        services->defaults(), [toolbox](const std::string&) { return toolbox; });
+  };
+  auto agent = makeAgent(std::nullopt);
   brisel::app::CloudStatus cloud(
       {main, services->cloudSettings(), toasts, [&services] { return services->cloudClient(); }});
   brisel::app::MemoryStore memory(services->folders().data / "brisel.md", toasts);
@@ -120,11 +153,17 @@ int main(int argc, char** argv) {
     QTimer::singleShot(delay, &application, std::move(job));
   };
   // Each automation run gets an agent of its own, so the open chat keeps its history and context.
-  modelServices.backgroundAgent = makeAgent;
-  brisel::app::AppModel model(std::move(modelServices));
+  modelServices.backgroundAgent = [&makeAgent, &appModel]() -> std::shared_ptr<brisel::core::Agent> {
+    return makeAgent(appModel->backgroundGeneration());
+  };
   brisel::app::WalletsViewModel wallets(std::make_shared<brisel::app::WalletServiceSource>(
       main, [&services]() -> brisel::wallet::WalletService& { return services->walletService(); },
       services->priceFeed()));
+  modelServices.reviewSwap = [&wallets](const brisel::wallet::SwapIntent& swap) {
+    wallets.setPendingSwap(swap);
+  };
+  brisel::app::AppModel model(std::move(modelServices));
+  appModel = &model;
   // The shared allowance may run out with any reply: the key flag is read again after each one.
   QObject::connect(&model, &brisel::app::AppModel::busyChanged, &cloud, [&model, &cloud] {
     if (!model.busy()) cloud.refreshKey();

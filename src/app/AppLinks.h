@@ -7,7 +7,7 @@
 
 namespace brisel::app {
 
-// The in-app links that pages own ("batch:…", "earn-deposit:…", "agent-swap:…"): each page adds a
+// The in-app links that pages own ("batch:…", "earn-deposit:…"): each page adds a
 // handler for its prefix when it is built, and the app model asks here before its own fallback
 // (a toast or the page itself). A link nobody has claimed is not followed. Used on the main thread.
 class AppLinks {

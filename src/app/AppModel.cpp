@@ -96,6 +96,7 @@ AppModel::AppModel(Services services, QObject* parent)
       after_(std::move(services.after)),
       links_(std::move(services.links)),
       makeBackgroundAgent_(std::move(services.backgroundAgent)),
+      reviewSwap_(std::move(services.reviewSwap)),
       conversationList_(new ConversationListModel(this)) {
   if (!agent_ || !defaults_) throw std::invalid_argument("AppModel needs an agent and user defaults.");
   if (models_) {
@@ -565,6 +566,9 @@ void AppModel::cancelBackgroundRun() {
   backgroundTask_->cancel();
   backgroundTask_.reset();
   ++backgroundGen_;
+  // Its reply is never filed, so nothing could open what it held.
+  for (const auto& key : heldNow_) heldSwaps_.erase(key);
+  heldNow_.clear();
   // A run on the shared agent left its history and context there: the open chat's come back.
   if (backgroundAgent_ == agent_) {
     agent_->reset();

@@ -23,6 +23,7 @@
 #include "platform/MainExecutor.h"
 #include "platform/TaskGroup.h"
 #include "platform/UserDefaults.h"
+#include "wallet/tools/SwapIntent.h"
 #endif
 
 #include <QObject>
@@ -132,8 +133,8 @@ class AppModel : public QObject {
                                                     bool fromPicture)>;
   // Runs `job` on the main executor once `delay` has passed (or sooner, when the model goes away).
   using After = std::function<void(std::chrono::milliseconds delay, std::function<void()> job)>;
-  // Follows an in-app link that a page owns ("batch:…", "earn-deposit:…", "agent-swap:…"); false
-  // when nothing here knows it.
+  // Follows an in-app link that a page owns ("batch:…", "earn-deposit:…"); false when nothing here
+  // knows it.
   using LinkHandler = std::function<bool(const std::string& link)>;
 
   // What the model is built with; the agent and the user defaults are required. The references must
@@ -156,6 +157,9 @@ class AppModel : public QObject {
     std::function<std::shared_ptr<core::Agent>()> backgroundAgent =
         {};                                           // a fresh agent for each background run
     std::vector<model::ModelSpec> modelCatalog = {};  // the models the sheet offers; the catalog's when empty
+    // Makes a swap the Wallets page's pending swap, for the review it opens on the tab "agent-swap";
+    // none where there is no Wallets page.
+    std::function<void(const wallet::SwapIntent&)> reviewSwap = {};
   };
 
   // Data version of the chats file that this build writes; older ones are migrated at start-up.
@@ -315,6 +319,17 @@ class AppModel : public QObject {
   void runInBackground(const std::string& prompt, const std::string& title,
                        std::function<void(std::optional<BackgroundReply>)> done);
   bool backgroundRunning() const { return backgroundTask_ != nullptr; }
+  // A swap the assistant prepared. During a background run it is held under a fresh key (its reply
+  // then offers "Review the swap"); otherwise its review opens on the Wallets page at once.
+  void presentSwap(const wallet::SwapIntent& swap);
+  // A swap from the agent of the background run `run` (its backgroundGeneration()): held while that
+  // run goes on; dropped once it was cancelled, since nothing would ever offer its review.
+  void presentSwap(const wallet::SwapIntent& swap, long long run);
+  // Counts background runs started and cancelled; a run's agent is made after its start counted.
+  long long backgroundGeneration() const { return backgroundGen_; }
+  // Swaps held for later by their keys (in memory only), and the keys held by the running run.
+  const std::map<std::string, wallet::SwapIntent>& heldSwaps() const { return heldSwaps_; }
+  const std::vector<std::string>& heldNow() const { return heldNow_; }
   const std::optional<platform::Date>& lastSendAt() const { return lastSendAt_; }
 
   // ---- workspace ----
@@ -413,6 +428,8 @@ class AppModel : public QObject {
                                                     const platform::Uuid& id, long long generation);
   void postLater(std::chrono::milliseconds delay, std::function<void()> job);
   void consume(const core::Approval& approval);
+  // Hands a swap to the Wallets page and opens its review there.
+  void reviewSwapNow(const wallet::SwapIntent& swap);
 
   platform::MainExecutor& main_;
   std::shared_ptr<platform::UserDefaults> defaults_;
@@ -470,6 +487,9 @@ class AppModel : public QObject {
   After after_;
   LinkHandler links_;
   std::function<std::shared_ptr<core::Agent>()> makeBackgroundAgent_;
+  std::function<void(const wallet::SwapIntent&)> reviewSwap_;
+  std::map<std::string, wallet::SwapIntent> heldSwaps_;
+  std::vector<std::string> heldNow_;
   // Jobs posted to the main loop hold this weakly: a job that outlives the model does nothing.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 

@@ -89,6 +89,17 @@ std::string usd(double amount, bool sign) {
   return prefix + "$" + digits;
 }
 
+// One button per swap held during a background run, in the order they were held.
+std::vector<core::Action> swapButtons(const std::vector<std::string>& keys) {
+  std::vector<core::Action> buttons;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    buttons.emplace_back(i == 0 ? std::string("Review the swap") : "Review swap " + std::to_string(i + 1),
+                         std::nullopt, std::nullopt, std::nullopt, std::nullopt, true,
+                         std::string("arrow.left.arrow.right"), "agent-swap:" + keys[i]);
+  }
+  return buttons;
+}
+
 }  // namespace
 
 // MARK: - Reply plumbing
@@ -354,8 +365,12 @@ void AppModel::run(const core::Action& action) {
     }
     if (link == "earn-positions") return open(Route::earn, "positions");
     if (link.starts_with("agent-swap:")) {
-      if (links_ && links_(link)) return;
-      return toasts_.show("That review has expired. Ask Brisel again.", Toasts::Kind::info);
+      // The held swap stays, so the same button opens its review again later.
+      const auto held = heldSwaps_.find(link.substr(11));
+      if (held == heldSwaps_.end()) {
+        return toasts_.show("That review has expired. Ask Brisel again.", Toasts::Kind::info);
+      }
+      return reviewSwapNow(held->second);
     }
     if (link.starts_with("chat:")) {
       const std::string id = link.substr(5);
@@ -456,6 +471,7 @@ void AppModel::runInBackground(const std::string& promptText, const std::string&
     pushedNotes_.reset();
   }
   backgroundDone_ = std::move(done);
+  heldNow_.clear();
 
   auto message = std::make_shared<core::Message>(plainMessage(core::Message::Role::assistant, "", false));
   auto sink = [main = &main_, message](const core::AgentEvent& event) {
@@ -471,6 +487,8 @@ void AppModel::runInBackground(const std::string& promptText, const std::string&
       auto reply = *message;
       reply.done = true;
       reply.status.reset();
+      const auto held = std::exchange(heldNow_, {});
+      if (!held.empty()) reply.blocks.emplace_back(core::ActionsBlock{swapButtons(held)});
       core::Conversation conversation{platform::Uuid::random().uuidString(),
                                       core::graphemePrefix(title, titleLimit),
                                       std::nullopt,
@@ -485,6 +503,24 @@ void AppModel::runInBackground(const std::string& promptText, const std::string&
   };
   backgroundTask_ =
       std::make_unique<core::EventStream<core::AgentEvent>>(agent->startReply(tasks_, promptText, sink, end));
+}
+
+void AppModel::presentSwap(const wallet::SwapIntent& swap) {
+  if (!backgroundTask_) return reviewSwapNow(swap);
+  // Opening the review now would cover whatever the user is doing.
+  const std::string key = platform::Uuid::random().uuidString();
+  heldSwaps_.insert_or_assign(key, swap);
+  heldNow_.push_back(key);
+}
+
+void AppModel::presentSwap(const wallet::SwapIntent& swap, long long run) {
+  if (!backgroundTask_ || run != backgroundGen_) return;
+  presentSwap(swap);
+}
+
+void AppModel::reviewSwapNow(const wallet::SwapIntent& swap) {
+  if (reviewSwap_) reviewSwap_(swap);
+  open(Route::wallets, "agent-swap");
 }
 
 // MARK: - Workspace

@@ -3,6 +3,7 @@
 #include "wallet/Units.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace brisel::app {
 
@@ -165,6 +166,19 @@ void WalletsViewModel::commitIfReady() {
   });
   setRefreshing(false);
   load->finished();
+}
+
+void WalletsViewModel::setPendingSwap(std::optional<wallet::SwapIntent> swap) {
+  // Every swap is a new one (its own id), so each assignment is a change.
+  if (!swap && !pendingSwap_) return;
+  pendingSwap_ = std::move(swap);
+  emit pendingSwapChanged();
+}
+
+std::optional<wallet::SwapIntent> WalletsViewModel::takePendingSwap() {
+  auto swap = std::exchange(pendingSwap_, std::nullopt);
+  if (swap) emit pendingSwapChanged();
+  return swap;
 }
 
 }  // namespace brisel::app

@@ -5,6 +5,7 @@
 #include "wallet/keys/WalletRecord.h"
 #include "wallet/service/PriceFeed.h"
 #include "wallet/service/WalletService.h"
+#include "wallet/tools/SwapIntent.h"
 #endif
 
 #include <QObject>
@@ -78,11 +79,18 @@ class WalletsViewModel : public QObject {
   void refresh(std::function<void()> done);
   Q_INVOKABLE void refresh() { refresh({}); }
 
+  // A swap the assistant prepared, waiting for the Wallets page: asked for the tab "agent-swap", the
+  // page takes it (leaving none) and opens its review.
+  const std::optional<wallet::SwapIntent>& pendingSwap() const { return pendingSwap_; }
+  void setPendingSwap(std::optional<wallet::SwapIntent> swap);
+  std::optional<wallet::SwapIntent> takePendingSwap();
+
  signals:
   void loadedChanged();
   void walletsChanged();
   void refreshingChanged();
   void totalUSDChanged();
+  void pendingSwapChanged();
 
  private:
   void loopStep();
@@ -99,6 +107,7 @@ class WalletsViewModel : public QObject {
   std::vector<wallet::WalletRecord> wallets_;
   std::vector<Holding> holdings_;
   std::vector<wallet::Chain> unreachable_;
+  std::optional<wallet::SwapIntent> pendingSwap_;
 
   // The refresh loop: running, one more wanted, and who waits for its end.
   bool looping_ = false;
