@@ -303,34 +303,51 @@ TEST_F(SwapExecution, BridgeStepsRunInOrderAndRecordTheSpend) {
   EXPECT_EQ(ran, (std::vector<std::string>{"base:2", "arbitrum:1"}));
   EXPECT_EQ(spent, std::vector<double>{25.5});
 
-  // A step on a network outside the main table stops the run before it; nothing is recorded.
-  for (std::int64_t id : {1337, 84532}) {
-    ran.clear();
-    spent.clear();
-    quote.steps = {Relay::EvmStep{8453, {call}}, Relay::EvmStep{id, {call}}};
-    EXPECT_EQ(failure(run), "Unknown network " + std::to_string(id));
-    EXPECT_EQ(ran, std::vector<std::string>{"base:1"});
-    EXPECT_TRUE(spent.empty());
-  }
-
-  // A step still confirming ends the run, after the spend is on record.
-  quote.steps = {Relay::EvmStep{8453, {call}}, Relay::EvmStep{8453, {call}}};
-  ran.clear();
-  calls = [&](const Chain&, const std::vector<ContractCall>&) -> std::vector<std::string> {
-    ran.push_back("once");
-    throw WalletError::pending("0xslow", std::nullopt);
-  };
-  EXPECT_TRUE(failure(run).starts_with("Sent, still confirming."));
-  EXPECT_EQ(ran.size(), 1u);
-  EXPECT_EQ(spent, std::vector<double>{25.5});
-
-  // Any other failure records nothing.
-  spent.clear();
-  calls = [&](const Chain&, const std::vector<ContractCall>&) -> std::vector<std::string> {
+  // A run stops at its first failing step; the steps before it stay sent. Once one step went out,
+  // money moved, so the spend is on record whatever stopped the run after it; a step still
+  // confirming may yet move money too. A run where nothing went out records nothing.
+  const std::function<void()> onChain = [] {
     throw WalletError::blocked("Move funds with Relay failed on chain (0xbad).");
   };
-  EXPECT_EQ(failure(run), "Move funds with Relay failed on chain (0xbad).");
-  EXPECT_TRUE(spent.empty());
+  const std::function<void()> slow = [] { throw WalletError::pending("0xslow", std::nullopt); };
+  const std::function<void()> cancelled = [] { throw WalletError::cancelled(); };
+  const std::function<void()> lost = [] { throw std::runtime_error("connection lost"); };
+  const struct Case {
+    const char* name;
+    std::int64_t first, second;  // the chain ids of the two steps
+    int failing;                 // the step whose calls fail (0 for none)
+    std::function<void()> raise;
+    std::string error;
+    std::size_t ran;
+    bool recorded;
+  } cases[] = {
+      {"unknown network after a sent step", 8453, 1337, 0, {}, "Unknown network 1337", 1, true},
+      {"test network after a sent step", 8453, 84532, 0, {}, "Unknown network 84532", 1, true},
+      {"unknown network first", 1337, 8453, 0, {}, "Unknown network 1337", 0, false},
+      {"later step fails on chain", 8453, 42161, 2, onChain, "Move funds with Relay failed on chain (0xbad).",
+       2, true},
+      {"later step loses its connection", 8453, 42161, 2, lost, "other: connection lost", 2, true},
+      {"later step cancelled", 8453, 42161, 2, cancelled, WalletError::cancelled().description(), 2, true},
+      {"later step still confirming", 8453, 42161, 2, slow, "Sent, still confirming.", 2, true},
+      {"first step fails on chain", 8453, 42161, 1, onChain, "Move funds with Relay failed on chain (0xbad).",
+       1, false},
+      {"first step loses its connection", 8453, 42161, 1, lost, "other: connection lost", 1, false},
+      {"first step still confirming", 8453, 42161, 1, slow, "Sent, still confirming.", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    quote.steps = {Relay::EvmStep{c.first, {call}}, Relay::EvmStep{c.second, {call}}};
+    ran.clear();
+    spent.clear();
+    calls = [&](const Chain& chain, const std::vector<ContractCall>&) -> std::vector<std::string> {
+      ran.push_back(chain.id);
+      if (static_cast<int>(ran.size()) == c.failing) c.raise();
+      return {"0xhash-" + chain.id};
+    };
+    EXPECT_TRUE(failure(run).starts_with(c.error));
+    EXPECT_EQ(ran.size(), c.ran);
+    EXPECT_EQ(spent, c.recorded ? std::vector<double>{25.5} : std::vector<double>{});
+  }
 
   // Solana steps: the mainnet switch and the wallet are checked before anything is read.
   quote.steps = {Relay::SolanaStep{{SolanaInstruction::transfer(wallet_, wallet_, 1)}}};
