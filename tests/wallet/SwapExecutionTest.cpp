@@ -32,6 +32,9 @@ using test::ApiFake;
 constexpr const char* kPassword = "correct horse";
 const std::string kSignature =
     "5VERYLongSignatureTextxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxQ";
+// A scripted sendTransaction answer that stands for the signature of the transaction sent; in an
+// expected outcome, that signature.
+const std::string kOwn = "{own}";
 
 class SwapExecution : public ::testing::Test {
  protected:
@@ -50,8 +53,13 @@ class SwapExecution : public ::testing::Test {
       methods_.push_back(method);
       const auto found = answers_.find(method);
       if (found == answers_.end()) return ApiFake::Answer{500, "unscripted " + method};
-      return ApiFake::Answer{200,
-                             json{{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", found->second}}.dump()};
+      json result = found->second;
+      if (method == "sendTransaction") {
+        const auto bytes = platform::base64Decode(body["params"][0].get<std::string>());
+        sent_ = Base58::encode(SolanaWireTransaction::parse(*bytes).signatures.at(0));
+        if (result == kOwn) result = sent_;
+      }
+      return ApiFake::Answer{200, json{{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", result}}.dump()};
     });
     const SolanaTransaction tx(SolanaMessage(
         wallet_,
@@ -115,6 +123,7 @@ class SwapExecution : public ::testing::Test {
   int refreshed_ = 0;
   std::map<std::string, json> answers_;
   std::vector<std::string> methods_;
+  std::string sent_;  // the signature of the transaction sent last
   ApiFake node_;
   ApiFake jupiter_;
   SolanaClient solana_{node_.api("/"), test::testTransport(), [](double, std::stop_token) {}};
@@ -124,7 +133,7 @@ class SwapExecution : public ::testing::Test {
 TEST_F(SwapExecution, OutcomesOfASwap) {
   const std::string swapFailed =
       "The swap failed on Solana, so nothing was swapped. Only the network fee was paid. Transaction "
-      "5VER\u2026xxxQ.";
+      "{short}.";
   const json unconfirmed = {{"context", {{"slot", 1}}}, {"value", {nullptr}}};
   const json landedWithError = {{"context", {{"slot", 1}}},
                                 {"value",
@@ -166,17 +175,16 @@ TEST_F(SwapExecution, OutcomesOfASwap) {
        true,
        false,
        {{"simulateTransaction", balances(-1000, 150)},
-        {"sendTransaction", kSignature},
+        {"sendTransaction", kOwn},
         {"getSignatureStatuses", unconfirmed}},
        0,
-       "Sent, still confirming. It may still go through, so don't send it again. Hash: " + kSignature + "\n" +
-           *Chain::solana().explorerTxURL(kSignature),
+       "Sent, still confirming. It may still go through, so don't send it again. Hash: {own}\n{explorer}",
        true},
       {"landed with an error",
        true,
        false,
        {{"simulateTransaction", balances(-1000, 150)},
-        {"sendTransaction", kSignature},
+        {"sendTransaction", kOwn},
         {"getSignatureStatuses", landedWithError}},
        90,
        swapFailed,
@@ -185,16 +193,17 @@ TEST_F(SwapExecution, OutcomesOfASwap) {
        true,
        false,
        {{"simulateTransaction", balances(-1000, 150)},
-        {"sendTransaction", kSignature},
+        {"sendTransaction", kOwn},
         {"getSignatureStatuses", landed}},
        90,
-       kSignature,
+       kOwn,
        true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     answers_ = c.answers;
     methods_.clear();
+    sent_.clear();
     prompts_ = auth_->prompts().size();
     refreshed_ = 0;
     if (c.asksPassword) auth_->willAnswer(kPassword);
@@ -205,10 +214,20 @@ TEST_F(SwapExecution, OutcomesOfASwap) {
     } catch (const WalletError& e) {
       outcome = e.description();
     }
-    EXPECT_EQ(outcome, c.outcome);
+    std::string expected = c.outcome;
+    const std::pair<std::string, std::string> marks[] = {
+        {kOwn, sent_},
+        {"{short}", Jupiter::shortForm(sent_)},
+        {"{explorer}", Chain::solana().explorerTxURL(sent_).value_or("")},
+    };
+    for (const auto& [mark, text] : marks) {
+      for (auto at = expected.find(mark); at != std::string::npos; at = expected.find(mark))
+        expected.replace(at, mark.size(), text);
+    }
+    EXPECT_EQ(outcome, expected);
     EXPECT_EQ(newPrompts(),
               c.asksPassword ? std::vector<std::string>{"Buy USDC on Solana"} : std::vector<std::string>{});
-    EXPECT_EQ(refreshed_, outcome == kSignature ? 1 : 0);
+    EXPECT_EQ(refreshed_, c.outcome == kOwn ? 1 : 0);
     const bool sent = std::find(methods_.begin(), methods_.end(), "sendTransaction") != methods_.end();
     EXPECT_EQ(sent, c.asksPassword);
   }
@@ -237,6 +256,17 @@ TEST_F(SwapExecution, ASwapWhoseSendAnswerIsLostIsFollowedUnderItsOwnSignature) 
        landed,
        90,
        "signature"},
+      // A node that names some other transaction proves nothing about ours, which may well be out.
+      {"an answer naming another transaction, then it lands",
+       {200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", kSignature}}.dump()},
+       landed,
+       90,
+       "signature"},
+      {"an answer naming another transaction, then nothing in time",
+       {200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", kSignature}}.dump()},
+       unconfirmed,
+       0,
+       "pending"},
       {"refused by the node", refusal, landed, 90, "Network error: Transaction simulation failed"},
   };
   for (const auto& c : cases) {
@@ -245,10 +275,12 @@ TEST_F(SwapExecution, ASwapWhoseSendAnswerIsLostIsFollowedUnderItsOwnSignature) 
     methods_.clear();
     refreshed_ = 0;
     std::optional<std::string> own;
+    std::vector<std::string> followed;
     node_.respondWith([&](const ApiFake::Request& request) {
       const json body = json::parse(request.body);
       const std::string method = body["method"];
       methods_.push_back(method);
+      if (method == "getSignatureStatuses") followed.push_back(body["params"][0][0]);
       if (method == "sendTransaction") {
         const auto bytes = platform::base64Decode(body["params"][0].get<std::string>());
         own = Base58::encode(SolanaWireTransaction::parse(*bytes).signatures.at(0));
@@ -267,7 +299,11 @@ TEST_F(SwapExecution, ASwapWhoseSendAnswerIsLostIsFollowedUnderItsOwnSignature) 
       outcome = std::string("other: ") + e.what();
     }
     ASSERT_TRUE(own);
-    const bool looked = std::find(methods_.begin(), methods_.end(), "getSignatureStatuses") != methods_.end();
+    // Sent once, never again, and followed under its own signature only.
+    EXPECT_EQ(std::count(methods_.begin(), methods_.end(), "sendTransaction"), 1);
+    EXPECT_TRUE(
+        std::all_of(followed.begin(), followed.end(), [&](const std::string& s) { return s == *own; }));
+    const bool looked = !followed.empty();
     if (c.outcome == "signature") {
       EXPECT_EQ(outcome, *own);
       EXPECT_EQ(refreshed_, 1);
