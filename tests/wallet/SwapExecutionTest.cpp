@@ -109,6 +109,27 @@ class SwapExecution : public ::testing::Test {
               {"preTokenBalances", token(1000)},
               {"postTokenBalances", token(1000 + usdc)}}}};
   }
+  // A simulation answer with one token list changed: removed, replaced, or one entry's member
+  // (in "uiTokenAmount" for "amount") removed or replaced.
+  static json tokenList(json simulation, const std::string& list) {
+    simulation["value"].erase(list);
+    return simulation;
+  }
+  static json tokenList(json simulation, const std::string& list, json replacement) {
+    simulation["value"][list] = std::move(replacement);
+    return simulation;
+  }
+  static json tokenList(json simulation, const std::string& list, std::size_t entry, const std::string& key,
+                        std::optional<json> replacement = std::nullopt) {
+    json& owner = key == "amount" ? simulation["value"][list][entry]["uiTokenAmount"]
+                                  : simulation["value"][list][entry];
+    if (replacement) {
+      owner[key] = *replacement;
+    } else {
+      owner.erase(key);
+    }
+    return simulation;
+  }
   std::vector<std::string> newPrompts() const {
     const auto all = auth_->prompts();
     return {all.begin() + static_cast<std::ptrdiff_t>(prompts_), all.end()};
@@ -159,6 +180,36 @@ TEST_F(SwapExecution, OutcomesOfASwap) {
        false,
        {{"simulateTransaction",
          {{"context", {{"slot", 1}}}, {"value", {{"err", nullptr}, {"logs", json::array()}}}}}},
+       90,
+       JupiterSwap::noBalancesText,
+       false},
+      // A token list that can't be read is no list of nothing: read as empty, an unreadable "before"
+      // list would count what the wallet already holds as the swap's gain.
+      {"the test run's before list is unreadable",
+       true,
+       false,
+       {{"simulateTransaction", tokenList(balances(-1000, 150), "preTokenBalances", 0, "amount", 1000)}},
+       90,
+       JupiterSwap::noBalancesText,
+       false},
+      {"the test run's before list is missing",
+       true,
+       false,
+       {{"simulateTransaction", tokenList(balances(-1000, 150), "preTokenBalances")}},
+       90,
+       JupiterSwap::noBalancesText,
+       false},
+      {"the test run's after list is no list",
+       true,
+       false,
+       {{"simulateTransaction", tokenList(balances(-1000, 150), "postTokenBalances", "none")}},
+       90,
+       JupiterSwap::noBalancesText,
+       false},
+      {"the test run's after list lacks a mint",
+       true,
+       false,
+       {{"simulateTransaction", tokenList(balances(-1000, 150), "postTokenBalances", 0, "mint")}},
        90,
        JupiterSwap::noBalancesText,
        false},
