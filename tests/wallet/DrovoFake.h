@@ -102,6 +102,11 @@ class DrovoFake {
     usdIn_ = std::move(in);
     usdOut_ = std::move(out);
   }
+  // What the quote takes in, in base units, whatever the request asked for (else the request's amount).
+  void setAmountIn(std::optional<std::string> amount) {
+    std::lock_guard guard(lock_);
+    amountIn_ = std::move(amount);
+  }
   // The echo answers a request changed on its way: the quote is signed for `value` under `key`.
   void setEcho(std::string key, JSON value) {
     std::lock_guard guard(lock_);
@@ -146,7 +151,7 @@ class DrovoFake {
     echo["appFees"] = JSON::array();
     for (const auto& [key, value] : echoChanges_) echo[key] = value;
     JSON quote = JSON::object();
-    quote["amountIn"] = request.value("amount", "0");
+    quote["amountIn"] = amountIn_.value_or(request.value("amount", "0"));
     quote["amountInFormatted"] = "in";
     quote["amountInUsd"] = usdIn_;
     quote["amountOut"] = "990000";
@@ -181,6 +186,7 @@ class DrovoFake {
   std::string usdIn_ = "1.00";
   std::string usdOut_ = "0.99";
   bool tamper_ = false;
+  std::optional<std::string> amountIn_;
   std::map<std::string, JSON> echoChanges_;
   std::vector<Seen> seen_;
   std::unique_ptr<brisel::test::LocalServer> server_;  // last: stops before the state goes

@@ -31,6 +31,8 @@ namespace {
 using test::DrovoFake;
 
 constexpr const char* kPassword = "correct horse";
+// The amount the requests ask to swap: 0.01 ETH.
+const UInt128 kAsked{10000000000000000ull};
 constexpr const char* kFunder = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
 
 std::string nodeURL() {
@@ -133,9 +135,12 @@ class IntentsSwap : public ::testing::Test {
                                    recipient, dry, 100, false, tokens);
   }
   // A quote as the service would read it, from members of "quote" and of the request echo.
-  IntentsQuote quote(const std::string& members, bool dry = false) {
+  IntentsQuote quote(const std::string& members, bool dry = false, UInt128 asked = kAsked,
+                     IntentsQuoteRequest::SwapType type = IntentsQuoteRequest::SwapType::exactInput) {
     IntentsQuoteRequest r;
     r.dry = dry;
+    r.swapType = type;
+    r.amount = asked;
     r.originAsset = "nep141:base-eth";
     r.destinationAsset = "nep141:sol";
     r.refundTo = wallet.evmAddress;
@@ -254,10 +259,18 @@ TEST_F(IntentsSwap, DepositsAreRefusedInTheirOrder) {
     bool dry;
     ActionOrigin origin;
     std::string error;
+    IntentsQuoteRequest::SwapType type = IntentsQuoteRequest::SwapType::exactInput;
   };
   const std::string noWallet = "Create or import a wallet first.";
   const std::vector<Case> cases = {
       {"preview", amounts, true, ActionOrigin::user, "That was a preview quote. Get a live quote first."},
+      // An exact-input swap pays what was asked, not what the quote says it takes.
+      {"takes more than asked", R"("amountIn":"10000000000000001","amountOut":"9","depositAddress":"0xdep")",
+       false, ActionOrigin::user, WalletService::amountNotAskedText},
+      {"takes less than asked", R"("amountIn":"1","amountOut":"9","depositAddress":"0xdep")", false,
+       ActionOrigin::user, WalletService::amountNotAskedText},
+      {"exact output takes what it needs", R"("amountIn":"1","amountOut":"9","depositAddress":"0xdep")",
+       false, ActionOrigin::user, noWallet, IntentsQuoteRequest::SwapType::exactOutput},
       {"no deposit address", R"("amountIn":"1","amountOut":"1")", false, ActionOrigin::user,
        "That was a preview quote. Get a live quote first."},
       {"memo", amounts + R"(,"depositMemo":"42")", false, ActionOrigin::user,
@@ -284,7 +297,7 @@ TEST_F(IntentsSwap, DepositsAreRefusedInTheirOrder) {
     SCOPED_TRACE(c.name);
     limit->setDailyLimitUSD(c.name == "valued locally" ? Decimal(20) : Decimal(1000));
     try {
-      deposit(quote(c.members, c.dry), c.origin);
+      deposit(quote(c.members, c.dry, kAsked, c.type), c.origin);
       ADD_FAILURE() << "not refused";
     } catch (const WalletError& e) {
       EXPECT_EQ(e.description(), c.error);
@@ -302,7 +315,9 @@ TEST_F(IntentsSwap, DepositsPassTheSendGates) {
   // The sentence names a network the same switch allows.
   EXPECT_EQ(failure([&] { deposit(q); }), "Sends on Base are off during the beta. Use Base Sepolia.");
   service->setAllowMainnetSends(true);
-  EXPECT_EQ(failure([&] { deposit(quote(R"("amountIn":"0","amountOut":"0","depositAddress":"0xdep")")); }),
+  EXPECT_EQ(failure([&] {
+              deposit(quote(R"("amountIn":"0","amountOut":"0","depositAddress":"0xdep")", false, 0));
+            }),
             WalletError::invalidAmount("0").what());
 }
 
@@ -495,6 +510,29 @@ TEST_F(IntentsSwapOnNode, AQuoteWhoseSignatureFailsIsNeverPaid) {
               });
             }),
             refusal);
+  EXPECT_EQ(node->balance(*EVMAddress::parse(depositAddress)), 0u);
+  EXPECT_TRUE(service->intentsLedger().all().empty());
+  EXPECT_TRUE(fake.seen("/v0/deposit/submit").empty());
+}
+
+// Drovo signs whatever it answers, so a genuine quote for an exact-input swap may still take more than
+// the user chose to swap. It is never paid, neither by its review nor by a deposit built to match it.
+TEST_F(IntentsSwapOnNode, AQuoteTakingOtherThanAskedIsNeverPaid) {
+  const IntentsDeposit review = deposit(liveQuote());
+  fake.setAmountIn("10000000000000001");
+  const IntentsQuote q = liveQuote();
+  ASSERT_TRUE(q.signatureValid);
+  ASSERT_EQ(q.request.amount, UInt128(10000000000000000ull));
+  EXPECT_EQ(failure([&] { deposit(q); }), WalletService::amountNotAskedText);
+  PreparedSend matching = review.send;
+  matching.amount = q.amountIn;
+  EXPECT_EQ(failure([&] {
+              await<std::string>([&](auto done) {
+                service->executeIntentsDeposit(matching, q, "a", "b", IntentsPlace::chain(Chain::solana()),
+                                               fake.client(), done);
+              });
+            }),
+            WalletService::amountNotAskedText);
   EXPECT_EQ(node->balance(*EVMAddress::parse(depositAddress)), 0u);
   EXPECT_TRUE(service->intentsLedger().all().empty());
   EXPECT_TRUE(fake.seen("/v0/deposit/submit").empty());

@@ -217,12 +217,6 @@ TEST_F(RelayClient, StepsFollowTheAnswersItems) {
       {"Solana between", {depositItem(), solanaItem, depositItem()}, "evm8453x1 sol1 evm8453x1 "},
       {"two Solana items", {solanaItem, solanaItem}, "sol1 sol1 "},
       {"an empty instruction list", {emptySolana}, "sol0 "},
-      {"unreadable items are dropped",
-       {{{"data", {{"to", "nope"}, {"chainId", 8453}}}},
-        {{"data", {{"to", router}, {"chainId", "8453"}}}},
-        {{"nodata", 1}},
-        depositItem()},
-       "evm8453x1 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,19 +226,68 @@ TEST_F(RelayClient, StepsFollowTheAnswersItems) {
   std::optional<std::string> id;
   const auto steps =
       Relay::steps(json{{"steps",
-                         {{{"id", "approve"}, {"requestId", 7}, {"items", {depositItem(8453, "")}}},
+                         {{{"id", "approve"}, {"requestId", 7}, {"items", {depositItem(8453, "+12")}}},
                           {{"id", "x"},
                            {"requestId", "second"},
-                           {"items", {{{"data", {{"to", router}, {"chainId", 8453}, {"value", "-5"}}}}}}},
+                           {"items", {{{"data", {{"to", router}, {"chainId", 8453}}}}}}},
                           {{"requestId", "third"}}}}},
                    std::nullopt, &id);
   EXPECT_EQ(id, "second");
   const auto& calls = std::get<Relay::EvmStep>(steps.at(0)).calls;
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].label, "Allow Relay to move it");
-  EXPECT_EQ(calls[0].value, 0u);
-  EXPECT_EQ(calls[1].value, 0u);
+  EXPECT_EQ(calls[0].value, 12u);
+  EXPECT_EQ(calls[1].value, 0u);  // a call without a value or calldata moves nothing of its own
   EXPECT_TRUE(calls[1].data.empty());
+
+  // A quote is run as a whole or not at all: an item or instruction that can't be read in full
+  // would leave a step out or send another amount or calldata than Relay meant.
+  const auto evm = [](json data) { return json{{"data", std::move(data)}}; };
+  const auto withData = [](const std::string& data) {
+    return json{
+        {"data",
+         {{"instructions",
+           {{{"programId", "11111111111111111111111111111111"}, {"keys", json::array()}, {"data", data}}}}}}};
+  };
+  const struct Refusal {
+    const char* name;
+    json items;
+    std::string error;
+  } refusals[] = {
+      {"a `to` that is no address",
+       {depositItem(), evm({{"to", "nope"}, {"chainId", 8453}})},
+       "Relay EVM call"},
+      {"no `to`", {evm({{"chainId", 8453}, {"value", "0"}})}, "Relay EVM call"},
+      {"a chain id as text", {evm({{"to", router}, {"chainId", "8453"}})}, "Relay EVM call"},
+      {"no chain id", {evm({{"to", router}, {"value", "0"}})}, "Relay EVM call"},
+      {"a negative chain id", {evm({{"to", router}, {"chainId", -1}})}, "Relay EVM call"},
+      {"an empty value", {depositItem(8453, "")}, "Relay EVM call"},
+      {"a negative value", {depositItem(8453, "-5")}, "Relay EVM call"},
+      {"a value in ether", {depositItem(8453, "0.5")}, "Relay EVM call"},
+      {"a value as a number", {evm({{"to", router}, {"chainId", 8453}, {"value", 5}})}, "Relay EVM call"},
+      {"a value past 128 bits",
+       {depositItem(8453, "340282366920938463463374607431768211456")},
+       "Relay EVM call"},
+      {"calldata that is no hex",
+       {evm({{"to", router}, {"chainId", 8453}, {"data", "0xzz"}})},
+       "Relay EVM call"},
+      {"calldata as a number", {evm({{"to", router}, {"chainId", 8453}, {"data", 5}})}, "Relay EVM call"},
+      {"an item without data", {depositItem(), {{"nodata", 1}}}, "Relay EVM call"},
+      {"an item that is no object", {depositItem(), 5}, "Relay step"},
+      {"instruction data that is no hex", {withData("xyz")}, "Relay Solana instruction"},
+      {"an account that is no object",
+       {{{"data",
+          {{"instructions",
+            {{{"programId", "11111111111111111111111111111111"}, {"keys", {5}}, {"data", "00"}}}}}}}},
+       "Relay Solana account"},
+  };
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failure([&] {
+                Relay::steps(json{{"steps", {{{"id", "deposit"}, {"items", c.items}}}}}, std::nullopt);
+              }),
+              "Unexpected response: " + c.error);
+  }
   const auto solanaSteps = Relay::steps(json{{"steps", {{{"items", {solanaItem}}}}}}, std::nullopt);
   const auto& instruction = std::get<Relay::SolanaStep>(solanaSteps.at(0)).instructions.at(0);
   EXPECT_EQ(instruction.data, (platform::Bytes{0x0a, 0xbc}));
@@ -252,8 +295,12 @@ TEST_F(RelayClient, StepsFollowTheAnswersItems) {
   EXPECT_TRUE(instruction.accounts[0].isSigner);
   EXPECT_FALSE(instruction.accounts[0].isWritable);
 
-  respond(200, json{{"steps", {{{"items", {{{"data", {{"to", "nope"}, {"chainId", 8453}}}}}}}}}}.dump());
+  respond(200, json{{"steps", {{{"items", json::array()}}}}}.dump());
   EXPECT_EQ(failure([&] { quoteToHyperliquid(); }), "Unexpected response: Relay returned nothing to sign");
+  json misread = answer();
+  misread["steps"][1]["items"][0]["data"]["value"] = "1e18";
+  respond(200, misread.dump());
+  EXPECT_EQ(failure([&] { quoteToHyperliquid(); }), "Unexpected response: Relay EVM call");
   respond(200,
           json{{"steps", {{{"items", {{{"data", {{"instructions", {{{"programId", "bad"}}}}}}}}}}}}}.dump());
   EXPECT_EQ(failure([&] { quoteToHyperliquid(); }), "Unexpected response: Relay Solana program");

@@ -32,6 +32,9 @@ using test::ApiFake;
 constexpr const char* kPassword = "correct horse";
 const std::string kSignature =
     "5VERYLongSignatureTextxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxQ";
+// A scripted sendTransaction answer that stands for the signature of the transaction sent; in an
+// expected outcome, that signature.
+const std::string kOwn = "{own}";
 
 class SwapExecution : public ::testing::Test {
  protected:
@@ -50,8 +53,13 @@ class SwapExecution : public ::testing::Test {
       methods_.push_back(method);
       const auto found = answers_.find(method);
       if (found == answers_.end()) return ApiFake::Answer{500, "unscripted " + method};
-      return ApiFake::Answer{200,
-                             json{{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", found->second}}.dump()};
+      json result = found->second;
+      if (method == "sendTransaction") {
+        const auto bytes = platform::base64Decode(body["params"][0].get<std::string>());
+        sent_ = Base58::encode(SolanaWireTransaction::parse(*bytes).signatures.at(0));
+        if (result == kOwn) result = sent_;
+      }
+      return ApiFake::Answer{200, json{{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", result}}.dump()};
     });
     const SolanaTransaction tx(SolanaMessage(
         wallet_,
@@ -101,6 +109,27 @@ class SwapExecution : public ::testing::Test {
               {"preTokenBalances", token(1000)},
               {"postTokenBalances", token(1000 + usdc)}}}};
   }
+  // A simulation answer with one token list changed: removed, replaced, or one entry's member
+  // (in "uiTokenAmount" for "amount") removed or replaced.
+  static json tokenList(json simulation, const std::string& list) {
+    simulation["value"].erase(list);
+    return simulation;
+  }
+  static json tokenList(json simulation, const std::string& list, json replacement) {
+    simulation["value"][list] = std::move(replacement);
+    return simulation;
+  }
+  static json tokenList(json simulation, const std::string& list, std::size_t entry, const std::string& key,
+                        std::optional<json> replacement = std::nullopt) {
+    json& owner = key == "amount" ? simulation["value"][list][entry]["uiTokenAmount"]
+                                  : simulation["value"][list][entry];
+    if (replacement) {
+      owner[key] = *replacement;
+    } else {
+      owner.erase(key);
+    }
+    return simulation;
+  }
   std::vector<std::string> newPrompts() const {
     const auto all = auth_->prompts();
     return {all.begin() + static_cast<std::ptrdiff_t>(prompts_), all.end()};
@@ -115,6 +144,7 @@ class SwapExecution : public ::testing::Test {
   int refreshed_ = 0;
   std::map<std::string, json> answers_;
   std::vector<std::string> methods_;
+  std::string sent_;  // the signature of the transaction sent last
   ApiFake node_;
   ApiFake jupiter_;
   SolanaClient solana_{node_.api("/"), test::testTransport(), [](double, std::stop_token) {}};
@@ -124,7 +154,7 @@ class SwapExecution : public ::testing::Test {
 TEST_F(SwapExecution, OutcomesOfASwap) {
   const std::string swapFailed =
       "The swap failed on Solana, so nothing was swapped. Only the network fee was paid. Transaction "
-      "5VER\u2026xxxQ.";
+      "{short}.";
   const json unconfirmed = {{"context", {{"slot", 1}}}, {"value", {nullptr}}};
   const json landedWithError = {{"context", {{"slot", 1}}},
                                 {"value",
@@ -153,6 +183,36 @@ TEST_F(SwapExecution, OutcomesOfASwap) {
        90,
        JupiterSwap::noBalancesText,
        false},
+      // A token list that can't be read is no list of nothing: read as empty, an unreadable "before"
+      // list would count what the wallet already holds as the swap's gain.
+      {"the test run's before list is unreadable",
+       true,
+       false,
+       {{"simulateTransaction", tokenList(balances(-1000, 150), "preTokenBalances", 0, "amount", 1000)}},
+       90,
+       JupiterSwap::noBalancesText,
+       false},
+      {"the test run's before list is missing",
+       true,
+       false,
+       {{"simulateTransaction", tokenList(balances(-1000, 150), "preTokenBalances")}},
+       90,
+       JupiterSwap::noBalancesText,
+       false},
+      {"the test run's after list is no list",
+       true,
+       false,
+       {{"simulateTransaction", tokenList(balances(-1000, 150), "postTokenBalances", "none")}},
+       90,
+       JupiterSwap::noBalancesText,
+       false},
+      {"the test run's after list lacks a mint",
+       true,
+       false,
+       {{"simulateTransaction", tokenList(balances(-1000, 150), "postTokenBalances", 0, "mint")}},
+       90,
+       JupiterSwap::noBalancesText,
+       false},
       {"the test run pays the wrong token",
        true,
        false,
@@ -166,17 +226,16 @@ TEST_F(SwapExecution, OutcomesOfASwap) {
        true,
        false,
        {{"simulateTransaction", balances(-1000, 150)},
-        {"sendTransaction", kSignature},
+        {"sendTransaction", kOwn},
         {"getSignatureStatuses", unconfirmed}},
        0,
-       "Sent, still confirming. It may still go through, so don't send it again. Hash: " + kSignature + "\n" +
-           *Chain::solana().explorerTxURL(kSignature),
+       "Sent, still confirming. It may still go through, so don't send it again. Hash: {own}\n{explorer}",
        true},
       {"landed with an error",
        true,
        false,
        {{"simulateTransaction", balances(-1000, 150)},
-        {"sendTransaction", kSignature},
+        {"sendTransaction", kOwn},
         {"getSignatureStatuses", landedWithError}},
        90,
        swapFailed,
@@ -185,16 +244,17 @@ TEST_F(SwapExecution, OutcomesOfASwap) {
        true,
        false,
        {{"simulateTransaction", balances(-1000, 150)},
-        {"sendTransaction", kSignature},
+        {"sendTransaction", kOwn},
         {"getSignatureStatuses", landed}},
        90,
-       kSignature,
+       kOwn,
        true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     answers_ = c.answers;
     methods_.clear();
+    sent_.clear();
     prompts_ = auth_->prompts().size();
     refreshed_ = 0;
     if (c.asksPassword) auth_->willAnswer(kPassword);
@@ -205,10 +265,20 @@ TEST_F(SwapExecution, OutcomesOfASwap) {
     } catch (const WalletError& e) {
       outcome = e.description();
     }
-    EXPECT_EQ(outcome, c.outcome);
+    std::string expected = c.outcome;
+    const std::pair<std::string, std::string> marks[] = {
+        {kOwn, sent_},
+        {"{short}", Jupiter::shortForm(sent_)},
+        {"{explorer}", Chain::solana().explorerTxURL(sent_).value_or("")},
+    };
+    for (const auto& [mark, text] : marks) {
+      for (auto at = expected.find(mark); at != std::string::npos; at = expected.find(mark))
+        expected.replace(at, mark.size(), text);
+    }
+    EXPECT_EQ(outcome, expected);
     EXPECT_EQ(newPrompts(),
               c.asksPassword ? std::vector<std::string>{"Buy USDC on Solana"} : std::vector<std::string>{});
-    EXPECT_EQ(refreshed_, outcome == kSignature ? 1 : 0);
+    EXPECT_EQ(refreshed_, c.outcome == kOwn ? 1 : 0);
     const bool sent = std::find(methods_.begin(), methods_.end(), "sendTransaction") != methods_.end();
     EXPECT_EQ(sent, c.asksPassword);
   }
@@ -237,6 +307,17 @@ TEST_F(SwapExecution, ASwapWhoseSendAnswerIsLostIsFollowedUnderItsOwnSignature) 
        landed,
        90,
        "signature"},
+      // A node that names some other transaction proves nothing about ours, which may well be out.
+      {"an answer naming another transaction, then it lands",
+       {200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", kSignature}}.dump()},
+       landed,
+       90,
+       "signature"},
+      {"an answer naming another transaction, then nothing in time",
+       {200, json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", kSignature}}.dump()},
+       unconfirmed,
+       0,
+       "pending"},
       {"refused by the node", refusal, landed, 90, "Network error: Transaction simulation failed"},
   };
   for (const auto& c : cases) {
@@ -245,10 +326,12 @@ TEST_F(SwapExecution, ASwapWhoseSendAnswerIsLostIsFollowedUnderItsOwnSignature) 
     methods_.clear();
     refreshed_ = 0;
     std::optional<std::string> own;
+    std::vector<std::string> followed;
     node_.respondWith([&](const ApiFake::Request& request) {
       const json body = json::parse(request.body);
       const std::string method = body["method"];
       methods_.push_back(method);
+      if (method == "getSignatureStatuses") followed.push_back(body["params"][0][0]);
       if (method == "sendTransaction") {
         const auto bytes = platform::base64Decode(body["params"][0].get<std::string>());
         own = Base58::encode(SolanaWireTransaction::parse(*bytes).signatures.at(0));
@@ -267,7 +350,11 @@ TEST_F(SwapExecution, ASwapWhoseSendAnswerIsLostIsFollowedUnderItsOwnSignature) 
       outcome = std::string("other: ") + e.what();
     }
     ASSERT_TRUE(own);
-    const bool looked = std::find(methods_.begin(), methods_.end(), "getSignatureStatuses") != methods_.end();
+    // Sent once, never again, and followed under its own signature only.
+    EXPECT_EQ(std::count(methods_.begin(), methods_.end(), "sendTransaction"), 1);
+    EXPECT_TRUE(
+        std::all_of(followed.begin(), followed.end(), [&](const std::string& s) { return s == *own; }));
+    const bool looked = !followed.empty();
     if (c.outcome == "signature") {
       EXPECT_EQ(outcome, *own);
       EXPECT_EQ(refreshed_, 1);
@@ -303,34 +390,51 @@ TEST_F(SwapExecution, BridgeStepsRunInOrderAndRecordTheSpend) {
   EXPECT_EQ(ran, (std::vector<std::string>{"base:2", "arbitrum:1"}));
   EXPECT_EQ(spent, std::vector<double>{25.5});
 
-  // A step on a network outside the main table stops the run before it; nothing is recorded.
-  for (std::int64_t id : {1337, 84532}) {
-    ran.clear();
-    spent.clear();
-    quote.steps = {Relay::EvmStep{8453, {call}}, Relay::EvmStep{id, {call}}};
-    EXPECT_EQ(failure(run), "Unknown network " + std::to_string(id));
-    EXPECT_EQ(ran, std::vector<std::string>{"base:1"});
-    EXPECT_TRUE(spent.empty());
-  }
-
-  // A step still confirming ends the run, after the spend is on record.
-  quote.steps = {Relay::EvmStep{8453, {call}}, Relay::EvmStep{8453, {call}}};
-  ran.clear();
-  calls = [&](const Chain&, const std::vector<ContractCall>&) -> std::vector<std::string> {
-    ran.push_back("once");
-    throw WalletError::pending("0xslow", std::nullopt);
-  };
-  EXPECT_TRUE(failure(run).starts_with("Sent, still confirming."));
-  EXPECT_EQ(ran.size(), 1u);
-  EXPECT_EQ(spent, std::vector<double>{25.5});
-
-  // Any other failure records nothing.
-  spent.clear();
-  calls = [&](const Chain&, const std::vector<ContractCall>&) -> std::vector<std::string> {
+  // A run stops at its first failing step; the steps before it stay sent. Once one step went out,
+  // money moved, so the spend is on record whatever stopped the run after it; a step still
+  // confirming may yet move money too. A run where nothing went out records nothing.
+  const std::function<void()> onChain = [] {
     throw WalletError::blocked("Move funds with Relay failed on chain (0xbad).");
   };
-  EXPECT_EQ(failure(run), "Move funds with Relay failed on chain (0xbad).");
-  EXPECT_TRUE(spent.empty());
+  const std::function<void()> slow = [] { throw WalletError::pending("0xslow", std::nullopt); };
+  const std::function<void()> cancelled = [] { throw WalletError::cancelled(); };
+  const std::function<void()> lost = [] { throw std::runtime_error("connection lost"); };
+  const struct Case {
+    const char* name;
+    std::int64_t first, second;  // the chain ids of the two steps
+    int failing;                 // the step whose calls fail (0 for none)
+    std::function<void()> raise;
+    std::string error;
+    std::size_t ran;
+    bool recorded;
+  } cases[] = {
+      {"unknown network after a sent step", 8453, 1337, 0, {}, "Unknown network 1337", 1, true},
+      {"test network after a sent step", 8453, 84532, 0, {}, "Unknown network 84532", 1, true},
+      {"unknown network first", 1337, 8453, 0, {}, "Unknown network 1337", 0, false},
+      {"later step fails on chain", 8453, 42161, 2, onChain, "Move funds with Relay failed on chain (0xbad).",
+       2, true},
+      {"later step loses its connection", 8453, 42161, 2, lost, "other: connection lost", 2, true},
+      {"later step cancelled", 8453, 42161, 2, cancelled, WalletError::cancelled().description(), 2, true},
+      {"later step still confirming", 8453, 42161, 2, slow, "Sent, still confirming.", 2, true},
+      {"first step fails on chain", 8453, 42161, 1, onChain, "Move funds with Relay failed on chain (0xbad).",
+       1, false},
+      {"first step loses its connection", 8453, 42161, 1, lost, "other: connection lost", 1, false},
+      {"first step still confirming", 8453, 42161, 1, slow, "Sent, still confirming.", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    quote.steps = {Relay::EvmStep{c.first, {call}}, Relay::EvmStep{c.second, {call}}};
+    ran.clear();
+    spent.clear();
+    calls = [&](const Chain& chain, const std::vector<ContractCall>&) -> std::vector<std::string> {
+      ran.push_back(chain.id);
+      if (static_cast<int>(ran.size()) == c.failing) c.raise();
+      return {"0xhash-" + chain.id};
+    };
+    EXPECT_TRUE(failure(run).starts_with(c.error));
+    EXPECT_EQ(ran.size(), c.ran);
+    EXPECT_EQ(spent, c.recorded ? std::vector<double>{25.5} : std::vector<double>{});
+  }
 
   // Solana steps: the mainnet switch and the wallet are checked before anything is read.
   quote.steps = {Relay::SolanaStep{{SolanaInstruction::transfer(wallet_, wallet_, 1)}}};

@@ -116,7 +116,8 @@ bool checkSimulation(const SolanaSimResult& simulation, const std::vector<Solana
     throw WalletError::blocked("The swap would fail on Solana: " + plainChainError(*simulation.error) +
                                ". Nothing was signed.");
   }
-  if (simulation.preBalances.empty() || simulation.preBalances.size() != simulation.postBalances.size()) {
+  if (simulation.preBalances.empty() || simulation.preBalances.size() != simulation.postBalances.size() ||
+      simulation.tokenListsUnreadable) {
     return false;
   }
   Int128 solDelta = 0;

@@ -39,8 +39,8 @@ void checkTransaction(const SolanaWireMessage& message, const SolanaPublicKey& w
 
 // Throws "The swap would fail on Solana: …" for a failing simulation and "A test run of Jupiter's
 // transaction doesn't match the quote: <reason>. Nothing was signed." for changes that disagree with
-// the quote. Returns false when the simulation carries no balances to compare, true when every
-// comparison was made and passed.
+// the quote. Returns false when the simulation carries no balances to compare or a token list it
+// could not read, true when every comparison was made and passed.
 bool checkSimulation(const SolanaSimResult& simulation, const std::vector<SolanaPublicKey>& keys,
                      const SolanaPublicKey& wallet, const Quote& quote);
 

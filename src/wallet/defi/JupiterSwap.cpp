@@ -46,9 +46,11 @@ std::string JupiterSwap::execute(const Jupiter::Quote& quote, const platform::Uu
       SolanaDapp::sign(vault, *record, transaction, Jupiter::reason(quote));
   // The signature names the transaction before the broadcast. A send whose answer is lost may still
   // have reached the network, so it is followed under that name instead of being reported as failed.
-  std::string signature = Base58::encode(signedTransaction.signatures.at(0));
+  // The node's answer is never taken in its place: one naming another transaction proves nothing
+  // about ours, so it counts as lost too.
+  const std::string signature = Base58::encode(signedTransaction.signatures.at(0));
   try {
-    signature = SolanaDapp::sendRaw(solana, signedTransaction, false, stop);
+    SolanaDapp::sendRaw(solana, signedTransaction, false, stop);
   } catch (const std::exception& error) {
     if (refusedUnsent(error)) throw;
   }

@@ -74,11 +74,20 @@ std::optional<double> numberFromText(const JSON* object, std::string_view key) {
 }
 
 // Hex text with or without "0x"; an odd digit count reads with a "0" in front; other text is empty.
-platform::Bytes hexBytes(std::string_view text) {
+// Hex text with or without "0x", an odd digit count read with a leading zero; none when it isn't hex.
+std::optional<platform::Bytes> hexBytes(std::string_view text) {
   if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
   std::string digits(text);
   if (digits.size() % 2 == 1) digits.insert(digits.begin(), '0');
-  return platform::hexDecode(digits).value_or(platform::Bytes{});
+  return platform::hexDecode(digits);
+}
+
+// Bytes of an optional hex member: empty when it is missing, none when it is there but not hex text.
+std::optional<platform::Bytes> hexMember(const JSON& object, std::string_view key) {
+  const JSON* value = member(object, key);
+  if (!value || value->is_null()) return platform::Bytes{};
+  if (!value->is_string()) return std::nullopt;
+  return hexBytes(value->get<std::string>());
 }
 
 std::optional<std::uint64_t> integerMember(const JSON& object, std::string_view key) {
@@ -234,8 +243,7 @@ SolanaInstruction solanaInstruction(const JSON& object) {
   const JSON* keys = member(object, "keys");
   if (keys && keys->is_array()) {
     for (const auto& entry : *keys) {
-      if (!entry.is_object()) continue;
-      const JSON* keyText = textMember(entry, "pubkey");
+      const JSON* keyText = entry.is_object() ? textMember(entry, "pubkey") : nullptr;
       const auto key = keyText ? SolanaPublicKey::parse(keyText->get<std::string>()) : std::nullopt;
       if (!key) throw WalletError::badResponse("Relay Solana account");
       const JSON* signer = member(entry, "isSigner");
@@ -244,7 +252,9 @@ SolanaInstruction solanaInstruction(const JSON& object) {
                                         writable && writable->is_boolean() && writable->get<bool>());
     }
   }
-  if (const JSON* data = textMember(object, "data")) instruction.data = hexBytes(data->get<std::string>());
+  auto data = hexMember(object, "data");
+  if (!data) throw WalletError::badResponse("Relay Solana instruction");
+  instruction.data = std::move(*data);
   return instruction;
 }
 
@@ -259,9 +269,17 @@ std::vector<Step> steps(const JSON& answer, const std::optional<Token>& fromToke
     const std::string label =
         id && *id == "approve" ? "Allow Relay to move " + (fromToken ? fromToken->symbol : std::string("it"))
                                : "Move funds with Relay";
+    // The quote runs as a whole or not at all: a part that can't be read in full is never left out or
+    // guessed at, since that would send other amounts or calldata than Relay meant.
+    const JSON* items = member(*step, "items");
+    if (items && !items->is_null() &&
+        (!items->is_array() ||
+         !std::all_of(items->begin(), items->end(), [](const JSON& item) { return item.is_object(); }))) {
+      throw WalletError::badResponse("Relay step");
+    }
     for (const JSON* item : objects(*step, "items")) {
       const JSON* data = objectMember(*item, "data");
-      if (!data) continue;
+      if (!data) throw WalletError::badResponse("Relay EVM call");
       if (const JSON* list = member(*data, "instructions");
           list && list->is_array() &&
           std::all_of(list->begin(), list->end(), [](const JSON& e) { return e.is_object(); })) {
@@ -273,12 +291,18 @@ std::vector<Step> steps(const JSON& answer, const std::optional<Token>& fromToke
       const JSON* toText = textMember(*data, "to");
       const auto to = toText ? EVMAddress::parse(toText->get<std::string>()) : std::nullopt;
       const auto chainID = integerMember(*data, "chainId");
-      if (!to || !chainID || *chainID > static_cast<std::uint64_t>(INT64_MAX)) continue;
+      // No value is a call that moves no coin; a value that can't be read is not one of 0.
+      const JSON* valueMember = member(*data, "value");
+      const auto value =
+          !valueMember || valueMember->is_null() ? std::optional<UInt128>(0) : decimalMember(data, "value");
+      auto calldata = hexMember(*data, "data");
+      if (!to || !chainID || *chainID > static_cast<std::uint64_t>(INT64_MAX) || !value || !calldata) {
+        throw WalletError::badResponse("Relay EVM call");
+      }
       ContractCall call;
       call.to = *to;
-      call.value = decimalMember(data, "value").value_or(0);
-      const JSON* calldata = textMember(*data, "data");
-      call.data = hexBytes(calldata ? calldata->get<std::string>() : "0x");
+      call.value = *value;
+      call.data = std::move(*calldata);
       call.label = label;
       const auto chain = static_cast<std::int64_t>(*chainID);
       if (!out.empty()) {

@@ -103,10 +103,14 @@ const std::vector<platform::Bytes>& tokenSelectors();
 std::optional<UInt128> arg(std::span<const std::uint8_t> data, std::size_t index);
 
 // One instruction object of an answer. WalletError::badResponse("Relay Solana program") or
-// ("Relay Solana account") for a key that is not a Solana key.
+// ("Relay Solana account") for a key that is not a Solana key, ("Relay Solana instruction") for data
+// that is not hex.
 SolanaInstruction solanaInstruction(const JSON& object);
 
-// Reads the steps of a quote answer (no check).
+// Reads the steps of a quote answer (no check). A part that can't be read in full refuses the whole
+// answer: WalletError::badResponse("Relay step") for items that are not a list of objects, ("Relay
+// EVM call") for an item without data, an address, a chain id, or with a value or calldata that
+// can't be read, and the errors of solanaInstruction.
 std::vector<Step> steps(const JSON& answer, const std::optional<Token>& fromToken,
                         std::optional<std::string>* requestID = nullptr);
 

@@ -70,6 +70,9 @@ std::string RelayExecution::execute(const Relay::Quote& quote, const platform::U
     if (auto usd = quote.spendUSD(); usd && recordSpend) recordSpend(*usd);
   };
   std::string last;
+  // Once a step went out, money moved whatever stops the run after it, so the daily limit must count
+  // it. The quote's figure is the one the user approved; it is never split across steps.
+  bool sent = false;
   for (const auto& step : quote.steps) {
     try {
       if (const auto* evm = std::get_if<Relay::EvmStep>(&step)) {
@@ -87,9 +90,13 @@ std::string RelayExecution::execute(const Relay::Quote& quote, const platform::U
                              solana(Chain::solana()), vault, refresh, wait, stop);
       }
     } catch (const WalletError& error) {
-      if (error.kind() == WalletError::Kind::pending) record();
+      if (sent || error.kind() == WalletError::Kind::pending) record();
+      throw;
+    } catch (...) {
+      if (sent) record();
       throw;
     }
+    sent = true;
   }
   record();
   return last;

@@ -44,9 +44,10 @@ class RelayExecution {
   static constexpr std::chrono::seconds confirmationWait{90};
   static constexpr const char* solanaReason = "Move funds with Relay";
 
-  // The hash or signature of the last transaction sent ("" for a quote without steps). A step that
-  // ends pending records the spend before the pending error leaves; any other failure records
-  // nothing and stops the run (earlier steps stay sent).
+  // The hash or signature of the last transaction sent ("" for a quote without steps). A failing step
+  // stops the run (earlier steps stay sent). The spend is recorded before the error leaves when a
+  // step ends pending or an earlier step already went out; a run where nothing went out records
+  // nothing.
   static std::string execute(const Relay::Quote& quote, const platform::Uuid& walletID,
                              const Context& context, const EvmCalls& evmCalls, const SolanaFor& solana,
                              KeyVault& vault, const RecordSpend& recordSpend,

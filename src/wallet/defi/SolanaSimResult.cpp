@@ -30,10 +30,12 @@ std::vector<std::uint64_t> balances(const JSON& value, std::string_view key) {
   return out;
 }
 
-std::vector<SolanaSimResult::TokenBalance> tokenBalances(const JSON& value, std::string_view key) {
+// A list of token balances; none when missing, malformed or too long.
+std::optional<std::vector<SolanaSimResult::TokenBalance>> tokenBalances(const JSON& value,
+                                                                        std::string_view key) {
   const JSON* list = member(value, key);
   std::vector<SolanaSimResult::TokenBalance> out;
-  if (!list || !list->is_array() || list->size() > SolanaSimResult::maxEntries) return out;
+  if (!list || !list->is_array() || list->size() > SolanaSimResult::maxEntries) return std::nullopt;
   for (const auto& entry : *list) {
     const JSON* index = member(entry, "accountIndex");
     const JSON* mint = member(entry, "mint");
@@ -43,10 +45,10 @@ std::vector<SolanaSimResult::TokenBalance> tokenBalances(const JSON& value, std:
     // An entry that cannot be read in full makes the list unusable: a partial list would hide a loss.
     if (!index || !index->is_number_integer() || !mint || !mint->is_string() || !amount ||
         !amount->is_string() || !decimals || !decimals->is_number_integer()) {
-      return {};
+      return std::nullopt;
     }
     const auto units = SolanaClient::tokenAmount(amount->get<std::string>());
-    if (!units) return {};
+    if (!units) return std::nullopt;
     SolanaSimResult::TokenBalance balance;
     balance.accountIndex =
         static_cast<int>(std::clamp<std::int64_t>(index->get<std::int64_t>(), -1, 1 << 20));
@@ -146,8 +148,14 @@ SolanaSimResult simulate(const SolanaClient& client, const SolanaWireTransaction
   }
   out.preBalances = balances(*value, "preBalances");
   out.postBalances = balances(*value, "postBalances");
-  out.preTokenBalances = tokenBalances(*value, "preTokenBalances");
-  out.postTokenBalances = tokenBalances(*value, "postTokenBalances");
+  auto pre = tokenBalances(*value, "preTokenBalances");
+  auto post = tokenBalances(*value, "postTokenBalances");
+  if (pre && post) {
+    out.preTokenBalances = std::move(*pre);
+    out.postTokenBalances = std::move(*post);
+  } else {
+    out.tokenListsUnreadable = true;
+  }
   if (const JSON* logs = member(*value, "logs"); logs && logs->is_array()) {
     for (const auto& line : *logs) {
       if (line.is_string() && out.logs.size() < 1000) out.logs.push_back(line.get<std::string>());

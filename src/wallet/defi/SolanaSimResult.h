@@ -41,6 +41,10 @@ struct SolanaSimResult {
   std::vector<std::uint64_t> postBalances;
   std::vector<TokenBalance> preTokenBalances;
   std::vector<TokenBalance> postTokenBalances;
+  // A token list was missing or could not be read in full (both lists are then left empty). Read as
+  // empty, an unreadable "before" list would count what the wallet holds as a gain, so the changes
+  // can't be trusted.
+  bool tokenListsUnreadable = false;
   std::vector<std::string> logs;
   bool operator==(const SolanaSimResult&) const = default;
 

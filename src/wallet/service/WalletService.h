@@ -311,6 +311,8 @@ class WalletService {
   // VESK Intents swaps (WalletServiceIntents.cpp). A swap is quoted for a wallet, its deposit is an
   // ordinary reviewed send to the quote's one-time address, and once paid it is tracked in the
   // intents ledger until Drovo reports a final status.
+  static constexpr const char* amountNotAskedText =
+      "This quote doesn't take the amount you asked to swap. Nothing was sent. Get a new quote.";
   struct IntentsDeposit {
     PreparedSend send;
     PolicyVerdict verdict;

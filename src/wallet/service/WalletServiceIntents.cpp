@@ -51,6 +51,15 @@ std::string shortened(const std::string& address) {
   return address.substr(0, 6) + "\u2026" + address.substr(address.size() - 4);
 }
 
+// An exact-input swap sends what the user asked, whatever the quote says it takes: a quote asking
+// for more would spend more than the user chose, even when Drovo genuinely signed it.
+void requireAmountAsked(const IntentsQuote& quote) {
+  if (quote.request.swapType == IntentsQuoteRequest::SwapType::exactInput &&
+      quote.amountIn != quote.request.amount) {
+    throw WalletError::blocked(WalletService::amountNotAskedText);
+  }
+}
+
 std::string joined(const std::vector<std::string>& sentences) {
   std::string out;
   for (const auto& sentence : sentences) {
@@ -205,6 +214,7 @@ void WalletService::prepareIntentsDeposit(std::optional<platform::Uuid> walletID
     if (quote.deadline && *quote.deadline < now_().adding(60)) {
       throw WalletError::blocked("The quote is about to expire. Get a new one.");
     }
+    requireAmountAsked(quote);
   } catch (...) {
     fail(done, std::current_exception());
     return;
@@ -289,6 +299,7 @@ void WalletService::executeIntentsDeposit(const PreparedSend& send, const Intent
     const bool sameAddress = send.chain.kind == ChainKind::evm
                                  ? platform::equalsIgnoringAsciiCase(send.recipient, *quote.depositAddress)
                                  : send.recipient == *quote.depositAddress;
+    requireAmountAsked(quote);
     if (!sameAddress || send.amount != quote.amountIn) {
       throw WalletError::blocked("This deposit doesn't match its quote. Get a new quote.");
     }
