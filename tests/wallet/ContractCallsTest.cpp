@@ -5,10 +5,12 @@
 // its boundary, a revert on chain and a paused miner end in their sentences. Each test holds the node
 // for itself (as the other node tests do), so no two tests race on a nonce or on the miner.
 
+#include "LocalEvmNode.h"
+#include "ServiceHarness.h"
+
 #include "platform/Hex.h"
 #include "platform/Random.h"
 #include "support/LocalServer.h"
-#include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
 #include "support/wallet/MemoryStore.h"
@@ -25,14 +27,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 namespace brisel::wallet {
 namespace {
 
@@ -40,35 +34,10 @@ using nlohmann::json;
 
 constexpr const char* kPassword = "correct horse";
 constexpr std::uint64_t kChainId = 1337;
-// The node's first account is unlocked and holds the test mnemonic's funds.
-constexpr const char* kFunder = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
-
-std::string nodeURL() {
-  const char* url = std::getenv("BRISEL_TEST_EVM_RPC");
-  return url ? url : "";
-}
-
-// An exclusive lock on the node across test processes (the same file the other node tests lock).
-class NodeLock {
- public:
-  explicit NodeLock(const std::string& url) {
-    std::string name = "brisel-evm-node-";
-    for (char c : url) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-    const std::string path = (std::filesystem::temp_directory_path() / (name + ".lock")).string();
-    fd_ = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~NodeLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
+using test::contractCode;
+using test::kFunder;
+using test::NodeLock;
+using test::nodeURL;
 
 // Forwards JSON-RPC to the node, unless `answer` gives a result (or an HTTP failure) of its own.
 // Records every method asked and the node's gas estimates.
@@ -77,7 +46,7 @@ class Proxy {
   using Answer = std::function<std::optional<json>(const json& request)>;
 
   explicit Proxy(std::string node) : node_(std::move(node)) {
-    server_ = test::LocalServer::plain([this](httplib::Server& server) {
+    server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
       server.Post("/", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     });
   }
@@ -142,19 +111,10 @@ class Proxy {
   Answer answer_;
   std::vector<std::string> methods_;
   std::vector<std::uint64_t> estimates_;
-  std::unique_ptr<test::LocalServer> server_;
+  std::unique_ptr<brisel::test::LocalServer> server_;
 };
 
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
-class ContractCallsOnNode : public ::testing::Test {
+class ContractCallsOnNode : public ::testing::Test, protected test::ServiceHarness {
  protected:
   void SetUp() override {
     ASSERT_FALSE(nodeURL().empty())
@@ -201,13 +161,8 @@ class ContractCallsOnNode : public ::testing::Test {
     nodeSend({{"from", kFunder}, {"to", to.checksummed()}, {"value", quantityText(wei)}});
   }
   EVMAddress deploy(const std::string& name, const std::string& arguments = "") {
-    std::ifstream in(std::string(BRISEL_TEST_DATA_DIR) + "/" + name + ".bin");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string code = text.str();
-    while (!code.empty() && std::isspace(static_cast<unsigned char>(code.back()))) code.pop_back();
     const std::string hash =
-        nodeSend({{"from", kFunder}, {"data", "0x" + code + arguments}, {"gas", "0x300000"}});
+        nodeSend({{"from", kFunder}, {"data", "0x" + contractCode(name) + arguments}, {"gas", "0x300000"}});
     const JSON raw = node().rpc().call("eth_getTransactionReceipt", {hash});
     return *EVMAddress::parse(raw.value("contractAddress", ""));
   }
@@ -235,23 +190,6 @@ class ContractCallsOnNode : public ::testing::Test {
     return {*EVMAddress::parse(token.address), data, 0, std::move(label)};
   }
 
-  template <class T>
-  T await(const std::function<void(WalletService::Completion<T>)>& start) {
-    bool finished = false;
-    std::optional<T> value;
-    std::exception_ptr error;
-    start([&](WalletService::Outcome<T>& outcome) {
-      error = outcome.error;
-      if (!error) value.emplace(std::move(*outcome.value));
-      finished = true;
-    });
-    while (!finished) {
-      EXPECT_TRUE(executor.waitForJob(std::chrono::seconds(90))) << "the operation never completed";
-      executor.drain();
-    }
-    if (error) std::rethrow_exception(error);
-    return std::move(*value);
-  }
   std::vector<std::string> execute(const std::vector<ContractCall>& list, const platform::Uuid& id,
                                    const Chain& on) {
     return await<std::vector<std::string>>([&](auto done) { calls->executeCalls(id, on, list, done); });
@@ -259,17 +197,8 @@ class ContractCallsOnNode : public ::testing::Test {
   std::vector<std::string> execute(const std::vector<ContractCall>& list) {
     return execute(list, wallet.id, chain);
   }
-  static std::string failure(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "(no error)";
-  }
 
   brisel::test::TempHome home;
-  support::ManualExecutor executor;
   std::optional<NodeLock> lock_;
   std::optional<EVMClient> node_;
   std::unique_ptr<Proxy> proxy_;
@@ -562,7 +491,7 @@ TEST(ContractCallsArithmetic, LimitsThatWouldOverflowRefuseInsteadOfWrapping) {
       {"0x5208", "0x100000000000000000000000000000", "Not enough ETH on Local for the network fee."},
   };
   for (const Case& c : cases) {
-    auto server = test::LocalServer::plain([&](httplib::Server& s) {
+    auto server = brisel::test::LocalServer::plain([&](httplib::Server& s) {
       s.Post("/", [&](const httplib::Request& req, httplib::Response& res) {
         const json request = json::parse(req.body);
         const std::string method = request["method"];
@@ -582,7 +511,7 @@ TEST(ContractCallsArithmetic, LimitsThatWouldOverflowRefuseInsteadOfWrapping) {
                       "",      true,    std::nullopt};
     const EVMClient client(chain.rpc,
                            std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
-    EXPECT_EQ(failureOf([&] {
+    EXPECT_EQ(test::ServiceHarness::failure([&] {
                 ContractCalls::execute(chain, wallet, true, client, vault,
                                        {ContractCall{EVMAddress(EVMAddress::Bytes20{7}), {}, 1, "Pay"}}, {});
               }),
@@ -607,7 +536,7 @@ TEST(ContractCallsAllowance, ReadFromTheAnswersLastWord) {
       {"0xzz", "Unexpected response: eth_call"},
   };
   for (const Case& c : cases) {
-    auto server = test::LocalServer::plain([&](httplib::Server& s) {
+    auto server = brisel::test::LocalServer::plain([&](httplib::Server& s) {
       s.Post("/", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", c.answer}}.dump(), "application/json");
       });

@@ -1,14 +1,15 @@
 #pragma once
 
-// The local EVM node (ganache, BRISEL_TEST_EVM_RPC) for tests that send on it: a lock that gives one
-// test at a time the node across test processes, a small JSON-RPC proxy in front of it that can
-// misbehave on purpose when a transaction is broadcast, and a fixture with a funded wallet of its own
-// and a wallet service over it.
+// Sending on the local EVM node (LocalEvmNode.h): a small JSON-RPC proxy in front of it that can
+// misbehave on purpose when a transaction is broadcast, and a fixture that holds the node, with a
+// funded wallet of its own and a wallet service over it.
+
+#include "LocalEvmNode.h"
+#include "ServiceHarness.h"
 
 #include "platform/Hex.h"
 #include "platform/Random.h"
 #include "support/LocalServer.h"
-#include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
 #include "wallet/Bytes.h"
@@ -22,49 +23,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <memory>
 #include <string>
 
 namespace brisel::wallet {
 
-inline std::string nodeURL() {
-  const char* url = std::getenv("BRISEL_TEST_EVM_RPC");
-  return url ? url : "";
-}
-
-// An exclusive lock on the node across test processes (the same file GanacheTest locks).
-class NodeLock {
- public:
-  explicit NodeLock(const std::string& url) {
-    std::string name = "brisel-evm-node-";
-    for (char c : url) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-    const std::string path = (std::filesystem::temp_directory_path() / (name + ".lock")).string();
-    fd_ = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~NodeLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
+using test::contractCode;
+using test::kFunder;
+using test::NodeLock;
+using test::nodeURL;
 
 // What the proxy does to "eth_sendRawTransaction".
 enum class Fault { none, rateLimited, otherHash, answerLost, refused };
@@ -74,7 +44,7 @@ enum class Fault { none, rateLimited, otherHash, answerLost, refused };
 class FaultProxy {
  public:
   explicit FaultProxy(std::string node) : node_(std::move(node)) {
-    server_ = test::LocalServer::plain([this](httplib::Server& server) {
+    server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
       server.Post("/", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     });
   }
@@ -137,20 +107,18 @@ class FaultProxy {
   std::atomic<int> limited_{0};
   std::atomic<int> arrived_{0};
   std::atomic<int> only_{0};
-  std::unique_ptr<test::LocalServer> server_;
+  std::unique_ptr<brisel::test::LocalServer> server_;
 };
 
 inline constexpr const char* kPassword = "correct horse";
 inline constexpr std::uint64_t kChainId = 1337;
-// The node's first account is unlocked and holds the test mnemonic's funds.
-inline constexpr const char* kFunder = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
 // A token whose transfer answers false while its balanceOf answers 2^64 to anyone.
 inline constexpr const char* kFalseTokenCode =
     "0x6017600c60003960176000f33660241468010000000000000000026000526020"
     "6000f3";
 
 // A wallet of its own with one ether, a service over it, and the node behind a fault proxy.
-class EvmNodeTest : public ::testing::Test {
+class EvmNodeTest : public ::testing::Test, protected test::ServiceHarness {
  protected:
   void SetUp() override {
     ASSERT_FALSE(nodeURL().empty())
@@ -202,12 +170,8 @@ class EvmNodeTest : public ::testing::Test {
   }
   // The test ERC-20 with six decimals, listed under `symbol`, with `units` of it in the sender wallet.
   Token deployToken(const std::string& symbol, UInt128 units) {
-    std::ifstream in(std::string(BRISEL_TEST_DATA_DIR) + "/TestToken.bin");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string code = text.str();
-    while (!code.empty() && std::isspace(static_cast<unsigned char>(code.back()))) code.pop_back();
-    const EVMAddress contract = deploy("0x" + code + platform::hexEncode(word256(UInt128(1) << 100)));
+    const EVMAddress contract =
+        deploy("0x" + contractCode("TestToken") + platform::hexEncode(word256(UInt128(1) << 100)));
     if (units > 0) {
       nodeSend({{"from", kFunder},
                 {"to", contract.checksummed()},
@@ -221,26 +185,6 @@ class EvmNodeTest : public ::testing::Test {
     return EVMAddress(bytes);
   }
 
-  void runUntil(const std::function<bool()>& finished) {
-    while (!finished()) {
-      ASSERT_TRUE(executor.waitForJob(std::chrono::seconds(90))) << "the operation never completed";
-      executor.drain();
-    }
-  }
-  template <class T>
-  T await(const std::function<void(WalletService::Completion<T>)>& start) {
-    bool finished = false;
-    std::optional<T> value;
-    std::exception_ptr error;
-    start([&](WalletService::Outcome<T>& outcome) {
-      error = outcome.error;
-      if (!error) value.emplace(std::move(*outcome.value));
-      finished = true;
-    });
-    runUntil([&] { return finished; });
-    if (error) std::rethrow_exception(error);
-    return std::move(*value);
-  }
   PreparedSend prepare(const std::string& to, UInt128 value,
                        const std::optional<Token>& token = std::nullopt) {
     return await<PreparedSend>(
@@ -249,21 +193,11 @@ class EvmNodeTest : public ::testing::Test {
   TxReceipt execute(const PreparedSend& send) {
     return await<TxReceipt>([&](auto done) { service->execute(send, done); });
   }
-  // The user's sentence of a failed operation.
-  static std::string failure(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "(no error)";
-  }
   void waitForRefresh() {
     runUntil([&] { return !service->refreshing().get(); });
   }
 
-  test::TempHome home;
-  support::ManualExecutor executor;
+  brisel::test::TempHome home;
   std::optional<NodeLock> lock_;
   std::optional<EVMClient> node_;
   std::unique_ptr<FaultProxy> proxy_;

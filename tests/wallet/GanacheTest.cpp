@@ -2,10 +2,9 @@
 // accounts of the test mnemonic and its URL in BRISEL_TEST_EVM_RPC. Transactions are built, signed,
 // decoded back and checked, broadcast, confirmed, and their effect read from the chain.
 //
-// ctest runs tests in parallel against the one node, so each test that sends uses its own account,
-// and each test holds the node for itself while it runs: two tests' transactions arriving at the same
-// moment can leave the node with a stale pending nonce and a transaction that is never mined.
+// Each test that sends uses its own account, and holds the node for itself while it runs.
 
+#include "LocalEvmNode.h"
 #include "RpcTestSupport.h"
 
 #include "platform/Random.h"
@@ -21,15 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace brisel::wallet {
 namespace {
@@ -56,35 +49,13 @@ EVMAddress freshAddress() {
   return EVMAddress(bytes);
 }
 
-// An exclusive lock on a file named after the node's address, held across processes until destroyed.
-class NodeLock {
- public:
-  explicit NodeLock(const std::string& url) {
-    std::string name = "brisel-evm-node-";
-    for (char c : url) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-    const std::string path = (std::filesystem::temp_directory_path() / (name + ".lock")).string();
-    fd_ = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~NodeLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  NodeLock(const NodeLock&) = delete;
-  NodeLock& operator=(const NodeLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
+using test::NodeLock;
 
 class Ganache : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* url = std::getenv("BRISEL_TEST_EVM_RPC");
-    ASSERT_NE(url, nullptr) << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
+    const std::string url = test::nodeURL();
+    ASSERT_FALSE(url.empty()) << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
     nodeLock_.emplace(url);
     ASSERT_TRUE(nodeLock_->held()) << "cannot lock the test node for this test";
     client_.emplace(url, test::testTransport());
@@ -124,11 +95,7 @@ class Ganache : public ::testing::Test {
 
   // Deploys the test ERC-20 from `owner` (an unlocked node account) with `supply` units.
   EVMAddress deployToken(const Account& owner, UInt128 supply) {
-    std::ifstream in(std::string(BRISEL_TEST_DATA_DIR) + "/TestToken.bin");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string code = text.str();
-    while (!code.empty() && (code.back() == '\n' || code.back() == ' ')) code.pop_back();
+    const std::string code = test::contractCode("TestToken");
     EXPECT_FALSE(code.empty());
     const std::string data = "0x" + code + platform::hexEncode(word256(supply));
     const JSON hash = client().rpc().call(

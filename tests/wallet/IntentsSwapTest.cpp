@@ -4,10 +4,11 @@
 // BRISEL_TEST_EVM_RPC) as a "Base" row, submitted, and followed in the ledger to its end.
 
 #include "DrovoFake.h"
+#include "LocalEvmNode.h"
+#include "ServiceHarness.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
 #include "support/LocalServer.h"
-#include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
 #include "wallet/WalletError.h"
@@ -19,10 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
 namespace brisel::wallet {
@@ -33,12 +30,9 @@ using test::DrovoFake;
 constexpr const char* kPassword = "correct horse";
 // The amount the requests ask to swap: 0.01 ETH.
 const UInt128 kAsked{10000000000000000ull};
-constexpr const char* kFunder = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
-
-std::string nodeURL() {
-  const char* url = std::getenv("BRISEL_TEST_EVM_RPC");
-  return url ? url : "";
-}
+using test::kFunder;
+using test::NodeLock;
+using test::nodeURL;
 
 // The price service: ETH at 3000 dollars.
 class Prices {
@@ -70,7 +64,7 @@ const char* const kTokens = R"([
 
 using IntentsDeposit = WalletService::IntentsDeposit;
 
-class IntentsSwap : public ::testing::Test {
+class IntentsSwap : public ::testing::Test, protected test::ServiceHarness {
  protected:
   void SetUp() override {
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
@@ -103,32 +97,6 @@ class IntentsSwap : public ::testing::Test {
     service->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
   }
 
-  template <class T>
-  T await(const std::function<void(WalletService::Completion<T>)>& begin) {
-    bool finished = false;
-    std::optional<T> value;
-    std::exception_ptr error;
-    begin([&](WalletService::Outcome<T>& outcome) {
-      error = outcome.error;
-      if (!error) value.emplace(std::move(*outcome.value));
-      finished = true;
-    });
-    while (!finished) {
-      if (!executor.waitForJob(std::chrono::seconds(90))) throw std::runtime_error("never completed");
-      executor.drain();
-    }
-    if (error) std::rethrow_exception(error);
-    return std::move(*value);
-  }
-  static std::string failure(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "(no error)";
-  }
-
   IntentsQuoteRequest request(const IntentsPlace& to, const std::string& symbol,
                               std::optional<std::string> recipient = std::nullopt, bool dry = false) {
     return service->intentsRequest(wallet.id, base, std::nullopt, to, symbol, UInt128(10000000000000000ull),
@@ -153,7 +121,6 @@ class IntentsSwap : public ::testing::Test {
   }
 
   brisel::test::TempHome home;
-  support::ManualExecutor executor;
   DrovoFake fake;
   Prices prices;
   platform::Date now = platform::Date::now();
@@ -353,27 +320,6 @@ TEST_F(IntentsSwap, ASignedQuoteCountsOnlyForTheRequestSent) {
   }
 }
 
-class NodeLock {
- public:
-  NodeLock() {
-    std::string name = "brisel-evm-node-";
-    for (char c : nodeURL()) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-    fd_ = ::open((std::filesystem::temp_directory_path() / (name + ".lock")).c_str(),
-                 O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~NodeLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 class IntentsSwapOnNode : public IntentsSwap {
  protected:
   void SetUp() override {
@@ -402,7 +348,7 @@ class IntentsSwapOnNode : public IntentsSwap {
     return fake.client().quote(request(IntentsPlace::chain(Chain::solana()), "SOL"));
   }
 
-  NodeLock lock;
+  NodeLock lock{nodeURL()};
   std::optional<EVMClient> node;
   std::string depositAddress;
 };

@@ -4,6 +4,7 @@
 // the node; the dollar spend is recorded once.
 
 #include "ApiFake.h"
+#include "LocalEvmNode.h"
 #include "RpcTestSupport.h"
 
 #include "platform/Random.h"
@@ -19,12 +20,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 
 namespace brisel::wallet {
 namespace {
@@ -34,35 +30,12 @@ using test::ApiFake;
 
 constexpr const char* kPassword = "correct horse";
 constexpr std::uint64_t kNodeChainId = 1337;
-// The node's first account is unlocked and holds the test mnemonic's funds.
-constexpr const char* kFunder = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
-
-// An exclusive lock on the node across test processes (the file the other node tests lock), so no
-// two tests race on the funder's nonce or on the miner.
-class NodeLock {
- public:
-  explicit NodeLock(const std::string& url) {
-    std::string name = "brisel-evm-node-";
-    for (char c : url) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-    const std::string path = (std::filesystem::temp_directory_path() / (name + ".lock")).string();
-    fd_ = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~NodeLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
+using test::kFunder;
+using test::NodeLock;
 
 TEST(RelayOnNode, AVettedBridgeFromAnEvmChainLandsOnTheNode) {
-  const char* url = std::getenv("BRISEL_TEST_EVM_RPC");
-  ASSERT_NE(url, nullptr) << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
+  const std::string url = test::nodeURL();
+  ASSERT_FALSE(url.empty()) << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
   NodeLock lock(url);
   ASSERT_TRUE(lock.held());
   const EVMClient node(url, std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace brisel::wallet::test {
@@ -38,6 +39,8 @@ class ServiceHarness {
       finished = true;
     });
     runUntil([&] { return finished; });
+    // runUntil has failed the test when the operation never called back; stop here, with no value.
+    if (!finished) throw std::runtime_error("the operation never completed");
     if (error) std::rethrow_exception(error);
     return std::move(*value);
   }

@@ -1,8 +1,9 @@
 // The wallet service over a real vault (sealed files in a temporary home, the wallet password asked
 // through a scripted authenticator) and a manual main executor: the lifecycle, what observers are told,
 // the derived values, late results after the selection moved, and the "Whitelist only" gate.
+#include "ServiceHarness.h"
+
 #include "platform/UserDefaults.h"
-#include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
 #include "wallet/WalletError.h"
@@ -30,7 +31,7 @@ std::string text(const SecretBytes& bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.span().data()), bytes.span().size());
 }
 
-class Service : public ::testing::Test {
+class Service : public ::testing::Test, protected test::ServiceHarness {
  protected:
   void SetUp() override {
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
@@ -49,27 +50,6 @@ class Service : public ::testing::Test {
         executor, vault, book, std::make_shared<SpendLimit>(defaults), log, defaults,
         std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()),
         [this] { return now; });
-  }
-  // Runs main-executor jobs until `finished` holds, waiting on the executor's queue (never a sleep).
-  void runUntil(const bool& finished) {
-    while (!finished) {
-      ASSERT_TRUE(executor.waitForJob(std::chrono::seconds(60))) << "the operation never completed";
-      executor.drain();
-    }
-  }
-  template <class T>
-  T await(const std::function<void(WalletService::Completion<T>)>& start) {
-    bool finished = false;
-    std::optional<T> value;
-    std::exception_ptr error;
-    start([&](WalletService::Outcome<T>& outcome) {
-      error = outcome.error;
-      if (!error) value.emplace(std::move(*outcome.value));
-      finished = true;
-    });
-    runUntil(finished);
-    if (error) std::rethrow_exception(error);
-    return std::move(*value);
   }
   WalletRecord create(const std::string& name) {
     return await<WalletRecord>([&](auto done) { service->createWallet(name, 12, done); });
@@ -92,8 +72,7 @@ class Service : public ::testing::Test {
     return "(no error)";
   }
 
-  test::TempHome home;
-  support::ManualExecutor executor;
+  brisel::test::TempHome home;
   std::shared_ptr<support::ScriptedAuthenticator> auth;
   std::shared_ptr<platform::UserDefaults> defaults;
   std::shared_ptr<AddressBook> book;
@@ -305,7 +284,7 @@ TEST_F(Service, DropsResultsThatArriveAfterTheSelectionMoved) {
   bool finished = false;
   service->importWallet(secret(kPhrase2), "C", [&](auto&) { finished = true; });
   service->setSelectedWalletID(a.id);
-  runUntil(finished);
+  runUntil([&] { return finished; });
   EXPECT_EQ(service->wallets().get().size(), 3u);
   EXPECT_EQ(service->selectedWalletID().get(), a.id);
 }
