@@ -3,6 +3,7 @@
 // signed, checked, sent and confirmed, and their effect is read back from the runtime's accounts.
 // Every test works with fresh random keys, so tests may run side by side on the one node.
 
+#include "LocalSvmNode.h"
 #include "RpcTestSupport.h"
 
 #include "platform/Random.h"
@@ -23,41 +24,10 @@ namespace {
 
 using nlohmann::json;
 
-struct Keypair {
-  Bytes seed = Bytes(32, 0);
-  SolanaPublicKey key{SolanaPublicKey::Bytes32{}};
+using test::Keypair;
 
-  static Keypair random() {
-    Keypair k;
-    platform::secureRandomBytes(k.seed);
-    k.key = SolanaPublicKey(*platform::Ed25519::publicKey(k.seed));
-    return k;
-  }
-};
-
-class SolanaSVM : public ::testing::Test {
+class SolanaSVM : public test::LocalSvmTest {
  protected:
-  void SetUp() override {
-    const char* url = std::getenv("BRISEL_TEST_SVM_RPC");
-    ASSERT_NE(url, nullptr) << "BRISEL_TEST_SVM_RPC is not set: run the tests under scripts/with-services";
-    url_ = url;
-    client_.emplace(url_, test::testTransport());
-  }
-
-  const SolanaClient& client() const { return *client_; }
-
-  // The node's own set-up methods (funding, mints), outside the client under test.
-  json admin(const std::string& method, const json& params) const {
-    httplib::Client http(url_);
-    const auto answer =
-        http.Post("/", json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
-                  "application/json");
-    if (!answer || answer->status != 200) throw std::runtime_error("node set-up call failed: " + method);
-    const json body = json::parse(answer->body);
-    if (body.contains("error")) throw std::runtime_error(method + ": " + body["error"].dump());
-    return body["result"];
-  }
-
   // Simulates (unsigned, as preparation does), then signs, self-checks, sends and waits.
   SolanaConfirmation signAndSend(SolanaTransaction& tx, const Keypair& payer) {
     tx.sign(payer.seed);
@@ -66,9 +36,6 @@ class SolanaSVM : public ::testing::Test {
     EXPECT_EQ(signature, tx.signature());
     return client().waitForConfirmation(signature, std::chrono::seconds(90));
   }
-
-  std::string url_;
-  std::optional<SolanaClient> client_;
 };
 
 TEST_F(SolanaSVM, SolTransferMovesLamportsAndPaysTheQuotedFee) {

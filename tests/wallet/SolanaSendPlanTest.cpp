@@ -2,6 +2,7 @@
 // sends to fresh recipients planned, then signed and sent on the local LiteSVM node
 // (BRISEL_TEST_SVM_RPC, started by scripts/with-services).
 
+#include "LocalSvmNode.h"
 #include "RpcTestSupport.h"
 
 #include "platform/Base64.h"
@@ -62,39 +63,10 @@ TEST(SolanaSendPlanRules, SimulationSentences) {
   for (const auto& c : cases) EXPECT_EQ(SolanaSendPlan::solanaError(c.error, c.logs), c.sentence) << c.error;
 }
 
-struct Keypair {
-  Bytes seed = Bytes(32, 0);
-  SolanaPublicKey key{SolanaPublicKey::Bytes32{}};
+using test::Keypair;
 
-  static Keypair random() {
-    Keypair k;
-    platform::secureRandomBytes(k.seed);
-    k.key = SolanaPublicKey(*platform::Ed25519::publicKey(k.seed));
-    return k;
-  }
-};
-
-class SolanaSendPlanSVM : public ::testing::Test {
+class SolanaSendPlanSVM : public test::LocalSvmTest {
  protected:
-  void SetUp() override {
-    const char* url = std::getenv("BRISEL_TEST_SVM_RPC");
-    ASSERT_NE(url, nullptr) << "BRISEL_TEST_SVM_RPC is not set: run the tests under scripts/with-services";
-    url_ = url;
-    client_.emplace(url_, test::testTransport());
-  }
-  const SolanaClient& client() const { return *client_; }
-
-  json admin(const std::string& method, const json& params) const {
-    httplib::Client http(url_);
-    const auto answer =
-        http.Post("/", json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
-                  "application/json");
-    if (!answer || answer->status != 200) throw std::runtime_error("node set-up call failed: " + method);
-    const json body = json::parse(answer->body);
-    if (body.contains("error")) throw std::runtime_error(method + ": " + body["error"].dump());
-    return body["result"];
-  }
-
   // Compiles the planned instructions with a fresh blockhash, signs, sends and waits.
   bool execute(const SolanaSendPlan& plan, const Keypair& payer) {
     SolanaTransaction tx(SolanaMessage(payer.key, plan.instructions, client().latestBlockhash().hash));
@@ -103,8 +75,6 @@ class SolanaSendPlanSVM : public ::testing::Test {
     return client().waitForConfirmation(client().send(tx), std::chrono::seconds(90)).success;
   }
 
-  std::string url_;
-  std::optional<SolanaClient> client_;
   std::uint64_t rent_ = 0;
 };
 

@@ -6,6 +6,7 @@
 // password is asked, with the wallet's balances untouched.
 
 #include "ApiFake.h"
+#include "LocalSvmNode.h"
 #include "RpcTestSupport.h"
 
 #include "platform/Base64.h"
@@ -55,13 +56,11 @@ Bytes le64(std::uint8_t tag, std::uint64_t value) {
   return data;
 }
 
-class SwapsOnSVM : public ::testing::Test {
+class SwapsOnSVM : public test::LocalSvmTest {
  protected:
   void SetUp() override {
-    const char* url = std::getenv("BRISEL_TEST_SVM_RPC");
-    ASSERT_NE(url, nullptr) << "BRISEL_TEST_SVM_RPC is not set: run the tests under scripts/with-services";
-    url_ = url;
-    solana_.emplace(url_, test::testTransport());
+    LocalSvmTest::SetUp();
+    if (HasFatalFailure()) return;
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
     auth_ = std::make_shared<support::ScriptedAuthenticator>();
     vault_ = std::make_unique<KeyVault>(
@@ -87,17 +86,6 @@ class SwapsOnSVM : public ::testing::Test {
     promptsBefore_ = auth_->prompts().size();
   }
 
-  json admin(const std::string& method, const json& params) const {
-    httplib::Client http(url_);
-    const auto answer =
-        http.Post("/", json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
-                  "application/json");
-    if (!answer || answer->status != 200) throw std::runtime_error("node set-up call failed: " + method);
-    const json body = json::parse(answer->body);
-    if (body.contains("error")) throw std::runtime_error(method + ": " + body["error"].dump());
-    return body["result"];
-  }
-
   Jupiter::Token test() const { return {mint_.description(), "TEST", "Test token", 6, true}; }
 
   // The vetted swap: 1 SOL to the pool's owner, 250 TEST from the pool to the wallet.
@@ -116,7 +104,7 @@ class SwapsOnSVM : public ::testing::Test {
   // as an unsigned transaction of the wallet's.
   void serveJupiter(std::vector<SolanaInstruction> instructions, const SolanaPublicKey* payer = nullptr) {
     const SolanaTransaction tx(
-        SolanaMessage(payer ? *payer : wallet_, std::move(instructions), solana_->latestBlockhash().hash));
+        SolanaMessage(payer ? *payer : wallet_, std::move(instructions), client().latestBlockhash().hash));
     const std::string encoded = platform::base64Encode(tx.serialized());
     const json quote = {{"inputMint", std::string(Jupiter::solMint)},
                         {"inAmount", std::to_string(kIn)},
@@ -133,7 +121,7 @@ class SwapsOnSVM : public ::testing::Test {
   std::string swap() {
     const Jupiter::Client jupiter(jupiterAPI_.api(), std::make_shared<platform::HttpSession>());
     const auto quote = jupiter.quote(Jupiter::sol(), test(), kIn, 50);
-    return JupiterSwap::execute(quote, record_->id, {true, vault_->wallets()}, jupiter, *solana_, *vault_,
+    return JupiterSwap::execute(quote, record_->id, {true, vault_->wallets()}, jupiter, client(), *vault_,
                                 [this] { ++refreshed_; });
   }
 
@@ -153,8 +141,6 @@ class SwapsOnSVM : public ::testing::Test {
     return {all.begin() + static_cast<std::ptrdiff_t>(promptsBefore_), all.end()};
   }
 
-  std::string url_;
-  std::optional<SolanaClient> solana_;
   brisel::test::TempHome home_;
   std::shared_ptr<support::ScriptedAuthenticator> auth_;
   std::unique_ptr<KeyVault> vault_;
@@ -177,10 +163,10 @@ TEST_F(SwapsOnSVM, AVettedSwapIsCheckedSimulatedSignedAndConfirmed) {
   EXPECT_FALSE(signature.empty());
   EXPECT_EQ(newPrompts(), std::vector<std::string>{"Buy TEST on Solana"});
   EXPECT_EQ(refreshed_, 1);
-  EXPECT_EQ(solana_->tokenAccountAmount(walletTokens_), UInt128{kOut});
-  EXPECT_EQ(solana_->balance(poolOwner_), kIn);
-  EXPECT_EQ(solana_->balance(wallet_), kAirdrop - kIn - 5000 - 200);  // one signature, 200,000 units at 1000
-  const auto status = solana_->signatureStatus(signature);
+  EXPECT_EQ(client().tokenAccountAmount(walletTokens_), UInt128{kOut});
+  EXPECT_EQ(client().balance(poolOwner_), kIn);
+  EXPECT_EQ(client().balance(wallet_), kAirdrop - kIn - 5000 - 200);  // one signature, 200,000 units at 1000
+  const auto status = client().signatureStatus(signature);
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->success);
 }
@@ -297,7 +283,7 @@ TEST_F(SwapsOnSVM, HostileSwapsAndBridgesAreRefusedBeforeSigning) {
        [&] { relayQuote(json::array({evmItem(router, "0x12345678", "1")})); },
        relayPrefix + "it sends more than you asked" + signedNothing},
   };
-  const std::uint64_t lamportsBefore = solana_->balance(wallet_);
+  const std::uint64_t lamportsBefore = client().balance(wallet_);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string got = failure(c.run);
@@ -310,8 +296,8 @@ TEST_F(SwapsOnSVM, HostileSwapsAndBridgesAreRefusedBeforeSigning) {
     }
     EXPECT_TRUE(newPrompts().empty()) << "the wallet password was asked";
   }
-  EXPECT_EQ(solana_->balance(wallet_), lamportsBefore);
-  EXPECT_EQ(solana_->tokenAccountAmount(walletTokens_), UInt128{0});
+  EXPECT_EQ(client().balance(wallet_), lamportsBefore);
+  EXPECT_EQ(client().tokenAccountAmount(walletTokens_), UInt128{0});
   EXPECT_EQ(refreshed_, 0);
 }
 
@@ -367,16 +353,16 @@ TEST_F(SwapsOnSVM, AVettedBridgeFromSolanaCarriesOneComputeBudget) {
       [](const Chain&, const std::vector<ContractCall>&) -> std::vector<std::string> {
         throw std::logic_error("no EVM step here");
       },
-      [&](const Chain&) -> const SolanaClient& { return *solana_; }, *vault_,
+      [&](const Chain&) -> const SolanaClient& { return client(); }, *vault_,
       [&](double usd) { spent.push_back(usd); }, [&](const Chain& chain) { refreshed.push_back(chain.id); });
   EXPECT_EQ(newPrompts(), std::vector<std::string>{"Move funds with Relay"});
   EXPECT_EQ(spent, std::vector<double>{70.5});
   EXPECT_EQ(refreshed, std::vector<std::string>{"solana"});
-  EXPECT_EQ(solana_->balance(depositAddress), amount);
+  EXPECT_EQ(client().balance(depositAddress), amount);
   // The wallet's price of 50,000 micro-lamports over the service's limit of 120,000 units, never the
   // service's price.
-  EXPECT_EQ(solana_->balance(wallet_), kAirdrop - amount - 5000 - 6000);
-  const auto status = solana_->signatureStatus(signature);
+  EXPECT_EQ(client().balance(wallet_), kAirdrop - amount - 5000 - 6000);
+  const auto status = client().signatureStatus(signature);
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->success);
 }
