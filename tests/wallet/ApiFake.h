@@ -3,13 +3,14 @@
 // A stand-in for a market API on the tests' local server: every GET and POST answers from a function
 // of the request, and every request is recorded (method, path, query text and items, body).
 
+#include "RecordedRequests.h"
+
 #include "support/LocalServer.h"
 
 #include <httplib.h>
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +38,7 @@ class ApiFake {
   };
   using Responder = std::function<Answer(const Request&)>;
 
-  explicit ApiFake(Responder respond = {}) : respond_(std::move(respond)) {
+  explicit ApiFake(Responder respond = {}) : recorded_(std::move(respond)) {
     server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
       const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
         Request seen{request.method, request.path, {}, request.body, {}};
@@ -58,12 +59,7 @@ class ApiFake {
           }
         }
         for (const auto& [key, value] : request.headers) seen.headers.emplace_back(key, value);
-        Responder respond;
-        {
-          std::lock_guard lock(mutex_);
-          requests_.push_back(seen);
-          respond = respond_;
-        }
+        const Responder respond = recorded_.record(seen);
         const Answer answer = respond ? respond(seen) : Answer{500, "no answer"};
         response.status = answer.status;
         response.set_content(answer.body, "application/json");
@@ -74,19 +70,11 @@ class ApiFake {
   }
 
   std::string api(const std::string& path = "") const { return server_->url(path); }
-  void respondWith(Responder respond) {
-    std::lock_guard lock(mutex_);
-    respond_ = std::move(respond);
-  }
-  std::vector<Request> requests() const {
-    std::lock_guard lock(mutex_);
-    return requests_;
-  }
+  void respondWith(Responder respond) { recorded_.respondWith(std::move(respond)); }
+  std::vector<Request> requests() const { return recorded_.requests(); }
 
  private:
-  mutable std::mutex mutex_;
-  Responder respond_;
-  std::vector<Request> requests_;
+  RecordedRequests<Request, Responder> recorded_;
   // Last: it stops (and waits for requests in flight) before the state its handler uses goes away.
   std::unique_ptr<brisel::test::LocalServer> server_;
 };

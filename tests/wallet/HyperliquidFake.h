@@ -3,13 +3,14 @@
 // A stand-in for Hyperliquid's API on the tests' local server: POST /info and POST /exchange answer
 // from a function of the path and the parsed body, and every request is recorded.
 
+#include "RecordedRequests.h"
+
 #include "support/LocalServer.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <memory>
@@ -32,37 +33,26 @@ class HyperliquidFake {
   };
   using Responder = std::function<Answer(const std::string& path, const nlohmann::json& body)>;
 
-  explicit HyperliquidFake(Responder respond = {}) : respond_(std::move(respond)) {
+  explicit HyperliquidFake(Responder respond = {}) : recorded_(std::move(respond)) {
     server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
-      server.Post(
-          "/api/(info|exchange)", [this](const httplib::Request& request, httplib::Response& response) {
-            const std::string path = request.matches[1];
-            Responder respond;
-            {
-              std::lock_guard lock(mutex_);
-              requests_.push_back({path, request.body,
-                                   nlohmann::ordered_json::parse(request.body, nullptr, false),
-                                   request.get_header_value("Content-Type")});
-              respond = respond_;
-            }
-            const Answer answer = respond ? respond(path, nlohmann::json::parse(request.body, nullptr, false))
-                                          : Answer{500, "no answer"};
-            response.status = answer.status;
-            response.set_content(answer.body, "application/json");
-          });
+      server.Post("/api/(info|exchange)", [this](const httplib::Request& request,
+                                                 httplib::Response& response) {
+        const std::string path = request.matches[1];
+        const Responder respond =
+            recorded_.record({path, request.body, nlohmann::ordered_json::parse(request.body, nullptr, false),
+                              request.get_header_value("Content-Type")});
+        const Answer answer = respond ? respond(path, nlohmann::json::parse(request.body, nullptr, false))
+                                      : Answer{500, "no answer"};
+        response.status = answer.status;
+        response.set_content(answer.body, "application/json");
+      });
     });
   }
 
   std::string api() const { return server_->url("/api"); }
 
-  void respondWith(Responder respond) {
-    std::lock_guard lock(mutex_);
-    respond_ = std::move(respond);
-  }
-  std::vector<Request> requests() const {
-    std::lock_guard lock(mutex_);
-    return requests_;
-  }
+  void respondWith(Responder respond) { recorded_.respondWith(std::move(respond)); }
+  std::vector<Request> requests() const { return recorded_.requests(); }
   std::vector<Request> requests(const std::string& path) const {
     std::vector<Request> out;
     for (auto& r : requests()) {
@@ -72,9 +62,7 @@ class HyperliquidFake {
   }
 
  private:
-  mutable std::mutex mutex_;
-  Responder respond_;
-  std::vector<Request> requests_;
+  RecordedRequests<Request, Responder> recorded_;
   // Last: it stops (and waits for requests in flight) before the state its handler uses goes away.
   std::unique_ptr<brisel::test::LocalServer> server_;
 };

@@ -4,6 +4,8 @@
 // /markets-api, /data-api, /site and /clob. Every request is recorded (method, path, query, headers,
 // body) and answered by a function of it.
 
+#include "RecordedRequests.h"
+
 #include "support/LocalServer.h"
 #include "wallet/defi/Polymarket.h"
 
@@ -13,7 +15,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,7 @@ class PolymarketFake {
         for (const auto& [k, v] : request.params) r.query.emplace(k, v);
         for (const auto& [k, v] : request.headers) r.headers[k] = v;
         r.body = request.body;
-        Responder respond;
-        {
-          std::lock_guard lock(mutex_);
-          requests_.push_back(r);
-          respond = respond_;
-        }
+        const Responder respond = recorded_.record(r);
         const Answer answer = respond ? respond(r) : Answer{500, "no answer"};
         response.status = answer.status;
         response.set_content(answer.body, "application/json");
@@ -65,19 +61,11 @@ class PolymarketFake {
     return {server_->url("/markets-api"), server_->url("/data-api"), server_->url("/site"),
             server_->url("/clob")};
   }
-  void respondWith(Responder respond) {
-    std::lock_guard lock(mutex_);
-    respond_ = std::move(respond);
-  }
-  std::vector<Request> requests() const {
-    std::lock_guard lock(mutex_);
-    return requests_;
-  }
+  void respondWith(Responder respond) { recorded_.respondWith(std::move(respond)); }
+  std::vector<Request> requests() const { return recorded_.requests(); }
 
  private:
-  mutable std::mutex mutex_;
-  Responder respond_;
-  std::vector<Request> requests_;
+  RecordedRequests<Request, Responder> recorded_;
   // Last: it stops (and waits for requests in flight) before the state its handler uses goes away.
   std::unique_ptr<brisel::test::LocalServer> server_;
 };
