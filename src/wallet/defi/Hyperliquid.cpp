@@ -1,6 +1,7 @@
 #include "wallet/defi/Hyperliquid.h"
 
 #include "core/json/SafeJSON.h"
+#include "wallet/defi/BoundedAnswer.h"
 #include "wallet/WalletError.h"
 
 #include <cstdlib>
@@ -57,11 +58,11 @@ bool isListOfObjects(const JSON* value) {
 }
 
 // The first 200 characters of a UTF-8 text, or nothing when it is not UTF-8.
-std::optional<std::string> utf8Prefix(const platform::Bytes& body, std::size_t characters) {
+std::optional<std::string> utf8Prefix(std::string_view body, std::size_t characters) {
   std::string out;
   std::size_t i = 0, count = 0;
   while (i < body.size()) {
-    const std::uint8_t lead = body[i];
+    const auto lead = static_cast<std::uint8_t>(body[i]);
     std::size_t length = lead < 0x80           ? 1
                          : (lead >> 5) == 0x6  ? 2
                          : (lead >> 4) == 0xE  ? 3
@@ -69,9 +70,9 @@ std::optional<std::string> utf8Prefix(const platform::Bytes& body, std::size_t c
                                                : 0;
     if (length == 0 || i + length > body.size()) return std::nullopt;
     for (std::size_t k = 1; k < length; ++k) {
-      if ((body[i + k] & 0xC0) != 0x80) return std::nullopt;
+      if ((static_cast<std::uint8_t>(body[i + k]) & 0xC0) != 0x80) return std::nullopt;
     }
-    if (count < characters) out.append(reinterpret_cast<const char*>(&body[i]), length);
+    if (count < characters) out.append(body.substr(i, length));
     ++count;
     i += length;
   }
@@ -108,29 +109,16 @@ JSON Client::post(std::string_view path, const JSON& body, std::stop_token stop)
   request.connectTimeout = timeout;
   // A signed action is for this exchange's address only: a redirect would carry it elsewhere.
   request.followRedirects = false;
-  platform::Bytes answer;
-  bool tooLarge = false;
-  request.onBody = [&](std::span<const std::uint8_t> chunk) {
-    if (answer.size() + chunk.size() > maxAnswerBytes) {
-      tooLarge = true;
-      return false;
-    }
-    answer.insert(answer.end(), chunk.begin(), chunk.end());
-    return true;
-  };
-  platform::HttpResponse response;
-  try {
-    response = session_->send(request, stop);
-  } catch (const platform::HttpError& error) {
-    if (tooLarge) throw WalletError::badResponse("Hyperliquid " + std::string(path));
-    throw;
-  }
+  std::string answer;
+  const platform::HttpResponse response = sendBounded(
+      *session_, std::move(request), maxAnswerBytes, answer,
+      [&] { throw WalletError::badResponse("Hyperliquid " + std::string(path)); }, stop);
   if (response.status != 200) {
     const auto prefix = utf8Prefix(answer, 200);
     throw WalletError::badResponse(prefix ? *prefix : "Hyperliquid " + std::string(path));
   }
   // Nesting is capped before the parser goes deeper.
-  return readJSON(std::string_view(reinterpret_cast<const char*>(answer.data()), answer.size()));
+  return readJSON(answer);
 }
 
 std::map<std::string, Asset> Client::universe(const std::optional<std::string>& dex, std::int64_t dexIndex,

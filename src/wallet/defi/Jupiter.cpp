@@ -1,6 +1,7 @@
 #include "wallet/defi/Jupiter.h"
 
 #include "core/json/SafeJSON.h"
+#include "wallet/defi/BoundedAnswer.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
@@ -104,24 +105,9 @@ std::string Client::url(std::string_view path) const {
 
 std::string Client::send(const platform::HttpRequest& prototype, std::stop_token stop) const {
   for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
-    platform::HttpRequest request = prototype;
     std::string body;
-    bool tooLarge = false;
-    request.onBody = [&](std::span<const std::uint8_t> chunk) {
-      if (body.size() + chunk.size() > maxAnswerBytes) {
-        tooLarge = true;
-        return false;
-      }
-      body.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
-      return true;
-    };
-    platform::HttpResponse response;
-    try {
-      response = session_->send(request, stop);
-    } catch (const platform::HttpError&) {
-      if (tooLarge) throw Error::bad("answer too large");
-      throw;
-    }
+    const platform::HttpResponse response = sendBounded(
+        *session_, prototype, maxAnswerBytes, body, [] { throw Error::bad("answer too large"); }, stop);
     if (response.status == 429) {
       wait_(std::chrono::duration<double>(backoffSeconds * attempt), stop);
       continue;

@@ -1,6 +1,7 @@
 #include "wallet/defi/Polymarket.h"
 
 #include "platform/Url.h"
+#include "wallet/defi/BoundedAnswer.h"
 #include "wallet/WalletError.h"
 #include "wallet/evm/EVMAddress.h"
 
@@ -171,26 +172,13 @@ Client::Fetched Client::fetch(const std::string& url, std::string_view what, std
   request.url = url;
   request.timeout = timeout;
   request.connectTimeout = timeout;
-  platform::Bytes answer;
-  bool tooLarge = false;
-  request.onBody = [&](std::span<const std::uint8_t> chunk) {
-    if (answer.size() + chunk.size() > maxAnswerBytes) {
-      tooLarge = true;
-      return false;
-    }
-    answer.insert(answer.end(), chunk.begin(), chunk.end());
-    return true;
-  };
-  platform::HttpResponse response;
-  try {
-    response = session_->send(request, stop);
-  } catch (const platform::HttpError&) {
-    if (tooLarge) throw WalletError::badResponse(label);
-    throw;
-  }
+  std::string answer;
+  const platform::HttpResponse response = sendBounded(
+      *session_, std::move(request), maxAnswerBytes, answer, [&] { throw WalletError::badResponse(label); },
+      stop);
   Fetched out{response.status, std::nullopt};
   try {
-    out.body = readJSON(std::string_view(reinterpret_cast<const char*>(answer.data()), answer.size()));
+    out.body = readJSON(answer);
   } catch (const nlohmann::json::exception&) {
   } catch (const WalletError&) {}
   return out;

@@ -1,6 +1,7 @@
 #include "wallet/defi/PolymarketTrader.h"
 
 #include "core/json/SafeJSON.h"
+#include "wallet/defi/BoundedAnswer.h"
 #include "platform/Base64.h"
 #include "platform/Hex.h"
 #include "platform/Text.h"
@@ -108,26 +109,13 @@ JSON PolymarketTrader::request(const std::string& method, const std::string& pat
   request.headers.push_back({"Content-Type", "application/json"});
   for (const auto& [name, value] : headers) request.headers.push_back({name, value});
   if (body) request.body.assign(body->begin(), body->end());
-  platform::Bytes answer;
-  bool tooLarge = false;
-  request.onBody = [&](std::span<const std::uint8_t> chunk) {
-    if (answer.size() + chunk.size() > Polymarket::Client::maxAnswerBytes) {
-      tooLarge = true;
-      return false;
-    }
-    answer.insert(answer.end(), chunk.begin(), chunk.end());
-    return true;
-  };
-  platform::HttpResponse response;
-  try {
-    response = client_->session()->send(request, stop);
-  } catch (const platform::HttpError&) {
-    if (tooLarge) throw WalletError::badResponse("Polymarket " + path);
-    throw;
-  }
+  std::string answer;
+  const platform::HttpResponse response = sendBounded(
+      *client_->session(), std::move(request), Polymarket::Client::maxAnswerBytes, answer,
+      [&] { throw WalletError::badResponse("Polymarket " + path); }, stop);
   JSON object = JSON::object();
   try {
-    JSON parsed = readJSON(std::string_view(reinterpret_cast<const char*>(answer.data()), answer.size()));
+    JSON parsed = readJSON(answer);
     if (parsed.is_object()) object = std::move(parsed);
   } catch (const std::exception&) {}
   if (response.status == 403) throw WalletError::blocked(regionText);

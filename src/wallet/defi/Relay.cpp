@@ -1,6 +1,7 @@
 #include "wallet/defi/Relay.h"
 
 #include "core/json/SafeJSON.h"
+#include "wallet/defi/BoundedAnswer.h"
 #include "platform/Hex.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
@@ -331,21 +332,9 @@ std::string Client::endpoint(std::string_view path) const {
 
 platform::HttpResponse Client::send(platform::HttpRequest request, std::string& body,
                                     std::stop_token stop) const {
-  bool tooLarge = false;
-  request.onBody = [&](std::span<const std::uint8_t> chunk) {
-    if (body.size() + chunk.size() > maxAnswerBytes) {
-      tooLarge = true;
-      return false;
-    }
-    body.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
-    return true;
-  };
-  try {
-    return session_->send(request, stop);
-  } catch (const platform::HttpError&) {
-    if (tooLarge) throw WalletError::badResponse("Relay answer too large");
-    throw;
-  }
+  return sendBounded(
+      *session_, std::move(request), maxAnswerBytes, body,
+      [] { throw WalletError::badResponse("Relay answer too large"); }, stop);
 }
 
 Quote Client::quote(const Place& from, const std::optional<Token>& fromToken, const Place& to,
