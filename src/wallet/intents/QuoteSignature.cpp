@@ -1,5 +1,6 @@
 #include "wallet/intents/QuoteSignature.h"
 
+#include "core/json/JSONValue.h"
 #include "platform/Utf8.h"
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Ed25519.h"
@@ -135,47 +136,9 @@ std::string numberText(double value) {
   return out;
 }
 
-std::string jsString(std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out = "\"";
-  out.reserve(text.size() + 2);
-  for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += hex[byte >> 4];
-          out += hex[byte & 0xF];
-        } else {
-          out += c;  // every other scalar as its own UTF-8 bytes
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
+// JavaScript's escapes are JSON's own: the same short escapes, \u00XX for other control
+// characters, and every other character as it is.
+std::string jsString(std::string_view text) { return core::JSONValue::quote(text); }
 
 std::string stableStringify(const JSON& value) {
   std::string out;
