@@ -89,6 +89,16 @@ std::optional<WalletRecord> WalletService::selected() const {
   return list.front();
 }
 
+std::optional<WalletRecord> WalletService::walletOrSelected(
+    const std::optional<platform::Uuid>& walletID) const {
+  if (walletID) {
+    for (const auto& record : wallets_.get()) {
+      if (record.id == *walletID) return record;
+    }
+  }
+  return selected();
+}
+
 std::vector<WalletService::Account> WalletService::accounts() const {
   std::vector<Account> out;
   const auto record = selected();

@@ -351,6 +351,8 @@ class WalletService {
   void refreshIntentsStatus(std::string depositAddress, Drovo drovo, Completion<IntentsSwapState> done);
 
  private:
+  // The wallet with `walletID` when it is given and listed, else the selected one.
+  std::optional<WalletRecord> walletOrSelected(const std::optional<platform::Uuid>& walletID) const;
   // Runs `work` on an owned worker and hands its outcome to `finish` on the main executor, unless
   // the service is gone by then.
   template <class T>

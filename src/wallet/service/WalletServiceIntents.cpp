@@ -113,16 +113,7 @@ std::vector<HazardCheck> depositChecks(const std::vector<HazardCheck>& prepared,
 
 std::optional<std::string> WalletService::ownAddress(const IntentsPlace& place,
                                                      std::optional<platform::Uuid> walletID) const {
-  std::optional<WalletRecord> wallet;
-  if (walletID) {
-    for (const auto& record : wallets_.get()) {
-      if (record.id == *walletID) {
-        wallet = record;
-        break;
-      }
-    }
-  }
-  if (!wallet) wallet = selected();
+  const std::optional<WalletRecord> wallet = walletOrSelected(walletID);
   if (!wallet) return std::nullopt;
   std::string address;
   switch (place.kind()) {
@@ -249,15 +240,7 @@ void WalletService::prepareIntentsDeposit(std::optional<platform::Uuid> walletID
                   " Brisel's assistant won't prepare it.");
             }
           }
-          if (walletID) {
-            for (const auto& record : wallets_.get()) {
-              if (record.id == *walletID) {
-                wallet = record;
-                break;
-              }
-            }
-          }
-          if (!wallet) wallet = selected();
+          wallet = walletOrSelected(walletID);
           if (!wallet) throw WalletError::vault(noWalletText);
         } catch (...) {
           fail(done, std::current_exception());

@@ -75,15 +75,7 @@ void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Ch
   std::optional<WalletRecord> wallet;
   try {
     if (const auto block = whitelistBlock(chain, to)) throw WalletError::blocked(*block);
-    if (walletID) {
-      for (const auto& record : wallets_.get()) {
-        if (record.id == *walletID) {
-          wallet = record;
-          break;
-        }
-      }
-    }
-    if (!wallet) wallet = selected();
+    wallet = walletOrSelected(walletID);
     if (!wallet) throw WalletError::vault(noWalletText);
     if (!chain.isTestnet && !allowMainnetSends_.get()) throw WalletError::blocked(mainnetOffSentence(chain));
     if (value == 0) throw WalletError::invalidAmount("0");
