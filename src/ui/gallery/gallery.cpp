@@ -468,6 +468,19 @@ int main(int argc, char** argv) {
 
   const QString root = "qrc:/qt/qml/Brisel/qml/shell/RootView.qml";
   const auto user = [](brisel::app::AppModel& model, brisel::app::ToastCenter&) { model.setUser("Ada"); };
+  const auto thread = [](brisel::app::AppModel& model, brisel::app::ToastCenter&) {
+    model.setUser("Ada");
+    model.setMessages(fullThread());
+  };
+  // The proof chips' scene, large enough for the proof sheet.
+  const auto proofSheet = [](std::string name, QVariantMap properties) {
+    return Scene{.name = std::move(name),
+                 .source = "qrc:/gallery/ProofScene.qml",
+                 .width = 760,
+                 .height = 760,
+                 .takesState = true,
+                 .properties = std::move(properties)};
+  };
   const auto toast = [](std::string text, std::optional<Kind> kind) {
     return [text, kind](brisel::app::AppModel& model, brisel::app::ToastCenter& toasts) {
       model.setUser("Ada");
@@ -573,34 +586,12 @@ int main(int argc, char** argv) {
        .height = 220,
        .takesState = true,
        .properties = {{"proofs", sampleProofs({"verified", "preflight", "unsigned", "failed"})}}},
-      {.name = "proof-sheet-verified",
-       .source = "qrc:/gallery/ProofScene.qml",
-       .width = 760,
-       .height = 760,
-       .takesState = true,
-       .properties = {{"proofs", sampleProofs({"verified"})}, {"openSheet", 0}}},
-      {.name = "proof-sheet-failed",
-       .source = "qrc:/gallery/ProofScene.qml",
-       .width = 760,
-       .height = 760,
-       .takesState = true,
-       .properties = {{"proofs", sampleProofs({"failed"})}, {"openSheet", 0}}},
-      {.name = "proof-sheet-preflight-measurements",
-       .source = "qrc:/gallery/ProofScene.qml",
-       .width = 760,
-       .height = 760,
-       .takesState = true,
-       .properties = {{"proofs", sampleProofs({"preflight"})}, {"openSheet", 0}, {"measurementsOpen", true}}},
-      {"chat-thread-wide", root, 1320, 822,
-       [](auto& model, auto&) {
-         model.setUser("Ada");
-         model.setMessages(fullThread());
-       }},
-      {"chat-thread-compact", root, 820, 560,
-       [](auto& model, auto&) {
-         model.setUser("Ada");
-         model.setMessages(fullThread());
-       }},
+      proofSheet("proof-sheet-verified", {{"proofs", sampleProofs({"verified"})}, {"openSheet", 0}}),
+      proofSheet("proof-sheet-failed", {{"proofs", sampleProofs({"failed"})}, {"openSheet", 0}}),
+      proofSheet("proof-sheet-preflight-measurements",
+                 {{"proofs", sampleProofs({"preflight"})}, {"openSheet", 0}, {"measurementsOpen", true}}),
+      {"chat-thread-wide", root, 1320, 822, thread},
+      {"chat-thread-compact", root, 820, 560, thread},
       {"chat-streaming", root, 1320, 822,
        [](auto& model, auto&) {
          model.setUser("Ada");
@@ -617,18 +608,13 @@ int main(int argc, char** argv) {
          model.setChatProject(project.name);
          model.setMessages({message(core::Message::Role::user, "How much did this project spend in March?")});
        }},
-      acting(
-          "chat-steps-open", root, 1320, 822,
-          [](auto& model, auto&) {
-            model.setUser("Ada");
-            model.setMessages(fullThread());
-          },
-          [](QQuickItem& view) {
-            settle(60);  // lists make their rows on the first frames
-            for (auto* steps : itemsNamed(&view, "stepsLine"))
-              if (auto* message = steps->parentItem() ? steps->parentItem()->parentItem() : nullptr)
-                message->setProperty("showTools", true);
-          }),
+      acting("chat-steps-open", root, 1320, 822, thread,
+             [](QQuickItem& view) {
+               settle(60);  // lists make their rows on the first frames
+               for (auto* steps : itemsNamed(&view, "stepsLine"))
+                 if (auto* message = steps->parentItem() ? steps->parentItem()->parentItem() : nullptr)
+                   message->setProperty("showTools", true);
+             }),
       acting("composer-slash", root, 1320, 822, user,
              [](QQuickItem& view) {
                if (auto* state = find<brisel::app::ComposerState>(view)) state->setText("/");
