@@ -472,6 +472,18 @@ int main(int argc, char** argv) {
     model.setUser("Ada");
     model.setMessages(fullThread());
   };
+  // Ada's approval of a send, approved once the view is up; `perform` is how the send ends.
+  const auto approved = [&root](std::string name, core::Approval::Operation perform) {
+    return acting(
+        std::move(name), root, 1320, 822,
+        [perform](brisel::app::AppModel& model, brisel::app::ToastCenter&) {
+          model.setUser("Ada");
+          model.setApproval(sendApproval(perform));
+        },
+        [](QQuickItem& view) {
+          if (auto* review = find<brisel::app::ApprovalReview>(view)) review->approve();
+        });
+  };
   // The proof chips' scene, large enough for the proof sheet.
   const auto proofSheet = [](std::string name, QVariantMap properties) {
     return Scene{.name = std::move(name),
@@ -678,40 +690,19 @@ int main(int argc, char** argv) {
           [](QQuickItem& view) {
             if (auto* review = find<brisel::app::ApprovalReview>(view)) review->approve();
           }),
-      acting(
-          "approval-done", root, 1320, 822,
-          [](auto& model, auto&) {
-            model.setUser("Ada");
-            model.setApproval(sendApproval([] {
-              return std::string("0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060");
-            }));
-          },
-          [](QQuickItem& view) {
-            if (auto* review = find<brisel::app::ApprovalReview>(view)) review->approve();
-          }),
-      acting(
-          "approval-pending", root, 1320, 822,
-          [](auto& model, auto&) {
-            model.setUser("Ada");
-            model.setApproval(sendApproval([]() -> std::string {
-              throw brisel::wallet::WalletError::pending(
-                  "0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060", std::nullopt);
-            }));
-          },
-          [](QQuickItem& view) {
-            if (auto* review = find<brisel::app::ApprovalReview>(view)) review->approve();
-          }),
-      acting(
-          "approval-failed", root, 1320, 822,
-          [](auto& model, auto&) {
-            model.setUser("Ada");
-            model.setApproval(sendApproval([]() -> std::string {
-              throw brisel::wallet::WalletError::insufficientFunds("Not enough USDC on Base for this send.");
-            }));
-          },
-          [](QQuickItem& view) {
-            if (auto* review = find<brisel::app::ApprovalReview>(view)) review->approve();
-          }),
+      approved(
+          "approval-done",
+          [] { return std::string("0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060"); }),
+      approved("approval-pending",
+               []() -> std::string {
+                 throw brisel::wallet::WalletError::pending(
+                     "0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060", std::nullopt);
+               }),
+      approved("approval-failed",
+               []() -> std::string {
+                 throw brisel::wallet::WalletError::insufficientFunds(
+                     "Not enough USDC on Base for this send.");
+               }),
       {"approval-expired", root, 1320, 822,
        [](auto& model, auto&) {
          model.setUser("Ada");
