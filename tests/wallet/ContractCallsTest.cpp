@@ -152,11 +152,7 @@ class ContractCallsOnNode : public ::testing::Test, protected test::ServiceHarne
   static UInt128 ether(int n) { return UInt128(n) * 1000000000000000000ull; }
   const EVMClient& node() const { return *node_; }
 
-  std::string nodeSend(const json& tx) {
-    const JSON hash = node().rpc().call("eth_sendTransaction", {tx});
-    node().waitForReceipt(hash.get<std::string>(), std::chrono::seconds(30), std::chrono::milliseconds(50));
-    return hash.get<std::string>();
-  }
+  std::string nodeSend(const json& tx) { return test::sendFromNodeAccount(node(), tx); }
   void fund(const EVMAddress& to, UInt128 wei) {
     nodeSend({{"from", kFunder}, {"to", to.checksummed()}, {"value", quantityText(wei)}});
   }

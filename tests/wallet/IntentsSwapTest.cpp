@@ -338,11 +338,7 @@ class IntentsSwapOnNode : public IntentsSwap {
   void TearDown() override {
     if (node) node->rpc().call("miner_start", {});
   }
-  std::string nodeSend(const nlohmann::json& tx) {
-    const JSON hash = node->rpc().call("eth_sendTransaction", {tx});
-    node->waitForReceipt(hash.get<std::string>(), std::chrono::seconds(30), std::chrono::milliseconds(50));
-    return hash.get<std::string>();
-  }
+  std::string nodeSend(const nlohmann::json& tx) { return test::sendFromNodeAccount(*node, tx); }
   // Quoted live by the stand-in: 0.01 ETH on Base to SOL on Solana.
   IntentsQuote liveQuote() {
     return fake.client().quote(request(IntentsPlace::chain(Chain::solana()), "SOL"));

@@ -6,11 +6,15 @@
 // tests' transactions arriving at the same moment race on the funder's nonce or on the miner, and can
 // leave the node with a stale pending nonce and a transaction that is never mined.
 
+#include "wallet/JSON.h"
+#include "wallet/evm/EVMClient.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +31,14 @@ inline std::string nodeURL() {
 
 // The node's first account: unlocked, and holding the test mnemonic's funds.
 inline constexpr const char* kFunder = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
+
+// Sends `tx` from one of the node's unlocked accounts (eth_sendTransaction) and waits until it is
+// mined; its hash.
+inline std::string sendFromNodeAccount(const EVMClient& node, const JSON& tx) {
+  const JSON hash = node.rpc().call("eth_sendTransaction", {tx});
+  node.waitForReceipt(hash.get<std::string>(), std::chrono::seconds(30), std::chrono::milliseconds(50));
+  return hash.get<std::string>();
+}
 
 // An exclusive lock on a file named after the node's address, held across processes until destroyed.
 class NodeLock {

@@ -47,10 +47,8 @@ TEST(RelayOnNode, AVettedBridgeFromAnEvmChainLandsOnTheNode) {
   auth->willAnswer(kPassword);
   const WalletRecord wallet = vault.create("Bridge", 12);
   const UInt128 oneEther = 1'000'000'000'000'000'000ULL;
-  const auto funding = node.rpc().call(
-      "eth_sendTransaction",
-      {JSON{{"from", kFunder}, {"to", wallet.evmAddress}, {"value", quantityText(oneEther)}}});
-  node.waitForReceipt(funding.get<std::string>(), std::chrono::seconds(30), std::chrono::milliseconds(50));
+  test::sendFromNodeAccount(
+      node, JSON{{"from", kFunder}, {"to", wallet.evmAddress}, {"value", quantityText(oneEther)}});
 
   // The service's answer: 0.01 ETH to a deposit address, the request id as calldata.
   platform::Bytes depositBytes(20);
