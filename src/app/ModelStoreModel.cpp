@@ -209,10 +209,12 @@ void ModelStoreModel::refresh() {
   const auto state = store_.selectedState();
   auto card = prompt(selected, state, receivedOf(store_, selected.id), sizeLine(store_, selected),
                      store_.waitingForWiFi().get());
-  if (card != prompt_ || selected.id != selectedID_ || state != selectedState_) {
+  auto label = store_.label();
+  if (card != prompt_ || selected.id != selectedID_ || state != selectedState_ || label != label_) {
     prompt_ = std::move(card);
     selectedID_ = selected.id;
     selectedState_ = state;
+    label_ = std::move(label);
     emit changed();
   }
 }

@@ -38,6 +38,9 @@ class ModelStoreModel : public QAbstractListModel {
   Q_PROPERTY(QString promptLabel READ promptLabel NOTIFY changed)
   Q_PROPERTY(double promptFraction READ promptFraction NOTIFY changed)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
+  // The chat-mode menu's on-device label: the selected model's name, and its percentage while it
+  // downloads.
+  Q_PROPERTY(QString label READ label NOTIFY changed)
 
  public:
   using State = model::ModelStore::State;
@@ -116,6 +119,7 @@ class ModelStoreModel : public QAbstractListModel {
   QString promptLabel() const { return QString::fromStdString(prompt_.label); }
   double promptFraction() const { return prompt_.fraction; }
   int count() const { return static_cast<int>(rows_.size()); }
+  QString label() const { return QString::fromStdString(label_); }
 
   // ---- gestures ----
   // The prompt card's holo button: download (also "now", past a Wi-Fi wait) or pause.
@@ -151,6 +155,7 @@ class ModelStoreModel : public QAbstractListModel {
   std::vector<Row> rows_;
   Prompt prompt_;
   std::string selectedID_;
+  std::string label_;
   State selectedState_;
   std::vector<std::function<void()>> disconnects_;
 };

@@ -1,6 +1,7 @@
 #include "app/ThreadModel.h"
 
 #include "app/AppModel.h"
+#include "app/ProofDisplay.h"
 #include "app/RichText.h"
 #include "core/records/Card.h"
 
@@ -62,6 +63,13 @@ QVariantList blocks(const std::vector<core::Block>& list) {
 }
 
 }  // namespace
+
+void ThreadModel::setCloud(CloudStatus* cloud) {
+  if (cloud_ == cloud) return;
+  cloud_ = cloud;
+  if (count() > 0) emit dataChanged(index(0), index(count() - 1), {ProofRole});
+  emit cloudChanged();
+}
 
 void ThreadModel::setApp(AppModel* app) {
   if (model_ == app) return;
@@ -180,13 +188,9 @@ QVariant ThreadModel::data(const QModelIndex& index, int role) const {
       return actions(m.actions);
     case RunRole:
       return m.run ? q(*m.run) : QString();
-    case ProofRole: {
+    case ProofRole:
       if (!m.proof) return {};
-      const QString state = !m.proof->failed().empty() ? QStringLiteral("failed")
-                            : m.proof->fullyVerified() ? QStringLiteral("verified")
-                                                       : QStringLiteral("checked");
-      return QVariantMap{{"headline", q(m.proof->headline())}, {"state", state}};
-    }
+      return cloud_ ? cloud_->describe(*m.proof) : ProofDisplay::map(*m.proof, {});
     default:
       return {};
   }

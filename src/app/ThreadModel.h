@@ -4,6 +4,8 @@
 #include "core/records/Message.h"
 #endif
 
+#include "app/CloudStatus.h"
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QVariantList>
@@ -28,6 +30,9 @@ class AppModel;
 class ThreadModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(brisel::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+  // Describes the proofs of cloud replies (with the provider's page to check them again); without
+  // it a proof is described with no such page.
+  Q_PROPERTY(brisel::app::CloudStatus* cloud READ cloud WRITE setCloud NOTIFY cloudChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
   Q_PROPERTY(QVariantMap crumb READ crumb NOTIFY crumbChanged)
   Q_PROPERTY(bool newestFirst READ newestFirst WRITE setNewestFirst NOTIFY newestFirstChanged)
@@ -48,7 +53,7 @@ class ThreadModel : public QAbstractListModel {
     BlocksRole,      // [{kind: "text" | "card" | "actions", richText, card, actions}]
     ActionsRole,     // [{title, symbol, primary}]
     RunRole,
-    ProofRole,  // {headline, state: "failed" | "verified" | "checked"}, or nothing
+    ProofRole,  // the proof as the chip and the sheet show it (ProofDisplay::map), or nothing
   };
 
   explicit ThreadModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
@@ -56,6 +61,8 @@ class ThreadModel : public QAbstractListModel {
   AppModel* app() const { return model_; }
   // Shows this app model's thread and follows it.
   void setApp(AppModel* app);
+  CloudStatus* cloud() const { return cloud_; }
+  void setCloud(CloudStatus* cloud);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -82,6 +89,7 @@ class ThreadModel : public QAbstractListModel {
  signals:
   void countChanged();
   void appChanged();
+  void cloudChanged();
   void crumbChanged();
   void newestFirstChanged();
 
@@ -91,6 +99,7 @@ class ThreadModel : public QAbstractListModel {
   int row(std::size_t place) const;
 
   QPointer<AppModel> model_;
+  QPointer<CloudStatus> cloud_;
   QMetaObject::Connection connection_, projectConnection_, projectsConnection_;
   std::vector<core::Message> shown_;
   bool newestFirst_ = false;

@@ -26,6 +26,10 @@ TestCase {
         CloudSettings { x: 20; y: 20; width: 640; model: testModel; status: testCloud }
     }
     Component {
+        id: windowView
+        RootView { width: 900; height: 760; model: testModel; toasts: testToasts; memory: testMemory; cloud: testCloud }
+    }
+    Component {
         id: chipView
         ProofChip { x: 20; y: 20 }
     }
@@ -95,6 +99,43 @@ TestCase {
         verify(findChild(chip.sheet.contentItem, "proofSummary").text.indexOf("checks passed") > 0)
         mouseClick(findChild(chip.sheet.contentItem, "proofDone"))
         tryCompare(chip.sheet, "opened", false)
+    }
+
+    function test_aCloudReplyInTheThreadCarriesItsChipAndOpensTheSheet() {
+        const root = createTemporaryObject(windowView, test)
+        testCloud.saveKey("sk-good-key")
+        tryCompare(testCloud, "hasOwnKey", true, 10000)
+        testCloud.cloudMode = true
+        // The reply from the device has no chip; the one from the cloud has.
+        const field = findChild(root, "composerField")
+        field.forceActiveFocus()
+        for (const c of "What is the ETH price?") keyClick(c)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => !testModel.busy && testCloud.lastReplyProof(testModel).headline !== undefined, 20000)
+        const thread = findChild(root, "thread")
+        tryCompare(thread, "count", 2)
+        tryVerify(() => findChild(thread, "proofChip") !== null && findChild(thread, "proofChip").visible)
+        const chip = findChild(thread, "proofChip")
+        compare(findChild(chip, "chipHeadline").text, "Verified in a TEE")
+        compare(findChild(chip, "chipModel").text, "Qwen3.8-27B")
+        compare(chip.proof.verifyURL, testCloud.lastReplyProof(testModel).verifyURL)
+        mouseClick(chip)
+        tryCompare(chip.sheet, "opened", true)
+        compare(findChild(chip.sheet.contentItem, "proofHeadline").text, "Verified in a TEE")
+        mouseClick(findChild(chip.sheet.contentItem, "proofDone"))
+        tryCompare(chip.sheet, "opened", false)
+
+        // Back on the device, the next reply has none; the cloud reply keeps its chip.
+        testCloud.cloudMode = false
+        testModel.sendText("And now?")
+        tryVerify(() => !testModel.busy && thread.count === 4, 20000)
+        let chips = 0
+        for (let i = 0; i < thread.count; ++i) {
+            const proof = thread.model.data(thread.model.index(i, 0), 271)  // the proof
+            if (proof && proof.headline) ++chips
+        }
+        compare(chips, 1)
+        compare(testCloud.lastReplyProof(testModel).headline, undefined)
     }
 
     function test_theSettingsPageChecksSavesAndRemovesTheKey() {

@@ -7,12 +7,15 @@ import Brisel
 Item {
     id: chat
     property AppModel model
+    // The shared Private Cloud state: the proofs of cloud replies, the mode menu and cloud prompt.
+    property CloudStatus cloud: null
+    property ToastCenter toasts: null
     property bool compact: false
     readonly property alias thread: threadModel
     readonly property alias list: list
     readonly property alias composer: composer
 
-    ThreadModel { id: threadModel; app: chat.model; newestFirst: true }
+    ThreadModel { id: threadModel; app: chat.model; cloud: chat.cloud; newestFirst: true }
 
     ListView {
         id: list
@@ -101,6 +104,8 @@ Item {
         id: composer
         objectName: "composer"
         model: chat.model
+        cloud: chat.cloud
+        toasts: chat.toasts
         compact: chat.compact
         anchors.bottom: parent.bottom
         anchors.bottomMargin: chat.compact ? 8 : 20

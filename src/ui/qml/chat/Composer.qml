@@ -11,6 +11,10 @@ import Brisel
 Item {
     id: composer
     property AppModel model
+    // The shared Private Cloud state, for the mode menu and the cloud prompt; without it the
+    // composer offers no mode menu.
+    property CloudStatus cloud: null
+    property ToastCenter toasts: null
     property bool compact: false
     property string placeholder: "How can I help?"
     property bool projectPicker: true
@@ -48,13 +52,38 @@ Item {
         width: composer.width
         spacing: 0
 
-        // The model prompt (or, in cloud mode, the cloud prompt) shows here above an empty chat.
+        // Above an empty main chat: the on-device model's prompt, or in Private Cloud mode the cloud
+        // prompt, with 14 points below whichever shows.
         Item {
             id: promptSlot
             objectName: "modelPromptSlot"
+            readonly property bool cloudMode: composer.cloud !== null && composer.cloud.cloudMode
+            readonly property Item card: promptLoader.item
             visible: composer.projectPicker && composer.model !== null && !composer.model.inChat
             width: parent.width
-            height: 0
+            height: visible && card && card.implicitHeight > 0 ? card.implicitHeight + 14 : 0
+
+            Loader {
+                id: promptLoader
+                width: parent.width
+                active: promptSlot.visible
+                sourceComponent: promptSlot.cloudMode ? cloudPromptCard : modelPromptCard
+            }
+            Component {
+                id: modelPromptCard
+                ModelPrompt {
+                    objectName: "modelPrompt"
+                    models: composer.model ? composer.model.models : null
+                }
+            }
+            Component {
+                id: cloudPromptCard
+                CloudPrompt {
+                    objectName: "cloudPrompt"
+                    model: composer.model
+                    status: composer.cloud
+                }
+            }
         }
 
         Item {
@@ -241,12 +270,21 @@ Item {
                             width: Math.max(8, tools.width - x - modeSlot.width - send.width - 4)
                             height: 1
                         }
-                        // The chat-mode menu goes here.
                         Item {
                             id: modeSlot
                             objectName: "modeMenuSlot"
-                            width: 0
+                            width: modeMenu.visible ? modeMenu.implicitWidth + 6 : 0
                             height: tools.side
+                            ModeMenu {
+                                id: modeMenu
+                                objectName: "modeMenu"
+                                visible: composer.cloud !== null
+                                anchors.verticalCenter: parent.verticalCenter
+                                model: composer.model
+                                status: composer.cloud
+                                deviceLabel: composer.model && composer.model.models ? composer.model.models.label : ""
+                                onShowModels: modelSheet.open()
+                            }
                         }
                         Rectangle {
                             id: send
@@ -300,6 +338,14 @@ Item {
         }
         event.accepted = true
         store.submit()
+    }
+
+    // The on-device models, over the window, when the mode menu asks for them.
+    ModelSheetPopup {
+        id: modelSheet
+        objectName: "modelSheetPopup"
+        models: composer.model ? composer.model.models : null
+        toasts: composer.toasts
     }
 
     Controls.Menu {

@@ -249,10 +249,13 @@ Item {
             onRun: (index) => view.action(-1, index)
         }
 
-        // The proof chip of a private-cloud reply goes here.
-        ProofSlot {
+        // A reply from the confidential cloud ends with its proof chip, which opens the proof sheet.
+        ProofChip {
+            objectName: "proofChip"
             visible: view.form === "reply" && !!view.proof
             proof: view.proof || ({})
+            opacity: visible ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Motion.duration(0.35); easing.type: Easing.OutCubic } }
         }
     }
 }

@@ -55,6 +55,9 @@ Rectangle {
             width: parent.width - sidebar.width
             height: parent.height
             model: root.model
+            toasts: root.toasts
+            memory: root.memory
+            cloud: root.cloud
         }
     }
 

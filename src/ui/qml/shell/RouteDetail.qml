@@ -6,6 +6,9 @@ import Brisel
 Rectangle {
     id: detail
     property AppModel model
+    property ToastCenter toasts: null
+    property MemoryStore memory: null
+    property CloudStatus cloud: null
     // The page shown now.
     readonly property Item page: loader.item
     color: Theme.bg
@@ -13,7 +16,7 @@ Rectangle {
     Loader {
         id: loader
         anchors.fill: parent
-        sourceComponent: route === "home" ? chat : empty
+        sourceComponent: route === "home" ? chat : route === "settings" ? settings : empty
         // A route change rebuilds the page.
         property string route: detail.model ? detail.model.route : "home"
         onRouteChanged: { active = false; active = true }
@@ -24,6 +27,18 @@ Rectangle {
             readonly property string route: "home"
             readonly property string title: Ui.routeTitle("home")
             model: detail.model
+            cloud: detail.cloud
+            toasts: detail.toasts
+        }
+    }
+    Component {
+        id: settings
+        SettingsPage {
+            readonly property string route: "settings"
+            model: detail.model
+            toasts: detail.toasts
+            memory: detail.memory
+            cloud: detail.cloud
         }
     }
     Component {

@@ -1,0 +1,72 @@
+import QtQuick
+import Brisel
+
+// The settings route: for now only the three panes that are built, each on a tab of its own (the
+// on-device models, the long-term memory and Private Cloud). A tab asked for when the page was
+// opened (such as "cloud" from the chat's mode menu) is shown first.
+Page {
+    id: page
+    property AppModel model
+    property ToastCenter toasts
+    property MemoryStore memory
+    property CloudStatus cloud
+    readonly property var tabValues: ["models", "memory", "cloud"]
+
+    title: Ui.routeTitle("settings")
+    tabs: [["models", "Models"], ["memory", "Memory"], ["cloud", "Cloud"]]
+    tab: "models"
+
+    // Takes a request for one of its tabs; a request for a tab it doesn't have yet stays.
+    function takeRequest() {
+        if (model && tabValues.indexOf(model.tabRequest) >= 0) tab = model.takeTabRequest()
+    }
+    Component.onCompleted: takeRequest()
+    Connections {
+        target: page.model
+        function onTabRequestChanged() { page.takeRequest() }
+    }
+
+    // The page builds the body again for each tab, so only the shown pane exists (and a pane that
+    // checks something when it comes on screen does so when its tab is chosen).
+    body: Loader {
+        sourceComponent: page.tab === "memory" ? memoryPane : page.tab === "cloud" ? cloudPane : modelsPane
+    }
+
+    Component {
+        id: modelsPane
+        Column {
+            objectName: "settingsModels"
+            width: Math.min(620, parent ? parent.width : 620)
+            spacing: 14
+            Text {
+                width: parent.width
+                text: "Brisel runs on this device. Nothing you type leaves it."
+                font.pointSize: Theme.pt(13)
+                color: Theme.muted
+                wrapMode: Text.Wrap
+            }
+            ModelSheet {
+                embedded: true
+                width: parent.width
+                models: page.model ? page.model.models : null
+                toasts: page.toasts
+            }
+        }
+    }
+    Component {
+        id: memoryPane
+        MemoryEditor {
+            objectName: "settingsMemory"
+            model: page.model
+            store: page.memory
+        }
+    }
+    Component {
+        id: cloudPane
+        CloudSettings {
+            objectName: "settingsCloud"
+            model: page.model
+            status: page.cloud
+        }
+    }
+}

@@ -1,0 +1,134 @@
+import QtQuick
+import QtTest
+import Brisel
+
+// The window's views working together over a real model store: the prompt above an empty chat
+// follows the chat mode, the composer's mode menu reaches the model sheet and the Cloud settings,
+// and the settings route hosts the models, the memory notes and Private Cloud on tabs of their own.
+Item {
+    id: host
+    width: 1320
+    height: 822
+
+    Component {
+        id: rootView
+        RootView {
+            width: 1320
+            height: 822
+            model: testModels.app
+            toasts: testToasts
+            memory: testMemory
+            cloud: testCloud
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "Window"
+        when: windowShown
+
+        function init() {
+            testModels.app.user = "Ada"
+            testModels.app.newChat()
+            testCloud.cloudMode = false
+            testToasts.dismiss()
+        }
+
+        function page(root) {
+            return findChild(root, "routeDetail").page
+        }
+
+        function test_thePromptAboveAnEmptyChatFollowsTheChatMode() {
+            const root = createTemporaryObject(rootView, host)
+            const slot = findChild(root, "modelPromptSlot")
+            // On the device: the model prompt, with 14 points between it and the box.
+            tryVerify(() => findChild(slot, "modelPrompt") !== null)
+            const prompt = findChild(slot, "modelPrompt")
+            verify(prompt.present)
+            compare(findChild(prompt, "modelPromptTitle").text, testModels.app.models.promptTitle)
+            tryCompare(slot, "height", prompt.implicitHeight + 14)
+            verify(findChild(slot, "cloudPrompt") === null)
+
+            // In Private Cloud mode the cloud prompt takes its place.
+            testCloud.cloudMode = true
+            tryVerify(() => findChild(slot, "cloudPrompt") !== null)
+            tryVerify(() => findChild(slot, "modelPrompt") === null)
+            verify(findChild(slot, "promptLine") !== null)
+            tryVerify(() => testCloud.state === "done" || testCloud.state === "failed", 20000)
+
+            // Any text but exactly "cloud" is the device again.
+            testCloud.cloudMode = false
+            tryVerify(() => findChild(slot, "modelPrompt") !== null)
+            tryVerify(() => findChild(slot, "cloudPrompt") === null)
+
+            // A chat with messages shows neither.
+            testModels.app.sendText("hello")
+            tryVerify(() => testModels.app.inChat)
+            verify(!slot.visible)
+            compare(slot.height, 0)
+        }
+
+        function test_theModeMenuOpensTheModelsAndTheCloudSettings() {
+            const root = createTemporaryObject(rootView, host)
+            const menu = findChild(root, "modeMenu")
+            verify(menu.visible)
+            compare(findChild(menu, "modeLabel").text, testModels.app.models.label)
+
+            mouseClick(menu)
+            tryCompare(menu.popup, "opened", true)
+            mouseClick(findChild(menu.popup.contentItem, "modeModels"))
+            const sheet = findChild(root, "modelSheetPopup")
+            tryCompare(sheet, "opened", true)
+            verify(findChild(sheet.contentItem, "modelRow:" + testModels.app.models.selectedID) !== null)
+            sheet.close()
+            tryCompare(sheet, "opened", false)
+
+            mouseClick(menu)
+            tryCompare(menu.popup, "opened", true)
+            mouseClick(findChild(menu.popup.contentItem, "modeSettings"))
+            compare(testModels.app.route, "settings")
+            tryVerify(() => page(root) && page(root).route === "settings")
+            compare(page(root).tab, "cloud")
+            compare(testModels.app.tabRequest, "")
+            tryVerify(() => findChild(page(root), "settingsCloud") !== null)
+        }
+
+        function test_theSettingsRouteHostsItsThreeTabs_data() {
+            return [
+                { tag: "no tab asked", ask: "", tab: "models", pane: "settingsModels" },
+                { tag: "models", ask: "models", tab: "models", pane: "settingsModels" },
+                { tag: "memory", ask: "memory", tab: "memory", pane: "settingsMemory" },
+                { tag: "cloud", ask: "cloud", tab: "cloud", pane: "settingsCloud" },
+                // A tab the page doesn't have yet opens its first one and stays asked for.
+                { tag: "profile", ask: "profile", tab: "models", pane: "settingsModels" },
+            ]
+        }
+        function test_theSettingsRouteHostsItsThreeTabs(data) {
+            const root = createTemporaryObject(rootView, host)
+            testModels.app.openPage("settings", data.ask)
+            tryVerify(() => page(root) && page(root).route === "settings")
+            const settings = page(root)
+            compare(settings.title, "Settings")
+            compare(settings.tabs.map((pair) => pair[1]), ["Models", "Memory", "Cloud"])
+            compare(settings.tab, data.tab)
+            tryVerify(() => findChild(settings, data.pane) !== null)
+            for (const other of ["settingsModels", "settingsMemory", "settingsCloud"])
+                if (other !== data.pane) tryVerify(() => findChild(settings, other) === null, 5000, other)
+            compare(testModels.app.takeTabRequest(), data.ask === "profile" ? "profile" : "")
+        }
+
+        function test_aTabChosenOnTheSettingsPageShowsItsPane() {
+            const root = createTemporaryObject(rootView, host)
+            testModels.app.openPage("settings")
+            tryVerify(() => page(root) && page(root).route === "settings")
+            const settings = page(root)
+            verify(findChild(settings, "modelRow:" + testModels.app.models.selectedID) !== null)
+            settings.tab = "memory"
+            tryVerify(() => findChild(settings, "memoryField") !== null)
+            tryVerify(() => findChild(settings, "settingsModels") === null)
+            // A request for a tab while the page shows switches to it.
+            testModels.app.openPage("settings", "cloud")
+            tryVerify(() => findChild(page(root), "settingsCloud") !== null)
+        }
+    }
+}
