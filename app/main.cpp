@@ -75,9 +75,14 @@ int main(int argc, char** argv) {
 
   brisel::app::QtMainExecutor main(application);
   brisel::app::QuitSignals quitSignals;
+  // The wallet-password dialog: device-owner authentication (the wallet service's key vault) asks
+  // through it, so an approved send asks for the password in the window.
+  const auto passwords = std::make_shared<brisel::app::PasswordPrompt>();
   std::unique_ptr<brisel::services::Services> services;
   try {
-    services = std::make_unique<brisel::services::Services>(main, brisel::services::Services::Options{});
+    brisel::services::Services::Options options;
+    options.authenticator = passwords;
+    services = std::make_unique<brisel::services::Services>(main, std::move(options));
   } catch (const brisel::services::DataFolderLock::Busy& busy) {
     std::fprintf(stderr, "brisel: %s\n", busy.what());
     return 1;
@@ -169,9 +174,6 @@ int main(int argc, char** argv) {
     if (!model.busy()) cloud.refreshKey();
   });
 
-  // The wallet-password dialog; device-owner authentication asks through it.
-  brisel::app::PasswordPrompt passwords;
-
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.setInitialProperties({{"model", QVariant::fromValue(&model)},
@@ -179,8 +181,7 @@ int main(int argc, char** argv) {
                                {"wallets", QVariant::fromValue(&wallets)},
                                {"memory", QVariant::fromValue(&memory)},
                                {"cloud", QVariant::fromValue(&cloud)},
-
-                               {"passwords", QVariant::fromValue(&passwords)}});
+                               {"passwords", QVariant::fromValue(passwords.get())}});
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
   window = qobject_cast<QWindow*>(engine.rootObjects().front());
@@ -198,5 +199,9 @@ int main(int argc, char** argv) {
           Qt::SingleShotConnection);
     }
   }
-  return QGuiApplication::exec();
+  const int status = QGuiApplication::exec();
+  // The dialog is gone with the loop: a worker still waiting for a password is cancelled before the
+  // model and the services stop and join their threads.
+  passwords->close();
+  return status;
 }

@@ -16,7 +16,9 @@ platform::DeviceAuthenticator::Answer cancelled() {
 
 PasswordPrompt::PasswordPrompt(QObject* parent) : QObject(parent) {}
 
-PasswordPrompt::~PasswordPrompt() {
+PasswordPrompt::~PasswordPrompt() { close(); }
+
+void PasswordPrompt::close() {
   std::unique_lock guard(lock_);
   closing_ = true;
   for (Request* request : queue_) request->answer = cancelled();

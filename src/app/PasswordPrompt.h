@@ -47,6 +47,10 @@ class PasswordPrompt : public QObject, public platform::DeviceAuthenticator {
   // that is empty or differs from it keeps the dialog open and returns the sentence to show.
   Q_INVOKABLE QString answer(const QString& password, const QString& repeat = QString());
   Q_INVOKABLE void cancel();
+  // Closes the prompt for good, before the window goes: every waiting worker is told the request
+  // was cancelled (and has left when this returns), and later requests are cancelled at once. The
+  // program calls it when its loop ends, since the services that ask through it outlive the window.
+  void close();
 
  signals:
   void changed();

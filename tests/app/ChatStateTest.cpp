@@ -598,5 +598,19 @@ TEST(PasswordPrompt, GoingAwayCancelsEveryWaitingWorker) {
   EXPECT_EQ(asked.get().status, platform::DeviceAuthenticator::Status::cancelled);
 }
 
+// The services that ask through the prompt outlive the window: once closed, it cancels the waiting
+// worker and every later request without showing anything.
+TEST(PasswordPrompt, AClosedPromptCancelsWaitingAndLaterRequests) {
+  PasswordPrompt prompt;
+  auto asked = std::async(std::launch::async, [&] { return prompt.requestPassword("Open"); });
+  ASSERT_TRUE(processUntil([&] { return prompt.open(); }));
+  prompt.close();
+  EXPECT_EQ(asked.get().status, platform::DeviceAuthenticator::Status::cancelled);
+  EXPECT_FALSE(prompt.open());
+  auto later = std::async(std::launch::async, [&] { return prompt.choosePassword("Protect"); });
+  EXPECT_EQ(later.get().status, platform::DeviceAuthenticator::Status::cancelled);
+  EXPECT_FALSE(prompt.open());
+}
+
 }  // namespace
 }  // namespace brisel::app::test

@@ -2,6 +2,7 @@
 
 #include "core/agent/EventStream.h"
 #include "support/ManualExecutor.h"
+#include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,42 @@ TEST(Services, TheWalletOpensOnFirstUseAndRefusesKeysWithoutAPasswordPrompt) {
   EXPECT_TRUE(error);
   wallet.reload();
   EXPECT_TRUE(wallet.wallets().get().empty());
+}
+
+TEST(Services, TheWalletAsksTheGivenPasswordPromptForItsKeys) {
+  test::TempHome home;
+  support::ManualExecutor executor;
+  auto prompt = std::make_shared<support::ScriptedAuthenticator>();
+  auto options = quiet();
+  options.authenticator = prompt;
+  Services services(executor, std::move(options));
+  auto& wallet = services.walletService();
+
+  const auto create = [&](const char* name) {
+    bool finished = false;
+    std::exception_ptr error;
+    wallet.createWallet(name, 12, [&](auto& outcome) {
+      error = outcome.error;
+      finished = true;
+    });
+    while (!finished) {
+      if (!executor.waitForJob(kHang)) return std::make_exception_ptr(std::runtime_error("hung"));
+      executor.drain();
+    }
+    return error;
+  };
+  // A cancelled prompt makes nothing; an answered one makes the wallet, asked through the prompt.
+  prompt->willCancel();
+  EXPECT_TRUE(create("Main"));
+  wallet.reload();
+  EXPECT_TRUE(wallet.wallets().get().empty());
+  prompt->willAnswer("correct horse");
+  prompt->willAnswer("correct horse");
+  EXPECT_FALSE(create("Main"));
+  wallet.reload();
+  ASSERT_EQ(wallet.wallets().get().size(), 1u);
+  EXPECT_EQ(wallet.wallets().get().front().name, "Main");
+  EXPECT_GE(prompt->prompts().size(), 2u);
 }
 
 }  // namespace
