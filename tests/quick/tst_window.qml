@@ -97,6 +97,8 @@ Item {
             return [
                 { tag: "no tab asked", ask: "", tab: "models", pane: "settingsModels" },
                 { tag: "models", ask: "models", tab: "models", pane: "settingsModels" },
+                // Shown as the window comes up: the list is laid out at the page's width.
+                { tag: "models at start", ask: "models", tab: "models", pane: "settingsModels", first: true },
                 { tag: "memory", ask: "memory", tab: "memory", pane: "settingsMemory" },
                 { tag: "cloud", ask: "cloud", tab: "cloud", pane: "settingsCloud" },
                 // A tab the page doesn't have yet opens its first one and stays asked for.
@@ -104,8 +106,9 @@ Item {
             ]
         }
         function test_theSettingsRouteHostsItsThreeTabs(data) {
+            if (data.first) testModels.app.openPage("settings", data.ask)
             const root = createTemporaryObject(rootView, host)
-            testModels.app.openPage("settings", data.ask)
+            if (!data.first) testModels.app.openPage("settings", data.ask)
             tryVerify(() => page(root) && page(root).route === "settings")
             const settings = page(root)
             compare(settings.title, "Settings")
@@ -115,6 +118,11 @@ Item {
             for (const other of ["settingsModels", "settingsMemory", "settingsCloud"])
                 if (other !== data.pane) tryVerify(() => findChild(settings, other) === null, 5000, other)
             compare(testModels.app.takeTabRequest(), data.ask === "profile" ? "profile" : "")
+            if (data.pane === "settingsModels") {
+                const pane = findChild(settings, data.pane)
+                tryCompare(findChild(pane, "modelList"), "width", pane.width)
+                verify(pane.width > 0)
+            }
         }
 
         function test_aTabChosenOnTheSettingsPageShowsItsPane() {

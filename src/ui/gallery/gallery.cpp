@@ -385,10 +385,7 @@ std::vector<core::Message> fullThread() {
   thread.push_back(message(Role::user, "Thanks. Which model answered that?"));
   auto cloud =
       message(Role::assistant, "A model in the private cloud, checked before the prompt left this computer.");
-  core::CloudProof proof;
-  proof.checks.push_back({"tdx", std::string(core::CloudProof::modelGroup), "Intel TDX quote", "valid",
-                          core::CloudProof::Status::pass, core::CloudProof::Source::device});
-  cloud.proof = proof;
+  cloud.proof = sampleProof("verified");
   thread.push_back(cloud);
   return thread;
 }
@@ -728,6 +725,7 @@ int main(int argc, char** argv) {
       store.setState(id, state);
     };
   };
+  const auto selectedIsNotDownloaded = selectedIs(State::notDownloaded());
   const QString prompt = "qrc:/gallery/ModelPromptScene.qml";
   const QString sheet = "qrc:/gallery/ModelSheetScene.qml";
   const auto modelScene = [](std::string name, QString source, int width, int height,
@@ -803,6 +801,50 @@ int main(int argc, char** argv) {
   scenes.push_back(cloudScene("cloud-settings-saved", 720, 680, "settings", "verified+cloud"));
   scenes.push_back(cloudScene("cloud-settings-evidence-failed", 720, 680, "settings", "evidence-failed"));
 
+  // The window with the views joined: a cloud reply with its chip, the prompts above an empty
+  // chat, the composer's mode menu open and the settings route's three tabs.
+  const auto windowScene = [&root, &selectedIsNotDownloaded](
+                               std::string name, std::string cloudState,
+                               std::function<void(brisel::app::AppModel&, brisel::app::ToastCenter&)> setUp) {
+    Scene scene{std::move(name), root, 1320, 822, std::move(setUp)};
+    scene.cloudState = std::move(cloudState);
+    scene.models = selectedIsNotDownloaded;
+    return scene;
+  };
+  const auto named = [](auto& model, auto&) { model.setUser("Ada"); };
+  const auto onSettings = [](std::string tab) {
+    return [tab](brisel::app::AppModel& model, brisel::app::ToastCenter&) {
+      model.setUser("Ada");
+      model.open(brisel::app::Route::settings, tab);
+    };
+  };
+  scenes.push_back(windowScene("window-cloud-reply", "verified+cloud", [](auto& model, auto&) {
+    using Role = core::Message::Role;
+    model.setUser("Ada");
+    auto reply = message(Role::assistant,
+                         "ETH trades at **$3,412** right now, up 1.8% since yesterday. Your 0.42 ETH is "
+                         "worth about $1,433.");
+    reply.proof = sampleProof("verified");
+    model.setMessages({message(Role::user, "What is the ETH price?"), reply});
+  }));
+  scenes.push_back(windowScene("window-empty-chat-on-device", "verified", named));
+  scenes.push_back(windowScene("window-empty-chat-cloud", "verified+cloud", named));
+  {
+    auto menuOpen = windowScene("window-mode-menu-open", "verified", named);
+    menuOpen.afterLoad = [](QQuickItem& item) {
+      if (auto* menu = item.findChild<QObject*>("modeMenu"))
+        if (auto* popup = menu->property("popup").value<QObject*>()) QMetaObject::invokeMethod(popup, "open");
+    };
+    scenes.push_back(std::move(menuOpen));
+  }
+  scenes.push_back(windowScene("window-settings-models", "verified", onSettings("models")));
+  {
+    auto memoryTab = windowScene("window-settings-memory", "verified", onSettings("memory"));
+    memoryTab.memoryText = "- Keep replies short, numbers first\n- Prices in euros";
+    scenes.push_back(std::move(memoryTab));
+  }
+  scenes.push_back(windowScene("window-settings-cloud", "verified+cloud", onSettings("cloud")));
+
   int failures = 0;
   for (const auto& scene : scenes) {
     std::filesystem::remove_all(temp);
@@ -854,6 +896,8 @@ int main(int argc, char** argv) {
       view.setInitialProperties({{"model", QVariant::fromValue(&model)},
                                  {"toasts", QVariant::fromValue(&toasts)},
                                  {"wallets", QVariant::fromValue(&wallets)},
+                                 {"memory", QVariant::fromValue(&notes)},
+                                 {"cloud", QVariant::fromValue(&cloud)},
                                  {"forcePhone", scene.phone}});
     } else if (scene.source.endsWith("ApprovalScene.qml")) {
       view.setInitialProperties(

@@ -18,7 +18,9 @@ Page {
 
     // Takes a request for one of its tabs; a request for a tab it doesn't have yet stays.
     function takeRequest() {
-        if (model && tabValues.indexOf(model.tabRequest) >= 0) tab = model.takeTabRequest()
+        if (!model || tabValues.indexOf(model.tabRequest) < 0) return
+        const asked = model.takeTabRequest()
+        if (tab !== asked) tab = asked
     }
     Component.onCompleted: takeRequest()
     Connections {
@@ -28,15 +30,22 @@ Page {
 
     // The page builds the body again for each tab, so only the shown pane exists (and a pane that
     // checks something when it comes on screen does so when its tab is chosen).
-    body: Loader {
-        sourceComponent: page.tab === "memory" ? memoryPane : page.tab === "cloud" ? cloudPane : modelsPane
+    body: Item {
+        implicitHeight: pane.item ? pane.item.implicitHeight : 0
+        Loader {
+            id: pane
+            width: Math.min(620, parent.width)
+            // Built once the page has its width: the model list's layout, sized from nothing at
+            // first, would keep the rows it laid out at no width.
+            active: parent.width > 0
+            sourceComponent: page.tab === "memory" ? memoryPane : page.tab === "cloud" ? cloudPane : modelsPane
+        }
     }
 
     Component {
         id: modelsPane
         Column {
             objectName: "settingsModels"
-            width: Math.min(620, parent ? parent.width : 620)
             spacing: 14
             Text {
                 width: parent.width
