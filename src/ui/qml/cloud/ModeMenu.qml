@@ -15,6 +15,8 @@ T.AbstractButton {
     readonly property bool cloud: status !== null && status.cloudMode
     readonly property alias popup: popup
     signal showModels()
+    // Every row is as wide as the widest (at least 270 points), so a long mode detail stays inside.
+    readonly property real rowWidth: Math.max(270, deviceRow.implicitWidth, cloudRow.implicitWidth)
 
     hoverEnabled: true
     rightPadding: 6
@@ -50,7 +52,7 @@ T.AbstractButton {
         property string symbol
         property string title
         property string detail
-        width: 270
+        width: menu.rowWidth
         leftPadding: 10
         rightPadding: 10
         topPadding: 7
@@ -74,6 +76,7 @@ T.AbstractButton {
         contentItem: Column {
             spacing: 2
             ModeRow {
+                id: deviceRow
                 objectName: "modeDevice"
                 symbol: menu.cloud ? "laptopcomputer" : "checkmark"
                 title: "On-device"
@@ -81,13 +84,14 @@ T.AbstractButton {
                 onClicked: { popup.close(); menu.status.pick("device") }
             }
             ModeRow {
+                id: cloudRow
                 objectName: "modeCloud"
                 symbol: menu.cloud ? "checkmark" : "lock.shield"
                 title: "Private Cloud"
                 detail: menu.status ? menu.status.modeDetail("cloud") : ""
                 onClicked: { popup.close(); menu.status.pick("cloud") }
             }
-            Hairline { width: 270 }
+            Hairline { width: menu.rowWidth }
             ModeRow {
                 objectName: "modeModels"
                 symbol: "cpu"
