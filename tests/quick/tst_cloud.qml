@@ -106,7 +106,8 @@ TestCase {
         testCloud.saveKey("sk-good-key")
         tryCompare(testCloud, "hasOwnKey", true, 10000)
         testCloud.cloudMode = true
-        // The reply from the device has no chip; the one from the cloud has.
+        testToasts.dismiss()  // its notice would sit over the thread's end
+        // A reply from the cloud ends with its chip, which opens the sheet of its checks.
         const field = findChild(root, "composerField")
         field.forceActiveFocus()
         for (const c of "What is the ETH price?") keyClick(c)
@@ -119,6 +120,11 @@ TestCase {
         compare(findChild(chip, "chipHeadline").text, "Verified in a TEE")
         compare(findChild(chip, "chipModel").text, "Qwen3.8-27B")
         compare(chip.proof.verifyURL, testCloud.lastReplyProof(testModel).verifyURL)
+        // Tapped where it rests: once the reply has come in (its fade and slide end together).
+        let message = chip.parent
+        while (message && message.form === undefined) message = message.parent
+        tryCompare(message, "opacity", 1)
+        tryCompare(chip, "opacity", 1)
         mouseClick(chip)
         tryCompare(chip.sheet, "opened", true)
         compare(findChild(chip.sheet.contentItem, "proofHeadline").text, "Verified in a TEE")
