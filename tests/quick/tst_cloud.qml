@@ -125,6 +125,14 @@ TestCase {
         while (message && message.form === undefined) message = message.parent
         tryCompare(message, "opacity", 1)
         tryCompare(chip, "opacity", 1)
+        // Under load the thread may still settle at its end: click once the chip has stopped moving.
+        let last = null
+        tryVerify(() => {
+            const at = chip.mapToItem(null, 0, 0)
+            const still = last !== null && at.x === last.x && at.y === last.y && !thread.moving
+            last = at
+            return still
+        }, 5000)
         mouseClick(chip)
         tryCompare(chip.sheet, "opened", true)
         compare(findChild(chip.sheet.contentItem, "proofHeadline").text, "Verified in a TEE")
