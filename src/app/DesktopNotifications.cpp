@@ -1,5 +1,6 @@
 #include "app/DesktopNotifications.h"
 
+#include "app/GlibLoopThread.h"
 #include "platform/Log.h"
 
 #include <gio/gio.h>
@@ -25,21 +26,16 @@ constexpr int callTimeoutMs = 2000;
 struct DesktopNotifications::Bus {
   GDBusConnection* connection = nullptr;
   GMainContext* context = nullptr;
-  GMainLoop* loop = nullptr;
   guint actionSignal = 0;
   guint closedSignal = 0;
-  std::thread thread;
+  std::unique_ptr<GlibLoopThread> thread;
 
   ~Bus() {
     if (connection) {
       if (actionSignal) g_dbus_connection_signal_unsubscribe(connection, actionSignal);
       if (closedSignal) g_dbus_connection_signal_unsubscribe(connection, closedSignal);
     }
-    if (loop) {
-      g_main_loop_quit(loop);
-      if (thread.joinable()) thread.join();
-      g_main_loop_unref(loop);
-    }
+    thread.reset();  // no callback runs after this
     if (context) g_main_context_unref(context);
     if (connection) g_object_unref(connection);
   }
@@ -65,7 +61,6 @@ DesktopNotifications::DesktopNotifications(Services services)
     return;
   }
   bus_->context = g_main_context_new();
-  bus_->loop = g_main_loop_new(bus_->context, FALSE);
   // Signal callbacks run on the context that is the thread default while subscribing: ours.
   g_main_context_push_thread_default(bus_->context);
   const auto onSignal = +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal,
@@ -96,11 +91,7 @@ DesktopNotifications::DesktopNotifications(Services services)
       g_dbus_connection_signal_subscribe(bus_->connection, service, service, "NotificationClosed", objectPath,
                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
   g_main_context_pop_thread_default(bus_->context);
-  bus_->thread = std::thread([bus = bus_.get()] {
-    g_main_context_push_thread_default(bus->context);
-    g_main_loop_run(bus->loop);
-    g_main_context_pop_thread_default(bus->context);
-  });
+  bus_->thread = std::make_unique<GlibLoopThread>(bus_->context);
 }
 
 DesktopNotifications::~DesktopNotifications() {

@@ -11,7 +11,9 @@ class MainExecutor {
   using Job = std::function<void()>;
   virtual ~MainExecutor() = default;
   // Queues `job` to run on the executor's thread, after every job posted before it. Callable from
-  // any thread.
+  // any thread. An executor whose loop has ended drops its queued and later jobs unrun (destroying
+  // them), so a thread that waits for a job must hold the answer in something the job's destruction
+  // releases (a promise, which then breaks), never in a bare flag it waits on.
   virtual void post(Job job) = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "AppModelFixture.h"
 #include "app/AutomationRuntime.h"
 #include "app/DesktopNotifications.h"
+#include "app/GlibLoopThread.h"
 #include "support/ManualExecutor.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace brisel::app {
@@ -31,63 +33,13 @@ class FakeNotificationServer {
 
   FakeNotificationServer() {
     context_ = g_main_context_new();
-    loop_ = g_main_loop_new(context_, FALSE);
-    thread_ = std::thread([this] {
-      g_main_context_push_thread_default(context_);
-      GError* error = nullptr;
-      connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-      if (connection_) {
-        static const char* xml =
-            "<node><interface name='org.freedesktop.Notifications'>"
-            "<method name='Notify'><arg type='s' direction='in'/><arg type='u' direction='in'/>"
-            "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>"
-            "<arg type='as' direction='in'/><arg type='a{sv}' direction='in'/><arg type='i' direction='in'/>"
-            "<arg type='u' direction='out'/></method>"
-            "<method name='CloseNotification'><arg type='u' direction='in'/></method>"
-            "<signal name='ActionInvoked'><arg type='u'/><arg type='s'/></signal>"
-            "<signal name='NotificationClosed'><arg type='u'/><arg type='u'/></signal>"
-            "</interface></node>";
-        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
-        static const GDBusInterfaceVTable vtable{&FakeNotificationServer::call, nullptr, nullptr, {}};
-        g_dbus_connection_register_object(connection_, "/org/freedesktop/Notifications", info->interfaces[0],
-                                          &vtable, this, nullptr, nullptr);
-        g_dbus_node_info_unref(info);
-        // Tests running at the same time on this bus take turns: each waits in the name's queue.
-        ownerID_ = g_bus_own_name_on_connection(
-            connection_, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
-            +[](GDBusConnection*, const gchar*, gpointer data) {
-              auto* self = static_cast<FakeNotificationServer*>(data);
-              {
-                std::lock_guard lock(self->mutex_);
-                self->owned_ = true;
-              }
-              self->changed_.notify_all();
-            },
-            nullptr, this, nullptr);
-      } else if (error) {
-        g_error_free(error);
-      }
-      {
-        std::lock_guard lock(mutex_);
-        ready_ = true;
-      }
-      changed_.notify_all();
-      g_main_loop_run(loop_);
-      if (connection_) {
-        if (ownerID_) g_bus_unown_name(ownerID_);
-        g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
-        g_object_unref(connection_);
-      }
-      g_main_context_pop_thread_default(context_);
-    });
+    thread_.emplace(context_, GlibLoopThread::Hooks{[this] { start(); }, [this] { stop(); }});
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return ready_; });
     changed_.wait_for(lock, std::chrono::seconds(60), [&] { return owned_ || !connection_; });
   }
   ~FakeNotificationServer() {
-    g_main_loop_quit(loop_);
-    thread_.join();
-    g_main_loop_unref(loop_);
+    thread_.reset();
     g_main_context_unref(context_);
   }
 
@@ -112,6 +64,56 @@ class FakeNotificationServer {
   }
 
  private:
+  // On the service's thread, before its loop: connect, serve the interface and queue for the name.
+  void start() {
+    GError* error = nullptr;
+    connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (connection_) {
+      static const char* xml =
+          "<node><interface name='org.freedesktop.Notifications'>"
+          "<method name='Notify'><arg type='s' direction='in'/><arg type='u' direction='in'/>"
+          "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+          "<arg type='as' direction='in'/><arg type='a{sv}' direction='in'/><arg type='i' direction='in'/>"
+          "<arg type='u' direction='out'/></method>"
+          "<method name='CloseNotification'><arg type='u' direction='in'/></method>"
+          "<signal name='ActionInvoked'><arg type='u'/><arg type='s'/></signal>"
+          "<signal name='NotificationClosed'><arg type='u'/><arg type='u'/></signal>"
+          "</interface></node>";
+      GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
+      static const GDBusInterfaceVTable vtable{&FakeNotificationServer::call, nullptr, nullptr, {}};
+      objectID_ = g_dbus_connection_register_object(connection_, "/org/freedesktop/Notifications",
+                                                    info->interfaces[0], &vtable, this, nullptr, nullptr);
+      g_dbus_node_info_unref(info);
+      // Tests running at the same time on this bus take turns: each waits in the name's queue.
+      ownerID_ = g_bus_own_name_on_connection(
+          connection_, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
+          +[](GDBusConnection*, const gchar*, gpointer data) {
+            auto* self = static_cast<FakeNotificationServer*>(data);
+            {
+              std::lock_guard lock(self->mutex_);
+              self->owned_ = true;
+            }
+            self->changed_.notify_all();
+          },
+          nullptr, this, nullptr);
+    } else if (error) {
+      g_error_free(error);
+    }
+    {
+      std::lock_guard lock(mutex_);
+      ready_ = true;
+    }
+    changed_.notify_all();
+  }
+  // After the loop: give the name to the next test in the queue.
+  void stop() {
+    if (!connection_) return;
+    if (ownerID_) g_bus_unown_name(ownerID_);
+    if (objectID_) g_dbus_connection_unregister_object(connection_, objectID_);
+    g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+  }
+
   static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                    GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<FakeNotificationServer*>(data);
@@ -137,10 +139,9 @@ class FakeNotificationServer {
   }
 
   GMainContext* context_;
-  GMainLoop* loop_;
   GDBusConnection* connection_ = nullptr;
+  guint objectID_ = 0;
   guint ownerID_ = 0;
-  std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool ready_ = false;
@@ -148,6 +149,7 @@ class FakeNotificationServer {
   std::uint32_t next_ = 1;
   std::vector<Shown> shown_;
   std::vector<std::uint32_t> closed_;
+  std::optional<GlibLoopThread> thread_;  // last: stops before the state it serves goes
 };
 
 class ManualWakeups : public Wakeups {

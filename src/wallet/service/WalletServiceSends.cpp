@@ -355,7 +355,9 @@ core::Approval WalletService::approval(const PreparedSend& send) {
   core::Approval::Operation perform = [this, alive, send]() -> std::string {
     auto promise = std::make_shared<std::promise<std::string>>();
     auto answer = promise->get_future();
-    executor_.post([this, alive, send, promise] {
+    // Only the job holds the promise: an executor that has stopped (the app is quitting) drops the job,
+    // which breaks the promise and ends the wait below instead of blocking the exit.
+    executor_.post([this, alive, send, promise = std::move(promise)] {
       if (!alive.lock()) {
         promise->set_exception(std::make_exception_ptr(WalletError::cancelled()));
         return;

@@ -106,7 +106,9 @@ auto WalletTools::onMain(F work) -> decltype(work()) {
   using T = decltype(work());
   auto promise = std::make_shared<std::promise<T>>();
   auto result = promise->get_future();
-  main_.post([promise, work = std::move(work)]() mutable {
+  // Only the job holds the promise: when the main thread has stopped and drops the job, the promise
+  // breaks and the wait below ends (with an error) instead of blocking the app's exit.
+  main_.post([promise = std::move(promise), work = std::move(work)]() mutable {
     try {
       if constexpr (std::is_void_v<T>) {
         work();
