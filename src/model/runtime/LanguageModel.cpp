@@ -460,22 +460,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     });
   };
 
-  // out = W x for each projection, x being tokens x cols row-major.
-  auto project = [&](std::initializer_list<Projection> list, const float* x, int cols) {
+  // out = W x for each projection, x being tokens x cols row-major. With `up`, x is a feed-forward
+  // block's gate, and the product takes the gated activation of x and up (written over x).
+  auto project = [&](std::initializer_list<Projection> list, float* x, int cols, const float* up = nullptr) {
     std::vector<Projection> projections(list);
-    if (tokenCount == 1) return multiplyVector(projections, prepareOperands(projections, x, cols));
-    // Lay the activations out in tiles of tokens so the product's inner loop runs along tokens.
-    float* xt = transposed.data();
-    const int kBlocks = (cols + 63) / 64;
-    threads.parallelFor(kBlocks * (paddedTokens / kTokenAlignment), [&](int task, int) {
-      const int k0 = task % kBlocks * 64, k1 = std::min(cols, k0 + 64);
-      const int m0 = task / kBlocks * kTokenAlignment, m1 = std::min(tokenCount, m0 + kTokenAlignment);
-      for (int kk = k0; kk < k1; ++kk) {
-        float* row = xt + tiledActivationIndex(cols, kk, m0);
-        for (int m = m0; m < m1; ++m) row[m - m0] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
-        for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
-      }
-    });
+    if (tokenCount == 1) {
+      if (up) k.swiglu(x, up, cols);
+      return multiplyVector(projections, prepareOperands(projections, x, cols));
+    }
     // With integer products, the tokens' levels are made once for all the projections of this input
     // that take them (those of the first such projection's group size).
     TokenLevels leveled;
@@ -487,23 +479,41 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         }
       }
     }
+    // One loop lays the activations out in tiles of tokens, so that the product's inner loop runs
+    // along tokens, and makes their levels: each task takes a block of whole groups of one tile.
+    float* xt = transposed.data();
+    auto* codes = reinterpret_cast<std::int8_t*>(tokenCodes.data());
+    const int blockCols = std::max(64, leveled.groupSize);
+    const int kBlocks = (cols + blockCols - 1) / blockCols;
+    std::atomic<bool> usable{true};
+    threads.parallelFor(kBlocks * (paddedTokens / kTokenAlignment), [&](int task, int) {
+      const int k0 = task % kBlocks * blockCols, k1 = std::min(cols, k0 + blockCols);
+      const int tile = task / kBlocks;
+      const int m0 = tile * kTokenAlignment, m1 = std::min(tokenCount, m0 + kTokenAlignment);
+      if (up) {
+        for (int m = m0; m < m1; ++m) {
+          const std::size_t at = std::size_t(m) * std::size_t(cols) + std::size_t(k0);
+          k.swiglu(x + at, up + at, k1 - k0);
+        }
+      }
+      for (int kk = k0; kk < k1; ++kk) {
+        float* row = xt + tiledActivationIndex(cols, kk, m0);
+        for (int m = m0; m < m1; ++m) row[m - m0] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
+        for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
+      }
+      if (leveled.groupSize &&
+          !k.tokenLevels(xt, cols, leveled.groupSize, tile, tile + 1, k0 / leveled.groupSize,
+                         k1 / leveled.groupSize, codes, codes + std::size_t(cols) * std::size_t(paddedTokens),
+                         tokenSteps.data(), tokenSums.data())) {
+        usable.store(false, std::memory_order_relaxed);
+      }
+    });
     if (leveled.groupSize) {
-      const int groups = cols / leveled.groupSize, tiles = paddedTokens / kTokenAlignment;
       leveled.cols = cols;
-      leveled.coarse = reinterpret_cast<const std::int8_t*>(tokenCodes.data());
+      leveled.coarse = codes;
       leveled.fine = leveled.coarse + std::size_t(cols) * std::size_t(paddedTokens);
       leveled.steps = tokenSteps.data();
       leveled.sums = tokenSums.data();
-      std::atomic<bool> usable{true};
-      threads.parallelFor(tiles * groups, [&](int task, int) {
-        const int tile = task / groups, g = task % groups;
-        auto* codes = reinterpret_cast<std::int8_t*>(tokenCodes.data());
-        if (!k.tokenLevels(xt, cols, leveled.groupSize, tile, tile + 1, g, g + 1, codes,
-                           codes + std::size_t(cols) * std::size_t(paddedTokens), tokenSteps.data(),
-                           tokenSums.data())) {
-          usable.store(false, std::memory_order_relaxed);
-        }
-      });
       // Inputs that are not finite or hold a tiny group keep the float product.
       if (!usable.load()) leveled.groupSize = 0;
     }
@@ -535,10 +545,13 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     const Layer& layer = layers_[layerIndex];
     KVCache& layerCache = cache[layerIndex];
 
-    perToken([&](int m) {
-      rmsNorm(h + std::size_t(m) * hidden, layer.inputNorm.data(), hidden, eps,
-              normed.data() + std::size_t(m) * hidden);
-    });
+    // The later layers' input norms run with the previous layer's last residual addition.
+    if (layerIndex == 0) {
+      perToken([&](int m) {
+        rmsNorm(h + std::size_t(m) * hidden, layer.inputNorm.data(), hidden, eps,
+                normed.data() + std::size_t(m) * hidden);
+      });
+    }
     // Biases, per-head norms and rotary positions of one token's heads; the new keys and values go to
     // the cache, and each query head attends to the cached positions and the new ones up to its own.
     auto rotate = [&](int m, float* head, const std::vector<float>& norm) {
@@ -722,15 +735,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       multiplyVector({{&layer.down, update.data()}}, {downOperand});
     } else {
       project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
-      perToken([&](int m) {
-        k.swiglu(gate.data() + std::size_t(m) * inter, up.data() + std::size_t(m) * inter, inter);
-      });
-      project({{&layer.down, update.data()}}, gate.data(), inter);
+      project({{&layer.down, update.data()}}, gate.data(), inter, up.data());
     }
+    const Layer* next = layerIndex + 1 < layers_.size() ? &layers_[layerIndex + 1] : nullptr;
     perToken([&](int m) {
       float* row = h + std::size_t(m) * hidden;
       const float* add = update.data() + std::size_t(m) * hidden;
       k.axpy(1.0f, add, row, hidden);
+      if (next) rmsNorm(row, next->inputNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
     });
   }
   for (auto& layerCache : cache) layerCache.commit(tokenCount);
