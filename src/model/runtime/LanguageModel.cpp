@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -148,6 +149,9 @@ std::vector<MatmulTask> matmulSlices(const std::vector<int>& rows, int tokens, i
     }
     return tasks;
   };
+  // Many slices at the largest height end close together anyway.
+  if (std::accumulate(rows.begin(), rows.end(), 0L) / kMatmulMaxRows >= 16L * threads)
+    return slices(kMatmulMaxRows);
   const double fixedRows = 2.0 + 64.0 / double(std::min(tokens, kMatmulMaxTokens));
   std::vector<MatmulTask> best;
   double bestEnd = 0;
