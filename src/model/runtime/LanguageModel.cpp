@@ -367,16 +367,26 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   const int headGroups = c.attentionHeads / stacked;
   const int queryBlocks = (tokenCount + kAttendMaxQueries / stacked - 1) / (kAttendMaxQueries / stacked);
   const int blockTokens = (tokenCount + queryBlocks - 1) / queryBlocks;
-  // Attention of a few queries over a long cache goes in ranges of positions, enough of them for
-  // every thread to have a few tasks, none shorter than a few hundred positions.
+  // Attention of a few queries over a long cache goes in ranges of positions, none shorter than a
+  // couple of hundred, as many as make the loop end soonest: the tasks are about equal, so a loop
+  // takes as many rounds of them as threads can share, and a last round that leaves threads idle
+  // costs a full one.
   int partPositions = total;
   const int attentionParts = [&] {
     const int tasks = headGroups * queryBlocks;
     if (!k.attendQueriesRange || tokenCount == 1 || tasks >= 3 * threadCount) return 1;
-    const int wanted = std::min((3 * threadCount + tasks - 1) / tasks, total / 384);
-    if (wanted <= 1) return 1;
+    const int most = std::min(16, total / 192);
+    int best = 1;
+    for (int parts = 2; parts <= most; ++parts) {
+      const long rounds = (long(tasks) * parts + threadCount - 1) / threadCount;
+      const long bestRounds = (long(tasks) * best + threadCount - 1) / threadCount;
+      // Of equal plans, one of a few rounds leaves room for a thread that the host delays.
+      if (rounds * best < bestRounds * parts || (rounds * best == bestRounds * parts && bestRounds < 3))
+        best = parts;
+    }
+    if (best <= 1) return 1;
     partPositions =
-        (total / wanted + kAttendRangeAlignment - 1) / kAttendRangeAlignment * kAttendRangeAlignment;
+        (total / best + kAttendRangeAlignment - 1) / kAttendRangeAlignment * kAttendRangeAlignment;
     return (total + partPositions - 1) / partPositions;
   }();
   // Each range's unnormalised rows and statistics, row (head / stacked * n + m) * stacked + head %
