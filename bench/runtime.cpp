@@ -4,7 +4,8 @@
 //   prefill tokens/s of a 512- and a 2048-token prompt, the 2048 one as arithmetic beside the float
 //   multiply-add peak and the byte dot-product peak measured here (where the processor has one);
 //   short inputs on a long cache (48 new tokens on 2,000 cached, 16 on 8,000), tokens/s beside the
-//   2048-token prefill rate, logits of the last token included.
+//   2048-token prefill rate, logits of the last token included, and the same 48 on an empty cache,
+//   which parts the products of a short input from its attention over the cache.
 // Every measurement is repeated in interleaved rounds (each round runs every kernel set and thread
 // count once), so a neighbour's burst of work lands on one sample of each row rather than on one
 // row. The host's steal (the share of busy processor time it took back) is read around each
@@ -321,7 +322,7 @@ int main(int argc, char** argv) {
     std::printf("\n%s: %.3f GB of weights read per decoded token\n", shape.name.c_str(), weightGB);
 
     struct Samples {
-      std::vector<Sample> bandwidth, fma, vnni, decode, prefill512, prefill2048, chunk2000, chunk8000;
+      std::vector<Sample> bandwidth, fma, vnni, decode, prefill512, prefill2048, chunk0, chunk2000, chunk8000;
     };
     std::map<std::pair<Isa, int>, Samples> all;
     const auto prompt = promptTokens(2048, c.vocabularySize);
@@ -373,6 +374,14 @@ int main(int argc, char** argv) {
                 auto start = Clock::now();
                 model->forward(prompt, cache, &logits);
                 return 2048 / seconds(start);
+              }));
+          // The same 48 tokens on an empty cache: the products of a short input without the
+          // attention over a long cache.
+          add(s.chunk0, sampled([&] {
+                auto fresh = model->newCache();
+                auto start = Clock::now();
+                model->forward(std::span<const std::int32_t>(prompt).subspan(2000), fresh, &logits);
+                return 48 / seconds(start);
               }));
           // A second turn: the last 48 tokens again on the first 2,000.
           trimPromptCache(cache, cache[0].offset() - 2000);
@@ -443,20 +452,21 @@ int main(int argc, char** argv) {
         }
       }
       std::printf("\nshort inputs on a long cache (tok/s, and share of the 2048-token prefill rate)\n");
-      std::printf("%7s | %-10s | %12s | %19s | %5s | %19s | %5s | %5s | %5s\n", "threads", "kernels",
-                  "prefill 2048", "48 on 2,000 cached", "share", "16 on 8,000 cached", "share", "kept",
-                  "steal");
+      std::printf("%7s | %-10s | %12s | %19s | %5s | %19s | %5s | %19s | %5s | %5s | %5s\n", "threads",
+                  "kernels", "prefill 2048", "48, none cached", "share", "48 on 2,000 cached", "share",
+                  "16 on 8,000 cached", "share", "kept", "steal");
       for (int threads : threadCounts) {
         for (Isa isa : isas) {
           const Samples& s = all[{isa, threads}];
-          const Row p2048 = summarise(s.prefill2048, stealLimit), near = summarise(s.chunk2000, stealLimit),
-                    far = summarise(s.chunk8000, stealLimit);
-          std::printf("%7d | %-10s | %12.0f | %s | %4.0f%% | %s | %4.0f%% | %5s | %4.1f%%\n", threads,
-                      std::string(isaName(isa)).c_str(), p2048.stats.median,
-                      cell(near, "%5.0f (%5.0f-%5.0f)").c_str(),
-                      100.0 * near.stats.median / p2048.stats.median,
-                      cell(far, "%5.0f (%5.0f-%5.0f)").c_str(), 100.0 * far.stats.median / p2048.stats.median,
-                      kept(near).c_str(), std::max(near.steal, far.steal));
+          const Row p2048 = summarise(s.prefill2048, stealLimit), none = summarise(s.chunk0, stealLimit),
+                    near = summarise(s.chunk2000, stealLimit), far = summarise(s.chunk8000, stealLimit);
+          std::printf(
+              "%7d | %-10s | %12.0f | %s | %4.0f%% | %s | %4.0f%% | %s | %4.0f%% | %5s | %4.1f%%\n", threads,
+              std::string(isaName(isa)).c_str(), p2048.stats.median,
+              cell(none, "%5.0f (%5.0f-%5.0f)").c_str(), 100.0 * none.stats.median / p2048.stats.median,
+              cell(near, "%5.0f (%5.0f-%5.0f)").c_str(), 100.0 * near.stats.median / p2048.stats.median,
+              cell(far, "%5.0f (%5.0f-%5.0f)").c_str(), 100.0 * far.stats.median / p2048.stats.median,
+              kept(near).c_str(), std::max({none.steal, near.steal, far.steal}));
         }
       }
     }

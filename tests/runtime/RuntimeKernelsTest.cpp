@@ -549,14 +549,16 @@ INSTANTIATE_TEST_SUITE_P(Isas, AttentionKernel,
                          ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni),
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
-// Causal attention of a block of consecutive queries against the definition: query i sees the
-// first firstCount + i positions. The cases put the block's edges and its diagonal on and around
-// the kernel's tiles (12 and 24 positions, 4 and 16 queries), take head sizes that run whole and
-// partial runs of four vectors or fall back to one query at a time, and use strong queries whose
-// weights underflow. Rows are strided with guards between them, and the outputs and scratch start as
-// NaN, so a kernel that reads or writes past its rows or relies on zeroed memory fails.
+// Causal attention of a block of consecutive queries against the definition: the query heads of
+// position i see the first firstCount + i positions. The cases put the block's edges and its
+// diagonal on and around the kernel's tiles (12 and 24 positions, 4 and 16 query rows), take head
+// sizes that run whole and partial runs of four vectors or fall back to one query at a time, stack
+// groups of 2 to 8 heads per position (rows of one position then straddle a tile of four rows or a
+// vector of sixteen), and use strong queries whose weights underflow. Positions are strided with
+// guards between them, and the outputs and scratch start as NaN, so a kernel that reads or writes
+// past its rows or relies on zeroed memory fails.
 struct BlockAttentionCase {
-  int headDim, queries, firstCount;
+  int headDim, queries, firstCount, heads = 1;
 };
 
 class BlockAttention : public ::testing::TestWithParam<Isa> {};
@@ -567,16 +569,24 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
   const BlockAttentionCase cases[] = {
-      {128, 1, 1},    {128, 2, 1},    {128, 32, 1}, {128, 17, 1}, {128, 32, 24}, {128, 31, 25}, {128, 16, 23},
-      {128, 13, 100}, {128, 32, 200}, {64, 5, 12},  {32, 32, 7},  {48, 20, 13},  {48, 3, 1},    {80, 9, 30},
-      {256, 32, 50},  {256, 15, 2},   {40, 7, 9},   {8, 4, 3},    {272, 3, 5},
+      {128, 1, 1},      {128, 2, 1},      {128, 32, 1},     {128, 17, 1},     {128, 32, 24},
+      {128, 31, 25},    {128, 16, 23},    {128, 13, 100},   {128, 32, 200},   {64, 5, 12},
+      {32, 32, 7},      {48, 20, 13},     {48, 3, 1},       {80, 9, 30},      {256, 32, 50},
+      {256, 15, 2},     {40, 7, 9},       {8, 4, 3},        {272, 3, 5},      {128, 30, 1, 6},
+      {128, 30, 40, 6}, {128, 6, 200, 6}, {128, 32, 25, 8}, {128, 24, 13, 8}, {64, 32, 3, 2},
+      {128, 14, 30, 2}, {128, 21, 50, 3}, {48, 30, 7, 5},   {40, 12, 9, 4},
   };
   for (float strength : {2.0f, 60.0f}) {
     for (const auto& c : cases) {
-      const int positions = c.firstCount + c.queries - 1;
-      const int ldq = c.headDim + 5, ldo = c.headDim + 3;
+      const int tokens = c.queries / c.heads;
+      const int positions = c.firstCount + tokens - 1;
+      const int ldq = c.heads * c.headDim + 5, ldo = c.heads * c.headDim + 3;
       const auto dim = std::size_t(c.headDim);
-      std::vector<float> q(std::size_t(c.queries) * std::size_t(ldq)), keys(std::size_t(positions) * dim),
+      // Where query row i lies in q and in out.
+      auto rowAt = [&](int i, int ld) {
+        return std::size_t(i / c.heads) * std::size_t(ld) + std::size_t(i % c.heads) * dim;
+      };
+      std::vector<float> q(std::size_t(tokens) * std::size_t(ldq)), keys(std::size_t(positions) * dim),
           values(std::size_t(positions) * dim);
       for (auto& v : q) v = strength * uniform(rng);
       for (auto& v : keys) v = uniform(rng);
@@ -585,13 +595,14 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
       // A score is rounded in proportion to its size, and the exponential turns that into a relative
       // error of the weight: strong queries over long heads score in the tens.
       const double tolerance = strength > 10.0f ? 3e-5 : 1e-5;
-      std::vector<float> out(std::size_t(c.queries) * std::size_t(ldo), NAN);
+      std::vector<float> out(std::size_t(tokens) * std::size_t(ldo), NAN);
       std::vector<float> scratch(std::max<std::size_t>(kAttendScratchFloats, std::size_t(positions) + 1),
                                  NAN);
-      k.attendQueries(q.data(), ldq, c.queries, keys.data(), values.data(), c.firstCount, c.headDim, scale,
-                      out.data(), ldo, scratch.data());
+      k.attendQueries(q.data(), ldq, c.queries, c.heads, keys.data(), values.data(), c.firstCount, c.headDim,
+                      scale, out.data(), ldo, scratch.data());
       // The same in ranges of positions, merged: a first range of one alignment step, a middle one, and
-      // a last that runs past the end (some queries see none of the middle or the last).
+      // a last that runs past the end (some queries see none of the middle or the last). The ranges'
+      // rows lie back to back.
       std::vector<float> merged(out.size(), NAN);
       if (k.attendQueriesRange) {
         const int a = kAttendRangeAlignment, b = std::max(a, (positions / 2 + a - 1) / a * a);
@@ -600,22 +611,23 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
         std::vector<float> sums(ranges.size() * partStride, NAN),
             stats(ranges.size() * 2 * std::size_t(c.queries));
         for (std::size_t p = 0; p < ranges.size(); ++p) {
-          k.attendQueriesRange(q.data(), ldq, c.queries, keys.data(), values.data(), c.firstCount, c.headDim,
-                               scale, ranges[p].first, ranges[p].second, sums.data() + p * partStride,
-                               c.headDim, stats.data() + p * 2 * std::size_t(c.queries), scratch.data());
+          k.attendQueriesRange(q.data(), ldq, c.queries, c.heads, keys.data(), values.data(), c.firstCount,
+                               c.headDim, scale, ranges[p].first, ranges[p].second,
+                               sums.data() + p * partStride, c.heads * c.headDim,
+                               stats.data() + p * 2 * std::size_t(c.queries), scratch.data());
         }
         for (int i = 0; i < c.queries; ++i) {
           mergeAttention(sums.data() + std::size_t(i) * dim, partStride, stats.data() + 2 * std::size_t(i),
                          2 * std::size_t(c.queries), int(ranges.size()), c.headDim,
-                         merged.data() + std::size_t(i) * std::size_t(ldo));
+                         merged.data() + rowAt(i, ldo));
         }
       }
       const std::string where = "head size " + std::to_string(c.headDim) + ", " + std::to_string(c.queries) +
-                                " queries after " + std::to_string(c.firstCount) + ", strength " +
-                                std::to_string(strength);
+                                " query rows of " + std::to_string(c.heads) + " heads after " +
+                                std::to_string(c.firstCount) + ", strength " + std::to_string(strength);
       for (int i = 0; i < c.queries; ++i) {
-        const float* query = q.data() + std::size_t(i) * std::size_t(ldq);
-        const int n = c.firstCount + i;
+        const float* query = q.data() + rowAt(i, ldq);
+        const int n = c.firstCount + i / c.heads;
         std::vector<double> weights(static_cast<std::size_t>(n));
         double best = -1e300, total = 0;
         for (int j = 0; j < n; ++j) {
@@ -626,8 +638,8 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
           best = std::max(best, weights[std::size_t(j)]);
         }
         for (auto& w : weights) total += (w = std::exp(w - best));
-        const float* row = out.data() + std::size_t(i) * std::size_t(ldo);
-        const float* mergedRow = merged.data() + std::size_t(i) * std::size_t(ldo);
+        const float* row = out.data() + rowAt(i, ldo);
+        const float* mergedRow = merged.data() + rowAt(i, ldo);
         for (int d = 0; d < c.headDim; ++d) {
           double expected = 0;
           for (int j = 0; j < n; ++j)
@@ -638,8 +650,10 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
                 << where << " in ranges, query " << i << ", lane " << d;
           }
         }
-        for (int d = c.headDim; d < ldo; ++d)
-          ASSERT_TRUE(std::isnan(row[d])) << where << ", gap after query " << i;
+        if (i % c.heads == c.heads - 1) {
+          for (int d = c.headDim; d < ldo - (c.heads - 1) * c.headDim; ++d)
+            ASSERT_TRUE(std::isnan(row[d])) << where << ", gap after query row " << i;
+        }
       }
     }
   }

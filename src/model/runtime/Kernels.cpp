@@ -95,17 +95,18 @@ void genericAttend(const float* q, const float* keys, const float* values, int n
   detail::attendByPositions(genericDot, genericAxpy, q, keys, values, n, headDim, scale, out, scores);
 }
 
-void genericAttendQueries(const float* q, int ldq, int queries, const float* keys, const float* values,
-                          int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
-  detail::attendEachQuery(genericAttend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo,
-                          scratch);
+void genericAttendQueries(const float* q, int ldq, int queries, int heads, const float* keys,
+                          const float* values, int firstCount, int headDim, float scale, float* out, int ldo,
+                          float* scratch) {
+  detail::attendEachQuery(genericAttend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
+                          out, ldo, scratch);
 }
 
-void genericAttendQueriesRange(const float* q, int ldq, int queries, const float* keys, const float* values,
-                               int firstCount, int headDim, float scale, int begin, int end, float* out,
-                               int ldo, float* stats, float*) {
-  detail::attendRangeByPositions(q, ldq, queries, keys, values, firstCount, headDim, scale, begin, end, out,
-                                 ldo, stats);
+void genericAttendQueriesRange(const float* q, int ldq, int queries, int heads, const float* keys,
+                               const float* values, int firstCount, int headDim, float scale, int begin,
+                               int end, float* out, int ldo, float* stats, float*) {
+  detail::attendRangeByPositions(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, begin, end,
+                                 out, ldo, stats);
 }
 
 const KernelSet kGeneric{Isa::generic,
@@ -320,22 +321,27 @@ void detail::attendByPositions(float (*dot)(const float*, const float*, int),
 
 void detail::attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*,
                                             float*),
-                             const float* q, int ldq, int queries, const float* keys, const float* values,
-                             int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
+                             const float* q, int ldq, int queries, int heads, const float* keys,
+                             const float* values, int firstCount, int headDim, float scale, float* out,
+                             int ldo, float* scratch) {
   for (int i = 0; i < queries; ++i) {
-    attend(q + std::size_t(i) * std::size_t(ldq), keys, values, firstCount + i, headDim, scale,
-           out + std::size_t(i) * std::size_t(ldo), scratch);
+    const int m = i / heads;
+    const std::size_t head = std::size_t(i % heads) * std::size_t(headDim);
+    attend(q + std::size_t(m) * std::size_t(ldq) + head, keys, values, firstCount + m, headDim, scale,
+           out + std::size_t(m) * std::size_t(ldo) + head, scratch);
   }
 }
 
-void detail::attendRangeByPositions(const float* q, int ldq, int queries, const float* keys,
+void detail::attendRangeByPositions(const float* q, int ldq, int queries, int heads, const float* keys,
                                     const float* values, int firstCount, int headDim, float scale, int begin,
                                     int end, float* out, int ldo, float* stats) {
   const std::size_t stride = std::size_t(headDim);
   for (int i = 0; i < queries; ++i) {
-    const float* query = q + std::size_t(i) * std::size_t(ldq);
-    float* row = out + std::size_t(i) * std::size_t(ldo);
-    const int last = std::min(end, firstCount + i);
+    const int m = i / heads;
+    const std::size_t head = std::size_t(i % heads) * stride;
+    const float* query = q + std::size_t(m) * std::size_t(ldq) + head;
+    float* row = out + std::size_t(m) * std::size_t(ldo) + head;
+    const int last = std::min(end, firstCount + m);
     float best = -std::numeric_limits<float>::infinity();
     for (int j = begin; j < last; ++j)
       best = std::max(best, genericDot(query, keys + std::size_t(j) * stride, headDim) * scale);

@@ -147,12 +147,14 @@ struct KernelSet {
   bool (*levels)(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
                  float* sums) = nullptr;
 
-  // Causal attention of `queries` consecutive positions (queries <= kAttendMaxQueries): query i is
-  // row i of q (stride ldq) and sees the first firstCount + i positions (firstCount >= 1), and its
-  // result is attend's, written to row i of out (stride ldo). `scratch` holds
-  // max(kAttendScratchFloats, firstCount + queries) floats.
-  void (*attendQueries)(const float* q, int ldq, int queries, const float* keys, const float* values,
-                        int firstCount, int headDim, float scale, float* out, int ldo,
+  // Causal attention of `queries` query rows (queries <= kAttendMaxQueries, a multiple of `heads`)
+  // of consecutive positions, `heads` query heads per position that share these keys and values (a
+  // group of grouped-query attention, read once for all of them): row i is head i % heads of
+  // position i / heads, at q + (i / heads) * ldq + (i % heads) * headDim, and sees the first
+  // firstCount + i / heads positions (firstCount >= 1); its result is attend's, written to the same
+  // place in out (stride ldo). `scratch` holds max(kAttendScratchFloats, firstCount + queries) floats.
+  void (*attendQueries)(const float* q, int ldq, int queries, int heads, const float* keys,
+                        const float* values, int firstCount, int headDim, float scale, float* out, int ldo,
                         float* scratch) = nullptr;
 
   // gate[i] = gate[i] / (1 + e^-gate[i]) * up[i]: the gated activation of a feed-forward block.
@@ -174,13 +176,13 @@ struct KernelSet {
 
   // attendQueries over the positions [begin, end) alone (begin a multiple of kAttendRangeAlignment),
   // so that a few queries over a long cache can be split over threads: row i of out gets the sum
-  // over the positions j in the range that query i sees of e^(score_j - m_i) * values_j, unscaled,
+  // over the positions j in the range that query row i sees of e^(score_j - m_i) * values_j, unscaled,
   // and stats[2i], stats[2i + 1] get m_i (the largest such score, -infinity when query i sees none)
   // and the sum of those weights. mergeAttention combines the ranges. Null where there is no such
   // kernel; the caller then attends over all positions at once. `scratch` as attendQueries'.
-  void (*attendQueriesRange)(const float* q, int ldq, int queries, const float* keys, const float* values,
-                             int firstCount, int headDim, float scale, int begin, int end, float* out,
-                             int ldo, float* stats, float* scratch) = nullptr;
+  void (*attendQueriesRange)(const float* q, int ldq, int queries, int heads, const float* keys,
+                             const float* values, int firstCount, int headDim, float scale, int begin,
+                             int end, float* out, int ldo, float* stats, float* scratch) = nullptr;
 };
 
 // Ranges of attendQueriesRange start on multiples of this many positions.
@@ -222,12 +224,12 @@ void attendByPositions(float (*dot)(const float*, const float*, int),
 // attendQueries as one `attend` call per query.
 void attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*,
                                     float*),
-                     const float* q, int ldq, int queries, const float* keys, const float* values,
+                     const float* q, int ldq, int queries, int heads, const float* keys, const float* values,
                      int firstCount, int headDim, float scale, float* out, int ldo, float* scratch);
 // attendQueriesRange one position at a time.
-void attendRangeByPositions(const float* q, int ldq, int queries, const float* keys, const float* values,
-                            int firstCount, int headDim, float scale, int begin, int end, float* out, int ldo,
-                            float* stats);
+void attendRangeByPositions(const float* q, int ldq, int queries, int heads, const float* keys,
+                            const float* values, int firstCount, int headDim, float scale, int begin, int end,
+                            float* out, int ldo, float* stats);
 const KernelSet* avx2Kernels();        // null when the build lacks them
 const KernelSet* avx512Kernels();      // null when the build lacks them
 const KernelSet* avx512VnniKernels();  // null when the build lacks them

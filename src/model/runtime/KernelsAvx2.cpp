@@ -245,9 +245,9 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
   detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
 }
 
-void attendQueries(const float* q, int ldq, int queries, const float* keys, const float* values,
+void attendQueries(const float* q, int ldq, int queries, int heads, const float* keys, const float* values,
                    int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
-  detail::attendEachQuery(attend, q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo,
+  detail::attendEachQuery(attend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo,
                           scratch);
 }
 

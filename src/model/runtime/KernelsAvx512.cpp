@@ -467,8 +467,9 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
     _mm512_storeu_ps(out + 16 * c, _mm512_mul_ps(_mm512_add_ps(acc[c], other[c]), inverse));
 }
 
-// attendQueries keeps the queries transposed (one row per lane of the head, one column per query,
-// pre-multiplied by the scale), so each position's scores against sixteen queries are one vector:
+// attendQueries keeps the queries transposed (one row per lane of the head, one column per query row,
+// pre-multiplied by the scale), so each position's scores against sixteen query rows are one vector,
+// and the query heads of one group and position read each key and value once between them:
 // the key's lanes are broadcast straight from memory into fused multiply-adds. A tile of positions is
 // scored at once, the softmax runs online (a running largest score and total per query, the
 // earlier output rescaled when the largest grows), and the weighted values are added to rows of
@@ -532,9 +533,9 @@ inline void addWeightedValues(float* const rows[4], const float* alpha, const fl
 // Over the positions [begin, end) that the queries see; with `stats`, the sums are left unnormalised
 // and each query's largest score and total weight go to stats (see KernelSet::attendQueriesRange).
 template <int V>
-void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys, const float* values,
-                        int firstCount, int headDim, float scale, float* out, int ldo, float* scratch,
-                        int begin, int end, float* stats) {
+void attendQueriesTiled(const float* q, int ldq, int queries, int heads, const float* keys,
+                        const float* values, int firstCount, int headDim, float scale, float* out, int ldo,
+                        float* scratch, int begin, int end, float* stats) {
   const std::size_t stride = std::size_t(headDim);
   float* qt = scratch;
   float* tile = qt + std::size_t(256) * kQueryColumns;
@@ -544,11 +545,14 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
   // Rows of the weighted values, a little longer than the head so that they do not share cache sets.
   float* sums = alpha + kQueryColumns;
   const std::size_t sumStride = stride + 16;
-  for (int d = 0; d < headDim; ++d) {
-    for (int i = 0; i < kQueryColumns; ++i) {
-      qt[std::size_t(d) * kQueryColumns + std::size_t(i)] =
-          i < queries ? q[std::size_t(i) * std::size_t(ldq) + std::size_t(d)] * scale : 0.0f;
-    }
+  // Where query row i lies in q and out.
+  auto rowOffset = [&](int i, int ld) {
+    return std::size_t(i / heads) * std::size_t(ld) + std::size_t(i % heads) * stride;
+  };
+  for (int i = 0; i < kQueryColumns; ++i) {
+    const float* row = i < queries ? q + rowOffset(i, ldq) : nullptr;
+    for (int d = 0; d < headDim; ++d)
+      qt[std::size_t(d) * kQueryColumns + std::size_t(i)] = row ? row[d] * scale : 0.0f;
   }
   for (int i = 0; i < kQueryColumns; ++i) {
     largest[i] = -std::numeric_limits<float>::infinity();
@@ -556,8 +560,11 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
   }
   std::fill(sums, sums + std::size_t(16 * V) * sumStride, 0.0f);
 
-  const int positions = std::min(end, firstCount + queries - 1);
+  const int positions = std::min(end, firstCount + (queries - 1) / heads);
   const __m512i laneIndex = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  // The position (counted from the first query's) of each query row.
+  alignas(64) std::int32_t rowPosition[kQueryColumns];
+  for (int i = 0; i < kQueryColumns; ++i) rowPosition[i] = i / heads;
   for (int j0 = begin; j0 < positions; j0 += kPositionTile) {
     const int count = std::min(kPositionTile, positions - j0);
     for (int pass = 0; pass < kPositionTile; pass += kScorePositions) {
@@ -569,8 +576,9 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
     }
     // Online softmax per query lane; position j0 + t is seen by the queries i > j0 + t - firstCount.
     for (int v = 0; v < V; ++v) {
-      const __m512i query = _mm512_add_epi32(laneIndex, _mm512_set1_epi32(16 * v));
-      const __mmask16 active = _mm512_cmplt_epi32_mask(query, _mm512_set1_epi32(queries));
+      const __m512i row = _mm512_add_epi32(laneIndex, _mm512_set1_epi32(16 * v));
+      const __mmask16 active = _mm512_cmplt_epi32_mask(row, _mm512_set1_epi32(queries));
+      const __m512i query = _mm512_load_si512(rowPosition + 16 * v);
       const __m512 previous = _mm512_loadu_ps(largest + 16 * v);
       __m512 best = previous;
       for (int t = 0; t < count; ++t) {
@@ -594,7 +602,7 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
       _mm512_storeu_ps(largest + 16 * v, best);
     }
     // Queries before the first that sees position j0 gain nothing from this tile.
-    const int first = std::max(0, j0 - firstCount + 1) / 4 * 4;
+    const int first = std::max(0, j0 - firstCount + 1) * heads / 4 * 4;
     const float* tileValues = values + std::size_t(j0) * stride;
     for (int i = first; i < queries; i += 4) {
       // Rows past the last query stay zero: their weights and rescaling factors are.
@@ -625,37 +633,37 @@ void attendQueriesTiled(const float* q, int ldq, int queries, const float* keys,
     }
     const __m512 inverse = _mm512_set1_ps(stats ? 1.0f : 1.0f / total[i]);
     const float* sum = sums + std::size_t(i) * sumStride;
-    float* row = out + std::size_t(i) * std::size_t(ldo);
+    float* row = out + rowOffset(i, ldo);
     for (int lane = 0; lane < headDim; lane += 16)
       _mm512_storeu_ps(row + lane, _mm512_mul_ps(_mm512_loadu_ps(sum + lane), inverse));
   }
 }
 
-void attendQueries(const float* q, int ldq, int queries, const float* keys, const float* values,
+void attendQueries(const float* q, int ldq, int queries, int heads, const float* keys, const float* values,
                    int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
   if (headDim % 16 != 0 || headDim > 256) {
-    return detail::attendEachQuery(attend, q, ldq, queries, keys, values, firstCount, headDim, scale, out,
-                                   ldo, scratch);
+    return detail::attendEachQuery(attend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
+                                   out, ldo, scratch);
   }
   if (queries <= 16)
-    return attendQueriesTiled<1>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch,
-                                 0, firstCount + queries, nullptr);
-  attendQueriesTiled<2>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch, 0,
-                        firstCount + queries, nullptr);
+    return attendQueriesTiled<1>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo,
+                                 scratch, 0, firstCount + queries, nullptr);
+  attendQueriesTiled<2>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo, scratch,
+                        0, firstCount + queries, nullptr);
 }
 
-void attendQueriesRange(const float* q, int ldq, int queries, const float* keys, const float* values,
-                        int firstCount, int headDim, float scale, int begin, int end, float* out, int ldo,
-                        float* stats, float* scratch) {
+void attendQueriesRange(const float* q, int ldq, int queries, int heads, const float* keys,
+                        const float* values, int firstCount, int headDim, float scale, int begin, int end,
+                        float* out, int ldo, float* stats, float* scratch) {
   if (headDim % 16 != 0 || headDim > 256) {
-    return detail::attendRangeByPositions(q, ldq, queries, keys, values, firstCount, headDim, scale, begin,
-                                          end, out, ldo, stats);
+    return detail::attendRangeByPositions(q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
+                                          begin, end, out, ldo, stats);
   }
   if (queries <= 16)
-    return attendQueriesTiled<1>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch,
-                                 begin, end, stats);
-  attendQueriesTiled<2>(q, ldq, queries, keys, values, firstCount, headDim, scale, out, ldo, scratch, begin,
-                        end, stats);
+    return attendQueriesTiled<1>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo,
+                                 scratch, begin, end, stats);
+  attendQueriesTiled<2>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo, scratch,
+                        begin, end, stats);
 }
 
 // The logistic function from e^-|g|, which cannot overflow: 1 / (1 + e) for g >= 0, e / (1 + e)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -122,6 +123,52 @@ std::vector<RowTask> shrinkingSlices(const std::vector<int>& rows, int threads, 
     }
   }
   return tasks;
+}
+
+// A slice of rows and tokens of one matrix in a product of several tokens.
+struct MatmulTask {
+  int which, r0, r1, m0, m1;
+};
+
+// The slices of a product of `tokens` tokens with matrices of `rows` rows each, every slice taking
+// all tokens of up to kMatmulMaxTokens. A long input has slices enough at the largest height; a
+// short one has few, and a last round that leaves most threads idle costs as much as a full one, so
+// the height is the one whose loop would end soonest: the threads take the slices in order, each
+// the next as it finishes, and every slice costs its rows plus a fixed cost of unpacking the codes
+// and starting up (about a few rows' worth, more when it has few tokens to share them).
+std::vector<MatmulTask> matmulSlices(const std::vector<int>& rows, int tokens, int threads) {
+  auto slices = [&](int height) {
+    std::vector<MatmulTask> tasks;
+    for (int i = 0; i < int(rows.size()); ++i) {
+      for (int r = 0; r < rows[std::size_t(i)]; r += height) {
+        for (int m = 0; m < tokens; m += kMatmulMaxTokens) {
+          tasks.push_back(
+              {i, r, std::min(rows[std::size_t(i)], r + height), m, std::min(tokens, m + kMatmulMaxTokens)});
+        }
+      }
+    }
+    return tasks;
+  };
+  // Many slices at the largest height end close together anyway.
+  if (std::accumulate(rows.begin(), rows.end(), 0L) / kMatmulMaxRows >= 16L * threads)
+    return slices(kMatmulMaxRows);
+  const double fixedRows = 2.0 + 64.0 / double(std::min(tokens, kMatmulMaxTokens));
+  std::vector<MatmulTask> best;
+  double bestEnd = 0;
+  for (int height : {kMatmulMaxRows, 32, 24, 16, 8}) {
+    std::vector<MatmulTask> tasks = slices(height);
+    std::vector<double> busy(std::size_t(std::max(1, threads)), 0.0);
+    for (const auto& task : tasks) {
+      auto next = std::min_element(busy.begin(), busy.end());
+      *next += (task.r1 - task.r0 + fixedRows) * double(task.m1 - task.m0);
+    }
+    const double end = *std::max_element(busy.begin(), busy.end());
+    if (best.empty() || end < bestEnd * 0.98) {
+      best = std::move(tasks);
+      bestEnd = end;
+    }
+  }
+  return best;
 }
 
 // Adds the slice [begin, end) of a vector that several threads write to the counts of the runs of
@@ -311,23 +358,48 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer tokenCodes(tokenLevels ? std::size_t(widest) * std::size_t(paddedTokens) / 2 : 0);
   Buffer tokenSteps(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
   Buffer tokenSums(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
-  // Attention of a few queries over a long cache goes in ranges of positions, enough of them for
-  // every thread to have a few tasks, none shorter than a few hundred positions.
+  // Attention tasks take a block of queries of one head, or, for a short input, of all the query
+  // heads of one group (which share their keys and values, so these are read once for the group
+  // rather than once per head), about kAttendMaxQueries query rows a block.
+  const int stacked =
+      tokenCount <= 4 * kAttendMaxQueries && groupFactor > 1 && groupFactor <= kAttendMaxQueries ? groupFactor
+                                                                                                 : 1;
+  const int headGroups = c.attentionHeads / stacked;
+  const int queryBlocks = (tokenCount + kAttendMaxQueries / stacked - 1) / (kAttendMaxQueries / stacked);
+  const int blockTokens = (tokenCount + queryBlocks - 1) / queryBlocks;
+  // Attention of a few queries over a long cache goes in ranges of positions, none shorter than a
+  // couple of hundred, as many as make the loop end soonest: the tasks are about equal, so a loop
+  // takes as many rounds of them as threads can share, and a last round that leaves threads idle
+  // costs a full one.
   int partPositions = total;
-  auto attentionParts = [&](int queryBlocks) {
-    const int tasks = c.attentionHeads * queryBlocks;
+  const int attentionParts = [&] {
+    const int tasks = headGroups * queryBlocks;
     if (!k.attendQueriesRange || tokenCount == 1 || tasks >= 3 * threadCount) return 1;
-    const int wanted = std::min((3 * threadCount + tasks - 1) / tasks, total / 384);
-    if (wanted <= 1) return 1;
+    const int most = std::min(16, total / 192);
+    int best = 1;
+    for (int parts = 2; parts <= most; ++parts) {
+      const long rounds = (long(tasks) * parts + threadCount - 1) / threadCount;
+      const long bestRounds = (long(tasks) * best + threadCount - 1) / threadCount;
+      // Of equal plans, one of a few rounds leaves room for a thread that the host delays.
+      if (rounds * best < bestRounds * parts || (rounds * best == bestRounds * parts && bestRounds < 3))
+        best = parts;
+    }
+    if (best <= 1) return 1;
     partPositions =
-        (total / wanted + kAttendRangeAlignment - 1) / kAttendRangeAlignment * kAttendRangeAlignment;
+        (total / best + kAttendRangeAlignment - 1) / kAttendRangeAlignment * kAttendRangeAlignment;
     return (total + partPositions - 1) / partPositions;
+  }();
+  // Each range's unnormalised rows and statistics, row (head / stacked * n + m) * stacked + head %
+  // stacked, so that the rows of one task lie together.
+  auto partRow = [&](int head, int m) {
+    return (std::size_t(head / stacked) * n + std::size_t(m)) * std::size_t(stacked) +
+           std::size_t(head % stacked);
   };
-  const int plannedParts = attentionParts((tokenCount + kAttendMaxQueries - 1) / kAttendMaxQueries);
-  Buffer partSums(plannedParts > 1
-                      ? std::size_t(plannedParts) * std::size_t(c.attentionHeads) * n * std::size_t(headDim)
+  Buffer partSums(attentionParts > 1
+                      ? std::size_t(attentionParts) * std::size_t(c.attentionHeads) * n * std::size_t(headDim)
                       : 0);
-  Buffer partStats(plannedParts > 1 ? std::size_t(plannedParts) * std::size_t(c.attentionHeads) * n * 2 : 0);
+  Buffer partStats(attentionParts > 1 ? std::size_t(attentionParts) * std::size_t(c.attentionHeads) * n * 2
+                                      : 0);
   Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
   // Per thread: room for the product's tiles (several tokens only) and for attention scores over
   // every position, rounded up so that a run of tokens keeps reusing one cached buffer.
@@ -382,6 +454,13 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return entry->second;
   };
 
+  std::map<std::vector<int>, std::vector<MatmulTask>> matmulPlans;
+  auto matmulSlicesFor = [&](const std::vector<int>& rows) -> const std::vector<MatmulTask>& {
+    auto [entry, added] = matmulPlans.try_emplace(rows);
+    if (added) entry->second = matmulSlices(rows, tokenCount, threadCount);
+    return entry->second;
+  };
+
   // One token's out = W x for each projection, with x prepared for each.
   auto multiplyVector = [&](const std::vector<Projection>& projections,
                             const std::vector<VectorOperand>& operands) {
@@ -395,22 +474,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     });
   };
 
-  // out = W x for each projection, x being tokens x cols row-major.
-  auto project = [&](std::initializer_list<Projection> list, const float* x, int cols) {
+  // out = W x for each projection, x being tokens x cols row-major. With `up`, x is a feed-forward
+  // block's gate, and the product takes the gated activation of x and up (written over x).
+  auto project = [&](std::initializer_list<Projection> list, float* x, int cols, const float* up = nullptr) {
     std::vector<Projection> projections(list);
-    if (tokenCount == 1) return multiplyVector(projections, prepareOperands(projections, x, cols));
-    // Lay the activations out in tiles of tokens so the product's inner loop runs along tokens.
-    float* xt = transposed.data();
-    const int kBlocks = (cols + 63) / 64;
-    threads.parallelFor(kBlocks * (paddedTokens / kTokenAlignment), [&](int task, int) {
-      const int k0 = task % kBlocks * 64, k1 = std::min(cols, k0 + 64);
-      const int m0 = task / kBlocks * kTokenAlignment, m1 = std::min(tokenCount, m0 + kTokenAlignment);
-      for (int kk = k0; kk < k1; ++kk) {
-        float* row = xt + tiledActivationIndex(cols, kk, m0);
-        for (int m = m0; m < m1; ++m) row[m - m0] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
-        for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
-      }
-    });
+    if (tokenCount == 1) {
+      if (up) k.swiglu(x, up, cols);
+      return multiplyVector(projections, prepareOperands(projections, x, cols));
+    }
     // With integer products, the tokens' levels are made once for all the projections of this input
     // that take them (those of the first such projection's group size).
     TokenLevels leveled;
@@ -422,52 +493,53 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         }
       }
     }
+    // One loop lays the activations out in tiles of tokens, so that the product's inner loop runs
+    // along tokens, and makes their levels: each task takes a block of whole groups of one tile.
+    float* xt = transposed.data();
+    auto* codes = reinterpret_cast<std::int8_t*>(tokenCodes.data());
+    const int blockCols = std::max(64, leveled.groupSize);
+    const int kBlocks = (cols + blockCols - 1) / blockCols;
+    std::atomic<bool> usable{true};
+    threads.parallelFor(kBlocks * (paddedTokens / kTokenAlignment), [&](int task, int) {
+      const int k0 = task % kBlocks * blockCols, k1 = std::min(cols, k0 + blockCols);
+      const int tile = task / kBlocks;
+      const int m0 = tile * kTokenAlignment, m1 = std::min(tokenCount, m0 + kTokenAlignment);
+      if (up) {
+        for (int m = m0; m < m1; ++m) {
+          const std::size_t at = std::size_t(m) * std::size_t(cols) + std::size_t(k0);
+          k.swiglu(x + at, up + at, k1 - k0);
+        }
+      }
+      for (int kk = k0; kk < k1; ++kk) {
+        float* row = xt + tiledActivationIndex(cols, kk, m0);
+        for (int m = m0; m < m1; ++m) row[m - m0] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
+        for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
+      }
+      if (leveled.groupSize &&
+          !k.tokenLevels(xt, cols, leveled.groupSize, tile, tile + 1, k0 / leveled.groupSize,
+                         k1 / leveled.groupSize, codes, codes + std::size_t(cols) * std::size_t(paddedTokens),
+                         tokenSteps.data(), tokenSums.data())) {
+        usable.store(false, std::memory_order_relaxed);
+      }
+    });
     if (leveled.groupSize) {
-      const int groups = cols / leveled.groupSize, tiles = paddedTokens / kTokenAlignment;
       leveled.cols = cols;
-      leveled.coarse = reinterpret_cast<const std::int8_t*>(tokenCodes.data());
+      leveled.coarse = codes;
       leveled.fine = leveled.coarse + std::size_t(cols) * std::size_t(paddedTokens);
       leveled.steps = tokenSteps.data();
       leveled.sums = tokenSums.data();
-      std::atomic<bool> usable{true};
-      threads.parallelFor(tiles * groups, [&](int task, int) {
-        const int tile = task / groups, g = task % groups;
-        auto* codes = reinterpret_cast<std::int8_t*>(tokenCodes.data());
-        if (!k.tokenLevels(xt, cols, leveled.groupSize, tile, tile + 1, g, g + 1, codes,
-                           codes + std::size_t(cols) * std::size_t(paddedTokens), tokenSteps.data(),
-                           tokenSums.data())) {
-          usable.store(false, std::memory_order_relaxed);
-        }
-      });
       // Inputs that are not finite or hold a tiny group keep the float product.
       if (!usable.load()) leveled.groupSize = 0;
     }
     auto usesLevels = [&](const WeightMatrix& w) {
       return leveled.groupSize && leveledMatmulHandles(w) && w.groupSize == leveled.groupSize;
     };
-    // Slices of rows, all tokens of up to kMatmulMaxTokens at once; a short input has few token
-    // slices, so its rows are cut finer until every thread has a few tasks (24 rows stay whole
-    // tiles of either product).
-    int totalRows = 0;
-    for (const auto& p : projections) totalRows += p.weight->rows;
-    const int tokenSlices = (tokenCount + kMatmulMaxTokens - 1) / kMatmulMaxTokens;
-    const int sliceRows =
-        totalRows / kMatmulMaxRows * tokenSlices >= 4 * threadCount ? kMatmulMaxRows : kMatmulMaxRows / 2;
-    struct Task {
-      int which, r0, r1, m0, m1;
-    };
-    std::vector<Task> tasks;
-    for (int i = 0; i < int(projections.size()); ++i) {
-      int rows = projections[std::size_t(i)].weight->rows;
-      for (int r = 0; r < rows; r += sliceRows) {
-        for (int m = 0; m < tokenCount; m += kMatmulMaxTokens) {
-          tasks.push_back(
-              {i, r, std::min(rows, r + sliceRows), m, std::min(tokenCount, m + kMatmulMaxTokens)});
-        }
-      }
-    }
+    // Slices of rows, all tokens of up to kMatmulMaxTokens at once, worked out once per shape.
+    std::vector<int> rows;
+    for (const auto& p : projections) rows.push_back(p.weight->rows);
+    const std::vector<MatmulTask>& tasks = matmulSlicesFor(rows);
     threads.parallelFor(int(tasks.size()), [&](int t, int thread) {
-      const Task& task = tasks[std::size_t(t)];
+      const MatmulTask& task = tasks[std::size_t(t)];
       const Projection& p = projections[std::size_t(task.which)];
       float* work = scratch.data() + std::size_t(thread) * scratchFloats;
       if (usesLevels(*p.weight)) {
@@ -487,10 +559,13 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     const Layer& layer = layers_[layerIndex];
     KVCache& layerCache = cache[layerIndex];
 
-    perToken([&](int m) {
-      rmsNorm(h + std::size_t(m) * hidden, layer.inputNorm.data(), hidden, eps,
-              normed.data() + std::size_t(m) * hidden);
-    });
+    // The later layers' input norms run with the previous layer's last residual addition.
+    if (layerIndex == 0) {
+      perToken([&](int m) {
+        rmsNorm(h + std::size_t(m) * hidden, layer.inputNorm.data(), hidden, eps,
+                normed.data() + std::size_t(m) * hidden);
+      });
+    }
     // Biases, per-head norms and rotary positions of one token's heads; the new keys and values go to
     // the cache, and each query head attends to the cached positions and the new ones up to its own.
     auto rotate = [&](int m, float* head, const std::vector<float>& norm) {
@@ -596,47 +671,51 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         }
       });
       // Causal attention: each query sees the cached positions and the new ones up to its own. Blocks
-      // of consecutive queries of one head; the blocks that see the most positions go first.
+      // of consecutive queries of one head or group; the blocks that see the most positions go first.
       static_assert(kAttendScratchFloats <= kMatmulScratchFloats);
-      const int queryBlocks = (tokenCount + kAttendMaxQueries - 1) / kAttendMaxQueries;
-      const int parts = attentionParts(queryBlocks);
+      const int parts = attentionParts;
+      const int blocks = headGroups * queryBlocks;
+      auto blockAt = [&](int block, int& firstHead, int& m0, int& m1) {
+        firstHead = block % headGroups * stacked;
+        m0 = (queryBlocks - 1 - block / headGroups) * blockTokens;
+        m1 = std::min(tokenCount, m0 + blockTokens);
+      };
       if (parts > 1) {
         // A few queries on a long cache: each task takes one range of positions, and each query's
         // ranges are merged after.
         const std::size_t partStride = std::size_t(c.attentionHeads) * n * std::size_t(headDim);
         const std::size_t statsStride = std::size_t(c.attentionHeads) * n * 2;
-        const int blocks = c.attentionHeads * queryBlocks;
         threads.parallelFor(blocks * parts, [&](int task, int thread) {
-          const int part = task / blocks, head = task % blocks % c.attentionHeads;
-          const int m0 = task % blocks / c.attentionHeads * kAttendMaxQueries;
-          const int m1 = std::min(tokenCount, m0 + kAttendMaxQueries);
-          const int kvHead = head / groupFactor;
+          const int part = task / blocks;
+          int firstHead, m0, m1;
+          blockAt(task % blocks, firstHead, m0, m1);
+          const int kvHead = firstHead / groupFactor;
           const int begin = part * partPositions, end = part + 1 == parts ? total : begin + partPositions;
-          const std::size_t row = std::size_t(head) * n + std::size_t(m0);
-          k.attendQueriesRange(queries.data() + std::size_t(m0) * qDim + std::size_t(head) * headDim, qDim,
-                               m1 - m0, layerCache.keys(kvHead), layerCache.values(kvHead), start + m0 + 1,
-                               headDim, attentionScale, begin, end,
+          const std::size_t row = partRow(firstHead, m0);
+          k.attendQueriesRange(queries.data() + std::size_t(m0) * qDim + std::size_t(firstHead) * headDim,
+                               qDim, (m1 - m0) * stacked, stacked, layerCache.keys(kvHead),
+                               layerCache.values(kvHead), start + m0 + 1, headDim, attentionScale, begin, end,
                                partSums.data() + std::size_t(part) * partStride + row * std::size_t(headDim),
-                               headDim, partStats.data() + std::size_t(part) * statsStride + row * 2,
+                               stacked * headDim,
+                               partStats.data() + std::size_t(part) * statsStride + row * 2,
                                scratch.data() + std::size_t(thread) * scratchFloats);
         });
         threads.parallelFor(c.attentionHeads * tokenCount, [&](int task, int) {
           const int head = task % c.attentionHeads, m = task / c.attentionHeads;
-          const std::size_t row = std::size_t(head) * n + std::size_t(m);
+          const std::size_t row = partRow(head, m);
           mergeAttention(partSums.data() + row * std::size_t(headDim), partStride, partStats.data() + row * 2,
                          statsStride, parts, headDim,
                          attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim);
         });
       } else {
-        threads.parallelFor(c.attentionHeads * queryBlocks, [&](int task, int thread) {
-          const int head = task % c.attentionHeads;
-          const int m0 = (queryBlocks - 1 - task / c.attentionHeads) * kAttendMaxQueries;
-          const int m1 = std::min(tokenCount, m0 + kAttendMaxQueries);
-          const int kvHead = head / groupFactor;
-          const std::size_t offset = std::size_t(m0) * qDim + std::size_t(head) * headDim;
-          k.attendQueries(queries.data() + offset, qDim, m1 - m0, layerCache.keys(kvHead),
-                          layerCache.values(kvHead), start + m0 + 1, headDim, attentionScale,
-                          attended.data() + offset, qDim,
+        threads.parallelFor(blocks, [&](int task, int thread) {
+          int firstHead, m0, m1;
+          blockAt(task, firstHead, m0, m1);
+          const int kvHead = firstHead / groupFactor;
+          const std::size_t offset = std::size_t(m0) * qDim + std::size_t(firstHead) * headDim;
+          k.attendQueries(queries.data() + offset, qDim, (m1 - m0) * stacked, stacked,
+                          layerCache.keys(kvHead), layerCache.values(kvHead), start + m0 + 1, headDim,
+                          attentionScale, attended.data() + offset, qDim,
                           scratch.data() + std::size_t(thread) * scratchFloats);
         });
       }
@@ -670,15 +749,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       multiplyVector({{&layer.down, update.data()}}, {downOperand});
     } else {
       project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
-      perToken([&](int m) {
-        k.swiglu(gate.data() + std::size_t(m) * inter, up.data() + std::size_t(m) * inter, inter);
-      });
-      project({{&layer.down, update.data()}}, gate.data(), inter);
+      project({{&layer.down, update.data()}}, gate.data(), inter, up.data());
     }
+    const Layer* next = layerIndex + 1 < layers_.size() ? &layers_[layerIndex + 1] : nullptr;
     perToken([&](int m) {
       float* row = h + std::size_t(m) * hidden;
       const float* add = update.data() + std::size_t(m) * hidden;
       k.axpy(1.0f, add, row, hidden);
+      if (next) rmsNorm(row, next->inputNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
     });
   }
   for (auto& layerCache : cache) layerCache.commit(tokenCount);
