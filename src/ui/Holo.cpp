@@ -192,12 +192,12 @@ void Holo::setReduceMotion(bool reduce) {
   updateTimer();
 }
 
-void Holo::attach() {
+void Holo::addViewer() {
   ++viewers_;
   updateTimer();
 }
 
-void Holo::detach() {
+void Holo::removeViewer() {
   viewers_ = std::max(0, viewers_ - 1);
   updateTimer();
 }

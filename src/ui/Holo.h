@@ -137,9 +137,9 @@ class Holo : public QObject {
   bool ticking() const { return timer_.isActive(); }
   int viewers() const { return viewers_; }
 
-  // A holo view shown on screen attaches; hidden or gone, it detaches.
-  Q_INVOKABLE void attach();
-  Q_INVOKABLE void detach();
+  // A holo view shown on screen counts itself as a viewer; hidden or gone, it stops counting.
+  Q_INVOKABLE void addViewer();
+  Q_INVOKABLE void removeViewer();
 
   // {phase, speed, rx, ry}, drawn at random.
   Q_INVOKABLE QVariantMap drift() const;

@@ -40,10 +40,6 @@ struct Tables {
   std::array<QRgb, rainbowSteps> rainbow{};
   std::vector<std::uint8_t> foil = std::vector<std::uint8_t>(256 * 256);
 
-  static const Tables& shared() {
-    static const Tables tables;
-    return tables;
-  }
   // base × foil → the dodged surface at `strength`; the last strength's table is kept per thread.
   const std::vector<std::uint8_t>& dodge(double strength) const {
     thread_local double made = -1;
@@ -64,7 +60,6 @@ struct Tables {
     return table;
   }
 
- private:
   Tables() {
     for (std::size_t i = 0; i < rainbowSteps; ++i) {
       const holo::Color c = holo::rainbow(static_cast<double>(i) / (rainbowSteps - 1));
@@ -79,6 +74,12 @@ struct Tables {
     }
   }
 };
+
+// Built once on first use and never changed after: the tables are constants of the look.
+const Tables& builtTables() {
+  static const Tables tables;
+  return tables;
+}
 
 }  // namespace
 
@@ -111,7 +112,7 @@ void HoloFoilPaint::render(QImage& frame, double w, double h, double scale,
 
   // Everything but the rainbow's distance is looked up in tables made from the holo functions: the
   // flattened foil by glitter and light, and the dodge at this strength by surface and foil.
-  const Tables& tables = Tables::shared();
+  const Tables& tables = builtTables();
   const auto& dodge = tables.dodge(strength);
   const QImage& tile = glitter();
   // The surface's gradient along the diagonal, in as many steps as the rainbow.
