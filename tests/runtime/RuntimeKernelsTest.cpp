@@ -62,6 +62,31 @@ struct MatrixFixture {
   }
 };
 
+// Products write into rows of `ldy` floats with this many to spare, and a row to spare after the
+// last token; those must keep this value.
+constexpr int kOutputMargin = 5;
+constexpr float kUntouched = 12345.0f;
+
+void expectOnlyResultsWritten(const std::vector<float>& out, int tokens, int rows, int ldy) {
+  for (int t = 0; t <= tokens; ++t) {
+    for (int r = t < tokens ? rows : 0; r < ldy; ++r)
+      ASSERT_EQ(out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)], kUntouched) << "token " << t << " entry " << r;
+  }
+}
+
+// `tiled` holds the results of `out` (rows of ldy floats) as tiled activations of `rows` inputs, and
+// its padding tokens are untouched.
+void expectTiledResults(const std::vector<float>& tiled, const std::vector<float>& out, int tokens, int rows,
+                        int ldy) {
+  const int padded = int(tiled.size()) / rows;
+  for (int t = 0; t < padded; ++t) {
+    for (int r = 0; r < rows; ++r) {
+      const float expected = t < tokens ? out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)] : kUntouched;
+      ASSERT_EQ(tiled[tiledActivationIndex(rows, r, t)], expected) << "token " << t << " row " << r;
+    }
+  }
+}
+
 struct KernelCase {
   const char* name;
   int rows, cols, bits, groupSize;
@@ -129,21 +154,33 @@ TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
   std::vector<float> scratch(kMatmulScratchFloats);
   for (const auto& splits : {std::vector<std::pair<int, int>>{{0, tokens}},
                              std::vector<std::pair<int, int>>{{0, 32}, {32, tokens}}}) {
-    std::vector<float> out(std::size_t(tokens) * std::size_t(c.rows), NAN);
+    // Results go to rows of a wider matrix whose other entries must stay as they are; slices run
+    // last first, so one that wrote past its rows would not be written over by the next.
+    const int ldy = c.rows + kOutputMargin;
+    std::vector<float> out(std::size_t(tokens + 1) * std::size_t(ldy), kUntouched);
     for (auto [m0, m1] : splits) {
-      for (int start = 0; start < c.rows; start += kMatmulMaxRows) {
-        k.matmul(m.w, xt.data(), m0, m1, out.data(), c.rows, start, std::min(c.rows, start + kMatmulMaxRows),
+      for (int start = (c.rows - 1) / kMatmulMaxRows * kMatmulMaxRows; start >= 0; start -= kMatmulMaxRows) {
+        k.matmul(m.w, xt.data(), m0, m1, out.data(), ldy, start, std::min(c.rows, start + kMatmulMaxRows),
                  scratch.data());
       }
     }
     for (int t = 0; t < tokens; ++t) {
       const float* xrow = xs.data() + std::size_t(t) * std::size_t(c.cols);
       for (int r = 0; r < c.rows; ++r) {
-        ASSERT_NEAR(out[std::size_t(t) * std::size_t(c.rows) + std::size_t(r)], reference(xrow, r),
+        ASSERT_NEAR(out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)], reference(xrow, r),
                     tolerance(xrow))
             << "token " << t << " row " << r << " in " << splits.size() << " calls";
       }
     }
+    expectOnlyResultsWritten(out, tokens, c.rows, ldy);
+    // Asked for tiled activations, the same products land where the next product reads them.
+    std::vector<float> tiled(std::size_t(c.rows) * std::size_t(padded), kUntouched);
+    for (auto [m0, m1] : splits) {
+      for (int start = 0; start < c.rows; start += kMatmulMaxRows)
+        k.matmul(m.w, xt.data(), m0, m1, tiled.data(), kTiledOutput, start,
+                 std::min(c.rows, start + kMatmulMaxRows), scratch.data());
+    }
+    expectTiledResults(tiled, out, tokens, c.rows, ldy);
   }
 }
 
@@ -240,13 +277,23 @@ TEST_P(LeveledMatmul, AgreesWithTheDefinition) {
   });
   ASSERT_TRUE(x.level(k, c.groupSize));
   const TokenLevels levels = x.levels(c.groupSize);
-  std::vector<float> out(std::size_t(c.tokens) * std::size_t(c.rows), NAN);
+  const int ldy = c.rows + kOutputMargin;
+  std::vector<float> out(std::size_t(c.tokens + 1) * std::size_t(ldy), kUntouched);
   std::vector<float> scratch(kMatmulScratchFloats);
   for (auto [m0, m1] : c.tokenCalls) {
-    for (int r = 0; r < c.rows; r += c.sliceRows)
-      k.leveledMatmul(m.w, levels, m0, m1, out.data(), c.rows, r, std::min(c.rows, r + c.sliceRows),
+    for (int r = (c.rows - 1) / c.sliceRows * c.sliceRows; r >= 0; r -= c.sliceRows)
+      k.leveledMatmul(m.w, levels, m0, m1, out.data(), ldy, r, std::min(c.rows, r + c.sliceRows),
                       scratch.data());
   }
+  expectOnlyResultsWritten(out, c.tokens, c.rows, ldy);
+  const int padded = (c.tokens + kTokenAlignment - 1) / kTokenAlignment * kTokenAlignment;
+  std::vector<float> tiled(std::size_t(c.rows) * std::size_t(padded), kUntouched);
+  for (auto [m0, m1] : c.tokenCalls) {
+    for (int r = 0; r < c.rows; r += c.sliceRows)
+      k.leveledMatmul(m.w, levels, m0, m1, tiled.data(), kTiledOutput, r, std::min(c.rows, r + c.sliceRows),
+                      scratch.data());
+  }
+  expectTiledResults(tiled, out, c.tokens, c.rows, ldy);
   for (int t = 0; t < c.tokens; ++t) {
     const float* row = x.rows.data() + std::size_t(t) * std::size_t(c.cols);
     double norm = 0;
@@ -264,7 +311,7 @@ TEST_P(LeveledMatmul, AgreesWithTheDefinition) {
         levelError +=
             std::abs(double(m.w.at(r, col))) * largest[std::size_t(col / c.groupSize)] / 64516.0 / 2.0;
       }
-      ASSERT_NEAR(out[std::size_t(t) * std::size_t(c.rows) + std::size_t(r)], expected,
+      ASSERT_NEAR(out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)], expected,
                   1e-5 * norm + 1e-5 + levelError)
           << "token " << t << " row " << r;
     }

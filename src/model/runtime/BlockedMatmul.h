@@ -12,13 +12,43 @@
 
 namespace brisel::runtime::detail {
 
+// Each kernel set's file has its own copy of these, built for its instructions: a shared one could
+// be the copy built for a set the processor lacks.
+namespace {
+
+// y[m * ldy + r] = acc[r * ld + m] for r < rows and m < tokens, one value at a time.
+inline void storeTransposed(const float* acc, std::size_t ld, int rows, int tokens, float* y, std::size_t ldy) {
+  for (int m = 0; m < tokens; ++m) {
+    for (int r = 0; r < rows; ++r) y[std::size_t(m) * ldy + std::size_t(r)] = acc[std::size_t(r) * ld + std::size_t(m)];
+  }
+}
+
+// Results of rows [r0, r0 + rows) and tokens [m0, m0 + tokens), held row after row at acc (stride
+// ld), written to the tiled activations y of `outputs` inputs.
+inline void storeTiled(const float* acc, std::size_t ld, int rows, int tokens, float* y, int outputs, int r0,
+                       int m0) {
+  for (int r = 0; r < rows; ++r) {
+    const float* from = acc + std::size_t(r) * ld;
+    for (int m = 0; m < tokens;) {
+      float* to = y + tiledActivationIndex(outputs, r0 + r, m0 + m);
+      const int end = std::min(tokens, m + kTokenAlignment - (m0 + m) % kTokenAlignment);
+      for (int i = m; i < end; ++i) to[i - m] = from[i];
+      m = end;
+    }
+  }
+}
+
+}  // namespace
+
 // Y[m * ldy + r] = sum_k W[r][k] * X[k][m] for m in [m0, m1) and r in [r0, r1), X being the tiled
-// activations. Weights are decoded a block of columns at a time into a panel of floats; tiles of
+// activations (Y tiled too when ldy is kTiledOutput). Weights are decoded a block of columns at a time into a panel of floats; tiles of
 // TileRows rows by two registers of tokens then accumulate over the block in registers.
 //
 // Vector provides: Register, kLanes, zero(), load(const float*), store(float*, Register),
-// broadcast(const float*) and fmadd(a, b, c) = a * b + c. DecodeRow writes W[row][k0, k1) as floats.
-template <class Vector, int TileRows, void (*DecodeRow)(const WeightMatrix&, int, int, int, float*)>
+// broadcast(const float*) and fmadd(a, b, c) = a * b + c. DecodeRow writes W[row][k0, k1) as floats;
+// StoreOut writes the results, held row after row, token after token (as storeTransposed below).
+template <class Vector, int TileRows, void (*DecodeRow)(const WeightMatrix&, int, int, int, float*),
+          void (*StoreOut)(const float*, std::size_t, int, int, float*, std::size_t)>
 void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
                    float* scratch) {
   using Register = typename Vector::Register;
@@ -75,11 +105,11 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
       }
     }
   }
-  for (int m = 0; m < tokens; ++m) {
-    float* target = y + std::size_t(m0 + m) * std::size_t(ldy) + std::size_t(r0);
-    for (int r = 0; r < rows; ++r)
-      target[r] = acc[std::size_t(r) * std::size_t(paddedTokens) + std::size_t(m)];
-  }
+  if (ldy == kTiledOutput)
+    storeTiled(acc, std::size_t(paddedTokens), rows, tokens, y, w.rows, r0, m0);
+  else
+    StoreOut(acc, std::size_t(paddedTokens), rows, tokens, y + std::size_t(m0) * std::size_t(ldy) + std::size_t(r0),
+             std::size_t(ldy));
 }
 
 }  // namespace brisel::runtime::detail

@@ -39,6 +39,9 @@ inline std::size_t tiledActivationIndex(int cols, int k, int m) {
          std::size_t(m % kTokenAlignment);
 }
 
+// The ldy that asks a product for its results as tiled activations (see KernelSet::matmul).
+constexpr int kTiledOutput = 0;
+
 // Most queries that one KernelSet::attendQueries call may cover.
 constexpr int kAttendMaxQueries = 32;
 // Floats of scratch that attendQueries needs besides one per position it reads (see there).
@@ -124,7 +127,8 @@ struct KernelSet {
   // Y[m * ldy + r] = sum_k W[r][k] * X[tiledActivationIndex(W.cols, k, m)] for m in [m0, m1) and r
   // in [r0, r1). m0 is a multiple of kTokenAlignment, m1 - m0 <= kMatmulMaxTokens, r1 - r0 <=
   // kMatmulMaxRows, and the tiles of X up to token m0 + round_up(m1 - m0, kTokenAlignment) exist.
-  // `scratch` holds kMatmulScratchFloats.
+  // `scratch` holds kMatmulScratchFloats. With ldy == kTiledOutput, Y is written as the tiled
+  // activations of the next product instead, at Y[tiledActivationIndex(W.rows, r, m)].
   void (*matmul)(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
                  float* scratch) = nullptr;
 
@@ -170,7 +174,7 @@ struct KernelSet {
   bool (*tokenLevels)(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
                       std::int8_t* coarse, std::int8_t* fine, float* steps, float* sums) = nullptr;
   // matmul's product from the levels, for 4-bit matrices that leveledMatmulHandles; the same
-  // bounds on rows, tokens and scratch.
+  // bounds on rows, tokens and scratch, and the same output layouts.
   void (*leveledMatmul)(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy,
                         int r0, int r1, float* scratch) = nullptr;
 

@@ -1,5 +1,6 @@
 // Kernels for processors with AVX-512 (F, BW, VL); this file alone is built with those flags and
 // is only entered after cpuid said so.
+#include "model/runtime/Avx512Inline.h"
 #include "model/runtime/BlockedMatmul.h"
 #include "model/runtime/Kernels.h"
 
@@ -18,25 +19,8 @@ namespace brisel::runtime {
 
 namespace {
 
-inline float scalarAt(const unsigned char* base, DType type, std::size_t index) {
-  switch (type) {
-    case DType::bf16: {
-      std::uint16_t bits;
-      std::memcpy(&bits, base + index * 2, 2);
-      return bf16ToFloat(bits);
-    }
-    case DType::f16: {
-      std::uint16_t bits;
-      std::memcpy(&bits, base + index * 2, 2);
-      return _cvtsh_ss(bits);
-    }
-    default: {
-      float value;
-      std::memcpy(&value, base + index * 4, 4);
-      return value;
-    }
-  }
-}
+using avx512::groupValues;
+using avx512::scalarAt;
 
 // 64 4-bit codes (32 bytes; byte t holds codes 2t and 2t+1) as four vectors in input order.
 inline void codes4(const unsigned char* p, __m512 out[4]) {
@@ -69,20 +53,6 @@ inline __m512 load16(const unsigned char* p) {
   } else {
     __m512i wide = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
     return _mm512_castsi512_ps(_mm512_slli_epi32(wide, 16));
-  }
-}
-
-// Up to 16 consecutive per-group values (scales or biases) as floats; lanes past `mask` are 0.
-inline __m512 groupValues(const unsigned char* base, DType type, std::size_t index, __mmask16 mask) {
-  switch (type) {
-    case DType::bf16: {
-      __m256i bits = _mm256_maskz_loadu_epi16(mask, base + index * 2);
-      return _mm512_castsi512_ps(_mm512_slli_epi32(_mm512_cvtepu16_epi32(bits), 16));
-    }
-    case DType::f16:
-      return _mm512_cvtph_ps(_mm256_maskz_loadu_epi16(mask, base + index * 2));
-    default:
-      return _mm512_maskz_loadu_ps(mask, base + index * 4);
   }
 }
 
@@ -324,7 +294,7 @@ struct Vector {
 void matmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
             float* scratch) {
   if (!fastKernelsHandle(w)) return detail::genericKernels().matmul(w, x, m0, m1, y, ldy, r0, r1, scratch);
-  detail::blockedMatmul<Vector, 12, decodeRowFast>(w, x, m0, m1, y, ldy, r0, r1, scratch);
+  detail::blockedMatmul<Vector, 12, decodeRowFast, avx512::storeTransposed>(w, x, m0, m1, y, ldy, r0, r1, scratch);
 }
 
 float dot(const float* a, const float* b, int n) {

@@ -2,6 +2,8 @@
 // with 8-bit levels of the inputs in byte dot products (vpdpbusd), four code-input pairs per 32-bit
 // lane and instruction. Everything else is the AVX-512 set's. This file alone is built with the VNNI
 // flag and is only entered after cpuid said so.
+#include "model/runtime/Avx512Inline.h"
+#include "model/runtime/BlockedMatmul.h"
 #include "model/runtime/Kernels.h"
 
 // GCC 12's AVX-512 headers build some intrinsics on a deliberately undefined register, which its
@@ -19,36 +21,8 @@ namespace brisel::runtime {
 
 namespace {
 
-inline float scalarAt(const unsigned char* base, DType type, std::size_t index) {
-  std::uint16_t bits;
-  switch (type) {
-    case DType::bf16:
-      std::memcpy(&bits, base + index * 2, 2);
-      return bf16ToFloat(bits);
-    case DType::f16:
-      std::memcpy(&bits, base + index * 2, 2);
-      return _cvtsh_ss(bits);
-    default: {
-      float value;
-      std::memcpy(&value, base + index * 4, 4);
-      return value;
-    }
-  }
-}
-
-// Up to 16 consecutive per-group values (scales or biases) as floats; lanes past `mask` are 0.
-inline __m512 groupValues(const unsigned char* base, DType type, std::size_t index, __mmask16 mask) {
-  switch (type) {
-    case DType::bf16: {
-      __m256i bits = _mm256_maskz_loadu_epi16(mask, base + index * 2);
-      return _mm512_castsi512_ps(_mm512_slli_epi32(_mm512_cvtepu16_epi32(bits), 16));
-    }
-    case DType::f16:
-      return _mm512_cvtph_ps(_mm256_maskz_loadu_epi16(mask, base + index * 2));
-    default:
-      return _mm512_maskz_loadu_ps(mask, base + index * 4);
-  }
-}
+using avx512::groupValues;
+using avx512::scalarAt;
 
 inline __m512i broadcast32(const unsigned char* p) {
   int value;
@@ -197,6 +171,8 @@ bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0
 
 // Bytes of one row of the code panel: a block of the product's inputs, one code per byte.
 constexpr int kPanelBytes = kMatmulBlockCols;
+// Floats of the results of one call: rows of its tokens and a vector of padding.
+constexpr std::size_t kAccFloats = std::size_t(kMatmulMaxRows) * (kMatmulMaxTokens + 16);
 
 // Codes [kb, kb + kc) of a 4-bit row as one byte each, in input order (kc a multiple of 64).
 inline void unpackCodes(const unsigned char* row, int kb, int kc, unsigned char* out) {
@@ -280,10 +256,11 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
                    int r1, float* scratch) {
   const int rows = r1 - r0;
   const int vectors = (m1 - m0 + 15) / 16;
-  const int ld = 16 * vectors;
+  // A row of results more than its tokens apart, so that the rows read down a column at the end do
+  // not all fall in a few cache sets.
+  const int ld = 16 * vectors + 16;
   float* acc = scratch;
-  unsigned char* panel =
-      reinterpret_cast<unsigned char*>(scratch + std::size_t(kMatmulMaxRows) * kMatmulMaxTokens);
+  unsigned char* panel = reinterpret_cast<unsigned char*>(scratch + kAccFloats);
   const std::size_t rowBytes = w.packedRowBytes();
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
@@ -315,10 +292,11 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
       }
     }
   }
-  for (int m = m0; m < m1; ++m) {
-    float* target = y + std::size_t(m) * std::size_t(ldy) + std::size_t(r0);
-    for (int r = 0; r < rows; ++r) target[r] = acc[std::size_t(r) * ld + std::size_t(m - m0)];
-  }
+  if (ldy == kTiledOutput)
+    detail::storeTiled(acc, std::size_t(ld), rows, m1 - m0, y, w.rows, r0, m0);
+  else
+    avx512::storeTransposed(acc, std::size_t(ld), rows, m1 - m0,
+                            y + std::size_t(m0) * std::size_t(ldy) + std::size_t(r0), std::size_t(ldy));
 }
 
 void leveledMatmul(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy, int r0,
@@ -328,9 +306,7 @@ void leveledMatmul(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
 }
 
 // The acc rows and the code panel fit the scratch every product gets.
-static_assert(std::size_t(kMatmulMaxRows) * kMatmulMaxTokens +
-                  std::size_t(kMatmulMaxRows) * kPanelBytes / 4 <=
-              kMatmulScratchFloats);
+static_assert(kAccFloats + std::size_t(kMatmulMaxRows) * kPanelBytes / 4 <= kMatmulScratchFloats);
 
 KernelSet makeSet() {
   KernelSet set = *detail::avx512Kernels();

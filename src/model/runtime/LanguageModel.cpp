@@ -152,7 +152,24 @@ std::vector<MatmulTask> matmulSlices(const std::vector<int>& rows, int tokens, i
   // Many slices at the largest height end close together anyway.
   if (std::accumulate(rows.begin(), rows.end(), 0L) / kMatmulMaxRows >= 16L * threads)
     return slices(kMatmulMaxRows);
-  const double fixedRows = 2.0 + 64.0 / double(std::min(tokens, kMatmulMaxTokens));
+  // Tokens of one block: slices that shrink with the rows left, from the largest height down to 8
+  // rows, so that the loop ends on short ones. A thread takes the next as it finishes; the last
+  // round, which would leave most threads idle behind a full-height slice, is cut fine.
+  if (tokens <= kMatmulMaxTokens) {
+    std::vector<MatmulTask> tasks;
+    long left = std::accumulate(rows.begin(), rows.end(), 0L);
+    for (int i = 0; i < int(rows.size()); ++i) {
+      for (int r = 0; r < rows[std::size_t(i)];) {
+        const long share = left / (2L * std::max(1, threads)) / 8 * 8;
+        const int r1 = std::min(rows[std::size_t(i)], r + int(std::clamp<long>(share, 8, kMatmulMaxRows)));
+        tasks.push_back({i, r, r1, 0, tokens});
+        left -= r1 - r;
+        r = r1;
+      }
+    }
+    return tasks;
+  }
+  const double fixedRows = 2.0 + 64.0 / double(kMatmulMaxTokens);
   std::vector<MatmulTask> best;
   double bestEnd = 0;
   for (int height : {kMatmulMaxRows, 32, 24, 16, 8}) {
@@ -215,7 +232,8 @@ class InputInProgress {
 
 struct Projection {
   const WeightMatrix* weight;
-  float* out;  // tokens x weight->rows
+  float* out;  // tokens x weight->rows, or tiled activations of weight->rows inputs when `tiled`
+  bool tiled = false;
 };
 
 }  // namespace
@@ -344,7 +362,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   Buffer residual(n * std::size_t(hidden)), normed(n * std::size_t(hidden));
   Buffer queries(n * std::size_t(qDim)), keys(n * std::size_t(kvDim)), values(n * std::size_t(kvDim));
   Buffer attended(n * std::size_t(qDim)), update(n * std::size_t(hidden));
-  Buffer gate(n * std::size_t(inter)), up(n * std::size_t(inter));
+  // One token's gate and up rows, or several tokens' as tiled activations.
+  const std::size_t feedForwardRows = tokenCount > 1 ? std::size_t(paddedTokens) : 1;
+  Buffer gate(feedForwardRows * std::size_t(inter)), up(feedForwardRows * std::size_t(inter));
   Buffer transposed(tokenCount > 1 ? std::size_t(widest) * std::size_t(paddedTokens) : 0);
   Buffer sums(3 * std::size_t(widest)), pairs(3 * std::size_t(widest)), steps(3 * std::size_t(widest));
   // Two 8-bit levels of each prepared vector: 2 * widest bytes apiece, in floats.
@@ -474,63 +494,53 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     });
   };
 
-  // out = W x for each projection, x being tokens x cols row-major. With `up`, x is a feed-forward
-  // block's gate, and the product takes the gated activation of x and up (written over x).
-  auto project = [&](std::initializer_list<Projection> list, float* x, int cols, const float* up = nullptr) {
-    std::vector<Projection> projections(list);
-    if (tokenCount == 1) {
-      if (up) k.swiglu(x, up, cols);
-      return multiplyVector(projections, prepareOperands(projections, x, cols));
+  // The group size whose levels the integer products of these projections take (that of the first
+  // that takes them), or 0 when none does.
+  auto levelsGroup = [&](const std::vector<Projection>& projections) {
+    if (!k.tokenLevels) return 0;
+    for (const auto& p : projections) {
+      if (leveledMatmulHandles(*p.weight)) return p.weight->groupSize;
     }
-    // With integer products, the tokens' levels are made once for all the projections of this input
-    // that take them (those of the first such projection's group size).
-    TokenLevels leveled;
-    if (k.tokenLevels) {
-      for (const auto& p : projections) {
-        if (leveledMatmulHandles(*p.weight)) {
-          leveled.groupSize = p.weight->groupSize;
-          break;
-        }
-      }
-    }
-    // One loop lays the activations out in tiles of tokens, so that the product's inner loop runs
-    // along tokens, and makes their levels: each task takes a block of whole groups of one tile.
-    float* xt = transposed.data();
-    auto* codes = reinterpret_cast<std::int8_t*>(tokenCodes.data());
-    const int blockCols = std::max(64, leveled.groupSize);
+    return 0;
+  };
+  auto* codes = reinterpret_cast<std::int8_t*>(tokenCodes.data());
+  // Tasks of whole groups of inputs (at least 64) of one tile of tokens, for the loops that lay out
+  // or finish tiled activations and make their levels.
+  struct TileBlock {
+    int tile, k0, k1;
+  };
+  auto tileBlocks = [&](int cols, int groupSize) {
+    const int blockCols = std::max(64, groupSize);
     const int kBlocks = (cols + blockCols - 1) / blockCols;
-    std::atomic<bool> usable{true};
-    threads.parallelFor(kBlocks * (paddedTokens / kTokenAlignment), [&](int task, int) {
-      const int k0 = task % kBlocks * blockCols, k1 = std::min(cols, k0 + blockCols);
-      const int tile = task / kBlocks;
-      const int m0 = tile * kTokenAlignment, m1 = std::min(tokenCount, m0 + kTokenAlignment);
-      if (up) {
-        for (int m = m0; m < m1; ++m) {
-          const std::size_t at = std::size_t(m) * std::size_t(cols) + std::size_t(k0);
-          k.swiglu(x + at, up + at, k1 - k0);
-        }
-      }
-      for (int kk = k0; kk < k1; ++kk) {
-        float* row = xt + tiledActivationIndex(cols, kk, m0);
-        for (int m = m0; m < m1; ++m) row[m - m0] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
-        for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
-      }
-      if (leveled.groupSize &&
-          !k.tokenLevels(xt, cols, leveled.groupSize, tile, tile + 1, k0 / leveled.groupSize,
-                         k1 / leveled.groupSize, codes, codes + std::size_t(cols) * std::size_t(paddedTokens),
-                         tokenSteps.data(), tokenSums.data())) {
-        usable.store(false, std::memory_order_relaxed);
-      }
-    });
-    if (leveled.groupSize) {
-      leveled.cols = cols;
-      leveled.coarse = codes;
-      leveled.fine = leveled.coarse + std::size_t(cols) * std::size_t(paddedTokens);
-      leveled.steps = tokenSteps.data();
-      leveled.sums = tokenSums.data();
-      // Inputs that are not finite or hold a tiny group keep the float product.
-      if (!usable.load()) leveled.groupSize = 0;
-    }
+    return std::pair{kBlocks * (paddedTokens / kTokenAlignment), [=](int task) {
+                       const int k0 = task % kBlocks * blockCols;
+                       return TileBlock{task / kBlocks, k0, std::min(cols, k0 + blockCols)};
+                     }};
+  };
+  // The levels of one block of tiled activations xt; false when they cannot be made.
+  auto levelBlock = [&](const float* xt, int cols, int groupSize, const TileBlock& block) {
+    return k.tokenLevels(xt, cols, groupSize, block.tile, block.tile + 1, block.k0 / groupSize,
+                         block.k1 / groupSize, codes, codes + std::size_t(cols) * std::size_t(paddedTokens),
+                         tokenSteps.data(), tokenSums.data());
+  };
+  // The levels made by a loop of levelBlock, or none (group size 0) when some block's could not be
+  // made: inputs that are not finite or hold a tiny group keep the float product.
+  auto madeLevels = [&](int cols, int groupSize, bool usable) {
+    TokenLevels leveled;
+    if (!groupSize || !usable) return leveled;
+    leveled.groupSize = groupSize;
+    leveled.cols = cols;
+    leveled.coarse = codes;
+    leveled.fine = codes + std::size_t(cols) * std::size_t(paddedTokens);
+    leveled.steps = tokenSteps.data();
+    leveled.sums = tokenSums.data();
+    return leveled;
+  };
+
+  // out = W xt for each projection, xt being tiled activations of `cols` inputs with their levels
+  // (when `leveled` has a group size).
+  auto multiplyTiled = [&](const std::vector<Projection>& projections, const float* xt,
+                           const TokenLevels& leveled) {
     auto usesLevels = [&](const WeightMatrix& w) {
       return leveled.groupSize && leveledMatmulHandles(w) && w.groupSize == leveled.groupSize;
     };
@@ -542,12 +552,64 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       const MatmulTask& task = tasks[std::size_t(t)];
       const Projection& p = projections[std::size_t(task.which)];
       float* work = scratch.data() + std::size_t(thread) * scratchFloats;
+      const int ldy = p.tiled ? kTiledOutput : p.weight->rows;
       if (usesLevels(*p.weight)) {
-        k.leveledMatmul(*p.weight, leveled, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1, work);
+        k.leveledMatmul(*p.weight, leveled, task.m0, task.m1, p.out, ldy, task.r0, task.r1, work);
       } else {
-        k.matmul(*p.weight, xt, task.m0, task.m1, p.out, p.weight->rows, task.r0, task.r1, work);
+        k.matmul(*p.weight, xt, task.m0, task.m1, p.out, ldy, task.r0, task.r1, work);
       }
     });
+  };
+
+  // Lays x (tokens x cols, row-major) out in tiles of tokens, so that the products' inner loops run
+  // along tokens, and makes the levels of `groupSize` (if any) in the same loop.
+  auto layOut = [&](const float* x, int cols, int groupSize) {
+    float* xt = transposed.data();
+    const auto [blocks, blockAt] = tileBlocks(cols, groupSize);
+    std::atomic<bool> usable{true};
+    threads.parallelFor(blocks, [&](int task, int) {
+      const TileBlock block = blockAt(task);
+      const int m0 = block.tile * kTokenAlignment, m1 = std::min(tokenCount, m0 + kTokenAlignment);
+      for (int kk = block.k0; kk < block.k1; ++kk) {
+        float* row = xt + tiledActivationIndex(cols, kk, m0);
+        for (int m = m0; m < m1; ++m) row[m - m0] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
+        for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
+      }
+      if (groupSize && !levelBlock(xt, cols, groupSize, block)) usable.store(false, std::memory_order_relaxed);
+    });
+    return madeLevels(cols, groupSize, usable.load());
+  };
+
+  // out = W x for each projection, x being tokens x cols row-major.
+  auto project = [&](const std::vector<Projection>& projections, const float* x, int cols) {
+    if (tokenCount == 1) return multiplyVector(projections, prepareOperands(projections, x, cols));
+    multiplyTiled(projections, transposed.data(), layOut(x, cols, levelsGroup(projections)));
+  };
+
+  // A feed-forward block of several tokens: the gate and up products come out as tiled activations,
+  // where the gated activation is taken in place, ready for the down product with no reordering.
+  auto feedForward = [&](const Layer& layer) {
+    float* gateTiled = gate.data();
+    float* upTiled = up.data();
+    const std::vector<Projection> pair = {{&layer.gate, gateTiled, true}, {&layer.up, upTiled, true}};
+    multiplyTiled(pair, transposed.data(), layOut(normed.data(), hidden, levelsGroup(pair)));
+    const std::vector<Projection> down = {{&layer.down, update.data()}};
+    const int groupSize = levelsGroup(down);
+    const auto [blocks, blockAt] = tileBlocks(inter, groupSize);
+    std::atomic<bool> usable{true};
+    threads.parallelFor(blocks, [&](int task, int) {
+      const TileBlock block = blockAt(task);
+      const int m0 = block.tile * kTokenAlignment, valid = std::min(kTokenAlignment, tokenCount - m0);
+      for (int kk = block.k0; kk < block.k1; ++kk) {
+        float* row = gateTiled + tiledActivationIndex(inter, kk, m0);
+        k.swiglu(row, upTiled + tiledActivationIndex(inter, kk, m0), valid);
+        // The products leave the padding tokens as they were.
+        std::fill(row + valid, row + kTokenAlignment, 0.0f);
+      }
+      if (groupSize && !levelBlock(gateTiled, inter, groupSize, block))
+        usable.store(false, std::memory_order_relaxed);
+    });
+    multiplyTiled(down, gateTiled, madeLevels(inter, groupSize, usable.load()));
   };
 
   float* h = residual.data();
@@ -748,8 +810,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       VectorOperand downOperand = downInput.operand();
       multiplyVector({{&layer.down, update.data()}}, {downOperand});
     } else {
-      project({{&layer.gate, gate.data()}, {&layer.up, up.data()}}, normed.data(), hidden);
-      project({{&layer.down, update.data()}}, gate.data(), inter, up.data());
+      feedForward(layer);
     }
     const Layer* next = layerIndex + 1 < layers_.size() ? &layers_[layerIndex + 1] : nullptr;
     perToken([&](int m) {
