@@ -266,6 +266,20 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
     for (int r = 0; r < rows; ++r)
       unpackCodes(w.packed + std::size_t(r0 + r) * rowBytes, kb, kc, panel + std::size_t(r) * kPanelBytes);
+    // The next block's codes, and its groups' scales and biases, are on their way while this one is
+    // multiplied: each row's lie apart from the others', where the processor would not look ahead.
+    if (kb + kMatmulBlockCols < w.cols) {
+      const int next = kb + kMatmulBlockCols, nextCols = std::min(kMatmulBlockCols, w.cols - next);
+      const std::size_t groups = std::size_t(w.groupsPerRow());
+      for (int r = 0; r < rows; ++r) {
+        const unsigned char* codes = w.packed + std::size_t(r0 + r) * rowBytes + std::size_t(next / 2);
+        for (int at = 0; at < nextCols / 2; at += 64)
+          _mm_prefetch(reinterpret_cast<const char*>(codes + at), _MM_HINT_T0);
+        const std::size_t group = std::size_t(r0 + r) * groups + std::size_t(next / Group);
+        _mm_prefetch(reinterpret_cast<const char*>(w.scales + group * dtypeSize(w.scaleType)), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
+      }
+    }
     const bool first = kb == 0;
     // Pairs of token vectors share a row's codes; a last odd vector goes alone, with more rows.
     for (int v = 0; v < vectors;) {

@@ -131,11 +131,12 @@ struct MatmulTask {
 };
 
 // The slices of a product of `tokens` tokens with matrices of `rows` rows each, every slice taking
-// all tokens of up to kMatmulMaxTokens. A long input has slices enough at the largest height; a
-// short one has few, and a last round that leaves most threads idle costs as much as a full one, so
-// the height is the one whose loop would end soonest: the threads take the slices in order, each
-// the next as it finishes, and every slice costs its rows plus a fixed cost of unpacking the codes
-// and starting up (about a few rows' worth, more when it has few tokens to share them).
+// all tokens of up to kMatmulMaxTokens. A long input has slices enough at the largest height. A
+// short one has few, and a last round that leaves most threads idle costs as much as a full one:
+// the threads take the slices in order, each the next as it finishes, so the slices of one block of
+// tokens shrink toward the end, and those of several blocks take the height whose loop would end
+// soonest, every slice costing its rows plus a fixed cost of unpacking the codes and starting up
+// (a few rows' worth).
 std::vector<MatmulTask> matmulSlices(const std::vector<int>& rows, int tokens, int threads) {
   auto slices = [&](int height) {
     std::vector<MatmulTask> tasks;
