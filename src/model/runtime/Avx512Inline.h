@@ -13,30 +13,11 @@
 #include <immintrin.h>
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 
 namespace brisel::runtime::avx512 {
 
 // Each file that includes this has its own copy, built for its own instructions.
 namespace {
-
-inline float scalarAt(const unsigned char* base, DType type, std::size_t index) {
-  std::uint16_t bits;
-  switch (type) {
-    case DType::bf16:
-      std::memcpy(&bits, base + index * 2, 2);
-      return bf16ToFloat(bits);
-    case DType::f16:
-      std::memcpy(&bits, base + index * 2, 2);
-      return _cvtsh_ss(bits);
-    default: {
-      float value;
-      std::memcpy(&value, base + index * 4, 4);
-      return value;
-    }
-  }
-}
 
 // Up to 16 consecutive per-group values (scales or biases) as floats; lanes past `mask` are 0.
 inline __m512 groupValues(const unsigned char* base, DType type, std::size_t index, __mmask16 mask) {

@@ -1,13 +1,17 @@
 #pragma once
 
-// The blocked matrix product of the vector kernel sets, written once over the width of a register.
-// Each kernel set's source includes it and instantiates it with its own register type, so the body
-// is compiled for that set's instructions only.
+// What the vector kernel sets share: the blocked matrix product, written once over the width of a
+// register, and the small pieces around it. Each kernel set's source includes it and instantiates
+// the product with its own register type, so every body is compiled for that set's instructions
+// only. The sets built here all have F16C.
 
 #include "model/runtime/Kernels.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace brisel::runtime::detail {
@@ -15,6 +19,24 @@ namespace brisel::runtime::detail {
 // Each kernel set's file has its own copy of these, built for its instructions: a shared one could
 // be the copy built for a set the processor lacks.
 namespace {
+
+// Entry `index` of an array of per-group values (scales or biases) of `type`, as a float.
+inline float scalarAt(const unsigned char* base, DType type, std::size_t index) {
+  std::uint16_t bits;
+  switch (type) {
+    case DType::bf16:
+      std::memcpy(&bits, base + index * 2, 2);
+      return bf16ToFloat(bits);
+    case DType::f16:
+      std::memcpy(&bits, base + index * 2, 2);
+      return _cvtsh_ss(bits);
+    default: {
+      float value;
+      std::memcpy(&value, base + index * 4, 4);
+      return value;
+    }
+  }
+}
 
 // y[m * ldy + r] = acc[r * ld + m] for r < rows and m < tokens, one value at a time.
 inline void storeTransposed(const float* acc, std::size_t ld, int rows, int tokens, float* y, std::size_t ldy) {

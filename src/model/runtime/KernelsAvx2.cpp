@@ -12,25 +12,7 @@ namespace brisel::runtime {
 
 namespace {
 
-inline float scalarAt(const unsigned char* base, DType type, std::size_t index) {
-  switch (type) {
-    case DType::bf16: {
-      std::uint16_t bits;
-      std::memcpy(&bits, base + index * 2, 2);
-      return bf16ToFloat(bits);
-    }
-    case DType::f16: {
-      std::uint16_t bits;
-      std::memcpy(&bits, base + index * 2, 2);
-      return _cvtsh_ss(bits);
-    }
-    default: {
-      float value;
-      std::memcpy(&value, base + index * 4, 4);
-      return value;
-    }
-  }
-}
+using detail::scalarAt;
 
 inline float hsum(__m256 v) {
   __m128 s = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));

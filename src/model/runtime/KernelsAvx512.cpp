@@ -20,7 +20,7 @@ namespace brisel::runtime {
 namespace {
 
 using avx512::groupValues;
-using avx512::scalarAt;
+using detail::scalarAt;
 
 // 64 4-bit codes (32 bytes; byte t holds codes 2t and 2t+1) as four vectors in input order.
 inline void codes4(const unsigned char* p, __m512 out[4]) {

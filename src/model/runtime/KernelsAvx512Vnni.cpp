@@ -22,7 +22,7 @@ namespace brisel::runtime {
 namespace {
 
 using avx512::groupValues;
-using avx512::scalarAt;
+using detail::scalarAt;
 
 inline __m512i broadcast32(const unsigned char* p) {
   int value;
