@@ -331,7 +331,9 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
     auto model = LanguageModel::load(folder.path(), loading);
     auto tokens = someTokens(12, options.vocab, 3);
     std::vector<std::vector<float>> results;
-    for (int threads : {1, 2, 5, 8}) {
+    // Up to more threads than most processors have: a step's tasks that wait for an earlier part
+    // of the layer must give way to the threads still working on it.
+    for (int threads : {1, 2, 5, 8, 48}) {
       ThreadPool pool(threads);
       model->setThreadPool(pool);
       auto cache = model->newCache();
