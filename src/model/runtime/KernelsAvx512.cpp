@@ -117,69 +117,16 @@ inline void quantRows(const WeightMatrix& w, const VectorOperand& v, float* y, i
   for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
 }
 
-// R rows of 4-bit codes against the two 8-bit levels of x, 64 bytes (128 inputs) of each row at a
-// time: the low and high nibbles meet the even and odd inputs in byte products (vpmaddubsw), the
-// coarse level's pair sums are weighted by 254 while widening to 32 bits, and each 32-bit lane (8
-// inputs, one group) is scaled by its group's weight scale times the input step. The rows share the
-// loads of the levels and the set-up of each window of 16 groups; short rows, whose fixed cost per
-// row is a large part of their time, go several at once. Rows lie one after another, so a task's
-// codes are one sequential stream; each block prefetches the same block R rows ahead.
-template <int Group, int R>
-inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, float* y, int r) {
-  static_assert(Group == 64 || Group == 128);
-  const int groups = w.groupsPerRow();
-  const std::size_t rowBytes = w.packedRowBytes();
-  const unsigned char* rows = w.packed + std::size_t(r) * rowBytes;
-  const __m512i lowNibble = _mm512_set1_epi8(0x0F);
-  const __m512i ones = _mm512_set1_epi16(1);
-  const __m512i coarseWeight = _mm512_set1_epi16(254);
-  // Lane l of block j in a window covers inputs 8l..8l+7 of the block: group 2j + l / 8 for groups
-  // of 64, group j for groups of 128.
-  const __m512i firstLanes =
-      Group == 64 ? _mm512_set_epi32(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0) : _mm512_setzero_si512();
-  const __m512i laneStep = _mm512_set1_epi32(Group == 64 ? 2 : 1);
-  __m512 acc[R], biasAcc[R];
-  for (int i = 0; i < R; ++i) acc[i] = biasAcc[i] = _mm512_setzero_ps();
-  for (int g0 = 0; g0 < groups; g0 += 16) {
-    const int count = std::min(16, groups - g0);
-    const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
-    const __m512 steps = _mm512_maskz_loadu_ps(mask, v.steps + g0);
-    const __m512 sums = _mm512_maskz_loadu_ps(mask, v.groupSums + g0);
-    __m512 factor[R];
-    for (int i = 0; i < R; ++i) {
-      const std::size_t index = std::size_t(r + i) * std::size_t(groups) + std::size_t(g0);
-      factor[i] = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask), steps);
-      biasAcc[i] = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask), sums, biasAcc[i]);
-    }
-    const int blocks = count * Group / 128;
-    const std::size_t k0 = std::size_t(g0) * Group;
-    const unsigned char* codes = rows + k0 / 2;
-    const std::int8_t* coarse = v.coarse + k0;
-    const std::int8_t* fine = v.fine + k0;
-    __m512i lanes = firstLanes;
-    for (int b = 0; b < blocks; ++b) {
-      const __m512i c0 = _mm512_loadu_si512(coarse + 128 * b), c1 = _mm512_loadu_si512(coarse + 128 * b + 64);
-      const __m512i f0 = _mm512_loadu_si512(fine + 128 * b), f1 = _mm512_loadu_si512(fine + 128 * b + 64);
-#pragma GCC unroll 4
-      for (int i = 0; i < R; ++i) {
-        const unsigned char* p = codes + std::size_t(i) * rowBytes + 64 * b;
-        _mm_prefetch(reinterpret_cast<const char*>(p) + (R == 1 ? 1024 : R * rowBytes), _MM_HINT_T0);
-        const __m512i bytes = _mm512_loadu_si512(p);
-        const __m512i low = _mm512_and_si512(bytes, lowNibble);
-        const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
-        const __m512i coarseSum =
-            _mm512_add_epi16(_mm512_maddubs_epi16(low, c0), _mm512_maddubs_epi16(high, c1));
-        const __m512i fineSum =
-            _mm512_add_epi16(_mm512_maddubs_epi16(low, f0), _mm512_maddubs_epi16(high, f1));
-        const __m512i total =
-            _mm512_add_epi32(_mm512_madd_epi16(coarseSum, coarseWeight), _mm512_madd_epi16(fineSum, ones));
-        acc[i] = _mm512_fmadd_ps(_mm512_cvtepi32_ps(total), _mm512_permutexvar_ps(lanes, factor[i]), acc[i]);
-      }
-      lanes = _mm512_add_epi32(lanes, laneStep);
-    }
+// A block's lane sums for avx512::quant4LevelsRows from byte products (vpmaddubsw): the coarse
+// level's pair sums are weighted by 254 while widening to 32 bits.
+struct PairProducts {
+  static __m512 total(__m512i low, __m512i high, __m512i c0, __m512i c1, __m512i f0, __m512i f1) {
+    const __m512i coarseSum = _mm512_add_epi16(_mm512_maddubs_epi16(low, c0), _mm512_maddubs_epi16(high, c1));
+    const __m512i fineSum = _mm512_add_epi16(_mm512_maddubs_epi16(low, f0), _mm512_maddubs_epi16(high, f1));
+    return _mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_madd_epi16(coarseSum, _mm512_set1_epi16(254)),
+                                               _mm512_madd_epi16(fineSum, _mm512_set1_epi16(1))));
   }
-  for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
-}
+};
 
 template <DType T>
 void denseMatvec(const WeightMatrix& w, const float* x, float* y, int r0, int r1) {
@@ -197,8 +144,7 @@ void denseMatvec(const WeightMatrix& w, const float* x, float* y, int r0, int r1
 }
 
 void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r0, int r1) {
-  const bool leveled =
-      operand.coarse && w.bits == 4 && w.cols % 128 == 0 && (w.groupSize == 64 || w.groupSize == 128);
+  const bool leveled = avx512::quant4LevelsTake(w, operand);
   if (!fastKernelsHandle(w) || (w.quantized() && w.bits == 4 && !operand.pairs && !leveled)) {
     return detail::genericKernels().matvec(w, operand, y, r0, r1);
   }
@@ -214,21 +160,7 @@ void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r
   }
   int r = r0;
   if (w.bits == 4) {
-    if (leveled) {
-      // Rows of up to 2048 inputs go four at a time; longer ones, whose fixed cost is small beside
-      // their products, one at a time.
-      const bool shortRows = w.packedRowBytes() <= 1024;
-      if (w.groupSize == 64) {
-        if (shortRows)
-          for (; r + 4 <= r1; r += 4) quant4LevelsRows<64, 4>(w, operand, y + (r - r0), r);
-        for (; r < r1; ++r) quant4LevelsRows<64, 1>(w, operand, y + (r - r0), r);
-      } else {
-        if (shortRows)
-          for (; r + 4 <= r1; r += 4) quant4LevelsRows<128, 4>(w, operand, y + (r - r0), r);
-        for (; r < r1; ++r) quant4LevelsRows<128, 1>(w, operand, y + (r - r0), r);
-      }
-      return;
-    }
+    if (leveled) return avx512::quant4LevelsMatvec<PairProducts>(w, operand, y, r0, r1);
     for (; r + 4 <= r1; r += 4) quantRows<4, 4>(w, operand, y + (r - r0), r);
     for (; r < r1; ++r) quantRows<4, 1>(w, operand, y + (r - r0), r);
   } else {

@@ -30,82 +30,20 @@ inline __m512i broadcast32(const unsigned char* p) {
   return _mm512_set1_epi32(value);
 }
 
-// The one-token product of R rows of 4-bit codes with the two levels of x (VectorOperand), 128
-// inputs of each row at a time: the low and high nibbles of its 64 bytes meet the even and odd
-// inputs, each level in its own 32-bit sums (a lane holds 8 inputs of one group), and the coarse
-// sums are weighted by 254 once per block. Rows lie one after another, so a task's codes are one
-// sequential stream; each block prefetches the same block R rows ahead.
-template <int Group, int R>
-inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, float* y, int r) {
-  static_assert(Group == 64 || Group == 128);
-  const int groups = w.groupsPerRow();
-  const std::size_t rowBytes = w.packedRowBytes();
-  const unsigned char* rows = w.packed + std::size_t(r) * rowBytes;
-  const __m512i lowNibble = _mm512_set1_epi8(0x0F);
-  const __m512 coarseWeight = _mm512_set1_ps(254.0f);
-  const __m512i firstLanes =
-      Group == 64 ? _mm512_set_epi32(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0) : _mm512_setzero_si512();
-  const __m512i laneStep = _mm512_set1_epi32(Group == 64 ? 2 : 1);
-  __m512 acc[R], biasAcc[R];
-  for (int i = 0; i < R; ++i) acc[i] = biasAcc[i] = _mm512_setzero_ps();
-  for (int g0 = 0; g0 < groups; g0 += 16) {
-    const int count = std::min(16, groups - g0);
-    const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
-    const __m512 steps = _mm512_maskz_loadu_ps(mask, v.steps + g0);
-    const __m512 sums = _mm512_maskz_loadu_ps(mask, v.groupSums + g0);
-    __m512 factor[R];
-    for (int i = 0; i < R; ++i) {
-      const std::size_t index = std::size_t(r + i) * std::size_t(groups) + std::size_t(g0);
-      factor[i] = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask), steps);
-      biasAcc[i] = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask), sums, biasAcc[i]);
-    }
-    const int blocks = count * Group / 128;
-    const std::size_t k0 = std::size_t(g0) * Group;
-    const unsigned char* codes = rows + k0 / 2;
-    const std::int8_t* coarse = v.coarse + k0;
-    const std::int8_t* fine = v.fine + k0;
-    __m512i lanes = firstLanes;
-    for (int b = 0; b < blocks; ++b) {
-      const __m512i c0 = _mm512_loadu_si512(coarse + 128 * b), c1 = _mm512_loadu_si512(coarse + 128 * b + 64);
-      const __m512i f0 = _mm512_loadu_si512(fine + 128 * b), f1 = _mm512_loadu_si512(fine + 128 * b + 64);
-#pragma GCC unroll 4
-      for (int i = 0; i < R; ++i) {
-        const unsigned char* p = codes + std::size_t(i) * rowBytes + 64 * b;
-        _mm_prefetch(reinterpret_cast<const char*>(p) + (R == 1 ? 1024 : R * rowBytes), _MM_HINT_T0);
-        const __m512i bytes = _mm512_loadu_si512(p);
-        const __m512i low = _mm512_and_si512(bytes, lowNibble);
-        const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
-        const __m512i coarseSum =
-            _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), low, c0), high, c1);
-        const __m512i fineSum =
-            _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), low, f0), high, f1);
-        const __m512 total =
-            _mm512_fmadd_ps(_mm512_cvtepi32_ps(coarseSum), coarseWeight, _mm512_cvtepi32_ps(fineSum));
-        acc[i] = _mm512_fmadd_ps(total, _mm512_permutexvar_ps(lanes, factor[i]), acc[i]);
-      }
-      lanes = _mm512_add_epi32(lanes, laneStep);
-    }
+// A block's lane sums for avx512::quant4LevelsRows from byte dot products (vpdpbusd), each level in
+// its own 32-bit sums, the coarse ones weighted by 254 once per block.
+struct DotProducts {
+  static __m512 total(__m512i low, __m512i high, __m512i c0, __m512i c1, __m512i f0, __m512i f1) {
+    const __m512i coarseSum = _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), low, c0), high, c1);
+    const __m512i fineSum = _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), low, f0), high, f1);
+    return _mm512_fmadd_ps(_mm512_cvtepi32_ps(coarseSum), _mm512_set1_ps(254.0f), _mm512_cvtepi32_ps(fineSum));
   }
-  for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
-}
+};
 
 void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r0, int r1) {
-  const bool leveled =
-      operand.coarse && w.bits == 4 && w.cols % 128 == 0 && (w.groupSize == 64 || w.groupSize == 128);
+  const bool leveled = avx512::quant4LevelsTake(w, operand);
   if (!leveled) return detail::avx512Kernels()->matvec(w, operand, y, r0, r1);
-  // Rows of up to 2048 inputs go four at a time; longer ones, whose fixed cost is small beside
-  // their products, one at a time.
-  const bool shortRows = w.packedRowBytes() <= 1024;
-  int r = r0;
-  if (w.groupSize == 64) {
-    if (shortRows)
-      for (; r + 4 <= r1; r += 4) quant4LevelsRows<64, 4>(w, operand, y + (r - r0), r);
-    for (; r < r1; ++r) quant4LevelsRows<64, 1>(w, operand, y + (r - r0), r);
-  } else {
-    if (shortRows)
-      for (; r + 4 <= r1; r += 4) quant4LevelsRows<128, 4>(w, operand, y + (r - r0), r);
-    for (; r < r1; ++r) quant4LevelsRows<128, 1>(w, operand, y + (r - r0), r);
-  }
+  avx512::quant4LevelsMatvec<DotProducts>(w, operand, y, r0, r1);
 }
 
 // The levels of sixteen tokens (one vector) of one group: the step from the group's largest
