@@ -229,8 +229,7 @@ class AavePositionsRead : public ::testing::Test {
     vault_ = std::make_shared<KeyVault>(std::make_shared<support::MemoryStore>());
     service_ = std::make_unique<WalletService>(
         executor_, vault_, std::make_shared<AddressBook>(defaults_), std::make_shared<SpendLimit>(defaults_),
-        std::make_shared<SendLog>(defaults_), defaults_,
-        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+        std::make_shared<SendLog>(defaults_), defaults_, test::testTransport());
     calls_ = std::make_unique<WalletCalls>(*service_, executor_);
     for (int i = 0; i < 3; ++i) {
       WalletRecord record;

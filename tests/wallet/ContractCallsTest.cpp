@@ -6,6 +6,7 @@
 // for itself (as the other node tests do), so no two tests race on a nonce or on the miner.
 
 #include "LocalEvmNode.h"
+#include "RpcTestSupport.h"
 #include "ServiceHarness.h"
 
 #include "platform/Hex.h"
@@ -122,7 +123,7 @@ class ContractCallsOnNode : public ::testing::Test, protected test::ServiceHarne
     lock_.emplace(nodeURL());
     ASSERT_TRUE(lock_->held());
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    node_.emplace(nodeURL(), std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    node_.emplace(nodeURL(), test::testTransport());
     proxy_ = std::make_unique<Proxy>(nodeURL());
     chain = Chain{"ganache", "Local",       ChainKind::evm,          kChainId, "ETH",       18,
                   "",        proxy_->url(), "https://explorer.test", true,     std::nullopt};
@@ -135,8 +136,7 @@ class ContractCallsOnNode : public ::testing::Test, protected test::ServiceHarne
     wallet = vault->create("Saver", 12);
     service = std::make_unique<WalletService>(
         executor, vault, std::make_shared<AddressBook>(defaults), std::make_shared<SpendLimit>(defaults),
-        std::make_shared<SendLog>(defaults), defaults,
-        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+        std::make_shared<SendLog>(defaults), defaults, test::testTransport());
     calls = std::make_unique<WalletCalls>(*service, executor);
     calls->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
     owner = *EVMAddress::parse(wallet.evmAddress);
@@ -431,8 +431,7 @@ TEST_F(ContractCallsOnNode, ASignatureThatIsNotTheSendersNeverLeaves) {
   // sender, so the self-check stops the call before the broadcast.
   WalletRecord mismatched = wallet;
   mismatched.evmAddress = kFunder;
-  const EVMClient client(proxy_->url(),
-                         std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+  const EVMClient client(proxy_->url(), test::testTransport());
   auth->willAnswer(kPassword);
   EXPECT_EQ(failure([&] {
               ContractCalls::execute(chain, mismatched, true, client, *vault,
@@ -505,8 +504,7 @@ TEST(ContractCallsArithmetic, LimitsThatWouldOverflowRefuseInsteadOfWrapping) {
     });
     const Chain chain{"local", "Local", ChainKind::evm, kChainId, "ETH", 18, "", server->origin() + "/",
                       "",      true,    std::nullopt};
-    const EVMClient client(chain.rpc,
-                           std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    const EVMClient client(chain.rpc, test::testTransport());
     EXPECT_EQ(test::ServiceHarness::failure([&] {
                 ContractCalls::execute(chain, wallet, true, client, vault,
                                        {ContractCall{EVMAddress(EVMAddress::Bytes20{7}), {}, 1, "Pay"}}, {});
@@ -537,8 +535,7 @@ TEST(ContractCallsAllowance, ReadFromTheAnswersLastWord) {
         res.set_content(json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", c.answer}}.dump(), "application/json");
       });
     });
-    EVMClient client(server->origin() + "/",
-                     std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    EVMClient client(server->origin() + "/", test::testTransport());
     std::string outcome;
     try {
       outcome = decimalString(ContractCalls::allowance(client, EVMAddress(EVMAddress::Bytes20{1}),

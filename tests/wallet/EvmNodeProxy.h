@@ -5,6 +5,7 @@
 // funded wallet of its own and a wallet service over it.
 
 #include "LocalEvmNode.h"
+#include "RpcTestSupport.h"
 #include "ServiceHarness.h"
 
 #include "platform/Hex.h"
@@ -126,7 +127,7 @@ class EvmNodeTest : public ::testing::Test, protected test::ServiceHarness {
     lock_.emplace(nodeURL());
     ASSERT_TRUE(lock_->held());
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    node_.emplace(nodeURL(), std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    node_.emplace(nodeURL(), test::testTransport());
     proxy_ = std::make_unique<FaultProxy>(nodeURL());
     chain = Chain{"ganache", "Local",       ChainKind::evm,          kChainId, "ETH",       18,
                   "",        proxy_->url(), "https://explorer.test", true,     std::nullopt};
@@ -140,9 +141,8 @@ class EvmNodeTest : public ::testing::Test, protected test::ServiceHarness {
     vault = std::make_shared<KeyVault>(store);
     auth->willAnswer(kPassword);  // the first wallet chooses the wallet password
     wallet = vault->create("Sender", 12);
-    service = std::make_unique<WalletService>(
-        executor, vault, book, limit, log, defaults,
-        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    service =
+        std::make_unique<WalletService>(executor, vault, book, limit, log, defaults, test::testTransport());
     service->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
     sender = *EVMAddress::parse(wallet.evmAddress);
     fund(sender, ether(1));

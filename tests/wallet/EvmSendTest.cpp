@@ -5,6 +5,7 @@
 // two tests race on a nonce or on the miner switch.
 
 #include "EvmNodeProxy.h"
+#include "RpcTestSupport.h"
 #include "platform/Hex.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
@@ -379,8 +380,7 @@ TEST_F(EvmSend, ASignatureByTheWrongKeyIsNeverBroadcast) {
   auto crossedVault = std::make_shared<KeyVault>(store);
   const WalletRecord payer = crossedVault->create("Payer", 12);
   const WalletRecord other = crossedVault->create("Other", 12);
-  WalletService crossed(executor, crossedVault, book, limit, log, defaults,
-                        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+  WalletService crossed(executor, crossedVault, book, limit, log, defaults, test::testTransport());
   crossed.setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
   fund(*EVMAddress::parse(payer.evmAddress), ether(1));
   const Token usdc = deployToken("USDC", 0);

@@ -5,6 +5,7 @@
 
 #include "DrovoFake.h"
 #include "LocalEvmNode.h"
+#include "RpcTestSupport.h"
 #include "ServiceHarness.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
@@ -88,10 +89,8 @@ class IntentsSwap : public ::testing::Test, protected test::ServiceHarness {
       auth->willAnswer(kPassword);
       wallet = vault->create("Sender", 12);
     }
-    service = std::make_unique<WalletService>(
-        executor, vault, book, limit, log, defaults,
-        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()),
-        [this] { return now; });
+    service = std::make_unique<WalletService>(executor, vault, book, limit, log, defaults,
+                                              test::testTransport(), [this] { return now; });
     service->setPriceFeed(
         std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices.host()));
     service->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
@@ -327,7 +326,7 @@ class IntentsSwapOnNode : public IntentsSwap {
     ASSERT_FALSE(nodeURL().empty())
         << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
     ASSERT_TRUE(lock.held());
-    node.emplace(nodeURL(), std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    node.emplace(nodeURL(), test::testTransport());
     start();
     nodeSend({{"from", kFunder}, {"to", wallet.evmAddress}, {"value", "0xde0b6b3a7640000"}});  // 1 ETH
     platform::Bytes bytes(20);

@@ -38,7 +38,7 @@ TEST(RelayOnNode, AVettedBridgeFromAnEvmChainLandsOnTheNode) {
   ASSERT_FALSE(url.empty()) << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
   NodeLock lock(url);
   ASSERT_TRUE(lock.held());
-  const EVMClient node(url, std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+  const EVMClient node(url, test::testTransport());
 
   brisel::test::TempHome home;
   setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);

@@ -1,6 +1,7 @@
 // The wallet service over a real vault (sealed files in a temporary home, the wallet password asked
 // through a scripted authenticator) and a manual main executor: the lifecycle, what observers are told,
 // the derived values, late results after the selection moved, and the "Whitelist only" gate.
+#include "RpcTestSupport.h"
 #include "ServiceHarness.h"
 
 #include "platform/UserDefaults.h"
@@ -46,10 +47,8 @@ class Service : public ::testing::Test, protected test::ServiceHarness {
     auto store = std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth);
     vault = std::make_shared<KeyVault>(store);
     log = std::make_shared<SendLog>(defaults);
-    service = std::make_unique<WalletService>(
-        executor, vault, book, std::make_shared<SpendLimit>(defaults), log, defaults,
-        std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()),
-        [this] { return now; });
+    service = std::make_unique<WalletService>(executor, vault, book, std::make_shared<SpendLimit>(defaults),
+                                              log, defaults, test::testTransport(), [this] { return now; });
   }
   WalletRecord create(const std::string& name) {
     return await<WalletRecord>([&](auto done) { service->createWallet(name, 12, done); });

@@ -41,9 +41,9 @@ class Swaps : public ::testing::Test {
     auth->willAnswer("correct horse");
     record = vault->create("Swaps", 12);
     spend = std::make_shared<SpendLimit>(defaults);
-    service = std::make_unique<WalletService>(
-        executor, vault, std::make_shared<AddressBook>(defaults), spend, std::make_shared<SendLog>(defaults),
-        defaults, std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()));
+    service =
+        std::make_unique<WalletService>(executor, vault, std::make_shared<AddressBook>(defaults), spend,
+                                        std::make_shared<SendLog>(defaults), defaults, test::testTransport());
     swaps = std::make_unique<WalletSwaps>(
         executor, *service, Jupiter::Client(jupiter.api(), std::make_shared<platform::HttpSession>()),
         [this](const Chain& chain, const std::optional<WalletRecord>& wallet, bool allow, const EVMClient&,
