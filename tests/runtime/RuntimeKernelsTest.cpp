@@ -70,7 +70,8 @@ constexpr float kUntouched = 12345.0f;
 void expectOnlyResultsWritten(const std::vector<float>& out, int tokens, int rows, int ldy) {
   for (int t = 0; t <= tokens; ++t) {
     for (int r = t < tokens ? rows : 0; r < ldy; ++r)
-      ASSERT_EQ(out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)], kUntouched) << "token " << t << " entry " << r;
+      ASSERT_EQ(out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)], kUntouched)
+          << "token " << t << " entry " << r;
   }
 }
 
@@ -81,7 +82,8 @@ void expectTiledResults(const std::vector<float>& tiled, const std::vector<float
   const int padded = int(tiled.size()) / rows;
   for (int t = 0; t < padded; ++t) {
     for (int r = 0; r < rows; ++r) {
-      const float expected = t < tokens ? out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)] : kUntouched;
+      const float expected =
+          t < tokens ? out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)] : kUntouched;
       ASSERT_EQ(tiled[tiledActivationIndex(rows, r, t)], expected) << "token " << t << " row " << r;
     }
   }

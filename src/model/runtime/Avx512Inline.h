@@ -82,8 +82,8 @@ inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, floa
         const __m512i bytes = _mm512_loadu_si512(p);
         const __m512i low = _mm512_and_si512(bytes, lowNibble);
         const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
-        acc[i] = _mm512_fmadd_ps(Block::total(low, high, c0, c1, f0, f1), _mm512_permutexvar_ps(lanes, factor[i]),
-                                 acc[i]);
+        acc[i] = _mm512_fmadd_ps(Block::total(low, high, c0, c1, f0, f1),
+                                 _mm512_permutexvar_ps(lanes, factor[i]), acc[i]);
       }
       lanes = _mm512_add_epi32(lanes, laneStep);
     }
@@ -142,7 +142,8 @@ inline void transpose16(__m512 r[16]) {
 
 // y[m * ldy + r] = acc[r * ld + m] for r < rows and m < tokens: a product's results, held row
 // after row, written token after token, sixteen by sixteen, so that every store fills a vector.
-inline void storeTransposed(const float* acc, std::size_t ld, int rows, int tokens, float* y, std::size_t ldy) {
+inline void storeTransposed(const float* acc, std::size_t ld, int rows, int tokens, float* y,
+                            std::size_t ldy) {
   for (int r0 = 0; r0 < rows; r0 += 16) {
     const int height = rows - r0 < 16 ? rows - r0 : 16;
     const __mmask16 rowMask = __mmask16((1u << height) - 1u);
@@ -151,8 +152,9 @@ inline void storeTransposed(const float* acc, std::size_t ld, int rows, int toke
       const __mmask16 tokenMask = __mmask16((1u << width) - 1u);
       __m512 block[16];
       for (int i = 0; i < 16; ++i) {
-        block[i] = i < height ? _mm512_maskz_loadu_ps(tokenMask, acc + std::size_t(r0 + i) * ld + std::size_t(m0))
-                              : _mm512_setzero_ps();
+        block[i] = i < height
+                       ? _mm512_maskz_loadu_ps(tokenMask, acc + std::size_t(r0 + i) * ld + std::size_t(m0))
+                       : _mm512_setzero_ps();
       }
       transpose16(block);
       for (int j = 0; j < width; ++j)

@@ -39,9 +39,11 @@ inline float scalarAt(const unsigned char* base, DType type, std::size_t index) 
 }
 
 // y[m * ldy + r] = acc[r * ld + m] for r < rows and m < tokens, one value at a time.
-inline void storeTransposed(const float* acc, std::size_t ld, int rows, int tokens, float* y, std::size_t ldy) {
+inline void storeTransposed(const float* acc, std::size_t ld, int rows, int tokens, float* y,
+                            std::size_t ldy) {
   for (int m = 0; m < tokens; ++m) {
-    for (int r = 0; r < rows; ++r) y[std::size_t(m) * ldy + std::size_t(r)] = acc[std::size_t(r) * ld + std::size_t(m)];
+    for (int r = 0; r < rows; ++r)
+      y[std::size_t(m) * ldy + std::size_t(r)] = acc[std::size_t(r) * ld + std::size_t(m)];
   }
 }
 
@@ -130,8 +132,8 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
   if (ldy == kTiledOutput)
     storeTiled(acc, std::size_t(paddedTokens), rows, tokens, y, w.rows, r0, m0);
   else
-    StoreOut(acc, std::size_t(paddedTokens), rows, tokens, y + std::size_t(m0) * std::size_t(ldy) + std::size_t(r0),
-             std::size_t(ldy));
+    StoreOut(acc, std::size_t(paddedTokens), rows, tokens,
+             y + std::size_t(m0) * std::size_t(ldy) + std::size_t(r0), std::size_t(ldy));
 }
 
 }  // namespace brisel::runtime::detail

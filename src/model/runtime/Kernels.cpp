@@ -75,8 +75,9 @@ void genericMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
   }
   for (int m = 0; m < tokens; ++m) {
     for (int r = 0; r < rows; ++r) {
-      const std::size_t at = ldy == kTiledOutput ? tiledActivationIndex(w.rows, r0 + r, m0 + m)
-                                                 : std::size_t(m0 + m) * std::size_t(ldy) + std::size_t(r0 + r);
+      const std::size_t at = ldy == kTiledOutput
+                                 ? tiledActivationIndex(w.rows, r0 + r, m0 + m)
+                                 : std::size_t(m0 + m) * std::size_t(ldy) + std::size_t(r0 + r);
       y[at] = acc[std::size_t(r) * std::size_t(tokens) + std::size_t(m)];
     }
   }

@@ -226,7 +226,8 @@ struct Vector {
 void matmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
             float* scratch) {
   if (!fastKernelsHandle(w)) return detail::genericKernels().matmul(w, x, m0, m1, y, ldy, r0, r1, scratch);
-  detail::blockedMatmul<Vector, 12, decodeRowFast, avx512::storeTransposed>(w, x, m0, m1, y, ldy, r0, r1, scratch);
+  detail::blockedMatmul<Vector, 12, decodeRowFast, avx512::storeTransposed>(w, x, m0, m1, y, ldy, r0, r1,
+                                                                            scratch);
 }
 
 float dot(const float* a, const float* b, int n) {

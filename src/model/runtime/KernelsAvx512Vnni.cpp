@@ -34,9 +34,12 @@ inline __m512i broadcast32(const unsigned char* p) {
 // its own 32-bit sums, the coarse ones weighted by 254 once per block.
 struct DotProducts {
   static __m512 total(__m512i low, __m512i high, __m512i c0, __m512i c1, __m512i f0, __m512i f1) {
-    const __m512i coarseSum = _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), low, c0), high, c1);
-    const __m512i fineSum = _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), low, f0), high, f1);
-    return _mm512_fmadd_ps(_mm512_cvtepi32_ps(coarseSum), _mm512_set1_ps(254.0f), _mm512_cvtepi32_ps(fineSum));
+    const __m512i coarseSum =
+        _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), low, c0), high, c1);
+    const __m512i fineSum =
+        _mm512_dpbusd_epi32(_mm512_dpbusd_epi32(_mm512_setzero_si512(), low, f0), high, f1);
+    return _mm512_fmadd_ps(_mm512_cvtepi32_ps(coarseSum), _mm512_set1_ps(254.0f),
+                           _mm512_cvtepi32_ps(fineSum));
   }
 };
 

@@ -576,7 +576,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         for (int m = m0; m < m1; ++m) row[m - m0] = x[std::size_t(m) * std::size_t(cols) + std::size_t(kk)];
         for (int m = m1; m < m0 + kTokenAlignment; ++m) row[m - m0] = 0.0f;
       }
-      if (groupSize && !levelBlock(xt, cols, groupSize, block)) usable.store(false, std::memory_order_relaxed);
+      if (groupSize && !levelBlock(xt, cols, groupSize, block))
+        usable.store(false, std::memory_order_relaxed);
     });
     return madeLevels(cols, groupSize, usable.load());
   };
