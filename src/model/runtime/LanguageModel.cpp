@@ -582,9 +582,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return madeLevels(cols, groupSize, usable.load());
   };
 
-  // out = W x for each projection, x being tokens x cols row-major.
+  // out = W x for each projection, x being several tokens x cols row-major.
   auto project = [&](const std::vector<Projection>& projections, const float* x, int cols) {
-    if (tokenCount == 1) return multiplyVector(projections, prepareOperands(projections, x, cols));
     multiplyTiled(projections, transposed.data(), layOut(x, cols, levelsGroup(projections)));
   };
 
