@@ -142,47 +142,51 @@ TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
   for (int r = r0; r < r1; ++r)
     EXPECT_NEAR(y[std::size_t(r - r0)], reference(x.data(), r), tolerance(x.data())) << "row " << r;
 
-  // Matrix-matrix: 37 tokens (a partial tile) in the tiled layout, rows in slices of at most
-  // kMatmulMaxRows, the tokens in one call and again in two that start on different tiles.
-  const int tokens = 37, padded = 64;
-  std::vector<float> xt(std::size_t(c.cols) * padded, 0.0f), xs(std::size_t(tokens) * std::size_t(c.cols));
-  for (int t = 0; t < tokens; ++t) {
-    for (int col = 0; col < c.cols; ++col) {
-      float v = uniform(rng);
-      xs[std::size_t(t) * std::size_t(c.cols) + std::size_t(col)] = v;
-      xt[tiledActivationIndex(c.cols, col, t)] = v;
-    }
-  }
-  std::vector<float> scratch(kMatmulScratchFloats);
-  for (const auto& splits : {std::vector<std::pair<int, int>>{{0, tokens}},
-                             std::vector<std::pair<int, int>>{{0, 32}, {32, tokens}}}) {
-    // Results go to rows of a wider matrix whose other entries must stay as they are; slices run
-    // last first, so one that wrote past its rows would not be written over by the next.
-    const int ldy = c.rows + kOutputMargin;
-    std::vector<float> out(std::size_t(tokens + 1) * std::size_t(ldy), kUntouched);
-    for (auto [m0, m1] : splits) {
-      for (int start = (c.rows - 1) / kMatmulMaxRows * kMatmulMaxRows; start >= 0; start -= kMatmulMaxRows) {
-        k.matmul(m.w, xt.data(), m0, m1, out.data(), ldy, start, std::min(c.rows, start + kMatmulMaxRows),
-                 scratch.data());
-      }
-    }
+  // Matrix-matrix: a partial tile of tokens in the tiled layout (37 ends on a few tokens past a whole
+  // register, 52 on more than one register), rows in slices of at most kMatmulMaxRows, the tokens
+  // in one call and again in two that start on different tiles.
+  for (const int tokens : {37, 52}) {
+    const int padded = 64;
+    std::vector<float> xt(std::size_t(c.cols) * padded, 0.0f), xs(std::size_t(tokens) * std::size_t(c.cols));
     for (int t = 0; t < tokens; ++t) {
-      const float* xrow = xs.data() + std::size_t(t) * std::size_t(c.cols);
-      for (int r = 0; r < c.rows; ++r) {
-        ASSERT_NEAR(out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)], reference(xrow, r),
-                    tolerance(xrow))
-            << "token " << t << " row " << r << " in " << splits.size() << " calls";
+      for (int col = 0; col < c.cols; ++col) {
+        float v = uniform(rng);
+        xs[std::size_t(t) * std::size_t(c.cols) + std::size_t(col)] = v;
+        xt[tiledActivationIndex(c.cols, col, t)] = v;
       }
     }
-    expectOnlyResultsWritten(out, tokens, c.rows, ldy);
-    // Asked for tiled activations, the same products land where the next product reads them.
-    std::vector<float> tiled(std::size_t(c.rows) * std::size_t(padded), kUntouched);
-    for (auto [m0, m1] : splits) {
-      for (int start = 0; start < c.rows; start += kMatmulMaxRows)
-        k.matmul(m.w, xt.data(), m0, m1, tiled.data(), kTiledOutput, start,
-                 std::min(c.rows, start + kMatmulMaxRows), scratch.data());
+    std::vector<float> scratch(kMatmulScratchFloats);
+    for (const auto& splits : {std::vector<std::pair<int, int>>{{0, tokens}},
+                               std::vector<std::pair<int, int>>{{0, 32}, {32, tokens}}}) {
+      // Results go to rows of a wider matrix whose other entries must stay as they are; slices run
+      // last first, so one that wrote past its rows would not be written over by the next.
+      const int ldy = c.rows + kOutputMargin;
+      std::vector<float> out(std::size_t(tokens + 1) * std::size_t(ldy), kUntouched);
+      for (auto [m0, m1] : splits) {
+        for (int start = (c.rows - 1) / kMatmulMaxRows * kMatmulMaxRows; start >= 0;
+             start -= kMatmulMaxRows) {
+          k.matmul(m.w, xt.data(), m0, m1, out.data(), ldy, start, std::min(c.rows, start + kMatmulMaxRows),
+                   scratch.data());
+        }
+      }
+      for (int t = 0; t < tokens; ++t) {
+        const float* xrow = xs.data() + std::size_t(t) * std::size_t(c.cols);
+        for (int r = 0; r < c.rows; ++r) {
+          ASSERT_NEAR(out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)], reference(xrow, r),
+                      tolerance(xrow))
+              << "token " << t << " row " << r << " in " << splits.size() << " calls";
+        }
+      }
+      expectOnlyResultsWritten(out, tokens, c.rows, ldy);
+      // Asked for tiled activations, the same products land where the next product reads them.
+      std::vector<float> tiled(std::size_t(c.rows) * std::size_t(padded), kUntouched);
+      for (auto [m0, m1] : splits) {
+        for (int start = 0; start < c.rows; start += kMatmulMaxRows)
+          k.matmul(m.w, xt.data(), m0, m1, tiled.data(), kTiledOutput, start,
+                   std::min(c.rows, start + kMatmulMaxRows), scratch.data());
+      }
+      expectTiledResults(tiled, out, tokens, c.rows, ldy);
     }
-    expectTiledResults(tiled, out, tokens, c.rows, ldy);
   }
 }
 

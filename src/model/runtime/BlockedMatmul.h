@@ -64,9 +64,41 @@ inline void storeTiled(const float* acc, std::size_t ld, int rows, int tokens, f
 
 }  // namespace
 
+// One tile of the blocked product: rows [rt, rt + TileRows) of the panel by Registers registers of
+// tokens from token t, over the block's kc inputs; `out` holds the tile's results so far (row i at
+// out + i * ld) unless `first`.
+template <class Vector, int TileRows, int Registers>
+inline void blockedTile(const float* weights, std::size_t panelStride, const float* column, int kc, float* out,
+                        std::size_t ld, bool first) {
+  using Register = typename Vector::Register;
+  Register c[TileRows][Registers];
+#pragma GCC unroll 16
+  for (int i = 0; i < TileRows; ++i) {
+    for (int v = 0; v < Registers; ++v)
+      c[i][v] = first ? Vector::zero() : Vector::load(out + std::size_t(i) * ld + std::size_t(v * Vector::kLanes));
+  }
+  for (int k = 0; k < kc; ++k) {
+    Register x[Registers];
+    for (int v = 0; v < Registers; ++v) x[v] = Vector::load(column + v * Vector::kLanes);
+    column += kTokenAlignment;
+#pragma GCC unroll 16
+    for (int i = 0; i < TileRows; ++i) {
+      const Register weight = Vector::broadcast(weights + std::size_t(i) * panelStride + std::size_t(k));
+      for (int v = 0; v < Registers; ++v) c[i][v] = Vector::fmadd(weight, x[v], c[i][v]);
+    }
+  }
+#pragma GCC unroll 16
+  for (int i = 0; i < TileRows; ++i) {
+    for (int v = 0; v < Registers; ++v)
+      Vector::store(out + std::size_t(i) * ld + std::size_t(v * Vector::kLanes), c[i][v]);
+  }
+}
+
 // Y[m * ldy + r] = sum_k W[r][k] * X[k][m] for m in [m0, m1) and r in [r0, r1), X being the tiled
-// activations (Y tiled too when ldy is kTiledOutput). Weights are decoded a block of columns at a time into a panel of floats; tiles of
-// TileRows rows by two registers of tokens then accumulate over the block in registers.
+// activations (Y tiled too when ldy is kTiledOutput). Weights are decoded a block of columns at a
+// time into a panel of floats; tiles of TileRows rows by two registers of tokens then accumulate over
+// the block in registers, and a last run of tokens that fits one register takes tiles of one, so
+// that a short input (48 tokens, say) does not multiply a register of padding.
 //
 // Vector provides: Register, kLanes, zero(), load(const float*), store(float*, Register),
 // broadcast(const float*) and fmadd(a, b, c) = a * b + c. DecodeRow writes W[row][k0, k1) as floats;
@@ -75,7 +107,6 @@ template <class Vector, int TileRows, void (*DecodeRow)(const WeightMatrix&, int
           void (*StoreOut)(const float*, std::size_t, int, int, float*, std::size_t)>
 void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
                    float* scratch) {
-  using Register = typename Vector::Register;
   constexpr int kTileTokens = 2 * Vector::kLanes;
   // A tile of tokens lies within one tile of the activations' layout.
   static_assert(kTokenAlignment % kTileTokens == 0);
@@ -84,7 +115,8 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
   const int rows = r1 - r0;
   const int paddedRows = (rows + TileRows - 1) / TileRows * TileRows;
   const int tokens = m1 - m0;
-  const int paddedTokens = (tokens + kTileTokens - 1) / kTileTokens * kTileTokens;
+  const int paddedTokens = (tokens + Vector::kLanes - 1) / Vector::kLanes * Vector::kLanes;
+  const std::size_t ld = std::size_t(paddedTokens);
   float* panel = scratch;
   float* acc = scratch + std::size_t(kMatmulMaxRows) * kPanelStride;
   // Rows past the end of the slice are zero weights, so whole tiles can run.
@@ -94,46 +126,21 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
     for (int r = 0; r < rows; ++r) DecodeRow(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kPanelStride);
     for (int t = 0; t < paddedTokens; t += kTileTokens) {
+      const float* column = x + tiledActivationIndex(w.cols, kb, m0 + t);
       for (int rt = 0; rt < paddedRows; rt += TileRows) {
-        Register c0[TileRows], c1[TileRows];
-        float* out = acc + std::size_t(rt) * std::size_t(paddedTokens) + std::size_t(t);
-        if (kb == 0) {
-#pragma GCC unroll 16
-          for (int i = 0; i < TileRows; ++i) c0[i] = c1[i] = Vector::zero();
-        } else {
-#pragma GCC unroll 16
-          for (int i = 0; i < TileRows; ++i) {
-            c0[i] = Vector::load(out + std::size_t(i) * std::size_t(paddedTokens));
-            c1[i] = Vector::load(out + std::size_t(i) * std::size_t(paddedTokens) + Vector::kLanes);
-          }
-        }
         const float* weights = panel + std::size_t(rt) * kPanelStride;
-        const float* column = x + tiledActivationIndex(w.cols, kb, m0 + t);
-        for (int k = 0; k < kc; ++k) {
-          const Register x0 = Vector::load(column);
-          const Register x1 = Vector::load(column + Vector::kLanes);
-          column += kTokenAlignment;
-#pragma GCC unroll 16
-          for (int i = 0; i < TileRows; ++i) {
-            const Register weight =
-                Vector::broadcast(weights + std::size_t(i) * kPanelStride + std::size_t(k));
-            c0[i] = Vector::fmadd(weight, x0, c0[i]);
-            c1[i] = Vector::fmadd(weight, x1, c1[i]);
-          }
-        }
-#pragma GCC unroll 16
-        for (int i = 0; i < TileRows; ++i) {
-          Vector::store(out + std::size_t(i) * std::size_t(paddedTokens), c0[i]);
-          Vector::store(out + std::size_t(i) * std::size_t(paddedTokens) + Vector::kLanes, c1[i]);
-        }
+        float* out = acc + std::size_t(rt) * ld + std::size_t(t);
+        if (paddedTokens - t >= kTileTokens)
+          blockedTile<Vector, TileRows, 2>(weights, kPanelStride, column, kc, out, ld, kb == 0);
+        else
+          blockedTile<Vector, TileRows, 1>(weights, kPanelStride, column, kc, out, ld, kb == 0);
       }
     }
   }
   if (ldy == kTiledOutput)
-    storeTiled(acc, std::size_t(paddedTokens), rows, tokens, y, w.rows, r0, m0);
+    storeTiled(acc, ld, rows, tokens, y, w.rows, r0, m0);
   else
-    StoreOut(acc, std::size_t(paddedTokens), rows, tokens,
-             y + std::size_t(m0) * std::size_t(ldy) + std::size_t(r0), std::size_t(ldy));
+    StoreOut(acc, ld, rows, tokens, y + std::size_t(m0) * std::size_t(ldy) + std::size_t(r0), std::size_t(ldy));
 }
 
 }  // namespace brisel::runtime::detail
