@@ -66,26 +66,38 @@ inline void storeTiled(const float* acc, std::size_t ld, int rows, int tokens, f
 
 // One tile of the blocked product: rows [rt, rt + TileRows) of the panel by Registers registers of
 // tokens from token t, over the block's kc inputs; `out` holds the tile's results so far (row i at
-// out + i * ld) unless `first`.
-template <class Vector, int TileRows, int Registers>
-inline void blockedTile(const float* weights, std::size_t panelStride, const float* column, int kc, float* out,
-                        std::size_t ld, bool first) {
+// out + i * ld) unless `first`. In a Paired panel each run of 32 inputs holds its 16 even-indexed
+// inputs, then its 16 odd-indexed ones.
+template <class Vector, int TileRows, int Registers, bool Paired>
+inline void blockedTile(const float* weights, std::size_t panelStride, const float* column, int kc,
+                        float* out, std::size_t ld, bool first) {
   using Register = typename Vector::Register;
   Register c[TileRows][Registers];
 #pragma GCC unroll 16
   for (int i = 0; i < TileRows; ++i) {
     for (int v = 0; v < Registers; ++v)
-      c[i][v] = first ? Vector::zero() : Vector::load(out + std::size_t(i) * ld + std::size_t(v * Vector::kLanes));
+      c[i][v] =
+          first ? Vector::zero() : Vector::load(out + std::size_t(i) * ld + std::size_t(v * Vector::kLanes));
   }
-  for (int k = 0; k < kc; ++k) {
+  // Panel entry p against the tokens' input at `inputs`.
+  auto step = [&](int p, const float* inputs) {
     Register x[Registers];
-    for (int v = 0; v < Registers; ++v) x[v] = Vector::load(column + v * Vector::kLanes);
-    column += kTokenAlignment;
+    for (int v = 0; v < Registers; ++v) x[v] = Vector::load(inputs + v * Vector::kLanes);
 #pragma GCC unroll 16
     for (int i = 0; i < TileRows; ++i) {
-      const Register weight = Vector::broadcast(weights + std::size_t(i) * panelStride + std::size_t(k));
+      const Register weight = Vector::broadcast(weights + std::size_t(i) * panelStride + std::size_t(p));
       for (int v = 0; v < Registers; ++v) c[i][v] = Vector::fmadd(weight, x[v], c[i][v]);
     }
+  };
+  if constexpr (Paired) {
+    for (int b = 0; b < kc; b += 32) {
+      for (int parity = 0; parity < 2; ++parity) {
+        const float* inputs = column + std::size_t(b + parity) * kTokenAlignment;
+        for (int j = 0; j < 16; ++j, inputs += 2 * kTokenAlignment) step(b + 16 * parity + j, inputs);
+      }
+    }
+  } else {
+    for (int k = 0; k < kc; ++k) step(k, column + std::size_t(k) * kTokenAlignment);
   }
 #pragma GCC unroll 16
   for (int i = 0; i < TileRows; ++i) {
@@ -101,9 +113,11 @@ inline void blockedTile(const float* weights, std::size_t panelStride, const flo
 // that a short input (48 tokens, say) does not multiply a register of padding.
 //
 // Vector provides: Register, kLanes, zero(), load(const float*), store(float*, Register),
-// broadcast(const float*) and fmadd(a, b, c) = a * b + c. DecodeRow writes W[row][k0, k1) as floats;
+// broadcast(const float*) and fmadd(a, b, c) = a * b + c. Panel provides decode(w, row, k0, k1,
+// out), which writes W[row][k0, k1) as floats, and paired(w), true when decode writes each run of 32
+// inputs evens first (as blockedTile reads a Paired panel); k0 and k1 - k0 are multiples of 32.
 // StoreOut writes the results, held row after row, token after token (as storeTransposed below).
-template <class Vector, int TileRows, void (*DecodeRow)(const WeightMatrix&, int, int, int, float*),
+template <class Vector, int TileRows, class Panel,
           void (*StoreOut)(const float*, std::size_t, int, int, float*, std::size_t)>
 void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
                    float* scratch) {
@@ -117,6 +131,7 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
   const int tokens = m1 - m0;
   const int paddedTokens = (tokens + Vector::kLanes - 1) / Vector::kLanes * Vector::kLanes;
   const std::size_t ld = std::size_t(paddedTokens);
+  const bool paired = Panel::paired(w);
   float* panel = scratch;
   float* acc = scratch + std::size_t(kMatmulMaxRows) * kPanelStride;
   // Rows past the end of the slice are zero weights, so whole tiles can run.
@@ -124,23 +139,30 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
     std::memset(panel + std::size_t(r) * kPanelStride, 0, sizeof(float) * kPanelStride);
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    for (int r = 0; r < rows; ++r) DecodeRow(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kPanelStride);
+    for (int r = 0; r < rows; ++r)
+      Panel::decode(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kPanelStride);
     for (int t = 0; t < paddedTokens; t += kTileTokens) {
       const float* column = x + tiledActivationIndex(w.cols, kb, m0 + t);
+      const bool whole = paddedTokens - t >= kTileTokens;
       for (int rt = 0; rt < paddedRows; rt += TileRows) {
         const float* weights = panel + std::size_t(rt) * kPanelStride;
         float* out = acc + std::size_t(rt) * ld + std::size_t(t);
-        if (paddedTokens - t >= kTileTokens)
-          blockedTile<Vector, TileRows, 2>(weights, kPanelStride, column, kc, out, ld, kb == 0);
+        if (whole && paired)
+          blockedTile<Vector, TileRows, 2, true>(weights, kPanelStride, column, kc, out, ld, kb == 0);
+        else if (whole)
+          blockedTile<Vector, TileRows, 2, false>(weights, kPanelStride, column, kc, out, ld, kb == 0);
+        else if (paired)
+          blockedTile<Vector, TileRows, 1, true>(weights, kPanelStride, column, kc, out, ld, kb == 0);
         else
-          blockedTile<Vector, TileRows, 1>(weights, kPanelStride, column, kc, out, ld, kb == 0);
+          blockedTile<Vector, TileRows, 1, false>(weights, kPanelStride, column, kc, out, ld, kb == 0);
       }
     }
   }
   if (ldy == kTiledOutput)
     storeTiled(acc, ld, rows, tokens, y, w.rows, r0, m0);
   else
-    StoreOut(acc, ld, rows, tokens, y + std::size_t(m0) * std::size_t(ldy) + std::size_t(r0), std::size_t(ldy));
+    StoreOut(acc, ld, rows, tokens, y + std::size_t(m0) * std::size_t(ldy) + std::size_t(r0),
+             std::size_t(ldy));
 }
 
 }  // namespace brisel::runtime::detail

@@ -196,10 +196,18 @@ struct Vector {
   static Register fmadd(Register a, Register b, Register c) { return _mm256_fmadd_ps(a, b, c); }
 };
 
+// Product panels in input order.
+struct Panel {
+  static void decode(const WeightMatrix& w, int row, int k0, int k1, float* out) {
+    decodeRowFast(w, row, k0, k1, out);
+  }
+  static bool paired(const WeightMatrix&) { return false; }
+};
+
 void matmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
             float* scratch) {
   if (!fastKernelsHandle(w)) return detail::genericKernels().matmul(w, x, m0, m1, y, ldy, r0, r1, scratch);
-  detail::blockedMatmul<Vector, 6, decodeRowFast, detail::storeTransposed>(w, x, m0, m1, y, ldy, r0, r1, scratch);
+  detail::blockedMatmul<Vector, 6, Panel, detail::storeTransposed>(w, x, m0, m1, y, ldy, r0, r1, scratch);
 }
 
 float dot(const float* a, const float* b, int n) {

@@ -223,11 +223,37 @@ struct Vector {
   static Register fmadd(Register a, Register b, Register c) { return _mm512_fmadd_ps(a, b, c); }
 };
 
+// Product panels: 4-bit rows decode each run of 32 inputs as its even-indexed then its odd-indexed
+// inputs, looking every code up in its group's sixteen values (code * scale + bias, as decodeRow
+// computes them) with one permute per sixteen; other rows decode in input order.
+struct Panel {
+  static bool paired(const WeightMatrix& w) { return w.quantized() && w.bits == 4; }
+  static void decode(const WeightMatrix& w, int row, int k0, int k1, float* out) {
+    if (!paired(w)) return decodeRowFast(w, row, k0, k1, out);
+    const __m512 codes = _mm512_set_ps(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const unsigned char* rowBytes = w.packed + std::size_t(row) * w.packedRowBytes();
+    const std::size_t groupBase = std::size_t(row) * std::size_t(w.groupsPerRow());
+    for (int k = k0; k < k1; k += 64) {
+      const std::size_t group = groupBase + std::size_t(k / w.groupSize);
+      const __m512 values = _mm512_fmadd_ps(codes, _mm512_set1_ps(scalarAt(w.scales, w.scaleType, group)),
+                                            _mm512_set1_ps(scalarAt(w.biases, w.biasType, group)));
+      for (int half = 0; half < 64; half += 32) {
+        // Byte j of the run holds inputs 2j (low nibble) and 2j + 1; the permute reads the low four
+        // bits of each lane.
+        const __m512i bytes = _mm512_cvtepu8_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowBytes + std::size_t(k + half) / 2)));
+        float* to = out + (k - k0) + half;
+        _mm512_storeu_ps(to, _mm512_permutexvar_ps(bytes, values));
+        _mm512_storeu_ps(to + 16, _mm512_permutexvar_ps(_mm512_srli_epi32(bytes, 4), values));
+      }
+    }
+  }
+};
+
 void matmul(const WeightMatrix& w, const float* x, int m0, int m1, float* y, int ldy, int r0, int r1,
             float* scratch) {
   if (!fastKernelsHandle(w)) return detail::genericKernels().matmul(w, x, m0, m1, y, ldy, r0, r1, scratch);
-  detail::blockedMatmul<Vector, 12, decodeRowFast, avx512::storeTransposed>(w, x, m0, m1, y, ldy, r0, r1,
-                                                                            scratch);
+  detail::blockedMatmul<Vector, 12, Panel, avx512::storeTransposed>(w, x, m0, m1, y, ldy, r0, r1, scratch);
 }
 
 float dot(const float* a, const float* b, int n) {
