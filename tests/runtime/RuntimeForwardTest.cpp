@@ -304,8 +304,11 @@ TEST_F(CacheBehaviour, ThreadCountDoesNotChangeTheResult) {
 }
 
 // One token at a time, the key, value and query rows are computed in slices by whichever threads
-// claim them, and a head is finished and attended by whoever completes its last slice. The slices
-// fall differently on heads for each thread count and head size; the logits must not change.
+// claim them, and a head is finished by whoever completes its last slice; the heads of a group then
+// attend over ranges of positions, merged by whoever ends the group's last range. The slices fall
+// differently on heads for each thread count and head size, and the ranges on threads; the logits
+// must not change. The steps run after a short prompt, and after a long one, where their positions
+// go from one range to several and cross from one count of ranges to the next.
 TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
   struct Shape {
     std::string name;
@@ -329,26 +332,35 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
     TinyModel tiny(folder.path(), options);
     ThreadPool loading(1);
     auto model = LanguageModel::load(folder.path(), loading);
-    auto tokens = someTokens(12, options.vocab, 3);
-    std::vector<std::vector<float>> results;
-    // Up to more threads than most processors have: a step's tasks that wait for an earlier part
-    // of the layer must give way to the threads still working on it.
-    for (int threads : {1, 2, 5, 8, 48}) {
-      ThreadPool pool(threads);
-      model->setThreadPool(pool);
-      auto cache = model->newCache();
-      std::vector<float> logits, steps;
-      model->forward(std::span<const std::int32_t>(tokens).first(2), cache, &logits);
-      for (std::size_t i = 2; i < tokens.size(); ++i) {
-        std::int32_t one[1] = {tokens[i]};
-        model->forward(one, cache, &logits);
-        steps.insert(steps.end(), logits.begin(), logits.end());
+    for (auto [prompt, length] : {std::pair{2, 12}, std::pair{262, 268}, std::pair{526, 530}}) {
+      SCOPED_TRACE(std::to_string(prompt) + "-token prompt");
+      auto tokens = someTokens(length, options.vocab, 3);
+      std::vector<std::vector<double>> expected;
+      for (int seen = prompt + 1; seen <= length; ++seen)
+        expected.push_back(
+            tiny.referenceLogits(std::vector<std::int32_t>(tokens.begin(), tokens.begin() + seen)));
+      std::vector<std::vector<float>> results;
+      // Up to more threads than most processors have: a step's tasks that wait for an earlier part
+      // of the layer must give way to the threads still working on it.
+      for (int threads : {1, 2, 5, 8, 48}) {
+        // The prompt on one thread: how a long input's attention is split may follow the pool.
+        auto cache = model->newCache();
+        std::vector<float> logits, steps;
+        model->forward(std::span<const std::int32_t>(tokens).first(std::size_t(prompt)), cache, &logits);
+        ThreadPool pool(threads);
+        model->setThreadPool(pool);
+        for (std::size_t i = std::size_t(prompt); i < tokens.size(); ++i) {
+          std::int32_t one[1] = {tokens[i]};
+          model->forward(one, cache, &logits);
+          EXPECT_LT(maxError(logits, expected[i - std::size_t(prompt)]), kTolerance)
+              << threads << " threads, after " << i + 1 << " tokens";
+          steps.insert(steps.end(), logits.begin(), logits.end());
+        }
+        model->setThreadPool(loading);
+        results.push_back(std::move(steps));
       }
-      model->setThreadPool(loading);
-      EXPECT_LT(maxError(logits, tiny.referenceLogits(tokens)), kTolerance) << threads << " threads";
-      results.push_back(std::move(steps));
+      for (std::size_t i = 1; i < results.size(); ++i) EXPECT_EQ(results[i], results[0]) << "pool " << i;
     }
-    for (std::size_t i = 1; i < results.size(); ++i) EXPECT_EQ(results[i], results[0]) << "pool " << i;
   }
 }
 

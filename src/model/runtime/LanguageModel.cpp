@@ -25,6 +25,11 @@ namespace {
 // work areas and keeps the blocked products' operands in cache.
 constexpr int kChunkTokens = 512;
 
+// Positions per task of one token's attention (a multiple of kAttendRangeAlignment): a range's keys
+// and values (a few hundred kilobytes per head group) are read in microseconds, and the ranges do
+// not depend on the thread count, so neither do the results.
+constexpr int kDecodeRangePositions = 11 * kAttendRangeAlignment;
+
 std::string shapeText(const std::vector<std::int64_t>& shape) {
   std::string text = "[";
   for (std::size_t i = 0; i < shape.size(); ++i) text += (i ? ", " : "") + std::to_string(shape[i]);
@@ -416,16 +421,23 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return (std::size_t(head / stacked) * n + std::size_t(m)) * std::size_t(stacked) +
            std::size_t(head % stacked);
   };
-  Buffer partSums(attentionParts > 1
-                      ? std::size_t(attentionParts) * std::size_t(c.attentionHeads) * n * std::size_t(headDim)
-                      : 0);
-  Buffer partStats(attentionParts > 1 ? std::size_t(attentionParts) * std::size_t(c.attentionHeads) * n * 2
-                                      : 0);
+  // One token attends group by group, the query heads of a group together (so that its keys and
+  // values are read once, not once per head), over ranges of kDecodeRangePositions positions that
+  // tasks of their own take after the token's key, value and query rows, each range's rows then
+  // merged. Without a range kernel, or with groups too large for one, each head attends alone.
+  const bool groupedStep =
+      tokenCount == 1 && k.attendQueriesRange != nullptr && groupFactor <= kAttendMaxQueries;
+  const int stepParts = groupedStep ? (total + kDecodeRangePositions - 1) / kDecodeRangePositions : 0;
+  const int sumParts = std::max(attentionParts > 1 ? attentionParts : 0, stepParts);
+  Buffer partSums(std::size_t(sumParts) * std::size_t(c.attentionHeads) * n * std::size_t(headDim));
+  Buffer partStats(std::size_t(sumParts) * std::size_t(c.attentionHeads) * n * 2);
   Buffer ropeCos(n * std::size_t(half)), ropeSin(n * std::size_t(half));
   // Per thread: room for the product's tiles (several tokens only) and for attention scores over
   // every position, rounded up so that a run of tokens keeps reusing one cached buffer.
-  const std::size_t scratchFloats =
-      (tokenCount > 1 ? kMatmulScratchFloats : 0) + (std::size_t(total) + 16 + 1023) / 1024 * 1024;
+  const std::size_t scratchFloats = (tokenCount > 1 ? kMatmulScratchFloats
+                                     : groupedStep  ? kAttendScratchFloats
+                                                    : 0) +
+                                    (std::size_t(total) + 16 + 1023) / 1024 * 1024;
   Buffer scratch(std::size_t(threadCount) * scratchFloats);
 
   for (int m = 0; m < tokenCount; ++m) {
@@ -675,26 +687,60 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
 
     if (tokenCount == 1) {
       // One loop computes the key, value and query rows in slices, keys and values first. Whoever
-      // completes a head's last slice finishes that head; a query head then waits for its key-value
-      // head, whose slices were all claimed before any query slice and so are running or done, and
-      // attends, preparing its output for the output projection (in the second operand slot: the first
-      // holds this loop's operand).
+      // completes a head's last slice finishes that head. Then the token attends: with groupedStep,
+      // tasks after the slices take one range of positions of one head group each, once the group's
+      // heads are finished (their slices were all claimed before these tasks, so are running or
+      // done), and whoever ends a group's last range merges its heads' ranges; otherwise a query
+      // head, once finished, waits for its key-value head and attends alone. Either way each head's
+      // output is prepared for the output projection as it is done (in the second operand slot: the
+      // first holds this loop's operand).
       std::vector<Projection> parts = {
           {&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
       std::vector<VectorOperand> operands = prepareOperands(parts, normed.data(), hidden);
       const std::vector<RowTask>& tasks = slicesFor({kvDim, kvDim, qDim}, 16);
-      // Rows computed so far per head (keys, then values, then queries), and finished halves (key and
-      // value) per key-value head.
+      // Rows computed so far per head (keys, then values, then queries); finished halves (key and
+      // value) per key-value head; finished query heads and attended ranges per group.
       std::vector<std::atomic<int>> computed(std::size_t(2 * c.kvHeads + c.attentionHeads));
       std::vector<std::atomic<int>> ready(std::size_t(c.kvHeads));
+      std::vector<std::atomic<int>> queriesReady(std::size_t(c.kvHeads)), rangesDone(std::size_t(c.kvHeads));
       std::atomic<bool> failed{false};
       const int firstHead[3] = {0, c.kvHeads, 2 * c.kvHeads};
       InputInProgress outputInput(layer.o, attended.data(), qDim, sums.data() + std::size_t(widest),
                                   pairs.data() + std::size_t(widest), levelsFor(1),
                                   steps.data() + std::size_t(widest));
-      threads.parallelFor(int(tasks.size()), [&](int t, int thread) {
-        const RowTask& task = tasks[std::size_t(t)];
+      auto waitFor = [&](const std::atomic<int>& counter, int value) {
+        while (counter.load(std::memory_order_acquire) < value) {
+          if (failed.load(std::memory_order_relaxed)) return false;
+          std::this_thread::yield();
+        }
+        return true;
+      };
+      const std::size_t partStride = std::size_t(c.attentionHeads) * std::size_t(headDim);
+      const std::size_t statsStride = std::size_t(c.attentionHeads) * 2;
+      auto attendRange = [&](int group, int part, int thread) {
+        if (!waitFor(ready[std::size_t(group)], 2) || !waitFor(queriesReady[std::size_t(group)], groupFactor))
+          return;
+        const int head0 = group * groupFactor;
+        const int begin = part * kDecodeRangePositions, end = std::min(total, begin + kDecodeRangePositions);
+        k.attendQueriesRange(
+            queries.data() + std::size_t(head0) * headDim, qDim, groupFactor, groupFactor,
+            layerCache.keys(group), layerCache.values(group), total, headDim, attentionScale, begin, end,
+            partSums.data() + std::size_t(part) * partStride + std::size_t(head0) * headDim, qDim,
+            partStats.data() + std::size_t(part) * statsStride + std::size_t(head0) * 2,
+            scratch.data() + std::size_t(thread) * scratchFloats);
+        if (rangesDone[std::size_t(group)].fetch_add(1, std::memory_order_acq_rel) + 1 < stepParts) return;
+        for (int head = head0; head < head0 + groupFactor; ++head) {
+          mergeAttention(partSums.data() + std::size_t(head) * headDim, partStride,
+                         partStats.data() + std::size_t(head) * 2, statsStride, stepParts, headDim,
+                         attended.data() + std::size_t(head) * headDim);
+        }
+        outputInput.wrote(head0 * headDim, (head0 + groupFactor) * headDim);
+      };
+      const int slices = int(tasks.size());
+      threads.parallelFor(slices + c.kvHeads * stepParts, [&](int t, int thread) {
         try {
+          if (t >= slices) return attendRange((t - slices) % c.kvHeads, (t - slices) / c.kvHeads, thread);
+          const RowTask& task = tasks[std::size_t(t)];
           const Projection& p = parts[std::size_t(task.which)];
           k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
           const int rows = task.which == 2 ? qDim : kvDim;
@@ -709,11 +755,12 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
                            return;
                          }
                          finishQueryHead(0, head);
-                         const auto& kvReady = ready[std::size_t(head / groupFactor)];
-                         while (kvReady.load(std::memory_order_acquire) < 2) {
-                           if (failed.load(std::memory_order_relaxed)) return;
-                           std::this_thread::yield();
+                         if (groupedStep) {
+                           queriesReady[std::size_t(head / groupFactor)].fetch_add(1,
+                                                                                   std::memory_order_release);
+                           return;
                          }
+                         if (!waitFor(ready[std::size_t(head / groupFactor)], 2)) return;
                          attendHead(head, thread);
                          outputInput.wrote(head * headDim, (head + 1) * headDim);
                        });
