@@ -421,12 +421,13 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return (std::size_t(head / stacked) * n + std::size_t(m)) * std::size_t(stacked) +
            std::size_t(head % stacked);
   };
-  // One token attends group by group, the query heads of a group together (so that its keys and
-  // values are read once, not once per head), over ranges of kDecodeRangePositions positions that
-  // tasks of their own take after the token's key, value and query rows, each range's rows then
-  // merged. Without a range kernel, or with groups too large for one, each head attends alone.
-  const bool groupedStep =
-      tokenCount == 1 && k.attendQueriesRange != nullptr && groupFactor <= kAttendMaxQueries;
+  // One token on a long cache attends group by group, the query heads of a group together (so that
+  // its keys and values are read once, not once per head), over ranges of kDecodeRangePositions
+  // positions that tasks of their own take after the token's key, value and query rows, each range's
+  // rows then merged. On a short cache, without a range kernel, or with groups too large for one,
+  // each head attends alone as soon as it is finished: the heads spread over more threads then.
+  const bool groupedStep = tokenCount == 1 && total > kDecodeRangePositions &&
+                           k.attendQueriesRange != nullptr && groupFactor <= kAttendMaxQueries;
   const int stepParts = groupedStep ? (total + kDecodeRangePositions - 1) / kDecodeRangePositions : 0;
   const int sumParts = std::max(attentionParts > 1 ? attentionParts : 0, stepParts);
   Buffer partSums(std::size_t(sumParts) * std::size_t(c.attentionHeads) * n * std::size_t(headDim));
