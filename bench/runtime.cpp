@@ -1,6 +1,7 @@
 // Throughput of the on-device runtime on random-weight models at the real shapes of the full
 // (4B, qwen3) and lite (1.5B, qwen2) models, 4-bit groups of 64, per kernel set and thread count:
-//   decode tokens/s beside the decode bound (read bandwidth measured here / weight bytes per token);
+//   decode tokens/s beside the decode bound (read bandwidth measured here / weight bytes per token),
+//   and on 2,000 cached positions (a reply late in a chat) beside that;
 //   prefill tokens/s of a 512- and a 2048-token prompt, the 2048 one as arithmetic beside the float
 //   multiply-add peak and the byte dot-product peak measured here (where the processor has one);
 //   short inputs on a long cache (48 new tokens on 2,000 cached, 16 on 8,000), tokens/s beside the
@@ -322,7 +323,8 @@ int main(int argc, char** argv) {
     std::printf("\n%s: %.3f GB of weights read per decoded token\n", shape.name.c_str(), weightGB);
 
     struct Samples {
-      std::vector<Sample> bandwidth, fma, vnni, decode, prefill512, prefill2048, chunk0, chunk2000, chunk8000;
+      std::vector<Sample> bandwidth, fma, vnni, decode, decode2000, prefill512, prefill2048, chunk0,
+          chunk2000, chunk8000;
     };
     std::map<std::pair<Isa, int>, Samples> all;
     const auto prompt = promptTokens(2048, c.vocabularySize);
@@ -357,6 +359,17 @@ int main(int argc, char** argv) {
                   for (int i = 0; i < steps; ++i) {
                     std::int32_t token[1] = {sampler.sample(logits)};
                     model->forward(token, cache, &logits);
+                  }
+                  return steps / seconds(start);
+                }));
+            // The same steps on 2,000 cached positions.
+            auto longCache = syntheticCache(*model, 2000, 24);
+            add(s.decode2000, sampled([&] {
+                  auto start = Clock::now();
+                  const int steps = 24;
+                  for (int i = 0; i < steps; ++i) {
+                    std::int32_t token[1] = {prompt[std::size_t(i)]};
+                    model->forward(token, longCache, &logits);
                   }
                   return steps / seconds(start);
                 }));
@@ -408,17 +421,21 @@ int main(int argc, char** argv) {
     };
     auto kept = [](const Row& row) { return std::to_string(row.kept) + "/" + std::to_string(row.total); };
     if (!prefillOnly) {
-      std::printf("\ndecode\n%7s | %-10s | %9s | %17s | %13s | %6s | %5s | %5s\n", "threads", "kernels",
-                  "read GB/s", "decode tok/s", "decode bound", "share", "kept", "steal");
+      std::printf("\ndecode\n%7s | %-10s | %9s | %17s | %13s | %6s | %19s | %5s | %5s | %5s\n", "threads",
+                  "kernels", "read GB/s", "decode tok/s", "decode bound", "share", "on 2,000 cached", "share",
+                  "kept", "steal");
       for (int threads : threadCounts) {
         for (Isa isa : isas) {
           const Samples& s = all[{isa, threads}];
-          const Row bandwidth = summarise(s.bandwidth, stealLimit), decode = summarise(s.decode, stealLimit);
+          const Row bandwidth = summarise(s.bandwidth, stealLimit), decode = summarise(s.decode, stealLimit),
+                    late = summarise(s.decode2000, stealLimit);
           const double bound = bandwidth.stats.median / weightGB;
-          std::printf("%7d | %-10s | %9.1f | %s | %8.2f tok/s | %5.0f%% | %5s | %4.1f%%\n", threads,
-                      std::string(isaName(isa)).c_str(), bandwidth.stats.median,
+          std::printf("%7d | %-10s | %9.1f | %s | %8.2f tok/s | %5.0f%% | %s | %4.0f%% | %5s | %4.1f%%\n",
+                      threads, std::string(isaName(isa)).c_str(), bandwidth.stats.median,
                       cell(decode, "%5.2f (%5.2f-%5.2f)").c_str(), bound, 100.0 * decode.stats.median / bound,
-                      kept(decode).c_str(), decode.steal);
+                      cell(late, "%5.2f (%5.2f-%5.2f)").c_str(),
+                      100.0 * late.stats.median / decode.stats.median, kept(decode).c_str(),
+                      std::max(decode.steal, late.steal));
         }
       }
     }
