@@ -62,6 +62,22 @@ inline void storeTiled(const float* acc, std::size_t ld, int rows, int tokens, f
   }
 }
 
+// Reads a byte of each cache line of the codes of inputs [k0, k1) of rows [r0, r0 + rows) of a
+// quantised matrix, in one tight loop: the rows lie apart, so the processor fetches none of them
+// ahead, and decoding them a row at a time would wait for each row's lines in turn.
+inline void touchCodes(const WeightMatrix& w, int r0, int rows, int k0, int k1) {
+  if (!w.quantized()) return;
+  const std::size_t rowBytes = w.packedRowBytes();
+  const std::size_t first = std::size_t(k0) * std::size_t(w.bits) / 8,
+                    last = std::size_t(k1) * std::size_t(w.bits) / 8;
+  unsigned char touched = 0;
+  for (int r = r0; r < r0 + rows; ++r) {
+    const volatile unsigned char* codes = w.packed + std::size_t(r) * rowBytes;
+    for (std::size_t at = first; at < last; at += 64) touched |= codes[at];
+  }
+  asm volatile("" : : "r"(touched));
+}
+
 }  // namespace
 
 // One tile of the blocked product: rows [rt, rt + TileRows) of the panel by Registers registers of
@@ -139,6 +155,7 @@ void blockedMatmul(const WeightMatrix& w, const float* x, int m0, int m1, float*
     std::memset(panel + std::size_t(r) * kPanelStride, 0, sizeof(float) * kPanelStride);
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
+    touchCodes(w, r0, rows, kb, kb + kc);
     for (int r = 0; r < rows; ++r)
       Panel::decode(w, r0 + r, kb, kb + kc, panel + std::size_t(r) * kPanelStride);
     for (int t = 0; t < paddedTokens; t += kTileTokens) {
