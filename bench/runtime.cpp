@@ -11,7 +11,8 @@
 // count once), so a neighbour's burst of work lands on one sample of each row rather than on one
 // row. The host's steal (the share of busy processor time it took back) is read around each
 // sample; samples above --steal percent are left out and the row shows how many were kept, and a
-// row of medians over what is left, with min-max.
+// row of medians over what is left, with min-max. The model file is read through before each kernel
+// set's samples, so that none of them waits for the disk.
 //
 //   bench_runtime [--models full,lite] [--threads 8,16,24] [--kernels avx512,avx512vnni] [--repeats 5]
 //                 [--steal 0.5] [--keep DIR] [--decode-only 1] [--prefill-only 1]
@@ -229,6 +230,15 @@ Row summarise(const std::vector<Sample>& samples, double limit) {
   return {stats(kept), int(kept.size()), int(samples.size()), steal};
 }
 
+// Reads a file through, so that its pages are in the page cache when a measurement starts: some
+// hosts page out file pages that have been idle for a few seconds, and a sample would then time the
+// disk.
+void warmFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(std::size_t(1) << 22);
+  while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0) {}
+}
+
 // A cache of `positions` positions with small varied keys and values, made without running the
 // model (a long prompt would take most of the benchmark's time); the attention's work depends on
 // the count, not the contents.
@@ -337,6 +347,7 @@ int main(int argc, char** argv) {
         model->setThreadPool(pool);
         for (Isa isa : isas) {
           useKernels(isa);
+          warmFile(folder / "model.safetensors");
           Samples& s = all[{isa, threads}];
           const bool keepIt = round > 0;
           auto add = [&](std::vector<Sample>& into, Sample sample) {
