@@ -107,9 +107,9 @@ void genericAttendQueries(const float* q, int ldq, int queries, int heads, const
 
 void genericAttendQueriesRange(const float* q, int ldq, int queries, int heads, const float* keys,
                                const float* values, int firstCount, int headDim, float scale, int begin,
-                               int end, float* out, int ldo, float* stats, float*) {
-  detail::attendRangeByPositions(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, begin, end,
-                                 out, ldo, stats);
+                               int end, float* out, int ldo, float* stats, float* scratch) {
+  detail::attendRangeByPositions(genericDot, genericAxpy, q, ldq, queries, heads, keys, values, firstCount,
+                                 headDim, scale, begin, end, out, ldo, stats, scratch);
 }
 
 const KernelSet kGeneric{Isa::generic,
@@ -335,9 +335,11 @@ void detail::attendEachQuery(void (*attend)(const float*, const float*, const fl
   }
 }
 
-void detail::attendRangeByPositions(const float* q, int ldq, int queries, int heads, const float* keys,
-                                    const float* values, int firstCount, int headDim, float scale, int begin,
-                                    int end, float* out, int ldo, float* stats) {
+void detail::attendRangeByPositions(float (*dot)(const float*, const float*, int),
+                                    void (*axpy)(float, const float*, float*, int), const float* q, int ldq,
+                                    int queries, int heads, const float* keys, const float* values,
+                                    int firstCount, int headDim, float scale, int begin, int end, float* out,
+                                    int ldo, float* stats, float* scores) {
   const std::size_t stride = std::size_t(headDim);
   for (int i = 0; i < queries; ++i) {
     const int m = i / heads;
@@ -346,15 +348,16 @@ void detail::attendRangeByPositions(const float* q, int ldq, int queries, int he
     float* row = out + std::size_t(m) * std::size_t(ldo) + head;
     const int last = std::min(end, firstCount + m);
     float best = -std::numeric_limits<float>::infinity();
-    for (int j = begin; j < last; ++j)
-      best = std::max(best, genericDot(query, keys + std::size_t(j) * stride, headDim) * scale);
+    for (int j = begin; j < last; ++j) {
+      scores[j - begin] = dot(query, keys + std::size_t(j) * stride, headDim) * scale;
+      best = std::max(best, scores[j - begin]);
+    }
     std::fill(row, row + headDim, 0.0f);
     float total = 0.0f;
     for (int j = begin; j < last; ++j) {
-      const float weight =
-          std::exp(genericDot(query, keys + std::size_t(j) * stride, headDim) * scale - best);
+      const float weight = std::exp(scores[j - begin] - best);
       total += weight;
-      genericAxpy(weight, values + std::size_t(j) * stride, row, headDim);
+      axpy(weight, values + std::size_t(j) * stride, row, headDim);
     }
     stats[2 * i] = best;
     stats[2 * i + 1] = total;

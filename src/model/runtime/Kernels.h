@@ -230,10 +230,13 @@ void attendEachQuery(void (*attend)(const float*, const float*, const float*, in
                                     float*),
                      const float* q, int ldq, int queries, int heads, const float* keys, const float* values,
                      int firstCount, int headDim, float scale, float* out, int ldo, float* scratch);
-// attendQueriesRange one position at a time.
-void attendRangeByPositions(const float* q, int ldq, int queries, int heads, const float* keys,
-                            const float* values, int firstCount, int headDim, float scale, int begin, int end,
-                            float* out, int ldo, float* stats);
+// attendQueriesRange one query and one position at a time with a set's dot and axpy; `scores` holds
+// end - begin floats.
+void attendRangeByPositions(float (*dot)(const float*, const float*, int),
+                            void (*axpy)(float, const float*, float*, int), const float* q, int ldq,
+                            int queries, int heads, const float* keys, const float* values, int firstCount,
+                            int headDim, float scale, int begin, int end, float* out, int ldo, float* stats,
+                            float* scores);
 const KernelSet* avx2Kernels();        // null when the build lacks them
 const KernelSet* avx512Kernels();      // null when the build lacks them
 const KernelSet* avx512VnniKernels();  // null when the build lacks them

@@ -241,8 +241,26 @@ void attendQueries(const float* q, int ldq, int queries, int heads, const float*
                           scratch);
 }
 
-const KernelSet kAvx2{Isa::avx2, matvec, matmul,  decodeRow,     dot,
-                      axpy,      attend, nullptr, attendQueries, detail::genericSwiglu};
+void attendQueriesRange(const float* q, int ldq, int queries, int heads, const float* keys,
+                        const float* values, int firstCount, int headDim, float scale, int begin, int end,
+                        float* out, int ldo, float* stats, float* scratch) {
+  detail::attendRangeByPositions(dot, axpy, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
+                                 begin, end, out, ldo, stats, scratch);
+}
+
+const KernelSet kAvx2{Isa::avx2,
+                      matvec,
+                      matmul,
+                      decodeRow,
+                      dot,
+                      axpy,
+                      attend,
+                      nullptr,
+                      attendQueries,
+                      detail::genericSwiglu,
+                      nullptr,
+                      nullptr,
+                      attendQueriesRange};
 
 }  // namespace
 

@@ -585,8 +585,8 @@ void attendQueriesRange(const float* q, int ldq, int queries, int heads, const f
                         const float* values, int firstCount, int headDim, float scale, int begin, int end,
                         float* out, int ldo, float* stats, float* scratch) {
   if (headDim % 16 != 0 || headDim > 256) {
-    return detail::attendRangeByPositions(q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
-                                          begin, end, out, ldo, stats);
+    return detail::attendRangeByPositions(dot, axpy, q, ldq, queries, heads, keys, values, firstCount,
+                                          headDim, scale, begin, end, out, ldo, stats, scratch);
   }
   if (queries <= 16)
     return attendQueriesTiled<1>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo,
