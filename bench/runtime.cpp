@@ -14,7 +14,7 @@
 // row of medians over what is left, with min-max. The model file is read through before each kernel
 // set's samples, so that none of them waits for the disk.
 //
-//   bench_runtime [--models full,lite] [--threads 8,16,24] [--kernels avx512,avx512vnni] [--repeats 5]
+//   bench_runtime [--models full,lite] [--threads 8,16,24] [--kernels avx512vnni,avx512bf16] [--repeats 5]
 //                 [--steal 0.5] [--keep DIR] [--decode-only 1] [--prefill-only 1]
 
 #include "RandomModel.h"
@@ -246,12 +246,16 @@ std::vector<KVCache> syntheticCache(const LanguageModel& model, int positions, i
   auto cache = model.newCache();
   for (auto& layer : cache) {
     layer.reserve(positions + room);
+    std::vector<float> key(std::size_t(layer.headDim())), value(key.size());
     for (int head = 0; head < layer.kvHeads(); ++head) {
-      float* keys = layer.keys(head);
-      float* values = layer.values(head);
-      for (std::size_t i = 0; i < std::size_t(positions) * std::size_t(layer.headDim()); ++i) {
-        keys[i] = 0.01f * float(int(i * 2654435761u % 201) - 100);
-        values[i] = 0.01f * float(int(i * 40503u % 201) - 100);
+      for (int j = 0; j < positions; ++j) {
+        for (std::size_t d = 0; d < key.size(); ++d) {
+          const std::size_t i = std::size_t(j) * key.size() + d;
+          key[d] = 0.01f * float(int(i * 2654435761u % 201) - 100);
+          value[d] = 0.01f * float(int(i * 40503u % 201) - 100);
+        }
+        layer.storeKey(head, j, key.data());
+        layer.storeValue(head, j, value.data());
       }
     }
     layer.commit(positions);

@@ -1,4 +1,5 @@
 #include "model/runtime/BufferCache.h"
+#include "model/runtime/DType.h"
 #include "model/runtime/Kernels.h"
 #include "model/runtime/LanguageModel.h"
 #include "model/runtime/ModelContainer.h"
@@ -73,14 +74,24 @@ std::vector<std::int32_t> someTokens(int count, int vocab, int salt = 0) {
   return tokens;
 }
 
-// Float arithmetic against the double-precision definition: errors stay near 1e-6 of the logits'
-// scale on these sizes. The AVX-512 sets multiply 4-bit rows with two 8-bit levels of the
-// activations (1/64516 of each group's largest input), one token at a time and, with VNNI, many at
-// once; over the layers that reaches 1e-4 to 4e-4 on the first few positions, whose keys and values
-// every later position reads. 5e-4 leaves room for that without hiding a wrong formula (a wrong
-// sign, position or group costs far more than that).
+// Float arithmetic against the double-precision definition (whose keys and values are rounded to
+// bf16, as the cache holds them): errors stay near 1e-6 to 3e-5 of the logits' scale on these sizes.
+// The AVX-512 sets multiply 4-bit rows with two 8-bit levels of the activations (1/64516 of each
+// group's largest input), one token at a time and, with VNNI, many at once; a key or value that
+// comes out that much off the reference's can round to the neighbouring bf16 (2^-8 of itself away),
+// and over the layers that reaches 1e-4 to 7e-4 on the first few positions, whose keys and values
+// every later position reads. The bf16 set's attention of several queries also rounds the queries
+// and the softmax weights to bf16 (2^-9 of each), which reaches 1e-3 to 3e-3. Each tolerance leaves
+// room for its set without hiding a wrong formula (a wrong sign, position or group costs far more).
 constexpr double kTolerance = 2e-4;
-constexpr double kLeveledTolerance = 5e-4;
+constexpr double kLeveledTolerance = 1e-3;
+constexpr double kBf16AttentionTolerance = 5e-3;
+
+double toleranceFor(Isa isa) {
+  return isa == Isa::avx512bf16 ? kBf16AttentionTolerance
+         : isa >= Isa::avx512   ? kLeveledTolerance
+                                : kTolerance;
+}
 
 struct ForwardCase {
   std::string name;
@@ -140,7 +151,7 @@ TEST_P(ForwardAgainstReference, PrefillAndDecodeMatchTheDefinition) {
   const auto& [forwardCase, isa] = GetParam();
   if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
   KernelScope scope(isa);
-  const double tolerance = isa >= Isa::avx512 ? kLeveledTolerance : kTolerance;
+  const double tolerance = toleranceFor(isa);
   ScratchFolder folder;
   TinyModel tiny(folder.path(), forwardCase.options);
   ThreadPool pool(ThreadPool::configuredThreadCount());
@@ -170,7 +181,7 @@ TEST_P(ForwardAgainstReference, PrefillAndDecodeMatchTheDefinition) {
 INSTANTIATE_TEST_SUITE_P(Models, ForwardAgainstReference,
                          ::testing::Combine(::testing::ValuesIn(forwardCases()),
                                             ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512,
-                                                              Isa::avx512vnni)),
+                                                              Isa::avx512vnni, Isa::avx512bf16)),
                          [](const auto& info) {
                            return std::get<0>(info.param).name + "_" +
                                   std::string(isaName(std::get<1>(info.param)));
@@ -208,7 +219,8 @@ TEST_F(CacheBehaviour, IncrementalFeedingEqualsRecomputing) {
     model_->forward(part, cache, &logits);
     at += piece;
     std::vector<std::int32_t> seen(tokens.begin(), tokens.begin() + std::ptrdiff_t(at));
-    EXPECT_LT(maxDifference(logits, logitsOf(seen)), kTolerance) << "after " << at << " tokens";
+    EXPECT_LT(maxDifference(logits, logitsOf(seen)), toleranceFor(kernels().isa))
+        << "after " << at << " tokens";
   }
   EXPECT_EQ(cache[0].offset(), 70);
 }
@@ -219,7 +231,7 @@ TEST_F(CacheBehaviour, ShortInputsOnALongCacheEqualRecomputing) {
   auto tokens = someTokens(1230, 160);
   for (Isa isa : supportedIsas()) {
     KernelScope scope(isa);
-    const double tolerance = isa >= Isa::avx512 ? kLeveledTolerance : kTolerance;
+    const double tolerance = toleranceFor(isa);
     auto cache = model_->newCache();
     std::vector<float> logits;
     std::size_t at = 0;
@@ -248,7 +260,7 @@ TEST_F(CacheBehaviour, TrimmingThenFeedingEqualsNeverHavingFed) {
 
   std::vector<std::int32_t> straight = prompt;
   straight.insert(straight.end(), continuation.begin(), continuation.end());
-  EXPECT_LT(maxDifference(logits, logitsOf(straight)), kTolerance);
+  EXPECT_LT(maxDifference(logits, logitsOf(straight)), toleranceFor(kernels().isa));
 }
 
 TEST_F(CacheBehaviour, TrimReportsWhatItRemoved) {
@@ -271,7 +283,7 @@ TEST_F(CacheBehaviour, PromptsLongerThanOneStepMatchTheReference) {
   std::vector<float> logits;
   model_->forward(tokens, cache, &logits);
   EXPECT_EQ(cache[0].offset(), 530);
-  EXPECT_LT(maxError(logits, tiny_->referenceLogits(tokens)), kTolerance);
+  EXPECT_LT(maxError(logits, tiny_->referenceLogits(tokens)), toleranceFor(kernels().isa));
 }
 
 TEST_F(CacheBehaviour, BadInputsFailWithoutTouchingTheCache) {
@@ -353,7 +365,7 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
         for (std::size_t i = std::size_t(prompt); i < tokens.size(); ++i) {
           std::int32_t one[1] = {tokens[i]};
           model->forward(one, cache, &logits);
-          EXPECT_LT(maxError(logits, expected[i - std::size_t(prompt)]), kTolerance)
+          EXPECT_LT(maxError(logits, expected[i - std::size_t(prompt)]), toleranceFor(kernels().isa))
               << threads << " threads, after " << i + 1 << " tokens";
           steps.insert(steps.end(), logits.begin(), logits.end());
         }
@@ -381,6 +393,55 @@ TEST(ModelFactoryTest, LoadsAContainerAndGivesExclusiveAccess) {
   EXPECT_EQ(container->perform([](ModelContext& context) { return context.tokenizer == nullptr; }), true);
   EXPECT_EQ(container->perform([&](ModelContext& context) { return &context.model->pool(); }), &pool);
   EXPECT_THROW(factory.loadContainer(folder.path() / "absent"), RuntimeError);
+}
+
+// The cache holds what was stored, rounded to bf16, where the kernels look for it (keyIndex,
+// valueIndex), for every head: across growth with an odd number of positions (a value pair half
+// filled) and after trims that leave one, where the next position fills the pair's other half.
+TEST(KVCacheTest, HoldsKeysAndValuesWhereTheKernelsReadThem) {
+  const int heads = 3, headDim = 40;
+  KVCache cache(heads, headDim);
+  // Position j, head h, entry d: a value that bf16 rounds (not one it holds exactly).
+  auto entry = [](int j, int h, int d, bool value) {
+    return (value ? -1.0f : 1.0f) * (1.0f + float(j * 131 + h * 17 + d) * 1.0e-3f) / 3.0f;
+  };
+  auto store = [&](int from, int to) {
+    cache.reserve(to - cache.offset());
+    std::vector<float> key(headDim), value(headDim);
+    for (int j = from; j < to; ++j) {
+      for (int h = 0; h < heads; ++h) {
+        for (int d = 0; d < headDim; ++d) {
+          key[std::size_t(d)] = entry(j, h, d, false);
+          value[std::size_t(d)] = entry(j, h, d, true);
+        }
+        cache.storeKey(h, j, key.data());
+        cache.storeValue(h, j, value.data());
+      }
+    }
+    cache.commit(to - from);
+  };
+  auto expectHeld = [&](const std::string& when) {
+    for (int j = 0; j < cache.offset(); ++j) {
+      for (int h = 0; h < heads; ++h) {
+        for (int d = 0; d < headDim; ++d) {
+          ASSERT_EQ(cache.keys(h)[keyIndex(j, d, headDim)], floatToBf16(entry(j, h, d, false)))
+              << when << ": key of position " << j << ", head " << h << ", entry " << d;
+          ASSERT_EQ(cache.values(h)[valueIndex(j, d, headDim)], floatToBf16(entry(j, h, d, true)))
+              << when << ": value of position " << j << ", head " << h << ", entry " << d;
+        }
+      }
+    }
+  };
+  store(0, 255);
+  expectHeld("255 positions");
+  store(255, 257);  // grows past the first 256 with a pair half filled
+  expectHeld("257 positions");
+  store(257, 900);  // grows again, from an odd count
+  expectHeld("900 positions");
+  EXPECT_EQ(cache.trim(101), 101);
+  store(799, 802);
+  expectHeld("trimmed to 799, then 3 more");
+  EXPECT_EQ(cache.offset(), 802);
 }
 
 TEST(BufferCacheTest, KeepsReleasedBuffersUpToTheLimitAndClears) {

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                           KernelCase{"denseBf16", 45, 192, 0, 0, DType::f32, DType::bf16},
                           KernelCase{"denseF16", 13, 128, 0, 0, DType::f32, DType::f16},
                           KernelCase{"denseF32Odd", 7, 100, 0, 0, DType::f32, DType::f32}),
-        ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni)),
+        ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param)));
     });
@@ -371,9 +371,10 @@ TEST(KernelsTest, RequestedKernelSetIsReadByName) {
     const char* value;
     std::optional<Isa> isa;
   };
-  const std::vector<Case> cases = {{nullptr, std::nullopt},   {"", std::nullopt},
-                                   {"generic", Isa::generic}, {"avx2", Isa::avx2},
-                                   {"avx512", Isa::avx512},   {"avx512vnni", Isa::avx512vnni}};
+  const std::vector<Case> cases = {{nullptr, std::nullopt},        {"", std::nullopt},
+                                   {"generic", Isa::generic},      {"avx2", Isa::avx2},
+                                   {"avx512", Isa::avx512},        {"avx512vnni", Isa::avx512vnni},
+                                   {"avx512bf16", Isa::avx512bf16}};
   for (const auto& c : cases)
     EXPECT_EQ(detail::requestedIsa(c.value), c.isa) << (c.value ? c.value : "unset");
   for (const char* bad : {"AVX512", "avx-512", "sse"})
@@ -556,8 +557,79 @@ TEST(PartwiseVectorTest, PartsInAnyOrderMakeTheWholeVectorsOperand) {
   }
 }
 
+// One key-value head in the cache's layout (keyIndex, valueIndex) from random entries in [-1, 1],
+// rounded to bf16 as the cache rounds them. The entry that no position fills (the second half of a
+// last, odd pair of values) is NaN, so a kernel that lets it into a result fails.
+struct CachedHead {
+  int headDim;
+  std::vector<std::uint16_t> keys, values;
+
+  CachedHead(int positions, int headDim, std::mt19937& rng)
+      : headDim(headDim),
+        keys(std::size_t(positions) * std::size_t(headDim)),
+        values(std::size_t((positions + 1) / 2 * 2) * std::size_t(headDim), kNotANumber) {
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (int j = 0; j < positions; ++j) {
+      for (int d = 0; d < headDim; ++d) {
+        keys[keyIndex(j, d, headDim)] = floatToBf16(uniform(rng));
+        values[valueIndex(j, d, headDim)] = floatToBf16(uniform(rng));
+      }
+    }
+  }
+  double key(int j, int d) const { return bf16ToFloat(keys[keyIndex(j, d, headDim)]); }
+  double value(int j, int d) const { return bf16ToFloat(values[valueIndex(j, d, headDim)]); }
+
+  static constexpr std::uint16_t kNotANumber = 0x7FC0;
+};
+
+// One query's attention over the first n positions of a head, in double precision: the result and,
+// per lane, the sum of the weighted magnitudes of the values (what rounding each weight by a relative
+// error e can move the result by, times e). With `roundedQueries`, the query times the scale is
+// rounded to bf16 first, as the bf16 set's products take it.
+struct ExpectedAttention {
+  std::vector<double> out, magnitude;
+};
+
+ExpectedAttention expectedAttention(const float* q, const CachedHead& head, int n, float scale,
+                                    bool roundedQueries) {
+  const int dim = head.headDim;
+  std::vector<double> weights(static_cast<std::size_t>(n));
+  double best = -1e300, total = 0;
+  for (int j = 0; j < n; ++j) {
+    double score = 0;
+    for (int d = 0; d < dim; ++d) {
+      const double query =
+          roundedQueries ? double(bf16ToFloat(floatToBf16(q[d] * scale))) : double(q[d]) * scale;
+      score += query * head.key(j, d);
+    }
+    weights[std::size_t(j)] = score;
+    best = std::max(best, score);
+  }
+  for (auto& w : weights) total += (w = std::exp(w - best));
+  ExpectedAttention expected{std::vector<double>(std::size_t(dim)), std::vector<double>(std::size_t(dim))};
+  for (int d = 0; d < dim; ++d) {
+    for (int j = 0; j < n; ++j) {
+      expected.out[std::size_t(d)] += weights[std::size_t(j)] / total * head.value(j, d);
+      expected.magnitude[std::size_t(d)] += weights[std::size_t(j)] / total * std::abs(head.value(j, d));
+    }
+  }
+  return expected;
+}
+
+// Whether a set's attention of several queries rounds the queries and the weights to bf16 for its
+// products (its tiled kernel, for heads of a multiple of 16 lanes up to 256).
+bool roundsToBf16(Isa isa, int headDim) {
+  return isa == Isa::avx512bf16 && headDim % 16 == 0 && headDim <= 256;
+}
+
+// A weight rounded to bf16 is off by at most 2^-9 of itself; twice that leaves room for the sums.
+constexpr double kBf16WeightError = 1.0 / 256;
+
+const auto kAllIsas =
+    ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16);
+
 // One query's attention against the definition, for position counts around the blocks of sixteen
-// and head sizes that take the vector path or fall back to it.
+// and the pairs of values, and head sizes that take the vector path or fall back to it.
 class AttentionKernel : public ::testing::TestWithParam<Isa> {};
 
 TEST_P(AttentionKernel, MatchesTheDefinition) {
@@ -569,47 +641,33 @@ TEST_P(AttentionKernel, MatchesTheDefinition) {
   for (float strength : {2.0f, 60.0f})
     for (int headDim : {32, 48, 128, 256}) {
       for (int n : {1, 2, 15, 16, 17, 33, 100}) {
-        const auto size = static_cast<std::size_t>(n * headDim);
-        std::vector<float> q(static_cast<std::size_t>(headDim)), keys(size), values(size);
+        std::vector<float> q(static_cast<std::size_t>(headDim));
         for (auto& v : q) v = strength * uniform(rng);
-        for (auto& v : keys) v = uniform(rng);
-        for (auto& v : values) v = uniform(rng);
+        const CachedHead head(n, headDim, rng);
         const float scale = 1.0f / std::sqrt(float(headDim));
-        std::vector<double> weights(static_cast<std::size_t>(n));
-        double best = -1e300, total = 0;
-        for (int j = 0; j < n; ++j) {
-          double score = 0;
-          for (int d = 0; d < headDim; ++d)
-            score += double(q[std::size_t(d)]) * keys[std::size_t(j * headDim + d)];
-          weights[std::size_t(j)] = score * scale;
-          best = std::max(best, weights[std::size_t(j)]);
-        }
-        for (auto& w : weights) total += (w = std::exp(w - best));
+        const ExpectedAttention expected = expectedAttention(q.data(), head, n, scale, false);
         std::vector<float> out(static_cast<std::size_t>(headDim), NAN), scores(static_cast<std::size_t>(n));
-        k.attend(q.data(), keys.data(), values.data(), n, headDim, scale, out.data(), scores.data());
+        k.attend(q.data(), head.keys.data(), head.values.data(), n, headDim, scale, out.data(),
+                 scores.data());
         for (int d = 0; d < headDim; ++d) {
-          double expected = 0;
-          for (int j = 0; j < n; ++j)
-            expected += weights[std::size_t(j)] / total * values[std::size_t(j * headDim + d)];
-          ASSERT_NEAR(out[std::size_t(d)], expected, 1e-5)
+          ASSERT_NEAR(out[std::size_t(d)], expected.out[std::size_t(d)], 1e-5)
               << "head size " << headDim << ", " << n << " positions, lane " << d;
         }
       }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Isas, AttentionKernel,
-                         ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni),
+INSTANTIATE_TEST_SUITE_P(Isas, AttentionKernel, kAllIsas,
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
 // Causal attention of a block of consecutive queries against the definition: the query heads of
 // position i see the first firstCount + i positions. The cases put the block's edges and its
-// diagonal on and around the kernel's tiles (12 and 24 positions, 4 and 16 query rows), take head
-// sizes that run whole and partial runs of four vectors or fall back to one query at a time, stack
-// groups of 2 to 8 heads per position (rows of one position then straddle a tile of four rows or a
-// vector of sixteen), and use strong queries whose weights underflow. Positions are strided with
-// guards between them, and the outputs and scratch start as NaN, so a kernel that reads or writes
-// past its rows or relies on zeroed memory fails.
+// diagonal on and around the kernel's tiles (12 and 24 positions, 4 and 16 query rows) and on odd
+// and even position counts (a last value pair of one position), take head sizes that run whole and
+// partial runs of four vectors or fall back to one query at a time, stack groups of 2 to 8 heads per
+// position (rows of one position then straddle a tile of four rows or a vector of sixteen), and use
+// strong queries whose weights underflow. The outputs and scratch start as NaN, so a kernel that
+// reads or writes past its rows or relies on zeroed memory fails.
 struct BlockAttentionCase {
   int headDim, queries, firstCount, heads = 1;
 };
@@ -627,7 +685,8 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
       {32, 32, 7},      {48, 20, 13},     {48, 3, 1},       {80, 9, 30},      {256, 32, 50},
       {256, 15, 2},     {40, 7, 9},       {8, 4, 3},        {272, 3, 5},      {128, 30, 1, 6},
       {128, 30, 40, 6}, {128, 6, 200, 6}, {128, 32, 25, 8}, {128, 24, 13, 8}, {64, 32, 3, 2},
-      {128, 14, 30, 2}, {128, 21, 50, 3}, {48, 30, 7, 5},   {40, 12, 9, 4},
+      {128, 14, 30, 2}, {128, 21, 50, 3}, {48, 30, 7, 5},   {40, 12, 9, 4},   {128, 6, 263, 6},
+      {128, 4, 264, 4}, {112, 5, 48, 1},
   };
   for (float strength : {2.0f, 60.0f}) {
     for (const auto& c : cases) {
@@ -639,20 +698,19 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
       auto rowAt = [&](int i, int ld) {
         return std::size_t(i / c.heads) * std::size_t(ld) + std::size_t(i % c.heads) * dim;
       };
-      std::vector<float> q(std::size_t(tokens) * std::size_t(ldq)), keys(std::size_t(positions) * dim),
-          values(std::size_t(positions) * dim);
+      std::vector<float> q(std::size_t(tokens) * std::size_t(ldq));
       for (auto& v : q) v = strength * uniform(rng);
-      for (auto& v : keys) v = uniform(rng);
-      for (auto& v : values) v = uniform(rng);
+      const CachedHead head(positions, c.headDim, rng);
       const float scale = 1.0f / std::sqrt(float(c.headDim));
+      const bool rounded = roundsToBf16(GetParam(), c.headDim);
       // A score is rounded in proportion to its size, and the exponential turns that into a relative
       // error of the weight: strong queries over long heads score in the tens.
       const double tolerance = strength > 10.0f ? 3e-5 : 1e-5;
       std::vector<float> out(std::size_t(tokens) * std::size_t(ldo), NAN);
       std::vector<float> scratch(std::max<std::size_t>(kAttendScratchFloats, std::size_t(positions) + 1),
                                  NAN);
-      k.attendQueries(q.data(), ldq, c.queries, c.heads, keys.data(), values.data(), c.firstCount, c.headDim,
-                      scale, out.data(), ldo, scratch.data());
+      k.attendQueries(q.data(), ldq, c.queries, c.heads, head.keys.data(), head.values.data(), c.firstCount,
+                      c.headDim, scale, out.data(), ldo, scratch.data());
       // The same in ranges of positions, merged: a first range of one alignment step, a middle one, and
       // a last that runs past the end (some queries see none of the middle or the last). The ranges'
       // rows lie back to back.
@@ -664,8 +722,8 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
         std::vector<float> sums(ranges.size() * partStride, NAN),
             stats(ranges.size() * 2 * std::size_t(c.queries));
         for (std::size_t p = 0; p < ranges.size(); ++p) {
-          k.attendQueriesRange(q.data(), ldq, c.queries, c.heads, keys.data(), values.data(), c.firstCount,
-                               c.headDim, scale, ranges[p].first, ranges[p].second,
+          k.attendQueriesRange(q.data(), ldq, c.queries, c.heads, head.keys.data(), head.values.data(),
+                               c.firstCount, c.headDim, scale, ranges[p].first, ranges[p].second,
                                sums.data() + p * partStride, c.heads * c.headDim,
                                stats.data() + p * 2 * std::size_t(c.queries), scratch.data());
         }
@@ -679,27 +737,18 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
                                 " query rows of " + std::to_string(c.heads) + " heads after " +
                                 std::to_string(c.firstCount) + ", strength " + std::to_string(strength);
       for (int i = 0; i < c.queries; ++i) {
-        const float* query = q.data() + rowAt(i, ldq);
         const int n = c.firstCount + i / c.heads;
-        std::vector<double> weights(static_cast<std::size_t>(n));
-        double best = -1e300, total = 0;
-        for (int j = 0; j < n; ++j) {
-          double score = 0;
-          for (int d = 0; d < c.headDim; ++d)
-            score += double(query[d]) * keys[std::size_t(j) * dim + std::size_t(d)];
-          weights[std::size_t(j)] = score * scale;
-          best = std::max(best, weights[std::size_t(j)]);
-        }
-        for (auto& w : weights) total += (w = std::exp(w - best));
+        const ExpectedAttention expected =
+            expectedAttention(q.data() + rowAt(i, ldq), head, n, scale, rounded);
         const float* row = out.data() + rowAt(i, ldo);
         const float* mergedRow = merged.data() + rowAt(i, ldo);
         for (int d = 0; d < c.headDim; ++d) {
-          double expected = 0;
-          for (int j = 0; j < n; ++j)
-            expected += weights[std::size_t(j)] / total * values[std::size_t(j) * dim + std::size_t(d)];
-          ASSERT_NEAR(row[d], expected, tolerance) << where << ", query " << i << ", lane " << d;
+          const double bound =
+              tolerance + (rounded ? kBf16WeightError * expected.magnitude[std::size_t(d)] : 0.0);
+          ASSERT_NEAR(row[d], expected.out[std::size_t(d)], bound)
+              << where << ", query " << i << ", lane " << d;
           if (k.attendQueriesRange) {
-            ASSERT_NEAR(mergedRow[d], expected, tolerance)
+            ASSERT_NEAR(mergedRow[d], expected.out[std::size_t(d)], bound)
                 << where << " in ranges, query " << i << ", lane " << d;
           }
         }
@@ -712,8 +761,7 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention,
-                         ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni),
+INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention, kAllIsas,
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
 // The gated activation against its definition in double precision, over gates from tiny to far past

@@ -1,5 +1,7 @@
 #include "support/TinyModel.h"
 
+#include "model/runtime/DType.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -266,6 +268,9 @@ std::vector<double> TinyModel::referenceLogits(const std::vector<std::int32_t>& 
           std::copy(part.begin(), part.end(), k[t].begin() + head * o.headDim);
         }
         rope(k[t].data() + head * o.headDim, t);
+      }
+      for (auto* stored : {&k[t], &v[t]}) {
+        for (double& x : *stored) x = bf16ToFloat(floatToBf16(float(x)));
       }
     }
     for (std::size_t t = 0; t < n; ++t) {

@@ -48,7 +48,8 @@ class TinyModel {
  public:
   TinyModel(const std::filesystem::path& directory, const TinyOptions& options);
 
-  // Scores of the token after the last of `tokens`, the whole sequence recomputed in double.
+  // Scores of the token after the last of `tokens`, the whole sequence recomputed in double, with the
+  // keys and values rounded to bf16 as the key-value cache holds them.
   std::vector<double> referenceLogits(const std::vector<std::int32_t>& tokens) const;
 
   const TinyOptions& options() const { return options_; }

@@ -1,5 +1,8 @@
 #include "model/runtime/KVCache.h"
 
+#include "model/runtime/DType.h"
+#include "model/runtime/Kernels.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -21,19 +24,35 @@ void KVCache::reserve(int count) {
   int needed = offset_ + count;
   if (needed <= capacity_) return;
   // Grow geometrically so a long reply does not copy the cache over and over.
-  int capacity = std::max((needed + kStep - 1) / kStep * kStep, capacity_ + capacity_ / 2);
-  std::size_t floats = std::size_t(kvHeads_) * std::size_t(capacity) * std::size_t(headDim_);
-  Buffer keys(floats), values(floats);
-  std::size_t used = std::size_t(offset_) * std::size_t(headDim_);
-  for (int head = 0; head < kvHeads_ && used > 0; ++head) {
-    std::size_t from = std::size_t(head) * std::size_t(capacity_) * std::size_t(headDim_);
-    std::size_t to = std::size_t(head) * std::size_t(capacity) * std::size_t(headDim_);
-    std::memcpy(keys.data() + to, keys_.data() + from, used * sizeof(float));
-    std::memcpy(values.data() + to, values_.data() + from, used * sizeof(float));
+  int capacity = std::max((needed + kStep - 1) / kStep * kStep, (capacity_ + capacity_ / 2 + 1) / 2 * 2);
+  const std::size_t perHead = std::size_t(capacity) * std::size_t(headDim_);
+  const std::size_t elements = 2 * std::size_t(kvHeads_) * perHead;
+  Buffer storage((elements + 1) / 2);
+  auto* keys = reinterpret_cast<std::uint16_t*>(storage.data());
+  std::uint16_t* values = keys + std::size_t(kvHeads_) * perHead;
+  // Values go in whole pairs of positions.
+  const std::size_t usedKeys = std::size_t(offset_) * std::size_t(headDim_);
+  const std::size_t usedValues = std::size_t((offset_ + 1) / 2 * 2) * std::size_t(headDim_);
+  for (int head = 0; head < kvHeads_ && offset_ > 0; ++head) {
+    const std::size_t from = std::size_t(head) * headElements(), to = std::size_t(head) * perHead;
+    std::memcpy(keys + to, keys_ + from, usedKeys * sizeof(std::uint16_t));
+    std::memcpy(values + to, values_ + from, usedValues * sizeof(std::uint16_t));
   }
-  keys_ = std::move(keys);
-  values_ = std::move(values);
+  storage_ = std::move(storage);
+  keys_ = keys;
+  values_ = values;
   capacity_ = capacity;
+}
+
+void KVCache::storeKey(int head, int position, const float* key) {
+  std::uint16_t* to = keys_ + std::size_t(head) * headElements() + keyIndex(position, 0, headDim_);
+  for (int d = 0; d < headDim_; ++d) to[d] = floatToBf16(key[d]);
+}
+
+void KVCache::storeValue(int head, int position, const float* value) {
+  // Entry by entry: the other position of the pair may be written at the same time.
+  std::uint16_t* to = values_ + std::size_t(head) * headElements() + valueIndex(position, 0, headDim_);
+  for (int d = 0; d < headDim_; ++d) to[2 * d] = floatToBf16(value[d]);
 }
 
 bool canTrimPromptCache(const std::vector<KVCache>& caches) {

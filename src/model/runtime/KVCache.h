@@ -2,12 +2,13 @@
 
 #include "model/runtime/BufferCache.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace brisel::runtime {
 
-// The keys and values of one attention layer for the positions fed so far. Keys and values are
-// held per key-value head, position after position, with room to grow.
+// The keys and values of one attention layer for the positions fed so far, per key-value head, in
+// bf16 as the attention kernels read them (keyIndex and valueIndex in Kernels.h), with room to grow.
 class KVCache {
  public:
   KVCache(int kvHeads, int headDim);
@@ -22,25 +23,31 @@ class KVCache {
   // Drops the last min(count, offset()) positions; returns how many were dropped (0 for count <= 0).
   int trim(int count);
 
-  // For the forward pass: makes room for `count` more positions, then the slots of position
-  // offset() + i are keys(head) + (offset() + i) * headDim() and likewise for values; commit()
-  // makes them part of the cache.
+  // For the forward pass: makes room for `count` more positions, whose keys and values are then
+  // written with storeKey and storeValue; commit() makes them part of the cache. Positions of one
+  // head may be written from several threads at once, each position by one.
   void reserve(int count);
-  float* keys(int head) const {
-    return keys_.data() + std::size_t(head) * std::size_t(capacity_) * std::size_t(headDim_);
-  }
-  float* values(int head) const {
-    return values_.data() + std::size_t(head) * std::size_t(capacity_) * std::size_t(headDim_);
-  }
+  // The key or value (headDim floats) of `position` (below offset() plus the room reserved) of
+  // `head`, rounded to bf16.
+  void storeKey(int head, int position, const float* key);
+  void storeValue(int head, int position, const float* value);
   void commit(int count) { offset_ += count; }
 
+  // One head's keys and values as stored.
+  const std::uint16_t* keys(int head) const { return keys_ + std::size_t(head) * headElements(); }
+  const std::uint16_t* values(int head) const { return values_ + std::size_t(head) * headElements(); }
+
  private:
+  // Entries per head: whole pairs of positions.
+  std::size_t headElements() const { return std::size_t(capacity_) * std::size_t(headDim_); }
+
   int kvHeads_;
   int headDim_;
   int offset_ = 0;
-  int capacity_ = 0;
-  Buffer keys_;
-  Buffer values_;
+  int capacity_ = 0;  // even
+  Buffer storage_;    // keys of every head, then values of every head
+  std::uint16_t* keys_ = nullptr;
+  std::uint16_t* values_ = nullptr;
 };
 
 // Whether every cache of a prompt cache can be trimmed (an empty list cannot).

@@ -93,23 +93,36 @@ void genericAxpy(float a, const float* x, float* y, int n) {
   for (int i = 0; i < n; ++i) y[i] += a * x[i];
 }
 
-void genericAttend(const float* q, const float* keys, const float* values, int n, int headDim, float scale,
-                   float* out, float* scores) {
-  detail::attendByPositions(genericDot, genericAxpy, q, keys, values, n, headDim, scale, out, scores);
+float genericKeyDot(const float* q, const std::uint16_t* key, int n) {
+  float sum = 0.0f;
+  for (int i = 0; i < n; ++i) sum += q[i] * bf16ToFloat(key[i]);
+  return sum;
 }
 
-void genericAttendQueries(const float* q, int ldq, int queries, int heads, const float* keys,
-                          const float* values, int firstCount, int headDim, float scale, float* out, int ldo,
-                          float* scratch) {
+void genericValueAxpy(float a, const std::uint16_t* values, int position, float* y, int n) {
+  const std::uint16_t* value = values + valueIndex(position, 0, n);
+  for (int i = 0; i < n; ++i) y[i] += a * bf16ToFloat(value[2 * i]);
+}
+
+constexpr detail::CachedRowOps kGenericRowOps{genericKeyDot, genericValueAxpy};
+
+void genericAttend(const float* q, const std::uint16_t* keys, const std::uint16_t* values, int n, int headDim,
+                   float scale, float* out, float* scores) {
+  detail::attendByPositions(kGenericRowOps, q, keys, values, n, headDim, scale, out, scores);
+}
+
+void genericAttendQueries(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                          const std::uint16_t* values, int firstCount, int headDim, float scale, float* out,
+                          int ldo, float* scratch) {
   detail::attendEachQuery(genericAttend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
                           out, ldo, scratch);
 }
 
-void genericAttendQueriesRange(const float* q, int ldq, int queries, int heads, const float* keys,
-                               const float* values, int firstCount, int headDim, float scale, int begin,
-                               int end, float* out, int ldo, float* stats, float* scratch) {
-  detail::attendRangeByPositions(genericDot, genericAxpy, q, ldq, queries, heads, keys, values, firstCount,
-                                 headDim, scale, begin, end, out, ldo, stats, scratch);
+void genericAttendQueriesRange(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                               const std::uint16_t* values, int firstCount, int headDim, float scale,
+                               int begin, int end, float* out, int ldo, float* stats, float* scratch) {
+  detail::attendRangeByPositions(kGenericRowOps, q, ldq, queries, heads, keys, values, firstCount, headDim,
+                                 scale, begin, end, out, ldo, stats, scratch);
 }
 
 const KernelSet kGeneric{Isa::generic,
@@ -145,6 +158,8 @@ bool cpuHas(Isa isa) {
              __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && cpuHasF16C();
     case Isa::avx512vnni:
       return cpuHas(Isa::avx512) && __builtin_cpu_supports("avx512vnni");
+    case Isa::avx512bf16:
+      return cpuHas(Isa::avx512vnni) && __builtin_cpu_supports("avx512bf16");
   }
   return false;
 }
@@ -159,15 +174,17 @@ const KernelSet* setFor(Isa isa) {
       return detail::avx512Kernels();
     case Isa::avx512vnni:
       return detail::avx512VnniKernels();
+    case Isa::avx512bf16:
+      return detail::avx512Bf16Kernels();
   }
   return nullptr;
 }
 
-constexpr Isa kAllIsas[] = {Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni};
+constexpr Isa kAllIsas[] = {Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16};
 
 // The best supported set, no higher than the one the environment asks for.
 Isa bestIsa() {
-  const Isa cap = detail::requestedIsa(std::getenv("BRISEL_RUNTIME_KERNELS")).value_or(Isa::avx512vnni);
+  const Isa cap = detail::requestedIsa(std::getenv("BRISEL_RUNTIME_KERNELS")).value_or(Isa::avx512bf16);
   Isa best = Isa::generic;
   for (Isa isa : kAllIsas) {
     if (isa <= cap && isaSupported(isa)) best = isa;
@@ -192,6 +209,8 @@ std::string_view isaName(Isa isa) {
       return "avx512";
     case Isa::avx512vnni:
       return "avx512vnni";
+    case Isa::avx512bf16:
+      return "avx512bf16";
   }
   return "?";
 }
@@ -201,7 +220,9 @@ std::optional<Isa> detail::requestedIsa(const char* value) {
   for (Isa isa : kAllIsas) {
     if (isaName(isa) == value) return isa;
   }
-  throw RuntimeError("BRISEL_RUNTIME_KERNELS names no kernel set: use generic, avx2, avx512 or avx512vnni.");
+  throw RuntimeError(
+      "BRISEL_RUNTIME_KERNELS names no kernel set: use generic, avx2, avx512, avx512vnni or "
+      "avx512bf16.");
 }
 
 bool isaSupported(Isa isa) { return setFor(isa) != nullptr && cpuHas(isa); }
@@ -302,13 +323,12 @@ void groupSums(const float* x, int n, int groupSize, float* out) {
   }
 }
 
-void detail::attendByPositions(float (*dot)(const float*, const float*, int),
-                               void (*axpy)(float, const float*, float*, int), const float* q,
-                               const float* keys, const float* values, int n, int headDim, float scale,
-                               float* out, float* scores) {
+void detail::attendByPositions(const CachedRowOps& ops, const float* q, const std::uint16_t* keys,
+                               const std::uint16_t* values, int n, int headDim, float scale, float* out,
+                               float* scores) {
   float best = -std::numeric_limits<float>::infinity();
   for (int j = 0; j < n; ++j) {
-    scores[j] = dot(q, keys + std::size_t(j) * std::size_t(headDim), headDim) * scale;
+    scores[j] = ops.keyDot(q, keys + keyIndex(j, 0, headDim), headDim) * scale;
     best = std::max(best, scores[j]);
   }
   float total = 0.0f;
@@ -318,15 +338,14 @@ void detail::attendByPositions(float (*dot)(const float*, const float*, int),
   }
   std::fill(out, out + headDim, 0.0f);
   const float inverse = 1.0f / total;
-  for (int j = 0; j < n; ++j)
-    axpy(scores[j] * inverse, values + std::size_t(j) * std::size_t(headDim), out, headDim);
+  for (int j = 0; j < n; ++j) ops.valueAxpy(scores[j] * inverse, values, j, out, headDim);
 }
 
-void detail::attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*,
-                                            float*),
-                             const float* q, int ldq, int queries, int heads, const float* keys,
-                             const float* values, int firstCount, int headDim, float scale, float* out,
-                             int ldo, float* scratch) {
+void detail::attendEachQuery(void (*attend)(const float*, const std::uint16_t*, const std::uint16_t*, int,
+                                            int, float, float*, float*),
+                             const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                             const std::uint16_t* values, int firstCount, int headDim, float scale,
+                             float* out, int ldo, float* scratch) {
   for (int i = 0; i < queries; ++i) {
     const int m = i / heads;
     const std::size_t head = std::size_t(i % heads) * std::size_t(headDim);
@@ -335,11 +354,10 @@ void detail::attendEachQuery(void (*attend)(const float*, const float*, const fl
   }
 }
 
-void detail::attendRangeByPositions(float (*dot)(const float*, const float*, int),
-                                    void (*axpy)(float, const float*, float*, int), const float* q, int ldq,
-                                    int queries, int heads, const float* keys, const float* values,
-                                    int firstCount, int headDim, float scale, int begin, int end, float* out,
-                                    int ldo, float* stats, float* scores) {
+void detail::attendRangeByPositions(const CachedRowOps& ops, const float* q, int ldq, int queries, int heads,
+                                    const std::uint16_t* keys, const std::uint16_t* values, int firstCount,
+                                    int headDim, float scale, int begin, int end, float* out, int ldo,
+                                    float* stats, float* scores) {
   const std::size_t stride = std::size_t(headDim);
   for (int i = 0; i < queries; ++i) {
     const int m = i / heads;
@@ -349,7 +367,7 @@ void detail::attendRangeByPositions(float (*dot)(const float*, const float*, int
     const int last = std::min(end, firstCount + m);
     float best = -std::numeric_limits<float>::infinity();
     for (int j = begin; j < last; ++j) {
-      scores[j - begin] = dot(query, keys + std::size_t(j) * stride, headDim) * scale;
+      scores[j - begin] = ops.keyDot(query, keys + keyIndex(j, 0, headDim), headDim) * scale;
       best = std::max(best, scores[j - begin]);
     }
     std::fill(row, row + headDim, 0.0f);
@@ -357,7 +375,7 @@ void detail::attendRangeByPositions(float (*dot)(const float*, const float*, int
     for (int j = begin; j < last; ++j) {
       const float weight = std::exp(scores[j - begin] - best);
       total += weight;
-      axpy(weight, values + std::size_t(j) * stride, row, headDim);
+      ops.valueAxpy(weight, values, j, row, headDim);
     }
     stats[2 * i] = best;
     stats[2 * i + 1] = total;

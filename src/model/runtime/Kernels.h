@@ -13,8 +13,9 @@ namespace brisel::runtime {
 
 // The instruction sets that the kernels are written for, lowest first. `generic` is the portable
 // reference that every other path is tested against; `avx512vnni` is the AVX-512 set whose 4-bit
-// products, one token or many, run on byte dot products (vpdpbusd).
-enum class Isa { generic, avx2, avx512, avx512vnni };
+// products, one token or many, run on byte dot products (vpdpbusd); `avx512bf16` is that set with
+// attention of several queries on bf16 dot products (vdpbf16ps).
+enum class Isa { generic, avx2, avx512, avx512vnni, avx512bf16 };
 
 std::string_view isaName(Isa isa);
 
@@ -42,10 +43,23 @@ inline std::size_t tiledActivationIndex(int cols, int k, int m) {
 // The ldy that asks a product for its results as tiled activations (see KernelSet::matmul).
 constexpr int kTiledOutput = 0;
 
+// The key-value cache as the attention kernels read it: one key-value head's keys and values in
+// bf16 (the high half of a float, rounded to nearest even). Keys lie position after position,
+// headDim apiece. Values lie in pairs of positions: entry d of positions 2u and 2u + 1 side by side,
+// so that one 32-bit word holds a dimension of two positions and a product with the weights of two
+// positions reads both at once. A value pair whose second position is past the end holds anything
+// there; the kernels never let it into a result.
+inline std::size_t keyIndex(int position, int d, int headDim) {
+  return std::size_t(position) * std::size_t(headDim) + std::size_t(d);
+}
+inline std::size_t valueIndex(int position, int d, int headDim) {
+  return (std::size_t(position / 2) * std::size_t(headDim) + std::size_t(d)) * 2 + std::size_t(position % 2);
+}
+
 // Most queries that one KernelSet::attendQueries call may cover.
 constexpr int kAttendMaxQueries = 32;
 // Floats of scratch that attendQueries needs besides one per position it reads (see there).
-constexpr std::size_t kAttendScratchFloats = std::size_t(256 + 24 + 3 + 272) * kAttendMaxQueries;
+constexpr std::size_t kAttendScratchFloats = std::size_t(256 + 24 + 3 + 272) * kAttendMaxQueries + 24 * 256;
 
 // Several tokens' activations, laid out in tiles of kTokenAlignment tokens (tiledActivationIndex),
 // as two 8-bit levels per token and group of inputs like VectorOperand's: x ~ step * (254 * coarse +
@@ -139,10 +153,10 @@ struct KernelSet {
   // y += a * x
   void (*axpy)(float a, const float* x, float* y, int n) = nullptr;
 
-  // Attention of one query over n positions (keys and values are rows of headDim floats):
+  // Attention of one query over n positions of one head of the cache (keyIndex, valueIndex):
   // out = sum_j p_j * values_j with p = softmax(scale * q . keys_j). `scores` holds n floats.
-  void (*attend)(const float* q, const float* keys, const float* values, int n, int headDim, float scale,
-                 float* out, float* scores) = nullptr;
+  void (*attend)(const float* q, const std::uint16_t* keys, const std::uint16_t* values, int n, int headDim,
+                 float scale, float* out, float* scores) = nullptr;
 
   // The two 8-bit levels of x, each group's step and each group's sum, laid out as VectorOperand
   // describes (n % 128 == 0, groupSize a multiple of 32 that divides 128 or is a multiple of it);
@@ -155,11 +169,12 @@ struct KernelSet {
   // of consecutive positions, `heads` query heads per position that share these keys and values (a
   // group of grouped-query attention, read once for all of them): row i is head i % heads of
   // position i / heads, at q + (i / heads) * ldq + (i % heads) * headDim, and sees the first
-  // firstCount + i / heads positions (firstCount >= 1); its result is attend's, written to the same
-  // place in out (stride ldo). `scratch` holds max(kAttendScratchFloats, firstCount + queries) floats.
-  void (*attendQueries)(const float* q, int ldq, int queries, int heads, const float* keys,
-                        const float* values, int firstCount, int headDim, float scale, float* out, int ldo,
-                        float* scratch) = nullptr;
+  // firstCount + i / heads positions (firstCount >= 1); its result is attend's (the bf16 set's with
+  // the query times the scale and the softmax weights rounded to bf16), written to the same place in
+  // out (stride ldo). `scratch` holds max(kAttendScratchFloats, firstCount + queries) floats.
+  void (*attendQueries)(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                        const std::uint16_t* values, int firstCount, int headDim, float scale, float* out,
+                        int ldo, float* scratch) = nullptr;
 
   // gate[i] = gate[i] / (1 + e^-gate[i]) * up[i]: the gated activation of a feed-forward block.
   void (*swiglu)(float* gate, const float* up, int n) = nullptr;
@@ -184,8 +199,8 @@ struct KernelSet {
   // and stats[2i], stats[2i + 1] get m_i (the largest such score, -infinity when query i sees none)
   // and the sum of those weights. mergeAttention combines the ranges. Null where there is no such
   // kernel; the caller then attends over all positions at once. `scratch` as attendQueries'.
-  void (*attendQueriesRange)(const float* q, int ldq, int queries, int heads, const float* keys,
-                             const float* values, int firstCount, int headDim, float scale, int begin,
+  void (*attendQueriesRange)(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                             const std::uint16_t* values, int firstCount, int headDim, float scale, int begin,
                              int end, float* out, int ldo, float* stats, float* scratch) = nullptr;
 };
 
@@ -206,8 +221,9 @@ std::vector<Isa> supportedIsas();
 
 // The kernels in use: the best supported set, chosen once from cpuid, unless a test or a
 // benchmark selected another with useKernels(). The environment variable BRISEL_RUNTIME_KERNELS
-// (generic, avx2, avx512 or avx512vnni) caps the choice at that set, so that a lower set can be run
-// and measured on a processor that has a higher one. Not to be switched while a model is running.
+// (generic, avx2, avx512, avx512vnni or avx512bf16) caps the choice at that set, so that a lower set
+// can be run and measured on a processor that has a higher one. Not to be switched while a model is
+// running.
 const KernelSet& kernels();
 const KernelSet& kernelsFor(Isa isa);  // throws RuntimeError when unsupported
 void useKernels(Isa isa);
@@ -221,25 +237,31 @@ void groupSums(const float* x, int n, int groupSize, float* out);
 namespace detail {
 const KernelSet& genericKernels();
 void genericSwiglu(float* gate, const float* up, int n);
-// Attention with a set's dot and axpy, one position at a time.
-void attendByPositions(float (*dot)(const float*, const float*, int),
-                       void (*axpy)(float, const float*, float*, int), const float* q, const float* keys,
-                       const float* values, int n, int headDim, float scale, float* out, float* scores);
+// A set's products with cached keys and values, one position at a time: q . key for a key of n
+// entries, and y += a * value of `position` for a head's values (valueIndex).
+struct CachedRowOps {
+  float (*keyDot)(const float* q, const std::uint16_t* key, int n);
+  void (*valueAxpy)(float a, const std::uint16_t* values, int position, float* y, int n);
+};
+// Attention one position at a time.
+void attendByPositions(const CachedRowOps& ops, const float* q, const std::uint16_t* keys,
+                       const std::uint16_t* values, int n, int headDim, float scale, float* out,
+                       float* scores);
 // attendQueries as one `attend` call per query.
-void attendEachQuery(void (*attend)(const float*, const float*, const float*, int, int, float, float*,
-                                    float*),
-                     const float* q, int ldq, int queries, int heads, const float* keys, const float* values,
-                     int firstCount, int headDim, float scale, float* out, int ldo, float* scratch);
-// attendQueriesRange one query and one position at a time with a set's dot and axpy; `scores` holds
-// end - begin floats.
-void attendRangeByPositions(float (*dot)(const float*, const float*, int),
-                            void (*axpy)(float, const float*, float*, int), const float* q, int ldq,
-                            int queries, int heads, const float* keys, const float* values, int firstCount,
+void attendEachQuery(void (*attend)(const float*, const std::uint16_t*, const std::uint16_t*, int, int, float,
+                                    float*, float*),
+                     const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                     const std::uint16_t* values, int firstCount, int headDim, float scale, float* out,
+                     int ldo, float* scratch);
+// attendQueriesRange one query and one position at a time; `scores` holds end - begin floats.
+void attendRangeByPositions(const CachedRowOps& ops, const float* q, int ldq, int queries, int heads,
+                            const std::uint16_t* keys, const std::uint16_t* values, int firstCount,
                             int headDim, float scale, int begin, int end, float* out, int ldo, float* stats,
                             float* scores);
 const KernelSet* avx2Kernels();        // null when the build lacks them
 const KernelSet* avx512Kernels();      // null when the build lacks them
 const KernelSet* avx512VnniKernels();  // null when the build lacks them
+const KernelSet* avx512Bf16Kernels();  // null when the build lacks them
 // The set that BRISEL_RUNTIME_KERNELS names, or nullopt when it is unset; throws RuntimeError for a
 // name that is not a kernel set.
 std::optional<Isa> requestedIsa(const char* value);

@@ -230,21 +230,59 @@ void axpy(float a, const float* x, float* y, int n) {
   for (; i < n; ++i) y[i] += a * x[i];
 }
 
-void attend(const float* q, const float* keys, const float* values, int n, int headDim, float scale,
-            float* out, float* scores) {
-  detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
+// Eight bf16 entries as floats.
+inline __m256 bf16x8(const std::uint16_t* p) {
+  const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_cvtepu16_epi32(bits), 16));
 }
 
-void attendQueries(const float* q, int ldq, int queries, int heads, const float* keys, const float* values,
-                   int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
+float keyDot(const float* q, const std::uint16_t* key, int n) {
+  __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    s0 = _mm256_fmadd_ps(_mm256_loadu_ps(q + i), bf16x8(key + i), s0);
+    s1 = _mm256_fmadd_ps(_mm256_loadu_ps(q + i + 8), bf16x8(key + i + 8), s1);
+  }
+  float sum = hsum(_mm256_add_ps(s0, s1));
+  for (; i < n; ++i) sum += q[i] * bf16ToFloat(key[i]);
+  return sum;
+}
+
+// Eight entries of a pair of positions hold both positions' bf16 in each 32-bit word, the first in
+// the low half: shifted up it is a float, and the second is one with the low half cleared.
+void valueAxpy(float a, const std::uint16_t* values, int position, float* y, int n) {
+  const std::uint16_t* pair = values + valueIndex(position & ~1, 0, n);
+  const bool second = position % 2 != 0;
+  const __m256 va = _mm256_set1_ps(a);
+  const __m256i high = _mm256_set1_epi32(int(0xFFFF0000u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pair + 2 * i));
+    const __m256 value =
+        _mm256_castsi256_ps(second ? _mm256_and_si256(words, high) : _mm256_slli_epi32(words, 16));
+    _mm256_storeu_ps(y + i, _mm256_fmadd_ps(va, value, _mm256_loadu_ps(y + i)));
+  }
+  for (; i < n; ++i) y[i] += a * bf16ToFloat(pair[2 * i + (second ? 1 : 0)]);
+}
+
+constexpr detail::CachedRowOps kRowOps{keyDot, valueAxpy};
+
+void attend(const float* q, const std::uint16_t* keys, const std::uint16_t* values, int n, int headDim,
+            float scale, float* out, float* scores) {
+  detail::attendByPositions(kRowOps, q, keys, values, n, headDim, scale, out, scores);
+}
+
+void attendQueries(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                   const std::uint16_t* values, int firstCount, int headDim, float scale, float* out, int ldo,
+                   float* scratch) {
   detail::attendEachQuery(attend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo,
                           scratch);
 }
 
-void attendQueriesRange(const float* q, int ldq, int queries, int heads, const float* keys,
-                        const float* values, int firstCount, int headDim, float scale, int begin, int end,
-                        float* out, int ldo, float* stats, float* scratch) {
-  detail::attendRangeByPositions(dot, axpy, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
+void attendQueriesRange(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                        const std::uint16_t* values, int firstCount, int headDim, float scale, int begin,
+                        int end, float* out, int ldo, float* stats, float* scratch) {
+  detail::attendRangeByPositions(kRowOps, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
                                  begin, end, out, ldo, stats, scratch);
 }
 

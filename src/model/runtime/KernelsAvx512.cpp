@@ -1,5 +1,6 @@
 // Kernels for processors with AVX-512 (F, BW, VL); this file alone is built with those flags and
 // is only entered after cpuid said so.
+#include "model/runtime/Avx512Attention.h"
 #include "model/runtime/Avx512Inline.h"
 #include "model/runtime/BlockedMatmul.h"
 #include "model/runtime/Kernels.h"
@@ -318,36 +319,37 @@ inline __m512 sumAcross16(__m512 v[16]) {
   return v[0];
 }
 
-// e^x for sixteen lanes, x <= 0 (scores less their largest): x = n ln 2 + r with |r| <= ln 2 / 2,
-// e^r by its Taylor polynomial to the seventh power (relative error below 2e-7 on that range), and
-// 2^n applied exactly; lanes below about -104 come out as 0, as they do in single precision.
-inline __m512 expNonPositive(__m512 x) {
-  const __m512 lowest = _mm512_set1_ps(-104.0f);
-  x = _mm512_max_ps(x, lowest);
-  const __m512 n = _mm512_roundscale_ps(_mm512_mul_ps(x, _mm512_set1_ps(1.44269504088896341f)),
-                                        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-  // r = x - n ln 2, with ln 2 split in two so that the product is exact.
-  __m512 r = _mm512_fnmadd_ps(n, _mm512_set1_ps(0.693359375f), x);
-  r = _mm512_fnmadd_ps(n, _mm512_set1_ps(-2.12194440e-4f), r);
-  __m512 p = _mm512_set1_ps(1.0f / 5040.0f);
-  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f / 720.0f));
-  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f / 120.0f));
-  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f / 24.0f));
-  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f / 6.0f));
-  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(0.5f));
-  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f));
-  p = _mm512_fmadd_ps(p, r, _mm512_set1_ps(1.0f));
-  return _mm512_scalef_ps(p, n);
+float keyDot(const float* q, const std::uint16_t* key, int n) {
+  __m512 s0 = _mm512_setzero_ps();
+  int i = 0;
+  for (; i + 16 <= n; i += 16) s0 = _mm512_fmadd_ps(_mm512_loadu_ps(q + i), avx512::bf16x16(key + i), s0);
+  float sum = _mm512_reduce_add_ps(s0);
+  for (; i < n; ++i) sum += q[i] * bf16ToFloat(key[i]);
+  return sum;
 }
 
+void valueAxpy(float a, const std::uint16_t* values, int position, float* y, int n) {
+  const std::uint16_t* pair = values + valueIndex(position & ~1, 0, n);
+  const bool second = position % 2 != 0;
+  const __m512 va = _mm512_set1_ps(a);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m512i words = _mm512_loadu_si512(pair + 2 * i);
+    const __m512 value = second ? avx512::secondOfPairs(words) : avx512::firstOfPairs(words);
+    _mm512_storeu_ps(y + i, _mm512_fmadd_ps(va, value, _mm512_loadu_ps(y + i)));
+  }
+  for (; i < n; ++i) y[i] += a * bf16ToFloat(pair[2 * i + (second ? 1 : 0)]);
+}
+
+constexpr detail::CachedRowOps kRowOps{keyDot, valueAxpy};
+
 // Sixteen positions' scores at a time, the query's products with them summed across lanes together;
-// then the weighted values with the output held in registers.
-void attend(const float* q, const float* keys, const float* values, int n, int headDim, float scale,
-            float* out, float* scores) {
-  if (headDim % 16 != 0 || headDim > 256)
-    return detail::attendByPositions(dot, axpy, q, keys, values, n, headDim, scale, out, scores);
+// then the weighted values of two positions at a time with the output held in registers.
+void attend(const float* q, const std::uint16_t* keys, const std::uint16_t* values, int n, int headDim,
+            float scale, float* out, float* scores) {
+  if (!avx512::tiledAttentionTakes(headDim))
+    return detail::attendByPositions(kRowOps, q, keys, values, n, headDim, scale, out, scores);
   const int chunks = headDim / 16;
-  const std::size_t stride = std::size_t(headDim);
   __m512 best = _mm512_set1_ps(-std::numeric_limits<float>::infinity());
   for (int j = 0; j < n; j += 16) {
     const int count = std::min(16, n - j);
@@ -355,9 +357,9 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
     for (int t = 0; t < 16; ++t) acc[t] = _mm512_setzero_ps();
     for (int c = 0; c < chunks; ++c) {
       const __m512 query = _mm512_loadu_ps(q + 16 * c);
-      const float* key = keys + std::size_t(j) * stride + std::size_t(16 * c);
+      const std::uint16_t* key = keys + keyIndex(j, 16 * c, headDim);
       for (int t = 0; t < count; ++t)
-        acc[t] = _mm512_fmadd_ps(query, _mm512_loadu_ps(key + std::size_t(t) * stride), acc[t]);
+        acc[t] = _mm512_fmadd_ps(query, avx512::bf16x16(key + std::size_t(t) * std::size_t(headDim)), acc[t]);
     }
     const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
     const __m512 block = _mm512_mul_ps(sumAcross16(acc), _mm512_set1_ps(scale));
@@ -369,7 +371,7 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
   for (int j = 0; j < n; j += 16) {
     const __mmask16 mask = n - j >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - j)) - 1u);
     const __m512 weights = _mm512_maskz_mov_ps(
-        mask, expNonPositive(_mm512_sub_ps(_mm512_maskz_loadu_ps(mask, scores + j), largest)));
+        mask, avx512::expNonPositive(_mm512_sub_ps(_mm512_maskz_loadu_ps(mask, scores + j), largest)));
     _mm512_mask_storeu_ps(scores + j, mask, weights);
     totals = _mm512_add_ps(totals, weights);
   }
@@ -379,220 +381,53 @@ void attend(const float* q, const float* keys, const float* values, int n, int h
   int j = 0;
   for (; j + 2 <= n; j += 2) {
     const __m512 p0 = _mm512_set1_ps(scores[j]), p1 = _mm512_set1_ps(scores[j + 1]);
-    const float* v0 = values + std::size_t(j) * stride;
-    const float* v1 = v0 + stride;
+    const std::uint16_t* pair = values + valueIndex(j, 0, headDim);
     for (int c = 0; c < chunks; ++c) {
-      acc[c] = _mm512_fmadd_ps(p0, _mm512_loadu_ps(v0 + 16 * c), acc[c]);
-      other[c] = _mm512_fmadd_ps(p1, _mm512_loadu_ps(v1 + 16 * c), other[c]);
+      const __m512i words = _mm512_loadu_si512(pair + 32 * c);
+      acc[c] = _mm512_fmadd_ps(p0, avx512::firstOfPairs(words), acc[c]);
+      other[c] = _mm512_fmadd_ps(p1, avx512::secondOfPairs(words), other[c]);
     }
   }
   if (j < n) {
     const __m512 p0 = _mm512_set1_ps(scores[j]);
-    const float* v0 = values + std::size_t(j) * stride;
-    for (int c = 0; c < chunks; ++c) acc[c] = _mm512_fmadd_ps(p0, _mm512_loadu_ps(v0 + 16 * c), acc[c]);
+    const std::uint16_t* pair = values + valueIndex(j, 0, headDim);
+    for (int c = 0; c < chunks; ++c)
+      acc[c] = _mm512_fmadd_ps(p0, avx512::firstOfPairs(_mm512_loadu_si512(pair + 32 * c)), acc[c]);
   }
   const __m512 inverse = _mm512_set1_ps(1.0f / total);
   for (int c = 0; c < chunks; ++c)
     _mm512_storeu_ps(out + 16 * c, _mm512_mul_ps(_mm512_add_ps(acc[c], other[c]), inverse));
 }
 
-// attendQueries keeps the queries transposed (one row per lane of the head, one column per query row,
-// pre-multiplied by the scale), so each position's scores against sixteen query rows are one vector,
-// and the query heads of one group and position read each key and value once between them:
-// the key's lanes are broadcast straight from memory into fused multiply-adds. A tile of positions is
-// scored at once, the softmax runs online (a running largest score and total per query, the
-// earlier output rescaled when the largest grows), and the weighted values are added to rows of
-// scratch four queries by up to four vectors of the head at a time. The output rows themselves lie
-// a multiple of 4 KiB apart in a model's activations, too many of them for one set of the cache.
-constexpr int kQueryColumns = kAttendMaxQueries;    // columns of the transposed queries
-constexpr int kScorePositions = 12;                 // positions of one pass of the score kernel
-constexpr int kPositionTile = 2 * kScorePositions;  // positions per softmax step
-
-// Scores of kScorePositions positions (rows `keyRows`) against V vectors of queries, as
-// tile[t * kQueryColumns + query].
-template <int V>
-inline void scorePositions(const float* qt, const float* const* keyRows, int headDim, float* tile) {
-  __m512 acc[kScorePositions][V];
-#pragma GCC unroll 12
-  for (int t = 0; t < kScorePositions; ++t) {
-    for (int v = 0; v < V; ++v) acc[t][v] = _mm512_setzero_ps();
-  }
-  for (int d = 0; d < headDim; ++d) {
-    __m512 query[V];
-    for (int v = 0; v < V; ++v) query[v] = _mm512_loadu_ps(qt + std::size_t(d) * kQueryColumns + 16 * v);
-#pragma GCC unroll 12
-    for (int t = 0; t < kScorePositions; ++t) {
-      const __m512 key = _mm512_set1_ps(keyRows[t][d]);
-      for (int v = 0; v < V; ++v) acc[t][v] = _mm512_fmadd_ps(key, query[v], acc[t][v]);
-    }
-  }
-#pragma GCC unroll 12
-  for (int t = 0; t < kScorePositions; ++t) {
-    for (int v = 0; v < V; ++v) _mm512_storeu_ps(tile + t * kQueryColumns + 16 * v, acc[t][v]);
-  }
-}
-
-// rows[r] = rows[r] * alpha[r] + sum_t tile[t][first + r] * values_t for four output rows and C
-// vectors of the head starting at lane `lane`.
-template <int C>
-inline void addWeightedValues(float* const rows[4], const float* alpha, const float* tile, int first,
-                              const float* values, int positions, int headDim, int lane) {
-  __m512 acc[4][C];
-  for (int r = 0; r < 4; ++r) {
-    const __m512 factor = _mm512_set1_ps(alpha[r]);
-    for (int c = 0; c < C; ++c) acc[r][c] = _mm512_mul_ps(_mm512_loadu_ps(rows[r] + lane + 16 * c), factor);
-  }
-  const float* value = values + lane;
-  const float* weights = tile + first;
-  for (int t = 0; t < positions; ++t) {
-    __m512 v[C];
-    for (int c = 0; c < C; ++c) v[c] = _mm512_loadu_ps(value + 16 * c);
-    for (int r = 0; r < 4; ++r) {
-      const __m512 p = _mm512_set1_ps(weights[r]);
-      for (int c = 0; c < C; ++c) acc[r][c] = _mm512_fmadd_ps(p, v[c], acc[r][c]);
-    }
-    value += headDim;
-    weights += kQueryColumns;
-  }
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < C; ++c) _mm512_storeu_ps(rows[r] + lane + 16 * c, acc[r][c]);
-  }
-}
-
-// Over the positions [begin, end) that the queries see; with `stats`, the sums are left unnormalised
-// and each query's largest score and total weight go to stats (see KernelSet::attendQueriesRange).
-template <int V>
-void attendQueriesTiled(const float* q, int ldq, int queries, int heads, const float* keys,
-                        const float* values, int firstCount, int headDim, float scale, float* out, int ldo,
-                        float* scratch, int begin, int end, float* stats) {
-  const std::size_t stride = std::size_t(headDim);
-  float* qt = scratch;
-  float* tile = qt + std::size_t(256) * kQueryColumns;
-  float* largest = tile + std::size_t(kPositionTile) * kQueryColumns;
-  float* total = largest + kQueryColumns;
-  float* alpha = total + kQueryColumns;
-  // Rows of the weighted values, a little longer than the head so that they do not share cache sets.
-  float* sums = alpha + kQueryColumns;
-  const std::size_t sumStride = stride + 16;
-  // Where query row i lies in q and out.
-  auto rowOffset = [&](int i, int ld) {
-    return std::size_t(i / heads) * std::size_t(ld) + std::size_t(i % heads) * stride;
-  };
-  for (int i = 0; i < kQueryColumns; ++i) {
-    const float* row = i < queries ? q + rowOffset(i, ldq) : nullptr;
-    for (int d = 0; d < headDim; ++d)
-      qt[std::size_t(d) * kQueryColumns + std::size_t(i)] = row ? row[d] * scale : 0.0f;
-  }
-  for (int i = 0; i < kQueryColumns; ++i) {
-    largest[i] = -std::numeric_limits<float>::infinity();
-    total[i] = 0.0f;
-  }
-  std::fill(sums, sums + std::size_t(16 * V) * sumStride, 0.0f);
-
-  const int positions = std::min(end, firstCount + (queries - 1) / heads);
-  const __m512i laneIndex = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  // The position (counted from the first query's) of each query row.
-  alignas(64) std::int32_t rowPosition[kQueryColumns];
-  for (int i = 0; i < kQueryColumns; ++i) rowPosition[i] = i / heads;
-  for (int j0 = begin; j0 < positions; j0 += kPositionTile) {
-    const int count = std::min(kPositionTile, positions - j0);
-    for (int pass = 0; pass < kPositionTile; pass += kScorePositions) {
-      if (pass >= count) break;
-      const float* keyRows[kScorePositions];
-      for (int t = 0; t < kScorePositions; ++t)
-        keyRows[t] = keys + std::size_t(std::min(j0 + pass + t, positions - 1)) * stride;
-      scorePositions<V>(qt, keyRows, headDim, tile + std::size_t(pass) * kQueryColumns);
-    }
-    // Online softmax per query lane; position j0 + t is seen by the queries i > j0 + t - firstCount.
-    for (int v = 0; v < V; ++v) {
-      const __m512i row = _mm512_add_epi32(laneIndex, _mm512_set1_epi32(16 * v));
-      const __mmask16 active = _mm512_cmplt_epi32_mask(row, _mm512_set1_epi32(queries));
-      const __m512i query = _mm512_load_si512(rowPosition + 16 * v);
-      const __m512 previous = _mm512_loadu_ps(largest + 16 * v);
-      __m512 best = previous;
-      for (int t = 0; t < count; ++t) {
-        const __mmask16 sees =
-            active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
-        best = _mm512_mask_max_ps(best, sees, best, _mm512_loadu_ps(tile + t * kQueryColumns + 16 * v));
-      }
-      __m512 sum = _mm512_setzero_ps();
-      for (int t = 0; t < count; ++t) {
-        const __mmask16 sees =
-            active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
-        float* scores = tile + t * kQueryColumns + 16 * v;
-        const __m512 weight =
-            _mm512_maskz_mov_ps(sees, expNonPositive(_mm512_sub_ps(_mm512_loadu_ps(scores), best)));
-        _mm512_storeu_ps(scores, weight);
-        sum = _mm512_add_ps(sum, weight);
-      }
-      const __m512 factor = _mm512_maskz_mov_ps(active, expNonPositive(_mm512_sub_ps(previous, best)));
-      _mm512_storeu_ps(alpha + 16 * v, factor);
-      _mm512_storeu_ps(total + 16 * v, _mm512_fmadd_ps(_mm512_loadu_ps(total + 16 * v), factor, sum));
-      _mm512_storeu_ps(largest + 16 * v, best);
-    }
-    // Queries before the first that sees position j0 gain nothing from this tile.
-    const int first = std::max(0, j0 - firstCount + 1) * heads / 4 * 4;
-    const float* tileValues = values + std::size_t(j0) * stride;
-    for (int i = first; i < queries; i += 4) {
-      // Rows past the last query stay zero: their weights and rescaling factors are.
-      float* rows[4];
-      for (int r = 0; r < 4; ++r) rows[r] = sums + std::size_t(i + r) * sumStride;
-      int lane = 0;
-      for (; lane + 64 <= headDim; lane += 64)
-        addWeightedValues<4>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
-      switch ((headDim - lane) / 16) {
-        case 3:
-          addWeightedValues<3>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
-          break;
-        case 2:
-          addWeightedValues<2>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
-          break;
-        case 1:
-          addWeightedValues<1>(rows, alpha + i, tile, i, tileValues, count, headDim, lane);
-          break;
-        default:
-          break;
-      }
-    }
-  }
-  for (int i = 0; i < queries; ++i) {
-    if (stats) {
-      stats[2 * i] = largest[i];
-      stats[2 * i + 1] = total[i];
-    }
-    const __m512 inverse = _mm512_set1_ps(stats ? 1.0f : 1.0f / total[i]);
-    const float* sum = sums + std::size_t(i) * sumStride;
-    float* row = out + rowOffset(i, ldo);
-    for (int lane = 0; lane < headDim; lane += 16)
-      _mm512_storeu_ps(row + lane, _mm512_mul_ps(_mm512_loadu_ps(sum + lane), inverse));
-  }
-}
-
-void attendQueries(const float* q, int ldq, int queries, int heads, const float* keys, const float* values,
-                   int firstCount, int headDim, float scale, float* out, int ldo, float* scratch) {
-  if (headDim % 16 != 0 || headDim > 256) {
+void attendQueries(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                   const std::uint16_t* values, int firstCount, int headDim, float scale, float* out, int ldo,
+                   float* scratch) {
+  using avx512::FloatProducts;
+  if (!avx512::tiledAttentionTakes(headDim)) {
     return detail::attendEachQuery(attend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
                                    out, ldo, scratch);
   }
   if (queries <= 16)
-    return attendQueriesTiled<1>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo,
-                                 scratch, 0, firstCount + queries, nullptr);
-  attendQueriesTiled<2>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo, scratch,
-                        0, firstCount + queries, nullptr);
+    return avx512::attendQueriesTiled<FloatProducts, 1>(q, ldq, queries, heads, keys, values, firstCount,
+                                                        headDim, scale, out, ldo, scratch, 0,
+                                                        firstCount + queries, nullptr);
+  avx512::attendQueriesTiled<FloatProducts, 2>(q, ldq, queries, heads, keys, values, firstCount, headDim,
+                                               scale, out, ldo, scratch, 0, firstCount + queries, nullptr);
 }
 
-void attendQueriesRange(const float* q, int ldq, int queries, int heads, const float* keys,
-                        const float* values, int firstCount, int headDim, float scale, int begin, int end,
-                        float* out, int ldo, float* stats, float* scratch) {
-  if (headDim % 16 != 0 || headDim > 256) {
-    return detail::attendRangeByPositions(dot, axpy, q, ldq, queries, heads, keys, values, firstCount,
-                                          headDim, scale, begin, end, out, ldo, stats, scratch);
+void attendQueriesRange(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                        const std::uint16_t* values, int firstCount, int headDim, float scale, int begin,
+                        int end, float* out, int ldo, float* stats, float* scratch) {
+  using avx512::FloatProducts;
+  if (!avx512::tiledAttentionTakes(headDim)) {
+    return detail::attendRangeByPositions(kRowOps, q, ldq, queries, heads, keys, values, firstCount, headDim,
+                                          scale, begin, end, out, ldo, stats, scratch);
   }
   if (queries <= 16)
-    return attendQueriesTiled<1>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo,
-                                 scratch, begin, end, stats);
-  attendQueriesTiled<2>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo, scratch,
-                        begin, end, stats);
+    return avx512::attendQueriesTiled<FloatProducts, 1>(q, ldq, queries, heads, keys, values, firstCount,
+                                                        headDim, scale, out, ldo, scratch, begin, end, stats);
+  avx512::attendQueriesTiled<FloatProducts, 2>(q, ldq, queries, heads, keys, values, firstCount, headDim,
+                                               scale, out, ldo, scratch, begin, end, stats);
 }
 
 // The logistic function from e^-|g|, which cannot overflow: 1 / (1 + e) for g >= 0, e / (1 + e)
@@ -602,7 +437,7 @@ void swiglu(float* gate, const float* up, int n) {
   for (int i = 0; i < n; i += 16) {
     const __mmask16 mask = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1u);
     const __m512 g = _mm512_maskz_loadu_ps(mask, gate + i);
-    const __m512 e = expNonPositive(_mm512_sub_ps(_mm512_setzero_ps(), _mm512_abs_ps(g)));
+    const __m512 e = avx512::expNonPositive(_mm512_sub_ps(_mm512_setzero_ps(), _mm512_abs_ps(g)));
     const __mmask16 negative = _mm512_cmp_ps_mask(g, _mm512_setzero_ps(), _CMP_LT_OQ);
     const __m512 logistic = _mm512_div_ps(_mm512_mask_mov_ps(one, negative, e), _mm512_add_ps(one, e));
     _mm512_mask_storeu_ps(gate + i, mask,

@@ -667,14 +667,12 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       float* kk = keys.data() + std::size_t(m) * kvDim + std::size_t(head) * headDim;
       addBias(kk, layer.kBias, head * headDim, headDim);
       rotate(m, kk, layer.kNorm);
-      std::size_t slot = std::size_t(start + m) * std::size_t(headDim);
-      std::memcpy(layerCache.keys(head) + slot, kk, sizeof(float) * std::size_t(headDim));
+      layerCache.storeKey(head, start + m, kk);
     };
     auto finishValueHead = [&](int m, int head) {
       float* v = values.data() + std::size_t(m) * kvDim + std::size_t(head) * headDim;
       addBias(v, layer.vBias, head * headDim, headDim);
-      std::size_t slot = std::size_t(start + m) * std::size_t(headDim);
-      std::memcpy(layerCache.values(head) + slot, v, sizeof(float) * std::size_t(headDim));
+      layerCache.storeValue(head, start + m, v);
     };
     // One token's query head against every cached position, its own included.
     auto attendHead = [&](int head, int thread) {
