@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct TokenFixture {
   int cols, tokens, padded;
   std::vector<float> rows, tiled, steps, sums;
-  std::vector<std::int8_t> coarse, fine;
+  std::vector<std::int16_t> words;
 
   TokenFixture(int cols, int tokens, int groupSize, const std::function<float(int, int)>& input)
       : cols(cols),
@@ -231,8 +231,7 @@ struct TokenFixture {
         tiled[tiledActivationIndex(cols, col, t)] = v;
       }
     }
-    coarse.assign(std::size_t(cols) * std::size_t(padded), 99);
-    fine.assign(coarse.size(), 99);
+    words.assign(std::size_t(cols) * std::size_t(padded), 9999);
     steps.assign(std::size_t(cols / groupSize) * std::size_t(padded), NAN);
     sums.assign(steps.size(), NAN);
   }
@@ -242,14 +241,14 @@ struct TokenFixture {
     bool ok = true;
     for (auto [t0, t1, g0, g1] :
          {std::tuple{0, tiles, 0, groups / 2}, std::tuple{0, tiles, groups / 2, groups}}) {
-      ok = k.tokenLevels(tiled.data(), cols, groupSize, t0, t1, g0, g1, coarse.data(), fine.data(),
-                         steps.data(), sums.data()) &&
+      ok = k.tokenLevels(tiled.data(), cols, groupSize, t0, t1, g0, g1, words.data(), steps.data(),
+                         sums.data()) &&
            ok;
     }
     return ok;
   }
   TokenLevels levels(int groupSize) const {
-    return {coarse.data(), fine.data(), steps.data(), sums.data(), cols, groupSize};
+    return {words.data(), steps.data(), sums.data(), cols, groupSize};
   }
 };
 

@@ -13,8 +13,8 @@ namespace brisel::runtime {
 
 // The instruction sets that the kernels are written for, lowest first. `generic` is the portable
 // reference that every other path is tested against; `avx512vnni` is the AVX-512 set whose 4-bit
-// products, one token or many, run on byte dot products (vpdpbusd); `avx512bf16` is that set with
-// attention of several queries on bf16 dot products (vdpbf16ps).
+// products run on integer dot products (vpdpbusd for one token, vpdpwssd for many); `avx512bf16` is
+// that set with attention of several queries on bf16 dot products (vdpbf16ps).
 enum class Isa { generic, avx2, avx512, avx512vnni, avx512bf16 };
 
 std::string_view isaName(Isa isa);
@@ -62,14 +62,14 @@ constexpr int kAttendMaxQueries = 32;
 constexpr std::size_t kAttendScratchFloats = std::size_t(256 + 24 + 3 + 272) * kAttendMaxQueries + 24 * 256;
 
 // Several tokens' activations, laid out in tiles of kTokenAlignment tokens (tiledActivationIndex),
-// as two 8-bit levels per token and group of inputs like VectorOperand's: x ~ step * (254 * coarse +
-// fine). For tile T, run of four inputs q (inputs 4q..4q+3) and token j of the tile, the four levels
-// lie at byte ((T * cols / 4 + q) * kTokenAlignment + j) * 4 + (k % 4) of `coarse` and `fine`, so
-// one 64-byte load holds four inputs of sixteen tokens; the step and the sum of x of group g and
-// token j of tile T are at (T * cols / groupSize + g) * kTokenAlignment + j.
+// as one 16-bit word per token and input, x ~ step * word with |word| <= 127 * 254: the two 8-bit
+// levels of VectorOperand's, 254 * coarse + fine, in one. For tile T, pair of inputs p (inputs 2p
+// and 2p + 1) and token j of the tile, the pair's two words lie in the 32-bit word
+// (T * cols / 2 + p) * kTokenAlignment + j of `words` (input 2p in the low half), so one 64-byte
+// load holds two inputs of sixteen tokens; the step and the sum of x of group g and token j of tile
+// T are at (T * cols / groupSize + g) * kTokenAlignment + j.
 struct TokenLevels {
-  const std::int8_t* coarse = nullptr;
-  const std::int8_t* fine = nullptr;
+  const std::int16_t* words = nullptr;
   const float* steps = nullptr;
   const float* sums = nullptr;
   int cols = 0;
@@ -182,12 +182,12 @@ struct KernelSet {
   // Integer products of many tokens; null in the sets that multiply floats.
   //
   // tokenLevels fills the TokenLevels of groups [g0, g1) of the tiles [t0, t1) of tiled
-  // activations with `cols` inputs (cols % 4 == 0, groupSize % 4 == 0): `coarse` and `fine` hold
-  // cols * kTokenAlignment bytes per tile, `steps` and `sums` cols / groupSize * kTokenAlignment
-  // floats. False, with the outputs unspecified, when an input is not finite or a group of a token
-  // is tiny (kSmallestLeveledInput): the product must then read floats.
+  // activations with `cols` inputs (cols % 4 == 0, groupSize % 4 == 0): `words` holds
+  // cols * kTokenAlignment 16-bit words per tile, `steps` and `sums` cols / groupSize *
+  // kTokenAlignment floats. False, with the outputs unspecified, when an input is not finite or a
+  // group of a token is tiny (kSmallestLeveledInput): the product must then read floats.
   bool (*tokenLevels)(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
-                      std::int8_t* coarse, std::int8_t* fine, float* steps, float* sums) = nullptr;
+                      std::int16_t* words, float* steps, float* sums) = nullptr;
   // matmul's product from the levels, for 4-bit matrices that leveledMatmulHandles; the same
   // bounds on rows, tokens and scratch, and the same output layouts.
   void (*leveledMatmul)(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy,

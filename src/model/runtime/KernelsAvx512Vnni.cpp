@@ -1,7 +1,8 @@
-// Kernels for processors with AVX-512 VNNI: the 4-bit products, one token or many, multiply the codes
-// with 8-bit levels of the inputs in byte dot products (vpdpbusd), four code-input pairs per 32-bit
-// lane and instruction. Everything else is the AVX-512 set's. This file alone is built with the VNNI
-// flag and is only entered after cpuid said so.
+// Kernels for processors with AVX-512 VNNI: the 4-bit products of one token multiply the codes with
+// two 8-bit levels of the inputs in byte dot products (vpdpbusd), four code-input pairs per 32-bit
+// lane and instruction; those of many tokens multiply them with the two levels as one 16-bit word in
+// word dot products (vpdpwssd), two pairs per lane, a token per lane. Everything else is the AVX-512
+// set's. This file alone is built with the VNNI flag and is only entered after cpuid said so.
 #include "model/runtime/Avx512Inline.h"
 #include "model/runtime/BlockedMatmul.h"
 #include "model/runtime/Kernels.h"
@@ -24,12 +25,6 @@ namespace {
 using avx512::groupValues;
 using detail::scalarAt;
 
-inline __m512i broadcast32(const unsigned char* p) {
-  int value;
-  std::memcpy(&value, p, 4);
-  return _mm512_set1_epi32(value);
-}
-
 // A block's lane sums for avx512::quant4LevelsRows from byte dot products (vpdpbusd), each level in
 // its own 32-bit sums, the coarse ones weighted by 254 once per block.
 struct DotProducts {
@@ -49,15 +44,15 @@ void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r
   avx512::quant4LevelsMatvec<DotProducts>(w, operand, y, r0, r1);
 }
 
-// The levels of sixteen tokens (one vector) of one group: the step from the group's largest
-// magnitude per token, as in the one-token levels, and the four levels of each run of four inputs
-// packed into each token's 32-bit lane.
-bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1, std::int8_t* coarse,
-                 std::int8_t* fine, float* steps, float* sums) {
+// The words of sixteen tokens (one vector) of one group: the step from the group's largest
+// magnitude per token, as in the one-token levels, each input made into its coarse and fine levels
+// there and those into one word, 254 * coarse + fine, and each pair of inputs packed into each
+// token's 32-bit lane.
+bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1, std::int16_t* words,
+                 float* steps, float* sums) {
   const __m512 infinity = _mm512_set1_ps(std::numeric_limits<float>::infinity());
   const __m512 tiny = _mm512_set1_ps(kSmallestLeveledInput);
   const __m512 low = _mm512_set1_ps(-127.0f), high = _mm512_set1_ps(127.0f);
-  const __m512i byteMask = _mm512_set1_epi32(0xFF);
   const int groups = cols / groupSize;
   for (int tile = t0; tile < t1; ++tile) {
     for (int g = g0; g < g1; ++g) {
@@ -82,27 +77,23 @@ bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0
         _mm512_storeu_ps(sums + slot + lane, sum);
         const __m512 inverseCoarse = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), coarseStep);
         const __m512 inverseFine = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), fineStep);
-        for (int k = g * groupSize; k < (g + 1) * groupSize; k += 4) {
-          __m512i packedCoarse = _mm512_setzero_si512(), packedFine = _mm512_setzero_si512();
-          for (int b = 0; b < 4; ++b) {
-            const __m512 value = _mm512_loadu_ps(at(k + b));
-            const __m512 c = _mm512_min_ps(
-                high,
-                _mm512_max_ps(low, _mm512_roundscale_ps(_mm512_mul_ps(value, inverseCoarse),
-                                                        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
-            const __m512 rest = _mm512_mul_ps(_mm512_fnmadd_ps(c, coarseStep, value), inverseFine);
-            const __m512 f = _mm512_min_ps(
-                high, _mm512_max_ps(
-                          low, _mm512_roundscale_ps(rest, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
-            packedCoarse = _mm512_or_si512(
-                packedCoarse, _mm512_slli_epi32(_mm512_and_si512(_mm512_cvtps_epi32(c), byteMask), 8 * b));
-            packedFine = _mm512_or_si512(
-                packedFine, _mm512_slli_epi32(_mm512_and_si512(_mm512_cvtps_epi32(f), byteMask), 8 * b));
-          }
-          const std::size_t at4 =
-              ((std::size_t(tile) * std::size_t(cols / 4) + std::size_t(k / 4)) * kTokenAlignment + lane) * 4;
-          _mm512_storeu_si512(coarse + at4, packedCoarse);
-          _mm512_storeu_si512(fine + at4, packedFine);
+        auto word = [&](int k) {
+          const __m512 value = _mm512_loadu_ps(at(k));
+          const __m512 c = _mm512_min_ps(
+              high, _mm512_max_ps(low, _mm512_roundscale_ps(_mm512_mul_ps(value, inverseCoarse),
+                                                            _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+          const __m512 rest = _mm512_mul_ps(_mm512_fnmadd_ps(c, coarseStep, value), inverseFine);
+          const __m512 f = _mm512_min_ps(
+              high,
+              _mm512_max_ps(low, _mm512_roundscale_ps(rest, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+          return _mm512_cvtps_epi32(_mm512_fmadd_ps(c, _mm512_set1_ps(254.0f), f));
+        };
+        for (int k = g * groupSize; k < (g + 1) * groupSize; k += 2) {
+          const __m512i pair = _mm512_or_si512(_mm512_and_si512(word(k), _mm512_set1_epi32(0xFFFF)),
+                                               _mm512_slli_epi32(word(k + 1), 16));
+          const std::size_t at2 =
+              ((std::size_t(tile) * std::size_t(cols / 2) + std::size_t(k / 2)) * kTokenAlignment + lane) * 2;
+          _mm512_storeu_si512(words + at2, pair);
         }
       }
     }
@@ -110,13 +101,13 @@ bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0
   return true;
 }
 
-// Bytes of one row of the code panel: a block of the product's inputs, one code per byte.
-constexpr int kPanelBytes = kMatmulBlockCols;
+// Codes of one row of the code panel: a block of the product's inputs, one 16-bit word per code.
+constexpr int kPanelCodes = kMatmulBlockCols;
 // Floats of the results of one call: rows of its tokens and a vector of padding.
 constexpr std::size_t kAccFloats = std::size_t(kMatmulMaxRows) * (kMatmulMaxTokens + 16);
 
-// Codes [kb, kb + kc) of a 4-bit row as one byte each, in input order (kc a multiple of 64).
-inline void unpackCodes(const unsigned char* row, int kb, int kc, unsigned char* out) {
+// Codes [kb, kb + kc) of a 4-bit row as one 16-bit word each, in input order (kc a multiple of 64).
+inline void unpackCodes(const unsigned char* row, int kb, int kc, std::int16_t* out) {
   const __m256i mask = _mm256_set1_epi8(0x0F);
   for (int k = 0; k < kc; k += 64) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (kb + k) / 2));
@@ -124,47 +115,38 @@ inline void unpackCodes(const unsigned char* row, int kb, int kc, unsigned char*
     const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
     const __m256i n0 = _mm256_unpacklo_epi8(lo, hi);  // inputs 0..15 | 32..47
     const __m256i n1 = _mm256_unpackhi_epi8(lo, hi);  // inputs 16..31 | 48..63
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute2x128_si256(n0, n1, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 32), _mm256_permute2x128_si256(n0, n1, 0x31));
+    _mm512_storeu_si512(out + k, _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(n0, n1, 0x20)));
+    _mm512_storeu_si512(out + k + 32, _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(n0, n1, 0x31)));
   }
 }
 
-// TR rows by TV vectors of sixteen tokens over one block of inputs: per group, each level's sums in
-// 32-bit lanes (a token per lane), then scaled into the float results by the row's scale times the
-// token's step, with the row's bias times the token's group sum. `out` holds the results so far
-// (row i, vector v at out[i * ld + 16 * v]).
+// TR rows by TV vectors of sixteen tokens over one block of inputs: per group, the products of the
+// codes with the words in 32-bit lanes (a token per lane; vpdpwssd takes a pair of inputs per lane,
+// and a group's sums stay far inside 32 bits), then scaled into the float results by the row's scale
+// times the token's step, with the row's bias times the token's group sum. `out` holds the results
+// so far (row i, vector v at out[i * ld + 16 * v]), zero before the first block.
 template <int Group, int TR, int TV>
-inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const unsigned char* panel, int row,
-                        int kb, int kc, int tile, int half, float* out, int ld, bool first) {
-  __m512 result[TR][TV];
-  for (int i = 0; i < TR; ++i) {
-    for (int v = 0; v < TV; ++v)
-      result[i][v] = first ? _mm512_setzero_ps() : _mm512_loadu_ps(out + std::size_t(i) * ld + 16 * v);
-  }
+inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const std::int16_t* panel, int row,
+                        int kb, int kc, int tile, int half, float* out, int ld) {
   const int groupsPerRow = w.groupsPerRow();
-  const std::size_t quadBase =
-      (std::size_t(tile) * std::size_t(x.cols / 4) + std::size_t(kb / 4)) * kTokenAlignment;
-  const std::int8_t* coarse = x.coarse + (quadBase + std::size_t(16 * half)) * 4;
-  const std::int8_t* fine = x.fine + (quadBase + std::size_t(16 * half)) * 4;
-  const __m512 coarseWeight = _mm512_set1_ps(254.0f);
+  const auto* pairs = reinterpret_cast<const std::int32_t*>(x.words) +
+                      (std::size_t(tile) * std::size_t(x.cols / 2) + std::size_t(kb / 2)) * kTokenAlignment +
+                      std::size_t(16 * half);
   for (int g = 0; g < kc / Group; ++g) {
-    __m512i coarseSum[TR][TV], fineSum[TR][TV];
+    __m512i acc[TR][TV];
     for (int i = 0; i < TR; ++i) {
-      for (int v = 0; v < TV; ++v) coarseSum[i][v] = fineSum[i][v] = _mm512_setzero_si512();
+      for (int v = 0; v < TV; ++v) acc[i][v] = _mm512_setzero_si512();
     }
-    for (int q = g * Group / 4; q < (g + 1) * Group / 4; ++q) {
-      __m512i c[TV], f[TV];
-      for (int v = 0; v < TV; ++v) {
-        c[v] = _mm512_loadu_si512(coarse + std::size_t(q) * 4 * kTokenAlignment + 64 * v);
-        f[v] = _mm512_loadu_si512(fine + std::size_t(q) * 4 * kTokenAlignment + 64 * v);
-      }
+    for (int p = g * Group / 2; p < (g + 1) * Group / 2; ++p) {
+      __m512i words[TV];
+      for (int v = 0; v < TV; ++v)
+        words[v] = _mm512_loadu_si512(pairs + std::size_t(p) * kTokenAlignment + 16 * v);
 #pragma GCC unroll 8
       for (int i = 0; i < TR; ++i) {
-        const __m512i codes = broadcast32(panel + std::size_t(i) * kPanelBytes + 4 * q);
-        for (int v = 0; v < TV; ++v) {
-          coarseSum[i][v] = _mm512_dpbusd_epi32(coarseSum[i][v], codes, c[v]);
-          fineSum[i][v] = _mm512_dpbusd_epi32(fineSum[i][v], codes, f[v]);
-        }
+        std::int32_t codes;
+        std::memcpy(&codes, panel + std::size_t(i) * kPanelCodes + 2 * p, 4);
+        const __m512i pair = _mm512_set1_epi32(codes);
+        for (int v = 0; v < TV; ++v) acc[i][v] = _mm512_dpwssd_epi32(acc[i][v], pair, words[v]);
       }
     }
     const int group = kb / Group + g;
@@ -180,15 +162,30 @@ inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const unsig
       const __m512 scale = _mm512_set1_ps(scalarAt(w.scales, w.scaleType, index));
       const __m512 bias = _mm512_set1_ps(scalarAt(w.biases, w.biasType, index));
       for (int v = 0; v < TV; ++v) {
-        const __m512 total = _mm512_fmadd_ps(_mm512_cvtepi32_ps(coarseSum[i][v]), coarseWeight,
-                                             _mm512_cvtepi32_ps(fineSum[i][v]));
-        result[i][v] = _mm512_fmadd_ps(_mm512_mul_ps(total, step[v]), scale, result[i][v]);
-        result[i][v] = _mm512_fmadd_ps(sum[v], bias, result[i][v]);
+        float* at = out + std::size_t(i) * ld + 16 * v;
+        const __m512 scaled = _mm512_fmadd_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(acc[i][v]), step[v]), scale,
+                                              _mm512_loadu_ps(at));
+        _mm512_storeu_ps(at, _mm512_fmadd_ps(sum[v], bias, scaled));
       }
     }
   }
-  for (int i = 0; i < TR; ++i) {
-    for (int v = 0; v < TV; ++v) _mm512_storeu_ps(out + std::size_t(i) * ld + 16 * v, result[i][v]);
+}
+
+// Every vector of tokens of TR rows: pairs of vectors share the rows' codes, a last odd one goes
+// alone.
+template <int Group, int TR>
+inline void leveledVectors(const WeightMatrix& w, const TokenLevels& x, const std::int16_t* panel, int row,
+                           int m0, int vectors, int kb, int kc, float* out, int ld) {
+  for (int v = 0; v < vectors;) {
+    const int token = m0 + 16 * v;
+    const int tile = token / kTokenAlignment, half = token % kTokenAlignment / 16;
+    if (vectors - v >= 2) {
+      leveledTile<Group, TR, 2>(w, x, panel, row, kb, kc, tile, half, out + 16 * v, ld);
+      v += 2;
+    } else {
+      leveledTile<Group, TR, 1>(w, x, panel, row, kb, kc, tile, half, out + 16 * v, ld);
+      v += 1;
+    }
   }
 }
 
@@ -201,12 +198,12 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   // not all fall in a few cache sets.
   const int ld = 16 * vectors + 16;
   float* acc = scratch;
-  unsigned char* panel = reinterpret_cast<unsigned char*>(scratch + kAccFloats);
+  auto* panel = reinterpret_cast<std::int16_t*>(scratch + kAccFloats);
+  for (int r = 0; r < rows; ++r)
+    std::fill(acc + std::size_t(r) * ld, acc + std::size_t(r) * ld + 16 * vectors, 0.0f);
   const std::size_t rowBytes = w.packedRowBytes();
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    for (int r = 0; r < rows; ++r)
-      unpackCodes(w.packed + std::size_t(r0 + r) * rowBytes, kb, kc, panel + std::size_t(r) * kPanelBytes);
     // The next block's codes, and its groups' scales and biases, are on their way while this one is
     // multiplied: each row's lie apart from the others', where the processor would not look ahead.
     if (kb + kMatmulBlockCols < w.cols) {
@@ -221,30 +218,19 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
         _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
       }
     }
-    const bool first = kb == 0;
-    // Pairs of token vectors share a row's codes; a last odd vector goes alone, with more rows.
-    for (int v = 0; v < vectors;) {
-      const int token = m0 + 16 * v;
-      const int tile = token / kTokenAlignment, half = token % kTokenAlignment / 16;
-      float* out = acc + 16 * v;
-      int r = 0;
-      if (vectors - v >= 2) {
-        for (; r + 4 <= rows; r += 4)
-          leveledTile<Group, 4, 2>(w, x, panel + std::size_t(r) * kPanelBytes, r0 + r, kb, kc, tile, half,
-                                   out + std::size_t(r) * ld, ld, first);
-        for (; r < rows; ++r)
-          leveledTile<Group, 1, 2>(w, x, panel + std::size_t(r) * kPanelBytes, r0 + r, kb, kc, tile, half,
-                                   out + std::size_t(r) * ld, ld, first);
-        v += 2;
-      } else {
-        for (; r + 8 <= rows; r += 8)
-          leveledTile<Group, 8, 1>(w, x, panel + std::size_t(r) * kPanelBytes, r0 + r, kb, kc, tile, half,
-                                   out + std::size_t(r) * ld, ld, first);
-        for (; r < rows; ++r)
-          leveledTile<Group, 1, 1>(w, x, panel + std::size_t(r) * kPanelBytes, r0 + r, kb, kc, tile, half,
-                                   out + std::size_t(r) * ld, ld, first);
-        v += 1;
-      }
+    // Eight rows at a time, their codes unpacked just before they are multiplied with every vector of
+    // tokens, so that the codes stay in the first-level cache; the last rows one at a time.
+    for (int r = 0; r < rows;) {
+      const int height = rows - r >= 8 ? 8 : 1;
+      for (int i = 0; i < height; ++i)
+        unpackCodes(w.packed + std::size_t(r0 + r + i) * rowBytes, kb, kc,
+                    panel + std::size_t(i) * kPanelCodes);
+      float* out = acc + std::size_t(r) * ld;
+      if (height == 8)
+        leveledVectors<Group, 8>(w, x, panel, r0 + r, m0, vectors, kb, kc, out, ld);
+      else
+        leveledVectors<Group, 1>(w, x, panel, r0 + r, m0, vectors, kb, kc, out, ld);
+      r += height;
     }
   }
   if (ldy == kTiledOutput)
@@ -260,8 +246,8 @@ void leveledMatmul(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   leveledBlocks<128>(w, x, m0, m1, y, ldy, r0, r1, scratch);
 }
 
-// The acc rows and the code panel fit the scratch every product gets.
-static_assert(kAccFloats + std::size_t(kMatmulMaxRows) * kPanelBytes / 4 <= kMatmulScratchFloats);
+// The acc rows and the code panel of eight rows fit the scratch every product gets.
+static_assert(kAccFloats + std::size_t(8) * kPanelCodes / 2 <= kMatmulScratchFloats);
 
 KernelSet makeSet() {
   KernelSet set = *detail::avx512Kernels();

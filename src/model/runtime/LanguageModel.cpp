@@ -378,10 +378,10 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   auto levelsFor = [&](std::size_t i) {
     return reinterpret_cast<std::int8_t*>(levels.data()) + i * 2 * std::size_t(widest);
   };
-  // The integer products' levels of one input of several tokens: two bytes per input and token (in
-  // floats), and a step and a sum per group of at least 64 inputs and token.
+  // The integer products' levels of one input of several tokens: a 16-bit word per input and token
+  // (in floats), and a step and a sum per group of at least 64 inputs and token.
   const bool tokenLevels = tokenCount > 1 && k.tokenLevels;
-  Buffer tokenCodes(tokenLevels ? std::size_t(widest) * std::size_t(paddedTokens) / 2 : 0);
+  Buffer tokenWords(tokenLevels ? std::size_t(widest) * std::size_t(paddedTokens) / 2 : 0);
   Buffer tokenSteps(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
   Buffer tokenSums(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
   // Attention tasks take a block of queries of one head, or, for a short input, of all the query
@@ -517,7 +517,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     }
     return 0;
   };
-  auto* codes = reinterpret_cast<std::int8_t*>(tokenCodes.data());
+  auto* words = reinterpret_cast<std::int16_t*>(tokenWords.data());
   // Tasks of whole groups of inputs (at least 64) of one tile of tokens, for the loops that lay out
   // or finish tiled activations and make their levels.
   struct TileBlock {
@@ -534,8 +534,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   // The levels of one block of tiled activations xt; false when they cannot be made.
   auto levelBlock = [&](const float* xt, int cols, int groupSize, const TileBlock& block) {
     return k.tokenLevels(xt, cols, groupSize, block.tile, block.tile + 1, block.k0 / groupSize,
-                         block.k1 / groupSize, codes, codes + std::size_t(cols) * std::size_t(paddedTokens),
-                         tokenSteps.data(), tokenSums.data());
+                         block.k1 / groupSize, words, tokenSteps.data(), tokenSums.data());
   };
   // The levels made by a loop of levelBlock, or none (group size 0) when some block's could not be
   // made: inputs that are not finite or hold a tiny group keep the float product.
@@ -544,8 +543,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     if (!groupSize || !usable) return leveled;
     leveled.groupSize = groupSize;
     leveled.cols = cols;
-    leveled.coarse = codes;
-    leveled.fine = codes + std::size_t(cols) * std::size_t(paddedTokens);
+    leveled.words = words;
     leveled.steps = tokenSteps.data();
     leveled.sums = tokenSums.data();
     return leveled;
