@@ -40,7 +40,8 @@ inline __m512 groupValues(const unsigned char* base, DType type, std::size_t ind
 // the coarse level weighted by 254) as floats, and each lane is scaled by its group's weight scale
 // times the input step. The rows share the loads of the levels and the set-up of each window of 16
 // groups. Rows lie one after another, so a task's codes are one sequential stream; each block
-// prefetches the same block R rows ahead.
+// prefetches the same block 2R rows (a single row: 2 KiB) ahead into the second-level cache, which
+// keeps about twice as many lines in flight per thread as the first level can.
 template <int Group, int R, class Block>
 inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, float* y, int r) {
   static_assert(Group == 64 || Group == 128);
@@ -78,7 +79,7 @@ inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, floa
 #pragma GCC unroll 4
       for (int i = 0; i < R; ++i) {
         const unsigned char* p = codes + std::size_t(i) * rowBytes + 64 * b;
-        _mm_prefetch(reinterpret_cast<const char*>(p) + (R == 1 ? 1024 : R * rowBytes), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(p) + (R == 1 ? 2048 : 2 * R * rowBytes), _MM_HINT_T1);
         const __m512i bytes = _mm512_loadu_si512(p);
         const __m512i low = _mm512_and_si512(bytes, lowNibble);
         const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
