@@ -199,25 +199,29 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   const int ld = 16 * vectors + 16;
   float* acc = scratch;
   auto* panel = reinterpret_cast<std::int16_t*>(scratch + kAccFloats);
+  const std::size_t rowBytes = w.packedRowBytes();
+  // A block's codes, and its groups' scales and biases, fetched ahead: each row's lie apart from the
+  // others', where the processor would not look ahead by itself.
+  auto fetch = [&](int kb) {
+    const int kc = std::min(kMatmulBlockCols, w.cols - kb);
+    const std::size_t groups = std::size_t(w.groupsPerRow());
+    for (int r = 0; r < rows; ++r) {
+      const unsigned char* codes = w.packed + std::size_t(r0 + r) * rowBytes + std::size_t(kb / 2);
+      for (int at = 0; at < kc / 2; at += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(codes + at), _MM_HINT_T0);
+      const std::size_t group = std::size_t(r0 + r) * groups + std::size_t(kb / Group);
+      _mm_prefetch(reinterpret_cast<const char*>(w.scales + group * dtypeSize(w.scaleType)), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
+    }
+  };
+  // The first block's misses all at once, rather than one row after another as its codes are
+  // unpacked; each later block is on its way while the one before it is multiplied.
+  fetch(0);
   for (int r = 0; r < rows; ++r)
     std::fill(acc + std::size_t(r) * ld, acc + std::size_t(r) * ld + 16 * vectors, 0.0f);
-  const std::size_t rowBytes = w.packedRowBytes();
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    // The next block's codes, and its groups' scales and biases, are on their way while this one is
-    // multiplied: each row's lie apart from the others', where the processor would not look ahead.
-    if (kb + kMatmulBlockCols < w.cols) {
-      const int next = kb + kMatmulBlockCols, nextCols = std::min(kMatmulBlockCols, w.cols - next);
-      const std::size_t groups = std::size_t(w.groupsPerRow());
-      for (int r = 0; r < rows; ++r) {
-        const unsigned char* codes = w.packed + std::size_t(r0 + r) * rowBytes + std::size_t(next / 2);
-        for (int at = 0; at < nextCols / 2; at += 64)
-          _mm_prefetch(reinterpret_cast<const char*>(codes + at), _MM_HINT_T0);
-        const std::size_t group = std::size_t(r0 + r) * groups + std::size_t(next / Group);
-        _mm_prefetch(reinterpret_cast<const char*>(w.scales + group * dtypeSize(w.scaleType)), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
-      }
-    }
+    if (kb + kMatmulBlockCols < w.cols) fetch(kb + kMatmulBlockCols);
     // Eight rows at a time, their codes unpacked just before they are multiplied with every vector of
     // tokens, so that the codes stay in the first-level cache; the last rows one at a time.
     for (int r = 0; r < rows;) {
