@@ -273,6 +273,18 @@ void attendQueriesTiled(const float* q, int ldq, int queries, int heads, const s
   }
 }
 
+// attendQueriesTiled with one vector of query columns for up to sixteen query rows, two for more.
+template <class Products>
+void attendTiled(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                 const std::uint16_t* values, int firstCount, int headDim, float scale, float* out, int ldo,
+                 float* scratch, int begin, int end, float* stats) {
+  if (queries <= 16)
+    return attendQueriesTiled<Products, 1>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
+                                           out, ldo, scratch, begin, end, stats);
+  attendQueriesTiled<Products, 2>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo,
+                                  scratch, begin, end, stats);
+}
+
 // Whether the tiled loop takes a head of this size.
 inline bool tiledAttentionTakes(int headDim) { return headDim % 16 == 0 && headDim <= 256; }
 

@@ -402,32 +402,23 @@ void attend(const float* q, const std::uint16_t* keys, const std::uint16_t* valu
 void attendQueries(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
                    const std::uint16_t* values, int firstCount, int headDim, float scale, float* out, int ldo,
                    float* scratch) {
-  using avx512::FloatProducts;
   if (!avx512::tiledAttentionTakes(headDim)) {
     return detail::attendEachQuery(attend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
                                    out, ldo, scratch);
   }
-  if (queries <= 16)
-    return avx512::attendQueriesTiled<FloatProducts, 1>(q, ldq, queries, heads, keys, values, firstCount,
-                                                        headDim, scale, out, ldo, scratch, 0,
-                                                        firstCount + queries, nullptr);
-  avx512::attendQueriesTiled<FloatProducts, 2>(q, ldq, queries, heads, keys, values, firstCount, headDim,
-                                               scale, out, ldo, scratch, 0, firstCount + queries, nullptr);
+  avx512::attendTiled<avx512::FloatProducts>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
+                                             out, ldo, scratch, 0, firstCount + queries, nullptr);
 }
 
 void attendQueriesRange(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
                         const std::uint16_t* values, int firstCount, int headDim, float scale, int begin,
                         int end, float* out, int ldo, float* stats, float* scratch) {
-  using avx512::FloatProducts;
   if (!avx512::tiledAttentionTakes(headDim)) {
     return detail::attendRangeByPositions(kRowOps, q, ldq, queries, heads, keys, values, firstCount, headDim,
                                           scale, begin, end, out, ldo, stats, scratch);
   }
-  if (queries <= 16)
-    return avx512::attendQueriesTiled<FloatProducts, 1>(q, ldq, queries, heads, keys, values, firstCount,
-                                                        headDim, scale, out, ldo, scratch, begin, end, stats);
-  avx512::attendQueriesTiled<FloatProducts, 2>(q, ldq, queries, heads, keys, values, firstCount, headDim,
-                                               scale, out, ldo, scratch, begin, end, stats);
+  avx512::attendTiled<avx512::FloatProducts>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
+                                             out, ldo, scratch, begin, end, stats);
 }
 
 // The logistic function from e^-|g|, which cannot overflow: 1 / (1 + e) for g >= 0, e / (1 + e)

@@ -165,12 +165,8 @@ void attendQueries(const float* q, int ldq, int queries, int heads, const std::u
     return detail::avx512Kernels()->attendQueries(q, ldq, queries, heads, keys, values, firstCount, headDim,
                                                   scale, out, ldo, scratch);
   }
-  if (queries <= 16)
-    return avx512::attendQueriesTiled<Bf16Products, 1>(q, ldq, queries, heads, keys, values, firstCount,
-                                                       headDim, scale, out, ldo, scratch, 0,
-                                                       firstCount + queries, nullptr);
-  avx512::attendQueriesTiled<Bf16Products, 2>(q, ldq, queries, heads, keys, values, firstCount, headDim,
-                                              scale, out, ldo, scratch, 0, firstCount + queries, nullptr);
+  avx512::attendTiled<Bf16Products>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out,
+                                    ldo, scratch, 0, firstCount + queries, nullptr);
 }
 
 void attendQueriesRange(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
@@ -180,11 +176,8 @@ void attendQueriesRange(const float* q, int ldq, int queries, int heads, const s
     return detail::avx512Kernels()->attendQueriesRange(q, ldq, queries, heads, keys, values, firstCount,
                                                        headDim, scale, begin, end, out, ldo, stats, scratch);
   }
-  if (queries <= 16)
-    return avx512::attendQueriesTiled<Bf16Products, 1>(q, ldq, queries, heads, keys, values, firstCount,
-                                                       headDim, scale, out, ldo, scratch, begin, end, stats);
-  avx512::attendQueriesTiled<Bf16Products, 2>(q, ldq, queries, heads, keys, values, firstCount, headDim,
-                                              scale, out, ldo, scratch, begin, end, stats);
+  avx512::attendTiled<Bf16Products>(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out,
+                                    ldo, scratch, begin, end, stats);
 }
 
 KernelSet makeSet() {
