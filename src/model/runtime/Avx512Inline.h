@@ -34,62 +34,55 @@ inline __m512 groupValues(const unsigned char* base, DType type, std::size_t ind
   }
 }
 
-// The one-token product of R rows of 4-bit codes with the two 8-bit levels of x (VectorOperand),
-// 64 bytes (128 inputs) of each row at a time: the low and high nibbles meet the even and odd
-// inputs, Block::total gives the sixteen 32-bit lanes' sums (a lane holds 8 inputs of one group,
-// the coarse level weighted by 254) as floats, and each lane is scaled by its group's weight scale
-// times the input step. The rows share the loads of the levels and the set-up of each window of 16
-// groups. Rows lie one after another, so a task's codes are one sequential stream; each block
-// prefetches the same block 2R rows (a single row: 2 KiB) ahead into the second-level cache, which
-// keeps about twice as many lines in flight per thread as the first level can.
-template <int Group, int R, class Block>
-inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, float* y, int r) {
+// The one-token product of one row of 4-bit codes with the two 8-bit levels of x (VectorOperand),
+// 64 bytes (128 inputs) at a time: the low and high nibbles meet the even and odd inputs,
+// Block::total gives the sixteen 32-bit lanes' sums (a lane holds 8 inputs of one group, the coarse
+// level weighted by 254) as floats, and each lane is scaled by its group's weight scale times the
+// input step. Rows lie one after another and go one at a time, so a task's codes are read as one
+// sequential stream (several rows side by side, sharing the loads of the levels, read more slowly
+// from memory when many threads stream at once); each block prefetches the block 2 KiB ahead into
+// the second-level cache, which keeps about twice as many lines in flight per thread as the first
+// level can.
+template <int Group, class Block>
+inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int r) {
   static_assert(Group == 64 || Group == 128);
   const int groups = w.groupsPerRow();
-  const std::size_t rowBytes = w.packedRowBytes();
-  const unsigned char* rows = w.packed + std::size_t(r) * rowBytes;
+  const unsigned char* row = w.packed + std::size_t(r) * w.packedRowBytes();
   const __m512i lowNibble = _mm512_set1_epi8(0x0F);
   // Lane l of block j in a window covers inputs 8l..8l+7 of the block: group 2j + l / 8 for groups
   // of 64, group j for groups of 128.
   const __m512i firstLanes =
       Group == 64 ? _mm512_set_epi32(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0) : _mm512_setzero_si512();
   const __m512i laneStep = _mm512_set1_epi32(Group == 64 ? 2 : 1);
-  __m512 acc[R], biasAcc[R];
-  for (int i = 0; i < R; ++i) acc[i] = biasAcc[i] = _mm512_setzero_ps();
+  __m512 acc = _mm512_setzero_ps(), biasAcc = _mm512_setzero_ps();
   for (int g0 = 0; g0 < groups; g0 += 16) {
     const int count = std::min(16, groups - g0);
     const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
-    const __m512 steps = _mm512_maskz_loadu_ps(mask, v.steps + g0);
-    const __m512 sums = _mm512_maskz_loadu_ps(mask, v.groupSums + g0);
-    __m512 factor[R];
-    for (int i = 0; i < R; ++i) {
-      const std::size_t index = std::size_t(r + i) * std::size_t(groups) + std::size_t(g0);
-      factor[i] = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask), steps);
-      biasAcc[i] = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask), sums, biasAcc[i]);
-    }
+    const std::size_t index = std::size_t(r) * std::size_t(groups) + std::size_t(g0);
+    const __m512 factor = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask),
+                                        _mm512_maskz_loadu_ps(mask, v.steps + g0));
+    biasAcc = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask),
+                              _mm512_maskz_loadu_ps(mask, v.groupSums + g0), biasAcc);
     const int blocks = count * Group / 128;
     const std::size_t k0 = std::size_t(g0) * Group;
-    const unsigned char* codes = rows + k0 / 2;
+    const unsigned char* codes = row + k0 / 2;
     const std::int8_t* coarse = v.coarse + k0;
     const std::int8_t* fine = v.fine + k0;
     __m512i lanes = firstLanes;
     for (int b = 0; b < blocks; ++b) {
       const __m512i c0 = _mm512_loadu_si512(coarse + 128 * b), c1 = _mm512_loadu_si512(coarse + 128 * b + 64);
       const __m512i f0 = _mm512_loadu_si512(fine + 128 * b), f1 = _mm512_loadu_si512(fine + 128 * b + 64);
-#pragma GCC unroll 4
-      for (int i = 0; i < R; ++i) {
-        const unsigned char* p = codes + std::size_t(i) * rowBytes + 64 * b;
-        _mm_prefetch(reinterpret_cast<const char*>(p) + (R == 1 ? 2048 : 2 * R * rowBytes), _MM_HINT_T1);
-        const __m512i bytes = _mm512_loadu_si512(p);
-        const __m512i low = _mm512_and_si512(bytes, lowNibble);
-        const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
-        acc[i] = _mm512_fmadd_ps(Block::total(low, high, c0, c1, f0, f1),
-                                 _mm512_permutexvar_ps(lanes, factor[i]), acc[i]);
-      }
+      const unsigned char* p = codes + 64 * b;
+      _mm_prefetch(reinterpret_cast<const char*>(p) + 2048, _MM_HINT_T1);
+      const __m512i bytes = _mm512_loadu_si512(p);
+      const __m512i low = _mm512_and_si512(bytes, lowNibble);
+      const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
+      acc =
+          _mm512_fmadd_ps(Block::total(low, high, c0, c1, f0, f1), _mm512_permutexvar_ps(lanes, factor), acc);
       lanes = _mm512_add_epi32(lanes, laneStep);
     }
   }
-  for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
+  return _mm512_reduce_add_ps(_mm512_add_ps(acc, biasAcc));
 }
 
 // Whether quant4LevelsMatvec takes this product: x has levels, and w has 4-bit codes in groups of 64
@@ -98,21 +91,13 @@ inline bool quant4LevelsTake(const WeightMatrix& w, const VectorOperand& v) {
   return v.coarse && w.bits == 4 && w.cols % 128 == 0 && (w.groupSize == 64 || w.groupSize == 128);
 }
 
-// Rows [r0, r1) of a 4-bit matrix in groups of 64 or 128 against the levels of x: rows of up to
-// 2048 inputs four at a time, longer ones, whose fixed cost is small beside their products, one at
-// a time.
+// Rows [r0, r1) of a 4-bit matrix in groups of 64 or 128 against the levels of x.
 template <class Block>
 inline void quant4LevelsMatvec(const WeightMatrix& w, const VectorOperand& v, float* y, int r0, int r1) {
-  const bool shortRows = w.packedRowBytes() <= 1024;
-  int r = r0;
   if (w.groupSize == 64) {
-    if (shortRows)
-      for (; r + 4 <= r1; r += 4) quant4LevelsRows<64, 4, Block>(w, v, y + (r - r0), r);
-    for (; r < r1; ++r) quant4LevelsRows<64, 1, Block>(w, v, y + (r - r0), r);
+    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<64, Block>(w, v, r);
   } else {
-    if (shortRows)
-      for (; r + 4 <= r1; r += 4) quant4LevelsRows<128, 4, Block>(w, v, y + (r - r0), r);
-    for (; r < r1; ++r) quant4LevelsRows<128, 1, Block>(w, v, y + (r - r0), r);
+    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<128, Block>(w, v, r);
   }
 }
 

@@ -118,7 +118,7 @@ inline void quantRows(const WeightMatrix& w, const VectorOperand& v, float* y, i
   for (int i = 0; i < R; ++i) y[i] = _mm512_reduce_add_ps(_mm512_add_ps(acc[i], biasAcc[i]));
 }
 
-// A block's lane sums for avx512::quant4LevelsRows from byte products (vpmaddubsw): the coarse
+// A block's lane sums for avx512::quant4LevelsRow from byte products (vpmaddubsw): the coarse
 // level's pair sums are weighted by 254 while widening to 32 bits.
 struct PairProducts {
   static __m512 total(__m512i low, __m512i high, __m512i c0, __m512i c1, __m512i f0, __m512i f1) {

@@ -25,7 +25,7 @@ namespace {
 using avx512::groupValues;
 using detail::scalarAt;
 
-// A block's lane sums for avx512::quant4LevelsRows from byte dot products (vpdpbusd), each level in
+// A block's lane sums for avx512::quant4LevelsRow from byte dot products (vpdpbusd), each level in
 // its own 32-bit sums, the coarse ones weighted by 254 once per block.
 struct DotProducts {
   static __m512 total(__m512i low, __m512i high, __m512i c0, __m512i c1, __m512i f0, __m512i f1) {
