@@ -205,8 +205,22 @@ void attendQueriesTiled(const float* q, int ldq, int queries, int heads, const s
   // The position (counted from the first query's) of each query row.
   alignas(64) std::int32_t rowPosition[kQueryColumns];
   for (int i = 0; i < kQueryColumns; ++i) rowPosition[i] = i / heads;
+  // The keys and values two tiles ahead are fetched into the second-level cache while this tile is
+  // worked: a long cache comes from memory, in rows too short for the processor to follow by itself
+  // (eight threads over 16,384 positions each: about a quarter faster; no change from cache).
+  const std::size_t tileBytes = std::size_t(kPositionTile) * stride * sizeof(std::uint16_t);
   for (int j0 = begin; j0 < positions; j0 += kPositionTile) {
     const int count = std::min(kPositionTile, positions - j0);
+    if (j0 + 2 * kPositionTile < positions) {
+      const auto* nextKeys =
+          reinterpret_cast<const char*>(keys + keyIndex(j0 + 2 * kPositionTile, 0, headDim));
+      const auto* nextValues =
+          reinterpret_cast<const char*>(values + valueIndex(j0 + 2 * kPositionTile, 0, headDim));
+      for (std::size_t at = 0; at < tileBytes; at += 64) {
+        _mm_prefetch(nextKeys + at, _MM_HINT_T1);
+        _mm_prefetch(nextValues + at, _MM_HINT_T1);
+      }
+    }
     Products::template score<V>(qt, keys, j0, count, headDim, tile, work);
     // Online softmax per query lane; position j0 + t is seen by the queries i > j0 + t - firstCount.
     for (int v = 0; v < V; ++v) {
