@@ -25,33 +25,28 @@ void KVCache::reserve(int count) {
   if (needed <= capacity_) return;
   // Grow geometrically so a long reply does not copy the cache over and over.
   int capacity = std::max((needed + kStep - 1) / kStep * kStep, (capacity_ + capacity_ / 2 + 1) / 2 * 2);
-  const std::size_t perHead = std::size_t(capacity) * std::size_t(headDim_);
-  const std::size_t elements = 2 * std::size_t(kvHeads_) * perHead;
-  Buffer storage((elements + 1) / 2);
-  auto* keys = reinterpret_cast<std::uint16_t*>(storage.data());
-  std::uint16_t* values = keys + std::size_t(kvHeads_) * perHead;
+  KVCache grown(kvHeads_, headDim_);
+  grown.capacity_ = capacity;
+  grown.storage_ = Buffer((2 * std::size_t(kvHeads_) * grown.headElements() + 1) / 2);
   // Values go in whole pairs of positions.
   const std::size_t usedKeys = std::size_t(offset_) * std::size_t(headDim_);
   const std::size_t usedValues = std::size_t((offset_ + 1) / 2 * 2) * std::size_t(headDim_);
   for (int head = 0; head < kvHeads_ && offset_ > 0; ++head) {
-    const std::size_t from = std::size_t(head) * headElements(), to = std::size_t(head) * perHead;
-    std::memcpy(keys + to, keys_ + from, usedKeys * sizeof(std::uint16_t));
-    std::memcpy(values + to, values_ + from, usedValues * sizeof(std::uint16_t));
+    std::memcpy(grown.keysAt(head), keysAt(head), usedKeys * sizeof(std::uint16_t));
+    std::memcpy(grown.valuesAt(head), valuesAt(head), usedValues * sizeof(std::uint16_t));
   }
-  storage_ = std::move(storage);
-  keys_ = keys;
-  values_ = values;
+  storage_ = std::move(grown.storage_);
   capacity_ = capacity;
 }
 
 void KVCache::storeKey(int head, int position, const float* key) {
-  std::uint16_t* to = keys_ + std::size_t(head) * headElements() + keyIndex(position, 0, headDim_);
+  std::uint16_t* to = keysAt(head) + keyIndex(position, 0, headDim_);
   for (int d = 0; d < headDim_; ++d) to[d] = floatToBf16(key[d]);
 }
 
 void KVCache::storeValue(int head, int position, const float* value) {
   // Entry by entry: the other position of the pair may be written at the same time.
-  std::uint16_t* to = values_ + std::size_t(head) * headElements() + valueIndex(position, 0, headDim_);
+  std::uint16_t* to = valuesAt(head) + valueIndex(position, 0, headDim_);
   for (int d = 0; d < headDim_; ++d) to[2 * d] = floatToBf16(value[d]);
 }
 

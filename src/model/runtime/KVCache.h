@@ -34,20 +34,23 @@ class KVCache {
   void commit(int count) { offset_ += count; }
 
   // One head's keys and values as stored.
-  const std::uint16_t* keys(int head) const { return keys_ + std::size_t(head) * headElements(); }
-  const std::uint16_t* values(int head) const { return values_ + std::size_t(head) * headElements(); }
+  const std::uint16_t* keys(int head) const { return keysAt(head); }
+  const std::uint16_t* values(int head) const { return valuesAt(head); }
 
  private:
   // Entries per head: whole pairs of positions.
   std::size_t headElements() const { return std::size_t(capacity_) * std::size_t(headDim_); }
+  // The storage holds the keys of every head, then the values of every head.
+  std::uint16_t* keysAt(int head) const {
+    return reinterpret_cast<std::uint16_t*>(storage_.data()) + std::size_t(head) * headElements();
+  }
+  std::uint16_t* valuesAt(int head) const { return keysAt(kvHeads_ + head); }
 
   int kvHeads_;
   int headDim_;
   int offset_ = 0;
   int capacity_ = 0;  // even
-  Buffer storage_;    // keys of every head, then values of every head
-  std::uint16_t* keys_ = nullptr;
-  std::uint16_t* values_ = nullptr;
+  Buffer storage_;
 };
 
 // Whether every cache of a prompt cache can be trimmed (an empty list cannot).
