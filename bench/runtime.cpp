@@ -11,8 +11,10 @@
 // count once), so a neighbour's burst of work lands on one sample of each row rather than on one
 // row. The host's steal (the share of busy processor time it took back) is read around each
 // sample; samples above --steal percent are left out and the row shows how many were kept, and a
-// row of medians over what is left, with min-max. The model file is read through before each kernel
-// set's samples, so that none of them waits for the disk.
+// row of medians over what is left, with min-max. The model file is loaded as after a restart (its
+// pages dropped from the page cache first, so that the runtime maps it in 2 MiB pages where the
+// kernel can) and read through before each kernel set's samples, so that none of them waits for
+// the disk. The read bandwidth is measured on 2 MiB pages too.
 //
 //   bench_runtime [--models full,lite] [--threads 8,16,24] [--kernels avx512vnni,avx512bf16] [--repeats 5]
 //                 [--steal 0.5] [--keep DIR] [--decode-only 1] [--prefill-only 1]
@@ -30,6 +32,8 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <optional>
 #include <thread>
 #include <cmath>
@@ -61,17 +66,35 @@ using brisel::bench::seconds;
 using brisel::bench::stats;
 using Shape = brisel::bench::ModelShape;
 
+// Zeroed memory in 2 MiB pages where the kernel gives them, for the read-bandwidth buffer: the
+// bound is the best plain read of the machine, on pages of the size the weights are mapped in.
+struct LargePageBuffer {
+  explicit LargePageBuffer(std::size_t floats) : count(floats) {
+    void* p = ::mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(p, bytes(), MADV_HUGEPAGE);
+    data = static_cast<float*>(p);
+    std::fill(data, data + count, 1.0f);
+  }
+  ~LargePageBuffer() { ::munmap(data, bytes()); }
+  LargePageBuffer(const LargePageBuffer&) = delete;
+  LargePageBuffer& operator=(const LargePageBuffer&) = delete;
+  std::size_t bytes() const { return count * sizeof(float); }
+  float* data = nullptr;
+  std::size_t count;
+};
+
 // Read bandwidth of `pool`'s threads streaming a buffer far larger than the caches, GB/s.
-double readBandwidth(ThreadPool& pool, const std::vector<float>& buffer) {
+double readBandwidth(ThreadPool& pool, const LargePageBuffer& buffer) {
   constexpr std::size_t kChunk = std::size_t(1) << 18;  // 1 MiB of floats
   const KernelSet& k = kernels();
-  std::size_t chunks = buffer.size() / kChunk;
+  std::size_t chunks = buffer.count / kChunk;
   std::vector<float> sink(std::size_t(pool.threadCount()) * 16);
   double best = 0;
   for (int round = 0; round < 5; ++round) {
     auto start = Clock::now();
     pool.parallelFor(int(chunks), [&](int c, int thread) {
-      const float* p = buffer.data() + std::size_t(c) * kChunk;
+      const float* p = buffer.data + std::size_t(c) * kChunk;
       sink[std::size_t(thread) * 16] += k.dot(p, p, int(kChunk));
     });
     best = std::max(best, double(chunks * kChunk * sizeof(float)) / seconds(start) / 1e9);
@@ -230,13 +253,33 @@ Row summarise(const std::vector<Sample>& samples, double limit) {
   return {stats(kept), int(kept.size()), int(samples.size()), steal};
 }
 
-// Reads a file through, so that its pages are in the page cache when a measurement starts: some
-// hosts page out file pages that have been idle for a few seconds, and a sample would then time the
-// disk.
+// Touches every page of a file through a mapping that asks for 2 MiB pages, as the runtime's own
+// does, so that its pages are in the page cache when a measurement starts (some hosts page out file
+// pages that have been idle for a few seconds, and a sample would then time the disk) and any page
+// brought back comes in the size the runtime's loads get from a cold file.
 void warmFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> buffer(std::size_t(1) << 22);
-  while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0) {}
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  void* mapping = size > 0 ? ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  ::close(fd);
+  if (mapping == MAP_FAILED) return;
+  ::madvise(mapping, std::size_t(size), MADV_HUGEPAGE);
+  const auto* bytes = static_cast<const volatile unsigned char*>(mapping);
+  unsigned sum = 0;
+  for (off_t i = 0; i < size; i += 4096) sum += bytes[i];
+  ::munmap(mapping, std::size_t(size));
+  asm volatile("" : : "r"(sum));
+}
+
+// Drops a file's pages from the page cache, so that the next load reads it from disk as after a
+// restart: pages left by the writer stay in the sizes it wrote them in.
+void evictFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
 }
 
 // A cache of `positions` positions with small varied keys and values, made without running the
@@ -311,7 +354,7 @@ int main(int argc, char** argv) {
   fs::path root = keep.empty()
                       ? fs::temp_directory_path() / ("brisel-bench-runtime-" + std::to_string(::getpid()))
                       : fs::path(keep);
-  std::vector<float> bandwidthBuffer(std::size_t(1) << 28, 1.0f);  // 1 GiB
+  LargePageBuffer bandwidthBuffer(std::size_t(1) << 28);  // 1 GiB
 
   for (const auto& which : models) {
     const Shape& shape = which == "lite" ? kLiteShape : kFullShape;
@@ -321,6 +364,7 @@ int main(int argc, char** argv) {
       brisel::bench::writeRandomModel(shape, folder);
       std::printf("\nwrote %s in %.1f s\n", shape.name.c_str(), seconds(start));
     }
+    evictFile(folder / "model.safetensors");
     // The model is loaded on a pool of its own and each sample lends it a pool of the row's size.
     ThreadPool loading(1);
     auto model = LanguageModel::load(folder, loading);

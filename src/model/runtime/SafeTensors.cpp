@@ -92,6 +92,11 @@ SafeTensorsFile::SafeTensorsFile(const std::filesystem::path& path) : path_(path
   }
   mapping_ = mapping;
   mappedSize_ = size;
+  // Before anything is read: pages the file system brings in from here on come in 2 MiB folios
+  // mapped by one page-table entry each, where the kernel and file system can. Decoding streams all
+  // of the weights per token, and on 4 KiB pages every page costs a translation miss and restarts
+  // the hardware prefetcher. Pages already in the page cache keep their size.
+  ::madvise(mapping_, mappedSize_, MADV_HUGEPAGE);
   try {
     const auto* bytes = static_cast<const unsigned char*>(mapping);
     std::uint64_t headerLength = 0;
