@@ -5,13 +5,16 @@
 #include "model/runtime/ModelContainer.h"
 #include "model/runtime/RuntimeError.h"
 #include "model/runtime/ThreadPool.h"
+#include "support/MappingFlags.h"
 #include "support/TinyModel.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <numeric>
 #include <set>
@@ -463,6 +466,19 @@ TEST(BufferCacheTest, KeepsReleasedBuffersUpToTheLimitAndClears) {
   buffer_cache::clear();
   EXPECT_EQ(buffer_cache::cachedBytes(), 0u);
   buffer_cache::setLimit(previous);
+}
+
+TEST(BufferCacheTest, LargeBuffersTakeWholeLargePagesAndSmallOnesDoNot) {
+  buffer_cache::clear();
+  Buffer small(1000), justUnder((std::size_t(2) << 20) / sizeof(float) - 1), large(std::size_t(3) << 20);
+  for (const Buffer* b : {&small, &justUnder, &large}) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b->data()) % 64, 0u);
+    b->data()[0] = b->data()[b->size() - 1] = 1.0f;  // every float is usable
+  }
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % (std::size_t(2) << 20), 0u);
+  if (!test::kernelHasLargePages()) GTEST_SKIP() << "this kernel gives no large pages";
+  EXPECT_THAT(test::mappingFlags(large.data()), testing::HasSubstr(" hg"));
+  EXPECT_THAT(test::mappingFlags(small.data()), testing::Not(testing::HasSubstr(" hg")));
 }
 
 TEST(ThreadPoolTest, RunsEveryTaskOnceOnDistinctThreadSlots) {

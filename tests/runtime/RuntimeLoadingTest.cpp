@@ -3,13 +3,12 @@
 #include "model/runtime/ThreadPool.h"
 #include "model/runtime/RuntimeError.h"
 #include "model/runtime/SafeTensors.h"
+#include "support/MappingFlags.h"
 #include "support/TinyModel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <unistd.h>
@@ -253,31 +252,14 @@ TEST(SafeTensorsTest, ReadsTensorsInPlaceWithMetadata) {
   fs::remove(file);
 }
 
-// The flags the kernel shows for the mapping that holds `address` ("VmFlags" of /proc/self/smaps).
-std::string mappingFlags(const void* address) {
-  std::ifstream smaps("/proc/self/smaps");
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
-  bool inside = false;
-  for (std::string line; std::getline(smaps, line);) {
-    unsigned long long begin = 0, end = 0;
-    if (std::sscanf(line.c_str(), "%llx-%llx ", &begin, &end) == 2 && line.find('-') < line.find(' ')) {
-      inside = at >= begin && at < end;
-    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-      return line.substr(8);
-    }
-  }
-  return {};
-}
-
 TEST(SafeTensorsTest, AsksForLargePagesOnTheWeights) {
-  if (!fs::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
-    GTEST_SKIP() << "this kernel has no transparent huge pages";
+  if (!test::kernelHasLargePages()) GTEST_SKIP() << "this kernel gives no large pages";
   fs::path file = fs::temp_directory_path() / ("brisel-st-pages-" + std::to_string(::getpid()) + ".safetensors");
   std::string data(std::size_t(3) << 20, '\0');
   test::writeSafetensors(file, {RawTensor{"w", "U8", {std::int64_t(data.size())}, data}});
   {
     SafeTensorsFile st(file);
-    const std::string flags = mappingFlags(st.tensors().at("w").data);
+    const std::string flags = test::mappingFlags(st.tensors().at("w").data);
     ASSERT_FALSE(flags.empty()) << "the weights' mapping is not in /proc/self/smaps";
     EXPECT_THAT(flags, testing::HasSubstr(" hg")) << flags;
   }

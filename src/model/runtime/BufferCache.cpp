@@ -1,5 +1,7 @@
 #include "model/runtime/BufferCache.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <list>
 #include <mutex>
@@ -32,7 +34,17 @@ Cache& cache() {
   return *instance;
 }
 
-std::size_t roundedBytes(std::size_t floats) { return (floats * sizeof(float) + 63) / 64 * 64; }
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+// Blocks of a large page or more (key-value caches, the work areas of long inputs) take whole
+// 2 MiB pages, which the kernel is asked to back with large pages where it can: attention and the
+// products stream through them, and on 4 KiB pages every page costs a translation miss.
+std::size_t alignmentFor(std::size_t floats) { return floats * sizeof(float) >= kLargePage ? kLargePage : 64; }
+
+std::size_t roundedBytes(std::size_t floats) {
+  const std::size_t alignment = alignmentFor(floats);
+  return (floats * sizeof(float) + alignment - 1) / alignment * alignment;
+}
 
 }  // namespace
 
@@ -50,8 +62,10 @@ Buffer::Buffer(std::size_t floats) : size_(floats) {
       }
     }
   }
-  data_ = static_cast<float*>(std::aligned_alloc(64, roundedBytes(floats)));
+  const std::size_t alignment = alignmentFor(floats), bytes = roundedBytes(floats);
+  data_ = static_cast<float*>(std::aligned_alloc(alignment, bytes));
   if (!data_) throw std::bad_alloc();
+  if (alignment == kLargePage) ::madvise(data_, bytes, MADV_HUGEPAGE);
 }
 
 Buffer::~Buffer() { reset(); }

@@ -4,7 +4,8 @@
 
 namespace brisel::runtime {
 
-// A block of 64-byte aligned floats from the runtime's buffer cache. When released, the block goes
+// A block of 64-byte aligned floats from the runtime's buffer cache (blocks of 2 MiB or more are
+// aligned to 2 MiB and asked to be backed by large pages). When released, the block goes
 // back to the cache for reuse by the next request of the same size, as long as the cache stays
 // within its limit; otherwise it is freed.
 class Buffer {
