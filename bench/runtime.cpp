@@ -66,8 +66,9 @@ using brisel::bench::seconds;
 using brisel::bench::stats;
 using Shape = brisel::bench::ModelShape;
 
-// Zeroed memory in 2 MiB pages where the kernel gives them, for the read-bandwidth buffer: the
-// bound is the best plain read of the machine, on pages of the size the weights are mapped in.
+// Memory in 2 MiB pages where the kernel gives them, filled with ones, for the read-bandwidth
+// buffer: the bound is the best plain read of the machine, on pages of the size the weights are
+// mapped in.
 struct LargePageBuffer {
   explicit LargePageBuffer(std::size_t floats) : count(floats) {
     void* p = ::mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
