@@ -481,6 +481,28 @@ TEST(BufferCacheTest, LargeBuffersTakeWholeLargePagesAndSmallOnesDoNot) {
   EXPECT_THAT(test::mappingFlags(small.data()), testing::Not(testing::HasSubstr(" hg")));
 }
 
+TEST(BufferCacheTest, LargeBlocksAreReusedAndFreedLikeSmallOnes) {
+  buffer_cache::clear();
+  const std::size_t floats = (std::size_t(5) << 20) / sizeof(float) + 3;  // just over 5 MiB
+  float* first = nullptr;
+  {
+    Buffer large(floats);
+    first = large.data();
+    std::fill(large.data(), large.data() + floats, 2.0f);
+  }
+  EXPECT_EQ(buffer_cache::cachedBytes(), floats * sizeof(float));
+  {
+    Buffer again(floats);
+    EXPECT_EQ(again.data(), first);
+    EXPECT_EQ(again.data()[floats - 1], 2.0f);  // the same block, kept as it was
+  }
+  const auto previous = buffer_cache::setLimit(0);  // evicts and unmaps it
+  EXPECT_EQ(buffer_cache::cachedBytes(), 0u);
+  { Buffer over(floats); }  // over the limit: unmapped at once
+  EXPECT_EQ(buffer_cache::cachedBytes(), 0u);
+  buffer_cache::setLimit(previous);
+}
+
 TEST(ThreadPoolTest, RunsEveryTaskOnceOnDistinctThreadSlots) {
   ThreadPool pool(6);
   for (int round = 0; round < 50; ++round) {

@@ -254,7 +254,8 @@ TEST(SafeTensorsTest, ReadsTensorsInPlaceWithMetadata) {
 
 TEST(SafeTensorsTest, AsksForLargePagesOnTheWeights) {
   if (!test::kernelHasLargePages()) GTEST_SKIP() << "this kernel gives no large pages";
-  fs::path file = fs::temp_directory_path() / ("brisel-st-pages-" + std::to_string(::getpid()) + ".safetensors");
+  fs::path file =
+      fs::temp_directory_path() / ("brisel-st-pages-" + std::to_string(::getpid()) + ".safetensors");
   std::string data(std::size_t(3) << 20, '\0');
   test::writeSafetensors(file, {RawTensor{"w", "U8", {std::int64_t(data.size())}, data}});
   {

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <list>
 #include <mutex>
@@ -11,6 +12,45 @@
 namespace brisel::runtime {
 
 namespace {
+
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+// Blocks of a large page or more (key-value caches, the work areas of long inputs) are mappings of
+// their own in whole 2 MiB pages, which the kernel is asked to back with large pages where it can:
+// attention and the products stream through them, and on 4 KiB pages every page costs a
+// translation miss. Smaller blocks come from the heap.
+bool isLarge(std::size_t floats) { return floats * sizeof(float) >= kLargePage; }
+
+std::size_t largeBytes(std::size_t floats) {
+  return (floats * sizeof(float) + kLargePage - 1) / kLargePage * kLargePage;
+}
+
+float* allocateBlock(std::size_t floats) {
+  if (!isLarge(floats)) {
+    void* block = std::aligned_alloc(64, (floats * sizeof(float) + 63) / 64 * 64);
+    if (!block) throw std::bad_alloc();
+    return static_cast<float*>(block);
+  }
+  // One large page more than needed, then the ends trimmed so that the block starts on one.
+  const std::size_t bytes = largeBytes(floats);
+  void* mapping =
+      ::mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+  const std::uintptr_t aligned = (start + kLargePage - 1) & ~(std::uintptr_t(kLargePage) - 1);
+  if (aligned > start) ::munmap(mapping, aligned - start);
+  const std::uintptr_t end = start + bytes + kLargePage;
+  if (end > aligned + bytes) ::munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+  ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<float*>(aligned);
+}
+
+void freeBlock(float* data, std::size_t floats) {
+  if (isLarge(floats))
+    ::munmap(data, largeBytes(floats));
+  else
+    std::free(data);
+}
 
 struct Cache {
   std::mutex mutex;
@@ -24,7 +64,7 @@ struct Cache {
       auto [size, data] = free.back();
       free.pop_back();
       bytes -= size * sizeof(float);
-      std::free(data);
+      freeBlock(data, size);
     }
   }
 };
@@ -32,18 +72,6 @@ struct Cache {
 Cache& cache() {
   static Cache* instance = new Cache();  // outlives every static Buffer
   return *instance;
-}
-
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
-
-// Blocks of a large page or more (key-value caches, the work areas of long inputs) take whole
-// 2 MiB pages, which the kernel is asked to back with large pages where it can: attention and the
-// products stream through them, and on 4 KiB pages every page costs a translation miss.
-std::size_t alignmentFor(std::size_t floats) { return floats * sizeof(float) >= kLargePage ? kLargePage : 64; }
-
-std::size_t roundedBytes(std::size_t floats) {
-  const std::size_t alignment = alignmentFor(floats);
-  return (floats * sizeof(float) + alignment - 1) / alignment * alignment;
 }
 
 }  // namespace
@@ -62,10 +90,7 @@ Buffer::Buffer(std::size_t floats) : size_(floats) {
       }
     }
   }
-  const std::size_t alignment = alignmentFor(floats), bytes = roundedBytes(floats);
-  data_ = static_cast<float*>(std::aligned_alloc(alignment, bytes));
-  if (!data_) throw std::bad_alloc();
-  if (alignment == kLargePage) ::madvise(data_, bytes, MADV_HUGEPAGE);
+  data_ = allocateBlock(floats);
 }
 
 Buffer::~Buffer() { reset(); }
@@ -92,7 +117,7 @@ void Buffer::reset() {
     c.bytes += bytes;
     c.trimTo(c.limit);
   } else {
-    std::free(data_);
+    freeBlock(data_, size_);
   }
   data_ = nullptr;
   size_ = 0;
