@@ -445,6 +445,8 @@ TEST(KVCacheTest, HoldsKeysAndValuesWhereTheKernelsReadThem) {
   store(799, 802);
   expectHeld("trimmed to 799, then 3 more");
   EXPECT_EQ(cache.offset(), 802);
+  store(802, 9001);  // past 2 MiB: the storage moves to a block of large pages
+  expectHeld("9001 positions");
 }
 
 TEST(BufferCacheTest, KeepsReleasedBuffersUpToTheLimitAndClears) {
