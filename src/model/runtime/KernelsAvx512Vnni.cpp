@@ -106,17 +106,17 @@ constexpr int kPanelCodes = kMatmulBlockCols;
 // Floats of the results of one call: rows of its tokens and a vector of padding.
 constexpr std::size_t kAccFloats = std::size_t(kMatmulMaxRows) * (kMatmulMaxTokens + 16);
 
-// Codes [kb, kb + kc) of a 4-bit row as one 16-bit word each, in input order (kc a multiple of 64).
+// Codes [kb, kb + kc) of a 4-bit row as one 16-bit word each, in input order (kc a multiple of 64):
+// byte p holds inputs 2p (low nibble) and 2p + 1 (high nibble), so widened to 32 bits it becomes the
+// pair of words (low, high) once the high nibble is moved up by 12 bits and the rest masked away.
 inline void unpackCodes(const unsigned char* row, int kb, int kc, std::int16_t* out) {
-  const __m256i mask = _mm256_set1_epi8(0x0F);
-  for (int k = 0; k < kc; k += 64) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (kb + k) / 2));
-    const __m256i lo = _mm256_and_si256(bytes, mask);
-    const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
-    const __m256i n0 = _mm256_unpacklo_epi8(lo, hi);  // inputs 0..15 | 32..47
-    const __m256i n1 = _mm256_unpackhi_epi8(lo, hi);  // inputs 16..31 | 48..63
-    _mm512_storeu_si512(out + k, _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(n0, n1, 0x20)));
-    _mm512_storeu_si512(out + k + 32, _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(n0, n1, 0x31)));
+  const __m512i nibbles = _mm512_set1_epi32(0x000F000F);
+  for (int k = 0; k < kc; k += 32) {
+    const __m512i bytes =
+        _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + (kb + k) / 2)));
+    // (bytes | bytes << 12) & nibbles; the two never overlap, a byte being 8 bits wide.
+    const __m512i pairs = _mm512_ternarylogic_epi32(bytes, _mm512_slli_epi32(bytes, 12), nibbles, 0xA8);
+    _mm512_storeu_si512(out + k, pairs);
   }
 }
 
