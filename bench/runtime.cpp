@@ -44,7 +44,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <new>
 #include <optional>
 #include <thread>
 #include <cmath>
@@ -66,36 +65,19 @@ using brisel::bench::seconds;
 using brisel::bench::stats;
 using Shape = brisel::bench::ModelShape;
 
-// Memory in 2 MiB pages where the kernel gives them, filled with ones, for the read-bandwidth
-// buffer: the bound is the best plain read of the machine, on pages of the size the weights are
-// mapped in.
-struct LargePageBuffer {
-  explicit LargePageBuffer(std::size_t floats) : count(floats) {
-    void* p = ::mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    ::madvise(p, bytes(), MADV_HUGEPAGE);
-    data = static_cast<float*>(p);
-    std::fill(data, data + count, 1.0f);
-  }
-  ~LargePageBuffer() { ::munmap(data, bytes()); }
-  LargePageBuffer(const LargePageBuffer&) = delete;
-  LargePageBuffer& operator=(const LargePageBuffer&) = delete;
-  std::size_t bytes() const { return count * sizeof(float); }
-  float* data = nullptr;
-  std::size_t count;
-};
-
-// Read bandwidth of `pool`'s threads streaming a buffer far larger than the caches, GB/s.
-double readBandwidth(ThreadPool& pool, const LargePageBuffer& buffer) {
+// Read bandwidth of `pool`'s threads streaming a buffer far larger than the caches, GB/s. The
+// buffer is a runtime Buffer, in 2 MiB pages like the weights' mapping: the bound is the best plain
+// read of the machine on pages of the size the weights are mapped in.
+double readBandwidth(ThreadPool& pool, const Buffer& buffer) {
   constexpr std::size_t kChunk = std::size_t(1) << 18;  // 1 MiB of floats
   const KernelSet& k = kernels();
-  std::size_t chunks = buffer.count / kChunk;
+  std::size_t chunks = buffer.size() / kChunk;
   std::vector<float> sink(std::size_t(pool.threadCount()) * 16);
   double best = 0;
   for (int round = 0; round < 5; ++round) {
     auto start = Clock::now();
     pool.parallelFor(int(chunks), [&](int c, int thread) {
-      const float* p = buffer.data + std::size_t(c) * kChunk;
+      const float* p = buffer.data() + std::size_t(c) * kChunk;
       sink[std::size_t(thread) * 16] += k.dot(p, p, int(kChunk));
     });
     best = std::max(best, double(chunks * kChunk * sizeof(float)) / seconds(start) / 1e9);
@@ -355,7 +337,8 @@ int main(int argc, char** argv) {
   fs::path root = keep.empty()
                       ? fs::temp_directory_path() / ("brisel-bench-runtime-" + std::to_string(::getpid()))
                       : fs::path(keep);
-  LargePageBuffer bandwidthBuffer(std::size_t(1) << 28);  // 1 GiB
+  Buffer bandwidthBuffer(std::size_t(1) << 28);  // 1 GiB
+  std::fill(bandwidthBuffer.data(), bandwidthBuffer.data() + bandwidthBuffer.size(), 1.0f);
 
   for (const auto& which : models) {
     const Shape& shape = which == "lite" ? kLiteShape : kFullShape;
