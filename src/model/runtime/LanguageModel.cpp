@@ -787,14 +787,16 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         m1 = std::min(tokenCount, m0 + blockTokens);
       };
       if (parts > 1) {
-        // A few queries on a long cache: each task takes one range of positions, and each query's
-        // ranges are merged after.
+        // A few queries on a long cache: each task takes one range of positions of a block, and
+        // whoever ends a block's last range merges the block's ranges, query by query and head by
+        // head, in the same loop.
         const std::size_t partStride = std::size_t(c.attentionHeads) * n * std::size_t(headDim);
         const std::size_t statsStride = std::size_t(c.attentionHeads) * n * 2;
+        std::vector<std::atomic<int>> rangesDone(static_cast<std::size_t>(blocks));
         threads.parallelFor(blocks * parts, [&](int task, int thread) {
-          const int part = task / blocks;
+          const int part = task / blocks, block = task % blocks;
           int firstHead, m0, m1;
-          blockAt(task % blocks, firstHead, m0, m1);
+          blockAt(block, firstHead, m0, m1);
           const int kvHead = firstHead / groupFactor;
           const int begin = part * partPositions, end = part + 1 == parts ? total : begin + partPositions;
           const std::size_t row = partRow(firstHead, m0);
@@ -805,13 +807,15 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
                                stacked * headDim,
                                partStats.data() + std::size_t(part) * statsStride + row * 2,
                                scratch.data() + std::size_t(thread) * scratchFloats);
-        });
-        threads.parallelFor(c.attentionHeads * tokenCount, [&](int task, int) {
-          const int head = task % c.attentionHeads, m = task / c.attentionHeads;
-          const std::size_t row = partRow(head, m);
-          mergeAttention(partSums.data() + row * std::size_t(headDim), partStride, partStats.data() + row * 2,
-                         statsStride, parts, headDim,
-                         attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim);
+          if (rangesDone[std::size_t(block)].fetch_add(1, std::memory_order_acq_rel) + 1 < parts) return;
+          for (int m = m0; m < m1; ++m) {
+            for (int head = firstHead; head < firstHead + stacked; ++head) {
+              const std::size_t merged = partRow(head, m);
+              mergeAttention(partSums.data() + merged * std::size_t(headDim), partStride,
+                             partStats.data() + merged * 2, statsStride, parts, headDim,
+                             attended.data() + std::size_t(m) * qDim + std::size_t(head) * headDim);
+            }
+          }
         });
       } else {
         threads.parallelFor(blocks, [&](int task, int thread) {
