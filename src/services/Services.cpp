@@ -56,7 +56,12 @@ Services::Services(platform::MainExecutor& executor, Options options)
       authenticator_(options.authenticator ? std::move(options.authenticator)
                                            : std::make_shared<NoPasswordPrompt>()),
       prices_(std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(),
-                                                  std::move(options.priceHost))) {}
+                                                  std::move(options.priceHost))),
+      marketHTTP_(std::make_shared<const wallet::MarketHTTP>(
+          wallet::MarketHTTP::Options{.cacheFolder = folders_.cache / "market-http"})),
+      tradeAPI_(marketHTTP_, std::move(options.market)),
+      diskCache_(folders_.cache),
+      builderDexName_(std::move(options.builderDexName)) {}
 
 Services::~Services() {
   // Streams first, then the store's downloads; the members' own order does the rest.

@@ -14,6 +14,9 @@
 #include "platform/DeviceAuth.h"
 #include "platform/UserDefaults.h"
 #include "services/DataFolderLock.h"
+#include "wallet/market/MarketDiskCache.h"
+#include "wallet/market/MarketHTTP.h"
+#include "wallet/market/TradeAPI.h"
 #include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/service/PriceFeed.h"
 #include "wallet/service/WalletService.h"
@@ -53,6 +56,11 @@ class Services {
     std::shared_ptr<platform::DeviceAuthenticator> authenticator;
     // The price service's base URL.
     std::string priceHost = wallet::PriceFeed::defaultHost;
+    // The market reads' services: the Hyperliquid info endpoint, the prediction markets' API and the
+    // builder dex read beside the main dex.
+    wallet::TradeAPI::Endpoints market{};
+    // How the trade pages name the builder dex's exchange.
+    std::string builderDexName = "XYZ";
   };
 
   // Takes the data folder first: throws DataFolderLock::Busy when another process (or another
@@ -81,6 +89,12 @@ class Services {
   // call tries again.
   wallet::WalletService& walletService();
   const std::shared_ptr<wallet::PriceFeed>& priceFeed() const { return prices_; }
+  // The market stores' HTTP door (its cache of GET answers in the cache folder's "market-http"), the
+  // market reads on it, and the stores' disk cache of their last data in the cache folder.
+  const std::shared_ptr<const wallet::MarketHTTP>& marketHTTP() const { return marketHTTP_; }
+  const wallet::TradeAPI& tradeAPI() const { return tradeAPI_; }
+  const wallet::MarketDiskCache& marketDiskCache() const { return diskCache_; }
+  const std::string& builderDexName() const { return builderDexName_; }
   // Threads of the program's own streams (agent replies the app consumes).
   platform::TaskGroup& tasks() { return tasks_; }
 
@@ -100,6 +114,10 @@ class Services {
   std::shared_ptr<wallet::HttpRpcTransport> rpc_;
   std::shared_ptr<platform::DeviceAuthenticator> authenticator_;
   std::shared_ptr<wallet::PriceFeed> prices_;
+  std::shared_ptr<const wallet::MarketHTTP> marketHTTP_;
+  wallet::TradeAPI tradeAPI_;
+  wallet::MarketDiskCache diskCache_;
+  std::string builderDexName_;
   std::unique_ptr<wallet::WalletService> wallet_;  // its workers end before the pools below it go
   platform::TaskGroup tasks_;                      // last: its streams end before anything they use
 };
