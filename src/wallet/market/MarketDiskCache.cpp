@@ -43,7 +43,7 @@ MarketDiskCache::MarketDiskCache(std::filesystem::path folder, std::function<pla
     : folder_(std::move(folder)), now_(now ? std::move(now) : platform::Date::now) {}
 
 bool MarketDiskCache::acceptsKey(std::string_view key) {
-  if (key.empty() || key.size() > 200) return false;
+  if (key.empty()) return false;
   for (const char c : key) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
     if (!ok) return false;
