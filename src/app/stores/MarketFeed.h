@@ -1,0 +1,129 @@
+#pragma once
+
+#ifndef Q_MOC_RUN
+#include "app/stores/FeedState.h"
+#include "app/trade/TradeExploreItem.h"
+#include "platform/Date.h"
+#include "platform/MainExecutor.h"
+#include "platform/TaskGroup.h"
+#include "wallet/market/TradeAPI.h"
+#include "wallet/market/TradeData.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#endif
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace brisel::app {
+
+// The one store of public market data that the pages read: every perpetual market of Hyperliquid's
+// main dex and of its builder dex, and the busiest prediction markets. It never refreshes by itself:
+// the views that show it poll it (MarketPoll) while they are on screen. Every refresh asks the
+// service on a thread of its own and applies its result on the main thread when it arrives, so of
+// overlapping refreshes the last to arrive wins and each failure counts once. A failed refresh never
+// clears what is shown. Fields are set only when they change, so a refresh that brings the same
+// data notifies nobody. Lives on the main thread.
+class MarketFeed : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QVariantMap perps READ perpMap NOTIFY perpsChanged)
+  Q_PROPERTY(int perpCount READ perpCount NOTIFY perpsChanged)
+  Q_PROPERTY(QString perpState READ perpStateName NOTIFY perpStateChanged)
+  Q_PROPERTY(qint64 perpFailures READ perpFailures NOTIFY perpFailuresChanged)
+  Q_PROPERTY(bool perpsStale READ perpsStale NOTIFY perpsStaleChanged)
+  Q_PROPERTY(QVariantList predictions READ predictionList NOTIFY predictionsChanged)
+  Q_PROPERTY(QString predState READ predStateName NOTIFY predStateChanged)
+
+ public:
+  using Perps = std::map<std::string, wallet::TradeData::Perp>;
+  // How many prediction markets a refresh keeps.
+  static constexpr int predictionLimit = 12;
+  // Perps older than this are stale.
+  static constexpr double staleAfter = 60;
+
+  struct Services {
+    platform::MainExecutor& main;
+    const wallet::TradeAPI& api;
+    // How the builder dex's exchange is named in the market list.
+    std::string builderDexName;
+    std::function<platform::Date()> now = platform::Date::now;
+  };
+
+  explicit MarketFeed(Services services, QObject* parent = nullptr);
+  ~MarketFeed() override;
+
+  const Perps& perps() const { return perps_; }
+  FeedState perpState() const { return perpState_; }
+  const std::optional<platform::Date>& perpsUpdated() const { return perpsUpdated_; }
+  std::int64_t perpFailures() const { return perpFailures_; }
+  // Two failures in a row, or a last success more than a minute ago. Perps never loaded with fewer
+  // than two failures are not stale.
+  bool perpsStale() const;
+  const std::vector<wallet::TradeData::Prediction>& predictions() const { return predictions_; }
+  FeedState predState() const { return predState_; }
+
+  // Loads every perp; `done` (when given) runs on the main thread once this refresh's result is in.
+  void refreshPerps(std::function<void()> done);
+  Q_INVOKABLE void refreshPerps() { refreshPerps(std::function<void()>{}); }
+  // Loads the busiest prediction markets (at most predictionLimit).
+  void refreshPredictions(std::function<void()> done);
+  Q_INVOKABLE void refreshPredictions() { refreshPredictions(std::function<void()>{}); }
+
+  // The Trade page's further markets: one item per perp, busiest first. The figures are written by
+  // the trade kit's formatters, handed in: compact dollars for the volume, price text for the mark.
+  std::vector<TradeExploreItem> moreMarkets(const std::function<std::string(double)>& compactUSD,
+                                            const std::function<std::string(double)>& price) const;
+
+  // Property adapters.
+  QVariantMap perpMap() const;
+  int perpCount() const { return static_cast<int>(perps_.size()); }
+  QString perpStateName() const;
+  QVariantList predictionList() const;
+  QString predStateName() const;
+
+  // A perp as the views read it: coin, px, prev, funding, oi, vol, maxLev.
+  static QVariantMap describe(const wallet::TradeData::Perp& perp);
+  // A prediction market: id, q, slug, outcomes, prices, vol24, and ends (a date, or null).
+  static QVariantMap describe(const wallet::TradeData::Prediction& market);
+
+ signals:
+  void perpsChanged();
+  void perpStateChanged();
+  void perpsUpdatedChanged();
+  void perpFailuresChanged();
+  void perpsStaleChanged();
+  void predictionsChanged();
+  void predStateChanged();
+
+ private:
+  void applyPerps(std::optional<std::vector<wallet::TradeData::Perp>> result);
+  void applyPredictions(std::optional<std::vector<wallet::TradeData::Prediction>> result);
+  void noteStale();
+  void post(std::function<void()> job);
+
+  platform::MainExecutor& main_;
+  const wallet::TradeAPI& api_;
+  std::string builderDexName_;
+  std::function<platform::Date()> now_;
+
+  Perps perps_;
+  FeedState perpState_ = FeedState::loading;
+  std::optional<platform::Date> perpsUpdated_;
+  std::int64_t perpFailures_ = 0;
+  bool stale_ = false;  // the value perpsStaleChanged last told of
+  std::vector<wallet::TradeData::Prediction> predictions_;
+  FeedState predState_ = FeedState::loading;
+
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  platform::TaskGroup tasks_;  // last: stopped and joined before the rest goes
+};
+
+}  // namespace brisel::app
