@@ -5,6 +5,7 @@
 #include "wallet/MarketFake.h"
 
 #include "app/stores/MarketFeed.h"
+#include "app/trade/MoreMarkets.h"
 #include "support/ManualExecutor.h"
 
 #include <QSignalSpy>
@@ -51,7 +52,7 @@ class Feed : public ::testing::Test {
     feed_.reset();
     api_ = std::make_unique<wallet::TradeAPI>(
         std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}), endpoints_);
-    feed_ = std::make_unique<MarketFeed>(MarketFeed::Services{main_, *api_, "XYZ", [this] { return now_; }});
+    feed_ = std::make_unique<MarketFeed>(MarketFeed::Services{main_, *api_, [this] { return now_; }});
   }
   // Main dex and builder dex answers, and the prediction listing.
   void serve(Answer main, Answer builder = Answer{500, ""}, Answer markets = Answer{500, ""}) {
@@ -248,8 +249,9 @@ TEST_F(Feed, MoreMarketsAreTheBusiestPerpsFirst) {
   build();
   serve(Answer::json(dex({{"BTC", "300"}, {"ETH", "100"}})), Answer::json(dex({{"xyz:TSLA", "200"}})));
   refreshPerps();
-  const auto items = feed_->moreMarkets([](double v) { return "C" + std::to_string(static_cast<int>(v)); },
-                                        [](double v) { return "P" + std::to_string(static_cast<int>(v)); });
+  const auto items = moreMarkets(
+      feed_->perps(), "XYZ", [](double v) { return "C" + std::to_string(static_cast<int>(v)); },
+      [](double v) { return "P" + std::to_string(static_cast<int>(v)); });
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0],
             (TradeExploreItem{"BTC", "BTC", "Hyperliquid perp, C300 volume", "$P300", std::nullopt, false}));
@@ -262,7 +264,9 @@ TEST_F(Feed, MoreMarketsAreTheBusiestPerpsFirst) {
   EXPECT_EQ(btc.value("maxLev").toLongLong(), 20);
   // An empty feed has no further markets.
   build();
-  EXPECT_TRUE(feed_->moreMarkets([](double) { return ""; }, [](double) { return ""; }).empty());
+  EXPECT_TRUE(moreMarkets(
+                  feed_->perps(), "XYZ", [](double) { return ""; }, [](double) { return ""; })
+                  .empty());
 }
 
 TEST(TradeExploreItems, IdentityIsTheNameAndTag) {

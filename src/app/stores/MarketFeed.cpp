@@ -16,7 +16,6 @@ MarketFeed::MarketFeed(Services services, QObject* parent)
     : QObject(parent),
       main_(services.main),
       api_(services.api),
-      builderDexName_(std::move(services.builderDexName)),
       now_(services.now ? std::move(services.now) : platform::Date::now) {}
 
 MarketFeed::~MarketFeed() {
@@ -115,28 +114,6 @@ void MarketFeed::applyPredictions(std::optional<std::vector<Prediction>> result)
     predState_ = FeedState::failed;
     emit predStateChanged();
   }
-}
-
-std::vector<TradeExploreItem> MarketFeed::moreMarkets(const std::function<std::string(double)>& compactUSD,
-                                                      const std::function<std::string(double)>& price) const {
-  std::vector<const Perp*> order;
-  order.reserve(perps_.size());
-  for (const auto& [coin, perp] : perps_) order.push_back(&perp);
-  std::stable_sort(order.begin(), order.end(), [](const Perp* a, const Perp* b) { return a->vol > b->vol; });
-  std::vector<TradeExploreItem> out;
-  out.reserve(order.size());
-  for (const Perp* perp : order) {
-    const std::size_t colon = perp->coin.rfind(':');
-    const std::string name = colon == std::string::npos ? perp->coin : perp->coin.substr(colon + 1);
-    const std::string venue = perp->coin.starts_with("xyz:") ? builderDexName_ : "Hyperliquid";
-    TradeExploreItem item;
-    item.name = name;
-    item.logo = name;
-    item.sub = venue + " perp, " + compactUSD(perp->vol) + " volume";
-    item.metric = "$" + price(perp->px);
-    out.push_back(std::move(item));
-  }
-  return out;
 }
 
 QVariantMap MarketFeed::describe(const Perp& perp) {

@@ -2,7 +2,6 @@
 
 #ifndef Q_MOC_RUN
 #include "app/stores/FeedState.h"
-#include "app/trade/TradeExploreItem.h"
 #include "platform/Date.h"
 #include "platform/MainExecutor.h"
 #include "platform/TaskGroup.h"
@@ -52,8 +51,6 @@ class MarketFeed : public QObject {
   struct Services {
     platform::MainExecutor& main;
     const wallet::TradeAPI& api;
-    // How the builder dex's exchange is named in the market list.
-    std::string builderDexName;
     std::function<platform::Date()> now = platform::Date::now;
   };
 
@@ -76,11 +73,6 @@ class MarketFeed : public QObject {
   // Loads the busiest prediction markets (at most predictionLimit).
   void refreshPredictions(std::function<void()> done);
   Q_INVOKABLE void refreshPredictions() { refreshPredictions(std::function<void()>{}); }
-
-  // The Trade page's further markets: one item per perp, busiest first. The figures are written by
-  // the trade kit's formatters, handed in: compact dollars for the volume, price text for the mark.
-  std::vector<TradeExploreItem> moreMarkets(const std::function<std::string(double)>& compactUSD,
-                                            const std::function<std::string(double)>& price) const;
 
   // Property adapters.
   QVariantMap perpMap() const;
@@ -111,7 +103,6 @@ class MarketFeed : public QObject {
 
   platform::MainExecutor& main_;
   const wallet::TradeAPI& api_;
-  std::string builderDexName_;
   std::function<platform::Date()> now_;
 
   Perps perps_;
