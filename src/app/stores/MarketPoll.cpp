@@ -68,7 +68,12 @@ void MarketPoll::stop() {
 void MarketPoll::restart() {
   stop();
   wait_ = seconds_;
-  if (running()) runNow();
+  if (complete_ && running()) runNow();
+}
+
+void MarketPoll::componentComplete() {
+  complete_ = true;
+  restart();
 }
 
 void MarketPoll::runNow() {

@@ -9,6 +9,7 @@
 #endif
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QVariant>
 
 namespace brisel::app {
@@ -24,10 +25,12 @@ namespace brisel::app {
 // thread) or the `due` signal, for a view whose handler starts the reload; a backing-off poll then
 // waits for finished(ok), a fixed one counts the run as done at once. A result that comes back after
 // the poll stopped or restarted is dropped. Lives on the main thread.
-class MarketPoll : public QObject {
+class MarketPoll : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(double seconds READ seconds WRITE setSeconds NOTIFY secondsChanged)
-  Q_PROPERTY(QVariant id READ id WRITE setId NOTIFY idChanged)
+  // "id" is a word of QML itself, so the property is pollId there.
+  Q_PROPERTY(QVariant pollId READ id WRITE setId NOTIFY idChanged)
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
   Q_PROPERTY(bool windowShown READ windowShown WRITE setWindowShown NOTIFY windowShownChanged)
   Q_PROPERTY(bool backingOff READ backingOff WRITE setBackingOff NOTIFY backingOffChanged)
@@ -65,6 +68,11 @@ class MarketPoll : public QObject {
   // The result of the run the `due` signal started.
   Q_INVOKABLE void finished(bool ok = true);
 
+  // Made by QML: nothing starts before every property of the declaration is set, so a poll declared
+  // active with an id runs once, not once per property.
+  void classBegin() override { complete_ = false; }
+  void componentComplete() override;
+
   // The wait before the next run, while one is scheduled.
   std::optional<double> pendingWait() const { return timer_ ? std::optional<double>(wait_) : std::nullopt; }
   // A run has started and not finished.
@@ -95,6 +103,7 @@ class MarketPoll : public QObject {
   bool windowShown_ = true;
   bool backingOff_ = false;
   bool working_ = false;
+  bool complete_ = true;
   double wait_ = 10;                  // the last wait; the next failure doubles it
   std::optional<Wakeups::Id> timer_;  // the scheduled next run
   std::uint64_t generation_ = 0;      // a restart or a stop makes the runs before it stale
