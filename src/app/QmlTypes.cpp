@@ -15,6 +15,8 @@
 #include "app/MemoryStore.h"
 #include "app/ToastCenter.h"
 #include "app/WalletsViewModel.h"
+#include "app/stores/MarketFeed.h"
+#include "app/stores/MarketPoll.h"
 
 #include <QtQml/qqml.h>
 
@@ -46,6 +48,9 @@ void registerQmlTypes() {
   qmlRegisterType<ComposerState>("Brisel", 1, 0, "ComposerState");
   qmlRegisterType<ChatDrop>("Brisel", 1, 0, "ChatDrop");
   qmlRegisterType<ApprovalReview>("Brisel", 1, 0, "ApprovalReview");
+  qmlRegisterUncreatableType<MarketFeed>("Brisel", 1, 0, "MarketFeed",
+                                         "The market feed is made by the application.");
+  qmlRegisterType<MarketPoll>("Brisel", 1, 0, "MarketPoll");
   qmlRegisterUncreatableType<PasswordPrompt>("Brisel", 1, 0, "PasswordPrompt",
                                              "The password prompt is made by the application.");
 }
