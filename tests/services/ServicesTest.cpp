@@ -67,6 +67,13 @@ TEST(Services, BuildEverythingOnTheProgramsFolders) {
   EXPECT_EQ(&services.modelFactory().pool(), &services.threadPool());
   EXPECT_EQ(&services.cloudSettings().defaults(), &services.defaults());
   ASSERT_TRUE(services.rpcTransport());
+  // The market clients: GET answers cached under the cache folder, the stores' copies beside it.
+  ASSERT_TRUE(services.marketHTTP());
+  ASSERT_TRUE(services.marketHTTP()->cache());
+  EXPECT_EQ(services.marketHTTP()->cache()->folder(), home.cacheHome() / "Brisel" / "market-http");
+  EXPECT_EQ(services.marketDiskCache().folder(), home.cacheHome() / "Brisel");
+  EXPECT_EQ(services.tradeAPI().endpoints().info, "https://api.hyperliquid.xyz");
+  EXPECT_EQ(services.tradeAPI().endpoints().builderDex, "xyz");
 
   // Settings read through the services follow the one defaults file.
   services.defaults().set(cloud::CloudEndpoints::apiHostKey, "api.example");
@@ -74,6 +81,21 @@ TEST(Services, BuildEverythingOnTheProgramsFolders) {
   EXPECT_EQ(platform::UserDefaults(home.configHome() / "Brisel" / "defaults.json")
                 .string(cloud::CloudEndpoints::apiHostKey),
             "api.example");
+}
+
+TEST(Services, MarketEndpointsAreSettings) {
+  test::TempHome home;
+  support::ManualExecutor executor;
+  Services::Options options = quiet();
+  options.market.info = "http://127.0.0.1:1";
+  options.market.markets = "http://127.0.0.1:2";
+  options.market.builderDex = "abc";
+  options.builderDexName = "ABC Markets";
+  Services services(executor, std::move(options));
+  EXPECT_EQ(services.tradeAPI().endpoints().info, "http://127.0.0.1:1");
+  EXPECT_EQ(services.tradeAPI().endpoints().markets, "http://127.0.0.1:2");
+  EXPECT_EQ(services.tradeAPI().endpoints().builderDex, "abc");
+  EXPECT_EQ(services.builderDexName(), "ABC Markets");
 }
 
 TEST(Services, ASecondOwnerOfTheFolderIsRefusedUntilTheFirstGoes) {
