@@ -140,7 +140,7 @@ TEST_F(Poll, ANewIdRestartsAtOnce) {
   EXPECT_EQ(waits(1), (std::vector<double>{20}));
   EXPECT_EQ(poll_.pendingWait(), 40);
   const std::size_t before = runs_;  // 2
-  poll_.setId(QString("BTC"));  // the same id changes nothing
+  poll_.setId(QString("BTC"));       // the same id changes nothing
   EXPECT_EQ(runs_, before);
   poll_.setId(QString("ETH"));
   EXPECT_EQ(runs_, before + 1);
