@@ -12,6 +12,8 @@
 #include "platform/Date.h"
 
 #include "wallet/JSON.h"
+#include "wallet/defi/Hyperliquid.h"
+#include "wallet/defi/Polymarket.h"
 #include "wallet/market/MarketHTTP.h"
 #include "wallet/market/TradeData.h"
 
@@ -30,12 +32,12 @@ class TradeAPI {
  public:
   // The services asked, each a setting.
   struct Endpoints {
-    // The Hyperliquid API's base: requests go to POST <info>/info.
-    std::string info = "https://api.hyperliquid.xyz";
-    // The prediction markets' API base: GET <markets>/markets.
-    std::string markets = "https://gamma-api.polymarket.com";
+    // The Hyperliquid API's base, the wallet's Hyperliquid setting: requests go to POST <info>/info.
+    std::string info = std::string(Hyperliquid::defaultAPI);
+    // The prediction markets' API base, the wallet's Polymarket setting: GET <markets>/markets.
+    std::string markets = Polymarket::Endpoints{}.markets;
     // The builder dex whose markets follow the main dex's; empty reads the main dex alone.
-    std::string builderDex = "xyz";
+    std::string builderDex = std::string(Hyperliquid::builderDex);
   };
 
   // How many prediction markets are asked for, whatever the caller's limit.
