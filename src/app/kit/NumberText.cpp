@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace brisel::app {
 
@@ -92,6 +93,23 @@ Formatters& formatters() {
   return *shared;
 }
 
+// Each thread remembers the formatters it used last, so that the common call takes no lock and
+// builds no key: the shared cache is only asked on a thread's first use of a locale and style.
+const number::LocalizedNumberFormatter* cached(const std::string& locale, NumberStyle style) {
+  struct Recent {
+    std::string locale;
+    NumberStyle style;
+    const number::LocalizedNumberFormatter* formatter;
+  };
+  constexpr std::size_t kRecent = 32;
+  thread_local std::vector<Recent> recent;
+  for (const auto& r : recent)
+    if (r.style == style && r.locale == locale) return r.formatter;
+  const auto* formatter = formatters().find(locale, style);
+  if (formatter && recent.size() < kRecent) recent.push_back({locale, style, formatter});
+  return formatter;
+}
+
 std::string render(const number::LocalizedNumberFormatter& formatter, double value) {
   UErrorCode status = U_ZERO_ERROR;
   const number::FormattedNumber result = formatter.formatDouble(value, status);
@@ -109,7 +127,7 @@ std::string formatNumber(double value, std::string_view locale, NumberStyle styl
   if (value == 0) value = 0;  // negative zero reads as zero
   const std::string id = localeId(locale);
   style = bounded(style);
-  if (const auto* cached = formatters().find(id, style)) return render(*cached, value);
+  if (const auto* formatter = cached(id, style)) return render(*formatter, value);
   return render(make(id, style), value);
 }
 
