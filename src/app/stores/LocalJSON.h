@@ -22,7 +22,7 @@ class LocalJSON {
 
   // `folder` is the data folder ($XDG_DATA_HOME/Brisel), absent when there is none. A failed save
   // posts its toast to `main`, so save() returns before the toast shows. With no clock, the system
-  // clock names moved-aside files.
+  // clock names moved-aside files. `toasts` and `main` must outlive it.
   LocalJSON(std::optional<std::filesystem::path> folder, Toasts& toasts, platform::MainExecutor& main,
             core::JSONFileStore::UnixClock clock = {});
 
