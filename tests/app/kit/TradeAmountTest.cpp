@@ -1,6 +1,8 @@
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TxText.h"
 
+#include "app/kit/IntlPeer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +99,18 @@ TEST(TradeAmount, TextForAField) {
       {std::nan(""), 2, "\u2014"},
   };
   for (const auto& c : cases) EXPECT_EQ(TradeAmount::text(c.value, c.maxFraction), c.text) << c.value;
+}
+
+TEST(TradeAmount, TextMatchesIntlNumberFormat) {
+  const std::vector<std::pair<double, int>> cases{
+      {1234.5678, 2}, {2.5, 4}, {1000000, 2}, {0.01, 2},        {3, 6},      {-1234.5, 1},
+      {0.125, 2},     {2.5, 0}, {1e15, 1},    {0.000123456, 6}, {99.995, 2}, {123456789.987654, 4}};
+  std::vector<test::IntlRequest> requests;
+  for (const auto& [value, digits] : cases)
+    requests.push_back({value, "en_US", NumberStyle::fraction(0, digits, false)});
+  const auto intl = test::intlTexts(requests);
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(TradeAmount::text(cases[i].first, cases[i].second), intl[i]) << cases[i].first;
 }
 
 // The field text is plain en_US whatever the user's locale.
