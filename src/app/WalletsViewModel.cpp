@@ -1,5 +1,7 @@
 #include "app/WalletsViewModel.h"
 
+#include "app/wallets/Holding.h"
+
 #include "wallet/Units.h"
 
 #include <cstdlib>
@@ -122,9 +124,8 @@ void WalletsViewModel::loadWallet(std::size_t index) {
         for (const auto& [chainID, balances] : fetched.balances) {
           for (const auto& balance : balances) {
             const std::string exact = wallet::Units::format(balance.amount, balance.decimals());
-            char* end = nullptr;
-            double amount = std::strtod(exact.c_str(), &end);
-            if (end == exact.c_str()) amount = 0;
+            // Read without the C locale, which Qt sets from the environment: "1.5" is 1 under de_DE.
+            const double amount = numberFromDecimalText(exact);
             load->next.push_back({id, balance.chain, balance.symbol(), amount, std::nullopt});
           }
         }

@@ -531,6 +531,7 @@ int main(int argc, char** argv) {
       {"holo-kit", "qrc:/gallery/HoloScene.qml", 820, 520},
       {"model-ring", "qrc:/gallery/ModelRingScene.qml", 560, 200},
       {"logo-marks", "qrc:/gallery/LogoScene.qml", 700, 360},
+      {"address-text", "qrc:/gallery/AddressScene.qml", 380, 260},
       {"welcome-narrow", root, 860, 640},
       {"welcome-name-typed",
        root,

@@ -1,0 +1,84 @@
+#pragma once
+
+// Named JSON files of stored records in one folder: whole files written atomically, read back as
+// the record type asked for. It never throws to its callers. A file that cannot be read or decoded is
+// moved aside (its name + ".corrupt-" + the Unix seconds), so that its owner starts empty instead of
+// failing again at every start and nothing of it is lost; a save that fails is logged and reported
+// to the failure callback. Both failures are logged under the category "LocalJSON".
+//
+// Files use the records' own JSON coding (core/json/JsonCoding.h), compact. Reading is bounded: a
+// file larger than kMaxFileBytes or nested deeper than kMaxDepth counts as unreadable.
+
+#include "core/json/JsonCoding.h"
+#include "core/json/SafeJSON.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brisel::core {
+
+class JSONFileStore {
+ public:
+  static constexpr std::size_t kMaxFileBytes = 64u * 1024 * 1024;
+  static constexpr int kMaxDepth = 128;
+
+  // Seconds since 1970-01-01 UTC, for the names of moved-aside files.
+  using UnixClock = std::function<std::int64_t()>;
+  // Called after a failed save has been logged, with the file's name; on the saving thread.
+  using SaveFailed = std::function<void(const std::string& name)>;
+
+  // `folder` is the data folder, absent when the system gives none (then nothing is read or
+  // written). With no clock, the system clock.
+  JSONFileStore(std::optional<std::filesystem::path> folder, SaveFailed saveFailed, UnixClock clock = {});
+
+  // The folder, created (with its parents) at each call; a failure to create it is ignored here and
+  // shows in the read or write that follows.
+  std::optional<std::filesystem::path> dir() const;
+
+  // The file `name` decoded as T; nothing for no folder, a missing file (nothing logged), or a file
+  // that cannot be read or decoded (moved aside and logged).
+  template <class T>
+  std::optional<T> load(std::string_view name) const {
+    const auto text = read(name);
+    if (!text) return std::nullopt;
+    try {
+      return decode(*text).template get<T>();
+    } catch (const std::exception& e) {
+      setAside(name, e.what());
+      return std::nullopt;
+    }
+  }
+
+  // Writes `value` (whose JSON is an object or a list) as the whole file `name`, atomically. False
+  // (logged, reported) when the value cannot be encoded or the write fails; the previous file then stays as it was. False without a
+  // word when there is no folder.
+  template <class T>
+  bool save(const T& value, std::string_view name) const {
+    std::string bytes;
+    try {
+      bytes = safeData(Json(value));
+    } catch (const std::exception& e) {
+      return failedSave(name, e.what());
+    }
+    return write(name, bytes);
+  }
+
+ private:
+  std::optional<std::string> read(std::string_view name) const;
+  static Json decode(std::string_view text);
+  void setAside(std::string_view name, const std::string& reason) const;
+  bool write(std::string_view name, std::string_view bytes) const;
+  bool failedSave(std::string_view name, const std::string& reason) const;
+
+  std::optional<std::filesystem::path> folder_;
+  SaveFailed saveFailed_;
+  UnixClock clock_;
+};
+
+}  // namespace brisel::core
