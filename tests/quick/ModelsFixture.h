@@ -5,7 +5,7 @@
 // One piece of "test/Alpha" can be held back until the test releases it, so that a download can be
 // paused half way.
 
-#include "app/AppModel.h"
+#include "app/appmodel/AppModel.h"
 #include "model/download/BackgroundDownloads.h"
 #include "model/download/NetworkPath.h"
 #include "model/download/PieceAssembler.h"
