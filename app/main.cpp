@@ -18,8 +18,6 @@
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
-#include "wallet/intents/Drovo.h"
-#include "wallet/intents/IntentsTokenCache.h"
 #include "wallet/tools/WalletToolbox.h"
 #include "wallet/tools/WalletTools.h"
 
@@ -94,15 +92,11 @@ int main(int argc, char** argv) {
   // set per agent so that a swap is known to come from the chat or from one background run. A wallet
   // list that cannot be read leaves that agent without them; the wallet pages say why.
   brisel::app::AppModel* appModel = nullptr;  // set once the model exists, before any reply
-  const brisel::wallet::Drovo drovo(
-      brisel::wallet::Drovo::defaultBase, brisel::wallet::Drovo::configuredJWT(services->defaults()),
-      brisel::wallet::Drovo::urlSession(std::make_shared<brisel::platform::HttpSession>()),
-      std::make_shared<brisel::wallet::IntentsTokenCache>(services->folders().cache /
-                                                          brisel::wallet::IntentsTokenCache::fileName));
   const auto walletToolbox =
       [&](std::optional<long long> backgroundRun) -> std::shared_ptr<brisel::core::AgentToolbox> {
     try {
-      auto tools = std::make_shared<brisel::wallet::WalletTools>(services->walletService(), main, drovo);
+      auto tools =
+          std::make_shared<brisel::wallet::WalletTools>(services->walletService(), main, services->intents());
       tools->setPresentSwap([&appModel, backgroundRun](const brisel::wallet::SwapIntent& swap) {
         if (!appModel) return;
         if (backgroundRun) return appModel->presentSwap(swap, *backgroundRun);

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
+#include "wallet/intents/IntentsTokenCache.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/service/AddressBook.h"
 #include "wallet/service/SendLog.h"
@@ -56,7 +57,12 @@ Services::Services(platform::MainExecutor& executor, Options options)
       authenticator_(options.authenticator ? std::move(options.authenticator)
                                            : std::make_shared<NoPasswordPrompt>()),
       prices_(std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(),
-                                                  std::move(options.priceHost))) {}
+                                                  std::move(options.priceHost))),
+      intents_(
+          wallet::Drovo::defaultBase, wallet::Drovo::configuredJWT(defaults_),
+          wallet::Drovo::urlSession(std::make_shared<platform::HttpSession>()),
+          std::make_shared<wallet::IntentsTokenCache>(folders_.cache / wallet::IntentsTokenCache::fileName)) {
+}
 
 Services::~Services() {
   // Streams first, then the store's downloads; the members' own order does the rest.

@@ -14,6 +14,7 @@
 #include "platform/DeviceAuth.h"
 #include "platform/UserDefaults.h"
 #include "services/DataFolderLock.h"
+#include "wallet/intents/Drovo.h"
 #include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/service/PriceFeed.h"
 #include "wallet/service/WalletService.h"
@@ -81,6 +82,9 @@ class Services {
   // call tries again.
   wallet::WalletService& walletService();
   const std::shared_ptr<wallet::PriceFeed>& priceFeed() const { return prices_; }
+  // The quote service of VESK Intents, with the partner key configured at start-up and the token
+  // list cached under the cache folder.
+  const wallet::Drovo& intents() const { return intents_; }
   // Threads of the program's own streams (agent replies the app consumes).
   platform::TaskGroup& tasks() { return tasks_; }
 
@@ -100,6 +104,7 @@ class Services {
   std::shared_ptr<wallet::HttpRpcTransport> rpc_;
   std::shared_ptr<platform::DeviceAuthenticator> authenticator_;
   std::shared_ptr<wallet::PriceFeed> prices_;
+  wallet::Drovo intents_;
   std::unique_ptr<wallet::WalletService> wallet_;  // its workers end before the pools below it go
   platform::TaskGroup tasks_;                      // last: its streams end before anything they use
 };

@@ -289,8 +289,6 @@ class AppModel : public QObject {
   static bool asksNetwork(const std::optional<core::Message>& message);
   // Whether the user's text is a short answer that names one network.
   static bool answersNetwork(const std::string& text);
-  // The reply that introduces a batch send read from a file, from the planner's outcome.
-  static std::string batchReply(const core::ToolOutcome& outcome, const std::string& file);
 
   // ---- sending ----
   // Sends the user's text, with an optional attached file, and streams the reply into the thread.

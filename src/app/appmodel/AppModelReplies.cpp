@@ -3,7 +3,6 @@
 // batch sends.
 
 #include "app/appmodel/AppModel.h"
-#include "core/json/JSONValue.h"
 #include "core/records/Card.h"
 #include "core/text/Graphemes.h"
 #include "core/text/TextPattern.h"
@@ -46,28 +45,6 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
   return out;
 }
 
-// A member read as a decimal integer from its literal text; a fraction or exponent counts as missing.
-std::optional<long long> integer(const std::optional<core::JSONValue>& value) {
-  if (!value) return std::nullopt;
-  auto literal = value->numberText();
-  if (!literal) return std::nullopt;
-  std::string_view digits = *literal;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  long long out = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return out;
-}
-
-std::vector<std::string> strings(const std::optional<core::JSONValue>& value) {
-  std::vector<std::string> out;
-  if (!value || !value->arrayElements()) return out;
-  for (const auto& element : *value->arrayElements()) {
-    if (auto s = element.string()) out.push_back(std::move(*s));
-  }
-  return out;
-}
-
 std::string replacing(const core::TextPattern& pattern, const std::string& in, std::string_view with) {
   std::string out;
   std::size_t from = 0;
@@ -87,11 +64,6 @@ std::string defused(const std::string& text) {
   static const core::TextPattern closing("<\\s*/\\s*file\\s*>", core::TextPattern::caseInsensitive);
   static const core::TextPattern opening("<\\s*file\\s*>", core::TextPattern::caseInsensitive);
   return core::ToolChat::fileSafe(replacing(opening, replacing(closing, text, "</ file>"), "< file>"));
-}
-
-std::optional<std::string> string(const std::optional<core::JSONValue>& value) {
-  if (!value) return std::nullopt;
-  return value->string();
 }
 
 }  // namespace
@@ -212,37 +184,6 @@ bool AppModel::answersNetwork(const std::string& text) {
   if (core::graphemeCount(answer) >= 25) return false;
   if (core::ChainWords::mentioned(answer).size() != 1) return false;
   return shape.search(answer);
-}
-
-std::string AppModel::batchReply(const core::ToolOutcome& outcome, const std::string& file) {
-  const auto json = core::JSONValue::parseLenient(outcome.content);
-  if (!json || !json->isObject()) return "I couldn't check that list.";
-  if (auto question = string((*json)["question"])) return *question;
-  if (auto error = string((*json)["error"])) return *error;
-  const auto reasons = strings((*json)["reasons"]);
-  const long long count = integer((*json)["recipients"]).value_or(0);
-  const std::string total = string((*json)["total"]).value_or("");
-  const std::string network = string((*json)["network"]).value_or("");
-  const auto leftOut = strings((*json)["left_out"]);
-
-  std::string head;
-  if (count >= 1) {
-    head = file + " has **" + std::to_string(count) + " recipient" + (count == 1 ? "" : "s") + "**, " +
-           total + " in total on " + network + ".";
-  }
-  if (!leftOut.empty()) {
-    const long long surplus =
-        integer((*json)["left_out_count"]).value_or(static_cast<long long>(leftOut.size())) -
-        static_cast<long long>(leftOut.size());
-    head += " Left out: " + join(leftOut, "; ");
-    if (surplus >= 1) head += ", and " + std::to_string(surplus) + " more";
-    head += ".";
-  }
-  if (reasons.empty()) {
-    return head + " Review the list below. One " + core::ToolChat::bioWord() +
-           " approval sends them one after another, and you can follow each transfer here.";
-  }
-  return head + (head.empty() ? "" : " ") + "It can't go out yet: " + join(reasons, " ");
 }
 
 }  // namespace brisel::app

@@ -9,10 +9,9 @@
 #include "core/records/Card.h"
 #include "core/text/Graphemes.h"
 #include "core/text/TextPattern.h"
+#include "core/tools/BatchSend.h"
 #include "core/tools/MoneyIntent.h"
 #include "model/store/ModelStore.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -313,26 +312,24 @@ core::EventStream<core::AgentEvent> AppModel::batchFromFile(const std::string& t
           "everyone in this file."));
       return;
     }
-    nlohmann::ordered_json recipients = nlohmann::ordered_json::array();
+    std::vector<core::BatchSend::Recipient> recipients;
     for (std::size_t i = 0; i < std::min(count, batchRowLimit); ++i) {
       const auto& row = file.rows[i];
-      recipients.push_back({{"address", row.address},
-                            {"amount", !row.amount.empty() ? row.amount : defaultAmount.value_or("")}});
+      recipients.push_back({row.address, !row.amount.empty() ? row.amount : defaultAmount.value_or("")});
     }
-    nlohmann::ordered_json arguments{{"symbol", *symbol}, {"recipients", std::move(recipients)}};
-    if (parts.chain) arguments["chain"] = *parts.chain;
+    const std::string arguments = core::BatchSend::arguments(*symbol, recipients, parts.chain);
     sink(core::AgentEvent::status("Checking every address and your balance\u2026"));
     std::optional<core::ToolOutcome> outcome;
     try {
       if (!multisend) throw std::runtime_error("Batch sends aren't available here yet.");
-      outcome = multisend(arguments.dump(), file.name, picture);
+      outcome = multisend(arguments, file.name, picture);
     } catch (const std::exception& e) {
-      outcome = core::ToolOutcome(nlohmann::json{{"error", e.what()}}.dump());
+      outcome = core::BatchSend::failure(e.what());
     }
     if (stop.stop_requested()) return;
     sink(core::AgentEvent::steps(2));
     sink(core::AgentEvent::block(core::TextBlock{""}));
-    sink(core::AgentEvent::text(batchReply(*outcome, file.name)));
+    sink(core::AgentEvent::text(core::BatchSend::reply(*outcome, file.name)));
     if (outcome->action) sink(core::AgentEvent::block(core::ActionsBlock{{*outcome->action}}));
   };
   return core::EventStream<core::AgentEvent>(tasks_, std::move(producer), replySink(id),
