@@ -1,5 +1,6 @@
 #include "app/QmlTypes.h"
 
+#include "app/AppRoot.h"
 #include "app/appmodel/AppModel.h"
 #include "app/shell/CompactShellState.h"
 #include "app/stores/CloudStatus.h"
@@ -25,6 +26,7 @@ void registerQmlTypes() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  qmlRegisterUncreatableType<AppRoot>("Brisel", 1, 0, "AppRoot", "The app root is made by the application.");
   qmlRegisterUncreatableType<AppModel>("Brisel", 1, 0, "AppModel",
                                        "The app model is made by the application.");
   qmlRegisterUncreatableType<ConversationListModel>("Brisel", 1, 0, "ConversationListModel",
