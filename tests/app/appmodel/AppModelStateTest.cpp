@@ -4,6 +4,7 @@
 #include "app/AppModelFixture.h"
 #include "app/appmodel/ConversationListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 namespace brisel::app::test {
@@ -191,6 +192,7 @@ TEST_F(AppModelState, TheListChangesRowByRow) {
   model->setConversations({conversation("a", "A"), conversation("b", "B"), conversation("c", "C")});
   auto* list = qobject_cast<ConversationListModel*>(model->conversationList());
   ASSERT_NE(list, nullptr);
+  QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy removed(list, &QAbstractItemModel::rowsRemoved);
   QSignalSpy inserted(list, &QAbstractItemModel::rowsInserted);
   QSignalSpy changed(list, &QAbstractItemModel::dataChanged);

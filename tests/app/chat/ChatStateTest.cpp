@@ -7,10 +7,12 @@
 #include "app/chat/DropPick.h"
 #include "app/host/PasswordPrompt.h"
 #include "app/chat/RichText.h"
+#include "app/chat/TextLines.h"
 #include "app/chat/ThreadModel.h"
 #include "core/records/Card.h"
 #include "wallet/WalletError.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -72,6 +74,7 @@ TEST_F(ChatStateTest, AStreamingReplyChangesOnlyItsOwnRow) {
   model->setMessages(thread);
   for (const bool newestFirst : {false, true}) {
     ThreadModel list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     list.setNewestFirst(newestFirst);
     list.setApp(model.get());
     ListChanges changes(list);
@@ -106,6 +109,7 @@ TEST_F(ChatStateTest, TheListFollowsAppendedRemovedAndReplacedThreads) {
     for (int i = 0; i < c.before; ++i) thread.push_back(asked("m" + std::to_string(i)));
     model->setMessages(thread);
     ThreadModel list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     list.setNewestFirst(c.newestFirst);
     list.setApp(model.get());
     ListChanges changes(list);
@@ -164,6 +168,7 @@ TEST_F(ChatStateTest, EachMessageGetsItsFormAndStepsLine) {
   for (const auto& c : cases) thread.push_back(c.message);
   model->setMessages(thread);
   ThreadModel list;
+  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
   list.setApp(model.get());
   for (int row = 0; row < list.count(); ++row) {
     const auto& c = cases[row];
@@ -183,6 +188,7 @@ TEST_F(ChatStateTest, ATappedButtonRunsThroughTheAppModelAndAGoneOneDoesNothing)
                               {core::Action("Share", std::nullopt, std::nullopt, std::nullopt, "Shared")}})};
   model->setMessages({asked("hi"), m});
   ThreadModel list;
+  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
   list.setApp(model.get());
   const auto blocks = list.data(list.index(1), ThreadModel::BlocksRole).toList();
   ASSERT_EQ(blocks.size(), 2);
@@ -205,6 +211,7 @@ TEST_F(ChatStateTest, TheCrumbNamesTheChatsProjectWhileItExists) {
   project.hex = 0x2563EB;
   model->setProjectList({project});
   ThreadModel list;
+  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
   list.setApp(model.get());
   EXPECT_TRUE(list.crumb().isEmpty());
   model->setChatProject("Office move");
@@ -610,6 +617,38 @@ TEST(PasswordPrompt, AClosedPromptCancelsWaitingAndLaterRequests) {
   auto later = std::async(std::launch::async, [&] { return prompt.choosePassword("Protect"); });
   EXPECT_EQ(later.get().status, platform::DeviceAuthenticator::Status::cancelled);
   EXPECT_FALSE(prompt.open());
+}
+
+// A reply's lines as they stream: a changed line is one changed row, new lines are appended rows and
+// a shorter text drops rows from the end; the same lines again change nothing.
+TEST(TextLinesTest, NewLinesChangeOnlyTheRowsThatDiffer) {
+  TextLines lines;
+  QAbstractItemModelTester tester(&lines, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  struct Step {
+    QStringList lines;
+    int changed, inserted, removed;
+  };
+  const std::vector<Step> steps{
+      {{"Hel"}, 0, 1, 0},
+      {{"Hello"}, 1, 0, 0},
+      {{"Hello", "there", "friend"}, 0, 1, 0},
+      {{"Hello", "there", "friend"}, 0, 0, 0},
+      {{"Hi", "there"}, 1, 0, 1},
+      {{}, 0, 0, 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.lines.join("|").toStdString());
+    QSignalSpy changed(&lines, &TextLines::dataChanged);
+    QSignalSpy inserted(&lines, &TextLines::rowsInserted);
+    QSignalSpy removed(&lines, &TextLines::rowsRemoved);
+    lines.setLines(step.lines);
+    EXPECT_EQ(changed.count(), step.changed);
+    EXPECT_EQ(inserted.count(), step.inserted);
+    EXPECT_EQ(removed.count(), step.removed);
+    ASSERT_EQ(lines.rowCount(), step.lines.size());
+    for (int row = 0; row < lines.rowCount(); ++row)
+      EXPECT_EQ(lines.data(lines.index(row), TextLines::LineRole).toString(), step.lines[row]);
+  }
 }
 
 }  // namespace

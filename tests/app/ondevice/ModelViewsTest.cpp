@@ -9,6 +9,7 @@
 #include "app/AppModelFixture.h"
 #include "model/ModelTestSupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,8 @@ class ModelStoreModelTest : public AppModelTest {
     app = std::make_unique<AppModel>(std::move(services));
     models = qobject_cast<ModelStoreModel*>(app->modelsObject());
     ASSERT_NE(models, nullptr);
+    tester = std::make_unique<QAbstractItemModelTester>(
+        models, QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
 
   QString rowText(int row, int role) const { return models->data(models->index(row), role).toString(); }
@@ -205,6 +208,7 @@ class ModelStoreModelTest : public AppModelTest {
   };
   std::unique_ptr<AppModel> app;
   ModelStoreModel* models = nullptr;
+  std::unique_ptr<QAbstractItemModelTester> tester;  // after the model: checks every change it makes
 };
 
 TEST_F(ModelStoreModelTest, RowsAreTheSupportedModelsInCatalogOrder) {
