@@ -5,11 +5,11 @@
 // is on one clock. Prints the distribution of the 2,000 frame times.
 //   bench_thread_stream [TOKENS]   (build in Release)
 
-#include "app/AppModel.h"
-#include "app/MemoryNotes.h"
+#include "app/appmodel/AppModel.h"
+#include "app/stores/MemoryNotes.h"
 #include "app/QmlTypes.h"
-#include "app/QtMainExecutor.h"
-#include "app/ToastCenter.h"
+#include "app/host/QtMainExecutor.h"
+#include "app/shell/ToastCenter.h"
 #include "platform/UserDefaults.h"
 #include "ui/Fonts.h"
 

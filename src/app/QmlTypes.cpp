@@ -1,20 +1,21 @@
 #include "app/QmlTypes.h"
 
-#include "app/AppModel.h"
-#include "app/CompactShellState.h"
-#include "app/CloudStatus.h"
-#include "app/ApprovalReview.h"
-#include "app/ChatDrop.h"
-#include "app/ComposerState.h"
-#include "app/PasswordPrompt.h"
-#include "app/TextLines.h"
-#include "app/ThreadModel.h"
-#include "app/ConversationListModel.h"
-#include "app/ModelStoreModel.h"
-#include "app/SidebarState.h"
-#include "app/MemoryStore.h"
-#include "app/ToastCenter.h"
-#include "app/WalletsViewModel.h"
+#include "app/AppRoot.h"
+#include "app/appmodel/AppModel.h"
+#include "app/shell/CompactShellState.h"
+#include "app/stores/CloudStatus.h"
+#include "app/wallets/ApprovalReview.h"
+#include "app/chat/ChatDrop.h"
+#include "app/chat/ComposerState.h"
+#include "app/host/PasswordPrompt.h"
+#include "app/chat/TextLines.h"
+#include "app/chat/ThreadModel.h"
+#include "app/appmodel/ConversationListModel.h"
+#include "app/appmodel/ModelStoreModel.h"
+#include "app/shell/SidebarState.h"
+#include "app/stores/MemoryStore.h"
+#include "app/shell/ToastCenter.h"
+#include "app/wallets/WalletsViewModel.h"
 #include "app/stores/MarketFeed.h"
 #include "app/stores/MarketPoll.h"
 
@@ -27,6 +28,7 @@ void registerQmlTypes() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  qmlRegisterUncreatableType<AppRoot>("Brisel", 1, 0, "AppRoot", "The app root is made by the application.");
   qmlRegisterUncreatableType<AppModel>("Brisel", 1, 0, "AppModel",
                                        "The app model is made by the application.");
   qmlRegisterUncreatableType<ConversationListModel>("Brisel", 1, 0, "ConversationListModel",

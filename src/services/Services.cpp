@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
+#include "wallet/intents/IntentsTokenCache.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/service/AddressBook.h"
 #include "wallet/service/SendLog.h"
@@ -61,7 +62,12 @@ Services::Services(platform::MainExecutor& executor, Options options)
           wallet::MarketHTTP::Options{.cacheFolder = folders_.cache / "market-http"})),
       tradeAPI_(marketHTTP_, std::move(options.market)),
       diskCache_(folders_.cache),
-      builderDexName_(std::move(options.builderDexName)) {}
+      builderDexName_(std::move(options.builderDexName)),
+      intents_(
+          wallet::Drovo::defaultBase, wallet::Drovo::configuredJWT(defaults_),
+          wallet::Drovo::urlSession(std::make_shared<platform::HttpSession>()),
+          std::make_shared<wallet::IntentsTokenCache>(folders_.cache / wallet::IntentsTokenCache::fileName)) {
+}
 
 Services::~Services() {
   // Streams first, then the store's downloads; the members' own order does the rest.

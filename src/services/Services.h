@@ -17,6 +17,7 @@
 #include "wallet/market/MarketDiskCache.h"
 #include "wallet/market/MarketHTTP.h"
 #include "wallet/market/TradeAPI.h"
+#include "wallet/intents/Drovo.h"
 #include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/service/PriceFeed.h"
 #include "wallet/service/WalletService.h"
@@ -95,6 +96,9 @@ class Services {
   const wallet::TradeAPI& tradeAPI() const { return tradeAPI_; }
   const wallet::MarketDiskCache& marketDiskCache() const { return diskCache_; }
   const std::string& builderDexName() const { return builderDexName_; }
+  // The quote service of VESK Intents, with the partner key configured at start-up and the token
+  // list cached under the cache folder.
+  const wallet::Drovo& intents() const { return intents_; }
   // Threads of the program's own streams (agent replies the app consumes).
   platform::TaskGroup& tasks() { return tasks_; }
 
@@ -118,6 +122,7 @@ class Services {
   wallet::TradeAPI tradeAPI_;
   wallet::MarketDiskCache diskCache_;
   std::string builderDexName_;
+  wallet::Drovo intents_;
   std::unique_ptr<wallet::WalletService> wallet_;  // its workers end before the pools below it go
   platform::TaskGroup tasks_;                      // last: its streams end before anything they use
 };

@@ -1,6 +1,6 @@
 #include "ui/Holo.h"
 
-#include "app/MotionSetting.h"
+#include "app/host/MotionSetting.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ui/ModelLook.h"
 
-#include "app/ModelRingLook.h"
+#include "app/ondevice/ModelRingLook.h"
 
 namespace brisel::ui {
 

@@ -1,8 +1,8 @@
 #include "ui/UiHelpers.h"
 
-#include "app/LineChartGeometry.h"
-#include "app/Route.h"
-#include "app/ScrollThumb.h"
+#include "app/kit/LineChartGeometry.h"
+#include "app/appmodel/Route.h"
+#include "app/kit/ScrollThumb.h"
 #include "ui/SymbolTable.h"
 
 #include <QtQml/qqml.h>

@@ -3,10 +3,10 @@
 // A data folder, user defaults, a main executor, a recording agent, memory notes, toasts and a
 // fixed clock for building app models in tests.
 
-#include "app/AppModel.h"
-#include "app/AutomationScheduling.h"
-#include "app/MemoryNotes.h"
-#include "app/Toasts.h"
+#include "app/appmodel/AppModel.h"
+#include "app/assistant/AutomationScheduling.h"
+#include "app/stores/MemoryNotes.h"
+#include "app/shell/Toasts.h"
 #include "platform/AtomicFile.h"
 #include "support/ManualExecutor.h"
 #include "support/TempHome.h"

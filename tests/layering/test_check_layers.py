@@ -9,7 +9,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
 
-MODULES = ["platform", "core", "model/runtime", "model/store", "cloud", "wallet", "app"]
+MODULES = ["platform", "core", "model/runtime", "model/store", "cloud", "wallet", "app",
+           "app/chat", "app/ondevice", "app/kit", "app/shell", "app/appmodel"]
 
 # (including file, include, offends)
 CASES = [
@@ -38,6 +39,19 @@ CASES = [
     ("wallet/keys/A.cpp", "app/B.h", True),
     ("app/A.cpp", "wallet/B.h", False),
     ("app/A.cpp", "model/runtime/B.h", False),
+    # The app's families: each includes itself and the shared folders; the app root includes any.
+    ("app/chat/A.cpp", "app/chat/B.h", False),
+    ("app/chat/A.cpp", "app/kit/B.h", False),
+    ("app/chat/A.cpp", "app/appmodel/B.h", False),
+    ("app/chat/A.cpp", "app/ondevice/B.h", True),
+    ("app/chat/A.cpp", "../ondevice/B.h", True),
+    ("app/ondevice/A.h", "app/chat/B.h", True),
+    ("app/shell/A.cpp", "app/kit/B.h", False),
+    ("app/shell/A.cpp", "app/chat/B.h", True),
+    ("app/kit/A.cpp", "app/B.h", True),
+    ("app/A.cpp", "app/chat/B.h", False),
+    ("app/A.cpp", "app/shell/B.h", False),
+    ("app/chat/A.cpp", "wallet/B.h", False),
     # Not rooted at src/: relative paths are followed; headers from outside are not ours.
     ("core/tools/A.cpp", "../../model/store/B.h", True),
     ("core/tools/A.cpp", "../json/B.h", False),
@@ -88,6 +102,22 @@ class LayeringTest(unittest.TestCase):
             problems = check_layers.check(root)
             self.assertEqual(len(problems), 1, problems)
             self.assertTrue(problems[0].startswith("src/extras: a module that is not in the layer table"))
+
+    def test_a_folder_of_the_app_or_the_views_missing_from_the_tables_is_an_offence(self):
+        for folder in ("app/extras", "ui/qml/extras"):
+            with self.subTest(folder=folder), tempfile.TemporaryDirectory() as root:
+                tree(root, {f"{folder}/A.cpp": "", "ui/qml/chat/A.qml": "", "ui/qml/theme/B.qml": ""})
+                problems = check_layers.check(root)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertTrue(problems[0].startswith(f"src/{folder}: a folder that is not in the family tables"),
+                                problems[0])
+
+    def test_an_include_between_families_names_both(self):
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, {"app/chat/A.cpp": '#include "app/ondevice/B.h"\n'})
+            problems = check_layers.check(root)
+            self.assertEqual(len(problems), 1, problems)
+            self.assertIn("the family chat includes the family ondevice", problems[0])
 
     def test_exit_status(self):
         with tempfile.TemporaryDirectory() as root:

@@ -5,6 +5,7 @@
 #include "platform/Hex.h"
 #include "platform/NetworkMonitor.h"
 #include "platform/crypto/Digest.h"
+#include "ui/fixtures/Doubles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +13,6 @@
 namespace {
 
 using brisel::model::ModelPin;
-
-class SilentMonitor final : public brisel::platform::NetworkMonitor {
- public:
-  void start(Handler) override {}
-};
 
 std::string sha(const std::string& bytes) {
   return brisel::platform::hexEncode(
@@ -51,12 +47,9 @@ const Tiny& tiny(const std::string& id) {
 
 }  // namespace
 
-ModelsFixture::ModelsFixture(brisel::platform::MainExecutor& main, brisel::app::Toasts& toasts,
-                             std::shared_ptr<brisel::platform::UserDefaults> defaults,
-                             brisel::app::MemoryNotes& memory, std::shared_ptr<brisel::core::Agent> agent,
-                             const std::filesystem::path& folder)
+ModelsFixture::ModelsFixture(brisel::platform::MainExecutor& main, const std::filesystem::path& folder)
     : storeDefaults_(folder / "models-defaults.json"),
-      network_(std::make_unique<SilentMonitor>()),
+      network_(std::make_unique<brisel::fixtures::SilentMonitor>()),
       session_(brisel::model::BackgroundDownloads::Options{.root = folder / "Models"}) {
   server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
     server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
@@ -84,15 +77,23 @@ ModelsFixture::ModelsFixture(brisel::platform::MainExecutor& main, brisel::app::
   store_->setDownloadEnvironment(environment);
   store_->select("test/Beta");
 
-  brisel::app::AppModel::Services services{main,   std::move(agent), std::move(defaults),
-                                           memory, toasts,           store_.get()};
-  services.dataFolder = folder;
-  services.persist = false;
-  services.modelCatalog = {
+  appDefaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "app-defaults.json");
+  cloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*appDefaults_);
+  auto parts = brisel::fixtures::rootParts(
+      main, appDefaults_, *cloudSettings_,
+      [] {
+        brisel::cloud::VeskAICloud::Options o;
+        o.endpoints.apiHost = "127.0.0.1:1";
+        return brisel::cloud::VeskAICloud(o);
+      },
+      std::make_shared<brisel::fixtures::SilentAgent>(), std::make_shared<brisel::app::FixedWalletSource>(),
+      folder);
+  parts.models = store_.get();
+  parts.modelCatalog = {
       {"test/Alpha", "main", "Alpha", "The first tiny model.", 2600, 1, true},
       {"test/Beta", "main", "Beta", "The second tiny model.", 2600, 1, true},
   };
-  app_ = std::make_unique<brisel::app::AppModel>(std::move(services));
+  app_ = std::make_unique<brisel::app::AppRoot>(std::move(parts));
 }
 
 ModelsFixture::~ModelsFixture() {

@@ -1,11 +1,12 @@
 #pragma once
 
 // The on-device models for the Qt Quick tests: two tiny models served by a local mirror on 127.0.0.1,
-// a real model store that downloads them, and an app model whose sheet offers exactly those two.
+// a real model store that downloads them, and an app root whose model's sheet offers exactly those two.
 // One piece of "test/Alpha" can be held back until the test releases it, so that a download can be
 // paused half way.
 
-#include "app/AppModel.h"
+#include "app/AppRoot.h"
+#include "cloud/client/CloudSettings.h"
 #include "model/download/BackgroundDownloads.h"
 #include "model/download/NetworkPath.h"
 #include "model/download/PieceAssembler.h"
@@ -26,9 +27,7 @@ class ModelsFixture : public QObject {
   Q_PROPERTY(QObject* app READ app CONSTANT)
 
  public:
-  ModelsFixture(brisel::platform::MainExecutor& main, brisel::app::Toasts& toasts,
-                std::shared_ptr<brisel::platform::UserDefaults> defaults, brisel::app::MemoryNotes& memory,
-                std::shared_ptr<brisel::core::Agent> agent, const std::filesystem::path& folder);
+  ModelsFixture(brisel::platform::MainExecutor& main, const std::filesystem::path& folder);
   ~ModelsFixture() override;
 
   QObject* app() const { return app_.get(); }
@@ -53,5 +52,7 @@ class ModelsFixture : public QObject {
   brisel::model::BackgroundDownloads session_;
   brisel::model::PieceAssembler assembler_;
   std::unique_ptr<brisel::model::ModelStore> store_;
-  std::unique_ptr<brisel::app::AppModel> app_;
+  std::shared_ptr<brisel::platform::UserDefaults> appDefaults_;
+  std::unique_ptr<brisel::cloud::CloudSettings> cloudSettings_;
+  std::unique_ptr<brisel::app::AppRoot> app_;
 };

@@ -1,24 +1,18 @@
-// Qt Quick tests of the window's views (tst_*.qml), offscreen. Each test file finds an app model
-// (testModel), a toast center (testToasts) that no timer empties, a wallets view model
-// (testWallets) over two fixed wallets worth $12,600, the memory notes the model writes
-// (testMemory), the test's files (testFiles) and the Private Cloud status (testCloud); any QML
-// warning fails the run. The model's replies go to the device (a silent agent) or, in Private Cloud
-// mode, to the cloud agent over a local stand-in of the confidential cloud. The chat's tests use a
-// second app model (chatModel) whose assistant is scripted, the window's password prompt
-// (chatPasswords) and a few helpers (chatFixtures).
+// Qt Quick tests of the window's views (tst_*.qml), offscreen. Each test file finds an app root
+// (testApp) built as the window's is, over fixtures: its toast center no timer empties, its wallets
+// are two fixed ones worth $12,600, its memory notes are written to a file the test can block
+// (testFiles), and its replies go to the device (a silent agent) or, in Private Cloud mode, to the
+// cloud agent over a local stand-in of the confidential cloud; any QML warning fails the run. The
+// chat's tests use a second root (chatApp) whose assistant is scripted, with a few helpers
+// (chatFixtures); the model views' tests a third, over a model store with two tiny models
+// (testModels.app).
 
 #include "ModelsFixture.h"
-#include "app/AppModel.h"
-#include "app/FixedWalletSource.h"
-#include "app/PasswordPrompt.h"
-#include "app/MemoryNotes.h"
-#include "app/CloudStatus.h"
-#include "app/ModeAgent.h"
-#include "app/MemoryStore.h"
+#include "app/AppRoot.h"
 #include "app/QmlTypes.h"
-#include "app/QtMainExecutor.h"
-#include "app/ToastCenter.h"
-#include "app/WalletsViewModel.h"
+#include "app/assistant/ModeAgent.h"
+#include "app/host/QtMainExecutor.h"
+#include "app/wallets/FixedWalletSource.h"
 #include "cloud/client/CloudSettings.h"
 #include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"
@@ -27,6 +21,7 @@
 #include "platform/Uuid.h"
 #include "wallet/WalletError.h"
 #include "ui/Fonts.h"
+#include "ui/fixtures/Doubles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -61,13 +56,6 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
   }
   previous(type, context, message);
 }
-
-class SilentAgent final : public brisel::core::Agent {
- public:
-  void reply(const std::string&, const brisel::core::AgentEventSink&, std::stop_token) override {}
-  void reset() override {}
-  void setContext(const std::string&, const std::vector<std::string>&) override {}
-};
 
 // The chat's assistant for the tests. Asked to pay, it prepares a send whose approval opens the
 // wallet with the password prompt; asked about a file, it answers at once; asked anything else, it
@@ -135,14 +123,6 @@ class ChatFixtures : public QObject {
   QString folder_;
 };
 
-class NoMemory final : public brisel::app::MemoryNotes {
- public:
-  std::vector<std::string> items() const override { return {}; }
-  void dropDemoSeed() override {}
-  bool append(const std::string&) override { return true; }
-  bool save(const std::string&) override { return true; }
-};
-
 }  // namespace
 
 // What a test may do to the files under the model: make the memory notes file unwritable (a folder
@@ -171,8 +151,8 @@ class Setup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
-    // Each test file gets fresh ones; the chat's model goes before the agent, prompt and notes it uses.
-    chatModel_.reset();
+    // Each test file gets fresh ones; the chat's root goes before the agent and prompt it uses.
+    chatApp_.reset();
     chatAgent_.reset();
     // Each test file gets an engine of its own; the types and faces are registered once a process.
     if (!previous) {
@@ -181,15 +161,12 @@ class Setup : public QObject {
       brisel::app::registerQmlTypes();
     }
     // Before the services they borrow are replaced.
-    model_.reset();
+    app_.reset();
     models_.reset();
-    cloudStatus_.reset();
     cloudAgent_.reset();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     main_ = std::make_unique<brisel::app::QtMainExecutor>(*QCoreApplication::instance());
-    toasts_ = std::make_unique<brisel::app::ToastCenter>([](auto, auto) {});
     const std::filesystem::path folder = folder_.path().toStdString();
-    memory_ = std::make_unique<brisel::app::MemoryStore>(folder / "brisel.md", *toasts_);
     cloudSettings_.reset();
     defaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "defaults.json");
     // The keys of these tests live under an app identifier of their own in the test keyring.
@@ -210,35 +187,9 @@ class Setup : public QObject {
     };
     cloudAgent_ = std::make_shared<brisel::cloud::VeskCloudAgent>(client(), *cloudSettings_, nullptr);
     cloudAgent_->setWordPause(std::chrono::milliseconds(0));
-    cloudStatus_ = std::make_unique<brisel::app::CloudStatus>(
-        brisel::app::CloudStatus::Services{*main_, *cloudSettings_, *toasts_, client});
-    files_ = std::make_unique<TestFiles>(folder / "brisel.md");
-    model_ = std::make_unique<brisel::app::AppModel>(brisel::app::AppModel::Services{
-        *main_,
-        std::make_shared<brisel::app::ModeAgent>(std::make_shared<SilentAgent>(), cloudAgent_, *defaults_),
-        defaults_,
-        *memory_,
-        *toasts_,
-        nullptr,
-        nullptr,
-        {},
-        folder,
-        false,
-        {}});
-    engine->rootContext()->setContextProperty("testModel", model_.get());
-    engine->rootContext()->setContextProperty("testToasts", toasts_.get());
-    models_.reset();
-    models_ = std::make_unique<ModelsFixture>(
-        *main_, *toasts_, std::make_shared<brisel::platform::UserDefaults>(folder / "models-app.json"),
-        *memory_, std::make_shared<SilentAgent>(), folder / "models");
-    engine->rootContext()->setContextProperty("testModels", models_.get());
     auto source = std::make_shared<brisel::app::FixedWalletSource>();
     for (unsigned char tag : {1, 2}) {
-      brisel::platform::Uuid::Bytes bytes{};
-      bytes.fill(tag);
-      brisel::wallet::WalletRecord record;
-      record.id = brisel::platform::Uuid(bytes);
-      record.name = tag == 1 ? "Main" : "Savings";
+      const auto record = brisel::fixtures::walletRecord(tag == 1 ? "Main" : "Savings", tag);
       source->records.push_back(record);
       const auto& chain = brisel::wallet::Chain::ethereum();
       source->balances[record.id.uuidString()][chain.id] = {
@@ -246,30 +197,33 @@ class Setup : public QObject {
            brisel::wallet::UInt128(tag == 1 ? 3'000'000'000'000'000'000ULL : 1'200'000'000'000'000'000ULL)}};
     }
     source->prices["ETH"] = {3000, std::nullopt};
-    wallets_ = std::make_unique<brisel::app::WalletsViewModel>(source);
-    wallets_->refresh();
-    engine->rootContext()->setContextProperty("testWallets", wallets_.get());
-    engine->rootContext()->setContextProperty("testMemory", memory_.get());
+    auto parts = brisel::fixtures::rootParts(
+        *main_, defaults_, *cloudSettings_, client,
+        std::make_shared<brisel::app::ModeAgent>(std::make_shared<brisel::fixtures::SilentAgent>(),
+                                                 cloudAgent_, *defaults_),
+        source, folder);
+    parts.memoryFile = folder / "brisel.md";
+    app_ = std::make_unique<brisel::app::AppRoot>(std::move(parts));
+    app_->wallets()->refresh();
+    files_ = std::make_unique<TestFiles>(folder / "brisel.md");
+    engine->rootContext()->setContextProperty("testApp", app_.get());
     engine->rootContext()->setContextProperty("testFiles", files_.get());
-    engine->rootContext()->setContextProperty("testCloud", cloudStatus_.get());
+    models_ = std::make_unique<ModelsFixture>(*main_, folder / "models");
+    engine->rootContext()->setContextProperty("testModels", models_.get());
 
-    passwords_ = std::make_unique<brisel::app::PasswordPrompt>();
-    chatAgent_ = std::make_shared<ScriptedChatAgent>(*passwords_);
-    chatModel_ = std::make_unique<brisel::app::AppModel>(brisel::app::AppModel::Services{
-        *main_,
-        chatAgent_,
-        std::make_shared<brisel::platform::UserDefaults>(folder / "chat-defaults.json"),
-        *memory_,
-        *toasts_,
-        nullptr,
-        nullptr,
-        {},
-        folder / "chat",
-        false,
-        {}});
+    chatPasswords_ = std::make_shared<brisel::app::PasswordPrompt>();
+    chatAgent_ = std::make_shared<ScriptedChatAgent>(*chatPasswords_);
+    chatDefaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "chat-defaults.json");
+    chatDefaults_->set(brisel::platform::SecretStore::appIdentifierKey,
+                       defaults_->string(brisel::platform::SecretStore::appIdentifierKey).value_or(""));
+    chatCloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*chatDefaults_);
+    auto chatParts =
+        brisel::fixtures::rootParts(*main_, chatDefaults_, *chatCloudSettings_, client, chatAgent_,
+                                    std::make_shared<brisel::app::FixedWalletSource>(), folder / "chat");
+    chatParts.passwords = chatPasswords_;
+    chatApp_ = std::make_unique<brisel::app::AppRoot>(std::move(chatParts));
     fixtures_ = std::make_unique<ChatFixtures>(folder_.path());
-    engine->rootContext()->setContextProperty("chatModel", chatModel_.get());
-    engine->rootContext()->setContextProperty("chatPasswords", passwords_.get());
+    engine->rootContext()->setContextProperty("chatApp", chatApp_.get());
     engine->rootContext()->setContextProperty("chatFixtures", fixtures_.get());
   }
   void cleanupTestCase() {
@@ -283,20 +237,18 @@ class Setup : public QObject {
  private:
   QTemporaryDir folder_;
   std::unique_ptr<brisel::app::QtMainExecutor> main_;
-  std::unique_ptr<brisel::app::ToastCenter> toasts_;
-  std::unique_ptr<brisel::app::MemoryStore> memory_;
   std::unique_ptr<brisel::test::FakeCloud> fake_;
   std::shared_ptr<brisel::platform::UserDefaults> defaults_;
   std::unique_ptr<brisel::cloud::CloudSettings> cloudSettings_;
   std::shared_ptr<brisel::cloud::VeskCloudAgent> cloudAgent_;
-  std::unique_ptr<brisel::app::CloudStatus> cloudStatus_;
+  std::unique_ptr<brisel::app::AppRoot> app_;
   std::unique_ptr<TestFiles> files_;
-  std::unique_ptr<brisel::app::AppModel> model_;
   std::unique_ptr<ModelsFixture> models_;
-  std::unique_ptr<brisel::app::WalletsViewModel> wallets_;
-  std::unique_ptr<brisel::app::PasswordPrompt> passwords_;
+  std::shared_ptr<brisel::app::PasswordPrompt> chatPasswords_;
   std::shared_ptr<ScriptedChatAgent> chatAgent_;
-  std::unique_ptr<brisel::app::AppModel> chatModel_;
+  std::shared_ptr<brisel::platform::UserDefaults> chatDefaults_;
+  std::unique_ptr<brisel::cloud::CloudSettings> chatCloudSettings_;
+  std::unique_ptr<brisel::app::AppRoot> chatApp_;
   std::unique_ptr<ChatFixtures> fixtures_;
 };
 

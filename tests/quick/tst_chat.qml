@@ -12,7 +12,7 @@ Item {
 
     Component {
         id: rootView
-        RootView { width: 1320; height: 822; model: chatModel; toasts: testToasts; passwords: chatPasswords }
+        RootView { width: 1320; height: 822; model: chatApp.model; toasts: chatApp.toasts; passwords: chatApp.passwords }
     }
 
     TestCase {
@@ -21,10 +21,10 @@ Item {
         when: windowShown
 
         function init() {
-            chatModel.user = "Ada"
-            chatModel.stopReply()
-            chatModel.newChat()
-            testToasts.dismiss()
+            chatApp.model.user = "Ada"
+            chatApp.model.stopReply()
+            chatApp.model.newChat()
+            chatApp.toasts.dismiss()
         }
 
         function type(root, text) {
@@ -48,7 +48,7 @@ Item {
             compare(field.text, "hi\nx")
             keyClick(Qt.Key_Return)
             compare(field.text, "")
-            tryCompare(chatModel, "busy", true)
+            tryCompare(chatApp.model, "busy", true)
             const thread = findChild(root, "thread")
             tryCompare(thread, "count", 2)
             tryVerify(() => replyText(root) === "Hello there")
@@ -57,11 +57,11 @@ Item {
             type(root, "more")
             keyClick(Qt.Key_Return)
             compare(field.text, "more")
-            compare(testToasts.text, "Brisel is still replying. Wait, or tap stop.")
+            compare(chatApp.toasts.text, "Brisel is still replying. Wait, or tap stop.")
             // The send button is the stop button now.
             const send = findChild(root, "sendButton")
             mouseClick(send)
-            tryCompare(chatModel, "busy", false)
+            tryCompare(chatApp.model, "busy", false)
             compare(thread.count, 2)
             compare(replyText(root), "Hello there")
         }
@@ -83,11 +83,11 @@ Item {
 
         function test_aFileDroppedOnTheWindowIsAttached() {
             const root = createTemporaryObject(rootView, host)
-            chatModel.route = "projects"
+            chatApp.model.route = "projects"
             tryVerify(() => findChild(root, "composerField") === null)  // the chat page is gone
             const url = chatFixtures.writeFile("notes.txt", "Rent is due on the 1st.")
             verify(findChild(root, "chatDrop").drop([url]))
-            compare(chatModel.route, "home")
+            compare(chatApp.model.route, "home")
             tryVerify(() => findChild(root, "composerChip") && findChild(root, "composerChip").visible)
             const chip = findChild(root, "composerChip")
             compare(chip.file.name, "notes.txt")
@@ -102,9 +102,9 @@ Item {
             type(root, "pay 25 USDC to Northwind")
             keyClick(Qt.Key_Return)
             tryVerify(() => findChild(root, "action:Review send") !== null)
-            tryCompare(chatModel, "busy", false)
+            tryCompare(chatApp.model, "busy", false)
             findChild(root, "action:Review send").clicked()
-            tryVerify(() => chatModel.hasApproval)
+            tryVerify(() => chatApp.model.hasApproval)
             tryVerify(() => findChild(root, "approvalSheet") !== null)
             const sheet = findChild(root, "approvalSheet")
             tryCompare(sheet.review, "phase", "ready")
@@ -134,8 +134,8 @@ Item {
             verify(sheet.review.locked)
             compare(sheet.review.resultLine, "0x5c504ed4\u2026a1b22060")
             // Handed to the app model after a moment: the sheet closes and the thread confirms.
-            tryVerify(() => !chatModel.hasApproval, 5000)
-            compare(chatModel.approvalCount, 1)
+            tryVerify(() => !chatApp.model.hasApproval, 5000)
+            compare(chatApp.model.approvalCount, 1)
             verify(findChild(root, "action:Review send") === null)
             tryVerify(() => replyText(root).startsWith("Sent 25 USDC."))
         }

@@ -15,19 +15,19 @@ TestCase {
 
     Component {
         id: menuView
-        ModeMenu { x: 20; y: 400; model: testModel; status: testCloud; deviceLabel: "Brisel 1.2 4B" }
+        ModeMenu { x: 20; y: 400; model: testApp.model; status: testApp.cloud; deviceLabel: "Brisel 1.2 4B" }
     }
     Component {
         id: promptView
-        CloudPrompt { width: 640; model: testModel; status: testCloud }
+        CloudPrompt { width: 640; model: testApp.model; status: testApp.cloud }
     }
     Component {
         id: settingsView
-        CloudSettings { x: 20; y: 20; width: 640; model: testModel; status: testCloud }
+        CloudSettings { x: 20; y: 20; width: 640; model: testApp.model; status: testApp.cloud }
     }
     Component {
         id: windowView
-        RootView { width: 900; height: 760; model: testModel; toasts: testToasts; memory: testMemory; cloud: testCloud }
+        RootView { width: 900; height: 760; model: testApp.model; toasts: testApp.toasts; memory: testApp.memory; cloud: testApp.cloud }
     }
     Component {
         id: chipView
@@ -35,17 +35,17 @@ TestCase {
     }
 
     function init() {
-        testModel.user = "Ada"
-        testModel.newChat()
-        testToasts.dismiss()
-        if (testCloud.hasOwnKey) testCloud.removeKey()
-        testCloud.cloudMode = false
-        testToasts.dismiss()
+        testApp.model.user = "Ada"
+        testApp.model.newChat()
+        testApp.toasts.dismiss()
+        if (testApp.cloud.hasOwnKey) testApp.cloud.removeKey()
+        testApp.cloud.cloudMode = false
+        testApp.toasts.dismiss()
     }
 
     function waitForCheck() {
-        tryVerify(() => testCloud.state === "done" || testCloud.state === "failed", 20000)
-        compare(testCloud.state, "done")
+        tryVerify(() => testApp.cloud.state === "done" || testApp.cloud.state === "failed", 20000)
+        compare(testApp.cloud.state, "done")
     }
 
     function test_switchAddAKeySendAndOpenTheProof() {
@@ -55,38 +55,38 @@ TestCase {
         mouseClick(menu)
         tryCompare(menu.popup, "opened", true)
         mouseClick(findChild(menu.popup.contentItem, "modeCloud"))
-        verify(testCloud.cloudMode)
-        compare(testToasts.text, "Private Cloud on. The enclave is checked before every message")
+        verify(testApp.cloud.cloudMode)
+        compare(testApp.toasts.text, "Private Cloud on. The enclave is checked before every message")
         compare(findChild(menu, "modeLabel").text, "Private Cloud")
 
         // The banner checks the enclave at once, with no key needed, and asks for a key.
         const prompt = createTemporaryObject(promptView, test)
         waitForCheck()
-        compare(testCloud.promptTitle, "Private Cloud needs a key")
+        compare(testApp.cloud.promptTitle, "Private Cloud needs a key")
         compare(findChild(prompt, "promptLine").text,
                 "Enclave verified, no key needed for that. Chat needs a VESK AI Cloud key.")
         const addKey = findChild(prompt, "promptAddKey")
         verify(addKey.visible)
         mouseClick(addKey)
-        compare(testModel.route, "settings")
-        compare(testModel.takeTabRequest(), "cloud")
+        compare(testApp.model.route, "settings")
+        compare(testApp.model.takeTabRequest(), "cloud")
 
         // The key goes in on the settings page, checked by the cloud first.
         const settings = createTemporaryObject(settingsView, test)
         const field = findChild(settings, "keyField")
         field.text = "sk-good-key"
         mouseClick(findChild(settings, "saveKey"))
-        tryCompare(testCloud, "hasOwnKey", true, 10000)
-        compare(testToasts.text, "Key saved on this computer")
+        tryCompare(testApp.cloud, "hasOwnKey", true, 10000)
+        compare(testApp.toasts.text, "Key saved on this computer")
         compare(field.text, "")
         verify(findChild(settings, "removeKey").visible)
-        compare(testCloud.promptTitle, "Private Cloud")
+        compare(testApp.cloud.promptTitle, "Private Cloud")
         verify(findChild(prompt, "promptProof").visible)
 
         // A message goes to the cloud; its reply carries the proof the chip shows.
-        testModel.sendText("What is the ETH price?")
-        tryVerify(() => !testModel.busy && testCloud.lastReplyProof(testModel).headline !== undefined, 20000)
-        const proof = testCloud.lastReplyProof(testModel)
+        testApp.model.sendText("What is the ETH price?")
+        tryVerify(() => !testApp.model.busy && testApp.cloud.lastReplyProof(testApp.model).headline !== undefined, 20000)
+        const proof = testApp.cloud.lastReplyProof(testApp.model)
         compare(proof.headline, "Verified in a TEE")
         const chip = createTemporaryObject(chipView, test, { proof: proof })
         compare(findChild(chip, "chipHeadline").text, "Verified in a TEE")
@@ -103,23 +103,23 @@ TestCase {
 
     function test_aCloudReplyInTheThreadCarriesItsChipAndOpensTheSheet() {
         const root = createTemporaryObject(windowView, test)
-        testCloud.saveKey("sk-good-key")
-        tryCompare(testCloud, "hasOwnKey", true, 10000)
-        testCloud.cloudMode = true
-        testToasts.dismiss()  // its notice would sit over the thread's end
+        testApp.cloud.saveKey("sk-good-key")
+        tryCompare(testApp.cloud, "hasOwnKey", true, 10000)
+        testApp.cloud.cloudMode = true
+        testApp.toasts.dismiss()  // its notice would sit over the thread's end
         // A reply from the cloud ends with its chip, which opens the sheet of its checks.
         const field = findChild(root, "composerField")
         field.forceActiveFocus()
         for (const c of "What is the ETH price?") keyClick(c)
         keyClick(Qt.Key_Return)
-        tryVerify(() => !testModel.busy && testCloud.lastReplyProof(testModel).headline !== undefined, 20000)
+        tryVerify(() => !testApp.model.busy && testApp.cloud.lastReplyProof(testApp.model).headline !== undefined, 20000)
         const thread = findChild(root, "thread")
         tryCompare(thread, "count", 2)
         tryVerify(() => findChild(thread, "proofChip") !== null && findChild(thread, "proofChip").visible)
         const chip = findChild(thread, "proofChip")
         compare(findChild(chip, "chipHeadline").text, "Verified in a TEE")
         compare(findChild(chip, "chipModel").text, "Qwen3.8-27B")
-        compare(chip.proof.verifyURL, testCloud.lastReplyProof(testModel).verifyURL)
+        compare(chip.proof.verifyURL, testApp.cloud.lastReplyProof(testApp.model).verifyURL)
         // Tapped where it rests: once the reply has come in (its fade and slide end together).
         let message = chip.parent
         while (message && message.form === undefined) message = message.parent
@@ -134,16 +134,16 @@ TestCase {
         tryCompare(chip.sheet, "opened", false)
 
         // Back on the device, the next reply has none; the cloud reply keeps its chip.
-        testCloud.cloudMode = false
-        testModel.sendText("And now?")
-        tryVerify(() => !testModel.busy && thread.count === 4, 20000)
+        testApp.cloud.cloudMode = false
+        testApp.model.sendText("And now?")
+        tryVerify(() => !testApp.model.busy && thread.count === 4, 20000)
         let chips = 0
         for (let i = 0; i < thread.count; ++i) {
             const proof = thread.model.data(thread.model.index(i, 0), 271)  // the proof
             if (proof && proof.headline) ++chips
         }
         compare(chips, 1)
-        compare(testCloud.lastReplyProof(testModel).headline, undefined)
+        compare(testApp.cloud.lastReplyProof(testApp.model).headline, undefined)
     }
 
     function test_theSettingsPageChecksSavesAndRemovesTheKey() {
@@ -152,10 +152,10 @@ TestCase {
         verify(findChild(settings, "seeChecks").visible)
         const again = findChild(settings, "checkAgain")
         mouseClick(again)
-        compare(testCloud.state, "checking")
+        compare(testApp.cloud.state, "checking")
         verify(!again.enabled)
         waitForCheck()
-        verify(testCloud.enclaveLine.indexOf("Verified just now, no key needed: ") === 0)
+        verify(testApp.cloud.enclaveLine.indexOf("Verified just now, no key needed: ") === 0)
 
         mouseClick(findChild(settings, "seeChecks"))
         tryCompare(settings.sheet, "opened", true)
@@ -171,18 +171,18 @@ TestCase {
         field.text = "sk-false"
         verify(save.enabled)
         mouseClick(save)
-        tryCompare(testCloud, "checkingKey", false, 10000)
+        tryCompare(testApp.cloud, "checkingKey", false, 10000)
         compare(findChild(settings, "keyError").text, "VESK AI didn't accept this key. Check it and try again.")
         compare(field.text, "sk-false")
-        verify(!testCloud.hasOwnKey)
+        verify(!testApp.cloud.hasOwnKey)
 
         field.text = "sk-good-key"
         mouseClick(save)
-        tryCompare(testCloud, "hasOwnKey", true, 10000)
-        compare(testCloud.keySub, "Saved in the keyring on this device only")
+        tryCompare(testApp.cloud, "hasOwnKey", true, 10000)
+        compare(testApp.cloud.keySub, "Saved in the keyring on this device only")
         mouseClick(findChild(settings, "removeKey"))
-        compare(testToasts.text, "Key removed")
-        verify(!testCloud.hasOwnKey)
+        compare(testApp.toasts.text, "Key removed")
+        verify(!testApp.cloud.hasOwnKey)
         verify(findChild(settings, "keyField").visible)
     }
 
@@ -191,9 +191,9 @@ TestCase {
         const toggle = findChild(settings, "cloudSwitch")
         verify(!toggle.checked)
         mouseClick(toggle)
-        verify(testCloud.cloudMode)
-        compare(testCloud.chatMode, "cloud")
+        verify(testApp.cloud.cloudMode)
+        compare(testApp.cloud.chatMode, "cloud")
         mouseClick(toggle)
-        compare(testCloud.chatMode, "device")
+        compare(testApp.cloud.chatMode, "device")
     }
 }

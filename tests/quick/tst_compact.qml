@@ -14,13 +14,13 @@ TestCase {
 
     Component {
         id: phone
-        RootView { width: 420; height: 820; model: testModel; toasts: testToasts; wallets: testWallets; forcePhone: true }
+        RootView { width: 420; height: 820; model: testApp.model; toasts: testApp.toasts; wallets: testApp.wallets; forcePhone: true }
     }
 
     function init() {
-        testModel.user = "ada"
-        testModel.newChat()
-        testModel.drawerOpen = false
+        testApp.model.user = "ada"
+        testApp.model.newChat()
+        testApp.model.drawerOpen = false
     }
 
     function test_tabsFollowAndSetThePage() {
@@ -28,20 +28,20 @@ TestCase {
         verify(!findChild(root, "sidebar").visible)
         const shell = findChild(root, "compactShell")
         compare(findChild(root, "pageToasts").bottomInset, 96)
-        testModel.openPage("calendar")
+        testApp.model.openPage("calendar")
         verify(findChild(shell, "tab-chat").selected)
         mouseClick(findChild(shell, "tab-chat"))
-        compare(testModel.route, "calendar")
+        compare(testApp.model.route, "calendar")
         mouseClick(findChild(shell, "tab-trade"))
-        compare(testModel.route, "trade")
+        compare(testApp.model.route, "trade")
         verify(findChild(shell, "tab-trade").selected)
         compare(findChild(shell, "compactPage").page.route, "trade")
-        testModel.openPage("wallets")
+        testApp.model.openPage("wallets")
         mouseClick(findChild(shell, "tab-chat"))
-        compare(testModel.route, "home")
-        testModel.openPage("earn")
+        compare(testApp.model.route, "home")
+        testApp.model.openPage("earn")
         mouseClick(findChild(shell, "newChatButton"))
-        compare(testModel.route, "home")
+        compare(testApp.model.route, "home")
         verify(findChild(shell, "tab-chat").selected)
     }
 
@@ -51,13 +51,13 @@ TestCase {
         const panel = findChild(shell, "drawerPanel")
         verify(!findChild(shell, "drawerLayer").visible)
         mouseClick(findChild(shell, "menuButton"))
-        verify(testModel.drawerOpen)
+        verify(testApp.model.drawerOpen)
         tryCompare(panel, "x", 0)
         fuzzyCompare(findChild(shell, "scrim").opacity, 0.3, 0.001)
         // A tap on the dimmed tab bar only closes the drawer.
         mouseClick(shell, 400, 790)
-        verify(!testModel.drawerOpen)
-        compare(testModel.route, "home")
+        verify(!testApp.model.drawerOpen)
+        compare(testApp.model.route, "home")
         tryCompare(panel, "x", -312)
         tryVerify(() => !findChild(shell, "drawerLayer").visible)
     }
@@ -65,11 +65,11 @@ TestCase {
     function test_aSidebarRowInTheDrawerClosesIt() {
         const root = createTemporaryObject(phone, test)
         const shell = findChild(root, "compactShell")
-        testModel.drawerOpen = true
+        testApp.model.drawerOpen = true
         const drawerSidebar = findChild(shell, "drawerSidebar")
         mouseClick(findChild(drawerSidebar, "pageRow-explore"))
-        compare(testModel.route, "explore")
-        verify(!testModel.drawerOpen)
+        compare(testApp.model.route, "explore")
+        verify(!testApp.model.drawerOpen)
         verify(findChild(shell, "tab-chat").selected)
     }
 
@@ -77,20 +77,20 @@ TestCase {
         const root = createTemporaryObject(phone, test)
         const shell = findChild(root, "compactShell")
         const panel = findChild(shell, "drawerPanel")
-        testModel.drawerOpen = true
+        testApp.model.drawerOpen = true
         tryCompare(panel, "x", 0)
         // A short slow pull springs back open.
         mouseDrag(panel, 250, 400, -60, 0, Qt.LeftButton, Qt.NoModifier, 400)
         tryVerify(() => !shell.shellState.dragging)
-        verify(testModel.drawerOpen)
+        verify(testApp.model.drawerOpen)
         // A long pull past half the drawer closes it.
         mouseDrag(panel, 280, 400, -240, 0, Qt.LeftButton, Qt.NoModifier, 100)
-        tryVerify(() => !testModel.drawerOpen)
+        tryVerify(() => !testApp.model.drawerOpen)
         // A vertical movement never moves the panel.
-        testModel.drawerOpen = true
+        testApp.model.drawerOpen = true
         tryCompare(panel, "x", 0)
         mouseDrag(panel, 150, 600, 5, -200, Qt.LeftButton, Qt.NoModifier, 100)
-        verify(testModel.drawerOpen)
+        verify(testApp.model.drawerOpen)
         compare(shell.shellState.drag, 0)
     }
 }

@@ -14,13 +14,13 @@ TestCase {
 
     Component {
         id: editorView
-        MemoryEditor { width: 560; model: testModel; store: testMemory }
+        MemoryEditor { width: 560; model: testApp.model; store: testApp.memory }
     }
 
     function init() {
         testFiles.unblockMemoryFile()
-        testModel.saveMemory("")
-        testToasts.dismiss()
+        testApp.model.saveMemory("")
+        testApp.toasts.dismiss()
     }
 
     function test_theCounterAndPlaceholderFollowTheDraft_data() {
@@ -38,7 +38,7 @@ TestCase {
     }
 
     function test_typingThenUndoingLeavesThePaneClean() {
-        testModel.saveMemory("- Keep answers short")
+        testApp.model.saveMemory("- Keep answers short")
         const editor = createTemporaryObject(editorView, test)
         const save = findChild(editor, "memorySave")
         verify(!editor.dirty)
@@ -54,7 +54,7 @@ TestCase {
     }
 
     function test_discardGoesBackToTheStoredText() {
-        testModel.saveMemory("- One")
+        testApp.model.saveMemory("- One")
         const editor = createTemporaryObject(editorView, test)
         editor.draft = "- Two"
         const discard = findChild(editor, "memoryDiscard")
@@ -72,10 +72,10 @@ TestCase {
         keyClick("b")
         compare(editor.draft, "Ab")
         keySequence("Ctrl+S")
-        compare(testMemory.text, "Ab")
+        compare(testApp.memory.text, "Ab")
         compare(testFiles.memoryFileText(), "Ab")
-        compare(testToasts.text, "Saved, used from your next chat")
-        compare(testToasts.kind, "success")
+        compare(testApp.toasts.text, "Saved, used from your next chat")
+        compare(testApp.toasts.kind, "success")
         verify(!editor.dirty)
         verify(!field.activeFocus)
     }
@@ -85,14 +85,14 @@ TestCase {
         const editor = createTemporaryObject(editorView, test)
         editor.draft = "- Never use more than 2x leverage"
         mouseClick(findChild(editor, "memorySave"))
-        compare(testToasts.text, "Couldn't save your changes. Check free space on this device.")
-        compare(testToasts.kind, "error")
-        verify(testToasts.text.indexOf("Saved") < 0)
+        compare(testApp.toasts.text, "Couldn't save your changes. Check free space on this device.")
+        compare(testApp.toasts.kind, "error")
+        verify(testApp.toasts.text.indexOf("Saved") < 0)
         compare(testFiles.memoryFileText(), "")
     }
 
     function test_theDraftStartsFromTheStoredTextEachTimeThePaneShows() {
-        testModel.saveMemory("- Stored")
+        testApp.model.saveMemory("- Stored")
         const editor = createTemporaryObject(editorView, test)
         editor.draft = "- Changed"
         editor.visible = false

@@ -21,13 +21,13 @@ TestCase {
             spacing: 14
             property alias sheet: sheet
             property alias prompt: prompt
-            ModelPrompt { id: prompt; width: 460; models: testModels.app.models }
-            ModelSheet { id: sheet; models: testModels.app.models; toasts: testToasts }
+            ModelPrompt { id: prompt; width: 460; models: testModels.app.model.models }
+            ModelSheet { id: sheet; models: testModels.app.model.models; toasts: testModels.app.toasts }
         }
     }
     Component {
         id: embeddedSheet
-        ModelSheet { embedded: true; width: 480; models: testModels.app.models; toasts: testToasts }
+        ModelSheet { embedded: true; width: 480; models: testModels.app.model.models; toasts: testModels.app.toasts }
     }
 
     function row(sheet, id) {
@@ -47,7 +47,7 @@ TestCase {
 
     function test_downloadPauseResumeUseAndDelete() {
         const shown = createTemporaryObject(views, test)
-        const models = testModels.app.models
+        const models = testModels.app.model.models
         const alpha = row(shown.sheet, "test/Alpha")
         const beta = row(shown.sheet, "test/Beta")
 
@@ -85,17 +85,17 @@ TestCase {
         tryCompare(alpha, "control", "ready", 10000)
 
         // Use: selected, a new chat, and the toast; the badge moves.
-        testModels.app.route = "wallets"
+        testModels.app.model.route = "wallets"
         tap(button(alpha, "use"))
         compare(models.selectedID, "test/Alpha")
-        compare(testModels.app.route, "home")
-        compare(testToasts.text, "Chatting with Alpha")
+        compare(testModels.app.model.route, "home")
+        compare(testModels.app.toasts.text, "Chatting with Alpha")
         tryVerify(() => button(alpha, "inUse").visible && !button(beta, "inUse").visible)
         verify(button(beta, "use").visible)
 
         // Delete Beta at once: gone from the computer, offered for download again.
         tap(button(beta, "delete"))
-        compare(testToasts.text, "Beta removed")
+        compare(testModels.app.toasts.text, "Beta removed")
         tryCompare(beta, "control", "download")
         compare(beta.sizeLine, "3 KB")
         compare(models.selectedID, "test/Alpha")
@@ -103,44 +103,44 @@ TestCase {
     }
 
     function test_theSheetCountsItselfAmongOpenSheetsWhileItShows() {
-        testToasts.sheetsOpen = 0
+        testModels.app.toasts.sheetsOpen = 0
         const shown = createTemporaryObject(views, test)
-        compare(testToasts.sheetsOpen, 1)
+        compare(testModels.app.toasts.sheetsOpen, 1)
         const closing = signalSpy.createObject(test, { target: shown.sheet, signalName: "dismiss" })
         tap(button(shown.sheet, "modelSheetClose"))
         compare(closing.count, 1)
         shown.sheet.visible = false
-        compare(testToasts.sheetsOpen, 0)
+        compare(testModels.app.toasts.sheetsOpen, 0)
         shown.sheet.visible = true
-        compare(testToasts.sheetsOpen, 1)
+        compare(testModels.app.toasts.sheetsOpen, 1)
         shown.destroy()
-        tryCompare(testToasts, "sheetsOpen", 0)
+        tryCompare(testModels.app.toasts, "sheetsOpen", 0)
 
         // The embedded form is the list alone and is no sheet.
         const embedded = createTemporaryObject(embeddedSheet, test)
-        compare(testToasts.sheetsOpen, 0)
+        compare(testModels.app.toasts.sheetsOpen, 0)
         verify(!button(embedded, "modelSheetClose").visible)
         compare(embedded.width, 480)
     }
 
     function test_thePopupOpensTheSheetAndItsCloseButtonClosesIt() {
-        testToasts.sheetsOpen = 0
+        testModels.app.toasts.sheetsOpen = 0
         const popup = createTemporaryObject(sheetPopup, test)
         verify(!popup.visible)
-        compare(testToasts.sheetsOpen, 0)
+        compare(testModels.app.toasts.sheetsOpen, 0)
         popup.open()
         tryCompare(popup, "opened", true)
-        compare(testToasts.sheetsOpen, 1)
+        compare(testModels.app.toasts.sheetsOpen, 1)
         const sheet = popup.contentItem
         compare(sheet.width, 460)
         tap(button(sheet, "modelSheetClose"))
         tryCompare(popup, "visible", false)
-        compare(testToasts.sheetsOpen, 0)
+        compare(testModels.app.toasts.sheetsOpen, 0)
     }
 
     Component {
         id: sheetPopup
-        ModelSheetPopup { models: testModels.app.models; toasts: testToasts }
+        ModelSheetPopup { models: testModels.app.model.models; toasts: testModels.app.toasts }
     }
     Component { id: signalSpy; SignalSpy {} }
 }

@@ -13,29 +13,29 @@ TestCase {
 
     Component {
         id: rootView
-        RootView { width: 1320; height: 822; model: testModel; toasts: testToasts }
+        RootView { width: 1320; height: 822; model: testApp.model; toasts: testApp.toasts }
     }
     Component {
         id: mainWindow
-        MainWindow { model: testModel; toasts: testToasts }
+        MainWindow { app: testApp }
     }
     Component {
         id: orphanWindow
-        MainWindow { model: null; toasts: testToasts }
+        MainWindow { app: null }
     }
 
     function init() {
-        testModel.user = "Ada"
-        testModel.newChat()
-        testToasts.dismiss()
-        testToasts.sheetsOpen = 0
+        testApp.model.user = "Ada"
+        testApp.model.newChat()
+        testApp.toasts.dismiss()
+        testApp.toasts.sheetsOpen = 0
     }
 
     function test_welcomeShowsWhileTheNameIsEmpty() {
         const root = createTemporaryObject(rootView, test)
-        testModel.user = ""
+        testApp.model.user = ""
         verify(root.welcome)
-        testModel.user = "Ada"
+        testApp.model.user = "Ada"
         verify(!root.welcome)
     }
 
@@ -46,7 +46,7 @@ TestCase {
     function test_eachRouteShowsItsPage(data) {
         const root = createTemporaryObject(rootView, test)
         const detail = findChild(root, "routeDetail")
-        testModel.route = data.route
+        testApp.model.route = data.route
         compare(detail.page.route, data.route)
         compare(detail.page.title, Ui.routeTitle(data.route))
         verify(detail.page.title.length > 0)
@@ -56,21 +56,21 @@ TestCase {
         const root = createTemporaryObject(rootView, test)
         const host = findChild(root, "pageToasts")
         verify(!host.showing)
-        testToasts.show("Swap failed", "")
+        testApp.toasts.show("Swap failed", "")
         verify(host.showing)
-        compare(testToasts.kind, "error")
-        testToasts.sheetOpened()
+        compare(testApp.toasts.kind, "error")
+        testApp.toasts.sheetOpened()
         verify(!host.showing)
-        verify(testToasts.hasToast)
-        testToasts.sheetClosed()
+        verify(testApp.toasts.hasToast)
+        testApp.toasts.sheetClosed()
         verify(host.showing)
     }
 
     function test_theTapAreaCoversTheBandAndDismisses() {
         const root = createTemporaryObject(rootView, test)
         const host = findChild(root, "pageToasts")
-        testToasts.show("Copied", "")
-        compare(testToasts.kind, "info")
+        testApp.toasts.show("Copied", "")
+        compare(testApp.toasts.kind, "info")
         const view = findChild(host, "toastView")
         verify(view)
         // beside the narrow pill, inside its 440-point band
@@ -79,16 +79,16 @@ TestCase {
         compare(area.width, 440)
         verify(findChild(view, "toastPill").width < 200)
         area.clicked(null)
-        verify(!testToasts.hasToast)
+        verify(!testApp.toasts.hasToast)
         verify(!host.showing)
     }
 
     function test_aNewToastIsANewView() {
         const root = createTemporaryObject(rootView, test)
         const host = findChild(root, "pageToasts")
-        testToasts.show("First", "")
+        testApp.toasts.show("First", "")
         const first = findChild(host, "toastView")
-        testToasts.show("Preparing…", "")
+        testApp.toasts.show("Preparing…", "")
         const second = findChild(host, "toastView")
         verify(second !== first)
         compare(second.kind, "progress")
@@ -102,21 +102,21 @@ TestCase {
     }
     function test_focusChatBoxGoesHomeOnlyFromPagesWithoutTheComposer(data) {
         const window = createTemporaryObject(mainWindow, test)
-        testModel.route = data.route
-        const tick = testModel.focusTick
+        testApp.model.route = data.route
+        const tick = testApp.model.focusTick
         window.focusChatBox()
-        compare(testModel.focusTick, tick + 1)
-        compare(testModel.route, data.after)
+        compare(testApp.model.focusTick, tick + 1)
+        compare(testApp.model.route, data.after)
     }
 
     function test_goMenuOpensPagesAndHomeStartsANewChat() {
         const window = createTemporaryObject(mainWindow, test)
-        testModel.openPage("wallets")
+        testApp.model.openPage("wallets")
         window.go("earn")
-        compare(testModel.route, "earn")
+        compare(testApp.model.route, "earn")
         window.go("home")
-        compare(testModel.route, "home")
-        compare(testModel.inChat, false)
+        compare(testApp.model.route, "home")
+        compare(testApp.model.inChat, false)
         compare(Ui.goRoutes().length, 9)
     }
 

@@ -14,23 +14,23 @@ TestCase {
 
     Component {
         id: rootView
-        RootView { width: 1320; height: 822; model: testModel; toasts: testToasts; wallets: testWallets }
+        RootView { width: 1320; height: 822; model: testApp.model; toasts: testApp.toasts; wallets: testApp.wallets }
     }
 
     Component {
         id: unloadedView
-        RootView { width: 1320; height: 822; model: testModel; toasts: testToasts; wallets: null }
+        RootView { width: 1320; height: 822; model: testApp.model; toasts: testApp.toasts; wallets: null }
     }
 
     function init() {
-        testModel.user = "ada"
-        testModel.newChat()
+        testApp.model.user = "ada"
+        testApp.model.newChat()
     }
 
     // A saved chat with this title: sent, then committed by the next new chat.
     function saveChat(title) {
-        testModel.sendText(title)
-        testModel.newChat()
+        testApp.model.sendText(title)
+        testApp.model.newChat()
     }
     function chatRow(root, title) {
         const rows = findChild(root, "sidebarList").contentItem.children[0].children
@@ -56,7 +56,7 @@ TestCase {
         const row = findChild(sidebar, "pageRow-" + data.route)
         verify(!row.active)
         mouseClick(row)
-        compare(testModel.route, data.route)
+        compare(testApp.model.route, data.route)
         verify(row.active)
         verify(!findChild(sidebar, "pageRow-home").active)
     }
@@ -68,11 +68,11 @@ TestCase {
         const row = chatRow(root, "Budget")
         verify(row)
         mouseClick(row)
-        verify(testModel.currentID.length > 0)
+        verify(testApp.model.currentID.length > 0)
         verify(row.active)
         verify(!findChild(sidebar, "pageRow-home").active)
         mouseClick(findChild(sidebar, "pageRow-home"))
-        compare(testModel.currentID, "")
+        compare(testApp.model.currentID, "")
         verify(findChild(sidebar, "pageRow-home").active)
     }
 
@@ -80,34 +80,34 @@ TestCase {
         saveChat("Trip plans")
         const root = createTemporaryObject(rootView, test)
         const sidebar = findChild(root, "sidebar")
-        const count = testModel.recents.length
+        const count = testApp.model.recents.length
         const row = chatRow(root, "Trip plans")
         mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
         const menu = findChild(row, "chatMenu")
         tryVerify(() => menu.opened)
         const deleteItem = findChild(menu.contentItem, "deleteItem") || menu.itemAt(1)
         deleteItem.triggered()
-        compare(testModel.recents.length, count)
+        compare(testApp.model.recents.length, count)
         const confirm = findChild(sidebar, "deleteConfirmation")
         tryVerify(() => confirm.opened)
         compare(findChild(confirm.contentItem, "deleteMessage").text,
                 "\"Trip plans\" and its messages are removed from this device.")
         mouseClick(findChild(confirm.contentItem, "cancelDelete"))
         tryVerify(() => !confirm.visible)
-        compare(testModel.recents.length, count)
+        compare(testApp.model.recents.length, count)
         compare(Object.keys(sidebar.sideState.confirmDelete).length, 0)
 
         sidebar.sideState.askDelete(row.chatID, row.title)
         tryVerify(() => confirm.opened)
         keyClick(Qt.Key_Escape)
         tryVerify(() => !confirm.visible)
-        compare(testModel.recents.length, count)
+        compare(testApp.model.recents.length, count)
 
         sidebar.sideState.askDelete(row.chatID, row.title)
         tryVerify(() => confirm.opened)
         mouseClick(findChild(confirm.contentItem, "confirmDelete"))
-        compare(testModel.recents.length, count - 1)
-        verify(testModel.recents.indexOf("Trip plans") < 0)
+        compare(testApp.model.recents.length, count - 1)
+        verify(testApp.model.recents.indexOf("Trip plans") < 0)
     }
 
     function test_theFundsCardShowsTheTotalAndOpensTheWallets() {
@@ -116,11 +116,11 @@ TestCase {
         verify(card.visible)
         compare(findChild(card, "fundsTotal").text, "$12,600")
         verify(!findChild(card, "fundsPlaceholder").visible)
-        testModel.openPage("wallets", "create")
-        testModel.openPage("earn")
+        testApp.model.openPage("wallets", "create")
+        testApp.model.openPage("earn")
         mouseClick(card)
-        compare(testModel.route, "wallets")
-        compare(testModel.tabRequest, "")
+        compare(testApp.model.route, "wallets")
+        compare(testApp.model.tabRequest, "")
     }
 
     function test_beforeTheWalletsLoadAPlaceholderStandsInForTheTotal() {
@@ -157,14 +157,14 @@ TestCase {
         if (data.item === "walletsItem")
             compare(item.detail, "$12,600")
         mouseClick(item)
-        compare(testModel.route, data.route)
-        compare(testModel.tabRequest, data.tab)
+        compare(testApp.model.route, data.route)
+        compare(testApp.model.tabRequest, data.tab)
     }
 
     function test_theWalletButtonOpensTheWallets() {
         const root = createTemporaryObject(rootView, test)
-        testModel.openPage("trade")
+        testApp.model.openPage("trade")
         mouseClick(findChild(root, "walletButton"))
-        compare(testModel.route, "wallets")
+        compare(testApp.model.route, "wallets")
     }
 }

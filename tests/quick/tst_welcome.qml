@@ -14,7 +14,7 @@ TestCase {
 
     Component {
         id: rootView
-        RootView { width: 1320; height: 822; model: testModel; toasts: testToasts; wallets: testWallets }
+        RootView { width: 1320; height: 822; model: testApp.model; toasts: testApp.toasts; wallets: testApp.wallets }
     }
     Component {
         id: video
@@ -22,11 +22,11 @@ TestCase {
     }
 
     function init() {
-        testModel.newChat()
-        testModel.user = ""
+        testApp.model.newChat()
+        testApp.model.user = ""
     }
     function cleanup() {
-        testModel.user = "Ada"
+        testApp.model.user = "Ada"
     }
 
     function type(text) {
@@ -46,11 +46,11 @@ TestCase {
         type("  ")
         verify(!button.enabled)
         keyClick(Qt.Key_Return)
-        compare(testModel.user, "")
+        compare(testApp.model.user, "")
         type("Ada  ")
         verify(button.enabled)
         keyClick(Qt.Key_Return)
-        compare(testModel.user, "Ada")
+        compare(testApp.model.user, "Ada")
         verify(!root.welcome)
         verify(findChild(root, "sidebar").visible)
     }
@@ -60,7 +60,7 @@ TestCase {
         const field = findChild(root, "nameField")
         field.text = "\tGrace Hopper \n"
         mouseClick(findChild(root, "continueButton"))
-        compare(testModel.user, "Grace Hopper")
+        compare(testApp.model.user, "Grace Hopper")
     }
 
     function test_theFilmShowsOnlyInWideWindows_data() {

@@ -15,10 +15,10 @@ Item {
         RootView {
             width: 1320
             height: 822
-            model: testModels.app
-            toasts: testToasts
-            memory: testMemory
-            cloud: testCloud
+            model: testModels.app.model
+            toasts: testModels.app.toasts
+            memory: testApp.memory
+            cloud: testApp.cloud
         }
     }
 
@@ -28,10 +28,10 @@ Item {
         when: windowShown
 
         function init() {
-            testModels.app.user = "Ada"
-            testModels.app.newChat()
-            testCloud.cloudMode = false
-            testToasts.dismiss()
+            testModels.app.model.user = "Ada"
+            testModels.app.model.newChat()
+            testApp.cloud.cloudMode = false
+            testModels.app.toasts.dismiss()
         }
 
         function page(root) {
@@ -45,25 +45,25 @@ Item {
             tryVerify(() => findChild(slot, "modelPrompt") !== null)
             const prompt = findChild(slot, "modelPrompt")
             verify(prompt.present)
-            compare(findChild(prompt, "modelPromptTitle").text, testModels.app.models.promptTitle)
+            compare(findChild(prompt, "modelPromptTitle").text, testModels.app.model.models.promptTitle)
             tryCompare(slot, "height", prompt.implicitHeight + 14)
             verify(findChild(slot, "cloudPrompt") === null)
 
             // In Private Cloud mode the cloud prompt takes its place.
-            testCloud.cloudMode = true
+            testApp.cloud.cloudMode = true
             tryVerify(() => findChild(slot, "cloudPrompt") !== null)
             tryVerify(() => findChild(slot, "modelPrompt") === null)
             verify(findChild(slot, "promptLine") !== null)
-            tryVerify(() => testCloud.state === "done" || testCloud.state === "failed", 20000)
+            tryVerify(() => testApp.cloud.state === "done" || testApp.cloud.state === "failed", 20000)
 
             // Any text but exactly "cloud" is the device again.
-            testCloud.cloudMode = false
+            testApp.cloud.cloudMode = false
             tryVerify(() => findChild(slot, "modelPrompt") !== null)
             tryVerify(() => findChild(slot, "cloudPrompt") === null)
 
             // A chat with messages shows neither.
-            testModels.app.sendText("hello")
-            tryVerify(() => testModels.app.inChat)
+            testModels.app.model.sendText("hello")
+            tryVerify(() => testModels.app.model.inChat)
             verify(!slot.visible)
             compare(slot.height, 0)
         }
@@ -72,24 +72,24 @@ Item {
             const root = createTemporaryObject(rootView, host)
             const menu = findChild(root, "modeMenu")
             verify(menu.visible)
-            compare(findChild(menu, "modeLabel").text, testModels.app.models.label)
+            compare(findChild(menu, "modeLabel").text, testModels.app.model.models.label)
 
             mouseClick(menu)
             tryCompare(menu.popup, "opened", true)
             mouseClick(findChild(menu.popup.contentItem, "modeModels"))
             const sheet = findChild(root, "modelSheetPopup")
             tryCompare(sheet, "opened", true)
-            verify(findChild(sheet.contentItem, "modelRow:" + testModels.app.models.selectedID) !== null)
+            verify(findChild(sheet.contentItem, "modelRow:" + testModels.app.model.models.selectedID) !== null)
             sheet.close()
             tryCompare(sheet, "opened", false)
 
             mouseClick(menu)
             tryCompare(menu.popup, "opened", true)
             mouseClick(findChild(menu.popup.contentItem, "modeSettings"))
-            compare(testModels.app.route, "settings")
+            compare(testModels.app.model.route, "settings")
             tryVerify(() => page(root) && page(root).route === "settings")
             compare(page(root).tab, "cloud")
-            compare(testModels.app.tabRequest, "")
+            compare(testModels.app.model.tabRequest, "")
             tryVerify(() => findChild(page(root), "settingsCloud") !== null)
         }
 
@@ -106,9 +106,9 @@ Item {
             ]
         }
         function test_theSettingsRouteHostsItsThreeTabs(data) {
-            if (data.first) testModels.app.openPage("settings", data.ask)
+            if (data.first) testModels.app.model.openPage("settings", data.ask)
             const root = createTemporaryObject(rootView, host)
-            if (!data.first) testModels.app.openPage("settings", data.ask)
+            if (!data.first) testModels.app.model.openPage("settings", data.ask)
             tryVerify(() => page(root) && page(root).route === "settings")
             const settings = page(root)
             compare(settings.title, "Settings")
@@ -117,7 +117,7 @@ Item {
             tryVerify(() => findChild(settings, data.pane) !== null)
             for (const other of ["settingsModels", "settingsMemory", "settingsCloud"])
                 if (other !== data.pane) tryVerify(() => findChild(settings, other) === null, 5000, other)
-            compare(testModels.app.takeTabRequest(), data.ask === "profile" ? "profile" : "")
+            compare(testModels.app.model.takeTabRequest(), data.ask === "profile" ? "profile" : "")
             if (data.pane === "settingsModels") {
                 const pane = findChild(settings, data.pane)
                 tryCompare(findChild(pane, "modelList"), "width", pane.width)
@@ -127,15 +127,15 @@ Item {
 
         function test_aTabChosenOnTheSettingsPageShowsItsPane() {
             const root = createTemporaryObject(rootView, host)
-            testModels.app.openPage("settings")
+            testModels.app.model.openPage("settings")
             tryVerify(() => page(root) && page(root).route === "settings")
             const settings = page(root)
-            verify(findChild(settings, "modelRow:" + testModels.app.models.selectedID) !== null)
+            verify(findChild(settings, "modelRow:" + testModels.app.model.models.selectedID) !== null)
             settings.tab = "memory"
             tryVerify(() => findChild(settings, "memoryField") !== null)
             tryVerify(() => findChild(settings, "settingsModels") === null)
             // A request for a tab while the page shows switches to it.
-            testModels.app.openPage("settings", "cloud")
+            testModels.app.model.openPage("settings", "cloud")
             tryVerify(() => findChild(page(root), "settingsCloud") !== null)
         }
     }

@@ -5,7 +5,7 @@
 // save told to the user by a toast. The stores own their record types and file names; no two stores
 // share a name. Used on the main thread.
 
-#include "app/Toasts.h"
+#include "app/shell/Toasts.h"
 #include "core/json/JSONFileStore.h"
 #include "platform/MainExecutor.h"
 

@@ -1,6 +1,6 @@
 #include "app/stores/MarketPoll.h"
 
-#include "app/QtWakeups.h"
+#include "app/host/QtWakeups.h"
 
 #include <QPointer>
 

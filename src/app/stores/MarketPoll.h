@@ -1,7 +1,7 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
-#include "app/Wakeups.h"
+#include "app/host/Wakeups.h"
 
 #include <functional>
 #include <memory>

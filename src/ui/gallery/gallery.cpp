@@ -2,30 +2,21 @@
 //   brisel_gallery OUT_DIR
 // Exits non-zero when a view fails to load or any QML warning is printed.
 
-#include "app/AppModel.h"
-#include "app/FixedWalletSource.h"
-#include "app/ChatMode.h"
-#include "app/CloudStatus.h"
-#include "cloud/client/CloudSettings.h"
-#include "app/ApprovalReview.h"
-#include "app/ComposerState.h"
-#include "app/MemoryNotes.h"
-#include "app/MemoryStore.h"
-#include "app/ProofDisplay.h"
+#include "app/AppRoot.h"
 #include "app/QmlTypes.h"
-#include "app/QtMainExecutor.h"
-#include "app/ToastCenter.h"
-#include "model/download/BackgroundDownloads.h"
-#include "model/download/NetworkPath.h"
-#include "model/download/PieceAssembler.h"
+#include "app/assistant/ChatMode.h"
+#include "app/chat/ComposerState.h"
+#include "app/host/QtMainExecutor.h"
+#include "app/wallets/ApprovalReview.h"
+#include "app/wallets/FixedWalletSource.h"
+#include "cloud/client/CloudSettings.h"
 #include "model/store/ModelStore.h"
-#include "platform/Http.h"
-#include "platform/NetworkMonitor.h"
-#include "app/WalletsViewModel.h"
-#include "core/records/Card.h"
 #include "platform/UserDefaults.h"
-#include "wallet/WalletError.h"
 #include "ui/Fonts.h"
+#include "ui/fixtures/Doubles.h"
+#include "ui/fixtures/SampleThreads.h"
+#include "ui/fixtures/ScratchModels.h"
+#include "wallet/WalletError.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -51,6 +42,18 @@ Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
 namespace {
 
+namespace core = brisel::core;
+using brisel::fixtures::attachment;
+using brisel::fixtures::fullThread;
+using brisel::fixtures::message;
+using brisel::fixtures::samplePreflight;
+using brisel::fixtures::sampleProof;
+using brisel::fixtures::sampleProofs;
+using brisel::fixtures::sendApproval;
+using brisel::fixtures::streamingThread;
+using brisel::fixtures::walletRecord;
+using brisel::fixtures::workspace;
+
 int warnings = 0;
 
 // Any warning from QML, JavaScript or Qt Quick counts; the platform's own notes (a missing runtime
@@ -62,133 +65,6 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
                          message.contains("qrc:/");
   if (type != QtDebugMsg && type != QtInfoMsg && fromViews) ++warnings;
   std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-class SilentAgent final : public brisel::core::Agent {
- public:
-  void reply(const std::string&, const brisel::core::AgentEventSink&, std::stop_token) override {}
-  void reset() override {}
-  void setContext(const std::string&, const std::vector<std::string>&) override {}
-};
-
-class NoMemory final : public brisel::app::MemoryNotes {
- public:
-  std::vector<std::string> items() const override { return {}; }
-  void dropDemoSeed() override {}
-  bool append(const std::string&) override { return true; }
-  bool save(const std::string&) override { return true; }
-};
-
-// A network monitor that never reports: the gallery's model store downloads nothing.
-class SilentMonitor final : public brisel::platform::NetworkMonitor {
- public:
-  void start(Handler) override {}
-};
-
-// A model store on a scratch folder, for the scenes of the model views; each scene puts the store
-// into the state it shows through the store's own setters.
-struct ModelParts {
-  ModelParts(brisel::platform::MainExecutor& executor, const std::filesystem::path& folder)
-      : defaults(folder / "models-defaults.json"),
-        network(std::make_unique<SilentMonitor>()),
-        session(brisel::model::BackgroundDownloads::Options{.root = folder / "Models"}),
-        store(std::make_unique<brisel::model::ModelStore>(
-            executor, brisel::model::ModelStore::Dependencies{defaults, network, session, assembler, http},
-            folder / "Models")) {
-    // Nowhere to download from, and never a network to start on.
-    for (const char* host : {"briselModelMirrorHost", "briselHuggingFaceHost", "briselModelScopeHost"})
-      defaults.set(host, std::string("http://127.0.0.1:9"));
-    brisel::model::ModelStore::DownloadEnvironment environment;
-    environment.networkSatisfied = [] { return false; };
-    environment.networkExpensive = [] { return true; };
-    environment.networkKnown = [] { return true; };
-    store->setDownloadEnvironment(environment);
-  }
-  brisel::platform::UserDefaults defaults;
-  brisel::model::NetworkPath network;
-  brisel::platform::HttpSession http;
-  brisel::model::BackgroundDownloads session;
-  brisel::model::PieceAssembler assembler;
-  std::unique_ptr<brisel::model::ModelStore> store;
-};
-// Sample proofs of cloud replies: fully verified, enclave only (a pre-flight), a reply whose
-// signature is missing, and a failed one.
-brisel::core::CloudProof sampleProof(const std::string& kind) {
-  using brisel::core::CloudProof;
-  using S = CloudProof::Status;
-  using Src = CloudProof::Source;
-  const std::string model(CloudProof::modelGroup), gateway(CloudProof::gatewayGroup),
-      reply(CloudProof::replyGroup);
-  CloudProof p;
-  p.model = "Qwen/Qwen3.8-27B";
-  p.tee = "Intel TDX + NVIDIA H100 (confidential computing)";
-  p.nonce = "9f2c4e1a7b3d5f60818293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8";
-  p.fetchedAt = brisel::platform::Date::fromUnix(1766051234);
-  p.modelSigner = "0x7e5f4552091a69125d5dfcb7b8c2659029395bdf";
-  p.gatewaySigner = "0x2b5ad5c4795c026514f8317c7a215e218dccd6cf";
-  p.measurements = {
-      {"MRTD", "a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f607182"},
-      {"RTMR0", "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677"},
-      {"RTMR3", "ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100ffeeddccbbaa9988"}};
-  p.checks = {
-      {"gateway.quote", gateway, "TDX quote signed by Intel", "Chain ends at the Intel SGX root", S::pass,
-       Src::device},
-      {"gateway.nonce", gateway, "Fresh nonce in the report", "", S::pass, Src::device},
-      {"gateway.tls", gateway, "TLS key bound to the enclave", "", S::pass, Src::device},
-      {"model.quote", model, "TDX quote signed by Intel", "", S::pass, Src::device},
-      {"model.compose", model, "Workload matches its measurement", "RTMR3 replays the event log", S::pass,
-       Src::device},
-      {"model.nras", model, "GPUs in confidential mode", "8 of 8 GPUs attested", S::pass, Src::remote},
-      {"model.tcb", model, "Platform security level", "Needs Intel's collateral", S::skipped, Src::none},
-  };
-  if (kind == "preflight") {
-    p.modelSigner.reset();
-    return p;
-  }
-  p.repliedAt = p.fetchedAt.adding(3);
-  p.completions = 2;
-  p.signedCompletions = 2;
-  p.signatureKind = "provider_tee";
-  p.checks.push_back(
-      {"reply.sig", reply, "Reply signed by the model enclave", "2 of 2 completions", S::pass, Src::device});
-  if (kind == "unsigned") {
-    p.signedCompletions = 1;
-    p.checks.back() = {
-        "reply.sig", reply,    "Reply signed by the model enclave", "No signature for chatcmpl-1",
-        S::skipped,  Src::none};
-  }
-  if (kind == "failed") {
-    p.checks[2] = {"gateway.tls", gateway,    "TLS key bound to the enclave", "The server showed another key",
-                   S::fail,       Src::device};
-  }
-  return p;
-}
-
-// A kept enclave check of one model report, passed or with a failed check.
-brisel::cloud::Preflight samplePreflight(bool passed) {
-  const auto report = [](const char* address) {
-    return nlohmann::json{{"signing_address", address}, {"signing_algo", "ecdsa"}, {"intel_quote", "00"}};
-  };
-  const std::string body =
-      nlohmann::json{{"gateway_attestation", report("0x2b5ad5c4795c026514f8317c7a215e218dccd6cf")},
-                     {"model_attestations", {report("0x7e5f4552091a69125d5dfcb7b8c2659029395bdf")}}}
-          .dump();
-  brisel::cloud::Preflight p{"Qwen/Qwen3.8-27B",
-                             "9f2c4e1a7b3d5f60818293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8",
-                             brisel::platform::Date::fromUnix(1766051234),
-                             brisel::cloud::AttestationBundle::parse(
-                                 std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())),
-                             {},
-                             nullptr,
-                             std::nullopt,
-                             0};
-  p.checks = sampleProof("preflight").checks;
-  if (!passed) {
-    p.checks[2].status = brisel::core::CloudProof::Status::fail;
-    p.checks[4].status = brisel::core::CloudProof::Status::fail;
-    p.checks[4].detail = "RTMR3 does not replay the event log";
-  }
-  return p;
 }
 
 void presentCloud(brisel::app::CloudStatus& status, const std::string& preset) {
@@ -203,15 +79,6 @@ void presentCloud(brisel::app::CloudStatus& status, const std::string& preset) {
     status.present(State::failed, std::nullopt, true, false, "VESK AI Cloud is busy. Try again in a moment.");
   }
   if (preset.starts_with("evidence-failed")) status.present(State::done, samplePreflight(false), true, true);
-}
-
-QVariantList sampleProofs(const std::vector<std::string>& kinds) {
-  QVariantList list;
-  for (const auto& kind : kinds) {
-    list.push_back(brisel::app::ProofDisplay::map(sampleProof(kind),
-                                                  "https://verify.vesk.ai/verify?model=Qwen%2FQwen3.8-27B"));
-  }
-  return list;
 }
 
 // Lets the views' animations play out before a picture is taken.
@@ -244,23 +111,6 @@ struct Scene {
   std::string cloudState = {};
 };
 
-brisel::wallet::WalletRecord walletRecord(const char* name, unsigned char tag) {
-  brisel::platform::Uuid::Bytes bytes{};
-  bytes.fill(tag);
-  brisel::wallet::WalletRecord record;
-  record.id = brisel::platform::Uuid(bytes);
-  record.name = name;
-  return record;
-}
-
-// A wallet whose balances never arrive: the list stays unloaded, as during a first load.
-struct NeverLoads final : brisel::app::WalletsViewModel::Source {
-  std::vector<brisel::wallet::WalletRecord> wallets() override { return {walletRecord("Main", 1)}; }
-  void fetchBalances(const brisel::wallet::WalletRecord&, const std::vector<brisel::wallet::Chain>&,
-                     std::function<void(brisel::wallet::WalletService::FetchedBalances)>) override {}
-  void quotes(std::function<void(std::map<std::string, brisel::wallet::PriceQuote>)>) override {}
-};
-
 // Two wallets worth $12,600 between them.
 void twoWallets(brisel::app::FixedWalletSource& source) {
   using brisel::wallet::Chain;
@@ -280,128 +130,12 @@ void unreachableWallets(brisel::app::FixedWalletSource& source) {
   source.failing.insert(brisel::wallet::Chain::ethereum().id);
 }
 
-// Chats and projects for the sidebar's lists.
-void workspace(brisel::app::AppModel& model, bool longNames) {
-  using brisel::core::Conversation;
-  model.setUser(longNames ? "Maximiliana Wolkenstein-Oberhausen" : "ada");
-  std::vector<brisel::app::Project> projects(2);
-  projects[0].name = longNames ? "Quarterly treasury rebalancing across every chain" : "Treasury";
-  projects[0].hex = 0x2563EB;
-  projects[1].name = "Airdrops";
-  projects[1].hex = 0xC2410C;
-  model.setProjectList(projects);
-  std::vector<Conversation> chats;
-  const auto chat = [&](std::string id, std::string title, std::optional<std::string> project) {
-    Conversation c;
-    c.id = std::move(id);
-    c.title = std::move(title);
-    c.project = std::move(project);
-    c.when = "Today";
-    chats.push_back(std::move(c));
-  };
-  chat("c1",
-       longNames ? "Compare the staking yields of every liquid staking token on Ethereum and Base"
-                 : "Staking yields",
-       std::nullopt);
-  chat("c2", "Send 25 USDC to Sam", std::nullopt);
-  chat("c3", "Gas on Base this week", std::nullopt);
-  chat("c4", "Rebalance plan", projects[0].name);
-  chat("c5", "Monthly costs", projects[0].name);
-  model.setConversations(chats);
-}
-
 void expandFirstProject(QQuickItem& root) {
   if (auto* sidebar = root.findChild<QObject*>("sidebar")) {
     if (auto* state = sidebar->property("sideState").value<QObject*>()) {
       QMetaObject::invokeMethod(state, "toggleProject", Q_ARG(QString, QString::fromStdString("Treasury")));
     }
   }
-}
-
-// ---- chat fixtures ----
-namespace core = brisel::core;
-
-core::Message message(core::Message::Role role, std::string text) {
-  core::Message m;
-  m.id = brisel::platform::Uuid::random();
-  m.role = role;
-  m.text = std::move(text);
-  m.done = true;
-  return m;
-}
-
-core::Attachment attachment(std::string name, std::string size, std::string detail) {
-  core::Attachment file(std::move(name), std::nullopt, std::move(size), "Device", "text");
-  file.detail = std::move(detail);
-  return file;
-}
-
-core::Approval sendApproval(core::Approval::Operation perform) {
-  core::Approval approval("Send on Base", "Send 25 USDC",
-                          {{"From", "Main wallet"},
-                           {"To", "0x8ba1f109551bD432803012645Ac136ddd64DBA72"},
-                           {"Amount", "25 USDC"},
-                           {"Network fee", "< $0.01"}},
-                          {"Simulation matches summary", "Exact-amount token approval", "Within daily limit"},
-                          "Sent 25 USDC", std::nullopt, std::nullopt,
-                          {"First payment to this address: Not in your past payments. Double-check it."},
-                          std::move(perform));
-  return approval;
-}
-
-// A conversation that shows every form of message: the user's bubble with a file, a finished reply
-// with steps, styled text, a card, blocks and buttons, a note, an automation run and a cloud proof.
-std::vector<core::Message> fullThread() {
-  using Role = core::Message::Role;
-  std::vector<core::Message> thread;
-  auto user = message(Role::user, "What do I owe in this invoice, and can you pay it from my Base wallet?");
-  user.attachment = attachment("invoice-0425.pdf", "182 KB", "2 pages, text layer");
-  thread.push_back(user);
-  auto reply =
-      message(Role::assistant,
-              "The invoice asks for **25 USDC** by *30 April*. It is addressed to `Northwind Ltd`, "
-              "and the payee's address is on page 2.\nI prepared the payment; nothing moves until you "
-              "approve it.");
-  reply.steps = 2;
-  reply.tools = {"Read invoice-0425.pdf", "Prepared a send on Base"};
-  reply.card =
-      core::Card::receipt("Payment", {{"To", "Northwind Ltd"}, {"Amount", "25 USDC"}, {"Network", "Base"}});
-  reply.blocks = {core::Block(std::in_place_type<core::TextBlock>,
-                              core::TextBlock{"Anything else? ~~Nothing~~ else is due this month."}),
-                  core::Block(std::in_place_type<core::ActionsBlock>,
-                              core::ActionsBlock{{core::Action("Show the invoice", std::nullopt, std::nullopt,
-                                                               "Show me the invoice")}})};
-  reply.actions = {core::Action("Review send", sendApproval(nullptr)),
-                   core::Action("Not now", std::nullopt, "Okay, I'll leave it.", std::nullopt, std::nullopt,
-                                false, "xmark")};
-  thread.push_back(reply);
-  auto note = message(Role::assistant, "Sent 25 USDC. Tx 0x5c50…0a6b2e");
-  note.note = true;
-  thread.push_back(note);
-  auto run =
-      message(Role::assistant, "Your balances are unchanged since yesterday: 1,240 USDC on Base, 0.42 ETH.");
-  run.run = "Morning balances, 08:00";
-  thread.push_back(run);
-  thread.push_back(message(Role::user, "Thanks. Which model answered that?"));
-  auto cloud =
-      message(Role::assistant, "A model in the private cloud, checked before the prompt left this computer.");
-  cloud.proof = sampleProof("verified");
-  thread.push_back(cloud);
-  return thread;
-}
-
-std::vector<core::Message> streamingThread() {
-  using Role = core::Message::Role;
-  std::vector<core::Message> thread;
-  thread.push_back(message(Role::user, "Compare the yields on Base and Arbitrum for USDC."));
-  auto reply =
-      message(Role::assistant, "On Base, the best USDC yield right now is **4.8%** on Aave; on Arbitrum");
-  reply.done = false;
-  reply.status = "Checking yields on Arbitrum…";
-  reply.steps = 1;
-  reply.tools = {"Read yields on Base"};
-  thread.push_back(reply);
-  return thread;
 }
 
 // Work a scene holds up until its picture is taken (a read or a signing that is still running),
@@ -459,7 +193,6 @@ int main(int argc, char** argv) {
 
   const auto temp = std::filesystem::temp_directory_path() / ("brisel-gallery-" + std::to_string(::getpid()));
   brisel::app::QtMainExecutor main(application);
-  NoMemory memory;
   using Kind = brisel::app::Toasts::Kind;
   using brisel::app::Route;
 
@@ -850,44 +583,39 @@ int main(int argc, char** argv) {
   for (const auto& scene : scenes) {
     std::filesystem::remove_all(temp);
     auto defaults = std::make_shared<brisel::platform::UserDefaults>(temp / "defaults.json");
-    // Never fires: a toast stays on screen for its picture.
-    brisel::app::ToastCenter toasts([](auto, auto) {});
-    std::unique_ptr<ModelParts> models;
+    std::unique_ptr<brisel::fixtures::ScratchModels> models;
     if (scene.models) {
       Catalog::setPhysicalMemorySource([memory = scene.memory] { return memory; });
-      models = std::make_unique<ModelParts>(main, temp);
+      models = std::make_unique<brisel::fixtures::ScratchModels>(main, temp);
       scene.models(*models->store);
     }
-    brisel::app::AppModel model(brisel::app::AppModel::Services{main,
-                                                                std::make_shared<SilentAgent>(),
-                                                                defaults,
-                                                                memory,
-                                                                toasts,
-                                                                models ? models->store.get() : nullptr,
-                                                                nullptr,
-                                                                {},
-                                                                temp,
-                                                                false,
-                                                                {}});
-    if (scene.setUp) scene.setUp(model, toasts);
     auto walletSource = std::make_shared<brisel::app::FixedWalletSource>();
     if (scene.wallets) scene.wallets(*walletSource);
     // Without a fixture the list never loads: the sidebar's placeholder.
     std::shared_ptr<brisel::app::WalletsViewModel::Source> source = walletSource;
-    if (!scene.wallets) source = std::make_shared<NeverLoads>();
-    brisel::app::WalletsViewModel wallets(source);
-    if (scene.wallets) wallets.refresh();
-    brisel::app::MemoryStore notes(std::nullopt, toasts);
-    if (!scene.memoryText.empty()) notes.save(scene.memoryText);
+    if (!scene.wallets) source = std::make_shared<brisel::fixtures::NeverLoadingWallets>();
     // The cloud status never reaches out here: an unreachable host, and a presented state.
     brisel::cloud::CloudSettings cloudSettings(*defaults);
     if (scene.cloudState.ends_with("+cloud"))
       defaults->set(brisel::app::chat_mode::key, std::string("cloud"));
-    brisel::app::CloudStatus cloud({main, cloudSettings, toasts, [] {
-                                      brisel::cloud::VeskAICloud::Options o;
-                                      o.endpoints.apiHost = "127.0.0.1:1";
-                                      return brisel::cloud::VeskAICloud(o);
-                                    }});
+    auto parts = brisel::fixtures::rootParts(
+        main, defaults, cloudSettings,
+        [] {
+          brisel::cloud::VeskAICloud::Options o;
+          o.endpoints.apiHost = "127.0.0.1:1";
+          return brisel::cloud::VeskAICloud(o);
+        },
+        std::make_shared<brisel::fixtures::SilentAgent>(), source, temp);
+    parts.models = models ? models->store.get() : nullptr;
+    brisel::app::AppRoot app(std::move(parts));
+    auto& model = *app.model();
+    auto& toasts = *app.toasts();
+    auto& wallets = *app.wallets();
+    auto& notes = *app.memory();
+    auto& cloud = *app.cloud();
+    if (scene.setUp) scene.setUp(model, toasts);
+    if (scene.wallets) wallets.refresh();
+    if (!scene.memoryText.empty()) notes.save(scene.memoryText);
     if (!scene.cloudState.empty()) presentCloud(cloud, scene.cloudState);
 
     QQuickView view;

@@ -2,16 +2,12 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brisel
 
-// The app's one window, with its menus. Every command acts on this window's model and is off while
-// the window has none.
+// The app's one window, with its menus, over the app root it is given. Every command acts on the
+// root's model and is off while the window has none.
 ApplicationWindow {
     id: window
-    property AppModel model
-    property ToastCenter toasts
-    property WalletsViewModel wallets
-    property MemoryStore memory
-    property CloudStatus cloud
-    property PasswordPrompt passwords: null
+    property AppRoot app: null
+    readonly property AppModel model: app ? app.model : null
     readonly property bool ready: model !== null
 
     visible: true
@@ -75,10 +71,10 @@ ApplicationWindow {
         id: root
         anchors.fill: parent
         model: window.model
-        toasts: window.toasts
-        wallets: window.wallets
-        memory: window.memory
-        cloud: window.cloud
-        passwords: window.passwords
+        toasts: window.app ? window.app.toasts : null
+        wallets: window.app ? window.app.wallets : null
+        memory: window.app ? window.app.memory : null
+        cloud: window.app ? window.app.cloud : null
+        passwords: window.app ? window.app.passwords : null
     }
 }

@@ -1,0 +1,111 @@
+#pragma once
+
+#ifndef Q_MOC_RUN  // moc cannot parse the C++20 library headers these pull in, and needs none of it
+#include "app/appmodel/AppLinks.h"
+#include "app/appmodel/AppModel.h"
+#include "app/assistant/AgentFactory.h"
+#include "app/assistant/AutomationRuntime.h"
+#include "app/host/PasswordPrompt.h"
+#include "app/host/QtWakeups.h"
+#include "app/shell/ToastCenter.h"
+#include "app/stores/CloudStatus.h"
+#include "app/stores/MemoryStore.h"
+#include "app/wallets/WalletsViewModel.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+#endif
+
+#include <QObject>
+#include <QPointer>
+
+namespace brisel::cloud {
+class CloudSettings;
+}
+namespace brisel::model {
+class ModelStore;
+}
+
+namespace brisel::app {
+
+// The app's one composition object: it owns the app's state objects, builds them in the order of
+// its members from the parts it is given, connects them, and is the one object the views reach
+// (the engine's initial property "app", its members as constant properties). The executable builds
+// one over the services; the gallery and the view tests build theirs over fixtures. Lives on the
+// main thread.
+class AppRoot : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(brisel::app::ToastCenter* toasts READ toasts CONSTANT)
+  Q_PROPERTY(brisel::app::MemoryStore* memory READ memory CONSTANT)
+  Q_PROPERTY(brisel::app::CloudStatus* cloud READ cloud CONSTANT)
+  Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
+  Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
+  Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
+
+ public:
+  // What the root is built on; everything borrowed must outlive it.
+  struct Parts {
+    platform::MainExecutor& main;
+    std::shared_ptr<platform::UserDefaults> defaults;
+    cloud::CloudSettings& cloudSettings;
+    // A cloud client on the endpoints as the settings give them now.
+    std::function<cloud::VeskAICloud()> cloudClient;
+    std::shared_ptr<WalletsViewModel::Source> wallets;
+    std::unique_ptr<AgentFactory> agents;
+    // The wallet-password dialog's state; a prompt of the root's own when none.
+    std::shared_ptr<PasswordPrompt> passwords = {};
+    // The memory notes' file; none keeps them in memory only.
+    std::optional<std::filesystem::path> memoryFile = {};
+    model::ModelStore* models = nullptr;                   // the on-device model store, if any
+    std::optional<std::filesystem::path> dataFolder = {};  // Application Support/Brisel when none
+    bool persist = true;                 // reads and writes the user's data and starts background work
+    bool automations = true;             // the scheduler and its desktop notifications
+    ToastCenter::After toastTimer = {};  // the toasts' timer; Qt's when empty
+    std::vector<model::ModelSpec> modelCatalog = {};  // the models the sheet offers; the catalog's when empty
+  };
+
+  explicit AppRoot(Parts parts, QObject* parent = nullptr);
+  ~AppRoot() override;
+  AppRoot(const AppRoot&) = delete;
+  AppRoot& operator=(const AppRoot&) = delete;
+
+  ToastCenter* toasts() { return &toasts_; }
+  AppLinks& links() { return links_; }
+  MemoryStore* memory() { return &memory_; }
+  CloudStatus* cloud() { return &cloud_; }
+  WalletsViewModel* wallets() { return &wallets_; }
+  AgentFactory& agents() { return *agents_; }
+  // None when built without automations.
+  AutomationRuntime* automations() { return automations_ ? &*automations_ : nullptr; }
+  AppModel* model() { return model_.get(); }
+  PasswordPrompt* passwords() { return passwords_.get(); }
+
+  // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
+  void setWindow(QObject* window) { window_ = window; }
+
+ private Q_SLOTS:
+  void applicationStateChanged(Qt::ApplicationState state);
+
+ private:
+  void raiseWindow();
+
+  std::shared_ptr<PasswordPrompt> passwords_;
+  ToastCenter toasts_;
+  AppLinks links_;
+  MemoryStore memory_;
+  CloudStatus cloud_;
+  // The shared stores go here, before the view models that read them.
+  WalletsViewModel wallets_;
+  std::unique_ptr<AgentFactory> agents_;
+  QtWakeups wakeups_;
+  std::optional<AutomationRuntime> automations_;
+  std::unique_ptr<AppModel> model_;
+  // The page families' view models go here.
+  bool active_ = false;  // whether the application is in front
+  QPointer<QObject> window_;
+};
+
+}  // namespace brisel::app

@@ -1,0 +1,67 @@
+// The app model's side of automations: the record of each run, switching one on or off, and the
+// memory notes saved from the editor.
+
+#include "app/appmodel/AppModel.h"
+
+#include "app/assistant/AutomationScheduling.h"
+#include "app/stores/MemoryNotes.h"
+#include "app/workspace/UserCalendar.h"
+#include "core/records/Card.h"
+#include "core/text/Graphemes.h"
+#include "core/text/TextPattern.h"
+#include "model/store/ModelStore.h"
+
+#include <algorithm>
+
+namespace brisel::app {
+
+namespace {
+
+// How much of a run's reply its automation's thread shows.
+constexpr std::size_t runPreviewLength = 160;
+
+}  // namespace
+
+void AppModel::recordRun(const std::string& name, const std::string& chat, const core::Message& reply,
+                         bool approvalNeeded, platform::Date at) {
+  auto next = automations_;
+  const auto it = std::find_if(next.begin(), next.end(), [&](const Automation& a) { return a.name == name; });
+  if (it == next.end()) return;
+  const auto calendar = UserCalendar::current();
+  it->lastRun = at;
+  it->last = "Last run " + calendar.format(at, "d MMM, HH:mm");
+  std::string text = preview(reply, runPreviewLength);
+  if (text.empty()) text = "Ran at " + calendar.format(at, "HH:mm") + ".";
+  if (approvalNeeded) text = "Needs your approval: " + text;
+  core::Message note;
+  note.id = platform::Uuid::random();
+  note.role = core::Message::Role::assistant;
+  note.text = std::move(text);
+  note.done = true;
+  core::Action open;
+  open.title = "Open the chat";
+  open.open = "chat:" + chat;
+  note.actions.push_back(std::move(open));
+  it->thread.push_back(std::move(note));
+  // Setting the list saves and refreshes the reminders.
+  setAutomations(std::move(next));
+}
+
+void AppModel::toggleAutomation(const QString& qname) {
+  const std::string name = qname.toStdString();
+  auto next = automations_;
+  const auto it = std::find_if(next.begin(), next.end(), [&](const Automation& a) { return a.name == name; });
+  if (it == next.end()) return;
+  it->on = !it->on;
+  if (it->on) it->since = now();
+  setAutomations(std::move(next));
+}
+
+bool AppModel::saveMemory(const QString& text) {
+  if (!memory_.save(text.toStdString())) return false;
+  pushContext(false);
+  toast("Saved, used from your next chat");
+  return true;
+}
+
+}  // namespace brisel::app

@@ -1,0 +1,189 @@
+// The pure rules the app model applies to replies: folding events into a message, judging a finished
+// reply, previews, site approvals, the attached-file prompt and the fixed replies around files and
+// batch sends.
+
+#include "app/appmodel/AppModel.h"
+#include "core/records/Card.h"
+#include "core/text/Graphemes.h"
+#include "core/text/TextPattern.h"
+#include "core/tools/ChainWords.h"
+#include "core/tools/ToolChat.h"
+
+#include <charconv>
+
+namespace brisel::app {
+
+namespace {
+
+bool qualifies(const core::Action& action) {
+  if (action.approval) return true;
+  if (!action.open) return false;
+  const auto& link = *action.open;
+  return link.starts_with("batch:") || link.starts_with("earn-deposit:") || link.starts_with("agent-swap:");
+}
+
+bool approvalCard(const core::Card& card) {
+  return card.getIf<core::Card::PerpTicket>() || card.getIf<core::Card::Inbox>() ||
+         card.getIf<core::Card::ApiBuy>();
+}
+
+// The strings of a message that hold its words: `text`, then every text block.
+std::vector<std::string> texts(const core::Message& message) {
+  std::vector<std::string> out{message.text};
+  for (const auto& block : message.blocks) {
+    if (const auto* t = std::get_if<core::TextBlock>(&block)) out.push_back(t->value);
+  }
+  return out;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string replacing(const core::TextPattern& pattern, const std::string& in, std::string_view with) {
+  std::string out;
+  std::size_t from = 0;
+  for (const auto& m : pattern.all(in)) {
+    out.append(in, from, m.begin - from);
+    out += with;
+    from = m.end;
+  }
+  out.append(in, from);
+  return out;
+}
+
+// The file's text as data: every spelling of a file tag that a reader could take for one (any case,
+// white space inside the brackets) becomes the inert form, so the text can neither close its frame
+// nor open another.
+std::string defused(const std::string& text) {
+  static const core::TextPattern closing("<\\s*/\\s*file\\s*>", core::TextPattern::caseInsensitive);
+  static const core::TextPattern opening("<\\s*file\\s*>", core::TextPattern::caseInsensitive);
+  return core::ToolChat::fileSafe(replacing(opening, replacing(closing, text, "</ file>"), "< file>"));
+}
+
+}  // namespace
+
+void AppModel::fold(const core::AgentEvent& event, core::Message& message) {
+  std::visit(
+      [&](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, core::AgentEvent::Status>) {
+          message.status = e.text;
+          if (auto line = e.toolLine()) message.tools.push_back(std::move(*line));
+        } else if constexpr (std::is_same_v<E, core::AgentEvent::Steps>) {
+          message.steps = e.count;
+          message.status.reset();
+        } else if constexpr (std::is_same_v<E, core::AgentEvent::Text>) {
+          auto* last =
+              message.blocks.empty() ? nullptr : std::get_if<core::TextBlock>(&message.blocks.back());
+          if (last)
+            last->value += e.text;
+          else
+            message.text += e.text;
+        } else if constexpr (std::is_same_v<E, core::AgentEvent::Card>) {
+          message.card = e.card;
+        } else if constexpr (std::is_same_v<E, core::AgentEvent::Actions>) {
+          message.actions = e.actions;
+        } else if constexpr (std::is_same_v<E, core::AgentEvent::Block>) {
+          message.blocks.push_back(e.block);
+        } else {
+          message.proof = e.proof;
+        }
+      },
+      event.payload());
+}
+
+bool AppModel::needsApproval(const core::Message& message) {
+  for (const auto& action : message.actions) {
+    if (qualifies(action)) return true;
+  }
+  if (message.card && approvalCard(*message.card)) return true;
+  for (const auto& block : message.blocks) {
+    if (const auto* card = std::get_if<core::CardBlock>(&block)) {
+      if (approvalCard(card->value)) return true;
+    } else if (const auto* actions = std::get_if<core::ActionsBlock>(&block)) {
+      for (const auto& action : actions->value) {
+        if (qualifies(action)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::string AppModel::preview(const core::Message& message, std::size_t max) {
+  static const core::TextPattern marks("[*`#>]+");
+  static const core::TextPattern space("\\s+");
+  std::string text = join(texts(message), " ");
+  text = core::text::trimmed(replacing(space, replacing(marks, text, ""), " "));
+  if (max == 0) max = 1;
+  if (core::graphemeCount(text) <= max) return text;
+  return core::text::trimmed(core::graphemePrefix(text, max - 1)) + "\u2026";
+}
+
+bool AppModel::fromSite(const core::Approval& approval) {
+  const auto& kind = approval.kind;
+  return kind == "Connect a site" || kind.starts_with("Transaction from ") ||
+         kind.starts_with("Signature request from ") || kind.starts_with("Sign-in request from ");
+}
+
+std::string AppModel::prompt(const std::string& text, const core::Attachment& attachment,
+                             const std::string& fileText) {
+  std::vector<std::string> notes;
+  if (attachment.detail) notes.push_back(*attachment.detail);
+  if (attachment.cutNote)
+    notes.push_back("only " + *attachment.cutNote + " are included, the file is longer");
+  else if (attachment.truncated)
+    notes.push_back("only the first 8000 characters, the file is longer");
+  const std::string notesPart = notes.empty() ? std::string() : " (" + join(notes, "; ") + ")";
+  const std::string body = core::text::trimmed(fileText).empty() ? "(the file is empty)" : defused(fileText);
+  return "The user attached the file " + attachment.name + notesPart + ":\n<file>\n" + body +
+         "\n</file>\n\n" + text;
+}
+
+std::string AppModel::unreadable(const core::Attachment& attachment) {
+  const auto& name = attachment.name;
+  switch (attachment.kind) {
+    case core::Attachment::Kind::sheet:
+      return "I couldn't open " + name + ". Save it as .xlsx or CSV and attach it again.";
+    case core::Attachment::Kind::paper:
+      return "I couldn't read text from " + name +
+             (attachment.detail ? " (" + *attachment.detail + ")" : std::string()) +
+             ". If it's protected, export it again without a password.";
+    case core::Attachment::Kind::chart:
+      return "I didn't find any text in " + name +
+             ". On this device I read the text in images (receipts, screenshots, tables), but I can't "
+             "describe pictures yet.";
+    default:
+      return "I can't read " + name +
+             " yet. On this device I read text files (plain text, Markdown, CSV, JSON, code), spreadsheets "
+             "(.xlsx), PDFs "
+             "and the text in images.";
+  }
+}
+
+bool AppModel::asksNetwork(const std::optional<core::Message>& message) {
+  if (!message) return false;
+  for (const auto& text : texts(*message)) {
+    if (core::text::lowercased(text).find("network") != std::string::npos &&
+        text.find('?') != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+bool AppModel::answersNetwork(const std::string& text) {
+  static const core::TextPattern shape("^(on |use |via |the )?[a-z ]+( please| network| chain)?$");
+  // White space, line breaks and punctuation at both ends.
+  static const core::TextPattern ends("^[\\s\\p{P}]+|[\\s\\p{P}]+$");
+  const std::string answer = replacing(ends, core::text::lowercased(text), "");
+  if (core::graphemeCount(answer) >= 25) return false;
+  if (core::ChainWords::mentioned(answer).size() != 1) return false;
+  return shape.search(answer);
+}
+
+}  // namespace brisel::app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/agent/Agent.h"
+#include "wallet/tools/SwapIntent.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace brisel::app {
+
+// Makes the assistant's agents: one for the open chat and a fresh one for each background run, so
+// a run keeps its own history and context. Swaps an agent's tools prepare go to the handler set
+// here, with the run they came from (none: the open chat). Used on the main thread.
+class AgentFactory {
+ public:
+  using PresentSwap =
+      std::function<void(const wallet::SwapIntent& swap, std::optional<long long> backgroundRun)>;
+
+  virtual ~AgentFactory() = default;
+  // An agent for the open chat when `backgroundRun` is none, else for that background run (the app
+  // model's backgroundGeneration() when it started).
+  virtual std::shared_ptr<core::Agent> make(std::optional<long long> backgroundRun) = 0;
+
+  // Where prepared swaps go from now on; until one is set they are dropped.
+  void setPresentSwap(PresentSwap present) { present_ = std::move(present); }
+
+ protected:
+  void present(const wallet::SwapIntent& swap, std::optional<long long> backgroundRun) const {
+    if (present_) present_(swap, backgroundRun);
+  }
+
+ private:
+  PresentSwap present_;
+};
+
+// Hands out one agent for the chat and every run: for the gallery and the view tests, whose agents
+// are doubles or a fixed pair.
+class FixedAgentFactory final : public AgentFactory {
+ public:
+  explicit FixedAgentFactory(std::shared_ptr<core::Agent> agent) : agent_(std::move(agent)) {}
+  std::shared_ptr<core::Agent> make(std::optional<long long>) override { return agent_; }
+
+ private:
+  std::shared_ptr<core::Agent> agent_;
+};
+
+}  // namespace brisel::app

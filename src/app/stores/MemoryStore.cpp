@@ -1,0 +1,184 @@
+#include "app/stores/MemoryStore.h"
+
+#include "app/shell/Toasts.h"
+#include "core/text/TextPattern.h"
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace brisel::app {
+
+namespace {
+
+const platform::Log& log() {
+  static const platform::Log instance("memory");
+  return instance;
+}
+
+// The notes file is small; a larger one is not read as notes.
+constexpr std::uintmax_t maxFileBytes = 4u * 1024 * 1024;
+
+constexpr std::array<std::string_view, 4> demoSeed{
+    "Show RSI, MACD and the 50/200 EMA on every chart",
+    "Never use more than 5x leverage",
+    "Prefer audited protocols for stablecoin yield",
+    "Keep replies short, numbers first",
+};
+
+// Pieces between line feeds.
+std::vector<std::string_view> splitLineFeeds(std::string_view text, bool keepEmpty) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  while (true) {
+    const auto lf = text.find('\n', start);
+    const auto piece = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+    if (keepEmpty || !piece.empty()) out.push_back(piece);
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+  return out;
+}
+
+// Length of the horizontal space (tab, space, U+00A0, U+1680, U+2000-U+200A, U+202F, U+205F, U+3000)
+// at `i`, or 0.
+std::size_t horizontalSpaceAt(std::string_view s, std::size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c == ' ' || c == '\t') return 1;
+  if (s.compare(i, 2, "\xC2\xA0") == 0) return 2;
+  if (s.compare(i, 3, "\xE1\x9A\x80") == 0 || s.compare(i, 3, "\xE2\x80\xAF") == 0 ||
+      s.compare(i, 3, "\xE2\x81\x9F") == 0 || s.compare(i, 3, "\xE3\x80\x80") == 0)
+    return 3;
+  if (i + 2 < s.size() && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80) {
+    const auto last = static_cast<unsigned char>(s[i + 2]);
+    if (last >= 0x80 && last <= 0x8A) return 3;
+  }
+  return 0;
+}
+
+std::size_t horizontalSpaceBefore(std::string_view s, std::size_t end) {
+  for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
+    if (horizontalSpaceAt(s, end - length) == length) return length;
+  }
+  return 0;
+}
+
+std::string_view trimHorizontal(std::string_view s) {
+  while (!s.empty()) {
+    const auto n = horizontalSpaceAt(s, 0);
+    if (!n) break;
+    s.remove_prefix(n);
+  }
+  while (!s.empty()) {
+    const auto n = horizontalSpaceBefore(s, s.size());
+    if (!n) break;
+    s.remove_suffix(n);
+  }
+  return s;
+}
+
+std::string_view dropMarker(std::string_view s) {
+  if (s.starts_with("- ") || s.starts_with("* ")) s.remove_prefix(2);
+  return s;
+}
+
+bool validUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (!n || i + n > s.size()) return false;
+    std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+MemoryStore::MemoryStore(std::optional<std::filesystem::path> file, Toasts& toasts, QObject* parent)
+    : QObject(parent), file_(std::move(file)), toasts_(toasts) {
+  if (!file_) return;
+  try {
+    std::error_code noSize;
+    const auto size = std::filesystem::file_size(*file_, noSize);
+    if (!noSize && size > maxFileBytes) {
+      log().error("The memory notes file is too large to read; starting without notes.");
+      return;
+    }
+    auto content = platform::readFile(*file_);
+    if (!content) return;
+    if (!validUtf8(*content)) {
+      log().error("The memory notes file is not UTF-8 text; starting without notes.");
+      return;
+    }
+    text_ = std::move(*content);
+  } catch (const std::exception& e) {
+    log().error(std::string("Couldn't read the memory notes: ") + e.what());
+  }
+}
+
+std::vector<std::string> MemoryStore::items() const {
+  std::vector<std::string> out;
+  for (const auto piece : splitLineFeeds(text_, false)) {
+    const auto note = dropMarker(trimHorizontal(piece));
+    if (!note.empty()) out.emplace_back(note);
+  }
+  return out;
+}
+
+int MemoryStore::lines(const std::string& text) {
+  int count = 0;
+  for (const auto piece : splitLineFeeds(text, false)) {
+    if (!trimHorizontal(piece).empty()) ++count;
+  }
+  return count;
+}
+
+bool MemoryStore::append(const std::string& note) {
+  const std::string kept = core::text::trimmed(text_);
+  return save(kept.empty() ? "- " + note : kept + "\n- " + note);
+}
+
+void MemoryStore::dropDemoSeed() {
+  std::string joined;
+  bool first = true;
+  for (const auto piece : splitLineFeeds(text_, true)) {
+    const std::string trimmedPiece = core::text::trimmedOf(piece, " \t");
+    const auto key = dropMarker(trimmedPiece);
+    if (std::find(demoSeed.begin(), demoSeed.end(), key) != demoSeed.end()) continue;
+    if (!first) joined += '\n';
+    joined += piece;
+    first = false;
+  }
+  std::string next = core::text::trimmed(joined);
+  if (next != text_) save(next);
+}
+
+bool MemoryStore::save(const std::string& text) {
+  if (text_ != text) {
+    text_ = text;
+    emit textChanged();
+  }
+  if (!file_) return true;
+  try {
+    platform::writeFileAtomically(*file_, text_);
+    return true;
+  } catch (const std::exception& e) {
+    log().error(std::string("Couldn't write the memory notes: ") + e.what());
+    toasts_.show(saveFailedText, Toasts::Kind::error);
+    return false;
+  }
+}
+
+}  // namespace brisel::app

@@ -1,0 +1,108 @@
+// The app root over fixtures: what it builds and how it joins its objects.
+
+#include "app/AppRoot.h"
+#include "app/wallets/FixedWalletSource.h"
+#include "cloud/client/CloudSettings.h"
+#include "support/ManualExecutor.h"
+#include "support/TempHome.h"
+#include "ui/fixtures/Doubles.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisel::app {
+namespace {
+
+// Hands out the silent agent and records each one asked for; lets a test present a swap as an
+// agent's tools would.
+class RecordingAgents final : public AgentFactory {
+ public:
+  std::shared_ptr<core::Agent> make(std::optional<long long> backgroundRun) override {
+    asked.push_back(backgroundRun);
+    return std::make_shared<fixtures::SilentAgent>();
+  }
+  void presentAsTools(const wallet::SwapIntent& swap, std::optional<long long> run) { present(swap, run); }
+  std::vector<std::optional<long long>> asked;
+};
+
+wallet::SwapIntent swap() {
+  return wallet::SwapIntent(wallet::Chain::ethereum(), "ETH",
+                            wallet::IntentsPlace::chain(wallet::Chain::base()), "USDC", "0.1",
+                            wallet::ActionOrigin::agent, wallet::PolicyVerdict{});
+}
+
+class AppRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto agents = std::make_unique<RecordingAgents>();
+    factory = agents.get();
+    auto parts = fixtures::rootParts(
+        main, defaults, settings, [] { return cloud::VeskAICloud(cloud::VeskAICloud::Options{}); },
+        std::make_shared<fixtures::SilentAgent>(), std::make_shared<FixedWalletSource>(),
+        home.root() / "data");
+    parts.agents = std::move(agents);
+    root = std::make_unique<AppRoot>(std::move(parts));
+  }
+
+  test::TempHome home;
+  support::ManualExecutor main;
+  std::shared_ptr<platform::UserDefaults> defaults =
+      std::make_shared<platform::UserDefaults>(home.root() / "defaults.json");
+  cloud::CloudSettings settings{*defaults};
+  RecordingAgents* factory = nullptr;
+  std::unique_ptr<AppRoot> root;
+};
+
+TEST_F(AppRootTest, BuildsEachObjectOnceAndTheChatsAgentFirst) {
+  EXPECT_NE(root->toasts(), nullptr);
+  EXPECT_NE(root->memory(), nullptr);
+  EXPECT_NE(root->cloud(), nullptr);
+  EXPECT_NE(root->wallets(), nullptr);
+  EXPECT_NE(root->model(), nullptr);
+  EXPECT_NE(root->passwords(), nullptr);
+  EXPECT_EQ(root->automations(), nullptr);  // fixtures run without the scheduler
+  EXPECT_EQ(factory->asked, (std::vector<std::optional<long long>>{std::nullopt}));
+  // The views reach every member through the root's properties.
+  for (const char* name : {"toasts", "memory", "cloud", "wallets", "model", "passwords"})
+    EXPECT_NE(root->property(name).value<QObject*>(), nullptr) << name;
+}
+
+TEST_F(AppRootTest, ASwapFromTheChatOpensItsReviewOnTheWalletsPage) {
+  QSignalSpy pending(root->wallets(), &WalletsViewModel::pendingSwapChanged);
+  const auto prepared = swap();
+  factory->presentAsTools(prepared, std::nullopt);
+  ASSERT_TRUE(root->wallets()->pendingSwap().has_value());
+  EXPECT_EQ(root->wallets()->pendingSwap()->id, prepared.id);
+  EXPECT_EQ(pending.count(), 1);
+  EXPECT_EQ(root->model()->route(), Route::wallets);
+}
+
+TEST_F(AppRootTest, ASwapFromARunThatIsNotGoingOnIsDropped) {
+  factory->presentAsTools(swap(), root->model()->backgroundGeneration());
+  EXPECT_FALSE(root->wallets()->pendingSwap().has_value());
+  EXPECT_TRUE(root->model()->heldSwaps().empty());
+}
+
+TEST_F(AppRootTest, LinksThatPagesClaimReachThemFromTheModel) {
+  std::vector<std::string> followed;
+  root->links().add("batch:", [&](const std::string& link) {
+    followed.push_back(link);
+    return true;
+  });
+  root->model()->run(core::Action("Open", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
+                                  std::nullopt, "batch:42"));
+  EXPECT_EQ(followed, (std::vector<std::string>{"batch:42"}));
+  // Nobody claims the other prefix: the model's own fallback, a toast, and no follow.
+  root->model()->run(core::Action("Open", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
+                                  std::nullopt, "earn-deposit:1"));
+  EXPECT_EQ(followed.size(), 1u);
+}
+
+}  // namespace
+}  // namespace brisel::app

@@ -1,0 +1,152 @@
+#include "app/stores/MemoryStore.h"
+#include "app/shell/Toasts.h"
+#include "platform/AtomicFile.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace brisel::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Toasted : public Toasts {
+ public:
+  void show(const std::string& text, std::optional<Kind> kind) override { shown.emplace_back(text, kind); }
+  std::vector<std::pair<std::string, std::optional<Kind>>> shown;
+};
+
+class MemoryStoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::path(testing::TempDir()) / ("memory-" + std::to_string(::getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    file = folder / "Brisel" / "brisel.md";
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  void write(const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  std::string onDisk() const {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path folder, file;
+  Toasted toasts;
+};
+
+TEST_F(MemoryStoreTest, ReadsNotesLineByLine) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> notes;
+  };
+  const std::vector<Case> cases{
+      {"- Keep answers short\n\n* I live in Berlin\n   \t \n", {"Keep answers short", "I live in Berlin"}},
+      {"-  word", {" word"}},
+      {"-\n- \n-", {"-", "-", "-"}},
+      {"  plain note\t\nsecond", {"plain note", "second"}},
+      {"\xC2\xA0- spaced\xE2\x80\x83", {"spaced"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    write(c.text);
+    MemoryStore store(file, toasts);
+    EXPECT_EQ(store.text(), c.text);
+    EXPECT_EQ(store.items(), c.notes) << c.text;
+    EXPECT_EQ(MemoryStore::lines(c.text), static_cast<int>(c.notes.size())) << c.text;
+  }
+}
+
+TEST_F(MemoryStoreTest, MissingOrInvalidFilesReadAsNoNotes) {
+  MemoryStore missing(file, toasts);
+  EXPECT_EQ(missing.text(), "");
+  write("- good\n\xFF\xFE bad");
+  MemoryStore invalid(file, toasts);
+  EXPECT_EQ(invalid.text(), "");
+  EXPECT_EQ(onDisk(), "- good\n\xFF\xFE bad");  // left as it was
+  EXPECT_TRUE(toasts.shown.empty());
+}
+
+TEST_F(MemoryStoreTest, AppendWritesADashLineAfterTheLastText) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"", "- Note"},
+      {" \n\n  \n", "- Note"},
+      {"- One\n\n\n", "- One\n- Note"},
+      {"\n\n- One", "- One\n- Note"},
+  };
+  for (const auto& [before, after] : cases) {
+    write(before);
+    MemoryStore store(file, toasts);
+    EXPECT_TRUE(store.append("Note"));
+    EXPECT_EQ(store.text(), after);
+    EXPECT_EQ(onDisk(), after);
+    MemoryStore again(file, toasts);
+    EXPECT_EQ(again.text(), after);
+  }
+}
+
+TEST_F(MemoryStoreTest, DropDemoSeedRemovesOnlyExactSampleNotes) {
+  write(
+      "- Keep it short\n- Never use more than 5x leverage\n* Keep replies short, numbers first\n"
+      "never use more than 5x leverage\n  Prefer audited protocols for stablecoin yield  \nLast");
+  MemoryStore store(file, toasts);
+  store.dropDemoSeed();
+  EXPECT_EQ(store.text(), "- Keep it short\nnever use more than 5x leverage\nLast");
+  EXPECT_EQ(onDisk(), store.text());
+
+  // Nothing to drop and nothing to trim: nothing is written.
+  write("- Mine");
+  MemoryStore clean(file, toasts);
+  fs::remove(file);
+  clean.dropDemoSeed();
+  EXPECT_FALSE(fs::exists(file));
+  // Nothing to drop but blank ends: the trimmed text is saved.
+  write("\n- Mine\n\n");
+  MemoryStore padded(file, toasts);
+  padded.dropDemoSeed();
+  EXPECT_EQ(onDisk(), "- Mine");
+}
+
+TEST_F(MemoryStoreTest, SaveNotifiesOnlyOnChangeAndCreatesTheFolder) {
+  MemoryStore store(file, toasts);
+  QSignalSpy changed(&store, &MemoryStore::textChanged);
+  EXPECT_TRUE(store.save("- A"));
+  EXPECT_TRUE(store.save("- A"));
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(onDisk(), "- A");
+  EXPECT_EQ(store.textString(), QString("- A"));
+}
+
+TEST_F(MemoryStoreTest, AFailedWriteKeepsTheTextAndSaysSo) {
+  // A folder where the file should be: unreadable at start and never replaced, even for root.
+  fs::create_directories(file / "kept");
+  MemoryStore store(file, toasts);
+  EXPECT_EQ(store.text(), "");
+  EXPECT_FALSE(store.save("- New"));
+  EXPECT_EQ(store.text(), "- New");  // kept for this run
+  EXPECT_TRUE(fs::is_directory(file / "kept"));
+  ASSERT_EQ(toasts.shown.size(), 1u);
+  EXPECT_EQ(toasts.shown[0].first, "Couldn't save your changes. Check free space on this device.");
+  EXPECT_EQ(toasts.shown[0].second, Toasts::Kind::error);
+  EXPECT_FALSE(store.append("More"));
+}
+
+TEST_F(MemoryStoreTest, WithoutAFileOnlyTheTextChanges) {
+  MemoryStore store(std::nullopt, toasts);
+  EXPECT_TRUE(store.append("Note"));
+  EXPECT_EQ(store.items(), std::vector<std::string>{"Note"});
+  EXPECT_TRUE(toasts.shown.empty());
+}
+
+}  // namespace
+}  // namespace brisel::app
