@@ -144,17 +144,17 @@ QString SidebarState::fundsState() const {
 QString SidebarState::fundsText() const {
   if (wallets_) {
     if (const auto total = wallets_->totalUSD()) {
-      return QString::fromStdString(MoneyFmt::usd(*total, MoneyFmt::totalDigits(*total)));
+      return QString::fromStdString(MoneyFmt::usd(*total));
     }
     if (wallets_->loaded()) return QStringLiteral("Unavailable");
   }
-  return QString::fromStdString(MoneyFmt::usd(0, 0));
+  return QString::fromStdString(MoneyFmt::usd(0));
 }
 
 QString SidebarState::walletsLine() const {
   if (!wallets_) return {};
   const auto total = wallets_->totalUSD();
-  return total ? QString::fromStdString(MoneyFmt::usd(*total, MoneyFmt::totalDigits(*total))) : QString();
+  return total ? QString::fromStdString(MoneyFmt::usd(*total)) : QString();
 }
 
 QString SidebarState::user() const { return model_ ? QString::fromStdString(model_->user()) : QString(); }

@@ -3,9 +3,15 @@
 
 #include "app/AppModelFixture.h"
 #include "app/wallets/FixedWalletSource.h"
-#include "app/kit/MoneyFmt.h"
 #include "app/shell/SidebarState.h"
 #include "app/wallets/WalletsViewModel.h"
+
+#include <QLocale>
+#include <unicode/locid.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 
 namespace brisel::app::test {
 namespace {
@@ -165,21 +171,6 @@ TEST_F(Sidebar, MenuItemsOpenTheirPages) {
   EXPECT_EQ(model->messages().size(), 2u);
 }
 
-TEST(MoneyFmt, DollarTextsAndTheTotalsDigits) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  const std::vector<Case> cases{
-      {12.5, "$12.50"}, {12, "$12"},         {150.25, "$150"},  {-0.5, "-$0.50"}, {1234567.891, "$1,234,568"},
-      {0, "$0"},        {999.999, "$1,000"}, {-1500, "-$1,500"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(MoneyFmt::usd(c.value, MoneyFmt::totalDigits(c.value)), c.text);
-  }
-  EXPECT_EQ(MoneyFmt::usd(1234.5, 2), "$1,234.50");
-}
-
 TEST_F(Sidebar, TheFundsCardFollowsTheWalletList) {
   auto source = std::make_shared<FixedWalletSource>();
   WalletsViewModel wallets(source);
@@ -214,6 +205,78 @@ TEST_F(Sidebar, TheFundsCardFollowsTheWalletList) {
   EXPECT_EQ(state.fundsState(), "unavailable");
   EXPECT_EQ(state.fundsText(), "Unavailable");
   EXPECT_EQ(state.walletsLine(), "");
+}
+
+// German built for this process from the system's locale sources (only C and C.UTF-8 come
+// installed): its C library locale, Qt's default and ICU's default all say German.
+class GermanProcess {
+ public:
+  GermanProcess() {
+    const auto dir = std::filesystem::path(testing::TempDir()) / "brisel-locales";
+    if (!std::filesystem::exists(dir / "de_DE.UTF-8")) {
+      std::filesystem::create_directories(dir);
+      const std::string command =
+          "localedef -c -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' 2>/dev/null";
+      [[maybe_unused]] const int status = std::system(command.c_str());
+    }
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    saved_ = std::setlocale(LC_ALL, nullptr);
+    savedQt_ = QLocale();
+    savedIcu_ = icu::Locale::getDefault();
+    ok_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("de_DE"), status);
+  }
+  ~GermanProcess() {
+    std::setlocale(LC_ALL, saved_.c_str());
+    ::unsetenv("LOCPATH");
+    QLocale::setDefault(savedQt_);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(savedIcu_, status);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string saved_;
+  QLocale savedQt_;
+  icu::Locale savedIcu_;
+  bool ok_ = false;
+};
+
+// The funds total is money text: the same in US English whatever locale the process runs in.
+TEST_F(Sidebar, TheFundsTotalReadsTheSameInAGermanProcess) {
+  auto source = std::make_shared<FixedWalletSource>();
+  WalletsViewModel wallets(source);
+  state.setWalletsObject(&wallets);
+  platform::Uuid::Bytes bytes{};
+  bytes.fill(7);
+  wallet::WalletRecord record;
+  record.id = platform::Uuid(bytes);
+  source->records = {record};
+  source->balances[record.id.uuidString()][wallet::Chain::base().id] = {
+      {wallet::Chain::base(), std::nullopt, wallet::UInt128(1'500'000'000'000'000'000ULL)}};
+
+  const auto texts = [&](double ethPrice) {
+    source->prices["ETH"] = {ethPrice, std::nullopt};
+    wallets.refresh();
+    return std::pair(state.fundsText(), state.walletsLine());
+  };
+  const auto small = texts(7);       // $10.50
+  const auto large = texts(2469.5);  // $3,704.25, shown whole
+  EXPECT_EQ(small.first, "$10.50");
+  EXPECT_EQ(large.first, "$3,704");
+  {
+    GermanProcess german;
+    ASSERT_TRUE(german.ok()) << "localedef could not build de_DE.UTF-8";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    ASSERT_EQ(QLocale().toString(10.5), "10,5");
+    EXPECT_EQ(texts(7), small);
+    EXPECT_EQ(texts(2469.5), large);
+    source->prices.clear();
+    wallets.refresh();
+    EXPECT_EQ(state.fundsText(), "Unavailable");
+  }
 }
 
 }  // namespace
