@@ -22,9 +22,8 @@ TEST(BatchSend, ArgumentsKeepTheRowsInOrderAndNameTheChainLast) {
 
 TEST(BatchSend, Replies) {
   const std::string tail =
-      " Review the list below. One your wallet password approval sends them one after another, and you can "
-      "follow "
-      "each transfer here.";
+      " Review the list below. One approval with your wallet password sends them one after another, and you "
+      "can follow each transfer here.";
   struct Case {
     const char* content;
     std::string reply;

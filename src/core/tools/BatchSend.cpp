@@ -89,8 +89,9 @@ std::string BatchSend::reply(const ToolOutcome& outcome, const std::string& file
     head += ".";
   }
   if (reasons.empty()) {
-    return head + " Review the list below. One " + ToolChat::bioWord() +
-           " approval sends them one after another, and you can follow each transfer here.";
+    // "One <biometric> approval" reads wrongly with a password, so the approval names what it asks for.
+    return head + " Review the list below. One approval with " + ToolChat::bioWord() +
+           " sends them one after another, and you can follow each transfer here.";
   }
   return head + (head.empty() ? "" : " ") + "It can't go out yet: " + join(reasons, " ");
 }

@@ -312,9 +312,8 @@ TEST_F(SendPipeline, BatchFromASpreadsheet) {
   EXPECT_EQ(reply.steps, 2);
   ASSERT_EQ(reply.blocks.size(), 2u);
   EXPECT_EQ(std::get<core::TextBlock>(reply.blocks[0]).value,
-            "payees.xlsx has **2 recipients**, 10 USDC in total on Base. Review the list below. One your "
-            "wallet password "
-            "approval sends them one after another, and you can follow each transfer here.");
+            "payees.xlsx has **2 recipients**, 10 USDC in total on Base. Review the list below. One approval "
+            "with your wallet password sends them one after another, and you can follow each transfer here.");
   EXPECT_EQ(std::get<core::ActionsBlock>(reply.blocks[1]).value[0].title, "Review batch");
   EXPECT_TRUE(AppModel::needsApproval(reply));
   EXPECT_TRUE(model->batchFile());  // a batch started from the rows keeps them
