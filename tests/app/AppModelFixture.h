@@ -76,7 +76,9 @@ class FakeScheduler : public AutomationScheduling {
   }
   bool isAttached(const AppModel& model) const override { return attached == &model; }
   void reschedule() override { ++reschedules; }
+  void requestPermission() override { ++permissionRequests; }
   const AppModel* attached = nullptr;
+  int permissionRequests = 0;
   int attaches = 0;
   int reschedules = 0;
 };

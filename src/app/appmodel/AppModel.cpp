@@ -89,6 +89,7 @@ AppModel::AppModel(Services services, QObject* parent)
       models_(services.models),
       scheduler_(services.scheduler),
       clock_(std::move(services.clock)),
+      calendar_(std::move(services.calendar)),
       dataFolder_(std::move(services.dataFolder)),
       agent_(std::move(services.agent)),
       persist_(services.persist),

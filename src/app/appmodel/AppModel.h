@@ -160,6 +160,8 @@ class AppModel : public QObject {
     // Makes a swap the Wallets page's pending swap, for the review it opens on the tab "agent-swap";
     // none where there is no Wallets page.
     std::function<void(const wallet::SwapIntent&)> reviewSwap = {};
+    // The user's calendar (zone and locale) for the times shown; the system's current one when empty.
+    std::function<UserCalendar()> calendar = {};
   };
 
   // Data version of the chats file that this build writes; older ones are migrated at start-up.
@@ -436,6 +438,7 @@ class AppModel : public QObject {
   model::ModelStore* models_;
   AutomationScheduling* scheduler_;
   std::function<platform::Date()> clock_;
+  std::function<UserCalendar()> calendar_;
   std::optional<std::filesystem::path> dataFolder_;
 
   Route route_ = Route::home;

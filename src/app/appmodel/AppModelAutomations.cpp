@@ -4,6 +4,7 @@
 #include "app/appmodel/AppModel.h"
 
 #include "app/assistant/AutomationScheduling.h"
+#include "app/shell/Toasts.h"
 #include "app/stores/MemoryNotes.h"
 #include "app/workspace/UserCalendar.h"
 #include "core/records/Card.h"
@@ -53,8 +54,19 @@ void AppModel::toggleAutomation(const QString& qname) {
   const auto it = std::find_if(next.begin(), next.end(), [&](const Automation& a) { return a.name == name; });
   if (it == next.end()) return;
   it->on = !it->on;
-  if (it->on) it->since = now();
+  const auto at = now();
+  if (it->on) it->since = at;
+  const Automation changed = *it;
   setAutomations(std::move(next));
+  if (!changed.on) {
+    toasts_.show("Paused", Toasts::Kind::info);
+    return;
+  }
+  if (scheduler_ && scheduler_->isAttached(*this)) scheduler_->requestPermission();
+  const auto calendar = calendar_ ? calendar_() : UserCalendar::current();
+  const auto nextRun = changed.upcoming(at, calendar);
+  toasts_.show(nextRun ? "On. Next run " + calendar.format(*nextRun, "EEE HH:mm") : "On",
+               Toasts::Kind::success);
 }
 
 bool AppModel::saveMemory(const QString& text) {

@@ -54,6 +54,7 @@ class AutomationScheduler : public QObject, public AutomationScheduling {
   bool isAttached(const AppModel& model) const override { return model_ == &model; }
   // Refreshes the due reminders after a short pause; a burst of changes refreshes once.
   void reschedule() override;
+  void requestPermission() override { notes_.requestPermission(); }
   // Starts the earliest due automation when the model is free.
   void tick();
   // A tap on an automation's notification: its chat when given and still there, otherwise the

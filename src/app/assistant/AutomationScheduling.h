@@ -14,6 +14,8 @@ class AutomationScheduling {
   virtual bool isAttached(const AppModel& model) const = 0;
   // Recomputes every automation's next run.
   virtual void reschedule() = 0;
+  // Asks the notification service to let reminders alert (with sound).
+  virtual void requestPermission() = 0;
 };
 
 }  // namespace brisel::app

@@ -111,6 +111,68 @@ TEST_F(AppModelAutomations, ToggleCountsTheScheduleFromNow) {
   EXPECT_FALSE(model->automations()[0].on);
 }
 
+// The clock stands at Sunday 21 December 2025, 08:53:20 UTC.
+TEST_F(AppModelAutomations, ToggleToastsTheStateAndTheNextRunInTheUsersLocale) {
+  struct Case {
+    const char* trigger;
+    const char* locale;
+    std::optional<platform::Date> lastRun;
+    std::vector<std::string> toasts;  // switched on, then off
+  };
+  const std::vector<Case> cases{
+      {"Every day at 09:00", "en_US", std::nullopt, {"On. Next run Sun 09:00", "Paused"}},
+      {"Every day at 08:00", "en_US", std::nullopt, {"On. Next run Mon 08:00", "Paused"}},
+      {"Every Friday at 18:30", "de_DE", std::nullopt, {"On. Next run Fr. 18:30", "Paused"}},
+      {"Every hour", "fr_FR", std::nullopt, {"On. Next run dim. 09:00", "Paused"}},
+      // Overdue: the missed run is due now, so the toast names the next regular time.
+      {"Every hour", "en_US", platform::Date{launchTime - 7200}, {"On. Next run Sun 09:00", "Paused"}},
+      {"Run it when I ask", "en_US", std::nullopt, {"On", "Paused"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.trigger) + " in " + c.locale);
+    auto s = services();
+    s.calendar = [locale = std::string(c.locale)] { return UserCalendar("UTC", locale); };
+    AppModel model(std::move(s));
+    Automation a;
+    a.name = "Brief";
+    a.trigger = c.trigger;
+    a.lastRun = c.lastRun;
+    model.setAutomations({a});
+    toasts.shown.clear();
+    const int asked = scheduler.permissionRequests;
+    model.toggleAutomation("Brief");
+    model.toggleAutomation("Brief");
+    ASSERT_EQ(toasts.shown.size(), 2u);
+    EXPECT_EQ(toasts.shown[0].first, c.toasts[0]);
+    EXPECT_EQ(toasts.shown[0].second, Toasts::Kind::success);
+    EXPECT_EQ(toasts.shown[1].first, c.toasts[1]);
+    EXPECT_EQ(toasts.shown[1].second, Toasts::Kind::info);
+    // Permission is asked when switching on, only of a scheduler that serves this model.
+    EXPECT_EQ(scheduler.permissionRequests - asked, scheduler.isAttached(model) ? 1 : 0);
+  }
+}
+
+TEST_F(AppModelAutomations, ToggleOfAnUnknownNameShowsNothingAndAsksNothing) {
+  auto model = make();
+  toasts.shown.clear();
+  model->toggleAutomation("Nobody");
+  EXPECT_TRUE(toasts.shown.empty());
+  EXPECT_EQ(scheduler.permissionRequests, 0);
+}
+
+TEST_F(AppModelAutomations, SwitchingOnAsksTheAttachedSchedulerForPermission) {
+  auto model = make();
+  ASSERT_TRUE(scheduler.isAttached(*model));
+  Automation a;
+  a.name = "Brief";
+  a.trigger = "Every hour";
+  model->setAutomations({a});
+  model->toggleAutomation("Brief");
+  EXPECT_EQ(scheduler.permissionRequests, 1);
+  model->toggleAutomation("Brief");
+  EXPECT_EQ(scheduler.permissionRequests, 1);
+}
+
 TEST_F(AppModelAutomations, SavedIsShownOnlyForNotesThatWereWritten) {
   auto model = make();
   memory.notes = {"Old"};
