@@ -129,8 +129,9 @@ TEST_F(CloudAgentTest, AReplyRunsToolsStreamsAndEndsWithItsProof) {
                                       "Checking the BTC price\u2026", "Thinking in the enclave\u2026",
                                       "Checking the reply's signature\u2026"}));
   EXPECT_EQ(r.text(), "Bitcoin is about 100000, up today ");
+  // The tool reads the very object the guards read, in its one-line form.
   EXPECT_EQ(toolbox->calls,
-            (std::vector<std::pair<std::string, std::string>>{{"get_price", R"({"symbol":"BTC"})"}}));
+            (std::vector<std::pair<std::string, std::string>>{{"get_price", R"({"symbol": "BTC"})"}}));
   ASSERT_NE(r.proof(), nullptr);
   const auto& proof = *r.proof();
   for (const auto& c : proof.checks) EXPECT_NE(c.status, Status::fail) << c.id << ": " << c.detail;

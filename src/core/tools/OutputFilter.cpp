@@ -8,12 +8,20 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+
 namespace brisel::core {
 
 namespace {
 constexpr std::string_view kThinkOpen = "<think>";
 constexpr std::string_view kThinkClose = "</think>";
 constexpr std::string_view kMiddleDot = "\u00B7";
+// The longest text a push may have to find across chunks: a stop marker or the closing think tag.
+constexpr std::size_t kLongestTag = [] {
+  std::size_t longest = kThinkClose.size();
+  for (const auto marker : OutputFilter::stopMarkers) longest = std::max(longest, marker.size());
+  return longest;
+}();
 constexpr std::size_t kKeyedSentence = 18;  // shorter sentences may repeat freely
 constexpr std::size_t kStreamingKey = 40;   // an unfinished sentence streams out from this length
 
@@ -116,7 +124,12 @@ std::string OutputFilter::push(std::string_view chunk) {
   while (!buffer_.empty()) {
     if (inThink_) {
       const auto closeAt = buffer_.find(kThinkClose);
-      if (closeAt == std::string::npos) break;
+      if (closeAt == std::string::npos) {
+        // Reasoning is never shown: only a tail that may still begin a closing tag or a stop marker
+        // is kept, so a long think section costs each push its own chunk, not all held so far.
+        if (buffer_.size() > kLongestTag - 1) buffer_.erase(0, buffer_.size() - (kLongestTag - 1));
+        break;
+      }
       buffer_.erase(0, closeAt + kThinkClose.size());
       inThink_ = false;
       continue;
