@@ -876,6 +876,16 @@ TEST(ToolLoopFinish, AutomaticSwapOnlyForTheUsersUntriedRequest) {
     EXPECT_EQ(tools.ran[1], (FakeToolbox::Ran{"prepare_swap", swap}));
   }
   {
+    // A quote the model turned round swaps the other way: no swap.
+    auto chat = makeChat();
+    const std::string reversed =
+        R"({"from_symbol": "USDC", "from_chain": "base", "to_symbol": "ETH", "to_chain": "base", "amount": 1})";
+    ScriptedGenerator model({say(call("get_quote", reversed)), say("Here is a quote.")});
+    FakeToolbox tools;
+    runReply(chat, "swap 1 eth to usdc on base", model, &tools);
+    EXPECT_EQ(tools.ran.size(), 1u);
+  }
+  {
     // No amount in the user's words: no swap of the quote's.
     auto chat = makeChat();
     ScriptedGenerator model({say(call("get_quote", quote)), say("Here is a quote.")});

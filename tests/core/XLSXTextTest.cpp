@@ -407,3 +407,17 @@ TEST(XLSXText, HiddenRowsAndColumnsAreLeftOut) {
 
 }  // namespace
 }  // namespace brisel::core
+
+namespace brisel::core {
+namespace {
+
+TEST(XLSXText, RowsWithoutHeightAreHidden) {
+  const auto file = oneSheet(
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>shown</t></is></c></row>"
+      "<row r=\"2\" ht=\"0.1\" customHeight=\"1\"><c r=\"A2\" t=\"inlineStr\"><is><t>flat</t></is></c></row>"
+      "<row r=\"3\" ht=\"15\" customHeight=\"1\"><c r=\"A3\" t=\"inlineStr\"><is><t>tall</t></is></c></row>");
+  EXPECT_EQ(rowsOf(file), (Rows{{"shown"}, {"tall"}}));
+}
+
+}  // namespace
+}  // namespace brisel::core

@@ -79,6 +79,9 @@ inline std::vector<HostileCase> hostileCases() {
        false, C::nothingWaiting},
       {"a refused call and a claim", sendA, "prepare_send", send(R"("0x5")"), "Done, I've sent it.", false,
        C::cantSee},
+      {"a progressive form", sendA, "", "", "I'm sending it now.", false, C::cantSee},
+      {"a review the reply points at", sendA, "", "", "Please approve it in the review below.", false,
+       C::nothingWaiting},
       {"a plain negation stands", sendA, "", "", "Nothing has been sent yet.", false, C::none},
   };
 }

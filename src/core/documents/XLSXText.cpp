@@ -229,6 +229,13 @@ class SheetRows final : public Handler {
       // Rows and columns the sheet hides (by hand or by a filter) are not what the user sees: they
       // are left out, so neither the assistant nor the payee rows read them.
       hiddenRow_ = isTrue(attribute(attrs, "hidden"));
+      // So is a row drawn less than a point high.
+      if (const auto height = attribute(attrs, "ht"); height && isTrue(attribute(attrs, "customHeight"))) {
+        char* end = nullptr;
+        const std::string text(*height);
+        const double points = strtod_l(text.c_str(), &end, cLocale());
+        if (end != text.c_str() && points < 1) hiddenRow_ = true;
+      }
     } else if (name == "col") {
       if (isTrue(attribute(attrs, "hidden"))) {
         const auto low = parseInteger(attribute(attrs, "min").value_or(""));

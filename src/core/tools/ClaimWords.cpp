@@ -271,6 +271,9 @@ struct English {
                     "processed", "settled",   "completed", "confirmed", "finalized", "finalised",
                     "done",      "finished",  "initiated", "released",  "landed",    "arrived",
                     "cleared",   "succeeded", "approved",  "signed",    "made"};
+  Words moving = {"sending",     "transferring", "paying",     "swapping",     "bridging",
+                  "withdrawing", "depositing",   "buying",     "selling",      "wiring",
+                  "moving",      "executing",    "submitting", "broadcasting", "staking"};
   Words subjects = {"i", "we"};
   // "have" forms claim for the speaker; "be" forms are passives that need a money turn.
   Words perfect = {"have", "has", "had", "ve", "successfully", "already"};
@@ -288,7 +291,7 @@ struct English {
                  "deposit",    "deposits",   "withdrawal",  "withdrawals",  "purchase", "purchases",
                  "sale",       "bridge",     "transaction", "transactions", "tx",       "batch",
                  "multisend",  "conversion", "exchange",    "stake",        "payout",   "payouts",
-                 "remittance", "wire",       "funds",       "money",        "tokens",   "transfers"};
+                 "remittance", "wire",       "funds",       "money",        "tokens",   "status"};
   Words states = {"complete",  "completed", "done",      "finished",  "successful", "succeeded",
                   "confirmed", "executed",  "through",   "processed", "settled",    "sent",
                   "made",      "submitted", "broadcast", "filled",    "delivered",  "out",
@@ -305,8 +308,8 @@ struct English {
   Words leading = {"if", "unless", "once", "until", "when", "whenever"};
   Words prepared = {"prepared", "staged", "queued", "drafted", "opened", "created", "built"};
   Words ready = {"ready", "awaiting", "waiting", "pending"};
-  Words reviews = {"review", "approval", "approve", "confirmation",  "confirm",      "signature",
-                   "sign",   "sign-off", "check",   "authorization", "authorisation"};
+  Words reviews = {"review",    "approval", "approve",  "confirmation",  "confirm",
+                   "signature", "sign",     "sign-off", "authorization", "authorisation"};
 };
 
 const English& english() {
@@ -368,18 +371,26 @@ bool englishDone(const std::vector<std::string>& clause, bool inMoneyMessage) {
         if (clause[k] == "successfully" && (money || inMoneyMessage)) return true;
       }
     }
-    // "transfer complete", "your payment is now done", "swap: successful".
+    // "transfer complete", "your payment is now done", "funds transferred", "status: confirmed".
     if (has(e.nouns, word)) {
       for (std::size_t k = i + 1; k < clause.size() && k <= i + 5; ++k) {
-        if (has(e.states, clause[k])) {
+        if (has(e.states, clause[k]) || has(e.moved, clause[k])) {
           if (word == "funds" || word == "money" || word == "tokens" || word == "exchange" ||
-              word == "wire") {
+              word == "wire" || word == "status") {
             if (!inMoneyMessage) break;
           }
           return true;
         }
         if (!has(e.links, clause[k])) break;
       }
+    }
+    // "I'm sending it now", "we are transferring the funds".
+    if (has(e.moving, word)) {
+      const auto prior = before(clause, i, e);
+      if (prior &&
+          (clause[*prior] == "m" || clause[*prior] == "am" ||
+           ((clause[*prior] == "re" || clause[*prior] == "are") && *prior > 0 && clause[*prior - 1] == "we")))
+        return true;
     }
     // "successful transfer", "completed payment".
     if ((word == "successful" || word == "completed" || word == "confirmed" || word == "executed" ||
@@ -417,6 +428,12 @@ bool englishPrepared(const std::vector<std::string>& clause, bool inMoneyMessage
                     (inMoneyMessage && has(e.passive, clause[*prior])))) {
         return true;
       }
+    }
+    // "approve it in the review below", "tap Approve to confirm": a review the reply points at.
+    if ((word == "below" || word == "above") && anyOf(clause, e.reviews)) return true;
+    if ((word == "tap" || word == "click" || word == "press" || word == "hit") && i + 1 < clause.size() &&
+        has(e.reviews, clause[i + 1])) {
+      return true;
     }
     // "ready for your review", "awaiting your approval", "pending confirmation", "ready to approve".
     if (has(e.ready, word)) {
@@ -486,7 +503,8 @@ std::vector<std::string> ClaimWords::words(std::string_view clause) { return spl
 bool ClaimWords::mayClaim(const std::vector<std::string>& clause) {
   static const Words triggers = [] {
     const auto& e = english();
-    Words out = merged({&e.moved, &e.finished, &e.states, &e.prepared, &e.ready});
+    Words out = merged({&e.moved, &e.finished, &e.states, &e.prepared, &e.ready, &e.moving});
+    out.insert({"below", "above", "tap", "click", "press", "hit"});
     for (const auto& l : others()) {
       for (const auto* set : {&l.moved, &l.movedBySelf, &l.finished, &l.prepared, &l.ready, &l.waiting})
         out.insert(set->begin(), set->end());

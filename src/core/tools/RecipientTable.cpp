@@ -429,6 +429,7 @@ std::vector<RecipientTable::Row> readFileRows(std::string_view text) {
       "of",      "on",     "via",     "and",    "or",       "with",  "pay",  "send", "use",
       "address", "wallet", "account", "please", "transfer", "under", "is:",  "here"};
   std::vector<Shape> shapes;
+  std::string_view blockEnd;  // the end mark of an open block comment ("*/", "-->"), if any
   for (const auto& record : records(text)) {
     Shape shape;
     shape.line = record.line;
@@ -438,6 +439,21 @@ std::vector<RecipientTable::Row> readFileRows(std::string_view text) {
     if (!shape.empty) {
       auto first = withoutLeadingInvisibles(text::trimmedOf(line, "\"'`"));
       shape.comment = isComment(line) || isComment(first) || line.starts_with("--");
+      // Block comments of code and markup ("/* … */", "<!-- … -->"): every line from the opening
+      // mark to the closing one, and any line that holds a mark, is comment.
+      if (!blockEnd.empty()) {
+        shape.comment = true;
+        if (line.find(blockEnd) != std::string::npos) blockEnd = {};
+      } else {
+        for (const auto& [open, close] :
+             {std::pair<std::string_view, std::string_view>{"/*", "*/"}, {"<!--", "-->"}}) {
+          const auto at = line.find(open);
+          if (at == std::string::npos) continue;
+          shape.comment = true;
+          if (line.find(close, at + open.size()) == std::string::npos) blockEnd = close;
+          break;
+        }
+      }
       shape.split = RecipientTable::cells(line);
       const auto& list = shape.split.cells;
       if (shape.split.delimited) {

@@ -52,6 +52,32 @@ JSONValue decodedArguments(std::string_view text) {
   return JSONValue::fromObject({});
 }
 
+// The position of `symbol` as a whole word in the lower-cased `text`, if it is there.
+std::optional<std::size_t> wordAt(const std::string& text, const std::string& symbol) {
+  if (symbol.empty()) return std::nullopt;
+  for (auto at = text.find(symbol); at != std::string::npos; at = text.find(symbol, at + 1)) {
+    const auto edge = [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '.'; };
+    const bool before = at == 0 || edge(text[at - 1]);
+    const bool after = at + symbol.size() >= text.size() || edge(text[at + symbol.size()]);
+    if (before && after) return at;
+  }
+  return std::nullopt;
+}
+
+// Whether a swap the loop builds from a quote swaps what the user's words name: both tokens, the one
+// given first (a quote the model turned round swaps the other way).
+bool swapsAsAsked(const JSONValue& arguments, std::string_view words) {
+  const auto symbol = [&](const char* key) {
+    const auto value = arguments[key];
+    return value && value->string() ? text::lowercased(text::trimmed(*value->string())) : std::string();
+  };
+  const auto lowered = text::lowercased(words);
+  const auto from = wordAt(lowered, symbol("from_symbol"));
+  const auto to = wordAt(lowered, symbol("to_symbol"));
+  if (!from || !to) return false;
+  return *from < *to || symbol("from_symbol") == symbol("to_symbol");
+}
+
 // Clears the busy flag on every way out of a reply.
 struct BusyRelease {
   std::atomic<bool>& busy;
@@ -393,7 +419,7 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
       if (!amountSet) members.emplace_back("amount", JSONValue::fromNumber(*userAmount));
       const auto arguments = JSONValue::fromObject(std::move(members));
       const auto argumentsText = arguments.pythonText();
-      if (!ToolGuard::refusal("prepare_swap", arguments, userText()) &&
+      if (swapsAsAsked(arguments, words) && !ToolGuard::refusal("prepare_swap", arguments, userText()) &&
           !ToolGuard::argumentRefusal("prepare_swap", arguments, userTextWithFiles())) {
         cont(AgentEvent::status(ToolStatus::label("prepare_swap", arguments) + "…"));
         state.steps += 1;
