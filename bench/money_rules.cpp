@@ -88,12 +88,13 @@ int main() {
     const std::string pieces[] = {
         "ETH is at about two thousand five hundred dollars today and has moved little. ",
         "**Note:** the\u00a0gas  fee on Base is low, so a swap costs cents. ",
-        "- Your balance shows 250 USDC and 0.1 ETH on this wallet\n",
+        "- Your balance shows 250 USDC and a tenth of an ETH on this wallet\n",
         "Der Kurs ist heute stabil, und nichts wurde gesendet. ",
         "Le solde n'a pas changé depuis hier. ",
     };
     std::string out;
-    for (std::size_t i = 0; out.size() < bytes; ++i) out += pieces[i % 5] + std::to_string(i) + ". ";
+    // Every sentence differs (it starts with its number), so the repeat guard never stops the reply.
+    for (std::size_t i = 0; out.size() < bytes; ++i) out += std::to_string(i) + " " + pieces[i % 5];
     return out;
   };
   const auto filtered = [](const std::string& text) {
