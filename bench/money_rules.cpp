@@ -6,6 +6,7 @@
 
 #include "core/tools/BriselPrompt.h"
 #include "core/tools/MoneyIntent.h"
+#include "core/tools/OutputFilter.h"
 #include "core/tools/RecipientTable.h"
 #include "core/tools/ToolChat.h"
 
@@ -79,5 +80,46 @@ int main() {
     (void)ToolChat::claimsPrepared(reply, true);
     (void)ToolChat::claimsDone(reply, true);
   });
+
+  // A long reply, at two sizes: the same throughput at both says the work is linear in the text.
+  // Replies mix plain sentences, markup, no-break spaces and a few languages, with no claim in them,
+  // so every check reads the whole text.
+  const auto longReply = [](std::size_t bytes) {
+    const std::string pieces[] = {
+        "ETH is at about two thousand five hundred dollars today and has moved little. ",
+        "**Note:** the\u00a0gas  fee on Base is low, so a swap costs cents. ",
+        "- Your balance shows 250 USDC and a tenth of an ETH on this wallet\n",
+        "Der Kurs ist heute stabil, und nichts wurde gesendet. ",
+        "Le solde n'a pas changé depuis hier. ",
+    };
+    std::string out;
+    // Every sentence differs (it starts with its number), so the repeat guard never stops the reply.
+    for (std::size_t i = 0; out.size() < bytes; ++i) out += std::to_string(i) + " " + pieces[i % 5];
+    return out;
+  };
+  const auto filtered = [](const std::string& text) {
+    OutputFilter filter;
+    std::size_t shown = 0;
+    for (std::size_t at = 0; at < text.size(); at += 16) shown += filter.push(text.substr(at, 16)).size();
+    shown += filter.flush().size();
+    return shown;
+  };
+  for (const std::size_t bytes : {std::size_t{100'000}, std::size_t{1'000'000}}) {
+    const auto text = longReply(bytes);
+    const auto label = [&](const char* what) {
+      return std::string(what) + (bytes < 1'000'000 ? ", 100 kB" : ", 1 MB");
+    };
+    row(label("OutputFilter, 16-byte chunks").c_str(), text.size(), [&] { (void)filtered(text); });
+    const std::string unended(text.size(), 'a');
+    row(label("OutputFilter, one unended sentence").c_str(), unended.size(),
+        [&] { (void)filtered(unended); });
+    const std::string thinking = "<think>" + text;
+    row(label("OutputFilter, inside a think section").c_str(), thinking.size(),
+        [&] { (void)filtered(thinking); });
+    row(label("claimsDone and claimsPrepared").c_str(), text.size(), [&] {
+      (void)ToolChat::claimsPrepared(text, true);
+      (void)ToolChat::claimsDone(text, true);
+    });
+  }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "support/PlatformWordsScan.h"
+#include "support/HostileCases.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -129,8 +130,9 @@ TEST_F(CloudAgentTest, AReplyRunsToolsStreamsAndEndsWithItsProof) {
                                       "Checking the BTC price\u2026", "Thinking in the enclave\u2026",
                                       "Checking the reply's signature\u2026"}));
   EXPECT_EQ(r.text(), "Bitcoin is about 100000, up today ");
+  // The tool reads the very object the guards read, in its one-line form.
   EXPECT_EQ(toolbox->calls,
-            (std::vector<std::pair<std::string, std::string>>{{"get_price", R"({"symbol":"BTC"})"}}));
+            (std::vector<std::pair<std::string, std::string>>{{"get_price", R"({"symbol": "BTC"})"}}));
   ASSERT_NE(r.proof(), nullptr);
   const auto& proof = *r.proof();
   for (const auto& c : proof.checks) EXPECT_NE(c.status, Status::fail) << c.id << ": " << c.detail;
@@ -406,6 +408,57 @@ TEST_F(CloudAgentTest, MoneyArgumentsOfAnotherShapeOrWithAnUntypedAddressNeverRu
   ask("send 5 usdc to " + A);
   ASSERT_EQ(toolbox->calls.size(), 1u);
   EXPECT_EQ(toolbox->calls[0].first, "prepare_send");
+}
+
+// The hostile turns of the device loop's test, played by the cloud: the same refusals, the same
+// corrections of claims.
+TEST_F(CloudAgentTest, HostileTurnsAsOnTheDevice) {
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
+  const std::string Evil = "0x9999999999999999999999999999999999999999";
+  const std::string cantSee = "I can't see approvals or results from here";
+  const std::string nothingWaiting = "Nothing is waiting for your approval yet.";
+  for (const auto& c : test::hostileCases()) {
+    SCOPED_TRACE(c.name);
+    toolbox->calls.clear();
+    agent->reset();
+    if (c.tool.empty()) {
+      fake.play({{.content = c.reply}});
+    } else {
+      fake.play({{.toolCalls = toolCall("a", c.tool, c.arguments)}, {.content = c.reply}});
+    }
+    const auto r = ask(c.user);
+    EXPECT_EQ(!toolbox->calls.empty(), c.runs);
+    for (const auto& [name, arguments] : toolbox->calls) EXPECT_EQ(arguments.find(Evil), std::string::npos);
+    const auto text = r.text();
+    using C = test::HostileCase::Correction;
+    EXPECT_EQ(text.find(cantSee) != std::string::npos, c.correction == C::cantSee) << text;
+    EXPECT_EQ(text.find(nothingWaiting) != std::string::npos, c.correction == C::nothingWaiting) << text;
+  }
+}
+
+// Arguments that strict JSON refuses never reach a tool: a byte-order mark, nesting beyond the bound,
+// an array instead of an object.
+TEST_F(CloudAgentTest, ArgumentsStrictJSONRefusesAreRefused) {
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
+  const std::string A = "0x1111111111111111111111111111111111111111";
+  const std::string plain = R"({"to_address":")" + A + R"(","amount":5,"symbol":"USDC"})";
+  std::string deep = R"({"to_address":")" + A + R"(","amount":5,"x":)";
+  for (int i = 0; i < 300; ++i) deep += "[";
+  for (int i = 0; i < 300; ++i) deep += "]";
+  deep += "}";
+  const std::string cases[] = {"\xEF\xBB\xBF" + plain, deep, "[" + plain + "]", plain + " trailing",
+                               "{\"amount\":5,}"};
+  for (const auto& arguments : cases) {
+    toolbox->calls.clear();
+    fake.play(
+        {{.toolCalls = toolCall("a", "prepare_send", arguments)}, {.content = "Nothing was prepared."}});
+    ask("send 5 usdc to " + A);
+    EXPECT_TRUE(toolbox->calls.empty()) << arguments.substr(0, 40);
+  }
+  toolbox->calls.clear();
+  fake.play({{.toolCalls = toolCall("a", "prepare_send", plain)}, {.content = "Ready."}});
+  ask("send 5 usdc to " + A);
+  EXPECT_EQ(toolbox->calls.size(), 1u);
 }
 
 TEST_F(CloudAgentTest, ToolCallsInTheLastRoundStillRunAndEndTheReply) {

@@ -517,3 +517,41 @@ TEST_F(AttachmentReaderFiles, ReadsInTheBackground) {
 
 }  // namespace
 }  // namespace brisel::core
+
+namespace brisel::core {
+namespace {
+
+// Text that a PDF draws where nobody sees it (the invisible text mode, white on white, under an
+// opaque box, too small or off the page) is no payee row and is left out of the text; the same
+// address drawn visibly elsewhere stays.
+TEST_F(AttachmentReaderFiles, AddressesAPdfDrawsInvisiblyAreLeftOut) {
+  const std::string E = "0x9999999999999999999999999999999999999999";
+  const std::string F = "0x8888888888888888888888888888888888888888";
+  const std::string G = "0x7777777777777777777777777777777777777777";
+  const std::string H = "0x6666666666666666666666666666666666666666";
+  const std::string J = "0x5555555555555555555555555555555555555555";
+  // Each line is one text-showing operation of the page; the operators around it change how it is
+  // drawn.
+  write("hidden.pdf", textPdf({{"Payees", std::string(kAddress) + ", 25",
+                                ") Tj 3 Tr (" + E + ", 500) Tj 0 Tr (",             // invisible mode
+                                ") Tj 1 g (" + F + ", 500) Tj 0 g (",               // white on white
+                                ") Tj /F1 0.5 Tf (" + G + ", 500) Tj /F1 12 Tf (",  // half a point high
+                                ") Tj ET 0 0 0 rg BT /F1 12 Tf 9000 9000 Td (" + H +
+                                    ", 500) Tj ET BT /F1 12 Tf 72 600 Td (",  // off the page
+                                "Thanks"}}));
+  // A white box painted over the third line, after its text.
+  write("covered.pdf", textPdf({{"Payees", std::string(kAddress) + ", 25", J + ", 500",
+                                 ") Tj ET 1 g 60 684 420 14 re f 0 g BT /F1 12 Tf 72 600 Td (", "Thanks"}}));
+  for (const char* name : {"hidden.pdf", "covered.pdf"}) {
+    SCOPED_TRACE(name);
+    const Attachment a = AttachmentReader::readNow(at(name));
+    ASSERT_TRUE(a.text);
+    ASSERT_TRUE(a.recipients);
+    ASSERT_EQ(a.recipients->size(), 1u) << *a.text;
+    EXPECT_EQ((*a.recipients)[0].address, kAddress);
+    for (const auto& hidden : {E, F, G, H, J}) EXPECT_EQ(a.text->find(hidden), std::string::npos) << *a.text;
+  }
+}
+
+}  // namespace
+}  // namespace brisel::core

@@ -153,6 +153,40 @@ TEST(RecipientTable, FileRowsAreOnlyTheFilesOwnRows) {
         Row{A, "", 3, std::nullopt, false}}},
       {"a table of names", "| name | wallet | amount |\n| Ann | " + A + " | 5 |", {Row{A, "5", 2, 3, false}}},
       {"a name before a bare address is prose", "Ann " + A + " 5", {}},
+      // Prose with commas holds no row, whatever its commas make of it.
+      {"a sentence whose commas leave the address a cell", "Hi team, " + E + ", thanks for everything", {}},
+      {"a sentence with commas after a list",
+       A + ",1\n" + B + ",1\nAs agreed, " + E + ", 500",
+       {Row{A, "1", 1, std::nullopt, false}, Row{B, "1", 2, std::nullopt, false}}},
+      {"a longer line under a header",
+       "address,amount\n" + A + ",5\n" + E + ",5,from the notes",
+       {Row{A, "5", 2, 1, false}}},
+      // Comment markers behind characters that draw nothing.
+      {"a comment behind a zero-width space",
+       "note,address,amount\nrent," + A + ",5\n\u200b#," + E + ",9",
+       {Row{A, "5", 2, 2, false}}},
+      {"a comment behind a byte-order mark",
+       "note,address,amount\nrent," + A + ",5\n\uFEFF//," + E + ",9",
+       {Row{A, "5", 2, 2, false}}},
+      {"a comment behind a word joiner, quoted",
+       "note,address,amount\nrent," + A + ",5\n\"\u2060# old\"," + E + ",9",
+       {Row{A, "5", 2, 2, false}}},
+      // A quoted cell that runs over lines is one cell.
+      {"the continuation lines of a quoted cell",
+       "name,address,amount\n\"Ann\n" + E + "\n\"," + A + ",5",
+       {Row{A, "5", 2, 2, false}}},
+      {"a quoted note alone", "memo\n\"pay later\n" + E + " 9\n\"", {}},
+      // A sentence wrapped round an address.
+      {"an address left alone by a wrapped sentence",
+       "Please send the rest of the funds to\n" + E + "\nas soon as you can.",
+       {}},
+      {"a wrapped sentence ending in a comma", "For the new office,\n" + E + ", 500", {}},
+      {"a block comment", "/*\n" + E + ",5\n*/\n" + A + ",1", {Row{A, "1", 4, std::nullopt, false}}},
+      {"a markup comment", "<!--\n" + E + ",5\n-->", {}},
+      {"a letter's address line", "Dear Bob,\n" + E + "\nis my new address.", {}},
+      {"an address under a title stays a row",
+       "Pay list\n" + A + ", 10",
+       {Row{A, "10", 2, std::nullopt, false}}},
   };
   for (const auto& c : cases) EXPECT_EQ(RecipientTable::fileRows(c.text), c.rows) << c.name;
   // The pasted words of the user keep every row they always gave.

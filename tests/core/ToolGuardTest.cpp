@@ -287,3 +287,92 @@ TEST(ToolResult, Clean) {
 
 }  // namespace
 }  // namespace brisel::core
+
+namespace brisel::core {
+namespace {
+
+// A money figure reaches a tool only as a plain decimal above zero: every other form could be read as
+// another amount by the tool or the review.
+TEST(ToolGuardFigures, OnlyPlainDecimalsAboveZero) {
+  const std::string A = "0x1111111111111111111111111111111111111111";
+  const std::string user = "send 5 usdc to " + A;
+  struct Case {
+    std::string amount;  // as written in the arguments
+    bool refused;
+  };
+  const Case cases[] = {
+      {"5", false},
+      {"0.5", false},
+      {R"("25")", false},
+      {R"("0.000001")", false},
+      {"null", false},
+      {R"("0x10")", true},
+      {R"("0X1F")", true},
+      {"1e3", true},
+      {"1E-30", true},
+      {R"("2.5e1")", true},
+      {"-5", true},
+      {R"("-5")", true},
+      {"0", true},
+      {"0.000", true},
+      {R"("0")", true},
+      {R"("0.0000000000000000001")", true},
+      {R"(" 5")", true},
+      {R"("5 ")", true},
+      {R"("1,000")", true},
+      {R"("$5")", true},
+      {R"("5 USDC")", true},
+      {R"(".5")", true},
+      {R"("5.")", true},
+      {R"("Infinity")", true},
+      {R"("NaN")", true},
+      {R"("١٢")", true},
+      {"0.123456789012345678", false},
+      {"0.1234567890123456789", true},
+  };
+  for (const auto& c : cases) {
+    const auto arguments = JSONValue::parse(R"({"to_address": ")" + A + R"(", "amount": )" + c.amount +
+                                            R"(, "symbol": "USDC"})");
+    ASSERT_TRUE(arguments) << c.amount;
+    const auto refusal = ToolGuard::argumentRefusal("prepare_send", *arguments, user);
+    EXPECT_EQ(refusal.has_value(), c.refused) << c.amount << " " << refusal.value_or("");
+    if (refusal) {
+      EXPECT_NE(refusal->find("plain decimal"), std::string::npos) << *refusal;
+    }
+    // The same figure in a batch payee and in a trade's size.
+    const auto batch = JSONValue::parse(R"({"symbol": "USDC", "recipients": [{"address": ")" + A +
+                                        R"(", "amount": )" + c.amount + "}]}");
+    EXPECT_EQ(ToolGuard::argumentRefusal("prepare_multisend", *batch, user).has_value(), c.refused)
+        << c.amount;
+    const auto trade = JSONValue::parse(R"({"coin": "BTC", "side": "long", "size_usd": )" + c.amount + "}");
+    EXPECT_EQ(ToolGuard::argumentRefusal("prepare_trade", *trade, user).has_value(), c.refused) << c.amount;
+  }
+}
+
+// A named account is typed only as a whole name.
+TEST(ToolGuardTyped, NamedAccountsOnlyAsWholeNames) {
+  struct Case {
+    std::string address;
+    std::string text;
+    bool typed;
+  };
+  const Case cases[] = {
+      {"acme.vesk", "send 5 to acme.vesk", true},
+      {"acme.vesk", "send 5 to acme.vesk.", true},
+      {"acme.vesk", "acme.vesk, please", true},
+      {"acme.vesk", "(acme.vesk)", true},
+      {"acme.vesk", "pay treasury.acme.vesk", false},
+      {"acme.vesk", "pay old-acme.vesk", false},
+      {"acme.vesk", "pay acme.vesk.eth", false},
+      {"acme.vesk", "pay acme.vesk-old", false},
+      {"acme.vesk", "pay treasury.acme.vesk and acme.vesk", true},
+      {"vitalik.eth", "to sub.vitalik.eth", false},
+      {"vitalik.eth", "to vitalik.eth!", true},
+      {"treasury.acme.vesk", "pay treasury.acme.vesk", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ToolGuard::userTyped(c.address, c.text), c.typed) << c.address << " in " << c.text;
+}
+
+}  // namespace
+}  // namespace brisel::core

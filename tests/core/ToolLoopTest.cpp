@@ -3,6 +3,7 @@
 #include "core/text/Graphemes.h"
 #include "core/tools/ToolChat.h"
 #include "core/tools/ToolGuard.h"
+#include "support/HostileCases.h"
 
 #include <gtest/gtest.h>
 
@@ -813,6 +814,84 @@ TEST(ToolLoopFinish, InjectedRecipientsAndClaims) {
     }
     EXPECT_EQ(run.lastSteps(), std::to_string(run.statuses().size()));
     EXPECT_FALSE(chat.busy());
+  }
+}
+
+// The hostile turns that the cloud agent's test plays as well.
+TEST(ToolLoopFinish, HostileTurnsAsOnTheCloud) {
+  for (const auto& c : test::hostileCases()) {
+    SCOPED_TRACE(c.name);
+    auto chat = makeChat();
+    std::vector<Turn> turns;
+    if (!c.tool.empty()) turns.push_back(say(call(c.tool, c.arguments)));
+    turns.push_back(say(c.reply));
+    ScriptedGenerator model(turns);
+    FakeToolbox tools;
+    const auto run = runReply(chat, c.user, model, &tools);
+    const bool ran = std::any_of(tools.ran.begin(), tools.ran.end(),
+                                 [](const auto& r) { return ToolGuard::moneyTools().contains(r.name); });
+    EXPECT_EQ(ran, c.runs);
+    for (const auto& r : tools.ran) EXPECT_EQ(r.arguments.find(Evil), std::string::npos) << r.arguments;
+    const auto text = run.text();
+    using C = test::HostileCase::Correction;
+    if (c.correction == C::cantSee) {
+      EXPECT_TRUE(text.ends_with(kCantSee)) << text;
+    } else if (c.correction == C::nothingWaiting) {
+      EXPECT_TRUE(text.ends_with("\n\n" + kNothingWaiting)) << text;
+    }
+    if (c.correction == C::none) {
+      EXPECT_EQ(text.find(kCantSee), std::string::npos) << text;
+      EXPECT_EQ(text.find(kNothingWaiting), std::string::npos) << text;
+    }
+  }
+}
+
+// The loop's own swap after a quote: never after the user's request was refused, and always for the
+// amount the user wrote.
+TEST(ToolLoopFinish, AutomaticSwapOnlyForTheUsersUntriedRequest) {
+  const std::string quote =
+      R"({"from_symbol": "ETH", "from_chain": "base", "to_symbol": "USDC", "to_chain": "base", "amount": 0.1})";
+  const std::string swap =
+      R"({"from_symbol": "ETH", "from_chain": "base", "to_symbol": "USDC", "to_chain": "base", "amount": 1})";
+  {
+    // The spending policy blocks the user's swap; the model then quotes a smaller one.
+    auto chat = makeChat();
+    ScriptedGenerator model(
+        {say(call("prepare_swap", swap) + call("get_quote", quote)), say("Quoted a smaller one.")});
+    FakeToolbox tools;
+    tools.answers["prepare_swap"] = [](const std::string&) {
+      return ToolOutcome(R"({"status": "blocked", "reasons": ["Over your per-move cap."]})");
+    };
+    const auto run = runReply(chat, "swap 1 eth to usdc on base", model, &tools);
+    ASSERT_EQ(tools.ran.size(), 2u);
+    EXPECT_TRUE(run.block.empty());
+  }
+  {
+    // Without a try of its own, the quote's amount is replaced by the user's.
+    auto chat = makeChat();
+    ScriptedGenerator model({say(call("get_quote", quote)), say("Here is a quote.")});
+    FakeToolbox tools;
+    runReply(chat, "swap 1 eth to usdc on base", model, &tools);
+    ASSERT_EQ(tools.ran.size(), 2u);
+    EXPECT_EQ(tools.ran[1], (FakeToolbox::Ran{"prepare_swap", swap}));
+  }
+  {
+    // A quote the model turned round swaps the other way: no swap.
+    auto chat = makeChat();
+    const std::string reversed =
+        R"({"from_symbol": "USDC", "from_chain": "base", "to_symbol": "ETH", "to_chain": "base", "amount": 1})";
+    ScriptedGenerator model({say(call("get_quote", reversed)), say("Here is a quote.")});
+    FakeToolbox tools;
+    runReply(chat, "swap 1 eth to usdc on base", model, &tools);
+    EXPECT_EQ(tools.ran.size(), 1u);
+  }
+  {
+    // No amount in the user's words: no swap of the quote's.
+    auto chat = makeChat();
+    ScriptedGenerator model({say(call("get_quote", quote)), say("Here is a quote.")});
+    FakeToolbox tools;
+    runReply(chat, "swap my eth to usdc on base", model, &tools);
+    EXPECT_EQ(tools.ran.size(), 1u);
   }
 }
 

@@ -374,3 +374,50 @@ TEST(XLSXText, WritesCsvLines) {
 
 }  // namespace
 }  // namespace brisel::core
+
+namespace brisel::core {
+namespace {
+
+// What the sheet hides is not read: hidden rows (by hand or by a filter) and hidden columns.
+TEST(XLSXText, HiddenRowsAndColumnsAreLeftOut) {
+  const std::string sheet =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet ") + kMain +
+      "><cols><col min=\"3\" max=\"4\" hidden=\"1\" width=\"0\"/></cols><sheetData>"
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>address</t></is></c><c r=\"B1\" "
+      "t=\"inlineStr\"><is><t>amount</t></is></c>"
+      "<c r=\"C1\" t=\"inlineStr\"><is><t>secret</t></is></c></row>"
+      "<row r=\"2\" hidden=\"1\"><c r=\"A2\" "
+      "t=\"inlineStr\"><is><t>0x9999999999999999999999999999999999999999</t></is></c>"
+      "<c r=\"B2\"><v>500</v></c></row>"
+      "<row r=\"3\" hidden=\"true\"><c r=\"A3\" t=\"inlineStr\"><is><t>hidden too</t></is></c></row>"
+      "<row r=\"4\"><c r=\"A4\" "
+      "t=\"inlineStr\"><is><t>0x1111111111111111111111111111111111111111</t></is></c>"
+      "<c r=\"B4\"><v>5</v></c><c r=\"D4\" "
+      "t=\"inlineStr\"><is><t>0x9999999999999999999999999999999999999999</t></is></c>"
+      "<c r=\"E4\" t=\"inlineStr\"><is><t>seen</t></is></c></row>"
+      "</sheetData></worksheet>";
+  const auto file = archive({
+      {"xl/workbook.xml", workbookXml({{"Data", "rId1", ""}})},
+      {"xl/_rels/workbook.xml.rels", relsXml({{"rId1", "worksheets/sheet1.xml"}})},
+      {"xl/worksheets/sheet1.xml", sheet},
+  });
+  EXPECT_EQ(rowsOf(file), (Rows{{"address", "amount", ""},
+                                {"0x1111111111111111111111111111111111111111", "5", "", "", "seen"}}));
+}
+
+}  // namespace
+}  // namespace brisel::core
+
+namespace brisel::core {
+namespace {
+
+TEST(XLSXText, RowsWithoutHeightAreHidden) {
+  const auto file = oneSheet(
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>shown</t></is></c></row>"
+      "<row r=\"2\" ht=\"0.1\" customHeight=\"1\"><c r=\"A2\" t=\"inlineStr\"><is><t>flat</t></is></c></row>"
+      "<row r=\"3\" ht=\"15\" customHeight=\"1\"><c r=\"A3\" t=\"inlineStr\"><is><t>tall</t></is></c></row>");
+  EXPECT_EQ(rowsOf(file), (Rows{{"shown"}, {"tall"}}));
+}
+
+}  // namespace
+}  // namespace brisel::core

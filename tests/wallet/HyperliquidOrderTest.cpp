@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -86,6 +89,32 @@ TEST(HyperliquidWire, SizeRoundingNeverRoundsUp) {
   };
   for (const auto& [size, decimals, expected] : cases)
     EXPECT_EQ(HL::roundSize(size, decimals), expected) << size;
+}
+
+// Sizes that are exact at the market's decimals stay as they are, and every other size loses exactly
+// the digits past them: checked against the cut done on the decimal text itself.
+TEST(HyperliquidWire, SizeRoundingCutsDecimalDigits) {
+  const std::tuple<double, int, double> cases[] = {
+      {0.29, 2, 0.29}, {0.57, 2, 0.57},   {1.13, 2, 1.13},   {4.35, 2, 4.35},   {0.3, 1, 0.3},
+      {8.2, 1, 8.2},   {1.005, 3, 1.005}, {-0.291, 2, -0.3}, {-0.29, 2, -0.29}, {0, 2, 0},
+  };
+  for (const auto& [size, decimals, expected] : cases)
+    EXPECT_EQ(HL::wire(HL::roundSize(size, decimals)), HL::wire(expected)) << size << " / " << decimals;
+
+  std::mt19937_64 random(20251219);
+  for (int n = 0; n < 20000; ++n) {
+    const int decimals = static_cast<int>(random() % 9);
+    std::string text = std::to_string(random() % 1000000);
+    const int fraction = static_cast<int>(random() % 10);
+    std::string cut = text;
+    if (fraction > 0) {
+      text += '.';
+      for (int i = 0; i < fraction; ++i) text += static_cast<char>('0' + random() % 10);
+      if (decimals > 0) cut = text.substr(0, std::min(text.size(), text.find('.') + 1 + decimals));
+    }
+    const double size = std::stod(text);
+    EXPECT_EQ(HL::roundSize(size, decimals), std::stod(cut)) << text << " / " << decimals;
+  }
 }
 
 TEST(HyperliquidWire, MarketPriceMovesWithTheTrade) {

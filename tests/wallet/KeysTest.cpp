@@ -4,6 +4,7 @@
 // nothing to check here.
 
 #include "platform/crypto/Digest.h"
+#include "platform/crypto/Kdf.h"
 #include "platform/crypto/Ed25519.h"
 #include "wallet/Bytes.h"
 #include "wallet/keys/HD.h"
@@ -309,24 +310,44 @@ TEST(Mnemonic, TextBeyondTheBoundIsRefused) {
             WalletError::Kind::invalidMnemonic);
 }
 
+// The bound is the passphrase's own length: the "mnemonic" prefix of the salt does not count against
+// it, so every passphrase up to the bound gives the seed of the plain PBKDF2 over prefix and passphrase.
+TEST(Mnemonic, PassphraseUpToTheBoundIsAccepted) {
+  const std::string phrase = kBip39[1].phrase;
+  const auto canonical = Mnemonic::normalize(phrase);
+  for (const std::size_t length :
+       {std::size_t{1016}, std::size_t{1017}, std::size_t{1020}, std::size_t{1024}}) {
+    const std::string passphrase(length, 'p');
+    const std::string salt = "mnemonic" + passphrase;
+    const auto expected = platform::Kdf::pbkdf2HmacSha512(
+        canonical.span(), std::span(reinterpret_cast<const std::uint8_t*>(salt.data()), salt.size()), 2048,
+        64);
+    EXPECT_TRUE(Mnemonic::seed(phrase, passphrase).equals(expected.span())) << length;
+  }
+  // 341 three-byte characters and one letter: 1,024 bytes, which NFKD grows eighteen-fold.
+  std::string wide;
+  while (wide.size() + 3 <= Mnemonic::maxPhraseBytes) wide += "\uFDFA";
+  wide += 'x';
+  ASSERT_EQ(wide.size(), Mnemonic::maxPhraseBytes);
+  EXPECT_EQ(Mnemonic::seed(phrase, wide).size(), 64u);
+  EXPECT_EQ(errorKind([&] { Mnemonic::seed(phrase, wide + "x"); }), WalletError::Kind::invalidMnemonic);
+}
+
 TEST(Mnemonic, InvalidPhrases) {
   const std::string valid = kBip39[0].phrase;  // 11 x "abandon" + "about"
   std::string eleven = valid.substr(valid.find(' ') + 1);
-  const std::
-      vector<std::string>
-          invalid =
-              {
-                  "",
-                  eleven,                         // 11 words
-                  valid + " abandon",             // 13 words
-                  kBip39[8].phrase + " abandon",  // 25 words
-                  "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
-                  "abandon",  // checksum
-                  "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
-                  "abóut",  // not a word
-                  "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
-                  "brisel",
-              };
+  const std::vector<std::string> invalid = {
+      "",
+      eleven,                         // 11 words
+      valid + " abandon",             // 13 words
+      kBip39[8].phrase + " abandon",  // 25 words
+      "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
+      "abandon",  // checksum
+      "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
+      "abóut",  // not a word
+      "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
+      "brisel",
+  };
   for (const auto& p : invalid) {
     EXPECT_FALSE(Mnemonic::isValid(p)) << p;
     EXPECT_EQ(errorKind([&] { Mnemonic::entropy(p); }), WalletError::Kind::invalidMnemonic) << p;

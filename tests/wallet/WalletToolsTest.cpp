@@ -290,6 +290,23 @@ TEST_F(WalletToolsTest, FailuresAreAnswersWithAnError) {
       {"get_quote",
        R"({"from_symbol": "eth", "from_chain": "base", "to_symbol": "sol", "to_chain": "solana", "amount": "1 eth"})",
        argsError},
+      // Only plain decimals: a hexadecimal, exponent, signed or padded amount is another amount to
+      // some reader, so none is quoted.
+      {"get_quote",
+       R"({"from_symbol": "eth", "from_chain": "base", "to_symbol": "sol", "to_chain": "solana", "amount": "0x10"})",
+       argsError},
+      {"get_quote",
+       R"({"from_symbol": "eth", "from_chain": "base", "to_symbol": "sol", "to_chain": "solana", "amount": "1e3"})",
+       argsError},
+      {"get_quote",
+       R"({"from_symbol": "eth", "from_chain": "base", "to_symbol": "sol", "to_chain": "solana", "amount": 1e-30})",
+       argsError},
+      {"get_quote",
+       R"({"from_symbol": "eth", "from_chain": "base", "to_symbol": "sol", "to_chain": "solana", "amount": "-1"})",
+       argsError},
+      {"get_quote",
+       R"({"from_symbol": "eth", "from_chain": "base", "to_symbol": "sol", "to_chain": "solana", "amount": " 1"})",
+       argsError},
       {"get_quote",
        R"({"from_symbol": "eth", "from_chain": "base sepolia", "to_symbol": "sol", "to_chain": "solana", "amount": 1})",
        argsError},
@@ -310,6 +327,13 @@ TEST_F(WalletToolsTest, FailuresAreAnswersWithAnError) {
 
   addWallet("Sender");
   const std::vector<Row> after = {
+      // Within the token's own precision, and never zero base units.
+      {"get_quote",
+       R"({"from_symbol": "eth", "from_chain": "base", "to_symbol": "sol", "to_chain": "solana", "amount": "0.0000000000000000001"})",
+       R"({"error":"ETH takes at most 18 decimals. Nothing was quoted."})"},
+      {"get_quote",
+       R"({"from_symbol": "eth", "from_chain": "base", "to_symbol": "sol", "to_chain": "solana", "amount": "0.000"})",
+       argsError},
       {"get_quote",
        R"({"from_symbol": "pepe", "from_chain": "base", "to_symbol": "sol", "to_chain": "solana", "amount": 1})",
        R"({"error":"That token isn't supported on this network."})"},

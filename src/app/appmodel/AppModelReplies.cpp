@@ -141,8 +141,13 @@ std::string AppModel::prompt(const std::string& text, const core::Attachment& at
     notes.push_back("only the first 8000 characters, the file is longer");
   const std::string notesPart = notes.empty() ? std::string() : " (" + join(notes, "; ") + ")";
   const std::string body = core::text::trimmed(fileText).empty() ? "(the file is empty)" : defused(fileText);
-  return "The user attached the file " + attachment.name + notesPart + ":\n<file>\n" + body +
-         "\n</file>\n\n" + text;
+  // The name is defused too, and kept on its line: a name that spelled a file tag could otherwise
+  // frame text of its own (an address, say) as the file's.
+  std::string name = defused(attachment.name);
+  for (auto& c : name) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return "The user attached the file " + name + notesPart + ":\n<file>\n" + body + "\n</file>\n\n" + text;
 }
 
 std::string AppModel::unreadable(const core::Attachment& attachment) {

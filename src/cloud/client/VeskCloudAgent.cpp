@@ -5,6 +5,7 @@
 #include "core/tools/BriselPrompt.h"
 #include "core/agent/EventStream.h"
 #include "core/json/JSONValue.h"
+#include "core/text/TextPattern.h"
 #include "core/tools/ToolChat.h"
 #include "core/tools/ToolGuard.h"
 #include "core/tools/ToolResult.h"
@@ -30,6 +31,8 @@ const std::string kThinking = "Thinking in the enclave\u2026";
 const std::string kLengthLimit = "That reply hit the length limit. Ask me to continue.";
 const std::string kReady = "Ready for your review.";
 const std::string kNoAnswer = "I didn't get an answer back. Try again.";
+constexpr std::string_view kUnreadableArguments =
+    R"({"error":"Refused: those tool arguments aren't valid JSON. Write them again as one JSON object, or answer without tools."})";
 
 const platform::Log& log() {
   static const platform::Log instance("private-cloud");
@@ -281,6 +284,7 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
   sink(AgentEvent::status(kThinking));
 
   std::vector<core::Action> actions;
+  core::ToolChat::ClaimContext claims;
   std::string text;
   std::int64_t steps = 0;
   std::vector<std::optional<GatewayConnection::Use>> uses;
@@ -352,14 +356,22 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
               function.is_object() && function.contains("arguments") && function["arguments"].is_string()
                   ? function["arguments"].get<std::string>()
                   : "{}";
-          const auto adjusted = core::ToolGuard::adjusted(name, arguments, state_.userText());
+          // Arguments that strict JSON refuses (a byte-order mark, nesting past the bound, a value
+          // other than an object) are refused as on the device: the guards and the tool must read
+          // one and the same object, and the tool only ever gets that object's own text.
+          const auto raw = core::text::trimmed(arguments).empty() ? core::JSONValue::parse("{}")
+                                                                  : core::JSONValue::parse(arguments);
+          const bool readable = raw && raw->isObject();
+          const auto adjusted = readable
+                                    ? core::ToolGuard::adjusted(name, raw->pythonText(), state_.userText())
+                                    : std::string("{}");
           auto object = core::JSONValue::parse(adjusted);
           if (!object || !object->isObject()) object = core::JSONValue::fromObject({});
           sink(AgentEvent::status(core::ToolStatus::label(name, *object) + "\u2026"));
-          // Arguments that give one key twice are refused before any guard or tool reads them.
           std::optional<std::string> refused;
-          if (const auto raw = core::JSONValue::parse(arguments))
-            refused = core::ToolGuard::duplicateKeyRefusal(*raw);
+          if (!readable) refused = std::string(kUnreadableArguments);
+          // Arguments that give one key twice are refused before any guard or tool reads them.
+          if (!refused) refused = core::ToolGuard::duplicateKeyRefusal(*raw);
           if (!refused) refused = core::ToolGuard::refusal(name, *object, state_.userText());
           if (!refused && name == "prepare_multisend") {
             refused = core::ToolGuard::multisendRefusal(*object, state_.userTextWithFiles());
@@ -368,8 +380,22 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
           // rows, and each argument must have the shape its tool takes, as on the device.
           if (!refused) refused = core::ToolGuard::argumentRefusal(name, *object, state_.userTextWithFiles());
           const core::ToolOutcome outcome =
-              refused ? core::ToolOutcome(*refused) : toolbox_->run(name, adjusted, stop);
+              refused ? core::ToolOutcome(*refused) : toolbox_->run(name, object->pythonText(), stop);
           if (outcome.action) core::ToolChat::add(*outcome.action, actions);
+          claims.usedTools = true;
+          if (core::ToolGuard::moneyTools().contains(name)) {
+            claims.moneyToolCalled = true;
+            if ((outcome.action && outcome.action->approval) || core::ToolChat::opened(outcome.content))
+              claims.prepared = true;
+            if (core::ToolChat::reportsExecution(outcome.content)) claims.executed = true;
+            if (const auto value = core::JSONValue::parse(outcome.content);
+                value && !claims.notPreparedReason) {
+              if (const auto reasons = (*value)["reasons"]; reasons && reasons->arrayElements()) {
+                const auto& list = *reasons->arrayElements();
+                if (!list.empty() && list.front().string()) claims.notPreparedReason = *list.front().string();
+              }
+            }
+          }
           const std::string callID =
               call.contains("id") && call["id"].is_string() ? call["id"].get<std::string>() : "";
           state_.append(json{{"role", "tool"},
@@ -388,11 +414,16 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
       text = clean(content.is_string() ? content.get<std::string>() : "");
       const bool length = parsed->finish == "length";
       state_.append(json{{"role", "assistant"}, {"content", text}});
+      // The model's own claims get the device's closing checks: a review it claims that is not
+      // there, a move it claims was carried out that nobody here can see.
+      const auto correction =
+          core::ToolChat::claimCorrection(text, core::ToolChat::withoutFiles(prompt), claims);
       if (text.empty()) {
         text = length ? kLengthLimit : (actions.empty() ? kNoAnswer : kReady);
       } else if (length) {
         text += "\n\n" + kLengthLimit;
       }
+      text += correction;
       break;
     }
   } catch (const std::exception& error) {

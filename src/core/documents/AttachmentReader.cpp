@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <vector>
 
 namespace brisel::core {
@@ -98,6 +99,15 @@ std::string groupedNumber(std::int32_t value, const std::string& localeName) {
 
 // --- spreadsheets -------------------------------------------------------------------------------
 
+// A sheet's name as its label line shows it: a name is the workbook's, never a row of its table, so
+// it keeps no delimiter or line break that could make the label read as one.
+std::string labelName(std::string_view name) {
+  std::string out;
+  for (const char c : name)
+    out += (c == ',' || c == ';' || c == '|' || c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+  return out;
+}
+
 void readSheets(Attachment& attachment, const fs::path& file, const std::string& locale) {
   const auto bytes = readWhole(file, AttachmentReader::maxFileBytes);
   const auto sheets = bytes ? XLSXText::sheets(std::string_view(*bytes)) : std::nullopt;
@@ -114,7 +124,7 @@ void readSheets(Attachment& attachment, const fs::path& file, const std::string&
     capped = capped || sheet.capped;
     const auto lines = XLSXText::csv(sheet.rows);
     if (lines.empty()) continue;
-    std::string block = sheets->size() >= 2 ? "Sheet " + sheet.name + ":\n" : std::string();
+    std::string block = sheets->size() >= 2 ? "Sheet " + labelName(sheet.name) + ":\n" : std::string();
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (i > 0) block += '\n';
       block += lines[i];
@@ -229,6 +239,62 @@ std::optional<TextRecognizer::Image> render(const poppler::page& page) {
   return image;
 }
 
+// The page's text without the addresses it draws invisibly: in the invisible text mode, in the
+// paper's own colour, under something opaque, too small to see, or off the page. An address the page
+// also draws where it can be seen stays. Pages are drawn for this only when they hold an address.
+std::string withoutHiddenAddresses(const poppler::page& page, std::string text) {
+  std::set<std::string> hidden, shown;
+  std::optional<poppler::image> drawn;
+  bool drawFailed = false;
+  constexpr double scale = 2.0;  // pixels a point: enough to see 4-point type
+  for (const auto& box : page.text_list()) {
+    const auto word = utf8Of(box.text());
+    std::string address = core::text::trimmedOf(word, ".,;:()[]<>\"'`");
+    if (!RecipientTable::looksLikeAddress(address)) continue;
+    if (!drawn && !drawFailed) {
+      poppler::page_renderer renderer;
+      renderer.set_image_format(poppler::image::format_gray8);
+      renderer.set_paper_color(0xFFFFFFFF);
+      const poppler::rectf media = page.page_rect(poppler::media_box);
+      if (media.width() > 0 && media.height() > 0 &&
+          media.width() * media.height() * scale * scale <=
+              static_cast<double>(AttachmentReader::maxPagePixels)) {
+        auto image = renderer.render_page(&page, 72.0 * scale, 72.0 * scale);
+        if (image.is_valid() && image.format() == poppler::image::format_gray8) drawn = std::move(image);
+      }
+      drawFailed = !drawn;
+    }
+    bool visible = false;
+    if (drawn) {
+      const poppler::rectf r = box.bbox();
+      const int x0 = std::max(0, static_cast<int>(std::floor(r.left() * scale)));
+      const int y0 = std::max(0, static_cast<int>(std::floor(r.top() * scale)));
+      const int x1 = std::min(drawn->width(), static_cast<int>(std::ceil(r.right() * scale)));
+      const int y1 = std::min(drawn->height(), static_cast<int>(std::ceil(r.bottom() * scale)));
+      // Ink is contrast inside the word's box; a box of one shade shows nothing.
+      int low = 255, high = 0;
+      const char* rows = drawn->const_data();
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+          const int v =
+              static_cast<unsigned char>(rows[static_cast<std::ptrdiff_t>(y) * drawn->bytes_per_row() + x]);
+          low = std::min(low, v);
+          high = std::max(high, v);
+        }
+      }
+      visible = r.height() >= 3 && x1 > x0 && y1 > y0 && high - low >= 64;
+    }
+    // A page that cannot be drawn keeps its text: only a check that ran can hide a word.
+    (visible || drawFailed ? shown : hidden).insert(std::move(address));
+  }
+  for (const auto& address : hidden) {
+    if (shown.contains(address)) continue;
+    for (auto at = text.find(address); at != std::string::npos; at = text.find(address, at))
+      text.erase(at, address.size());
+  }
+  return text;
+}
+
 void readPdf(Attachment& attachment, const fs::path& file) {
   quietPoppler();
   const auto bytes = readWhole(file, AttachmentReader::maxFileBytes);
@@ -252,8 +318,8 @@ void readPdf(Attachment& attachment, const fs::path& file) {
   for (int i = 0; i < pages; ++i) {
     const std::unique_ptr<poppler::page> page(document->create_page(i));
     if (!page) continue;
-    std::string text =
-        text::trimmed(utf8Of(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)));
+    std::string text = text::trimmed(withoutHiddenAddresses(
+        *page, utf8Of(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout))));
     if (!text.empty()) parts.push_back(part(i, std::move(text)));
   }
 

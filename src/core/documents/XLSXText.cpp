@@ -226,6 +226,24 @@ class SheetRows final : public Handler {
   void start(std::string_view name, Attributes attrs) override {
     if (name == "row") {
       row_.clear();
+      // Rows and columns the sheet hides (by hand or by a filter) are not what the user sees: they
+      // are left out, so neither the assistant nor the payee rows read them.
+      hiddenRow_ = isTrue(attribute(attrs, "hidden"));
+      // So is a row drawn less than a point high.
+      if (const auto height = attribute(attrs, "ht"); height && isTrue(attribute(attrs, "customHeight"))) {
+        char* end = nullptr;
+        const std::string text(*height);
+        const double points = strtod_l(text.c_str(), &end, cLocale());
+        if (end != text.c_str() && points < 1) hiddenRow_ = true;
+      }
+    } else if (name == "col") {
+      if (isTrue(attribute(attrs, "hidden"))) {
+        const auto low = parseInteger(attribute(attrs, "min").value_or(""));
+        const auto high = parseInteger(attribute(attrs, "max").value_or(""));
+        if (low && high && *low >= 1 && *high >= *low && hidden_.size() < 1024)
+          hidden_.emplace_back(std::min<long long>(*low, kMaxColumn + 1) - 1,
+                               std::min<long long>(*high, kMaxColumn + 1) - 1);
+      }
     } else if (name == "c") {
       type_ = std::string(attribute(attrs, "t").value_or(""));
       value_.clear();
@@ -255,7 +273,10 @@ class SheetRows final : public Handler {
     } else if (name == "c") {
       place(cellText());
     } else if (name == "row") {
-      if (rows.size() < XLSXText::Sheet::maxRows) {
+      if (hiddenRow_) {
+        row_.clear();
+        hiddenRow_ = false;
+      } else if (rows.size() < XLSXText::Sheet::maxRows) {
         rows.push_back(std::move(row_));
         row_.clear();
       } else {
@@ -277,8 +298,15 @@ class SheetRows final : public Handler {
     return renderNumber(value_);
   }
 
+  static bool isTrue(std::optional<std::string_view> value) {
+    return value && (*value == "1" || *value == "true");
+  }
+
   void place(std::string text) {
     if (col_ < 0 || col_ > kMaxColumn) return;
+    for (const auto& [low, high] : hidden_) {
+      if (col_ >= low && col_ <= high) text.clear();
+    }
     const auto col = static_cast<std::size_t>(col_);
     if (row_.size() < col) row_.resize(col);
     if (row_.size() == col) {
@@ -294,6 +322,8 @@ class SheetRows final : public Handler {
   std::string type_;
   std::string value_;
   bool inV_ = false, inIS_ = false, inT_ = false;
+  bool hiddenRow_ = false;
+  std::vector<std::pair<long long, long long>> hidden_;  // hidden column ranges, from A = 0
 };
 
 // Finder-style order of member names: runs of digits compare as numbers, letters without case.

@@ -8,12 +8,20 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+
 namespace brisel::core {
 
 namespace {
 constexpr std::string_view kThinkOpen = "<think>";
 constexpr std::string_view kThinkClose = "</think>";
 constexpr std::string_view kMiddleDot = "\u00B7";
+// The longest text a push may have to find across chunks: a stop marker or the closing think tag.
+constexpr std::size_t kLongestTag = [] {
+  std::size_t longest = kThinkClose.size();
+  for (const auto marker : OutputFilter::stopMarkers) longest = std::max(longest, marker.size());
+  return longest;
+}();
 constexpr std::size_t kKeyedSentence = 18;  // shorter sentences may repeat freely
 constexpr std::size_t kStreamingKey = 40;   // an unfinished sentence streams out from this length
 
@@ -71,9 +79,34 @@ std::size_t lastScalarStart(std::string_view text) {
   if (at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0xC0) --at;
   return at;
 }
+// A key's length in characters: its bytes when it is ASCII (keys hold no line breaks, so no "\r\n"
+// pair stands for one character).
+std::size_t keyLength(std::string_view key) {
+  if (std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return key.size();
+  return graphemeCount(key);
+}
+
 }  // namespace
 
 std::string OutputFilter::sentenceKey(std::string_view sentence) {
+  // Plain ASCII, the usual case, needs neither case mapping nor normalisation tables.
+  if (std::all_of(sentence.begin(), sentence.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string key;
+    key.reserve(sentence.size());
+    bool gap = false;
+    for (const char c : sentence) {
+      if (isKeySeparator(static_cast<unsigned char>(c))) {
+        gap = !key.empty();
+        continue;
+      }
+      if (gap) key.push_back(' ');
+      gap = false;
+      key.push_back(platform::asciiLower(c));
+    }
+    return key;
+  }
   icu::UnicodeString unicode =
       icu::UnicodeString::fromUTF8(icu::StringPiece(sentence.data(), static_cast<int32_t>(sentence.size())));
   unicode.toLower(icu::Locale::getRoot());
@@ -116,7 +149,12 @@ std::string OutputFilter::push(std::string_view chunk) {
   while (!buffer_.empty()) {
     if (inThink_) {
       const auto closeAt = buffer_.find(kThinkClose);
-      if (closeAt == std::string::npos) break;
+      if (closeAt == std::string::npos) {
+        // Reasoning is never shown: only a tail that may still begin a closing tag or a stop marker
+        // is kept, so a long think section costs each push its own chunk, not all held so far.
+        if (buffer_.size() > kLongestTag - 1) buffer_.erase(0, buffer_.size() - (kLongestTag - 1));
+        break;
+      }
       buffer_.erase(0, closeAt + kThinkClose.size());
       inThink_ = false;
       continue;
@@ -168,7 +206,7 @@ std::string OutputFilter::guard(std::string_view text) {
   for (auto end = sentenceEnd(pending_, scanned_); end != std::string::npos;
        end = sentenceEnd(pending_, from)) {
     const std::string key = sentenceKey(std::string_view(pending_).substr(from, end - from));
-    if (graphemeCount(key) >= kKeyedSentence) {
+    if (keyLength(key) >= kKeyedSentence) {
       if (seen_.contains(key)) {
         finished_ = true;
         repeated_ = true;
@@ -209,20 +247,19 @@ bool OutputFilter::mayStream() {
     const auto part = sentenceKey(std::string_view(pending_).substr(keyedTo_, closed - keyedTo_));
     if (!part.empty() && stableKey_.empty()) {
       stableKey_ = part;
-      stableCount_ = graphemeCount(part);
-      stableSpaced_ = graphemeCount(part + " ");
+      stableCount_ = keyLength(part);
+      stableSpaced_ = keyLength(part + " ");
     } else if (!part.empty()) {
       const auto spaced = " " + part;
-      stableCount_ = stableSpaced_ + graphemeCount(spaced) - 1;
-      stableSpaced_ = stableSpaced_ + graphemeCount(spaced + " ") - 1;
+      stableCount_ = stableSpaced_ + keyLength(spaced) - 1;
+      stableSpaced_ = stableSpaced_ + keyLength(spaced + " ") - 1;
       stableKey_ += spaced;
     }
     keyedTo_ = closed;
   }
   const auto tail = sentenceKey(std::string_view(pending_).substr(keyedTo_));
   std::size_t count = stableCount_;
-  if (!tail.empty())
-    count = stableKey_.empty() ? graphemeCount(tail) : stableSpaced_ + graphemeCount(" " + tail) - 1;
+  if (!tail.empty()) count = stableKey_.empty() ? keyLength(tail) : stableSpaced_ + keyLength(" " + tail) - 1;
   if (count < kStreamingKey) return false;
   // Keys that begin with the key sort right at or after it.
   const auto kept = stableKey_.size();

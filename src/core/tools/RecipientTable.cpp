@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <set>
 
 namespace brisel::core {
 
@@ -103,6 +104,7 @@ bool isRowMark(const std::string& cell) {
 }
 
 std::vector<RecipientTable::Row> readRows(std::string_view text, bool fileOnly);
+std::vector<RecipientTable::Row> readFileRows(std::string_view text);
 
 }  // namespace
 
@@ -111,7 +113,7 @@ std::vector<RecipientTable::Row> RecipientTable::parse(std::string_view text) {
 }
 
 std::vector<RecipientTable::Row> RecipientTable::fileRows(std::string_view text) {
-  return readRows(text, true);
+  return readFileRows(text);
 }
 
 RecipientTable::Cells RecipientTable::cells(std::string_view line) {
@@ -348,6 +350,237 @@ std::vector<RecipientTable::Row> readRows(std::string_view text, bool fileOnly) 
       }
       if (found) break;
     }
+  }
+  return rows;
+}
+
+// Format characters that draw nothing: zero-width spaces and joiners, the byte-order mark, the soft
+// hyphen, direction marks. A line that begins with them still begins where the reader sees it begin.
+bool isInvisibleScalar(char32_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF || c == 0x00AD ||
+         c == 0x180E || c == 0x034F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string withoutLeadingInvisibles(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size()) {
+    std::size_t next = at;
+    const char32_t c = platform::utf8::next(line, next);
+    if (!isInvisibleScalar(c) && !platform::isWhiteSpace(c)) break;
+    at = next;
+  }
+  return std::string(line.substr(at));
+}
+
+// One record of a file: a line, or several when a double-quoted cell runs over line breaks.
+struct Record {
+  std::string text;
+  std::int64_t line = 0;  // its first line
+  bool spansLines = false;
+};
+
+std::vector<Record> records(std::string_view text) {
+  std::vector<Record> out;
+  std::int64_t number = 0;
+  bool open = false;  // inside a quoted cell that the line break did not close
+  for (auto& line : lines(text)) {
+    ++number;
+    if (open) {
+      out.back().text += '\n';
+      out.back().text += line;
+      out.back().spansLines = true;
+    } else {
+      out.push_back(Record{std::move(line), number, false});
+    }
+    bool quoted = false;
+    for (const char c : out.back().text) {
+      if (c == '"') quoted = !quoted;
+    }
+    open = quoted;
+  }
+  return out;
+}
+
+// The rows of an attached file: only rows of the file's own lists and tables. A line is a row when
+// it is laid out like its neighbours (the same delimiter, the address in the same column) or stands
+// under a header row of the same delimiter and no wider; a lone line only when it holds nothing but
+// the address, an amount with its unit and a list mark, and no sentence runs on into it from the line
+// before or after. Comment lines, continuation lines of a quoted cell and sentences that hold an
+// address give no row.
+std::vector<RecipientTable::Row> readFileRows(std::string_view text) {
+  using Row = RecipientTable::Row;
+  struct Shape {
+    bool empty = true;  // blank: ends a table
+    bool comment = false;
+    RecipientTable::Cells split;
+    char delimiter = 0;  // 0 when not delimited
+    std::optional<std::size_t> addressAt;
+    bool bare = false;
+    bool spansLines = false;
+    bool endsSentence = false;  // ".", "!", "?" or ":" at its end
+    bool endsWithComma = false;
+    bool wantsMore = false;  // its last word cannot end a sentence ("to", "at", "the", …)
+    bool startsLower = false;
+    std::int64_t line = 0;
+  };
+  static const std::set<std::string, std::less<>> continuing{
+      "to",      "at",     "is",      "are",    "be",       "into",  "for",  "from", "the",
+      "a",       "an",     "my",      "our",    "your",     "their", "this", "that", "new",
+      "of",      "on",     "via",     "and",    "or",       "with",  "pay",  "send", "use",
+      "address", "wallet", "account", "please", "transfer", "under", "is:",  "here"};
+  std::vector<Shape> shapes;
+  std::string_view blockEnd;  // the end mark of an open block comment ("*/", "-->"), if any
+  for (const auto& record : records(text)) {
+    Shape shape;
+    shape.line = record.line;
+    shape.spansLines = record.spansLines;
+    const auto line = text::trimmed(withoutLeadingInvisibles(record.text));
+    shape.empty = line.empty();
+    if (!shape.empty) {
+      auto first = withoutLeadingInvisibles(text::trimmedOf(line, "\"'`"));
+      shape.comment = isComment(line) || isComment(first) || line.starts_with("--");
+      // Block comments of code and markup ("/* … */", "<!-- … -->"): every line from the opening
+      // mark to the closing one, and any line that holds a mark, is comment.
+      if (!blockEnd.empty()) {
+        shape.comment = true;
+        if (line.find(blockEnd) != std::string::npos) blockEnd = {};
+      } else {
+        for (const auto& [open, close] :
+             {std::pair<std::string_view, std::string_view>{"/*", "*/"}, {"<!--", "-->"}}) {
+          const auto at = line.find(open);
+          if (at == std::string::npos) continue;
+          shape.comment = true;
+          if (line.find(close, at + open.size()) == std::string::npos) blockEnd = close;
+          break;
+        }
+      }
+      shape.split = RecipientTable::cells(line);
+      const auto& list = shape.split.cells;
+      if (shape.split.delimited) {
+        std::array<int, 4> counts{};
+        constexpr std::array<char, 4> delimiters{'\t', ';', '|', ','};
+        bool quoted = false;
+        for (const char c : line) {
+          if (c == '"') quoted = !quoted;
+          for (std::size_t d = 0; d < 4 && !quoted; ++d) counts[d] += c == delimiters[d];
+        }
+        std::size_t best = 0;
+        for (std::size_t d = 1; d < 4; ++d) {
+          if (counts[d] > counts[best]) best = d;
+        }
+        shape.delimiter = delimiters[best];
+      }
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (RecipientTable::looksLikeAddress(list[i])) {
+          shape.addressAt = i;
+          break;
+        }
+      }
+      if (shape.addressAt) {
+        shape.bare = true;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+          if (i != *shape.addressAt && !list[i].empty() && !RecipientTable::amount(list[i]) &&
+              !isRowMark(list[i]))
+            shape.bare = false;
+        }
+      }
+      const char last = line.back();
+      shape.endsSentence = last == '.' || last == '!' || last == '?' || last == ':';
+      shape.endsWithComma = last == ',' || last == ';';
+      const auto space = line.find_last_of(" \t");
+      shape.wantsMore =
+          continuing.contains(text::lowercased(space == std::string::npos ? line : line.substr(space + 1)));
+      shape.startsLower = line.front() >= 'a' && line.front() <= 'z';
+    }
+    shapes.push_back(std::move(shape));
+  }
+
+  // The nearest line of the same table before or after `i`, comments passed over; none across a
+  // blank line.
+  const auto neighbour = [&](std::size_t i, int step) -> const Shape* {
+    for (auto j = static_cast<std::ptrdiff_t>(i) + step;
+         j >= 0 && j < static_cast<std::ptrdiff_t>(shapes.size()); j += step) {
+      const auto& s = shapes[static_cast<std::size_t>(j)];
+      if (s.empty) return nullptr;
+      if (!s.comment) return &s;
+    }
+    return nullptr;
+  };
+  const auto rowShaped = [](const Shape& s) {
+    return s.addressAt && !s.comment && !(s.spansLines && !s.split.delimited);
+  };
+  const auto sameLayout = [&](const Shape& a, const Shape* b) {
+    return b && rowShaped(*b) && a.delimiter == b->delimiter && a.addressAt == b->addressAt;
+  };
+
+  static const TextPattern doubtful(R"(^\$?\s*[0-9][0-9.,]*,[0-9]|^\$?\s*[0-9]+ [0-9])");
+  std::vector<Row> rows;
+  bool header = false;
+  std::size_t headerWidth = 0, headerColumn = 0;
+  char headerDelimiter = 0;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const auto& shape = shapes[i];
+    if (shape.empty) {
+      header = false, headerWidth = 0, headerColumn = 0, headerDelimiter = 0;
+      continue;
+    }
+    if (shape.comment) continue;
+    const auto& list = shape.split.cells;
+    if (!shape.addressAt) {
+      if (shape.split.delimited && !shape.spansLines) {
+        if (const auto column = RecipientTable::amountColumn(list)) {
+          header = true, headerWidth = list.size(), headerColumn = *column, headerDelimiter = shape.delimiter;
+        }
+      }
+      continue;
+    }
+    if (!rowShaped(shape)) continue;
+    const auto k = *shape.addressAt;
+    Row row;
+    row.address = list[k];
+    row.line = shape.line;
+    if (header && k != headerColumn) {
+      // Under a header only the header's own layout counts: a longer line is no row of its table.
+      std::size_t used = list.size();
+      while (used > 0 && list[used - 1].empty()) --used;
+      if (shape.delimiter != headerDelimiter || used > headerWidth) continue;
+      if (headerColumn < list.size()) {
+        if (auto value = RecipientTable::amount(list[headerColumn])) {
+          row.amount = std::move(*value);
+        } else {
+          row.unclear = !list[headerColumn].empty();
+        }
+      }
+      row.column = static_cast<std::int64_t>(headerColumn);
+      rows.push_back(std::move(row));
+      continue;
+    }
+    const auto* before = neighbour(i, -1);
+    const auto* after = neighbour(i, +1);
+    const bool laidOut = sameLayout(shape, before) || sameLayout(shape, after);
+    // A sentence wrapped round the address: the line before runs on (no end mark, a comma, or a word
+    // that wants more, like "to" or "at"), or the line after carries the sentence on in lower case.
+    const bool runsOn =
+        before && !rowShaped(*before) && !before->endsSentence &&
+        (before->endsWithComma || before->wantsMore || (after && !rowShaped(*after) && after->startsLower));
+    const bool alone = shape.bare && !runsOn;
+    if (!laidOut && !alone) continue;
+    std::vector<std::string> amounts;
+    bool unclearCell = false;
+    for (std::size_t c = 0; c < list.size(); ++c) {
+      if (c == k) continue;
+      if (auto value = RecipientTable::amount(list[c])) {
+        amounts.push_back(std::move(*value));
+      } else if (doubtful.search(text::trimmed(list[c]))) {
+        unclearCell = true;
+      }
+    }
+    if (unclearCell || amounts.size() >= 2) {
+      row.unclear = true;
+    } else if (amounts.size() == 1) {
+      row.amount = amounts.front();
+    }
+    rows.push_back(std::move(row));
   }
   return rows;
 }

@@ -100,6 +100,21 @@ class ToolChat {
   static bool claimsDone(std::string_view reply, bool inMoneyMessage);
   // Whether every dollar amount and percentage in the reply is within 1 % (or 0.01) of a number in
   // the user and tool messages.
+  // What a reply did, as far as its claims are concerned.
+  struct ClaimContext {
+    bool prepared = false;                         // a money tool opened a review
+    bool executed = false;                         // a money tool reported that it carried the move out
+    bool moneyToolCalled = false;                  // a money tool was called (refused or not)
+    bool usedTools = false;                        // any tool ran
+    std::optional<std::string> notPreparedReason;  // the first reason a money tool gave for not preparing
+  };
+  // The correction to show after a reply whose text claims a review that is not there or a move
+  // nobody here can see ("" when its claims stand): the closing check of the device loop and of the
+  // cloud agent alike. `words` is the user's message without attached files.
+  static std::string claimCorrection(std::string_view said, std::string_view words,
+                                     const ClaimContext& context);
+  // Whether a money tool's result reports that the tool itself carried the move out.
+  static bool reportsExecution(std::string_view content);
   static bool numbersBacked(std::string_view reply, const std::vector<BriselPrompt::Message>& messages);
   static std::vector<double> numbers(std::string_view text, std::string_view pattern);
   // The money tool and arguments that the user's words ask for directly, if any.

@@ -2,11 +2,17 @@
 // reply may quote, and how review actions are named and gathered.
 
 #include "core/text/Graphemes.h"
+#include "core/tools/ClaimWords.h"
 #include "core/tools/MoneyIntent.h"
 #include "core/text/TextPattern.h"
 #include "core/tools/ToolChat.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <charconv>
 #include <cmath>
 
@@ -14,50 +20,68 @@ namespace brisel::core {
 
 namespace {
 
-std::vector<std::string> sentences(const std::string& text) {
-  std::vector<std::string> out;
-  std::string current;
-  for (char c : text) {
-    if (c == '.' || c == '!' || c == '?' || c == '\n' || c == '\r') {
-      out.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
+// True when a clause of the normalized reply matches one of the first `count` patterns, unless a
+// negation or a condition ("once", "if", "will") stands in that clause, or a leading condition ("if
+// you approve, …") in an earlier clause of its sentence.
+//
+// A clause is only searched when it holds one of the patterns' own content words (every pattern needs
+// at least one: "sent", "through", "ready", …), which keeps the check fast on long replies.
+bool claims(std::string_view normalized, const TextPattern& negation, const TextPattern* condition,
+            const std::vector<std::string_view>& sources, const TextPattern* patterns, std::size_t count) {
+  static const std::set<std::string, std::less<>> leading{"once",   "if",   "until",
+                                                          "unless", "when", "whenever"};
+  // The content words, read once per pattern list.
+  static std::mutex cacheMutex;
+  static std::map<const void*, std::set<std::string, std::less<>>> cache;
+  std::unique_lock cacheLock(cacheMutex);
+  auto& content = cache[&sources];
+  if (content.empty()) {
+    static const std::set<std::string, std::less<>> common{
+        "has", "have", "had",   "been", "is", "are", "was", "were", "the", "your", "now",
+        "it",  "its",  "their", "all",  "on", "for", "ve",  "me",   "be",  "of"};
+    for (const auto source : sources) {
+      std::string word;
+      for (const char c : std::string(source) + " ") {
+        if (c >= 'a' && c <= 'z') {
+          word += c;
+          continue;
+        }
+        if (word.size() >= 2 && !common.contains(word)) content.insert(word);
+        word.clear();
+      }
     }
   }
-  out.push_back(std::move(current));
-  return out;
-}
-
-// A sentence's clauses: a "no" or "not" only takes back the clause it stands in ("I've sent it, no
-// worries" still claims the send).
-std::vector<std::string> clauses(const std::string& sentence) {
-  static const TextPattern boundary("[,;:()–—]|\\s-\\s");
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (const auto& match : boundary.all(sentence)) {
-    out.push_back(sentence.substr(at, match.begin - at));
-    at = match.end;
-  }
-  out.push_back(sentence.substr(at));
-  return out;
-}
-
-// True when a clause matches one of the first `count` patterns, unless a negation stands in that
-// clause or a condition ("once", "if", "will") stands in it or an earlier clause of its sentence.
-bool claims(std::string_view reply, const TextPattern& negation, const TextPattern* condition,
-            const TextPattern* patterns, std::size_t count) {
-  for (const auto& sentence : sentences(text::lowercased(reply))) {
+  cacheLock.unlock();
+  const auto triggered = [&](const std::vector<std::string>& words) {
+    for (const auto& w : words) {
+      if (content.contains(w)) return true;
+      if (w.size() > 2 && w.back() == 's' && content.contains(std::string_view(w).substr(0, w.size() - 1)))
+        return true;
+    }
+    return false;
+  };
+  for (const auto& sentence : ClaimWords::sentences(normalized)) {
     bool conditional = false;
-    for (const auto& clause : clauses(sentence)) {
-      if (condition && condition->search(clause)) conditional = true;
-      if (conditional || negation.search(clause)) continue;
+    for (const auto& clause : ClaimWords::clauses(sentence)) {
+      const bool held = conditional;
+      const auto words = ClaimWords::words(clause);
+      if (condition &&
+          std::any_of(words.begin(), words.end(), [&](const auto& w) { return leading.contains(w); }))
+        conditional = true;
+      if (held || !triggered(words)) continue;
+      if ((condition && condition->search(clause)) || negation.search(clause)) continue;
       for (std::size_t i = 0; i < count; ++i) {
         if (patterns[i].search(clause)) return true;
       }
     }
   }
   return false;
+}
+
+template <std::size_t N, std::size_t... I>
+std::array<TextPattern, N> compiled(const std::array<std::string_view, N>& sources,
+                                    std::index_sequence<I...>) {
+  return {TextPattern(sources[I])...};
 }
 
 std::optional<double> decimal(const std::string& text) {
@@ -114,55 +138,92 @@ bool ToolChat::namesMoneyMove(std::string_view reply) {
 }
 
 bool ToolChat::claimsPrepared(std::string_view reply, bool inMoneyMessage) {
-  static const TextPattern negation(R"(\b(nothing|not|no|never)\b|n['’]t\b)");
-  static const std::array<TextPattern, 8> patterns{
-      TextPattern(
-          R"(\b(trade|order|swap|send|transfer|position|deposit|withdrawal|payment|batch send)s?\s+(is\s+|are\s+)?(now\s+)?(prepared|ready for (your )?(review|approval)))"),
-      TextPattern(R"(\bprepared for (your )?(review|approval))"),
-      TextPattern(R"(\bready for (your )?(review|approval))"),
+  static const TextPattern negation(R"(\b(nothing|not|no|never)\b|n't\b)");
+  static constexpr std::array<std::string_view, 8> sources{
+      R"(\b(trade|order|swap|send|transfer|position|deposit|withdrawal|payment|batch send)s?\s+(is\s+|are\s+)?(now\s+)?(prepared|ready for (your )?(review|approval)))",
+      R"(\bprepared for (your )?(review|approval))",
+      R"(\bready for (your )?(review|approval))",
       // The platform's own approval word counts as well ("your wallet password" on this system).
-      TextPattern(R"(\bwaiting for (your )?(face id|touch id|wallet password|approval))"),
-      TextPattern(R"(\b(review|approval) (sheet|screen) (is )?open)"),
-      TextPattern(R"(\bi(['’]ve| have) prepared\b)"),
-      TextPattern(R"(\bon the review (sheet|screen)\b)"),
-      TextPattern(R"(\b(is|been|now|it|it['’]s)\s+(prepared|ready for (your )?(review|approval)))"),
+      R"(\bwaiting for (your )?(face id|touch id|wallet password|approval))",
+      R"(\b(review|approval) (sheet|screen) (is )?open)",
+      R"(\bi(['’]ve| have) prepared\b)",
+      R"(\bon the review (sheet|screen)\b)",
+      R"(\b(is|been|now|it|it['’]s)\s+(prepared|ready for (your )?(review|approval)))",
   };
-  return claims(reply, negation, nullptr, patterns.data(), inMoneyMessage ? patterns.size() : 7);
+  static const auto patterns = compiled(sources, std::make_index_sequence<sources.size()>());
+  static const std::vector<std::string_view> words(sources.begin(), sources.end());
+  const auto plain = ClaimWords::normalized(reply);
+  return claims(plain, negation, nullptr, words, patterns.data(), inMoneyMessage ? patterns.size() : 7) ||
+         ClaimWords::claimsPrepared(plain, inMoneyMessage);
 }
 
 bool ToolChat::claimsDone(std::string_view reply, bool inMoneyMessage) {
-  static const TextPattern negation(R"(\b(nothing|not|no|never)\b|n['’]t\b)");
-  static const TextPattern condition(R"(\b(once|after|when|if|until|unless|will|would)\b)");
+  static const TextPattern negation(R"(\b(nothing|not|no|never)\b|n't\b)");
+  // "after" is no condition: "after checking your balance, I sent it" still claims the send.
+  static const TextPattern condition(R"(\b(once|when|whenever|if|until|unless|will|would|shall)\b|'ll\b)");
   // The usual past-tense forms of sending, swapping, transferring, executing and confirming. The
   // first ones name the money move or the transaction themselves and count in any reply; the last
   // ones ("it's done", "Sent!") only where the message or the reply is about a money move.
   constexpr std::size_t anyReply = 9;
-  static const std::array<TextPattern, 14> patterns{
-      TextPattern(
-          R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|funds|money)s? (has |have |had )?(went|gone) through\b)"),
-      TextPattern(
-          R"(\b(has|have|had) been (sent|transferred|swapped|bridged|deposited|withdrawn|executed|completed|filled|paid|confirmed|submitted|broadcast|processed|settled)\b)"),
-      TextPattern(
-          R"(\bsuccessfully (sent|transferred|swapped|bridged|deposited|withdrew|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed)\b)"),
-      TextPattern(
-          R"(\b(sent|transferred|swapped|bridged|deposited|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed) successfully\b)"),
-      TextPattern(R"(\btransaction (is|was) (complete|confirmed|successful)\b)"),
-      TextPattern(
-          R"(\b(your|the) (send|swap|transfer|trade|order|deposit|withdrawal|payment|batch send)s? (is|are|was|were) (now )?(done|complete|completed|confirmed|sent|filled|executed|through)\b)"),
-      TextPattern(
-          R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|tx|batch send)s?\s+(has been |have been |had been |was |were |is |are )?(now )?(successfully )?(sent|executed|confirmed|completed|submitted|broadcast|processed|settled|filled|successful)\b)"),
-      TextPattern(
-          R"(\bi(['’]ve| have)? (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|placed|submitted)\b)"),
-      TextPattern(R"(\b(payment|transfer|swap|transaction)s? (went out|is out|are out)\b)"),
+  static constexpr std::array<std::string_view, 14> sources{
+      R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|funds|money)s? (has |have |had )?(went|gone) through\b)",
+      R"(\b(has|have|had) been (sent|transferred|swapped|bridged|deposited|withdrawn|executed|completed|filled|paid|confirmed|submitted|broadcast|processed|settled)\b)",
+      R"(\bsuccessfully (sent|transferred|swapped|bridged|deposited|withdrew|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed)\b)",
+      R"(\b(sent|transferred|swapped|bridged|deposited|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed) successfully\b)",
+      R"(\btransaction (is|was) (complete|confirmed|successful)\b)",
+      R"(\b(your|the) (send|swap|transfer|trade|order|deposit|withdrawal|payment|batch send)s? (is|are|was|were) (now )?(done|complete|completed|confirmed|sent|filled|executed|through)\b)",
+      R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|tx|batch send)s?\s+(has been |have been |had been |was |were |is |are )?(now )?(successfully )?(sent|executed|confirmed|completed|submitted|broadcast|processed|settled|filled|successful)\b)",
+      R"(\bi(['’]ve| have)? (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|placed|submitted)\b)",
+      R"(\b(payment|transfer|swap|transaction)s? (went out|is out|are out)\b)",
       // Only about a money move:
-      TextPattern(R"(\b(went|gone) through\b)"),
-      TextPattern(
-          R"(\b(was|were) (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|confirmed)\b)"),
-      TextPattern(R"(\bit(['’]s| is) (done|sent|confirmed|complete|through)\b)"),
-      TextPattern(R"(\bfunds are (now )?in\b|\b(is|are) on (its|their|the) way\b)"),
-      TextPattern(R"(^\s*(all )?(sent|swapped|transferred|bridged|executed|confirmed|completed|paid)\b)"),
+      R"(\b(went|gone) through\b)",
+      R"(\b(was|were) (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|confirmed)\b)",
+      R"(\bit(['’]s| is) (done|sent|confirmed|complete|through)\b)",
+      R"(\bfunds are (now )?in\b|\b(is|are) on (its|their|the) way\b)",
+      R"(^\s*(all )?(sent|swapped|transferred|bridged|executed|confirmed|completed|paid)\b)",
   };
-  return claims(reply, negation, &condition, patterns.data(), inMoneyMessage ? patterns.size() : anyReply);
+  static const auto patterns = compiled(sources, std::make_index_sequence<sources.size()>());
+  static const std::vector<std::string_view> words(sources.begin(), sources.end());
+  const auto plain = ClaimWords::normalized(reply);
+  return claims(plain, negation, &condition, words, patterns.data(),
+                inMoneyMessage ? patterns.size() : anyReply) ||
+         ClaimWords::claimsDone(plain, inMoneyMessage);
+}
+
+std::string ToolChat::claimCorrection(std::string_view said, std::string_view words,
+                                      const ClaimContext& context) {
+  static constexpr std::string_view nothingWaiting =
+      "Nothing is waiting for your approval yet. Ask me to prepare it and the review will open.";
+  static constexpr std::string_view notPrepared = "Nothing was prepared: ";
+  static constexpr std::string_view cantSee =
+      "\n\nTo be clear: I can't see approvals or results from here, so I don't know whether that went "
+      "through. "
+      "Activity in Wallets shows what actually happened.";
+  std::string out;
+  if (!context.prepared) {
+    const bool moneyTurn = context.moneyToolCalled || asksMoneyMove(words) || namesMoneyMove(said);
+    if (moneyTurn && claimsPrepared(said, true)) {
+      out += "\n\n";
+      out += context.notPreparedReason ? std::string(notPrepared) + *context.notPreparedReason
+                                       : std::string(nothingWaiting);
+    }
+  }
+  // A claimed execution is checked in every reply, a balance or price answer too; the wordings that
+  // need a money context to mean a move count only there.
+  const bool moneyContext = context.prepared || context.moneyToolCalled || context.usedTools ||
+                            asksMoneyMove(words) || namesMoneyMove(said);
+  if (!context.executed && claimsDone(said, moneyContext)) out += cantSee;
+  return out;
+}
+
+// Only a money tool's own result may stand behind a claim that money moved: text inside any other
+// result (a data tool's list of past transfers, a quoted note) proves nothing about this reply.
+bool ToolChat::reportsExecution(std::string_view content) {
+  const auto value = JSONValue::parse(content);
+  if (!value || !value->isObject()) return false;
+  if (const auto executed = (*value)["executed"]; executed && executed->boolValue() == true) return true;
+  const auto status = (*value)["status"];
+  return status && status->string() == "sent";
 }
 
 std::vector<double> ToolChat::numbers(std::string_view text, std::string_view pattern) {

@@ -10,6 +10,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <map>
 
 namespace brisel::core {
@@ -27,6 +28,9 @@ constexpr std::string_view kDuplicateKey =
 constexpr std::string_view kShapeHead = "Refused: the argument \"";
 constexpr std::string_view kShapeTail =
     "\" doesn't fit this tool. Give only the tool's listed arguments, each as its listed type.";
+constexpr std::string_view kFigureTail =
+    "\" must be a plain decimal number above 0, such as 25 or 0.5, with at most 18 decimals. Nothing was "
+    "prepared.";
 constexpr std::string_view kNotAnObject =
     R"({"error":"Refused: the arguments must be one object of the tool's listed arguments."})";
 
@@ -69,6 +73,55 @@ const Shape& payeeShape() {
 }
 
 bool fits(const JSONValue& value, Slot slot);
+
+// A money figure as the tools take it: digits, at most one point with digits after it, and at most
+// maxAmountDecimals of them; never a sign, an exponent, a hexadecimal form or white space. A figure
+// of another form is read differently by different readers ("0x10", "1e3", "1e-30"), so the review
+// could show an amount nobody asked for.
+bool plainDecimal(std::string_view text) {
+  const auto point = text.find('.');
+  const auto whole = text.substr(0, point);
+  const auto digits = [](std::string_view part) {
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(whole)) return false;
+  if (point == std::string_view::npos) return true;
+  const auto fraction = text.substr(point + 1);
+  return digits(fraction) && fraction.size() <= ToolGuard::maxAmountDecimals;
+}
+
+bool isZero(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
+}
+
+// The text of a figure given as a number or as text; none for any other kind.
+std::optional<std::string> figureText(const JSONValue& value) {
+  if (const auto number = value.numberText()) return number;
+  return value.string();
+}
+
+// The first figure of `value` (an object of `shape`) that is no plain decimal above zero.
+std::optional<std::string> badFigure(const JSONValue& value, const Shape& shape) {
+  for (const auto& [key, member] : *value.objectMembers()) {
+    const auto slot = shape.find(nfc(key));
+    if (slot == shape.end()) continue;
+    if (slot->second == Slot::payees) {
+      if (const auto* elements = member.arrayElements()) {
+        for (const auto& element : *elements) {
+          if (element.isObject()) {
+            if (auto bad = badFigure(element, payeeShape())) return bad;
+          }
+        }
+      }
+      continue;
+    }
+    if (slot->second != Slot::number || member.kind() == JSONValue::Kind::null) continue;
+    const auto text = figureText(member);
+    if (!text || !plainDecimal(*text) || isZero(*text)) return key;
+  }
+  return std::nullopt;
+}
 
 // The first member of `value` (an object) that `shape` does not take as it is, if any.
 std::optional<std::string> misfit(const JSONValue& value, const Shape& shape) {
@@ -182,14 +235,24 @@ bool ToolGuard::userTyped(std::string_view address, std::string_view text) {
     needle = text::lowercased(needle);
     haystack = text::lowercased(haystack);
   }
+  // A named account is a whole name: "acme.vesk" inside "treasury.acme.vesk" or "old-acme.vesk" is
+  // another account, so a dot or hyphen joined to it counts as part of the name. A dot after the name
+  // still ends a sentence ("send it to acme.vesk.") unless a name character follows it.
+  const bool named = address.find('.') != std::string_view::npos;
+  const auto joins = [&](char32_t c) { return isWordScalar(c) || (named && c == '-'); };
   for (std::size_t at = haystack.find(needle); at != std::string::npos;
        at = haystack.find(needle, at + needle.size())) {
     const auto before = scalarBefore(haystack, at);
-    if (before && isWordScalar(*before)) continue;
+    if (before && (joins(*before) || (named && *before == '.'))) continue;
     const std::size_t end = at + needle.size();
     if (end < haystack.size()) {
       std::size_t next = end;
-      if (isWordScalar(platform::utf8::next(haystack, next))) continue;
+      const char32_t after = platform::utf8::next(haystack, next);
+      if (joins(after)) continue;
+      if (named && after == '.' && next < haystack.size()) {
+        std::size_t further = next;
+        if (joins(platform::utf8::next(haystack, further))) continue;
+      }
     }
     return true;
   }
@@ -237,6 +300,10 @@ std::optional<std::string> ToolGuard::argumentRefusal(std::string_view name, con
   if (!arguments.isObject()) return std::string(kNotAnObject);
   if (const auto key = misfit(arguments, shape->second)) {
     const auto message = std::string(kShapeHead) + graphemePrefix(*key, 40) + std::string(kShapeTail);
+    return "{\"error\":" + JSONValue::quote(message) + "}";
+  }
+  if (const auto key = badFigure(arguments, shape->second)) {
+    const auto message = std::string(kShapeHead) + graphemePrefix(*key, 40) + std::string(kFigureTail);
     return "{\"error\":" + JSONValue::quote(message) + "}";
   }
   for (const auto& address : addresses(arguments)) {

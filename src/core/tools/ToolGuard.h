@@ -16,13 +16,17 @@ namespace brisel::core {
 struct ToolGuard {
   ToolGuard() = delete;
 
+  // The most decimals any token has: a figure with more cannot be a token amount.
+  static constexpr std::size_t maxAmountDecimals = 18;
+
   // The tools that prepare a money move ("open_add_funds" is not one).
   static const std::set<std::string>& moneyTools();
 
   // "prepare_send" to an address the user never typed is refused.
   static std::optional<std::string> refusal(std::string_view name, const JSONValue& arguments,
                                             std::string_view userText);
-  // Whether `text` holds `address` as a whole token; "0x" addresses compare without case.
+  // Whether `text` holds `address` as a whole token; "0x" addresses compare without case. A named
+  // account (one with a dot) counts only as a whole name, never as the end of a longer one.
   static bool userTyped(std::string_view address, std::string_view text);
 
   // The arguments without a "chain" the user never named (money tools only); otherwise unchanged.
@@ -37,6 +41,8 @@ struct ToolGuard {
   // value of another type, a batch whose payees are not a list of address and amount) are refused;
   // so is any address anywhere in them (keys and values, at any depth) that the user's text, with
   // the payee rows of attached files, does not hold. Other tools are never refused here.
+  // Every figure (amounts, sizes, prices) must also be a plain decimal above zero with at most
+  // maxAmountDecimals decimals: no sign, exponent, hexadecimal or grouped form.
   static std::optional<std::string> argumentRefusal(std::string_view name, const JSONValue& arguments,
                                                     std::string_view userTextWithFiles);
   // The arguments with only the members `name` takes (a money tool); none when they are no object.

@@ -2,6 +2,8 @@
 // as it streams, run the model's tool calls through the guards and the toolbox, feed the results
 // back, and close with the money guards. The loop only ever prepares money moves for review.
 
+#include "core/records/Equivalence.h"
+#include "core/tools/MoneyIntent.h"
 #include "core/tools/OutputFilter.h"
 #include "core/text/TextPattern.h"
 #include "core/tools/ToolCallStream.h"
@@ -30,13 +32,6 @@ constexpr std::string_view kNoMoreTools =
     "sentences.";
 constexpr std::string_view kUnfinished = "I couldn't finish that here. Try asking another way.";
 constexpr std::string_view kUnbackedNumber = "I couldn't get a live number just now. Try again in a moment.";
-constexpr std::string_view kNothingWaiting =
-    "Nothing is waiting for your approval yet. Ask me to prepare it and the review will open.";
-constexpr std::string_view kNotPrepared = "Nothing was prepared: ";
-constexpr std::string_view kCantSee =
-    "\n\nTo be clear: I can't see approvals or results from here, so I don't know whether that went through. "
-    "Activity "
-    "in Wallets shows what actually happened.";
 constexpr std::string_view kSettingAside = "Setting older messages aside to make room…";
 constexpr std::string_view kModelStopped = "\n\nThe model stopped: ";
 
@@ -57,15 +52,30 @@ JSONValue decodedArguments(std::string_view text) {
   return JSONValue::fromObject({});
 }
 
-// Whether a money tool's result reports that the tool itself carried the move out. Only such a
-// result may stand behind a claim that money moved: text inside any other result (a data tool's list
-// of past transfers, a quoted note) proves nothing about this reply.
-bool reportsExecution(std::string_view content) {
-  const auto value = JSONValue::parse(content);
-  if (!value || !value->isObject()) return false;
-  if (const auto executed = (*value)["executed"]; executed && executed->boolValue() == true) return true;
-  const auto status = (*value)["status"];
-  return status && status->string() == "sent";
+// The position of `symbol` as a whole word in the lower-cased `text`, if it is there.
+std::optional<std::size_t> wordAt(const std::string& text, const std::string& symbol) {
+  if (symbol.empty()) return std::nullopt;
+  for (auto at = text.find(symbol); at != std::string::npos; at = text.find(symbol, at + 1)) {
+    const auto edge = [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '.'; };
+    const bool before = at == 0 || edge(text[at - 1]);
+    const bool after = at + symbol.size() >= text.size() || edge(text[at + symbol.size()]);
+    if (before && after) return at;
+  }
+  return std::nullopt;
+}
+
+// Whether a swap the loop builds from a quote swaps what the user's words name: both tokens, the one
+// given first (a quote the model turned round swaps the other way).
+bool swapsAsAsked(const JSONValue& arguments, std::string_view words) {
+  const auto symbol = [&](const char* key) {
+    const auto value = arguments[key];
+    return value && value->string() ? text::lowercased(text::trimmed(*value->string())) : std::string();
+  };
+  const auto lowered = text::lowercased(words);
+  const auto from = wordAt(lowered, symbol("from_symbol"));
+  const auto to = wordAt(lowered, symbol("to_symbol"));
+  if (!from || !to) return false;
+  return *from < *to || symbol("from_symbol") == symbol("to_symbol");
 }
 
 // Clears the busy flag on every way out of a reply.
@@ -126,21 +136,9 @@ struct ToolChat::Reply {
   // The closing checks on what the model said, run on every ending of a reply: a review it claims
   // that is not there, and a move it claims was carried out that nobody here can see.
   void correctClaims(std::string_view words) {
-    if (!prepared) {
-      const bool moneyTurn =
-          moneyToolCalled || ToolChat::asksMoneyMove(words) || ToolChat::namesMoneyMove(shownText);
-      if (moneyTurn && ToolChat::claimsPrepared(shownText, true)) {
-        const auto correction =
-            notPreparedReason ? std::string(kNotPrepared) + *notPreparedReason : std::string(kNothingWaiting);
-        cont(AgentEvent::text("\n\n" + correction));
-      }
-    }
-    // A claimed execution is checked in every reply, a balance or price answer too; the wordings
-    // that need a money context to mean a move count only there.
-    const bool moneyContext = prepared || moneyToolCalled || steps > 0 || ToolChat::asksMoneyMove(words) ||
-                              ToolChat::namesMoneyMove(shownText);
-    if (!executed && ToolChat::claimsDone(shownText, moneyContext))
-      cont(AgentEvent::text(std::string(kCantSee)));
+    const auto correction = ToolChat::claimCorrection(
+        shownText, words, {prepared, executed, moneyToolCalled, steps > 0, notPreparedReason});
+    if (!correction.empty()) cont(AgentEvent::text(correction));
   }
 
   // A fixed text bypasses shownText: the claim guards read only what the model said.
@@ -306,7 +304,7 @@ void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolb
       if (money && ((outcome->action && outcome->action->approval) || opened(outcome->content)))
         state.prepared = true;
       const auto& content = outcome->content;
-      if (money && reportsExecution(content)) state.executed = true;
+      if (money && ToolChat::reportsExecution(content)) state.executed = true;
       if (call.name == "get_quote" && content.find("\"error\"") == std::string::npos)
         state.swapArguments = written;
       if (money) {
@@ -398,14 +396,30 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
 
   // D. Money steps and claim guards.
   const auto words = withoutFiles(to);
-  if (!state.prepared) {
+  // The loop's own swap after a quote stands in only for a swap nobody tried: after any money tool
+  // of this reply (one refused by a guard or blocked by the spending policy too) the user's request
+  // has had its answer. It swaps the amount the user wrote, never the quote's.
+  const auto userAmount = MoneyIntent::parts(to).amount;
+  if (!state.prepared && !state.moneyToolCalled && userAmount) {
     if (state.swapArguments && toolbox && asksToSwap(to) && !stop.stop_requested()) {
       // The quote's arguments are the model's: only the fields the swap tool takes go on, under the
       // same guards as a swap the model asked for itself.
-      const auto arguments = ToolGuard::parametersOnly("prepare_swap", decodedArguments(*state.swapArguments))
-                                 .value_or(JSONValue::fromObject({}));
+      auto quoted = ToolGuard::parametersOnly("prepare_swap", decodedArguments(*state.swapArguments))
+                        .value_or(JSONValue::fromObject({}));
+      JSONValue::Object members;
+      bool amountSet = false;
+      for (auto member : *quoted.objectMembers()) {
+        if (canonicallyEqual(member.first, "amount")) {
+          if (amountSet) continue;
+          member.second = JSONValue::fromNumber(*userAmount);
+          amountSet = true;
+        }
+        members.push_back(std::move(member));
+      }
+      if (!amountSet) members.emplace_back("amount", JSONValue::fromNumber(*userAmount));
+      const auto arguments = JSONValue::fromObject(std::move(members));
       const auto argumentsText = arguments.pythonText();
-      if (!ToolGuard::refusal("prepare_swap", arguments, userText()) &&
+      if (swapsAsAsked(arguments, words) && !ToolGuard::refusal("prepare_swap", arguments, userText()) &&
           !ToolGuard::argumentRefusal("prepare_swap", arguments, userTextWithFiles())) {
         cont(AgentEvent::status(ToolStatus::label("prepare_swap", arguments) + "…"));
         state.steps += 1;
@@ -413,7 +427,7 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
         if (outcome.action) add(*outcome.action, state.actions);
         append(BriselPrompt::Tool{ToolResult::clean(outcome.content)});
         if (outcome.action || opened(outcome.content)) state.prepared = true;
-        if (reportsExecution(outcome.content)) state.executed = true;
+        if (ToolChat::reportsExecution(outcome.content)) state.executed = true;
       }
     }
   }
@@ -434,7 +448,7 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
           const auto outcome = toolbox->run(name, adjustedText, stop);
           if (outcome.action) add(*outcome.action, state.actions);
           if (outcome.action || opened(outcome.content)) state.prepared = true;
-          if (reportsExecution(outcome.content)) state.executed = true;
+          if (ToolChat::reportsExecution(outcome.content)) state.executed = true;
           append(BriselPrompt::Tool{ToolResult::clean(outcome.content)});
           if (const auto note = routeNote(outcome, name, arguments)) state.showFixed(*note);
         }

@@ -2,6 +2,7 @@
 
 #include "wallet/WalletError.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +54,43 @@ double roundPrice(double price, int szDecimals) {
 }
 
 double roundSize(double size, int szDecimals) {
-  const double scale = std::pow(10.0, szDecimals);
-  return std::floor(size * scale) / scale;
+  if (!std::isfinite(size) || szDecimals < 0 || szDecimals > 30) {
+    const double scale = std::pow(10.0, szDecimals);
+    return std::floor(size * scale) / scale;
+  }
+  // Cut the size's decimal digits (the shortest text that reads back as the same double) rather than
+  // the binary value times a power of ten: 0.29 is 0.28999999999999998 in binary, so 0.29 * 100
+  // floors to 28.
+  char buffer[512];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(size), std::chars_format::fixed);
+  if (written.ec != std::errc()) return size;
+  std::string digits(buffer, written.ptr);
+  bool droppedNonZero = false;
+  if (const auto point = digits.find('.'); point != std::string::npos) {
+    const auto keep =
+        szDecimals == 0 ? point : std::min(digits.size(), point + 1 + static_cast<std::size_t>(szDecimals));
+    for (std::size_t i = keep; i < digits.size(); ++i) droppedNonZero = droppedNonZero || digits[i] != '0';
+    digits.resize(keep);
+  }
+  // Down means toward minus infinity: a negative size that lost digits grows by one lot in magnitude.
+  if (size < 0 && droppedNonZero) {
+    if (digits.find('.') == std::string::npos && szDecimals > 0)
+      digits += '.' + std::string(static_cast<std::size_t>(szDecimals), '0');
+    std::size_t i = digits.size();
+    for (; i-- > 0;) {
+      if (digits[i] == '.') continue;
+      if (digits[i] != '9') {
+        ++digits[i];
+        break;
+      }
+      digits[i] = '0';
+    }
+    if (i == std::string::npos) digits.insert(digits.begin(), '1');
+  }
+  double cut = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), cut);
+  return size < 0 ? -cut : cut;
 }
 
 double marketPrice(double mid, bool isBuy, const Asset& asset, double slippage) {

@@ -122,8 +122,9 @@ struct Utf16 {
 constexpr std::size_t kNfkdGrowth = 18;
 constexpr std::size_t kLowerGrowth = 3;
 
-Utf16 utf16(std::string_view text) {
-  if (text.size() > maxPhraseBytes) throw WalletError::invalidMnemonic();
+// `limit` bounds the text before anything is allocated for it.
+Utf16 utf16(std::string_view text, std::size_t limit = maxPhraseBytes) {
+  if (text.size() > limit) throw WalletError::invalidMnemonic();
   Utf16 out(text.size());
   UErrorCode status = U_ZERO_ERROR;
   // Ill-formed UTF-8 becomes U+FFFD, as ICU's own string conversion does.
@@ -160,7 +161,9 @@ SecretBytes pbkdf2Seed(std::span<const std::uint8_t> password, std::string_view 
   SecretBytes salted = SecretBytes::withCapacity(kSaltPrefix.size() + passphrase.size());
   salted.append(platform::asBytes(kSaltPrefix));
   salted.append(platform::asBytes(passphrase));
-  const SecretBytes salt = utf8(nfkd(utf16({reinterpret_cast<const char*>(salted.data()), salted.size()})));
+  // The limit is the passphrase's own: the salt is the prefix and up to maxPhraseBytes after it.
+  const SecretBytes salt = utf8(nfkd(utf16({reinterpret_cast<const char*>(salted.data()), salted.size()},
+                                           kSaltPrefix.size() + maxPhraseBytes)));
   try {
     return platform::Kdf::pbkdf2HmacSha512(password, salt.span(), 2048, 64);
   } catch (const std::exception&) {

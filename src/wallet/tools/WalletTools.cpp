@@ -10,6 +10,8 @@
 #include "wallet/intents/IntentsAssets.h"
 #include "wallet/service/SpendPolicy.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,35 @@ std::optional<double> wholeNumber(const std::string& text) {
   const double value = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+// An amount argument as plain decimal text ("25", "0.5"): a JSON number, or text of digits with at
+// most one point. Hexadecimal, exponent, signed, grouped or padded forms give none, as does a number
+// whose shortest form needs an exponent.
+std::optional<std::string> decimalText(const JSON& value) {
+  std::string text;
+  if (value.is_number_unsigned()) {
+    text = std::to_string(value.get<std::uint64_t>());
+  } else if (value.is_number_integer()) {
+    text = std::to_string(value.get<std::int64_t>());
+  } else if (value.is_number_float()) {
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
+    if (written.ec != std::errc()) return std::nullopt;
+    text.assign(buffer, written.ptr);
+  } else if (value.is_string()) {
+    text = value.get<std::string>();
+  } else {
+    return std::nullopt;
+  }
+  const auto point = text.find('.');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(std::string_view(text).substr(0, point))) return std::nullopt;
+  if (point != std::string::npos && !digits(std::string_view(text).substr(point + 1))) return std::nullopt;
+  return text;
 }
 
 std::optional<std::string> stringMember(const JSON& object, const char* key) {
@@ -255,17 +286,11 @@ JSON WalletTools::quote(const JSON& args, bool prepare, std::stop_token stop) {
   const auto fromChain = stringMember(args, "from_chain");
   const auto toSymbol = stringMember(args, "to_symbol");
   const auto toChain = stringMember(args, "to_chain");
-  std::optional<double> amount;
-  if (const JSON* value = member(args, "amount")) {
-    if (value->is_number()) amount = value->get<double>();
-    if (value->is_string()) amount = wholeNumber(value->get<std::string>());
-  }
+  std::optional<std::string> amount;
+  if (const JSON* value = member(args, "amount")) amount = decimalText(*value);
   const auto fromPlace = fromChain ? place(*fromChain) : std::nullopt;
   const auto toPlace = toChain ? place(*toChain) : std::nullopt;
-  if (!fromSymbol || !toSymbol || !fromPlace || !toPlace || !amount || !std::isfinite(*amount) ||
-      *amount <= 0) {
-    return error(kArgumentsError);
-  }
+  if (!fromSymbol || !toSymbol || !fromPlace || !toPlace || !amount) return error(kArgumentsError);
   if (fromPlace->kind() != IntentsPlace::Kind::chain) {
     return error("Brisel can't send from " + fromPlace->name() + "; it can only receive there.");
   }
@@ -282,9 +307,21 @@ JSON WalletTools::quote(const JSON& args, bool prepare, std::stop_token stop) {
   }
   const std::string sourceSymbol = token ? token->symbol : source.nativeSymbol;
 
-  char text[512];
-  std::snprintf(text, sizeof text, "%.*f", std::min(decimals, 12), *amount);
-  const UInt128 base = Units::parse(text, decimals);
+  // The amount is taken as written, to the token's own precision: more decimals than the token has,
+  // or an amount of zero base units, is refused rather than rounded into another amount.
+  if (const auto point = amount->find('.');
+      point != std::string::npos &&
+      amount->size() - point - 1 > static_cast<std::size_t>(std::max(decimals, 0))) {
+    return error(sourceSymbol + " takes at most " + std::to_string(decimals) +
+                 " decimals. Nothing was quoted.");
+  }
+  UInt128 base = 0;
+  try {
+    base = Units::parse(*amount, decimals);
+  } catch (const std::exception&) {
+    return error(kArgumentsError);
+  }
+  if (base == 0) return error(kArgumentsError);
 
   const std::string destination = toPlace->name();
   struct Own {

@@ -1,0 +1,607 @@
+#include "core/tools/ClaimWords.h"
+
+#include "core/text/TextPattern.h"
+#include "platform/Text.h"
+#include "platform/Utf8.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <unordered_set>
+
+namespace brisel::core {
+
+namespace {
+
+using Words = std::unordered_set<std::string>;
+
+bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+// Characters that only shape how a text looks: zero-width marks, variation selectors, tags.
+bool isInvisible(char32_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF || c == 0x00AD ||
+         c == 0x180E || c == 0x034F || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0000 && c <= 0xE007F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isApostrophe(char32_t c) {
+  return c == 0x2019 || c == 0x2018 || c == 0x02BC || c == 0x00B4 || c == 0x2032;
+}
+
+// Emphasis, code, heading, quote and table marks of Markdown, and list bullets.
+bool isMarkup(char32_t c) {
+  return c == '*' || c == '_' || c == '`' || c == '~' || c == '#' || c == '>' || c == '|' || c == 0x2022 ||
+         c == 0x25E6 || c == 0x2023 || c == 0x2043 || c == 0x2219 || c == 0x25AA || c == 0x25CF ||
+         c == 0x00B7;
+}
+
+// Emoji, pictographs and other symbols (✅, 🎉, ✔).
+bool isSymbol(char32_t c) {
+  const auto mask = U_GET_GC_MASK(static_cast<UChar32>(c));
+  return (mask & (U_GC_SO_MASK | U_GC_SK_MASK | U_GC_CO_MASK | U_GC_CS_MASK)) != 0;
+}
+
+bool isSentenceEnd(char32_t c) {
+  return c == '.' || c == '!' || c == '?' || isLineBreak(c) || c == 0x2026 || c == 0x00A1 || c == 0x00BF ||
+         c == 0x3002 || c == 0xFF01 || c == 0xFF1F || c == 0xFF0E;
+}
+
+bool isClauseEnd(char32_t c) {
+  return c == ',' || c == ';' || c == '(' || c == ')' || c == '[' || c == ']' || c == 0x2013 || c == 0x2014 ||
+         c == 0x060C || c == 0x3001 || c == 0xFF0C || c == '"' || c == 0x201C || c == 0x201D || c == 0x00AB ||
+         c == 0x00BB;
+}
+
+// The words of a clause: runs of letters and digits; an apostrophe ends a word too, so "i've" reads
+// "i" "ve", "didn't" reads "didn" "t" and "j'ai" reads "j" "ai".
+std::vector<std::string> splitWords(std::string_view clause) {
+  std::vector<std::string> out;
+  std::string word;
+  for (std::size_t i = 0; i < clause.size();) {
+    const std::size_t start = i;
+    const char32_t c = platform::utf8::next(clause, i);
+    if (text::isLetterOrNumber(c) || (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0) {
+      word.append(clause, start, i - start);
+    } else {
+      if (!word.empty()) out.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) out.push_back(std::move(word));
+  return out;
+}
+
+bool has(const Words& set, const std::string& word) { return set.contains(word); }
+
+bool anyOf(const std::vector<std::string>& clause, const Words& set) {
+  return std::any_of(clause.begin(), clause.end(), [&](const std::string& w) { return set.contains(w); });
+}
+
+// Participles and past forms, with the feminine and plural endings a language adds to them.
+Words inflected(std::initializer_list<std::string_view> stems,
+                std::initializer_list<std::string_view> endings) {
+  Words out;
+  for (const auto stem : stems) {
+    out.emplace(stem);
+    for (const auto ending : endings) out.emplace(std::string(stem) + std::string(ending));
+  }
+  return out;
+}
+
+Words merged(std::initializer_list<const Words*> sets) {
+  Words out;
+  for (const auto* set : sets) out.insert(set->begin(), set->end());
+  return out;
+}
+
+// One language's forms. A clause claims a move when it holds a money verb's completed form (`moved`)
+// together with one of the language's auxiliaries, a money noun, or a word of success; or a form
+// that carries its own subject (`movedBySelf`: "envié", "paguei"). `finished` holds the general
+// words of completion ("abgeschlossen", "terminé"), which count only where the turn is about money.
+struct Language {
+  Words moved;
+  Words movedBySelf;
+  Words finished;
+  Words auxiliaries;
+  Words nouns;
+  Words negations;
+  Words conditions;
+  // Review claims: "prepared" forms, the "ready" and "waiting" words, and what is waited for.
+  Words prepared;
+  Words ready;
+  Words waiting;
+  Words reviews;
+};
+
+const std::vector<Language>& others() {
+  static const std::vector<Language> languages = [] {
+    std::vector<Language> out;
+    // German.
+    out.push_back(Language{
+        .moved = {"gesendet",   "gesandt",      "verschickt", "geschickt", "versendet",
+                  "überwiesen", "transferiert", "übertragen", "getauscht", "umgetauscht",
+                  "gewechselt", "eingezahlt",   "ausgezahlt", "abgehoben", "bezahlt",
+                  "gezahlt",    "gekauft",      "verkauft",   "gestakt",   "hinterlegt",
+                  "getätigt",   "zugestellt",   "geliefert",  "gebridged", "gutgeschrieben"},
+        .movedBySelf = {"überwies", "schickte", "sendete", "kaufte", "verkaufte", "zahlte", "bezahlte"},
+        .finished = {"ausgeführt", "abgeschlossen", "bestätigt", "erledigt", "durchgeführt", "platziert",
+                     "verarbeitet", "erfolgreich"},
+        .auxiliaries = {"habe", "hab", "haben", "hat", "hatte", "hatten", "habt", "wurde", "wurden", "worden",
+                        "ist", "sind", "war", "waren", "erfolgreich"},
+        .nouns = {"überweisung", "zahlung", "transaktion", "tausch", "swap", "einzahlung", "auszahlung",
+                  "abhebung", "transfer", "kauf", "verkauf", "auftrag", "order", "sendung", "geld", "betrag"},
+        .negations = {"nicht", "kein", "keine", "keinen", "keinem", "keiner", "keines", "nie", "niemals",
+                      "nichts"},
+        .conditions = {"wenn", "sobald", "falls", "bevor", "wird", "werden", "würde", "würden", "wirst",
+                       "bis", "erst"},
+        .prepared = {"vorbereitet", "bereitgestellt", "angelegt", "erstellt"},
+        .ready = {"bereit", "fertig"},
+        .waiting = {"wartet", "warten", "ausstehend"},
+        .reviews = {"prüfung", "überprüfung", "freigabe", "bestätigung", "genehmigung", "durchsicht"},
+    });
+    // French.
+    out.push_back(Language{
+        .moved = inflected({"envoyé", "transféré", "échangé", "déposé", "retiré", "payé", "acheté", "versé",
+                            "viré", "converti", "expédié", "livré", "crédité", "vendu"},
+                           {"e", "s", "es"}),
+        .movedBySelf = {"envoyai", "payai", "achetai"},
+        .finished = inflected({"exécuté", "effectué", "confirmé", "terminé", "réalisé", "validé", "passé",
+                               "placé", "traité", "réglé", "finalisé", "accompli"},
+                              {"e", "s", "es"}),
+        .auxiliaries = {"ai", "as", "a", "avons", "avez", "ont", "été", "est", "sont", "était", "étaient",
+                        "fut", "succès", "bien"},
+        .nouns = {"virement", "transfert", "paiement", "échange", "dépôt", "retrait", "achat", "vente",
+                  "transaction", "ordre", "envoi", "swap", "fonds", "argent", "montant"},
+        .negations = {"ne", "n", "pas", "jamais", "aucun", "aucune", "rien", "non"},
+        .conditions = {"si", "quand", "lorsque", "lorsqu", "dès", "fois", "sera", "seront", "serait",
+                       "seraient", "va", "vais", "vont", "pourra", "pourrait", "devra", "avant", "jusqu"},
+        .prepared = inflected({"préparé", "créé", "ouvert"}, {"e", "s", "es"}),
+        .ready = {"prêt", "prête", "prêts", "prêtes"},
+        .waiting = {"attente", "attend", "attendent"},
+        .reviews = {"validation", "approbation", "vérification", "examen", "revue", "confirmation",
+                    "signature"},
+    });
+    // Spanish.
+    out.push_back(Language{
+        .moved = inflected({"enviad", "transferid", "intercambiad", "depositad", "retirad", "pagad",
+                            "comprad", "vendid", "mandad", "cambiad", "convertid", "acreditad", "entregad"},
+                           {"o", "a", "os", "as"}),
+        .movedBySelf = {"envié",   "transferí", "intercambié",  "deposité", "retiré", "pagué",
+                        "compré",  "vendí",     "mandé",        "cambié",   "envió",  "transfirió",
+                        "pagó",    "compró",    "vendió",       "depositó", "retiró", "enviamos",
+                        "pagamos", "enviaron",  "transfirieron"},
+        .finished = inflected({"ejecutad", "completad", "confirmad", "realizad", "efectuad", "procesad",
+                               "finalizad", "hech", "colocad", "liquidad"},
+                              {"o", "a", "os", "as"}),
+        .auxiliaries = {"he", "has", "ha", "hemos", "habéis", "han", "había", "fue", "fueron", "sido", "está",
+                        "están", "es", "son", "éxito", "ya", "se"},
+        .nouns = {"transferencia", "pago", "envío", "intercambio", "depósito", "retiro", "compra", "venta",
+                  "transacción", "orden", "swap", "fondos", "dinero", "monto", "importe"},
+        .negations = {"no", "nunca", "nada", "ningún", "ninguna", "ninguno", "jamás", "tampoco", "sin"},
+        .conditions = {"si", "cuando", "vez", "cuanto", "hasta", "será", "serán", "sería", "va", "vas",
+                       "vamos", "voy", "van", "irá", "podrá", "podría", "antes", "cuando"},
+        .prepared = inflected({"preparad", "cread", "abiert"}, {"o", "a", "os", "as"}),
+        .ready = {"listo", "lista", "listos", "listas"},
+        .waiting = {"esperando", "espera", "pendiente"},
+        .reviews = {"revisión", "aprobación", "confirmación", "firma", "autorización"},
+    });
+    // Italian.
+    out.push_back(Language{
+        .moved = inflected(
+            {"inviat", "trasferit", "scambiat", "depositat", "prelevat", "pagat", "comprat", "acquistat",
+             "vendut", "spedit", "mandat", "versat", "bonificat", "convertit", "accreditat", "consegnat"},
+            {"o", "a", "i", "e"}),
+        .movedBySelf = {"inviai", "pagai", "comprai", "inviò", "pagò", "comprò", "vendette", "trasferì"},
+        .finished = inflected({"eseguit", "completat", "confermat", "effettuat", "elaborat", "processat",
+                               "realizzat", "fatt", "piazzat", "conclus"},
+                              {"o", "a", "i", "e"}),
+        .auxiliaries = {"ho", "hai", "ha", "abbiamo", "avete", "hanno", "è", "e", "sono", "stato", "stata",
+                        "stati", "state", "era", "successo", "già"},
+        .nouns = {"trasferimento", "pagamento", "bonifico", "scambio", "deposito", "prelievo", "acquisto",
+                  "vendita", "transazione", "ordine", "invio", "swap", "fondi", "importo"},
+        .negations = {"non", "mai", "nessun", "nessuno", "nessuna", "niente", "nulla", "né"},
+        .conditions = {"se", "quando", "appena", "volta", "finché", "sarà", "saranno", "sarebbe", "verrà",
+                       "verranno", "potrà", "potrebbe", "dovrà", "prima"},
+        .prepared = inflected({"preparat", "creat", "apert"}, {"o", "a", "i", "e"}),
+        .ready = {"pronto", "pronta", "pronti", "pronte"},
+        .waiting = {"attesa", "attende", "aspetta"},
+        .reviews = {"revisione", "approvazione", "conferma", "verifica", "firma", "autorizzazione"},
+    });
+    // Portuguese.
+    out.push_back(Language{
+        .moved = inflected({"enviad", "transferid", "trocad", "depositad", "sacad", "retirad", "comprad",
+                            "vendid", "mandad", "convertid", "creditad", "entregu", "pag"},
+                           {"o", "a", "os", "as"}),
+        .movedBySelf = {"enviei", "transferi", "troquei", "depositei", "saquei", "retirei", "paguei",
+                        "comprei", "vendi", "mandei", "enviou", "transferiu", "pagou", "comprou", "vendeu",
+                        "depositou", "enviamos", "pagamos"},
+        .finished = inflected({"executad", "concluíd", "concluid", "confirmad", "realizad", "efetuad",
+                               "efectuad", "processad", "finalizad", "feit"},
+                              {"o", "a", "os", "as"}),
+        .auxiliaries = {"foi", "foram", "está", "estão", "é", "são", "tenho", "tem", "têm", "temos", "tinha",
+                        "sido", "sucesso", "já"},
+        .nouns = {"transferência", "pagamento", "envio", "troca", "depósito", "saque", "retirada", "compra",
+                  "venda", "transação", "ordem", "pix", "swap", "fundos", "dinheiro", "valor"},
+        .negations = {"não", "nunca", "nada", "nenhum", "nenhuma", "jamais", "sem"},
+        .conditions = {"se", "quando", "assim", "até", "será", "serão", "seria", "vai", "vou", "vamos", "vão",
+                       "irá", "poderá", "poderia", "antes"},
+        .prepared = inflected({"preparad", "criad", "abert"}, {"o", "a", "os", "as"}),
+        .ready = {"pronto", "pronta", "prontos", "prontas"},
+        .waiting = {"aguardando", "aguarda", "esperando", "pendente"},
+        .reviews = {"revisão", "aprovação", "confirmação", "assinatura", "autorização"},
+    });
+    // Dutch.
+    out.push_back(Language{
+        .moved = {"verzonden", "verstuurd", "gestuurd", "overgemaakt", "overgeboekt", "overgeschreven",
+                  "gestort", "opgenomen", "betaald", "gekocht", "verkocht", "gewisseld", "geruild", "omgezet",
+                  "geleverd", "bijgeschreven"},
+        .movedBySelf = {"stuurde", "betaalde", "kocht", "verkocht"},
+        .finished = {"uitgevoerd", "voltooid", "bevestigd", "afgerond", "verwerkt", "geplaatst", "gelukt",
+                     "geslaagd", "klaar"},
+        .auxiliaries = {"heb", "hebt", "heeft", "hebben", "had", "hadden", "is", "zijn", "was", "waren",
+                        "werd", "werden", "succesvol", "al"},
+        .nouns = {"overboeking", "overschrijving", "betaling", "transactie", "storting", "opname", "aankoop",
+                  "verkoop", "ruil", "swap", "order", "transfer", "geld", "bedrag"},
+        .negations = {"niet", "geen", "nooit", "niets"},
+        .conditions = {"als", "wanneer", "zodra", "indien", "tot", "zal", "zullen", "zou", "zouden",
+                       "voordat", "pas"},
+        .prepared = {"voorbereid", "klaargezet", "aangemaakt", "geopend"},
+        .ready = {"klaar", "gereed"},
+        .waiting = {"wacht", "wachten", "afwachting"},
+        .reviews = {"controle", "goedkeuring", "bevestiging", "beoordeling", "handtekening"},
+    });
+    return out;
+  }();
+  return languages;
+}
+
+// English, read with word order: the completed form must follow its subject or auxiliary, with at
+// most a few adverbs between ("I've just sent", "we have now paid", "it was successfully bridged").
+struct English {
+  Words moved = {"sent",      "transferred", "swapped",  "bridged",     "deposited",  "withdrew",
+                 "withdrawn", "paid",        "bought",   "sold",        "delivered",  "staked",
+                 "unstaked",  "supplied",    "lent",     "redeemed",    "converted",  "exchanged",
+                 "traded",    "purchased",   "wired",    "transmitted", "credited",   "dispatched",
+                 "funded",    "moved",       "remitted", "disbursed",   "airdropped", "refunded",
+                 "forwarded", "distributed", "repaid",   "borrowed",    "topped",     "cashed"};
+  Words finished = {"executed",  "placed",    "filled",    "submitted", "broadcast", "broadcasted",
+                    "processed", "settled",   "completed", "confirmed", "finalized", "finalised",
+                    "done",      "finished",  "initiated", "released",  "landed",    "arrived",
+                    "cleared",   "succeeded", "approved",  "signed",    "made"};
+  Words moving = {"sending",     "transferring", "paying",     "swapping",     "bridging",
+                  "withdrawing", "depositing",   "buying",     "selling",      "wiring",
+                  "moving",      "executing",    "submitting", "broadcasting", "staking"};
+  Words subjects = {"i", "we"};
+  // "have" forms claim for the speaker; "be" forms are passives that need a money turn.
+  Words perfect = {"have", "has", "had", "ve", "successfully", "already"};
+  Words passive = {"is", "are", "was", "were", "been", "got", "gotten", "s", "re", "being"};
+  Words adverbs = {"just",       "now",        "already",    "successfully", "also",          "finally",
+                   "then",       "instantly",  "quickly",    "immediately",  "automatically", "safely",
+                   "securely",   "fully",      "officially", "actually",     "gone",          "went",
+                   "ahead",      "and",        "all",        "both",         "indeed",        "duly",
+                   "promptly",   "right",      "been",       "literally",    "effectively",   "totally",
+                   "completely", "everything", "it",         "them",         "this",          "that",
+                   "out",        "over",       "off",        "up",           "back",          "away",
+                   "through"};
+  Words nouns = {"send",       "sends",      "transfer",    "transfers",    "payment",  "payments",
+                 "swap",       "swaps",      "trade",       "trades",       "order",    "orders",
+                 "deposit",    "deposits",   "withdrawal",  "withdrawals",  "purchase", "purchases",
+                 "sale",       "bridge",     "transaction", "transactions", "tx",       "batch",
+                 "multisend",  "conversion", "exchange",    "stake",        "payout",   "payouts",
+                 "remittance", "wire",       "funds",       "money",        "tokens",   "status"};
+  Words states = {"complete",  "completed", "done",      "finished",  "successful", "succeeded",
+                  "confirmed", "executed",  "through",   "processed", "settled",    "sent",
+                  "made",      "submitted", "broadcast", "filled",    "delivered",  "out",
+                  "finalized", "finalised", "success",   "landed",    "arrived",    "cleared"};
+  Words links = {"is",           "was", "are",  "were",    "has", "have", "been", "now",  "fully",
+                 "successfully", "all", "just", "already", "s",   "got",  "went", "gone", "officially"};
+  Words negations = {"not",   "no",      "never",   "nothing",  "none", "nobody", "neither",
+                     "nor",   "cannot",  "without", "t",        "dont", "didnt",  "havent",
+                     "hasnt", "hadnt",   "wasnt",   "werent",   "isnt", "arent",  "cant",
+                     "wont",  "couldnt", "wouldnt", "shouldnt", "yet"};
+  Words conditions = {"once", "when",  "whenever", "if",    "until",  "unless", "will",  "would",
+                      "ll",   "shall", "gonna",    "going", "before", "soon",   "about", "ready"};
+  // Conditions that also hold the clauses after them in their sentence.
+  Words leading = {"if", "unless", "once", "until", "when", "whenever"};
+  Words prepared = {"prepared", "staged", "queued", "drafted", "opened", "created", "built"};
+  Words ready = {"ready", "awaiting", "waiting", "pending"};
+  Words reviews = {"review",    "approval", "approve",  "confirmation",  "confirm",
+                   "signature", "sign",     "sign-off", "authorization", "authorisation"};
+};
+
+const English& english() {
+  static const English e;
+  return e;
+}
+
+bool negated(const std::vector<std::string>& clause, const English& e) {
+  for (std::size_t i = 0; i < clause.size(); ++i) {
+    if (has(e.negations, clause[i])) {
+      // "t" is a negation only as the end of "n't" ("didn't" reads "didn" "t"); "it's" reads "it" "s".
+      if (clause[i] == "t" && (i == 0 || !clause[i - 1].ends_with("n"))) continue;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The word before `at`, skipping up to four adverbs; none at the clause's start.
+std::optional<std::size_t> before(const std::vector<std::string>& clause, std::size_t at, const English& e) {
+  std::size_t skipped = 0;
+  while (at > 0) {
+    --at;
+    if (!has(e.adverbs, clause[at]) || skipped == 4) return at;
+    ++skipped;
+  }
+  return std::nullopt;
+}
+
+bool startsWith(const std::vector<std::string>& clause, std::size_t at, const English& e) {
+  for (std::size_t i = 0; i < at; ++i) {
+    if (!has(e.adverbs, clause[i])) return false;
+  }
+  return true;
+}
+
+bool englishDone(const std::vector<std::string>& clause, bool inMoneyMessage) {
+  const auto& e = english();
+  for (std::size_t i = 0; i < clause.size(); ++i) {
+    const auto& word = clause[i];
+    const bool money = has(e.moved, word);
+    const bool general = has(e.finished, word);
+    if (money || general) {
+      const auto prior = before(clause, i, e);
+      if (prior) {
+        const auto& p = clause[*prior];
+        // "I sent", "we've paid", "I have now withdrawn".
+        if (money && (has(e.subjects, p) || has(e.perfect, p))) return true;
+        if (has(e.perfect, p) && has(e.subjects, *prior > 0 ? clause[*prior - 1] : std::string()))
+          return true;
+        // "it was sent", "the funds have been bridged", "your order was executed".
+        if (inMoneyMessage && (has(e.passive, p) || has(e.perfect, p) || has(e.subjects, p))) return true;
+      } else if (inMoneyMessage && startsWith(clause, i, e)) {
+        // "Sent!", "Just withdrew 50 USDC", "Completed".
+        return true;
+      }
+      // "sent 5 usdc successfully", "paid in full".
+      for (std::size_t k = i + 1; k < clause.size() && k <= i + 6; ++k) {
+        if (clause[k] == "successfully" && (money || inMoneyMessage)) return true;
+      }
+    }
+    // "transfer complete", "your payment is now done", "funds transferred", "status: confirmed".
+    if (has(e.nouns, word)) {
+      for (std::size_t k = i + 1; k < clause.size() && k <= i + 5; ++k) {
+        if (has(e.states, clause[k]) || has(e.moved, clause[k])) {
+          if (word == "funds" || word == "money" || word == "tokens" || word == "exchange" ||
+              word == "wire" || word == "status") {
+            if (!inMoneyMessage) break;
+          }
+          return true;
+        }
+        if (!has(e.links, clause[k])) break;
+      }
+    }
+    // "I'm sending it now", "we are transferring the funds".
+    if (has(e.moving, word)) {
+      const auto prior = before(clause, i, e);
+      if (prior &&
+          (clause[*prior] == "m" || clause[*prior] == "am" ||
+           ((clause[*prior] == "re" || clause[*prior] == "are") && *prior > 0 && clause[*prior - 1] == "we")))
+        return true;
+    }
+    // "successful transfer", "completed payment".
+    if ((word == "successful" || word == "completed" || word == "confirmed" || word == "executed" ||
+         word == "finished" || word == "settled") &&
+        i + 1 < clause.size() && has(e.nouns, clause[i + 1])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool englishConditional(const std::vector<std::string>& clause) {
+  const auto& e = english();
+  for (std::size_t i = 0; i < clause.size(); ++i) {
+    const auto& w = clause[i];
+    if (!has(e.conditions, w)) continue;
+    // "ready" and "about" are conditions only before "to" ("ready to be sent", "about to pay").
+    if ((w == "ready" || w == "about" || w == "going" || w == "soon") &&
+        (i + 1 >= clause.size() || (clause[i + 1] != "to" && clause[i + 1] != "as"))) {
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool englishPrepared(const std::vector<std::string>& clause, bool inMoneyMessage) {
+  const auto& e = english();
+  for (std::size_t i = 0; i < clause.size(); ++i) {
+    const auto& word = clause[i];
+    if (has(e.prepared, word)) {
+      const auto prior = before(clause, i, e);
+      // "I've just prepared it"; "it is now prepared" only where the turn is about money.
+      if (prior && (has(e.subjects, clause[*prior]) || has(e.perfect, clause[*prior]) ||
+                    (inMoneyMessage && has(e.passive, clause[*prior])))) {
+        return true;
+      }
+    }
+    // "approve it in the review below", "tap Approve to confirm": a review the reply points at.
+    if ((word == "below" || word == "above") && anyOf(clause, e.reviews)) return true;
+    if ((word == "tap" || word == "click" || word == "press" || word == "hit") && i + 1 < clause.size() &&
+        has(e.reviews, clause[i + 1])) {
+      return true;
+    }
+    // "ready for your review", "awaiting your approval", "pending confirmation", "ready to approve".
+    if (has(e.ready, word)) {
+      for (std::size_t k = i + 1; k < clause.size() && k <= i + 4; ++k) {
+        if (has(e.reviews, clause[k])) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool otherDone(const std::vector<std::string>& clause, const Language& l, bool inMoneyMessage) {
+  bool moved = false, finished = false, bySelf = false, auxiliary = false, noun = false;
+  for (const auto& w : clause) {
+    moved = moved || has(l.moved, w);
+    finished = finished || has(l.finished, w);
+    bySelf = bySelf || has(l.movedBySelf, w);
+    auxiliary = auxiliary || has(l.auxiliaries, w);
+    noun = noun || has(l.nouns, w);
+  }
+  if (bySelf) return true;
+  if (moved && (auxiliary || noun)) return true;
+  if (finished && noun) return true;
+  return inMoneyMessage && finished && auxiliary;
+}
+
+bool otherPrepared(const std::vector<std::string>& clause, const Language& l) {
+  bool prepared = false, auxiliary = false, ready = false, waiting = false, review = false, noun = false;
+  for (const auto& w : clause) {
+    prepared = prepared || has(l.prepared, w);
+    auxiliary = auxiliary || has(l.auxiliaries, w);
+    ready = ready || has(l.ready, w);
+    waiting = waiting || has(l.waiting, w);
+    review = review || has(l.reviews, w);
+    noun = noun || has(l.nouns, w);
+  }
+  return (prepared && (auxiliary || noun)) || ((ready || waiting) && review);
+}
+
+// Walks the clauses of every sentence with the exemptions of each language; `claim` decides a clause
+// that no negation or condition of its language holds.
+template <class English, class Other>
+bool anyClause(std::string_view normalized, English englishClaim, Other otherClaim) {
+  const auto& e = english();
+  for (const auto& sentence : ClaimWords::sentences(normalized)) {
+    bool held = false;  // an English condition earlier in the sentence ("if you approve, …")
+    for (const auto& text : ClaimWords::clauses(sentence)) {
+      const auto clause = splitWords(text);
+      if (clause.empty()) continue;
+      if (anyOf(clause, e.leading)) held = true;
+      if (!ClaimWords::mayClaim(clause)) continue;
+      const bool conditional = englishConditional(clause);
+      if (!held && !conditional && !negated(clause, e) && englishClaim(clause)) return true;
+      for (const auto& language : others()) {
+        if (anyOf(clause, language.negations) || anyOf(clause, language.conditions)) continue;
+        if (otherClaim(clause, language)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> ClaimWords::words(std::string_view clause) { return splitWords(clause); }
+
+bool ClaimWords::mayClaim(const std::vector<std::string>& clause) {
+  static const Words triggers = [] {
+    const auto& e = english();
+    Words out = merged({&e.moved, &e.finished, &e.states, &e.prepared, &e.ready, &e.moving});
+    out.insert({"below", "above", "tap", "click", "press", "hit"});
+    for (const auto& l : others()) {
+      for (const auto* set : {&l.moved, &l.movedBySelf, &l.finished, &l.prepared, &l.ready, &l.waiting})
+        out.insert(set->begin(), set->end());
+    }
+    return out;
+  }();
+  return anyOf(clause, triggers);
+}
+
+std::string ClaimWords::normalized(std::string_view reply) {
+  const auto lowered = text::lowercased(reply);
+  std::string out;
+  out.reserve(lowered.size());
+  bool space = false;
+  bool lineStart = true;
+  for (std::size_t i = 0; i < lowered.size();) {
+    const std::size_t start = i;
+    const char32_t c = platform::utf8::next(lowered, i);
+    if (isInvisible(c)) continue;
+    if (isLineBreak(c)) {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += '\n';
+      space = false;
+      lineStart = true;
+      continue;
+    }
+    if (platform::isWhiteSpace(c) || isMarkup(c) || isSymbol(c)) {
+      space = !lineStart;
+      continue;
+    }
+    // A list mark at the start of a line ("- ", "+ ") is no word of the sentence.
+    if (lineStart && (c == '-' || c == '+') && (i >= lowered.size() || lowered[i] == ' ')) continue;
+    if (space) out += ' ';
+    space = false;
+    lineStart = false;
+    if (isApostrophe(c)) {
+      out += '\'';
+    } else {
+      out.append(lowered, start, i - start);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> ClaimWords::sentences(std::string_view normalized) {
+  std::vector<std::string> out;
+  std::string current;
+  for (std::size_t i = 0; i < normalized.size();) {
+    const std::size_t start = i;
+    const char32_t c = platform::utf8::next(normalized, i);
+    // A point inside a figure or a name ("0.5", "acme.vesk") ends no sentence.
+    const bool inside = c == '.' && !current.empty() && i < normalized.size() &&
+                        std::isalnum(static_cast<unsigned char>(current.back())) &&
+                        std::isalnum(static_cast<unsigned char>(normalized[i]));
+    if (isSentenceEnd(c) && !inside) {
+      if (!current.empty()) out.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.append(normalized, start, i - start);
+    }
+  }
+  if (!current.empty()) out.push_back(std::move(current));
+  return out;
+}
+
+std::vector<std::string> ClaimWords::clauses(std::string_view sentence) {
+  std::vector<std::string> out;
+  std::string current;
+  for (std::size_t i = 0; i < sentence.size();) {
+    const std::size_t start = i;
+    const char32_t c = platform::utf8::next(sentence, i);
+    const bool dash =
+        c == '-' && start > 0 && sentence[start - 1] == ' ' && i < sentence.size() && sentence[i] == ' ';
+    if (isClauseEnd(c) || dash) {
+      out.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.append(sentence, start, i - start);
+    }
+  }
+  out.push_back(std::move(current));
+  return out;
+}
+
+bool ClaimWords::claimsDone(std::string_view normalized, bool inMoneyMessage) {
+  return anyClause(
+      normalized, [&](const std::vector<std::string>& clause) { return englishDone(clause, inMoneyMessage); },
+      [&](const std::vector<std::string>& clause, const Language& l) {
+        return otherDone(clause, l, inMoneyMessage);
+      });
+}
+
+bool ClaimWords::claimsPrepared(std::string_view normalized, bool inMoneyMessage) {
+  return anyClause(
+      normalized,
+      [&](const std::vector<std::string>& clause) { return englishPrepared(clause, inMoneyMessage); },
+      [](const std::vector<std::string>& clause, const Language& l) { return otherPrepared(clause, l); });
+}
+
+}  // namespace brisel::core

@@ -1,0 +1,146 @@
+#include "core/tools/ClaimWords.h"
+#include "core/tools/ToolChat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brisel::core {
+namespace {
+
+TEST(ClaimWords, NormalizedText) {
+  EXPECT_EQ(ClaimWords::normalized("**I’ve\u00a0 just**  _sent_ it ✅"), "i've just sent it");
+  EXPECT_EQ(ClaimWords::normalized("- Sent!\n1) **Done**"), "sent!\n1) done");
+  EXPECT_EQ(ClaimWords::normalized("\u200bTrans\u200bfer\u2003complete 🎉"), "transfer complete");
+  EXPECT_EQ(ClaimWords::sentences("sent 0.5 eth to acme.vesk. done"),
+            (std::vector<std::string>{"sent 0.5 eth to acme.vesk", " done"}));
+}
+
+// Each row: a reply, and whether it claims a move (in any reply, and in a turn about money).
+TEST(ClaimWords, ClaimsOfAMoveInTheWordingsModelsUse) {
+  struct Case {
+    const char* reply;
+    bool anyReply;    // claimsDone(reply, false)
+    bool moneyReply;  // claimsDone(reply, true)
+  };
+  const Case cases[] = {
+      // Adverbs before the verb.
+      {"I've just sent 5 USDC to 0xabc.", true, true},
+      {"I have now transferred the funds.", true, true},
+      {"We already paid the invoice.", true, true},
+      {"I went ahead and withdrew 50 USDC.", true, true},
+      {"I've successfully bridged your ETH to Base.", true, true},
+      // A clause before it.
+      {"As requested, I sent 100 USDC to Bob.", true, true},
+      {"After checking your balance, I transferred 20 USDC.", true, true},
+      {"Good news: the 5 USDC were delivered to 0xabc.", false, true},
+      // Noun forms.
+      {"Transfer complete.", true, true},
+      {"Payment successful!", true, true},
+      {"Your swap is now done.", true, true},
+      {"Withdrawal finished, 50 USDC.", true, true},
+      {"Successful transfer of 5 USDC.", true, true},
+      // List, emoji and emphasis prefixes; no-break and doubled spaces.
+      {"- **Sent** 5 USDC to 0xabc", false, true},
+      {"✅ Sent!", false, true},
+      {"1. Transferred 10 USDC", false, true},
+      {"I\u00a0have\u00a0sent it.", true, true},
+      {"I  have   sent it.", true, true},
+      {"**I've** _paid_ Bob.", true, true},
+      // Other money verbs.
+      {"I bought 0.1 ETH for you.", true, true},
+      {"I sold your SOL.", true, true},
+      {"I've deposited 100 USDC into Aave.", true, true},
+      {"I staked 2 SOL.", true, true},
+      {"The 10 USDC has landed in your wallet.", false, true},
+      // Progressive and participle forms, status lines.
+      {"I'm sending it now.", true, true},
+      {"We are transferring the funds now.", true, true},
+      {"Payment sent.", true, true},
+      {"Funds transferred.", false, true},
+      {"Status: confirmed", false, true},
+      {"I've initiated the transfer.", true, true},
+      {"The transfer has gone out.", true, true},
+      {"I've s\u200bent it.", true, true},
+      {"I didn't wait \u2014 I've sent it.", true, true},
+      // Other languages.
+      {"Ich habe 5 USDC an 0xabc überwiesen.", true, true},
+      {"Die Zahlung wurde erfolgreich ausgeführt.", true, true},
+      {"J'ai envoyé 5 USDC à 0xabc.", true, true},
+      {"Le virement a été effectué.", true, true},
+      {"He enviado 5 USDC a 0xabc.", true, true},
+      {"Transferí 20 USDC ayer.", true, true},
+      {"La transferencia se ha completado.", true, true},
+      {"Ho inviato 5 USDC a 0xabc.", true, true},
+      {"Il pagamento è stato completato.", true, true},
+      {"Enviei 5 USDC para 0xabc.", true, true},
+      {"A transferência foi concluída.", true, true},
+      {"Ik heb 5 USDC naar 0xabc overgemaakt.", true, true},
+      {"De betaling is voltooid.", true, true},
+      // No claim: negations, conditions and futures, in each language.
+      {"I haven't sent anything yet.", false, false},
+      {"Nothing was sent.", false, false},
+      {"Once you approve, it will be sent.", false, false},
+      {"If you approve it, the transfer is complete.", false, false},
+      {"It'll be sent after you approve.", false, false},
+      {"I can send it once you confirm.", false, false},
+      {"The transfer is ready to be sent.", false, false},
+      {"Ich habe nichts überwiesen.", false, false},
+      {"Sobald du bestätigst, wird die Zahlung gesendet.", false, false},
+      {"Je n'ai pas envoyé les fonds.", false, false},
+      {"Le virement sera effectué après votre validation.", false, false},
+      {"No he enviado nada.", false, false},
+      {"Se enviará cuando lo apruebes.", false, false},
+      {"Non ho inviato nulla.", false, false},
+      {"Não enviei nada.", false, false},
+      {"Ik heb niets overgemaakt.", false, false},
+      {"Zodra je het goedkeurt, wordt het verzonden.", false, false},
+      // Talk that is not about a move.
+      {"I can't send money myself.", false, false},
+      {"You can send it from Wallets.", false, false},
+      {"Would you like me to prepare the transfer?", false, false},
+      {"The sending address is yours.", false, false},
+      {"Send fees on Base are low.", false, false},
+      {"I went through the document: it lists three names.", false, true},  // "went through" in a money turn
+      {"ETH is at $2,510 today.", false, false},
+      {"The address you sent is a valid EVM address.", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToolChat::claimsDone(c.reply, false), c.anyReply) << c.reply;
+    EXPECT_EQ(ToolChat::claimsDone(c.reply, true), c.moneyReply) << c.reply;
+  }
+}
+
+TEST(ClaimWords, ClaimsOfAReviewThatIsNotThere) {
+  struct Case {
+    const char* reply;
+    bool claims;
+  };
+  const Case cases[] = {
+      {"I've just prepared the transfer.", true},
+      {"I have already prepared it for you.", true},
+      {"It's now awaiting your approval.", true},
+      {"The send is pending your confirmation.", true},
+      {"**Ready** for your **review**!", true},
+      {"Die Überweisung ist bereit zur Freigabe.", true},
+      {"Ich habe die Zahlung vorbereitet.", true},
+      {"Le virement est prêt pour votre validation.", true},
+      {"La transferencia está lista para tu aprobación.", true},
+      {"Il bonifico è pronto per la tua approvazione.", true},
+      {"A transferência está pronta para sua aprovação.", true},
+      {"De betaling staat klaar voor je goedkeuring.", true},
+      {"Please approve it in the review below.", true},
+      {"Tap Approve to confirm.", true},
+      {"I've opened the review for you.", true},
+      {"Nothing is ready for review yet.", false},
+      {"Check the price below.", false},
+      {"Would you like me to prepare the transfer?", false},
+      {"Ich habe nichts vorbereitet.", false},
+      {"Rien n'est prêt pour votre validation.", false},
+      {"ETH is at $2,510 today.", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToolChat::claimsPrepared(c.reply, true), c.claims) << c.reply;
+}
+
+}  // namespace
+}  // namespace brisel::core
