@@ -102,7 +102,7 @@ struct Scene {
   // Scenes of the model views get a model store, set up by this.
   std::function<void(brisel::model::ModelStore&)> models = {};
   std::uint64_t memory = 16ULL << 30;  // the computer's memory for those scenes
-  // The scene's root takes the model, the toasts and the memory notes as properties, plus these.
+  // The scene's root takes the app root as its property "app", plus these.
   bool takesState = false;
   QVariantMap properties = {};
   std::string memoryText = {};
@@ -620,25 +620,12 @@ int main(int argc, char** argv) {
     QQuickView view;
     view.engine()->addImportPath("qrc:/qt/qml");
     view.setResizeMode(QQuickView::SizeRootObjectToView);
+    // Every scene with state reaches it through the app root, as the window does.
     if (scene.source == root) {
-      view.setInitialProperties({{"model", QVariant::fromValue(&model)},
-                                 {"toasts", QVariant::fromValue(&toasts)},
-                                 {"wallets", QVariant::fromValue(&wallets)},
-                                 {"memory", QVariant::fromValue(&notes)},
-                                 {"cloud", QVariant::fromValue(&cloud)},
-                                 {"forcePhone", scene.phone}});
-    } else if (scene.source.endsWith("ApprovalScene.qml")) {
-      view.setInitialProperties(
-          {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
-    } else if (scene.models) {
-      view.setInitialProperties(
-          {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
-    } else if (scene.takesState) {
+      view.setInitialProperties({{"app", QVariant::fromValue(&app)}, {"forcePhone", scene.phone}});
+    } else if (scene.source.endsWith("ApprovalScene.qml") || scene.models || scene.takesState) {
       QVariantMap properties = scene.properties;
-      properties.insert("model", QVariant::fromValue(&model));
-      properties.insert("toasts", QVariant::fromValue(&toasts));
-      properties.insert("memory", QVariant::fromValue(&notes));
-      if (!scene.cloudState.empty()) properties.insert("cloud", QVariant::fromValue(&cloud));
+      properties.insert("app", QVariant::fromValue(&app));
       view.setInitialProperties(properties);
     }
     view.resize(scene.width, scene.height);
