@@ -21,6 +21,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 namespace brisel::cloud {
 class CloudSettings;
@@ -38,6 +39,8 @@ namespace brisel::app {
 // main thread.
 class AppRoot : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The app root is made by the application.")
   Q_PROPERTY(brisel::app::ToastCenter* toasts READ toasts CONSTANT)
   Q_PROPERTY(brisel::app::MemoryStore* memory READ memory CONSTANT)
   Q_PROPERTY(brisel::app::CloudStatus* cloud READ cloud CONSTANT)

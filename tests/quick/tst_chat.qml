@@ -12,7 +12,7 @@ Item {
 
     Component {
         id: rootView
-        RootView { width: 1320; height: 822; model: chatApp.model; toasts: chatApp.toasts; passwords: chatApp.passwords }
+        RootView { width: 1320; height: 822; app: chatApp }
     }
 
     TestCase {

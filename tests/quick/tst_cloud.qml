@@ -27,7 +27,7 @@ TestCase {
     }
     Component {
         id: windowView
-        RootView { width: 900; height: 760; model: testApp.model; toasts: testApp.toasts; memory: testApp.memory; cloud: testApp.cloud }
+        RootView { width: 900; height: 760; app: testApp }
     }
     Component {
         id: chipView

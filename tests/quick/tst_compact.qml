@@ -14,7 +14,7 @@ TestCase {
 
     Component {
         id: phone
-        RootView { width: 420; height: 820; model: testApp.model; toasts: testApp.toasts; wallets: testApp.wallets; forcePhone: true }
+        RootView { width: 420; height: 820; app: testApp; forcePhone: true }
     }
 
     function init() {

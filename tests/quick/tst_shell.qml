@@ -13,7 +13,7 @@ TestCase {
 
     Component {
         id: rootView
-        RootView { width: 1320; height: 822; model: testApp.model; toasts: testApp.toasts }
+        RootView { width: 1320; height: 822; app: testApp }
     }
     Component {
         id: mainWindow

@@ -14,12 +14,12 @@ TestCase {
 
     Component {
         id: rootView
-        RootView { width: 1320; height: 822; model: testApp.model; toasts: testApp.toasts; wallets: testApp.wallets }
+        RootView { width: 1320; height: 822; app: testApp }
     }
 
     Component {
         id: unloadedView
-        RootView { width: 1320; height: 822; model: testApp.model; toasts: testApp.toasts; wallets: null }
+        RootView { width: 1320; height: 822; app: testApp; wallets: null }
     }
 
     function init() {

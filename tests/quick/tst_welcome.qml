@@ -14,7 +14,7 @@ TestCase {
 
     Component {
         id: rootView
-        RootView { width: 1320; height: 822; model: testApp.model; toasts: testApp.toasts; wallets: testApp.wallets }
+        RootView { width: 1320; height: 822; app: testApp }
     }
     Component {
         id: video

@@ -15,8 +15,8 @@ Item {
         RootView {
             width: 1320
             height: 822
-            model: testModels.app.model
-            toasts: testModels.app.toasts
+            app: testModels.app
+            // The Private Cloud state over the local stand-in of the cloud, and its notes.
             memory: testApp.memory
             cloud: testApp.cloud
         }

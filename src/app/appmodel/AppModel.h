@@ -29,6 +29,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <chrono>
@@ -69,6 +70,8 @@ class Toasts;
 // writes it.
 class AppModel : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The app model is made by the application.")
   Q_PROPERTY(QString route READ routeName WRITE setRouteName NOTIFY routeChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
   Q_PROPERTY(QString user READ userText WRITE setUserText NOTIFY userChanged)

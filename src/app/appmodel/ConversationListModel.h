@@ -5,6 +5,7 @@
 #endif
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <vector>
@@ -16,6 +17,8 @@ namespace brisel::app {
 // removed or inserted, and a retitled chat one row changed, so a view keeps its scroll and selection.
 class ConversationListModel : public QAbstractListModel {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The conversation list belongs to the app model.")
 
  public:
   enum Role { IdRole = Qt::UserRole + 1, TitleRole, ProjectRole, WhenRole };

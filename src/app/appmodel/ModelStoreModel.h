@@ -9,6 +9,7 @@
 #include <QAbstractListModel>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <cstdint>
@@ -28,6 +29,8 @@ class Toasts;
 // "Use", a new chat and a toast). Lives on the main (Qt) thread, where the store runs its observers.
 class ModelStoreModel : public QAbstractListModel {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The on-device models belong to the app model.")
   Q_PROPERTY(QString selectedID READ selectedIDText NOTIFY changed)
   Q_PROPERTY(QString selectedState READ selectedStateName NOTIFY changed)
   Q_PROPERTY(bool promptShown READ promptShown NOTIFY changed)

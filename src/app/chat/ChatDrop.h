@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
 
@@ -14,6 +15,7 @@ class AppModel;
 // about what was left out shows as a toast.
 class ChatDrop : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(brisel::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
 
  public:

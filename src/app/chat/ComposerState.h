@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <array>
@@ -35,6 +36,7 @@ class AppModel;
 // and the reading row stays while any read is still running.
 class ComposerState : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(brisel::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
   Q_PROPERTY(bool hasFile READ hasFile NOTIFY fileChanged)

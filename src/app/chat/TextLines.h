@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
 
@@ -10,6 +11,7 @@ namespace brisel::app {
 // rebuilds the lines it already shows.
 class TextLines : public QAbstractListModel {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QStringList lines READ lines WRITE setLines NOTIFY linesChanged)
 
  public:

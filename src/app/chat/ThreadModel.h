@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <vector>
@@ -29,6 +30,7 @@ class AppModel;
 // an attachment, the blocks and buttons, the card and the proof.
 class ThreadModel : public QAbstractListModel {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(brisel::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
   // Describes the proofs of cloud replies (with the provider's page to check them again); without
   // it a proof is described with no such page.

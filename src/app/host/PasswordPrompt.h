@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <condition_variable>
@@ -28,6 +29,8 @@ namespace brisel::app {
 // The password travels from the field straight into a secret buffer; the dialog clears its field.
 class PasswordPrompt : public QObject, public platform::DeviceAuthenticator {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The password prompt is made by the application.")
   Q_PROPERTY(bool open READ open NOTIFY changed)
   Q_PROPERTY(QString reason READ reason NOTIFY changed)
   Q_PROPERTY(bool choosing READ choosing NOTIFY changed)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
 
@@ -14,6 +15,7 @@ class AppModel;
 // model's; only a drag's offset is kept here.
 class CompactShellState : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QObject* model READ modelObject WRITE setModelObject NOTIFY modelChanged)
   Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
   Q_PROPERTY(QString tab READ tab NOTIFY tabChanged)

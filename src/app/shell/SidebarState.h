@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
 
@@ -19,6 +20,7 @@ class WalletsViewModel;
 // and nothing to confirm.
 class SidebarState : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QObject* model READ modelObject WRITE setModelObject NOTIFY modelChanged)
   Q_PROPERTY(QObject* wallets READ walletsObject WRITE setWalletsObject NOTIFY walletsChanged)
   Q_PROPERTY(QStringList routes READ routes CONSTANT)

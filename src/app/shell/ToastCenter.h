@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <array>
@@ -25,6 +26,8 @@ namespace brisel::app {
 // Lives on the main (Qt) thread; the timers come in through `After`, so tests drive them by hand.
 class ToastCenter : public QObject, public Toasts {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The toast center is made by the application.")
   Q_PROPERTY(bool hasToast READ hasToast NOTIFY currentChanged)
   Q_PROPERTY(QString toastId READ toastId NOTIFY currentChanged)
   Q_PROPERTY(QString text READ text NOTIFY currentChanged)

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 namespace brisel::cloud {
 class CloudSettings;
@@ -34,6 +35,8 @@ class Toasts;
 // and lands on the main thread; everything else happens there.
 class CloudStatus : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The cloud status is made by the application.")
   Q_PROPERTY(QString state READ stateName NOTIFY stateChanged)
   Q_PROPERTY(bool hasKey READ hasKey NOTIFY keyChanged)
   Q_PROPERTY(bool hasOwnKey READ hasOwnKey NOTIFY keyChanged)

@@ -18,6 +18,7 @@
 #endif
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -33,6 +34,8 @@ namespace brisel::app {
 // data notifies nobody. Lives on the main thread.
 class MarketFeed : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The market feed is made by the application.")
   Q_PROPERTY(QVariantMap perps READ perpMap NOTIFY perpsChanged)
   Q_PROPERTY(int perpCount READ perpCount NOTIFY perpsChanged)
   Q_PROPERTY(QString perpState READ perpStateName NOTIFY perpStateChanged)

@@ -9,6 +9,7 @@
 #endif
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QQmlParserStatus>
 #include <QVariant>
 
@@ -27,6 +28,7 @@ namespace brisel::app {
 // the poll stopped or restarted is dropped. Lives on the main thread.
 class MarketPoll : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(double seconds READ seconds WRITE setSeconds NOTIFY secondsChanged)
   // "id" is a word of QML itself, so the property is pollId there.

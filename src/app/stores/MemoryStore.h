@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
 
@@ -23,6 +24,8 @@ class Toasts;
 // not. Used on the main thread.
 class MemoryStore : public QObject, public MemoryNotes {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The memory notes are made by the application.")
   Q_PROPERTY(QString text READ textString NOTIFY textChanged)
 
  public:

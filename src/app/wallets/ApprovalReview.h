@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <chrono>
@@ -32,6 +33,7 @@ class AppModel;
 // the sheet is left to the user.
 class ApprovalReview : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(brisel::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
   Q_PROPERTY(QString kind READ kind NOTIFY approvalChanged)
   Q_PROPERTY(QString title READ title NOTIFY approvalChanged)

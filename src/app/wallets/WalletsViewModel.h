@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <functional>
@@ -31,6 +32,8 @@ namespace brisel::app {
 // for while one runs are folded into at most one more.
 class WalletsViewModel : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The wallets view model is made by the application.")
   Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
   Q_PROPERTY(int walletCount READ walletCount NOTIFY walletsChanged)
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)

@@ -3,8 +3,10 @@ import Brisel
 
 // The approval sheet before its scan has revealed the checks.
 Rectangle {
-    property AppModel model
-    property ToastCenter toasts
+    // The scene's state: the gallery's app root over fixtures.
+    property AppRoot app: null
+    readonly property AppModel model: app ? app.model : null
+    readonly property ToastCenter toasts: app ? app.toasts : null
     color: "#8a8a8a"
     ApprovalSheet {
         anchors.centerIn: parent

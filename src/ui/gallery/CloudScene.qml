@@ -5,10 +5,12 @@ import Brisel
 // (`view` "prompt"), the mode menu open ("menu"), or the settings page's Cloud tab ("settings").
 Rectangle {
     id: scene
-    property AppModel model
-    property ToastCenter toasts
-    property MemoryStore memory
-    property CloudStatus cloud
+    // The scene's state: the gallery's app root over fixtures.
+    property AppRoot app: null
+    readonly property AppModel model: app ? app.model : null
+    readonly property ToastCenter toasts: app ? app.toasts : null
+    readonly property MemoryStore memory: app ? app.memory : null
+    readonly property CloudStatus cloud: app ? app.cloud : null
     property string view: "prompt"
     color: Theme.bg
 

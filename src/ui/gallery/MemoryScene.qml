@@ -4,9 +4,11 @@ import Brisel
 // The memory editor as the settings page frames it; `draft` (when set) stands for the user's typing.
 Rectangle {
     id: scene
-    property AppModel model
-    property ToastCenter toasts
-    property MemoryStore memory
+    // The scene's state: the gallery's app root over fixtures.
+    property AppRoot app: null
+    readonly property AppModel model: app ? app.model : null
+    readonly property ToastCenter toasts: app ? app.toasts : null
+    readonly property MemoryStore memory: app ? app.memory : null
     property string draft: "-"
     color: Theme.bg
     MemoryEditor {

@@ -3,8 +3,10 @@ import Brisel
 
 // The model prompt over an empty chat, as the composer places it: 14 points above the text box.
 Rectangle {
-    property AppModel model
-    property ToastCenter toasts
+    // The scene's state: the gallery's app root over fixtures.
+    property AppRoot app: null
+    readonly property AppModel model: app ? app.model : null
+    readonly property ToastCenter toasts: app ? app.toasts : null
     color: Theme.bg
     Column {
         x: 40

@@ -4,8 +4,10 @@ import Brisel
 // The model sheet over a dimmed page, and its embedded form beside it as the settings page shows it.
 Rectangle {
     id: scene
-    property AppModel model
-    property ToastCenter toasts
+    // The scene's state: the gallery's app root over fixtures.
+    property AppRoot app: null
+    readonly property AppModel model: app ? app.model : null
+    readonly property ToastCenter toasts: app ? app.toasts : null
     color: Qt.rgba(0.07, 0.07, 0.07, 0.25)
     Row {
         anchors.centerIn: parent

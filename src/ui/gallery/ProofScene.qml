@@ -5,9 +5,11 @@ import Brisel
 // with the measurements table open when `measurementsOpen`.
 Rectangle {
     id: scene
-    property AppModel model
-    property ToastCenter toasts
-    property MemoryStore memory
+    // The scene's state: the gallery's app root over fixtures.
+    property AppRoot app: null
+    readonly property AppModel model: app ? app.model : null
+    readonly property ToastCenter toasts: app ? app.toasts : null
+    readonly property MemoryStore memory: app ? app.memory : null
     property var proofs: []
     property int openSheet: -1
     property bool measurementsOpen: false

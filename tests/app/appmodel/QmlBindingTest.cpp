@@ -27,7 +27,7 @@ TEST_F(AppModelTest, QmlBindsToThePropertiesAndCallsTheOperations) {
   QQmlComponent component(&engine);
   component.setData(R"(
     import QtQml
-    import Brisel 1.0
+    import Brisel.App 1.0
     QtObject {
       property string page: app.route
       property bool drawer: app.drawerOpen

@@ -70,11 +70,6 @@ ApplicationWindow {
     RootView {
         id: root
         anchors.fill: parent
-        model: window.model
-        toasts: window.app ? window.app.toasts : null
-        wallets: window.app ? window.app.wallets : null
-        memory: window.app ? window.app.memory : null
-        cloud: window.app ? window.app.cloud : null
-        passwords: window.app ? window.app.passwords : null
+        app: window.app
     }
 }

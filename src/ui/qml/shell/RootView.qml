@@ -6,15 +6,18 @@ import Brisel
 // bottom.
 Rectangle {
     id: root
-    property AppModel model
-    property ToastCenter toasts
-    property WalletsViewModel wallets
+    // The app root whose objects the views show. Each of them comes from it unless given on its own
+    // (a view test leaves one out).
+    property AppRoot app: null
+    property AppModel model: app ? app.model : null
+    property ToastCenter toasts: app ? app.toasts : null
+    property WalletsViewModel wallets: app ? app.wallets : null
     // The long-term memory notes, for the settings page's memory tab.
-    property MemoryStore memory
+    property MemoryStore memory: app ? app.memory : null
     // The shared state of Private Cloud, for the composer's mode menu and prompt and the settings.
-    property CloudStatus cloud
+    property CloudStatus cloud: app ? app.cloud : null
     // The wallet-password dialog's prompt; none where no wallet asks.
-    property PasswordPrompt passwords: null
+    property PasswordPrompt passwords: app ? app.passwords : null
     property bool forcePhone: false
     property bool sidebarShown: true
     readonly property bool welcome: model !== null && model.user.length === 0

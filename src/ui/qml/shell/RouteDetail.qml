@@ -11,12 +11,14 @@ Rectangle {
     property CloudStatus cloud: null
     // The page shown now.
     readonly property Item page: loader.item
+    // Each route's page, by the route's raw value; a route without one shows the empty page.
+    readonly property var pages: ({ "home": chat, "settings": settings })
     color: Theme.bg
 
     Loader {
         id: loader
         anchors.fill: parent
-        sourceComponent: route === "home" ? chat : route === "settings" ? settings : empty
+        sourceComponent: detail.pages[route] || empty
         // A route change rebuilds the page.
         property string route: detail.model ? detail.model.route : "home"
         onRouteChanged: { active = false; active = true }

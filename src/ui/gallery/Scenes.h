@@ -1,0 +1,99 @@
+#pragma once
+
+// The gallery's scenes: a view in one named state, built on an app root over fixtures. Each family
+// of views has its scene list in scenes/<Family>Scenes.cpp.
+
+#include "app/appmodel/AppModel.h"
+#include "app/shell/ToastCenter.h"
+#include "app/stores/CloudStatus.h"
+#include "app/wallets/FixedWalletSource.h"
+#include "model/store/ModelStore.h"
+#include "ui/fixtures/Doubles.h"
+#include "ui/fixtures/SampleThreads.h"
+
+#include <QQuickItem>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace brisel::gallery {
+
+namespace core = brisel::core;
+using fixtures::attachment;
+using fixtures::fullThread;
+using fixtures::message;
+using fixtures::samplePreflight;
+using fixtures::sampleProof;
+using fixtures::sampleProofs;
+using fixtures::sendApproval;
+using fixtures::streamingThread;
+using fixtures::walletRecord;
+using fixtures::workspace;
+
+// The window's content, the view most scenes show.
+inline const QString rootView = "qrc:/qt/qml/Brisel/qml/shell/RootView.qml";
+
+struct Scene {
+  std::string name;
+  QString source;
+  int width;
+  int height;
+  std::function<void(app::AppModel&, app::ToastCenter&)> setUp = {};
+  // The wallets the sidebar shows; none: a wallet list that never loads.
+  std::function<void(app::FixedWalletSource&)> wallets = {};
+  bool phone = false;
+  // Runs on the loaded view, before its picture.
+  std::function<void(QQuickItem&)> afterLoad = {};
+  // Scenes of the model views get a model store, set up by this.
+  std::function<void(model::ModelStore&)> models = {};
+  std::uint64_t memory = 16ULL << 30;  // the computer's memory for those scenes
+  // The scene's root takes the app root as its property "app", plus these.
+  bool takesState = false;
+  QVariantMap properties = {};
+  std::string memoryText = {};
+  // The Private Cloud state the scene shows: "checking", "no-key", "verified", "failed" or
+  // "evidence-failed"; with "+cloud" the chat mode is Private Cloud.
+  std::string cloudState = {};
+};
+
+// Puts the app model and the toasts into a scene's state.
+using SetUp = std::function<void(app::AppModel&, app::ToastCenter&)>;
+
+// Lets the views' animations play out before a picture is taken.
+void settle(int milliseconds);
+// A blocking call that lasts until the picture of its scene is taken.
+std::function<void()> heldUntilPicture();
+// Lets go of the work the scene held up; after each picture.
+void releaseHeldWork();
+// A scene that does something once its view is up.
+Scene acting(std::string name, QString source, int width, int height, SetUp setUp,
+             std::function<void(QQuickItem&)> afterLoad);
+// The items of that name in the visual tree (list delegates are not the list's QObject children).
+std::vector<QQuickItem*> itemsNamed(QQuickItem* item, const QString& name);
+template <class T>
+T* find(QQuickItem& root) {
+  return root.findChild<T*>();
+}
+// Ada, signed in on an empty chat.
+void namedAda(app::AppModel& model, app::ToastCenter&);
+// The selected model in `state`, with `received` of `total` bytes.
+std::function<void(model::ModelStore&)> selectedIs(model::ModelStore::State state, std::int64_t received = 0,
+                                                   std::int64_t total = 0);
+// Puts the Private Cloud state named by a scene's `cloudState` on screen.
+void presentCloud(app::CloudStatus& status, const std::string& preset);
+
+// Each family's scenes.
+std::vector<Scene> shellScenes();     // the root view, the welcome, the sidebar, toasts, the compact shell
+std::vector<Scene> kitScenes();       // tabs, page kit, scrolling, sheets, buttons, logos
+std::vector<Scene> chatScenes();      // the thread and the composer
+std::vector<Scene> approvalScenes();  // the approval sheet in each of its states
+std::vector<Scene> ondeviceScenes();  // the model prompt, the model sheet, the holo kit and the ring
+std::vector<Scene> cloudScenes();     // the proof chips and sheet, the cloud prompt, mode menu and settings
+std::vector<Scene> settingsScenes();  // the memory notes
+std::vector<Scene> windowScenes();    // the window with the views joined
+
+}  // namespace brisel::gallery
