@@ -1,5 +1,8 @@
-// Kernels for processors with AVX2, FMA and F16C; this file alone is built with those flags and is
-// only entered after cpuid said so.
+// Kernels for processors with AVX2, FMA and F16C: the 4-bit products multiply the codes with two
+// 8-bit levels of the inputs in integer instructions, byte products (vpmaddubsw) for one token and
+// word products (vpmaddwd) of the levels as one 16-bit word, a token per lane, for many. This file
+// alone is built with those flags and is only entered after cpuid said so.
+#include "model/runtime/Avx2Leveled.h"
 #include "model/runtime/BlockedMatmul.h"
 #include "model/runtime/Kernels.h"
 
@@ -7,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace brisel::runtime {
 
@@ -14,12 +18,42 @@ namespace {
 
 using detail::scalarAt;
 
-inline float hsum(__m256 v) {
-  __m128 s = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
-  s = _mm_add_ps(s, _mm_movehl_ps(s, s));
-  s = _mm_add_ss(s, _mm_movehdup_ps(s));
-  return _mm_cvtss_f32(s);
-}
+using avx2::hsum;
+
+// The integer products of the AVX2 set.
+//
+// One token (avx2::quant4LevelsRow): vpmaddubsw multiplies the unsigned bytes of its first operand
+// by the signed bytes of its second and adds each adjacent pair with signed saturation to 16 bits.
+// The unsigned operand is a 4-bit code, 0 to 15, and the signed one a level, -127 to 127 (levels
+// makes no -128, and the bound below holds for it too), so each 16-bit sum is at most 2 * 15 * 128 =
+// 3840 in magnitude; a group adds the even and the odd products of at most two halves, at most
+// 4 * 3840 = 15360 < 32767, so neither the saturating products nor the wrapping 16-bit adds can
+// leave 16 bits and every sum is exact. vpmaddwd then widens each level's sums to 32 bits (the
+// coarse ones times 254: at most 2 * 15360 * 254 < 2^23, exact as a float too).
+//
+// Many tokens (avx2::leveledTile): vpmaddwd multiplies a pair of codes with a pair of a token's
+// words in 32-bit lanes, added to the lane's sum.
+struct PairProducts {
+  template <int H>
+  static __m256 group(const __m256i low[H], const __m256i high[H], const __m256i coarseEven[H],
+                      const __m256i coarseOdd[H], const __m256i fineEven[H], const __m256i fineOdd[H]) {
+    __m256i coarse = _mm256_add_epi16(_mm256_maddubs_epi16(low[0], coarseEven[0]),
+                                      _mm256_maddubs_epi16(high[0], coarseOdd[0]));
+    __m256i fine = _mm256_add_epi16(_mm256_maddubs_epi16(low[0], fineEven[0]),
+                                    _mm256_maddubs_epi16(high[0], fineOdd[0]));
+    for (int h = 1; h < H; ++h) {
+      coarse = _mm256_add_epi16(coarse, _mm256_add_epi16(_mm256_maddubs_epi16(low[h], coarseEven[h]),
+                                                         _mm256_maddubs_epi16(high[h], coarseOdd[h])));
+      fine = _mm256_add_epi16(fine, _mm256_add_epi16(_mm256_maddubs_epi16(low[h], fineEven[h]),
+                                                     _mm256_maddubs_epi16(high[h], fineOdd[h])));
+    }
+    return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_madd_epi16(coarse, _mm256_set1_epi16(254)),
+                                               _mm256_madd_epi16(fine, _mm256_set1_epi16(1))));
+  }
+  static __m256i pairs(__m256i acc, __m256i pair, __m256i words) {
+    return _mm256_add_epi32(acc, _mm256_madd_epi16(pair, words));
+  }
+};
 
 inline __m256 bytesToFloats(__m128i eightBytes) {
   return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(eightBytes));
@@ -121,6 +155,8 @@ void denseMatvec(const WeightMatrix& w, const float* x, float* y, int r0, int r1
 }
 
 void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r0, int r1) {
+  if (avx2::quant4LevelsTake(w, operand))
+    return avx2::quant4LevelsMatvec<PairProducts>(w, operand, y, r0, r1);
   if (!fastKernelsHandle(w)) return detail::genericKernels().matvec(w, operand, y, r0, r1);
   const float* x = operand.x;
   const float* sums = operand.groupSums;
@@ -286,6 +322,142 @@ void attendQueriesRange(const float* q, int ldq, int queries, int heads, const s
                                  begin, end, out, ldo, stats, scratch);
 }
 
+// The largest lane of v.
+inline float hmax(__m256 v) {
+  __m128 s = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+  s = _mm_max_ps(s, _mm_movehl_ps(s, s));
+  s = _mm_max_ss(s, _mm_movehdup_ps(s));
+  return _mm_cvtss_f32(s);
+}
+
+inline __m256 roundToInteger(__m256 v) {
+  return _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+// Four vectors of 32-bit integers in [-127, 127], inputs t to t + 31 of a run of 128, stored as
+// bytes where VectorOperand keeps them: the even inputs at run + t / 2, the odd ones 64 further.
+inline void storeEvenOdd(const __m256i v[4], std::int8_t* run, int t) {
+  // Packing keeps the order within each 128-bit half: dwords of inputs 0-3, 8-11, 16-19, 24-27,
+  // then 4-7, 12-15, 20-23, 28-31.
+  const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  // Each half's eight evens, then its eight odds; then the halves' evens together and odds together.
+  const __m256i split =
+      _mm256_shuffle_epi8(ordered, _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0,
+                                                    2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15));
+  const __m256i grouped = _mm256_permute4x64_epi64(split, 0xD8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(run + t / 2), _mm256_castsi256_si128(grouped));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(run + 64 + t / 2), _mm256_extracti128_si256(grouped, 1));
+}
+
+bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
+            float* sums) {
+  const __m256 signBit = _mm256_set1_ps(-0.0f);
+  const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+  const __m256 low = _mm256_set1_ps(-127.0f), high = _mm256_set1_ps(127.0f);
+  for (int g0 = 0; g0 < n; g0 += groupSize) {
+    __m256 largestLanes = _mm256_setzero_ps(), sumLanes = _mm256_setzero_ps(),
+           unbounded = _mm256_setzero_ps();
+    for (int i = g0; i < g0 + groupSize; i += 8) {
+      const __m256 value = _mm256_loadu_ps(x + i);
+      sumLanes = _mm256_add_ps(sumLanes, value);
+      const __m256 magnitude = _mm256_andnot_ps(signBit, value);
+      // Not below infinity: infinite or NaN (which max would drop).
+      unbounded = _mm256_or_ps(unbounded, _mm256_cmp_ps(magnitude, infinity, _CMP_NLT_UQ));
+      largestLanes = _mm256_max_ps(largestLanes, magnitude);
+    }
+    if (_mm256_movemask_ps(unbounded)) return false;
+    sums[g0 / groupSize] = hsum(sumLanes);
+    const float largest = hmax(largestLanes);
+    if (largest != 0.0f && largest < kSmallestLeveledInput) return false;
+    const float fineStep = largest / (127.0f * 254.0f);
+    const float coarseStep = 254.0f * fineStep;
+    steps[g0 / groupSize] = fineStep;
+    const __m256 coarseStepV = _mm256_set1_ps(coarseStep);
+    const __m256 inverseCoarse = _mm256_set1_ps(largest == 0.0f ? 0.0f : 1.0f / coarseStep);
+    const __m256 inverseFine = _mm256_set1_ps(largest == 0.0f ? 0.0f : 1.0f / fineStep);
+    for (int i = g0; i < g0 + groupSize; i += 32) {
+      __m256i c[4], f[4];
+      for (int q = 0; q < 4; ++q) {
+        const __m256 value = _mm256_loadu_ps(x + i + 8 * q);
+        const __m256 cv =
+            _mm256_min_ps(high, _mm256_max_ps(low, roundToInteger(_mm256_mul_ps(value, inverseCoarse))));
+        const __m256 rest = _mm256_mul_ps(_mm256_sub_ps(value, _mm256_mul_ps(cv, coarseStepV)), inverseFine);
+        const __m256 fv = _mm256_min_ps(high, _mm256_max_ps(low, roundToInteger(rest)));
+        c[q] = _mm256_cvtps_epi32(cv);
+        f[q] = _mm256_cvtps_epi32(fv);
+      }
+      const int run = i / 128 * 128;
+      storeEvenOdd(c, coarse + run, i - run);
+      storeEvenOdd(f, fine + run, i - run);
+    }
+  }
+  return true;
+}
+
+// The words of eight tokens (one vector) of one group: the step from the group's largest magnitude
+// per token, as in the one-token levels, each input made into its coarse and fine levels there and
+// those into one word, 254 * coarse + fine, and each pair of inputs packed into each token's 32-bit
+// lane.
+bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1, std::int16_t* words,
+                 float* steps, float* sums) {
+  const __m256 signBit = _mm256_set1_ps(-0.0f);
+  const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+  const __m256 tiny = _mm256_set1_ps(kSmallestLeveledInput);
+  const __m256 low = _mm256_set1_ps(-127.0f), high = _mm256_set1_ps(127.0f);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const int groups = cols / groupSize;
+  for (int tile = t0; tile < t1; ++tile) {
+    for (int g = g0; g < g1; ++g) {
+      for (int lane = 0; lane < kTokenAlignment; lane += 8) {
+        auto at = [&](int k) { return x + tiledActivationIndex(cols, k, tile * kTokenAlignment) + lane; };
+        __m256 largest = _mm256_setzero_ps(), sum = _mm256_setzero_ps(), unbounded = _mm256_setzero_ps();
+        for (int k = g * groupSize; k < (g + 1) * groupSize; ++k) {
+          const __m256 value = _mm256_loadu_ps(at(k));
+          sum = _mm256_add_ps(sum, value);
+          const __m256 magnitude = _mm256_andnot_ps(signBit, value);
+          unbounded = _mm256_or_ps(unbounded, _mm256_cmp_ps(magnitude, infinity, _CMP_NLT_UQ));
+          largest = _mm256_max_ps(largest, magnitude);
+        }
+        const __m256 nonzero = _mm256_cmp_ps(largest, _mm256_setzero_ps(), _CMP_NEQ_OQ);
+        const __m256 small = _mm256_and_ps(nonzero, _mm256_cmp_ps(largest, tiny, _CMP_LT_OQ));
+        if (_mm256_movemask_ps(_mm256_or_ps(unbounded, small))) return false;
+        const std::size_t slot = (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment;
+        const __m256 fineStep = _mm256_mul_ps(largest, _mm256_set1_ps(1.0f / (127.0f * 254.0f)));
+        const __m256 coarseStep = _mm256_mul_ps(fineStep, _mm256_set1_ps(254.0f));
+        _mm256_storeu_ps(steps + slot + lane, fineStep);
+        _mm256_storeu_ps(sums + slot + lane, sum);
+        // A zero group's inverses are 0 (its division by zero masked away), so its words are 0.
+        const __m256 inverseCoarse = _mm256_and_ps(nonzero, _mm256_div_ps(one, coarseStep));
+        const __m256 inverseFine = _mm256_and_ps(nonzero, _mm256_div_ps(one, fineStep));
+        auto word = [&](int k) {
+          const __m256 value = _mm256_loadu_ps(at(k));
+          const __m256 c =
+              _mm256_min_ps(high, _mm256_max_ps(low, roundToInteger(_mm256_mul_ps(value, inverseCoarse))));
+          const __m256 rest = _mm256_mul_ps(_mm256_fnmadd_ps(c, coarseStep, value), inverseFine);
+          const __m256 f = _mm256_min_ps(high, _mm256_max_ps(low, roundToInteger(rest)));
+          return _mm256_cvtps_epi32(_mm256_fmadd_ps(c, _mm256_set1_ps(254.0f), f));
+        };
+        for (int k = g * groupSize; k < (g + 1) * groupSize; k += 2) {
+          const __m256i pair = _mm256_or_si256(_mm256_and_si256(word(k), _mm256_set1_epi32(0xFFFF)),
+                                               _mm256_slli_epi32(word(k + 1), 16));
+          const std::size_t at2 =
+              ((std::size_t(tile) * std::size_t(cols / 2) + std::size_t(k / 2)) * kTokenAlignment + lane) * 2;
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + at2), pair);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Register tiles of four rows by two vectors of eight tokens: eight 32-bit sums, the two vectors of
+// words, a broadcast pair of codes and a product in flight fill twelve of the sixteen registers.
+void leveledMatmul(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy, int r0,
+                   int r1, float* scratch) {
+  avx2::leveledMatmul<4, 2, PairProducts>(w, x, m0, m1, y, ldy, r0, r1, scratch);
+}
+
 const KernelSet kAvx2{Isa::avx2,
                       matvec,
                       matmul,
@@ -293,11 +465,11 @@ const KernelSet kAvx2{Isa::avx2,
                       dot,
                       axpy,
                       attend,
-                      nullptr,
+                      levels,
                       attendQueries,
                       detail::genericSwiglu,
-                      nullptr,
-                      nullptr,
+                      tokenLevels,
+                      leveledMatmul,
                       attendQueriesRange};
 
 }  // namespace
