@@ -20,6 +20,10 @@ using detail::scalarAt;
 
 using avx2::hsum;
 
+inline __m256 roundToInteger(__m256 v) {
+  return _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
 // The integer products of the AVX2 set.
 //
 // One token (avx2::quant4LevelsRow): vpmaddubsw multiplies the unsigned bytes of its first operand
@@ -308,18 +312,256 @@ void attend(const float* q, const std::uint16_t* keys, const std::uint16_t* valu
   detail::attendByPositions(kRowOps, q, keys, values, n, headDim, scale, out, scores);
 }
 
+// e^x for eight lanes, x <= 0 (scores less their largest): x = n ln 2 + r with |r| <= ln 2 / 2,
+// e^r by its Taylor polynomial to the seventh power (relative error below 2e-7 on that range), and
+// 2^n put into the exponent; lanes below -87 (where 2^n would leave the normal floats) come out as
+// 0, and a NaN lane (the difference of two infinite scores of a query that sees nothing yet) as
+// nearly 0.
+inline __m256 expNonPositive(__m256 x) {
+  const __m256 lowest = _mm256_set1_ps(-87.0f);
+  const __m256 underflow = _mm256_cmp_ps(x, lowest, _CMP_LT_OQ);
+  x = _mm256_max_ps(_mm256_min_ps(x, _mm256_setzero_ps()), lowest);
+  const __m256 n = roundToInteger(_mm256_mul_ps(x, _mm256_set1_ps(1.44269504088896341f)));
+  // r = x - n ln 2, with ln 2 split in two so that the product is exact.
+  __m256 r = _mm256_fnmadd_ps(n, _mm256_set1_ps(0.693359375f), x);
+  r = _mm256_fnmadd_ps(n, _mm256_set1_ps(-2.12194440e-4f), r);
+  __m256 p = _mm256_set1_ps(1.0f / 5040.0f);
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 720.0f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 120.0f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 24.0f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 6.0f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(0.5f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f));
+  const __m256i exponent =
+      _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvtps_epi32(n), _mm256_set1_epi32(127)), 23);
+  return _mm256_andnot_ps(underflow, _mm256_mul_ps(p, _mm256_castsi256_ps(exponent)));
+}
+
+// Attention of several queries over the cache in tiles of positions. The queries are kept
+// transposed (one row per lane of the head, one column per query row, times the scale), so that
+// each position's scores against eight query rows are one vector and the query heads of one group
+// and position read each key and value once between them; a tile's keys are made floats once, its
+// softmax runs online (a running largest score and total per query, the earlier sums rescaled when
+// the largest grows), and its values are converted in registers, two positions from each load,
+// and added to rows of scratch four queries by two vectors of the head at a time.
+constexpr int kQueryColumns = kAttendMaxQueries;
+constexpr int kPositionTile = 24;
+static_assert(kAttendRangeAlignment % kPositionTile == 0 && kPositionTile % 2 == 0);
+// The transposed queries, the tile's scores, the running statistics and the rows of sums (a head
+// and 16 floats apiece); the tile's keys as floats after them.
+constexpr std::size_t kTiledScratchFloats = std::size_t(256 + kPositionTile + 3 + 272) * kQueryColumns;
+static_assert(kTiledScratchFloats + std::size_t(kPositionTile) * 256 <= kAttendScratchFloats);
+
+inline bool tiledAttentionTakes(int headDim) { return headDim % 8 == 0 && headDim <= 256; }
+
+// Scores of P positions (rows `keyRows` of floats) against VV vectors of query columns from `qt`,
+// as tile[t * kQueryColumns + column].
+template <int P, int VV>
+inline void scorePass(const float* qt, const float* const* keyRows, int headDim, float* tile) {
+  __m256 acc[P][VV];
+  for (int t = 0; t < P; ++t) {
+    for (int v = 0; v < VV; ++v) acc[t][v] = _mm256_setzero_ps();
+  }
+  for (int d = 0; d < headDim; ++d) {
+    __m256 query[VV];
+    for (int v = 0; v < VV; ++v) query[v] = _mm256_loadu_ps(qt + std::size_t(d) * kQueryColumns + 8 * v);
+#pragma GCC unroll 12
+    for (int t = 0; t < P; ++t) {
+      const __m256 key = _mm256_broadcast_ss(keyRows[t] + d);
+      for (int v = 0; v < VV; ++v) acc[t][v] = _mm256_fmadd_ps(key, query[v], acc[t][v]);
+    }
+  }
+  for (int t = 0; t < P; ++t) {
+    for (int v = 0; v < VV; ++v) _mm256_storeu_ps(tile + t * kQueryColumns + 8 * v, acc[t][v]);
+  }
+}
+
+// The scores of positions [j0, j0 + count) for `vectors` vectors of query columns; a pass's positions
+// past the count score the last one again.
+inline void scoreTile(const float* qt, const std::uint16_t* keys, int j0, int count, int headDim, int vectors,
+                      float* tile, float* work) {
+  for (int t = 0; t < count; ++t) {
+    const std::uint16_t* key = keys + keyIndex(j0 + t, 0, headDim);
+    for (int d = 0; d < headDim; d += 8)
+      _mm256_storeu_ps(work + std::size_t(t) * std::size_t(headDim) + std::size_t(d), bf16x8(key + d));
+  }
+  auto rows = [&](int pass, int p, const float** keyRows) {
+    for (int t = 0; t < p; ++t)
+      keyRows[t] = work + std::size_t(std::min(pass + t, count - 1)) * std::size_t(headDim);
+  };
+  int v = 0;
+  for (; v + 2 <= vectors; v += 2) {
+    for (int pass = 0; pass < count; pass += 6) {
+      const float* keyRows[6];
+      rows(pass, 6, keyRows);
+      scorePass<6, 2>(qt + 8 * v, keyRows, headDim, tile + std::size_t(pass) * kQueryColumns + 8 * v);
+    }
+  }
+  if (v < vectors) {
+    for (int pass = 0; pass < count; pass += 12) {
+      const float* keyRows[12];
+      rows(pass, 12, keyRows);
+      scorePass<12, 1>(qt + 8 * v, keyRows, headDim, tile + std::size_t(pass) * kQueryColumns + 8 * v);
+    }
+  }
+}
+
+// rows[r] = rows[r] * alpha[r] + sum_t weights[t][r] * value_t for four output rows and C vectors of
+// the head from lane `lane`, over `count` positions from j0 (even); `weights` is the tile from the
+// first of the four query columns.
+template <int C>
+inline void addValues(float* const rows[4], const float* alpha, const float* weights,
+                      const std::uint16_t* values, int j0, int count, int headDim, int lane) {
+  const __m256i high = _mm256_set1_epi32(int(0xFFFF0000u));
+  __m256 acc[4][C];
+  for (int r = 0; r < 4; ++r) {
+    const __m256 factor = _mm256_broadcast_ss(alpha + r);
+    for (int c = 0; c < C; ++c) acc[r][c] = _mm256_mul_ps(_mm256_loadu_ps(rows[r] + lane + 8 * c), factor);
+  }
+  for (int t = 0; t < count; t += 2) {
+    const std::uint16_t* pair = values + valueIndex(j0 + t, lane, headDim);
+    const bool both = t + 1 < count;
+    __m256 even[C], odd[C];
+    for (int c = 0; c < C; ++c) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pair + 16 * c));
+      even[c] = _mm256_castsi256_ps(_mm256_slli_epi32(words, 16));
+      odd[c] = both ? _mm256_castsi256_ps(_mm256_and_si256(words, high)) : _mm256_setzero_ps();
+    }
+    for (int r = 0; r < 4; ++r) {
+      const __m256 p = _mm256_broadcast_ss(weights + r);
+      const __m256 pNext = both ? _mm256_broadcast_ss(weights + kQueryColumns + r) : _mm256_setzero_ps();
+      for (int c = 0; c < C; ++c)
+        acc[r][c] = _mm256_fmadd_ps(pNext, odd[c], _mm256_fmadd_ps(p, even[c], acc[r][c]));
+    }
+    weights += 2 * kQueryColumns;
+  }
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < C; ++c) _mm256_storeu_ps(rows[r] + lane + 8 * c, acc[r][c]);
+  }
+}
+
+// Over the positions [begin, end) (begin even) that the queries see; with `stats`, the sums are left
+// unnormalised and each query's largest score and total weight go to stats (see
+// KernelSet::attendQueriesRange).
+void attendTiled(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                 const std::uint16_t* values, int firstCount, int headDim, float scale, float* out, int ldo,
+                 float* scratch, int begin, int end, float* stats) {
+  const std::size_t stride = std::size_t(headDim);
+  float* qt = scratch;
+  float* tile = qt + std::size_t(256) * kQueryColumns;
+  float* largest = tile + std::size_t(kPositionTile) * kQueryColumns;
+  float* total = largest + kQueryColumns;
+  float* alpha = total + kQueryColumns;
+  float* sums = alpha + kQueryColumns;
+  const std::size_t sumStride = stride + 16;
+  float* work = scratch + kTiledScratchFloats;
+  const int vectors = (queries + 7) / 8;
+  auto rowOffset = [&](int i, int ld) {
+    return std::size_t(i / heads) * std::size_t(ld) + std::size_t(i % heads) * stride;
+  };
+  for (int i = 0; i < kQueryColumns; ++i) {
+    const float* row = i < queries ? q + rowOffset(i, ldq) : nullptr;
+    for (int d = 0; d < headDim; ++d)
+      qt[std::size_t(d) * kQueryColumns + std::size_t(i)] = row ? row[d] * scale : 0.0f;
+    largest[i] = -std::numeric_limits<float>::infinity();
+    total[i] = 0.0f;
+  }
+  std::fill(sums, sums + std::size_t(8 * vectors) * sumStride, 0.0f);
+
+  const int positions = std::min(end, firstCount + (queries - 1) / heads);
+  const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  alignas(32) std::int32_t rowPosition[kQueryColumns];
+  for (int i = 0; i < kQueryColumns; ++i) rowPosition[i] = i / heads;
+  // The keys and values two tiles ahead are fetched into the second-level cache while this tile is
+  // worked: a long cache comes from memory, in rows too short for the processor to follow.
+  const std::size_t tileBytes = std::size_t(kPositionTile) * stride * sizeof(std::uint16_t);
+  for (int j0 = begin; j0 < positions; j0 += kPositionTile) {
+    const int count = std::min(kPositionTile, positions - j0);
+    if (j0 + 2 * kPositionTile < positions) {
+      const auto* nextKeys =
+          reinterpret_cast<const char*>(keys + keyIndex(j0 + 2 * kPositionTile, 0, headDim));
+      const auto* nextValues =
+          reinterpret_cast<const char*>(values + valueIndex(j0 + 2 * kPositionTile, 0, headDim));
+      for (std::size_t at = 0; at < tileBytes; at += 64) {
+        _mm_prefetch(nextKeys + at, _MM_HINT_T1);
+        _mm_prefetch(nextValues + at, _MM_HINT_T1);
+      }
+    }
+    scoreTile(qt, keys, j0, count, headDim, vectors, tile, work);
+    // Online softmax per query lane; position j0 + t is seen by the queries i > j0 + t - firstCount.
+    for (int v = 0; v < vectors; ++v) {
+      const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+          _mm256_set1_epi32(queries), _mm256_add_epi32(laneIndex, _mm256_set1_epi32(8 * v))));
+      const __m256i query = _mm256_load_si256(reinterpret_cast<const __m256i*>(rowPosition + 8 * v));
+      auto sees = [&](int t) {
+        return _mm256_and_ps(
+            active, _mm256_castsi256_ps(_mm256_cmpgt_epi32(query, _mm256_set1_epi32(j0 + t - firstCount))));
+      };
+      const __m256 previous = _mm256_loadu_ps(largest + 8 * v);
+      __m256 best = previous;
+      for (int t = 0; t < count; ++t) {
+        const __m256 score = _mm256_loadu_ps(tile + t * kQueryColumns + 8 * v);
+        best = _mm256_blendv_ps(best, _mm256_max_ps(best, score), sees(t));
+      }
+      __m256 sum = _mm256_setzero_ps();
+      for (int t = 0; t < count; ++t) {
+        float* scores = tile + t * kQueryColumns + 8 * v;
+        const __m256 weight =
+            _mm256_and_ps(sees(t), expNonPositive(_mm256_sub_ps(_mm256_loadu_ps(scores), best)));
+        _mm256_storeu_ps(scores, weight);
+        sum = _mm256_add_ps(sum, weight);
+      }
+      const __m256 factor = _mm256_and_ps(active, expNonPositive(_mm256_sub_ps(previous, best)));
+      _mm256_storeu_ps(alpha + 8 * v, factor);
+      _mm256_storeu_ps(total + 8 * v, _mm256_fmadd_ps(_mm256_loadu_ps(total + 8 * v), factor, sum));
+      _mm256_storeu_ps(largest + 8 * v, best);
+    }
+    // Queries before the first that sees position j0 gain nothing from this tile.
+    const int first = std::max(0, j0 - firstCount + 1) * heads / 4 * 4;
+    for (int i = first; i < queries; i += 4) {
+      // Rows past the last query stay zero: their weights and rescaling factors are.
+      float* rows[4];
+      for (int r = 0; r < 4; ++r) rows[r] = sums + std::size_t(i + r) * sumStride;
+      int lane = 0;
+      for (; lane + 16 <= headDim; lane += 16)
+        addValues<2>(rows, alpha + i, tile + i, values, j0, count, headDim, lane);
+      if (lane < headDim) addValues<1>(rows, alpha + i, tile + i, values, j0, count, headDim, lane);
+    }
+  }
+  for (int i = 0; i < queries; ++i) {
+    if (stats) {
+      stats[2 * i] = largest[i];
+      stats[2 * i + 1] = total[i];
+    }
+    const __m256 inverse = _mm256_set1_ps(stats ? 1.0f : 1.0f / total[i]);
+    const float* sum = sums + std::size_t(i) * sumStride;
+    float* row = out + rowOffset(i, ldo);
+    for (int lane = 0; lane < headDim; lane += 8)
+      _mm256_storeu_ps(row + lane, _mm256_mul_ps(_mm256_loadu_ps(sum + lane), inverse));
+  }
+}
+
 void attendQueries(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
                    const std::uint16_t* values, int firstCount, int headDim, float scale, float* out, int ldo,
                    float* scratch) {
-  detail::attendEachQuery(attend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo,
-                          scratch);
+  if (!tiledAttentionTakes(headDim)) {
+    return detail::attendEachQuery(attend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
+                                   out, ldo, scratch);
+  }
+  attendTiled(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo, scratch, 0,
+              firstCount + queries, nullptr);
 }
 
 void attendQueriesRange(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
                         const std::uint16_t* values, int firstCount, int headDim, float scale, int begin,
                         int end, float* out, int ldo, float* stats, float* scratch) {
-  detail::attendRangeByPositions(kRowOps, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
-                                 begin, end, out, ldo, stats, scratch);
+  if (!tiledAttentionTakes(headDim)) {
+    return detail::attendRangeByPositions(kRowOps, q, ldq, queries, heads, keys, values, firstCount, headDim,
+                                          scale, begin, end, out, ldo, stats, scratch);
+  }
+  attendTiled(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo, scratch, begin, end,
+              stats);
 }
 
 // The largest lane of v.
@@ -328,10 +570,6 @@ inline float hmax(__m256 v) {
   s = _mm_max_ps(s, _mm_movehl_ps(s, s));
   s = _mm_max_ss(s, _mm_movehdup_ps(s));
   return _mm_cvtss_f32(s);
-}
-
-inline __m256 roundToInteger(__m256 v) {
-  return _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 }
 
 // Four vectors of 32-bit integers in [-127, 127], inputs t to t + 31 of a run of 128, stored as
