@@ -197,22 +197,27 @@ inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const std::
   }
 }
 
-// Every vector of tokens of TR rows: runs of TV vectors share the rows' codes, the last ones go one
-// at a time. A run stays within one tile of the activations' layout (TV divides its four vectors).
+// Every vector of tokens of `height` rows (a multiple of TR) in tiles of TR rows: runs of TV vectors
+// go through every tile of rows in turn, so that their words, read from the second-level cache for
+// the first tile, come from the first level for the others; the last vectors go one at a time. A run
+// stays within one tile of the activations' layout (TV divides its four vectors).
 template <int Group, int TR, int TV, class Products>
 inline void leveledVectors(const WeightMatrix& w, const TokenLevels& x, const std::int16_t* panel, int row,
-                           int m0, int vectors, int kb, int kc, float* out, int ld) {
+                           int height, int m0, int vectors, int kb, int kc, float* out, int ld) {
   static_assert(kTokenAlignment % (8 * TV) == 0);
   for (int v = 0; v < vectors;) {
     const int token = m0 + 8 * v;
     const int tile = token / kTokenAlignment, lane = token % kTokenAlignment;
-    if (vectors - v >= TV) {
-      leveledTile<Group, TR, TV, Products>(w, x, panel, row, kb, kc, tile, lane, out + 8 * v, ld);
-      v += TV;
-    } else {
-      leveledTile<Group, TR, 1, Products>(w, x, panel, row, kb, kc, tile, lane, out + 8 * v, ld);
-      v += 1;
+    const bool whole = vectors - v >= TV;
+    for (int i = 0; i < height; i += TR) {
+      const std::int16_t* codes = panel + std::size_t(i) * kPanelCodes;
+      float* at = out + std::size_t(i) * std::size_t(ld) + std::size_t(8 * v);
+      if (whole)
+        leveledTile<Group, TR, TV, Products>(w, x, codes, row + i, kb, kc, tile, lane, at, ld);
+      else
+        leveledTile<Group, TR, 1, Products>(w, x, codes, row + i, kb, kc, tile, lane, at, ld);
     }
+    v += whole ? TV : 1;
   }
 }
 
@@ -257,15 +262,11 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
       for (int i = 0; i < height; ++i)
         unpackCodes(w.packed + std::size_t(r0 + r + i) * rowBytes, kb, kc,
                     panel + std::size_t(i) * kPanelCodes);
-      if (height == kPanelRows) {
-        for (int i = 0; i < kPanelRows; i += TR)
-          leveledVectors<Group, TR, TV, Products>(w, x, panel + std::size_t(i) * kPanelCodes, r0 + r + i, m0,
-                                                  vectors, kb, kc, acc + std::size_t(r + i) * std::size_t(ld),
-                                                  ld);
-      } else {
-        leveledVectors<Group, 1, TV, Products>(w, x, panel, r0 + r, m0, vectors, kb, kc,
-                                               acc + std::size_t(r) * std::size_t(ld), ld);
-      }
+      float* out = acc + std::size_t(r) * std::size_t(ld);
+      if (height == kPanelRows)
+        leveledVectors<Group, TR, TV, Products>(w, x, panel, r0 + r, height, m0, vectors, kb, kc, out, ld);
+      else
+        leveledVectors<Group, 1, TV, Products>(w, x, panel, r0 + r, 1, m0, vectors, kb, kc, out, ld);
       r += height;
     }
   }
