@@ -79,21 +79,19 @@ std::vector<std::int32_t> someTokens(int count, int vocab, int salt = 0) {
 
 // Float arithmetic against the double-precision definition (whose keys and values are rounded to
 // bf16, as the cache holds them): errors stay near 1e-6 to 3e-5 of the logits' scale on these sizes.
-// The AVX-512 sets multiply 4-bit rows with two 8-bit levels of the activations (1/64516 of each
-// group's largest input), one token at a time and, with VNNI, many at once; a key or value that
+// Every vector set multiplies 4-bit rows with two 8-bit levels of the activations (1/64516 of each
+// group's largest input), one token at a time and, but for the plain AVX-512 set, many at once; a key or value that
 // comes out that much off the reference's can round to the neighbouring bf16 (2^-8 of itself away),
 // and over the layers that reaches 1e-4 to 7e-4 on the first few positions, whose keys and values
-// every later position reads. The bf16 set's attention of several queries also rounds the queries
+// every later position reads, and about 1.1e-3 after a prompt of 262 tokens. The bf16 set's attention of several queries also rounds the queries
 // and the softmax weights to bf16 (2^-9 of each), which reaches 1e-3 to 3e-3. Each tolerance leaves
 // room for its set without hiding a wrong formula (a wrong sign, position or group costs far more).
 constexpr double kTolerance = 2e-4;
-constexpr double kLeveledTolerance = 1e-3;
+constexpr double kLeveledTolerance = 2e-3;
 constexpr double kBf16AttentionTolerance = 5e-3;
 
 double toleranceFor(Isa isa) {
-  return isa == Isa::avx512bf16 ? kBf16AttentionTolerance
-         : isa >= Isa::avx512   ? kLeveledTolerance
-                                : kTolerance;
+  return isa == Isa::avx512bf16 ? kBf16AttentionTolerance : isa >= Isa::avx2 ? kLeveledTolerance : kTolerance;
 }
 
 struct ForwardCase {
@@ -183,8 +181,8 @@ TEST_P(ForwardAgainstReference, PrefillAndDecodeMatchTheDefinition) {
 
 INSTANTIATE_TEST_SUITE_P(Models, ForwardAgainstReference,
                          ::testing::Combine(::testing::ValuesIn(forwardCases()),
-                                            ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512,
-                                                              Isa::avx512vnni, Isa::avx512bf16)),
+                                            ::testing::Values(Isa::generic, Isa::avx2, Isa::avxvnni,
+                                                              Isa::avx512, Isa::avx512vnni, Isa::avx512bf16)),
                          [](const auto& info) {
                            return std::get<0>(info.param).name + "_" +
                                   std::string(isaName(std::get<1>(info.param)));
