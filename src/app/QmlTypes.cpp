@@ -5,6 +5,7 @@
 #include "app/shell/CompactShellState.h"
 #include "app/stores/CloudStatus.h"
 #include "app/wallets/ApprovalReview.h"
+#include "app/kit/ApprovalHost.h"
 #include "app/chat/ChatDrop.h"
 #include "app/chat/ComposerState.h"
 #include "app/host/PasswordPrompt.h"
@@ -50,6 +51,7 @@ void registerQmlTypes() {
   qmlRegisterType<ComposerState>("Brisel", 1, 0, "ComposerState");
   qmlRegisterType<ChatDrop>("Brisel", 1, 0, "ChatDrop");
   qmlRegisterType<ApprovalReview>("Brisel", 1, 0, "ApprovalReview");
+  qmlRegisterType<ApprovalHost>("Brisel", 1, 0, "ApprovalHost");
   qmlRegisterUncreatableType<MarketFeed>("Brisel", 1, 0, "MarketFeed",
                                          "The market feed is made by the application.");
   qmlRegisterType<MarketPoll>("Brisel", 1, 0, "MarketPoll");
