@@ -9,6 +9,10 @@
 
 namespace brisel::ui {
 
+namespace {
+constexpr double lineWidth = 9;
+}  // namespace
+
 Donut::Donut(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   setOpaquePainting(false);
@@ -29,12 +33,13 @@ void Donut::paint(QPainter* painter) {
     fractions.push_back(map.value(QStringLiteral("fraction")).toDouble());
     colors.push_back(map.value(QStringLiteral("color")).value<QColor>());
   }
-  const double radius = std::min(width(), height()) / 2;
+  // The ring's line is centred on a circle inset by half its width, so the item's bounds hold it whole.
+  const double radius = std::min(width(), height()) / 2 - lineWidth / 2;
   if (radius <= 0) return;
   const QRectF circle(width() / 2 - radius, height() / 2 - radius, 2 * radius, 2 * radius);
   painter->setRenderHint(QPainter::Antialiasing);
   for (const auto& arc : app::DonutGeometry::arcs(fractions)) {
-    QPen pen(colors[arc.part], 9);
+    QPen pen(colors[arc.part], lineWidth);
     pen.setCapStyle(Qt::FlatCap);
     painter->setPen(pen);
     // Qt's angles run counter-clockwise from three o'clock in sixteenths of a degree.

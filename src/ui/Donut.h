@@ -8,7 +8,7 @@
 namespace brisel::ui {
 
 // A ring chart: one 9-point arc per part, clockwise from the top, small gaps between them (the
-// arcs are DonutGeometry's). `parts` lists maps of "fraction" (a share of the whole ring) and
+// arcs are DonutGeometry's), drawn inside the item's square. `parts` lists maps of "fraction" (a share of the whole ring) and
 // "color"; later parts lie on top.
 class Donut : public QQuickPaintedItem {
   Q_OBJECT

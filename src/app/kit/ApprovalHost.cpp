@@ -15,6 +15,8 @@ struct ApprovalHost::Request {
 
 ApprovalHost::ApprovalHost(QObject* parent) : QObject(parent) {
   wait_.setSingleShot(true);
+  // A coarse timer may end up to 5 % early; the sheet needs its whole time to go.
+  wait_.setTimerType(Qt::PreciseTimer);
   wait_.setInterval(sheetCloseWait);
   connect(&wait_, &QTimer::timeout, this, &ApprovalHost::finishWait);
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import Brisel
 
-// A labelled form row: the label (and an optional trailing note with even digits) above the input.
+// A labelled form row: the label (and an optional trailing note) above the input.
 Column {
     id: field
     property string label
@@ -27,7 +27,6 @@ Column {
             text: field.trailing
             textFormat: Text.PlainText
             font.pointSize: Theme.pt(12.5)
-            font.features: { "tnum": 1 }
             color: Theme.hint
         }
     }
