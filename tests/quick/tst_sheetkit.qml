@@ -67,6 +67,11 @@ TestCase {
         compare(followUps, 0)
         sheetKit.carryOut(testApp.model)
         compare(followUps, 1)
+        // Once: the next approval sheet closing runs it no more.
+        sheet.review()
+        tryVerify(() => testApp.model.hasApproval, 1000)
+        sheetKit.dismiss(testApp.model)
+        compare(followUps, 1)
         sheet.destroy()
     }
 

@@ -7,7 +7,7 @@ Row {
     id: stack
     property var logos: []
     property real size: 20
-    spacing: -size * 0.32 - 2
+    spacing: -size * 0.32
     Repeater {
         model: stack.logos
         delegate: Rectangle {
