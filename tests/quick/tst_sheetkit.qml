@@ -144,4 +144,52 @@ TestCase {
         compare(row.children[2].x, 0)
         compare(row.implicitHeight, 68)
     }
+
+    Component {
+        id: chip
+        SelectChip { text: "Base"; logo: "base" }
+    }
+    Component {
+        id: unavailable
+        NotYet {
+            reason: "Coming soon"
+            SelectChip { objectName: "inner"; text: "Later" }
+        }
+    }
+    SignalSpy { id: clicks; signalName: "clicked" }
+
+    function test_aChipRaisesItsActionAndKeepsNoSelectionOfItsOwn() {
+        const c = createTemporaryObject(chip, test, { x: 10, y: 10 })
+        clicks.target = c
+        clicks.clear()
+        mouseClick(c)
+        compare(clicks.count, 1)
+        verify(!c.on)
+    }
+
+    function test_aControlNotYetAvailableTakesNoClick() {
+        const wrapper = createTemporaryObject(unavailable, test, { x: 10, y: 60 })
+        const inner = findChild(wrapper, "inner")
+        clicks.target = inner
+        clicks.clear()
+        mouseClick(inner)
+        compare(clicks.count, 0)
+        verify(!inner.enabled)
+    }
+
+    Component {
+        id: token
+        TokenLogo { size: 36 }
+    }
+
+    function test_theNetworkBadge_data() {
+        return [{ tag: "a token on a network", symbol: "USDC", chain: "base", logo: "base", badge: true },
+                { tag: "no network", symbol: "USDC", chain: "", logo: "", badge: false },
+                { tag: "the network's own coin", symbol: "BASE", chain: "base", logo: "base", badge: false },
+                { tag: "SOL on Solana", symbol: "SOL", chain: "solana", logo: "solana", badge: false }]
+    }
+    function test_theNetworkBadge(data) {
+        const logo = createTemporaryObject(token, test, { symbol: data.symbol, chainId: data.chain, chainLogo: data.logo })
+        compare(findChild(logo, "tokenBadge").visible, data.badge)
+    }
 }
