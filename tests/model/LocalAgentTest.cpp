@@ -7,6 +7,7 @@
 #include "model/runtime/ThreadPool.h"
 #include "model/runtime/TokenizerBridge.h"
 #include "platform/TaskGroup.h"
+#include "support/ExpectedKernels.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,9 @@ TEST_F(LocalAgentTest, RepliesThroughTheToolLoop) {
   });
 
   const auto first = reply(agent, "deposit 100 usdc into aave");
+  // The reply ran on the best kernel set of this processor (the runs on emulated processors name
+  // the one they expect).
+  runtime::test::expectTheKernelsInUse();
   ASSERT_GE(first.size(), 4u);
   EXPECT_EQ(first[0], "status:Waking up " + name + "…");
   EXPECT_EQ(first[1], "status:Thinking…");

@@ -1,12 +1,18 @@
-// Kernels for processors with AVX2, FMA and F16C; this file alone is built with those flags and is
-// only entered after cpuid said so.
-#include "model/runtime/BlockedMatmul.h"
+// Kernels for processors with AVX2, FMA and F16C; only this file's region has those instructions
+// (IsaRegion.h), and it is only entered after cpuid said so.
+#include "model/runtime/IsaRegion.h"
 #include "model/runtime/Kernels.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+BRISEL_ISA_BEGIN("avx2,fma,f16c")
+
+#include "model/runtime/BlockedMatmul.h"
 
 namespace brisel::runtime {
 
@@ -301,6 +307,11 @@ const KernelSet kAvx2{Isa::avx2,
                       attendQueriesRange};
 
 }  // namespace
+}  // namespace brisel::runtime
+
+BRISEL_ISA_END
+
+namespace brisel::runtime {
 
 const KernelSet* detail::avx2Kernels() { return &kAvx2; }
 
