@@ -107,7 +107,9 @@ class LocalAgentTest : public ::testing::Test {
       events.push_back(describe(event));
       if (cancelAt && cancelAt(events.back())) cancel = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // An emulated processor takes minutes over a reply of the whole length limit.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(runtime::test::underEmulation() ? 900 : 120);
     while (!stream.finished() && std::chrono::steady_clock::now() < deadline) {
       executor.drain();
       if (cancel.exchange(false)) stream.cancel();

@@ -14,7 +14,8 @@
 // namespace, closes the region, and then defines its one entry point (detail::avx2Kernels() and
 // the like), which Kernels.cpp calls only after cpuid confirmed the set. The test
 // Runtime.IsaCodeStaysBehindTheDispatch reads the built library and fails on any function with
-// external linkage, or any static initialiser, in an object that carries such instructions.
+// external linkage that holds such instructions, and on any static initialiser in an object that
+// carries them.
 
 #define BRISEL_ISA_PRAGMA(text) _Pragma(#text)
 
