@@ -6,6 +6,7 @@
 #include "model/runtime/RuntimeError.h"
 #include "model/runtime/ThreadPool.h"
 #include "support/MappingFlags.h"
+#include "support/ExpectedKernels.h"
 #include "support/TinyModel.h"
 
 #include <gmock/gmock.h>
@@ -229,19 +230,39 @@ TEST_F(CacheBehaviour, IncrementalFeedingEqualsRecomputing) {
 // A few tokens on a cache long enough that their attention is split into ranges of positions (a
 // pool of any size has fewer query blocks than it has threads to fill) equal recomputing.
 TEST_F(CacheBehaviour, ShortInputsOnALongCacheEqualRecomputing) {
+  // One layer on an emulated processor, where the long input's references take a minute with two.
+  TinyModel* tiny = tiny_.get();
+  LanguageModel* model = model_.get();
+  ScratchFolder smallFolder;
+  std::unique_ptr<TinyModel> smallTiny;
+  std::unique_ptr<LanguageModel> smallModel;
+  if (test::underEmulation()) {
+    TinyOptions options;
+    options.layers = 1;
+    smallTiny = std::make_unique<TinyModel>(smallFolder.path(), options);
+    smallModel = LanguageModel::load(smallFolder.path(), pool_);
+    tiny = smallTiny.get();
+    model = smallModel.get();
+  }
   auto tokens = someTokens(1230, 160);
+  const std::vector<std::size_t> pieces = {1200, 17, 1, 12};
+  std::vector<std::vector<double>> expected;
+  std::size_t end = 0;
+  for (std::size_t piece : pieces) {
+    end += piece;
+    expected.push_back(tiny->referenceLogits(
+        std::vector<std::int32_t>(tokens.begin(), tokens.begin() + std::ptrdiff_t(end))));
+  }
   for (Isa isa : supportedIsas()) {
     KernelScope scope(isa);
     const double tolerance = toleranceFor(isa);
-    auto cache = model_->newCache();
+    auto cache = model->newCache();
     std::vector<float> logits;
     std::size_t at = 0;
-    for (std::size_t piece : {1200u, 17u, 1u, 12u}) {
-      model_->forward(std::span<const std::int32_t>(tokens.data() + at, piece), cache, &logits);
-      at += piece;
-      std::vector<std::int32_t> seen(tokens.begin(), tokens.begin() + std::ptrdiff_t(at));
-      EXPECT_LT(maxError(logits, tiny_->referenceLogits(seen)), tolerance)
-          << isaName(isa) << " after " << at << " tokens";
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+      model->forward(std::span<const std::int32_t>(tokens.data() + at, pieces[p]), cache, &logits);
+      at += pieces[p];
+      EXPECT_LT(maxError(logits, expected[p]), tolerance) << isaName(isa) << " after " << at << " tokens";
     }
   }
 }
@@ -338,6 +359,8 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
     SCOPED_TRACE(shape.name);
     ScratchFolder folder;
     TinyOptions options;
+    // One layer on an emulated processor: the attention this test is about is each layer's own.
+    if (test::underEmulation()) options.layers = 1;
     options.type = shape.type;
     options.heads = shape.heads;
     options.kvHeads = shape.kvHeads;
@@ -348,6 +371,11 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
     auto model = LanguageModel::load(folder.path(), loading);
     for (auto [prompt, length] : {std::pair{2, 12}, std::pair{262, 268}, std::pair{526, 530}}) {
       SCOPED_TRACE(std::to_string(prompt) + "-token prompt");
+      // Over hundreds of cached positions the float sets' keys and values, too, now and then round
+      // to the neighbouring bf16 of the reference's (qwen2 here: up to 4.2e-4 with the generic set),
+      // as the leveled sets' do on any prompt.
+      const double tolerance =
+          prompt > 2 ? std::max(toleranceFor(kernels().isa), kLeveledTolerance) : toleranceFor(kernels().isa);
       auto tokens = someTokens(length, options.vocab, 3);
       std::vector<std::vector<double>> expected;
       for (int seen = prompt + 1; seen <= length; ++seen)
@@ -366,7 +394,7 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
         for (std::size_t i = std::size_t(prompt); i < tokens.size(); ++i) {
           std::int32_t one[1] = {tokens[i]};
           model->forward(one, cache, &logits);
-          EXPECT_LT(maxError(logits, expected[i - std::size_t(prompt)]), toleranceFor(kernels().isa))
+          EXPECT_LT(maxError(logits, expected[i - std::size_t(prompt)]), tolerance)
               << threads << " threads, after " << i + 1 << " tokens";
           steps.insert(steps.end(), logits.begin(), logits.end());
         }
@@ -477,6 +505,8 @@ TEST(BufferCacheTest, LargeBuffersTakeWholeLargePagesAndSmallOnesDoNot) {
   }
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % (std::size_t(2) << 20), 0u);
   if (!test::kernelHasLargePages()) GTEST_SKIP() << "this kernel gives no large pages";
+  // The user-mode emulator takes madvise's hints without passing them on to the kernel.
+  if (test::underEmulation()) GTEST_SKIP() << "the emulator passes no large-page advice on";
   EXPECT_THAT(test::mappingFlags(large.data()), testing::HasSubstr(" hg"));
   EXPECT_THAT(test::mappingFlags(small.data()), testing::Not(testing::HasSubstr(" hg")));
 }

@@ -1,6 +1,7 @@
 #include "model/runtime/DType.h"
 #include "model/runtime/Kernels.h"
 #include "model/runtime/RuntimeError.h"
+#include "support/ExpectedKernels.h"
 #include "support/TinyModel.h"
 
 #include <gtest/gtest.h>
@@ -492,6 +493,34 @@ TEST(KernelsTest, RequestedKernelSetIsReadByName) {
     EXPECT_EQ(detail::requestedIsa(c.value), c.isa) << (c.value ? c.value : "unset");
   for (const char* bad : {"AVX512", "avx-512", "sse", "avx-vnni"})
     EXPECT_THROW(detail::requestedIsa(bad), RuntimeError) << bad;
+}
+
+// The dispatch asks the processor before it enters a set: a set the processor lacks is refused with
+// a clear error, and none of its code runs on the way (on a processor without it, that code stops
+// the program with an illegal instruction: the runs on emulated processors without AVX-512, or
+// without AVX2 too, are what show it). The set in use is the best one the processor has.
+TEST(KernelDispatchTest, EntersOnlyTheSetsTheProcessorHas) {
+  const std::vector<Isa> present = test::processorIsas();
+  for (Isa isa : {Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16}) {
+    const std::string name(isaName(isa));
+    const bool has = std::find(present.begin(), present.end(), isa) != present.end();
+    EXPECT_EQ(isaSupported(isa), has) << name;
+    if (has) {
+      EXPECT_EQ(kernelsFor(isa).isa, isa) << name;
+      continue;
+    }
+    try {
+      kernelsFor(isa);
+      ADD_FAILURE() << name << " was handed out";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(std::string(e.what()), "The " + name + " kernels cannot run on this processor.");
+    }
+    const Isa before = kernels().isa;
+    EXPECT_THROW(useKernels(isa), RuntimeError) << name;
+    EXPECT_EQ(kernels().isa, before) << "a refused set leaves the one in use";
+  }
+  EXPECT_EQ(supportedIsas(), present);
+  test::expectTheKernelsInUse();
 }
 
 // The two 8-bit levels of a vector: every input comes back within 1/64516 of its group's largest

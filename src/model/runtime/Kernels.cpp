@@ -172,6 +172,9 @@ bool cpuHas(Isa isa) {
   return false;
 }
 
+// The set of `isa`, or null when the build lacks it. Entering an ISA file's entry point may already
+// run that set's instructions (copying a set of AVX-512 code may use zmm registers): callers ask
+// cpuHas first, and only then come here.
 const KernelSet* setFor(Isa isa) {
   switch (isa) {
     case Isa::generic:
@@ -204,7 +207,7 @@ Isa bestIsa() {
 }
 
 std::atomic<const KernelSet*>& current() {
-  static std::atomic<const KernelSet*> active{setFor(bestIsa())};
+  static std::atomic<const KernelSet*> active{&kernelsFor(bestIsa())};
   return active;
 }
 
@@ -238,7 +241,8 @@ std::optional<Isa> detail::requestedIsa(const char* value) {
       "or avx512bf16.");
 }
 
-bool isaSupported(Isa isa) { return setFor(isa) != nullptr && cpuHas(isa); }
+// The processor is asked first: no set's entry point runs before cpuid confirmed its instructions.
+bool isaSupported(Isa isa) { return cpuHas(isa) && setFor(isa) != nullptr; }
 
 std::vector<Isa> supportedIsas() {
   std::vector<Isa> out;

@@ -1,16 +1,22 @@
 // Kernels for processors with AVX2, FMA and F16C: the 4-bit products multiply the codes with two
 // 8-bit levels of the inputs in integer instructions, byte products (vpmaddubsw) for one token and
-// word products (vpmaddwd) of the levels as one 16-bit word, a token per lane, for many. This file
-// alone is built with those flags and is only entered after cpuid said so.
-#include "model/runtime/Avx2Leveled.h"
-#include "model/runtime/BlockedMatmul.h"
+// word products (vpmaddwd) of the levels as one 16-bit word, a token per lane, for many. Only this
+// file's region has those instructions (IsaRegion.h), and it is only entered after cpuid said so.
+#include "model/runtime/IsaRegion.h"
 #include "model/runtime/Kernels.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+BRISEL_ISA_BEGIN("avx2,fma,f16c")
+
+#include "model/runtime/Avx2Leveled.h"
+#include "model/runtime/BlockedMatmul.h"
 
 namespace brisel::runtime {
 
@@ -711,6 +717,11 @@ const KernelSet kAvx2{Isa::avx2,
                       attendQueriesRange};
 
 }  // namespace
+}  // namespace brisel::runtime
+
+BRISEL_ISA_END
+
+namespace brisel::runtime {
 
 const KernelSet* detail::avx2Kernels() { return &kAvx2; }
 

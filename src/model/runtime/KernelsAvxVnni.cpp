@@ -1,12 +1,21 @@
 // Kernels for processors with AVX-VNNI (the VEX-encoded byte and word dot products, on processors
 // that have them without AVX-512): the AVX2 set's 4-bit products with each multiply and add in one
 // instruction, vpdpbusd for one token (four code-level pairs per 32-bit lane) and vpdpwssd for many
-// (two code-word pairs). Everything else is the AVX2 set's. This file alone is built with the
-// AVX-VNNI flag and is only entered after cpuid said so.
-#include "model/runtime/Avx2Leveled.h"
+// (two code-word pairs). Everything else is the AVX2 set's. This file alone has the
+// AVX-VNNI instructions in its region (IsaRegion.h) and is only entered after cpuid said so.
+#include "model/runtime/IsaRegion.h"
 #include "model/runtime/Kernels.h"
 
 #include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+BRISEL_ISA_BEGIN("avx2,fma,f16c,avxvnni")
+
+#include "model/runtime/Avx2Leveled.h"
 
 namespace brisel::runtime {
 
@@ -52,6 +61,11 @@ KernelSet makeSet() {
 }
 
 }  // namespace
+}  // namespace brisel::runtime
+
+BRISEL_ISA_END
+
+namespace brisel::runtime {
 
 const KernelSet* detail::avxVnniKernels() {
   static const KernelSet set = makeSet();
