@@ -501,7 +501,7 @@ TEST(KernelsTest, RequestedKernelSetIsReadByName) {
 // without AVX2 too, are what show it). The set in use is the best one the processor has.
 TEST(KernelDispatchTest, EntersOnlyTheSetsTheProcessorHas) {
   const std::vector<Isa> present = test::processorIsas();
-  for (Isa isa : {Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16}) {
+  for (Isa isa : {Isa::generic, Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16}) {
     const std::string name(isaName(isa));
     const bool has = std::find(present.begin(), present.end(), isa) != present.end();
     EXPECT_EQ(isaSupported(isa), has) << name;

@@ -15,13 +15,15 @@ std::vector<Isa> processorIsas() {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   const bool f16c = __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 29)) != 0;
   const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && f16c;
+  const bool avxVnni = avx2 && __get_cpuid_count(7, 1, &eax, &ebx, &ecx, &edx) && (eax & (1u << 4)) != 0;
   const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
   const bool vnni = avx512 && __builtin_cpu_supports("avx512vnni");
   const bool bf16 = vnni && __builtin_cpu_supports("avx512bf16");
   std::vector<Isa> out{Isa::generic};
-  for (auto [isa, present] : {std::pair{Isa::avx2, avx2}, std::pair{Isa::avx512, avx512},
-                              std::pair{Isa::avx512vnni, vnni}, std::pair{Isa::avx512bf16, bf16}})
+  for (auto [isa, present] :
+       {std::pair{Isa::avx2, avx2}, std::pair{Isa::avxvnni, avxVnni}, std::pair{Isa::avx512, avx512},
+        std::pair{Isa::avx512vnni, vnni}, std::pair{Isa::avx512bf16, bf16}})
     if (present) out.push_back(isa);
   return out;
 }
