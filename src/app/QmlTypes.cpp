@@ -16,6 +16,7 @@
 #include "app/stores/MemoryStore.h"
 #include "app/shell/ToastCenter.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "app/stores/HyperliquidStore.h"
 #include "app/stores/MarketFeed.h"
 #include "app/stores/MarketPoll.h"
 
@@ -53,6 +54,8 @@ void registerQmlTypes() {
   qmlRegisterUncreatableType<MarketFeed>("Brisel", 1, 0, "MarketFeed",
                                          "The market feed is made by the application.");
   qmlRegisterType<MarketPoll>("Brisel", 1, 0, "MarketPoll");
+  qmlRegisterUncreatableType<HyperliquidStore>("Brisel", 1, 0, "HyperliquidStore",
+                                               "The Hyperliquid store is made by the application.");
   qmlRegisterUncreatableType<PasswordPrompt>("Brisel", 1, 0, "PasswordPrompt",
                                              "The password prompt is made by the application.");
 }
