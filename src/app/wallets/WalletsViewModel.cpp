@@ -61,7 +61,7 @@ void fail(const wallet::WalletService::Completion<T>& done, std::exception_ptr e
 }
 
 template <class T>
-void fail(const wallet::WalletService::Completion<T>& done, const std::exception& error) {
+void fail(const wallet::WalletService::Completion<T>& done, const wallet::WalletError& error) {
   fail(done, std::make_exception_ptr(error));
 }
 
