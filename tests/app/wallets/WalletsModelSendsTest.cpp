@@ -161,7 +161,9 @@ TEST_F(WalletsModelSends, TheWhitelistGateAndTypedSends) {
     EXPECT_EQ(result.send->amount, c.value);
     EXPECT_EQ(result.send->token ? std::optional(result.send->token->symbol) : std::nullopt, c.token);
     // The recipient is trimmed before the gate and the preparation.
-    if (c.to.find(' ') != std::string::npos) EXPECT_EQ(source->preparedFor.back(), kDay);
+    if (c.to.find(' ') != std::string::npos) {
+      EXPECT_EQ(source->preparedFor.back(), kDay);
+    }
   }
   // The gate on the typed text keeps the wallet service from being asked at all; a name is asked
   // for, and its answer held back.
