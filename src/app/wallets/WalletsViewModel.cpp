@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <future>
+#include <unordered_map>
 #include <utility>
 
 namespace brisel::app {
@@ -450,7 +451,7 @@ std::vector<Holding> WalletsViewModel::holdings(const std::optional<std::string>
 
 std::vector<TokenGroup> WalletsViewModel::tokenGroups(const std::optional<std::string>& wallet,
                                                       const std::optional<wallet::Chain>& chain) const {
-  return TokenGroup::group(holdings(wallet, chain), chain);
+  return TokenGroup::group(holdings(wallet, chain), chain);  // the rows move into the groups
 }
 
 std::optional<double> WalletsViewModel::totalUSD() const {
@@ -514,23 +515,30 @@ std::optional<std::string> WalletsViewModel::extrasLine(const std::optional<std:
 std::vector<GasTank> WalletsViewModel::gas(const std::optional<std::string>& wallet) const {
   std::vector<GasTank> out;
   out.reserve(chains_.size());
+  std::unordered_map<std::string_view, std::size_t> index;
   for (const auto& chain : chains_) {
-    GasTank tank{chain, 0, std::nullopt};
-    bool any = false, allPriced = true;
-    double usd = 0;
-    for (const auto& h : holdings_) {
-      if (wallet && h.walletID != *wallet) continue;
-      if (h.chain.id != chain.id || h.symbol != chain.nativeSymbol) continue;
-      any = true;
-      tank.amount += h.amount;
-      if (h.price) {
-        usd += h.amount * *h.price;
-      } else {
-        allPriced = false;
-      }
+    index.emplace(chain.id, out.size());
+    out.push_back(GasTank{chain, 0, std::nullopt});
+  }
+  // One pass over the holdings: whether each network has rows of its coin, and all of them priced.
+  std::vector<char> any(out.size(), 0), priced(out.size(), 1);
+  std::vector<double> usd(out.size(), 0);
+  for (const auto& h : holdings_) {
+    const auto found = index.find(h.chain.id);
+    if (found == index.end()) continue;
+    auto& tank = out[found->second];
+    if (h.symbol != tank.chain.nativeSymbol) continue;
+    if (wallet && h.walletID != *wallet) continue;
+    any[found->second] = 1;
+    tank.amount += h.amount;
+    if (h.price) {
+      usd[found->second] += h.amount * *h.price;
+    } else {
+      priced[found->second] = 0;
     }
-    if (any && allPriced) tank.usd = usd;
-    out.push_back(std::move(tank));
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (any[i] && priced[i]) out[i].usd = usd[i];
   }
   return out;
 }
