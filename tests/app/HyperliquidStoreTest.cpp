@@ -127,6 +127,22 @@ TEST_F(HyperliquidAccount, WithoutWalletsALoadIsReadyAtOnceAndAsksNothing) {
   EXPECT_FALSE(store_->trader());
 }
 
+TEST_F(HyperliquidAccount, WithoutAnEndpointEveryReadFailsAtOnceAndNothingIsSent) {
+  HyperliquidStore offline({.main = main_,
+                            .http = std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
+                            .api = "",
+                            .wallets = [this] { return wallets_; }});
+  std::optional<bool> ok;
+  offline.load([&](bool result) { ok = result; });
+  EXPECT_EQ(ok, false);  // answered before the call returned
+  EXPECT_EQ(offline.state(), FeedState::failed);
+  std::optional<DexMargin> margin;
+  offline.margin(std::nullopt, [&](DexMargin m) { margin = m; });
+  EXPECT_EQ(margin, DexMargin::unavailable());
+  EXPECT_EQ(main_.pending(), 0u);
+  EXPECT_TRUE(fake_.requests().empty());
+}
+
 TEST_F(HyperliquidAccount, TwoLoadsAtOnceShareOneReadAndTheSameAnswer) {
   std::vector<bool> answers;
   store_->load([&](bool ok) { answers.push_back(ok); });

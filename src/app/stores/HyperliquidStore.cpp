@@ -112,6 +112,12 @@ void HyperliquidStore::fetch() {
     accountAddress_ = address;
     setState(FeedState::loading);
   }
+  if (api_.empty()) {
+    // No endpoint: the read fails at once, with nothing sent.
+    if (!account_) setState(FeedState::failed);
+    finishLoad(false);
+    return;
+  }
   using Read = std::optional<HL::Account>;
   offMain<Read>(
       [this, address](std::stop_token stop) -> Read {
@@ -185,6 +191,10 @@ void HyperliquidStore::asset(const std::string& coin, std::function<void(std::op
     done(found->second);
     return;
   }
+  if (api_.empty()) {
+    done(std::nullopt);
+    return;
+  }
   using Table = std::optional<std::map<std::string, HL::Asset>>;
   offMain<Table>(
       [this](std::stop_token stop) -> Table {
@@ -206,7 +216,7 @@ void HyperliquidStore::asset(const std::string& coin, std::function<void(std::op
 
 void HyperliquidStore::margin(const std::optional<std::string>& dex, std::function<void(DexMargin)> done) {
   const auto chosen = wallet();
-  if (!chosen) {
+  if (!chosen || api_.empty()) {
     done(DexMargin::unavailable());
     return;
   }
@@ -218,7 +228,7 @@ void HyperliquidStore::margin(const std::optional<std::string>& dex, std::functi
 void HyperliquidStore::fundingSinceOpen(const std::string& coin,
                                         std::function<void(std::optional<double>)> done) {
   const auto chosen = wallet();
-  if (!chosen) {
+  if (!chosen || api_.empty()) {
     done(std::nullopt);
     return;
   }

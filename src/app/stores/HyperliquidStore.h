@@ -49,7 +49,8 @@ class HyperliquidStore : public QObject {
     platform::MainExecutor& main;
     // The store's own reads (account mode, clearinghouse states), always asked fresh.
     std::shared_ptr<const wallet::MarketHTTP> http;
-    // The Hyperliquid API's base; the store's reads go to POST <api>/info.
+    // The Hyperliquid API's base; the store's reads go to POST <api>/info. Empty: there is none,
+    // and every read fails at once without a request.
     std::string api = std::string(wallet::Hyperliquid::defaultAPI);
     // The wallets to choose from, in the wallet list's order.
     std::function<std::vector<WalletAccount>()> wallets;
