@@ -6,6 +6,7 @@
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
 #include "app/wallets/WalletServiceSource.h"
+#include "wallet/tools/WalletTools.h"
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
@@ -79,6 +80,20 @@ int main(int argc, char** argv) {
        .wallets = std::make_shared<app::WalletServiceSource>(
            main, [&services]() -> wallet::WalletService& { return services->walletService(); },
            services->priceFeed()),
+       .marketHTTP = services->marketHTTP(),
+       .hyperliquidAPI = services->tradeAPI().endpoints().info,
+       .vault = [&services]() -> wallet::KeyVault* {
+         try {
+           return &services->walletService().vault();
+         } catch (const std::exception&) {
+           return nullptr;  // an unreadable wallet list: no trader, and the next use tries again
+         }
+       },
+       .walletTools =
+           [&services, &main] {
+             return std::make_shared<wallet::WalletTools>(services->walletService(), main,
+                                                          services->intents());
+           },
        .agents = std::make_unique<app::ServiceAgents>(*services, main),
        .passwords = passwords,
        .memoryFile = services->folders().data / "brisel.md",

@@ -12,7 +12,20 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       toasts_(std::move(parts.toastTimer)),
       memory_(std::move(parts.memoryFile), toasts_),
       cloud_({parts.main, parts.cloudSettings, toasts_, std::move(parts.cloudClient)}),
-      wallets_(std::move(parts.wallets)),
+      hyperliquid_({.main = parts.main,
+                    .http = parts.marketHTTP
+                                ? std::move(parts.marketHTTP)
+                                : std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
+                    .api = std::move(parts.hyperliquidAPI),
+                    .wallets = [this] { return wallets_.wallets(); },
+                    .vault = std::move(parts.vault)}),
+      wallets_({.source = std::move(parts.wallets),
+                .hyperliquid = &hyperliquid_,
+                .defaults = parts.defaults,
+                .tools = std::move(parts.walletTools),
+                .disconnectSites = parts.disconnectSites
+                                       ? std::move(parts.disconnectSites)
+                                       : std::function<void(const std::string&)>([](const std::string&) {})}),
       agents_(std::move(parts.agents)) {
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a

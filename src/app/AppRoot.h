@@ -9,6 +9,7 @@
 #include "app/host/QtWakeups.h"
 #include "app/shell/ToastCenter.h"
 #include "app/stores/CloudStatus.h"
+#include "app/stores/HyperliquidStore.h"
 #include "app/stores/MemoryStore.h"
 #include "app/wallets/WalletsViewModel.h"
 
@@ -44,6 +45,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::ToastCenter* toasts READ toasts CONSTANT)
   Q_PROPERTY(brisel::app::MemoryStore* memory READ memory CONSTANT)
   Q_PROPERTY(brisel::app::CloudStatus* cloud READ cloud CONSTANT)
+  Q_PROPERTY(brisel::app::HyperliquidStore* hyperliquid READ hyperliquid CONSTANT)
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
@@ -57,6 +59,16 @@ class AppRoot : public QObject {
     // A cloud client on the endpoints as the settings give them now.
     std::function<cloud::VeskAICloud()> cloudClient;
     std::shared_ptr<WalletsViewModel::Source> wallets;
+    // The Hyperliquid account reads: the market door and the API's base (empty: no endpoint, so
+    // every read fails at once and nothing leaves the computer, as in pictures and view tests).
+    std::shared_ptr<const wallet::MarketHTTP> marketHTTP = {};
+    std::string hyperliquidAPI = {};
+    // The key vault that Hyperliquid orders are signed with, when there is one.
+    std::function<wallet::KeyVault*()> vault = {};
+    // Makes the assistant's wallet tools over the wallet service, when there is one.
+    std::function<std::shared_ptr<wallet::WalletTools>()> walletTools = {};
+    // Disconnects every site connected to a deleted wallet (its id text).
+    std::function<void(const std::string&)> disconnectSites = {};
     std::unique_ptr<AgentFactory> agents;
     // The wallet-password dialog's state; a prompt of the root's own when none.
     std::shared_ptr<PasswordPrompt> passwords = {};
@@ -79,6 +91,7 @@ class AppRoot : public QObject {
   AppLinks& links() { return links_; }
   MemoryStore* memory() { return &memory_; }
   CloudStatus* cloud() { return &cloud_; }
+  HyperliquidStore* hyperliquid() { return &hyperliquid_; }
   WalletsViewModel* wallets() { return &wallets_; }
   AgentFactory& agents() { return *agents_; }
   // None when built without automations.
@@ -100,7 +113,9 @@ class AppRoot : public QObject {
   AppLinks links_;
   MemoryStore memory_;
   CloudStatus cloud_;
-  // The shared stores go here, before the view models that read them.
+  // The shared stores go here, before the view models that read them. The Hyperliquid store reads
+  // the wallet list of the wallets view model, which counts the store's account in its totals.
+  HyperliquidStore hyperliquid_;
   WalletsViewModel wallets_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;

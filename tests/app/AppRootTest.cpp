@@ -64,6 +64,7 @@ TEST_F(AppRootTest, BuildsEachObjectOnceAndTheChatsAgentFirst) {
   EXPECT_NE(root->memory(), nullptr);
   EXPECT_NE(root->cloud(), nullptr);
   EXPECT_NE(root->wallets(), nullptr);
+  EXPECT_NE(root->hyperliquid(), nullptr);
   EXPECT_NE(root->model(), nullptr);
   EXPECT_NE(root->passwords(), nullptr);
   EXPECT_EQ(root->automations(), nullptr);  // fixtures run without the scheduler

@@ -29,15 +29,20 @@ std::vector<wallet::Chain> TokenGroup::chains() const {
 
 std::vector<TokenGroup> TokenGroup::group(const std::vector<Holding>& holdings,
                                           const std::optional<wallet::Chain>& limit) {
+  return group(std::vector<Holding>(holdings), limit);
+}
+
+std::vector<TokenGroup> TokenGroup::group(std::vector<Holding>&& holdings,
+                                          const std::optional<wallet::Chain>& limit) {
   std::vector<TokenGroup> groups;
   std::unordered_map<std::string, std::size_t> index;
-  for (const auto& holding : holdings) {
-    const std::string key = holding.symbol + "|" + (holding.chain.isTestnet ? "true" : "false");
+  for (auto& holding : holdings) {
+    const std::string key = holding.symbol + (holding.chain.isTestnet ? "|true" : "|false");
     const auto [it, fresh] = index.emplace(key, groups.size());
     if (fresh) {
       groups.push_back(TokenGroup{holding.symbol, holding.name, limit, holding.chain.isTestnet, {}});
     }
-    groups[it->second].parts.push_back(holding);
+    groups[it->second].parts.push_back(std::move(holding));
   }
   std::vector<std::pair<double, std::size_t>> order;
   order.reserve(groups.size());

@@ -30,6 +30,9 @@ struct TokenGroup {
   // come before test-network ones, then higher dollar values first, then symbols in ascending order.
   static std::vector<TokenGroup> group(const std::vector<Holding>& holdings,
                                        const std::optional<wallet::Chain>& limit = std::nullopt);
+  // The same, moving the holdings into the groups' parts.
+  static std::vector<TokenGroup> group(std::vector<Holding>&& holdings,
+                                       const std::optional<wallet::Chain>& limit = std::nullopt);
 
   friend bool operator==(const TokenGroup&, const TokenGroup&) = default;
 };

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <exception>
+#include <future>
 
 namespace brisel::app {
 
@@ -11,17 +12,39 @@ WalletServiceSource::WalletServiceSource(platform::MainExecutor& main, OpenServi
     : main_(main), open_(std::move(open)), prices_(std::move(prices)) {}
 
 WalletServiceSource::~WalletServiceSource() {
+  calls_.reset();
   tasks_.requestStop();
   tasks_.wait();
 }
 
 wallet::WalletService* WalletServiceSource::service() {
   try {
-    return &open_();
+    auto* service = &open_();
+    openError_ = nullptr;
+    return service;
   } catch (const std::exception& e) {
+    openError_ = std::current_exception();
     platform::Log("wallet").error(std::string("The wallet list could not be read: ") + e.what());
     return nullptr;
   }
+}
+
+template <class T>
+wallet::WalletService* WalletServiceSource::serviceOr(const Completion<T>& done) {
+  auto* service = this->service();
+  if (!service) {
+    wallet::WalletService::Outcome<T> outcome;
+    outcome.error = openError_;
+    done(outcome);
+  }
+  return service;
+}
+
+wallet::WalletCalls* WalletServiceSource::calls() {
+  auto* service = this->service();
+  if (!service) return nullptr;
+  if (!calls_) calls_ = std::make_unique<wallet::WalletCalls>(*service, main_);
+  return calls_.get();
 }
 
 std::vector<wallet::WalletRecord> WalletServiceSource::wallets() {
@@ -61,6 +84,86 @@ void WalletServiceSource::quotes(std::function<void(std::map<std::string, wallet
       if (!life.expired()) done(std::move(quotes));
     });
   });
+}
+
+void WalletServiceSource::aavePositions(std::vector<wallet::WalletRecord> wallets,
+                                        std::function<void(wallet::AavePositions)> done) {
+  auto* calls = this->calls();
+  if (!calls) {
+    main_.post([done] { done({}); });
+    return;
+  }
+  // A read that failed as a whole gives no positions; the totals then leave Aave out.
+  calls->aavePositions(
+      std::move(wallets),
+      [done](wallet::WalletService::Outcome<wallet::AavePositions>& outcome) {
+        done(outcome.error || !outcome.value ? wallet::AavePositions{} : std::move(*outcome.value));
+      },
+      aaveChains_);
+}
+
+std::vector<wallet::AddressBook::Entry> WalletServiceSource::addressBook() {
+  auto* service = this->service();
+  return service ? service->addressBook()->entries() : std::vector<wallet::AddressBook::Entry>{};
+}
+
+void WalletServiceSource::setLabel(const std::optional<std::string>& label, const std::string& address,
+                                   wallet::ChainKind kind) {
+  if (auto* service = this->service()) service->addressBook()->setLabel(label, address, kind);
+}
+
+void WalletServiceSource::removeAddress(const std::string& address, wallet::ChainKind kind) {
+  if (auto* service = this->service()) service->addressBook()->remove(address, kind);
+}
+
+void WalletServiceSource::prepareSend(const platform::Uuid& walletID, const wallet::Chain& chain,
+                                      const std::string& to, wallet::UInt128 value,
+                                      const std::optional<wallet::Token>& token,
+                                      Completion<wallet::PreparedSend> done) {
+  if (auto* service = serviceOr(done))
+    service->prepareSend(walletID, chain, to, value, token, std::move(done));
+}
+
+void WalletServiceSource::execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) {
+  if (auto* service = serviceOr(done)) service->execute(send, std::move(done));
+}
+
+void WalletServiceSource::createWallet(const std::string& name, int words,
+                                       Completion<wallet::WalletService::CreatedWallet> done) {
+  if (auto* service = serviceOr(done)) service->createWalletWithPhrase(name, words, std::move(done));
+}
+
+void WalletServiceSource::importWallet(platform::SecretBytes phrase, const std::string& name,
+                                       Completion<wallet::WalletRecord> done) {
+  if (auto* service = serviceOr(done)) service->importWallet(std::move(phrase), name, std::move(done));
+}
+
+void WalletServiceSource::deleteWallet(const platform::Uuid& id) {
+  auto* service = this->service();
+  if (!service) std::rethrow_exception(openError_);
+  service->deleteWallet(id);
+}
+
+void WalletServiceSource::exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done) {
+  if (auto* service = serviceOr(done)) service->exportPhrase(id, std::move(done));
+}
+
+wallet::OwnerCheck WalletServiceSource::checkOwner(std::string_view reason) {
+  // Any thread: the vault is opened on the main thread, and the question asked on this one.
+  // Only the job holds the promise: a main loop that has stopped drops it, and the wait ends.
+  auto opened = std::make_shared<std::promise<wallet::KeyVault*>>();
+  auto vault = opened->get_future();
+  main_.post([this, life = std::weak_ptr<int>(life_), opened] {
+    auto* service = life.expired() ? nullptr : this->service();
+    opened->set_value(service ? &service->vault() : nullptr);
+  });
+  wallet::KeyVault* found = nullptr;
+  try {
+    found = vault.get();
+  } catch (const std::future_error&) {
+    return wallet::OwnerCheck::notEvaluable;
+  }
+  return found ? found->checkOwner(reason) : wallet::OwnerCheck::notEvaluable;
 }
 
 }  // namespace brisel::app

@@ -4,6 +4,7 @@
 #include "app/wallets/WalletsViewModel.h"
 #include "platform/MainExecutor.h"
 #include "platform/TaskGroup.h"
+#include "wallet/defi/WalletCalls.h"
 #include "wallet/service/PriceFeed.h"
 #include "wallet/service/WalletService.h"
 
@@ -14,29 +15,61 @@
 
 namespace brisel::app {
 
-// The wallets view model's source in the program: the wallet service's list and balance reads, and
-// the price feed asked on a thread of its own. The wallet service is opened on first use, so a wallet
-// list that cannot be read leaves the view model unloaded instead of stopping the app; every later
-// use tries again.
+// The wallets view model's source in the program: the wallet service (list, balances, address book,
+// sends and the wallet lifecycle), the price feed asked on a thread of its own, and the Aave reader of
+// the wallet's contract calls. The wallet service is opened on first use, so a wallet list that cannot
+// be read leaves the view model unloaded instead of stopping the app; every later use tries again.
 class WalletServiceSource final : public WalletsViewModel::Source {
  public:
   using OpenService = std::function<wallet::WalletService&()>;
 
   WalletServiceSource(platform::MainExecutor& main, OpenService open,
                       std::shared_ptr<wallet::PriceFeed> prices);
+  // Reads Aave positions for the networks `aaveChains` (the main networks unless a test names others).
   ~WalletServiceSource() override;
 
   std::vector<wallet::WalletRecord> wallets() override;
   void fetchBalances(const wallet::WalletRecord& wallet, const std::vector<wallet::Chain>& chains,
                      std::function<void(wallet::WalletService::FetchedBalances)> done) override;
   void quotes(std::function<void(std::map<std::string, wallet::PriceQuote>)> done) override;
+  bool pricesStale() override { return prices_ ? prices_->stale() : true; }
+  std::optional<platform::Date> pricesUpdated() override {
+    return prices_ ? prices_->updated() : std::nullopt;
+  }
+  void aavePositions(std::vector<wallet::WalletRecord> wallets,
+                     std::function<void(wallet::AavePositions)> done) override;
+  std::vector<wallet::AddressBook::Entry> addressBook() override;
+  void setLabel(const std::optional<std::string>& label, const std::string& address,
+                wallet::ChainKind kind) override;
+  void removeAddress(const std::string& address, wallet::ChainKind kind) override;
+  void prepareSend(const platform::Uuid& walletID, const wallet::Chain& chain, const std::string& to,
+                   wallet::UInt128 value, const std::optional<wallet::Token>& token,
+                   Completion<wallet::PreparedSend> done) override;
+  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) override;
+  void createWallet(const std::string& name, int words,
+                    Completion<wallet::WalletService::CreatedWallet> done) override;
+  void importWallet(platform::SecretBytes phrase, const std::string& name,
+                    Completion<wallet::WalletRecord> done) override;
+  void deleteWallet(const platform::Uuid& id) override;
+  void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done) override;
+  wallet::OwnerCheck checkOwner(std::string_view reason) override;
+
+  // The networks the Aave reads cover.
+  void setAaveChains(std::vector<wallet::Chain> chains) { aaveChains_ = std::move(chains); }
 
  private:
   wallet::WalletService* service();
+  // The service, or `done` failed with the sentence of why it cannot be opened.
+  template <class T>
+  wallet::WalletService* serviceOr(const Completion<T>& done);
+  wallet::WalletCalls* calls();
 
   platform::MainExecutor& main_;
   OpenService open_;
   std::shared_ptr<wallet::PriceFeed> prices_;
+  std::vector<wallet::Chain> aaveChains_ = wallet::Chain::mainnets();
+  std::unique_ptr<wallet::WalletCalls> calls_;  // over the service, made with it
+  std::exception_ptr openError_;                // why the service could not be opened last
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
   platform::TaskGroup tasks_;  // last: its threads end before the rest goes
 };

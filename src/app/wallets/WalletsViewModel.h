@@ -1,14 +1,29 @@
 #pragma once
 
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 library headers these pull in, and needs none of them
+#include "app/wallets/GasTank.h"
+#include "app/wallets/Holding.h"
+#include "app/wallets/SavedAddress.h"
+#include "app/wallets/TokenGroup.h"
+#include "app/wallets/WalletAccount.h"
+#include "core/records/Approval.h"
+#include "platform/Date.h"
+#include "platform/UserDefaults.h"
+#include "platform/crypto/SecretBytes.h"
 #include "wallet/Chain.h"
+#include "wallet/defi/AavePosition.h"
+#include "wallet/keys/SealedStore.h"
 #include "wallet/keys/WalletRecord.h"
+#include "wallet/service/AddressBook.h"
+#include "wallet/service/PreparedSend.h"
 #include "wallet/service/PriceFeed.h"
+#include "wallet/service/TxReceipt.h"
 #include "wallet/service/WalletService.h"
 #include "wallet/tools/SwapIntent.h"
 #endif
 
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -22,14 +37,27 @@
 #include <vector>
 #endif
 
+namespace brisel::wallet {
+class WalletTools;
+}
+
 namespace brisel::app {
 
-// The UI's view of the user's wallets: the list, whether it has been loaded once, and the total
-// dollar value of every wallet's main-network holdings. Lives on the main (Qt) thread.
+class HyperliquidStore;
+class QtMainExecutor;
+class RecordListModel;
+
+// The interface's one door to the wallet: the wallets, their holdings on every network with prices,
+// what is held on Hyperliquid and in Aave, the labelled address book, and every operation that
+// prepares a money move or changes the set of wallets. Pages, sheets and the assistant's wallet tools
+// read this one object; it owns no network code and asks its source (the wallet service, the price
+// feed and the Aave reader) and the Hyperliquid store. Lives on the main (Qt) thread.
 //
 // A refresh reads the list again, then each wallet's balances on every network (one wallet after the
-// other) while the prices are fetched beside them, and commits everything at once. Refreshes asked
-// for while one runs are folded into at most one more.
+// other) while prices, Aave positions and the Hyperliquid account are read beside them, and commits
+// everything at once. Refreshes asked for while one runs are folded into at most one more, and every
+// caller is answered after the last load has committed. Views read the lists through list models
+// that change row by row; filtered holdings, groups, totals and gas are worked out on demand.
 class WalletsViewModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -39,93 +67,261 @@ class WalletsViewModel : public QObject {
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
   // A number, or null while no total can be trusted.
   Q_PROPERTY(QVariant totalUSD READ totalUSDValue NOTIFY totalUSDChanged)
+  Q_PROPERTY(bool hasFunds READ hasFunds NOTIFY holdingsChanged)
+  Q_PROPERTY(bool pricesStale READ pricesStale NOTIFY pricesStaleChanged)
+  Q_PROPERTY(QVariant lastUpdated READ lastUpdatedValue NOTIFY lastUpdatedChanged)
+  Q_PROPERTY(QStringList unreachable READ unreachableNames NOTIFY unreachableChanged)
+  Q_PROPERTY(bool whitelistOnly READ whitelistOnly WRITE setWhitelistOnly NOTIFY whitelistOnlyChanged)
+  Q_PROPERTY(QObject* walletList READ walletList CONSTANT)
+  Q_PROPERTY(QObject* holdingList READ holdingList CONSTANT)
+  Q_PROPERTY(QObject* whitelistList READ whitelistList CONSTANT)
 
  public:
-  // Where the wallets, balances and prices come from. The completions run on the main thread.
+  template <class T>
+  using Completion = wallet::WalletService::Completion<T>;
+  template <class T>
+  using Outcome = wallet::WalletService::Outcome<T>;
+
+  // Where the wallets, balances, prices, Aave positions and the address book come from, and what
+  // carries out sends and the wallet lifecycle. Completions run on the main thread. The forms
+  // without a body here are for sources that cannot do them (pictures and view tests): they fail
+  // with a sentence and change nothing.
   class Source {
    public:
+    template <class T>
+    using Completion = wallet::WalletService::Completion<T>;
+
     virtual ~Source() = default;
     virtual std::vector<wallet::WalletRecord> wallets() = 0;
     virtual void fetchBalances(const wallet::WalletRecord& wallet, const std::vector<wallet::Chain>& chains,
                                std::function<void(wallet::WalletService::FetchedBalances)> done) = 0;
     virtual void quotes(std::function<void(std::map<std::string, wallet::PriceQuote>)> done) = 0;
+    // The price feed's state as of its last answer.
+    virtual bool pricesStale() { return false; }
+    virtual std::optional<platform::Date> pricesUpdated() { return std::nullopt; }
+    virtual void aavePositions(std::vector<wallet::WalletRecord> /*wallets*/,
+                               std::function<void(wallet::AavePositions)> done) {
+      done({});
+    }
+    virtual std::vector<wallet::AddressBook::Entry> addressBook() { return {}; }
+    virtual void setLabel(const std::optional<std::string>& label, const std::string& address,
+                          wallet::ChainKind kind);
+    virtual void removeAddress(const std::string& address, wallet::ChainKind kind);
+
+    virtual void prepareSend(const platform::Uuid& walletID, const wallet::Chain& chain,
+                             const std::string& to, wallet::UInt128 value,
+                             const std::optional<wallet::Token>& token,
+                             Completion<wallet::PreparedSend> done);
+    virtual void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done);
+
+    virtual void createWallet(const std::string& name, int words,
+                              Completion<wallet::WalletService::CreatedWallet> done);
+    virtual void importWallet(platform::SecretBytes phrase, const std::string& name,
+                              Completion<wallet::WalletRecord> done);
+    // Throws the vault's error.
+    virtual void deleteWallet(const platform::Uuid& id);
+    virtual void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done);
+    // Blocks while the person answers; run on a worker.
+    virtual wallet::OwnerCheck checkOwner(std::string_view reason);
   };
 
-  // One holding of one wallet on one network.
-  struct Holding {
-    std::string walletID;
-    wallet::Chain chain;
-    std::string symbol;
-    double amount = 0;
-    std::optional<double> price;
+  // What the model is built on. Only the source is required.
+  struct Services {
+    std::shared_ptr<Source> source;
+    // The Hyperliquid account store, whose account counts toward the totals; none counts nothing.
+    HyperliquidStore* hyperliquid = nullptr;
+    // Where "Whitelist only" is kept; none keeps it for this run only.
+    std::shared_ptr<platform::UserDefaults> defaults = {};
+    // Makes the assistant's wallet tools over the same wallet service (asked on first use).
+    std::function<std::shared_ptr<wallet::WalletTools>()> tools = {};
+    // Disconnects every site connected to a wallet (its id text), after the wallet was deleted.
+    std::function<void(const std::string& walletID)> disconnectSites = {};
+    // The clock of the saved-address hold.
+    std::function<platform::Date()> now = platform::Date::now;
+    // The network table every load reads (the chain table unless a test names others).
+    std::vector<wallet::Chain> chains = wallet::Chain::all();
   };
 
+  // A prefilled send handed to the send sheet by the payments flow.
+  struct SendPrefill {
+    std::string address;
+    std::string amount;
+    std::optional<std::string> token;
+    std::optional<wallet::Chain> chain;
+    std::optional<std::string> label;
+    // Called with the recipient, the amount text and the symbol after the send was approved.
+    std::function<void(const std::string&, const std::string&, const std::string&)> onSent;
+    platform::Date made;
+  };
+
+  struct CreatedWallet {
+    WalletAccount wallet;
+    std::vector<platform::SecretBytes> words;  // the recovery phrase, one buffer per word
+  };
+
+  // The symbols that count at one dollar when no quote has them.
+  static const std::set<std::string>& dollarStablecoins();
+  static constexpr const char* pickWalletText = "Pick a wallet.";
+  static constexpr const char* phraseReason = "Show your recovery phrase";
+
+  explicit WalletsViewModel(Services services, QObject* parent = nullptr);
   explicit WalletsViewModel(std::shared_ptr<Source> source, QObject* parent = nullptr);
   ~WalletsViewModel() override;
 
-  bool loaded() const { return loaded_; }
-  bool refreshing() const { return refreshing_; }
-  const std::vector<wallet::WalletRecord>& wallets() const { return wallets_; }
-  int walletCount() const { return static_cast<int>(wallets_.size()); }
+  // State.
+  const std::vector<WalletAccount>& wallets() const { return wallets_; }
   const std::vector<Holding>& holdings() const { return holdings_; }
+  const std::vector<SavedAddress>& whitelist() const { return whitelist_; }
+  const std::map<std::string, wallet::PriceQuote>& prices() const { return prices_; }
+  bool refreshing() const { return refreshing_; }
+  bool loaded() const { return loaded_; }
+  const std::optional<platform::Date>& lastUpdated() const { return lastUpdated_; }
+  bool pricesStale() const { return pricesStale_; }
+  const std::optional<platform::Date>& pricesAt() const { return pricesAt_; }
   // The networks that failed in the last load, in table order.
   const std::vector<wallet::Chain>& unreachable() const { return unreachable_; }
-  // None without wallets, before the first load, while a main network is unreachable, or when a
-  // main-network holding above 0 has no price; otherwise the sum of amount × price over those.
-  std::optional<double> totalUSD() const;
-  QVariant totalUSDValue() const;
+  const std::map<std::string, double>& aaveUSD() const { return aaveUSD_; }
+  bool whitelistOnly() const { return whitelistOnly_; }
+  // Saved on every assignment.
+  void setWhitelistOnly(bool on);
+  // None when the model was built without them, or they cannot be made (the wallet is unreadable).
+  std::shared_ptr<wallet::WalletTools> tools();
+  const std::vector<wallet::Chain>& chains() const { return chains_; }
+  int walletCount() const { return static_cast<int>(wallets_.size()); }
 
-  // Reads the wallet list again, without the network; a removed wallet's rows go at once.
+  // Rebuilds the wallet list and the saved addresses from the source; a removed wallet's rows go.
   void reloadLocal();
-  // Starts a refresh, or marks that one more is needed after the running one. `done` runs once the
-  // refresh this call started or joined has committed its last load.
+  // Starts a refresh, or asks for one more after the running one. `done` runs once the refresh
+  // this call started or joined has committed its last load.
   void refresh(std::function<void()> done);
   Q_INVOKABLE void refresh() { refresh({}); }
 
+  // Derived answers, worked out on each call. `wallet` is a wallet id text, none for all wallets.
+  std::vector<Holding> holdings(const std::optional<std::string>& wallet,
+                                const std::optional<wallet::Chain>& chain) const;
+  std::vector<TokenGroup> tokenGroups(const std::optional<std::string>& wallet,
+                                      const std::optional<wallet::Chain>& chain) const;
+  // None without wallets, before the first load, while a main network is unreachable, or when a
+  // main-network holding above 0 has no price; otherwise their value plus what is held outside.
+  std::optional<double> totalUSD() const;
+  double total(const std::optional<std::string>& wallet) const;
+  double extrasUSD(const std::optional<std::string>& wallet) const;
+  std::optional<std::string> extrasLine(const std::optional<std::string>& wallet) const;
+  std::vector<GasTank> gas(const std::optional<std::string>& wallet) const;
+  bool hasFunds() const;
+  std::optional<SavedAddress> saved(std::string_view address) const;
+  std::optional<WalletAccount> wallet(const std::optional<std::string>& id) const;
+  std::optional<WalletAccount> ownWallet(std::string_view address) const;
+  std::vector<std::string> tokens(const wallet::Chain& chain) const;
+
+  // Sends. whitelistBlock is the sentence that stops a send to `address` under "Whitelist only".
+  std::optional<std::string> whitelistBlock(std::string_view address) const;
+  // Reads the typed amount and token, checks the typed recipient against "Whitelist only", has the
+  // wallet service build the review, and checks the recipient it resolved the same way.
+  void prepareSend(const std::string& from, const wallet::Chain& chain, const std::string& to,
+                   const std::string& amount, const std::string& token,
+                   Completion<wallet::PreparedSend> done);
+  // The review card of a prepared send. Its operation performs the send and answers the hash once
+  // the send is carried out and the lists are read again; the balances refresh after it. Throws
+  // WalletError::blocked when a check failed or the recipient is not allowed.
+  core::Approval approval(const wallet::PreparedSend& send);
+
+  // Wallet life. The phrase never leaves secret buffers on its way to the view.
+  void recoveryPhrase(const std::string& walletID, Completion<std::vector<platform::SecretBytes>> done);
+  void createWallet(const std::string& name, Completion<CreatedWallet> done);
+  void importWallet(const std::vector<platform::SecretBytes>& words, const std::string& name,
+                    Completion<WalletAccount> done);
+  // Throws the wallet service's error, and then nothing else changes.
+  void deleteWallet(const std::string& id);
+  void addAddress(const std::string& label, const std::string& address, wallet::ChainKind kind);
+  void removeAddress(const SavedAddress& saved);
+
+  // Whether the person at the computer is the wallet's owner: passes only when the wallet password,
+  // asked for with `reason`, unwraps the device key the wallets are sealed to. Blocks while they
+  // answer, so callers run it on a worker; safe from any thread.
+  wallet::OwnerCheck checkOwner(std::string_view reason) const;
+
+  // Hand-off slots between screens.
+  std::optional<SendPrefill> sendPrefill;
+  std::optional<std::string> openTab;
   // A swap the assistant prepared, waiting for the Wallets page: asked for the tab "agent-swap", the
   // page takes it (leaving none) and opens its review.
   const std::optional<wallet::SwapIntent>& pendingSwap() const { return pendingSwap_; }
   void setPendingSwap(std::optional<wallet::SwapIntent> swap);
   std::optional<wallet::SwapIntent> takePendingSwap();
 
+  // Property adapters.
+  QVariant totalUSDValue() const;
+  QVariant lastUpdatedValue() const;
+  QStringList unreachableNames() const;
+  QObject* walletList() const;
+  QObject* holdingList() const;
+  QObject* whitelistList() const;
+  Q_INVOKABLE double totalFor(const QString& wallet) const;
+  Q_INVOKABLE QString extrasLineFor(const QString& wallet) const;
+
  signals:
   void loadedChanged();
   void walletsChanged();
+  void holdingsChanged();
+  void whitelistChanged();
+  void pricesChanged();
   void refreshingChanged();
+  void lastUpdatedChanged();
+  void pricesStaleChanged();
+  void pricesAtChanged();
+  void unreachableChanged();
+  void whitelistOnlyChanged();
+  void aaveUSDChanged();
   void totalUSDChanged();
   void pendingSwapChanged();
 
  private:
+  struct Load;
   void loopStep();
   // Loads once; `finished` runs on the main thread when the load has committed.
   void load(std::function<void()> finished);
   void loadWallet(std::size_t index);
   void commitIfReady();
   void setRefreshing(bool on);
-  void afterChange(const std::function<void()>& change);
+  void setHoldings(std::vector<Holding> holdings);
+  void setWallets(std::vector<WalletAccount> wallets);
+  void setWhitelist(std::vector<SavedAddress> whitelist);
+  void noteTotal();
+  double hyperliquidUSD(const std::optional<std::string>& wallet) const;
+  double aaveSum(const std::optional<std::string>& wallet) const;
+  void post(std::function<void()> job) const;
 
+  Services services_;
   std::shared_ptr<Source> source_;
-  bool loaded_ = false;
-  bool refreshing_ = false;
-  std::vector<wallet::WalletRecord> wallets_;
+  std::shared_ptr<wallet::WalletTools> tools_;
+  std::vector<wallet::Chain> chains_;
+
+  std::vector<WalletAccount> wallets_;
   std::vector<Holding> holdings_;
+  std::vector<SavedAddress> whitelist_;
+  std::map<std::string, wallet::PriceQuote> prices_;
+  bool refreshing_ = false;
+  bool loaded_ = false;
+  std::optional<platform::Date> lastUpdated_;
+  bool pricesStale_ = false;
+  std::optional<platform::Date> pricesAt_;
   std::vector<wallet::Chain> unreachable_;
+  bool whitelistOnly_ = false;
+  std::map<std::string, double> aaveUSD_;
   std::optional<wallet::SwapIntent> pendingSwap_;
+  std::optional<std::optional<double>> lastTotal_;  // what totalUSDChanged last told of
 
   // The refresh loop: running, one more wanted, and who waits for its end.
   bool looping_ = false;
   bool needsAgain_ = false;
   std::vector<std::function<void()>> waiting_;
-
-  // The load under way.
-  struct Load {
-    std::vector<Holding> next;
-    std::set<std::string> failed;
-    std::optional<std::map<std::string, wallet::PriceQuote>> prices;
-    bool balancesDone = false;
-    std::function<void()> finished;
-  };
   std::shared_ptr<Load> load_;
+
+  std::unique_ptr<RecordListModel> walletList_;
+  std::unique_ptr<RecordListModel> holdingList_;
+  std::unique_ptr<RecordListModel> whitelistList_;
+  std::unique_ptr<QtMainExecutor> main_;
   // Completions hold this weakly: one that arrives after the model is gone does nothing.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

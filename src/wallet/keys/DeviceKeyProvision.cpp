@@ -31,4 +31,16 @@ DeviceKey provisionDeviceKey(const std::function<std::optional<platform::Bytes>(
   return key;
 }
 
+OwnerCheck checkOwner(const std::optional<platform::Bytes>& wrapped,
+                      platform::DeviceAuthenticator& authenticator, std::string_view reason) {
+  if (!wrapped) return OwnerCheck::notEvaluable;
+  const auto key = DeviceKey::fromWrapped(*wrapped);
+  if (!key) return OwnerCheck::notEvaluable;
+  auto answer = authenticator.requestPassword(reason);
+  using Status = platform::DeviceAuthenticator::Status;
+  if (answer.status == Status::cancelled) return OwnerCheck::cancelled;
+  if (answer.status != Status::success) return OwnerCheck::refused;
+  return key->unwrap(answer.password.span()) ? OwnerCheck::passed : OwnerCheck::refused;
+}
+
 }  // namespace brisel::wallet

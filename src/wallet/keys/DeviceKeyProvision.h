@@ -3,6 +3,7 @@
 #include "platform/DeviceAuth.h"
 #include "platform/PlatformWords.h"
 #include "wallet/keys/DeviceKey.h"
+#include "wallet/keys/SealedStore.h"
 
 #include <functional>
 #include <optional>
@@ -18,6 +19,12 @@ namespace brisel::wallet {
 DeviceKey provisionDeviceKey(const std::function<std::optional<platform::Bytes>()>& load,
                              const std::function<void(const platform::Bytes&)>& save,
                              platform::DeviceAuthenticator& authenticator);
+
+// The owner check of a store whose device key is `wrapped` (none: there is none): without a key that
+// reads, nothing is asked; otherwise the wallet password is asked for with `reason` and passes only
+// when it unwraps the key. The unwrapped key is wiped before this returns.
+OwnerCheck checkOwner(const std::optional<platform::Bytes>& wrapped,
+                      platform::DeviceAuthenticator& authenticator, std::string_view reason);
 
 // The reason shown when the wallet password is chosen.
 inline const std::string choosePasswordReason =

@@ -68,6 +68,10 @@ class KeyVault {
   void rename(const platform::Uuid& id, const std::string& name);
   void markBackedUp(const platform::Uuid& id);
 
+  // Whether the person at the computer knows the wallet password (asked with `reason`): it must
+  // unwrap the device key the secrets are sealed to. Blocks while they answer.
+  OwnerCheck checkOwner(std::string_view reason) { return store_->checkOwner(reason); }
+
   // Opens the wallet's secret (asking with `reason`), derives the 32-byte key of `kind` (a secp256k1
   // key for EVM, an ed25519 seed for Solana and VESK) and calls `body(std::span<const uint8_t>)` with
   // it. The key and every intermediate secret are wiped when the body returns or throws; the body

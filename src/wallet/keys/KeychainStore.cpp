@@ -57,6 +57,13 @@ SecretBytes KeychainStore::open(const platform::Uuid& id, std::string_view reaso
   return seed_sealing::open(*sealed, id, answer.password.span());
 }
 
+OwnerCheck KeychainStore::checkOwner(std::string_view reason) {
+  std::optional<platform::Bytes> wrapped;
+  const auto found = keychain_.read("device-key");
+  if (found.status == Status::success) wrapped = platform::base64Decode(found.value);
+  return wallet::checkOwner(wrapped, *authenticator_, reason);
+}
+
 void KeychainStore::remove(const platform::Uuid& id) { keychain_.remove(seedAccount(id)); }
 
 std::optional<platform::Bytes> KeychainStore::loadIndex() {

@@ -27,6 +27,7 @@ class KeychainStore final : public SealedStore {
   std::optional<platform::Bytes> loadIndex() override;
   void saveIndex(std::span<const std::uint8_t> bytes) override;
   std::string setAsideUnreadableIndex() override;
+  OwnerCheck checkOwner(std::string_view reason) override;
 
  private:
   platform::SecretStore keychain_;

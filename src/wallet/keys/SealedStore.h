@@ -17,6 +17,14 @@
 
 namespace brisel::wallet {
 
+// What asking the person at the computer to prove they own the wallets came to.
+enum class OwnerCheck {
+  passed,        // the wallet password they gave unwraps the device key
+  refused,       // a wrong password, or the question failed
+  cancelled,     // they called it off
+  notEvaluable,  // there is no device key to check against (no wallet yet), or it is damaged
+};
+
 class SealedStore {
  public:
   virtual ~SealedStore() = default;
@@ -44,6 +52,13 @@ class SealedStore {
   // The ids of every secret the store holds. A store that cannot enumerate its secrets gives none.
   // Throws WalletError (or a file error) when they cannot be listed.
   virtual std::vector<platform::Uuid> sealedIds() { return {}; }
+  // Asks for the wallet password showing `reason` and tries it on the stored device key; the key is
+  // wiped at once. Without a readable device key nothing is asked. A store without a device key
+  // cannot check.
+  virtual OwnerCheck checkOwner(std::string_view reason) {
+    (void)reason;
+    return OwnerCheck::notEvaluable;
+  }
 };
 
 }  // namespace brisel::wallet

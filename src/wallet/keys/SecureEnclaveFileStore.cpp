@@ -93,6 +93,14 @@ SecretBytes SecureEnclaveFileStore::open(const platform::Uuid& id, std::string_v
   }
 }
 
+OwnerCheck SecureEnclaveFileStore::checkOwner(std::string_view reason) {
+  std::optional<platform::Bytes> wrapped;
+  try {
+    if (const auto text = platform::readFile(deviceKeyFile())) wrapped.emplace(text->begin(), text->end());
+  } catch (const platform::FileError&) {}
+  return wallet::checkOwner(wrapped, *authenticator_, reason);
+}
+
 void SecureEnclaveFileStore::remove(const platform::Uuid& id) {
   std::error_code ec;
   std::filesystem::remove(sealedFile(id), ec);

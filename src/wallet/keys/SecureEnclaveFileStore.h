@@ -39,6 +39,7 @@ class SecureEnclaveFileStore final : public SealedStore {
   std::string setAsideUnreadableIndex() override;
   void removeInterruptedWrites() override;
   std::vector<platform::Uuid> sealedIds() override;
+  OwnerCheck checkOwner(std::string_view reason) override;
 
   std::filesystem::path sealedFile(const platform::Uuid& id) const;
   std::filesystem::path indexFile() const { return directory_ / "wallets.json"; }

@@ -1,0 +1,86 @@
+#include "app/kit/RecordListModel.h"
+
+#include <set>
+#include <utility>
+
+namespace brisel::app {
+
+RecordListModel::RecordListModel(std::vector<QByteArray> roles, QObject* parent)
+    : QAbstractListModel(parent), roles_(std::move(roles)) {}
+
+int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant RecordListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+  const int named = role - Qt::UserRole - 1;
+  const auto& row = rows_[static_cast<std::size_t>(index.row())];
+  if (role == Qt::DisplayRole) return row.key;
+  if (named < 0 || named >= static_cast<int>(roles_.size())) return {};
+  return row.values.value(QString::fromUtf8(roles_[static_cast<std::size_t>(named)]));
+}
+
+QHash<int, QByteArray> RecordListModel::roleNames() const {
+  QHash<int, QByteArray> names;
+  for (std::size_t i = 0; i < roles_.size(); ++i)
+    names.insert(Qt::UserRole + 1 + static_cast<int>(i), roles_[i]);
+  return names;
+}
+
+QVariantMap RecordListModel::get(int row) const {
+  if (row < 0 || row >= count()) return {};
+  return rows_[static_cast<std::size_t>(row)].values;
+}
+
+void RecordListModel::setRows(std::vector<Row> next) {
+  {
+    std::set<QString> seen;
+    std::erase_if(next, [&](const Row& row) { return !seen.insert(row.key).second; });
+  }
+  if (next == rows_) return;
+  const int before = count();
+  std::set<QString> keep;
+  for (const auto& row : next) keep.insert(row.key);
+  // Rows whose key is gone, from the end so that the indexes before stay put.
+  for (int i = count() - 1; i >= 0; --i) {
+    if (keep.count(rows_[static_cast<std::size_t>(i)].key)) continue;
+    int first = i;
+    while (first > 0 && !keep.count(rows_[static_cast<std::size_t>(first - 1)].key)) --first;
+    beginRemoveRows({}, first, i);
+    rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
+    endRemoveRows();
+    i = first;
+  }
+  // Then the new order, position by position: the row is there, moves up from further down, or
+  // is new.
+  for (std::size_t at = 0; at < next.size(); ++at) {
+    const int here = static_cast<int>(at);
+    if (at < rows_.size() && rows_[at].key == next[at].key) {
+      if (rows_[at].values != next[at].values) {
+        rows_[at].values = std::move(next[at].values);
+        emit dataChanged(index(here), index(here));
+      }
+      continue;
+    }
+    std::size_t found = at;
+    while (found < rows_.size() && rows_[found].key != next[at].key) ++found;
+    if (found < rows_.size()) {
+      const int from = static_cast<int>(found);
+      beginMoveRows({}, from, from, {}, here);
+      auto row = std::move(rows_[found]);
+      rows_.erase(rows_.begin() + from);
+      rows_.insert(rows_.begin() + here, std::move(row));
+      endMoveRows();
+      if (rows_[at].values != next[at].values) {
+        rows_[at].values = std::move(next[at].values);
+        emit dataChanged(index(here), index(here));
+      }
+    } else {
+      beginInsertRows({}, here, here);
+      rows_.insert(rows_.begin() + here, std::move(next[at]));
+      endInsertRows();
+    }
+  }
+  if (count() != before) emit countChanged();
+}
+
+}  // namespace brisel::app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariantMap>
+
+#include <vector>
+
+namespace brisel::app {
+
+// A list that a view shows, as rows of named values, each row keyed by a text that stays the same
+// while the row stands for the same thing. Setting a new list changes the view row by row: rows
+// whose key went are removed, new keys inserted, rows that moved are moved and rows whose values
+// changed are reported changed; an equal list reports nothing. Roles are the value names given at
+// construction, in that order. Lives on the main thread.
+class RecordListModel : public QAbstractListModel {
+  Q_OBJECT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  struct Row {
+    QString key;
+    QVariantMap values;
+    friend bool operator==(const Row&, const Row&) = default;
+  };
+
+  explicit RecordListModel(std::vector<QByteArray> roles, QObject* parent = nullptr);
+
+  int count() const { return static_cast<int>(rows_.size()); }
+  const std::vector<Row>& rows() const { return rows_; }
+  // Rows with the same key twice keep the first.
+  void setRows(std::vector<Row> rows);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // The values of row `row`, or an empty map.
+  Q_INVOKABLE QVariantMap get(int row) const;
+
+ signals:
+  void countChanged();
+
+ private:
+  std::vector<QByteArray> roles_;
+  std::vector<Row> rows_;
+};
+
+}  // namespace brisel::app

@@ -1,0 +1,203 @@
+// The wallets view model over the real wallet service against the local EVM node (ganache, started
+// by scripts/with-services): refreshes asked for during a load fold into one more, and a send
+// prepared through the model, approved with the wallet password, lands on the node.
+
+#include "wallet/LocalEvmNode.h"
+
+#include "app/wallets/WalletServiceSource.h"
+#include "app/wallets/WalletsViewModel.h"
+#include "platform/Random.h"
+#include "platform/UserDefaults.h"
+#include "support/ManualExecutor.h"
+#include "support/ScriptedAuthenticator.h"
+#include "support/TempHome.h"
+#include "wallet/evm/EVMClient.h"
+#include "wallet/keys/KeyVault.h"
+#include "wallet/keys/SecureEnclaveFileStore.h"
+#include "wallet/rpc/HttpRpcTransport.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+
+namespace brisel::app::test {
+namespace {
+
+using wallet::Chain;
+using wallet::UInt128;
+constexpr const char* kPassword = "correct horse";
+constexpr UInt128 kEther = 1'000'000'000'000'000'000ULL;
+
+std::string quantity(UInt128 value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), "0123456789abcdef"[static_cast<int>(value % 16)]);
+    value /= 16;
+  } while (value > 0);
+  return "0x" + digits;
+}
+
+// The program's source, with its balance reads counted.
+class CountingSource final : public WalletsViewModel::Source {
+ public:
+  explicit CountingSource(std::shared_ptr<WalletServiceSource> inner) : inner_(std::move(inner)) {}
+  int balanceReads = 0;
+  std::vector<wallet::WalletRecord> wallets() override { return inner_->wallets(); }
+  void fetchBalances(const wallet::WalletRecord& w, const std::vector<Chain>& chains,
+                     std::function<void(wallet::WalletService::FetchedBalances)> done) override {
+    ++balanceReads;
+    inner_->fetchBalances(w, chains, std::move(done));
+  }
+  void quotes(std::function<void(std::map<std::string, wallet::PriceQuote>)> done) override {
+    inner_->quotes(std::move(done));
+  }
+  void aavePositions(std::vector<wallet::WalletRecord> w,
+                     std::function<void(wallet::AavePositions)> done) override {
+    inner_->aavePositions(std::move(w), std::move(done));
+  }
+  std::vector<wallet::AddressBook::Entry> addressBook() override { return inner_->addressBook(); }
+  void prepareSend(const platform::Uuid& id, const Chain& chain, const std::string& to, UInt128 value,
+                   const std::optional<wallet::Token>& token,
+                   Completion<wallet::PreparedSend> done) override {
+    inner_->prepareSend(id, chain, to, value, token, std::move(done));
+  }
+  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) override {
+    inner_->execute(send, std::move(done));
+  }
+
+ private:
+  std::shared_ptr<WalletServiceSource> inner_;
+};
+
+class WalletsModelNode : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(wallet::test::nodeURL().empty())
+        << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
+    lock_.emplace(wallet::test::nodeURL());
+    ASSERT_TRUE(lock_->held());
+    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
+    auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
+    node_.emplace(wallet::test::nodeURL(), rpc);
+    chain_ = Chain{"ganache",
+                   "Local",
+                   wallet::ChainKind::evm,
+                   1337,
+                   "ETH",
+                   18,
+                   "",
+                   wallet::test::nodeURL(),
+                   "https://explorer.test",
+                   true,
+                   std::nullopt};
+    defaults_ = std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json");
+    auto store = std::make_shared<wallet::SecureEnclaveFileStore>(
+        wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
+    auto vault = std::make_shared<wallet::KeyVault>(store);
+    auth_->willAnswer(kPassword);  // the first wallet chooses the wallet password
+    wallet_ = vault->create("Sender", 12);
+    service_ = std::make_unique<wallet::WalletService>(
+        main_, vault, std::make_shared<wallet::AddressBook>(defaults_),
+        std::make_shared<wallet::SpendLimit>(defaults_), std::make_shared<wallet::SendLog>(defaults_),
+        defaults_, rpc);
+    service_->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
+    auto inner = std::make_shared<WalletServiceSource>(
+        main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+    inner->setAaveChains({});
+    source_ = std::make_shared<CountingSource>(inner);
+    model_ = std::make_unique<WalletsViewModel>(
+        WalletsViewModel::Services{.source = source_, .defaults = defaults_, .chains = {chain_}});
+    wallet::test::sendFromNodeAccount(
+        *node_, {{"from", wallet::test::kFunder}, {"to", wallet_.evmAddress}, {"value", quantity(kEther)}});
+  }
+
+  // Runs both loops (the wallet service's and the model's) until `finished`.
+  void runUntil(const std::function<bool()>& finished) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!finished()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing came back";
+      main_.waitForJob(std::chrono::milliseconds(10));
+      main_.drain();
+      QCoreApplication::processEvents();
+    }
+  }
+  static wallet::EVMAddress freshAddress() {
+    wallet::Bytes bytes(20);
+    platform::secureRandomBytes(bytes);
+    return wallet::EVMAddress(bytes);
+  }
+
+  brisel::test::TempHome home_;
+  std::optional<wallet::test::NodeLock> lock_;
+  std::optional<wallet::EVMClient> node_;
+  Chain chain_;
+  support::ManualExecutor main_;
+  std::shared_ptr<support::ScriptedAuthenticator> auth_ = std::make_shared<support::ScriptedAuthenticator>();
+  std::shared_ptr<platform::UserDefaults> defaults_;
+  wallet::WalletRecord wallet_;
+  std::unique_ptr<wallet::WalletService> service_;
+  std::shared_ptr<CountingSource> source_;
+  std::unique_ptr<WalletsViewModel> model_;
+};
+
+TEST_F(WalletsModelNode, RefreshesDuringALoadFoldIntoOneMoreAndEveryCallerReturnsAfterIt) {
+  std::vector<int> done;
+  model_->refresh([&] { done.push_back(1); });
+  model_->refresh([&] { done.push_back(2); });
+  model_->refresh([&] { done.push_back(3); });
+  runUntil([&] { return done.size() == 3; });
+  EXPECT_EQ(source_->balanceReads, 2) << "one load, and one more for the two calls during it";
+  EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(model_->refreshing());
+  const auto rows = model_->holdings(wallet_.id.uuidString(), chain_);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].symbol, "ETH");
+  EXPECT_EQ(rows[0].exact, "1");
+  EXPECT_FALSE(rows[0].price) << "a test network is never priced";
+  ASSERT_TRUE(model_->totalUSD());
+  EXPECT_EQ(*model_->totalUSD(), 0);
+}
+
+TEST_F(WalletsModelNode, ASendPreparedThroughTheModelIsApprovedWithThePasswordAndLands) {
+  const auto to = freshAddress();
+  std::optional<wallet::PreparedSend> send;
+  std::exception_ptr error;
+  bool prepared = false;
+  model_->prepareSend(wallet_.id.uuidString(), chain_, "  " + to.checksummed() + "\n", "0.01", "eth",
+                      [&](WalletsViewModel::Outcome<wallet::PreparedSend>& outcome) {
+                        error = outcome.error;
+                        if (outcome.value) send = std::move(*outcome.value);
+                        prepared = true;
+                      });
+  runUntil([&] { return prepared; });
+  ASSERT_FALSE(error);
+  ASSERT_TRUE(send);
+  EXPECT_EQ(send->recipient, to.checksummed());
+
+  const core::Approval card = model_->approval(*send);
+  EXPECT_EQ(card.kind, "Send on Local");
+  EXPECT_EQ(card.title, "Send 0.01 ETH");
+  EXPECT_EQ(card.lines.at(0), (std::vector<std::string>{"From", "Sender"}));
+
+  auth_->willAnswer(kPassword);
+  auto hash = std::async(std::launch::async, [&] { return (*card.perform)(); });
+  runUntil([&] { return hash.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  const std::string id = hash.get();
+  EXPECT_EQ(id.substr(0, 2), "0x");
+  EXPECT_EQ(auth_->prompts().back(), "Send 0.01 ETH on Local");
+  EXPECT_EQ(node_->balance(to), kEther / 100);
+  const auto receipt = node_->rpc().call("eth_getTransactionReceipt", {id});
+  EXPECT_EQ(receipt.value("status", ""), "0x1");
+
+  // The refresh the send started shows the new balance.
+  runUntil([&] { return !model_->refreshing() && model_->loaded(); });
+  const auto rows = model_->holdings(wallet_.id.uuidString(), chain_);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_LT(rows[0].amount, 0.99);
+}
+
+}  // namespace
+}  // namespace brisel::app::test

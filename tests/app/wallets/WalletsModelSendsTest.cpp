@@ -1,0 +1,250 @@
+// Sends through the wallets view model over a fake wallet source: the "Whitelist only" gate and the
+// reading of typed sends in one table of cases with the sentences the user sees, the gate repeated on
+// the recipient a name resolves to, the review cards of a send to an own wallet and to another
+// address, the hash handed back before the balances have refreshed, and wallet deletion with its
+// site hook.
+
+#include "WalletSourceFake.h"
+
+#include "platform/Text.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace brisel::app::test {
+namespace {
+
+using wallet::Chain;
+using wallet::ChainKind;
+
+const std::string kOwn = "0xA11ce00000000000000000000000000000000001";
+const std::string kOther = "0xB0b0000000000000000000000000000000000b0b";
+const std::string kFresh = "0xF00d00000000000000000000000000000000f00d";    // saved 86,399 s ago
+const std::string kDay = "0xDa7000000000000000000000000000000000da70";      // saved 86,400 s ago
+const std::string kPaid = "0xBa1d00000000000000000000000000000000ba1d";     // saved 10 s ago, paid once
+const std::string kUndated = "0x0dd0000000000000000000000000000000000dd0";  // no date added
+const std::string kUnsaved = "0x5555555555555555555555555555555555555555";
+const std::string kSol = "7EcDhSYGxXyscszYEp35KHN8vvw3svAuLKTzXwCFLtV";
+const std::string kNotSaved =
+    "Whitelist only is on and this address isn't saved. Save it first, or turn off Whitelist only.";
+const platform::Date kNow = platform::Date::fromUnix(1'800'000'000);
+
+std::string sentence(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+class WalletsModelSends : public testing::Test {
+ protected:
+  WalletsModelSends() {
+    source->records = {record(1, kOwn), record(2, "0x2222222222222222222222222222222222222222")};
+    using E = wallet::AddressBook::Entry;
+    source->book = {E{kOther, ChainKind::evm, "Bob", 3, std::nullopt, kNow.adding(-1e6)},
+                    E{kFresh, ChainKind::evm, "Fresh", 0, std::nullopt, kNow.adding(-86399)},
+                    E{kDay, ChainKind::evm, "Day", 0, std::nullopt, kNow.adding(-86400)},
+                    E{kPaid, ChainKind::evm, "Paid", 1, std::nullopt, kNow.adding(-10)},
+                    E{kUndated, ChainKind::evm, "Undated", 0, std::nullopt, std::nullopt},
+                    E{kSol, ChainKind::solana, "Sol", 0, std::nullopt, kNow.adding(-1e6)},
+                    E{"friend.eth", ChainKind::evm, "Friend", 0, std::nullopt, kNow.adding(-1e6)}};
+    source->names = {{"friend.eth", kUnsaved}};
+    model = std::make_unique<WalletsViewModel>(WalletsViewModel::Services{
+        .source = source,
+        .disconnectSites = [this](const std::string& id) { disconnected.push_back(id); },
+        .now = [] { return kNow; }});
+    model->setWhitelistOnly(true);
+  }
+
+  // Prepares and answers the outcome: the send, or the error's sentence.
+  struct Prepared {
+    std::optional<wallet::PreparedSend> send;
+    std::string error;
+  };
+  Prepared prepare(const std::string& from, const Chain& chain, const std::string& to,
+                   const std::string& amount, const std::string& symbol) {
+    Prepared out;
+    bool called = false;
+    model->prepareSend(from, chain, to, amount, symbol,
+                       [&](WalletsViewModel::Outcome<wallet::PreparedSend>& o) {
+                         called = true;
+                         if (o.error) {
+                           out.error = sentence(o.error);
+                         } else {
+                           out.send = std::move(*o.value);
+                         }
+                       });
+    EXPECT_TRUE(called);
+    return out;
+  }
+  std::string own() const { return source->records[0].id.uuidString(); }
+
+  std::shared_ptr<WalletSourceFake> source = std::make_shared<WalletSourceFake>();
+  std::vector<std::string> disconnected;
+  std::unique_ptr<WalletsViewModel> model;
+};
+
+TEST_F(WalletsModelSends, TheWhitelistGateAndTypedSends) {
+  // The gate alone.
+  const std::vector<std::pair<std::string, std::optional<std::string>>> gate{
+      {platform::asciiLowercased(kOwn), std::nullopt},  // an own wallet, never saved
+      {kUnsaved, kNotSaved},
+      {kFresh, "Fresh unlocks 24 hours after it was saved. Whitelist only is on."},
+      {platform::asciiLowercased(kFresh), "Fresh unlocks 24 hours after it was saved. Whitelist only is on."},
+      {kDay, std::nullopt},
+      {kPaid, std::nullopt},
+      {kUndated, std::nullopt},
+      {" " + kOther + "\t", std::nullopt},
+      {kSol, std::nullopt},
+      {platform::asciiLowercased(kSol), kNotSaved},  // Solana letters must match
+      {"friend.eth", std::nullopt},                  // a name is tested as typed
+  };
+  for (const auto& [address, block] : gate) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(model->whitelistBlock(address), block);
+  }
+  model->setWhitelistOnly(false);
+  EXPECT_EQ(model->whitelistBlock(kUnsaved), std::nullopt);
+  model->setWhitelistOnly(true);
+
+  // Typed sends.
+  struct Case {
+    const char* name;
+    std::string from;
+    Chain chain;
+    std::string to, amount, symbol;
+    std::string error;  // empty: prepared
+    wallet::UInt128 value = 0;
+    std::optional<std::string> token = std::nullopt;
+  };
+  const std::vector<Case> cases{
+      {"not a wallet id", "wallet-1", Chain::ethereum(), kOther, "1", "ETH", "Pick a wallet."},
+      {"unknown token", own(), Chain::base(), kOther, "1", "FOO",
+       "That token isn't supported on this network."},
+      {"a comma groups", own(), Chain::ethereum(), kOther, "1,5", "ETH", "Not a valid amount: 1,5"},
+      {"no amount", own(), Chain::ethereum(), kOther, "", "ETH", "Not a valid amount: "},
+      {"too many decimals", own(), Chain::base(), kOther, "1.1234567", "USDC",
+       "Not a valid amount: 1.1234567"},
+      {"the coin in other letters", own(), Chain::ethereum(), kOther, "1.5", "eth", "",
+       1'500'000'000'000'000'000ULL},
+      {"a token in other letters", own(), Chain::base(), kOther, "2.5", "usdc", "", 2'500'000, "USDC"},
+      {"own wallet, unsaved", own(), Chain::ethereum(), kOwn, "1", "ETH", "", 1'000'000'000'000'000'000ULL},
+      {"unsaved", own(), Chain::ethereum(), kUnsaved, "1", "ETH", kNotSaved},
+      {"86,399 s", own(), Chain::ethereum(), kFresh, "1", "ETH",
+       "Fresh unlocks 24 hours after it was saved. Whitelist only is on."},
+      {"86,400 s", own(), Chain::ethereum(), kDay, "1", "ETH", "", 1'000'000'000'000'000'000ULL},
+      {"paid once", own(), Chain::ethereum(), kPaid, "1", "ETH", "", 1'000'000'000'000'000'000ULL},
+      {"letter case", own(), Chain::ethereum(), platform::asciiUppercased(kDay.substr(2)).insert(0, "0x"),
+       "1", "ETH", "", 1'000'000'000'000'000'000ULL},
+      {"padded recipient", own(), Chain::ethereum(), "  " + kDay + "\n", "1", "ETH", "",
+       1'000'000'000'000'000'000ULL},
+      {"a name that resolves to an unsaved address", own(), Chain::ethereum(), "friend.eth", "1", "ETH",
+       kNotSaved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = source->prepared;
+    const auto result = prepare(c.from, c.chain, c.to, c.amount, c.symbol);
+    EXPECT_EQ(result.error, c.error);
+    if (!c.error.empty()) {
+      EXPECT_FALSE(result.send);
+      continue;
+    }
+    ASSERT_TRUE(result.send);
+    EXPECT_EQ(source->prepared, before + 1);
+    EXPECT_EQ(result.send->amount, c.value);
+    EXPECT_EQ(result.send->token ? std::optional(result.send->token->symbol) : std::nullopt, c.token);
+    // The recipient is trimmed before the gate and the preparation.
+    if (c.to.find(' ') != std::string::npos) {
+      EXPECT_EQ(source->preparedFor.back(), kDay);
+    }
+  }
+  // The gate on the typed text keeps the wallet service from being asked at all; a name is asked
+  // for, and its answer held back.
+  EXPECT_EQ(std::count(source->preparedFor.begin(), source->preparedFor.end(), kUnsaved), 0);
+  EXPECT_EQ(std::count(source->preparedFor.begin(), source->preparedFor.end(), std::string("friend.eth")), 1);
+}
+
+TEST_F(WalletsModelSends, TheCardsOfASendToAnOwnWalletAndToAnotherAddress) {
+  const std::string second = source->records[1].evmAddress;
+  auto toOwn = *prepare(own(), Chain::ethereum(), second, "1.5", "ETH").send;
+  const auto card = model->approval(toOwn);
+  EXPECT_EQ(card.kind, "Transfer between your wallets");
+  EXPECT_EQ(card.title, "Send 1.5 ETH");
+  EXPECT_EQ(card.success, "Sent 1.5 ETH");
+  ASSERT_GE(card.lines.size(), 3u);
+  EXPECT_EQ(card.lines[0], (std::vector<std::string>{"From", "Wallet 1"}));
+  EXPECT_EQ(card.lines[2], (std::vector<std::string>{"To", "Wallet 2 (0x2222…2222)"}));
+  EXPECT_EQ(card.checks, (std::vector<std::string>{"Simulation matches summary"}));
+  EXPECT_EQ(card.warnings, (std::vector<std::string>{"First payment to this address: Double-check it."}));
+  ASSERT_TRUE(card.perform);
+
+  auto toOther = *prepare(own(), Chain::base(), kOther, "12.5", "USDC").send;
+  const auto other = model->approval(toOther);
+  EXPECT_EQ(other.kind, "Send on Base");
+  EXPECT_EQ(other.title, "Send 12.5 USDC");
+  EXPECT_EQ(other.lines[2], (std::vector<std::string>{"To", "0xB0b0…0b0b"}));
+
+  // A sender no longer listed, and a failing check.
+  toOther.walletID = record(7).id;
+  EXPECT_EQ(model->approval(toOther).lines[0], (std::vector<std::string>{"From", "Wallet"}));
+  toOther.checks.push_back(
+      {"Recipient is a contract", wallet::HazardCheck::Status::fail, "That's a token contract."});
+  EXPECT_EQ(sentence([&] {
+              try {
+                model->approval(toOther);
+              } catch (...) {
+                return std::current_exception();
+              }
+              return std::exception_ptr{};
+            }()),
+            "That's a token contract.");
+}
+
+TEST_F(WalletsModelSends, TheHashComesBackOnceSentWhileTheBalancesStillRefresh) {
+  auto send = *prepare(own(), Chain::ethereum(), kOther, "1", "ETH").send;
+  const auto card = model->approval(send);
+  auto hash = std::async(std::launch::async, [&] { return (*card.perform)(); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (hash.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(hash.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_EQ(hash.get(), "0xabc123");
+  EXPECT_EQ(source->executed, 1);
+  // The refresh it started is still waiting for the network.
+  EXPECT_TRUE(model->refreshing());
+  EXPECT_EQ(source->balanceReads, 1);
+  source->answerAll();
+  EXPECT_FALSE(model->refreshing());
+}
+
+TEST_F(WalletsModelSends, DeletingAWalletDisconnectsItsSitesOnlyOnceItIsGone) {
+  const std::string id = source->records[1].id.uuidString();
+  source->refuseDelete = true;
+  EXPECT_THROW(model->deleteWallet(id), wallet::WalletError);
+  EXPECT_TRUE(disconnected.empty());
+  EXPECT_EQ(model->walletCount(), 2);
+
+  source->refuseDelete = false;
+  model->deleteWallet("not an id");
+  EXPECT_EQ(source->deleted, 1);
+  model->deleteWallet(id);
+  EXPECT_EQ(disconnected, (std::vector<std::string>{id}));
+  EXPECT_EQ(model->walletCount(), 1);
+
+  model->addAddress("Carol", kUnsaved, ChainKind::evm);
+  ASSERT_TRUE(model->saved(kUnsaved));
+  model->removeAddress(*model->saved(kUnsaved));
+  EXPECT_FALSE(model->saved(kUnsaved));
+}
+
+}  // namespace
+}  // namespace brisel::app::test
