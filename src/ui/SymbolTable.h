@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 58> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 60> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -81,6 +81,9 @@ inline constexpr std::array<SymbolGlyph, 58> symbolTable{{
     {"arrow.up.right.square", "open_in_new"},
     {"laptopcomputer", "laptop_chromebook"},
     {"cpu", "memory"},
+    // the trade kit: a market load that failed, the assistant badge
+    {"wifi.exclamationmark", "signal_wifi_bad"},
+    {"sparkles", "auto_awesome"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);
