@@ -3,15 +3,15 @@ import Brisel
 
 // A titled block: a header row (the title in muted 13 points on the left, the `trailing` items on
 // the right, at least 28 points high and 6 above the content), then the content, which fills the
-// section's width. `top` points of space above it all.
+// section's width. `topSpace` points of space above it all (an item's `top` is its anchor line).
 Column {
     id: section
     property string title
-    property real top: 0
+    property real topSpace: 0
     property alias trailing: trail.data
     default property alias content: body.data
 
-    topPadding: top
+    topPadding: topSpace
     spacing: 0
 
     Item {
