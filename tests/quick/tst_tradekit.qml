@@ -183,6 +183,92 @@ Item {
         }
 
         Component {
+            id: flowScene
+            Item {
+                width: 600
+                height: 400
+                property alias flow: flow
+                property alias wide: wide
+                TradeFlow {
+                    id: flow
+                    width: 100
+                    spacing: 8
+                    lineSpacing: 6
+                    Rectangle { implicitWidth: 40; implicitHeight: 20 }
+                    Rectangle { implicitWidth: 52; implicitHeight: 30 }
+                    Rectangle { implicitWidth: 30; implicitHeight: 10 }
+                    Text { id: wide; text: "A caption far wider than the flow it sits in"; wrapMode: Text.Wrap }
+                }
+            }
+        }
+
+        function test_theFlowWrapsItsChildren() {
+            const s = createTemporaryObject(flowScene, root)
+            const kids = s.flow.children
+            tryCompare(kids[1], "x", 48)
+            compare(kids[1].y, 0)          // ends exactly at the flow's width: stays on the row
+            compare(kids[2].x, 0)
+            compare(kids[2].y, 36)         // below the taller item, 6 lower
+            compare(s.wide.x, 0)
+            compare(s.wide.y, 52)          // alone on its row, at the flow's width
+            compare(s.wide.width, 100)
+            verify(s.wide.lineCount > 1)
+            compare(s.flow.implicitHeight, 52 + s.wide.implicitHeight)
+        }
+
+        Component {
+            id: emptyScene
+            Item {
+                width: 600
+                height: 400
+                property alias plain: plain
+                property alias withButton: withButton
+                property int taps: 0
+                TradeEmpty { id: plain; width: 500; icon: "wallet.bifold"; title: "No wallet yet"; note: "Create a wallet." }
+                TradeEmpty {
+                    id: withButton
+                    y: 200; width: 500
+                    icon: "wallet.bifold"; title: "No wallet yet"; note: "Create a wallet."
+                    actionTitle: "Create a wallet"
+                    onActivated: parent.taps += 1
+                }
+            }
+        }
+
+        function test_theEmptyBlockShowsItsButtonOnlyWithAnAction() {
+            const s = createTemporaryObject(emptyScene, root)
+            const none = findChild(s.plain, "emptyAction")
+            verify(!none.visible)
+            const button = findChild(s.withButton, "emptyAction")
+            verify(button.visible)
+            compare(s.withButton.implicitHeight - s.plain.implicitHeight, 8 + 6 + 28)
+            mouseClick(button)
+            compare(s.taps, 1)
+        }
+
+        Component {
+            id: chartScene
+            TradeCandleChart {
+                width: 458
+                height: 200
+                candles: [[100, 103, 99, 101], [101, 103, 100, 102.34]]
+                rangeLabel: "4 hours"
+            }
+        }
+
+        function test_theChartIsNamedAndSpeaksItsMove() {
+            const chart = createTemporaryObject(chartScene, root)
+            compare(chart.Accessible.name, "Price chart")
+            // The price follows the user's locale; the percent never does.
+            const spoken = chart.Accessible.description
+            verify(spoken.startsWith("102") && spoken.endsWith("34, up 2.3 percent over 4 hours"), spoken)
+            chart.candles = [{ o: 0, h: 1, l: 0, c: 1 }]
+            compare(chart.Accessible.description, "")
+            chart.candles = []
+            compare(chart.spoken, "")
+        }
+
+        Component {
             id: statusScene
             Item {
                 width: 600
