@@ -262,7 +262,9 @@ Item {
             // The price follows the user's locale; the percent never does.
             const spoken = chart.Accessible.description
             verify(spoken.startsWith("102") && spoken.endsWith("34, up 2.3 percent over 4 hours"), spoken)
-            chart.candles = [{ o: 0, h: 1, l: 0, c: 1 }]
+            chart.candles = [{ o: 100, h: 101, l: 99, c: 101 }]
+            verify(chart.spoken.endsWith(", up 1.0 percent over 4 hours"), chart.spoken)
+            chart.candles = [[0, 1, 0, 1]]
             compare(chart.Accessible.description, "")
             chart.candles = []
             compare(chart.spoken, "")
