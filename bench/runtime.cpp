@@ -86,7 +86,7 @@ double readBandwidth(ThreadPool& pool, const Buffer& buffer) {
 }
 
 // Independent AVX-512 fused multiply-adds in 12 registers: the core's arithmetic peak.
-__attribute__((target("avx512f"))) float fmaLoop(int iterations) {
+__attribute__((target("avx512f"))) float fmaLoop512(int iterations) {
   __m512 a = _mm512_set1_ps(0.999f), b = _mm512_set1_ps(0.001f);
   __m512 c0 = _mm512_set1_ps(0.f), c1 = _mm512_set1_ps(1.f), c2 = _mm512_set1_ps(2.f),
          c3 = _mm512_set1_ps(3.f);
@@ -114,16 +114,38 @@ __attribute__((target("avx512f"))) float fmaLoop(int iterations) {
   return _mm512_reduce_add_ps(total);
 }
 
+// The same in AVX2 registers, for a processor without AVX-512.
+__attribute__((target("avx2,fma"))) float fmaLoop256(int iterations) {
+  const __m256 a = _mm256_set1_ps(0.999f), b = _mm256_set1_ps(0.001f);
+  __m256 c[12];
+  for (int i = 0; i < 12; ++i) c[i] = _mm256_set1_ps(float(i));
+  for (int it = 0; it < iterations; ++it) {
+#pragma GCC unroll 12
+    for (int i = 0; i < 12; ++i) c[i] = _mm256_fmadd_ps(c[i], a, b);
+  }
+  __m256 total = c[0];
+  for (int i = 1; i < 12; ++i) total = _mm256_add_ps(total, c[i]);
+  alignas(32) float lanes[8];
+  _mm256_store_ps(lanes, total);
+  return std::accumulate(lanes, lanes + 8, 0.0f);
+}
+
+// Lanes of the widest fused multiply-add this processor has: 16 with AVX-512, 8 with AVX2 and FMA,
+// 0 without (no peak is measured then).
+int fmaLanes() { return isaSupported(Isa::avx512) ? 16 : isaSupported(Isa::avx2) ? 8 : 0; }
+
 // Peak single-precision GFLOP/s of `pool`'s threads.
 double fmaPeak(ThreadPool& pool) {
   constexpr int kIterations = 2000000;
+  const int lanes = fmaLanes();
   std::vector<float> sink(std::size_t(pool.threadCount()) * 16);
   double best = 0;
   for (int round = 0; round < 3; ++round) {
     auto start = Clock::now();
-    pool.parallelFor(pool.threadCount(),
-                     [&](int, int thread) { sink[std::size_t(thread) * 16] = fmaLoop(kIterations); });
-    double flops = double(pool.threadCount()) * kIterations * 12 * 16 * 2;
+    pool.parallelFor(pool.threadCount(), [&](int, int thread) {
+      sink[std::size_t(thread) * 16] = lanes == 16 ? fmaLoop512(kIterations) : fmaLoop256(kIterations);
+    });
+    double flops = double(pool.threadCount()) * kIterations * 12 * lanes * 2;
     best = std::max(best, flops / seconds(start) / 1e9);
   }
   return best;
@@ -387,7 +409,7 @@ int main(int argc, char** argv) {
           };
           if (keepIt) {
             add(s.bandwidth, sampled([&] { return readBandwidth(pool, bandwidthBuffer); }));
-            add(s.fma, sampled([&] { return fmaPeak(pool); }));
+            if (fmaLanes() > 0) add(s.fma, sampled([&] { return fmaPeak(pool); }));
             if (hasVnni) add(s.vnni, sampled([&] { return vnniPeak(pool); }));
           }
           if (!prefillOnly || !keepIt) {
@@ -493,9 +515,16 @@ int main(int argc, char** argv) {
         for (Isa isa : isas) {
           const Samples& s = all[{isa, threads}];
           const Row p512 = summarise(s.prefill512, stealLimit), p2048 = summarise(s.prefill2048, stealLimit);
-          const Row fma = summarise(s.fma, stealLimit);
           const double gflops = p2048.stats.median * flopsPerToken / 1e9;
-          std::string vnniText = "-", vnniShare = "-";
+          std::string fmaText = "-", fmaShare = "-", vnniText = "-", vnniShare = "-";
+          if (fmaLanes() > 0) {
+            const Row fma = summarise(s.fma, stealLimit);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.0f", fma.stats.median);
+            fmaText = text;
+            std::snprintf(text, sizeof text, "%.0f%%", 100.0 * gflops / fma.stats.median);
+            fmaShare = text;
+          }
           if (hasVnni) {
             const Row vnni = summarise(s.vnni, stealLimit);
             char text[32];
@@ -504,11 +533,11 @@ int main(int argc, char** argv) {
             std::snprintf(text, sizeof text, "%.0f%%", 100.0 * gflops / vnni.stats.median);
             vnniShare = text;
           }
-          std::printf("%7d | %-10s | %s | %s | %8.0f | %9.0f | %4.0f%% | %9s | %5s | %5s | %4.1f%%\n",
-                      threads, std::string(isaName(isa)).c_str(), cell(p512, "%5.0f (%5.0f-%5.0f)").c_str(),
-                      cell(p2048, "%5.0f (%5.0f-%5.0f)").c_str(), gflops, fma.stats.median,
-                      100.0 * gflops / fma.stats.median, vnniText.c_str(), vnniShare.c_str(),
-                      kept(p2048).c_str(), std::max(p512.steal, p2048.steal));
+          std::printf("%7d | %-10s | %s | %s | %8.0f | %9s | %5s | %9s | %5s | %5s | %4.1f%%\n", threads,
+                      std::string(isaName(isa)).c_str(), cell(p512, "%5.0f (%5.0f-%5.0f)").c_str(),
+                      cell(p2048, "%5.0f (%5.0f-%5.0f)").c_str(), gflops, fmaText.c_str(), fmaShare.c_str(),
+                      vnniText.c_str(), vnniShare.c_str(), kept(p2048).c_str(),
+                      std::max(p512.steal, p2048.steal));
         }
       }
       std::printf("\nshort inputs on a long cache (tok/s, and share of the 2048-token prefill rate)\n");

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 60> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 65> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -81,6 +81,12 @@ inline constexpr std::array<SymbolGlyph, 60> symbolTable{{
     {"arrow.up.right.square", "open_in_new"},
     {"laptopcomputer", "laptop_chromebook"},
     {"cpu", "memory"},
+    // the sheet kit: Back, the stand-in for a text too long for a QR code, the round actions
+    {"chevron.left", "chevron_left"},
+    {"qrcode", "qr_code"},
+    {"arrow.up.right", "north_east"},
+    {"arrow.down.left", "south_west"},
+    {"arrow.left.arrow.right", "swap_horiz"},
     // the trade kit: a market load that failed, the assistant badge
     {"wifi.exclamationmark", "signal_wifi_bad"},
     {"sparkles", "auto_awesome"},

@@ -1,6 +1,7 @@
 #include "ui/UiHelpers.h"
 
 #include "app/kit/LineChartGeometry.h"
+#include "app/kit/SheetKitRules.h"
 #include "app/appmodel/Route.h"
 #include "app/kit/ScrollThumb.h"
 #include "ui/SymbolTable.h"
@@ -81,6 +82,19 @@ bool UiHelpers::keepsFocus(const QString& name) const {
   const auto found = route(name);
   return found &&
          (*found == app::Route::home || *found == app::Route::projects || *found == app::Route::automations);
+}
+
+double UiHelpers::sheetBodyHeight(double contentHeight) const {
+  return app::SheetKitRules::bodyHeight(contentHeight);
+}
+
+bool UiHelpers::sheetFits(double contentHeight) const {
+  return app::SheetKitRules::fitsScreen(contentHeight);
+}
+
+bool UiHelpers::tokenBadge(const QString& symbol, const QString& chainId, const QString& chainLogo) const {
+  return app::SheetKitRules::showsNetworkBadge(symbol.toStdString(), chainId.toStdString(),
+                                               chainLogo.toStdString());
 }
 
 }  // namespace brisel::ui

@@ -42,6 +42,11 @@ class UiHelpers : public QObject {
   Q_INVOKABLE QStringList goRoutes() const;
   // Pages that hold the chat composer and so keep the keyboard focus when shown.
   Q_INVOKABLE bool keepsFocus(const QString& route) const;
+  // The sheet kit: the frame's body height for a content height, whether it fits without
+  // scrolling, and whether a token logo shows its network's badge (chainId empty: no network).
+  Q_INVOKABLE double sheetBodyHeight(double contentHeight) const;
+  Q_INVOKABLE bool sheetFits(double contentHeight) const;
+  Q_INVOKABLE bool tokenBadge(const QString& symbol, const QString& chainId, const QString& chainLogo) const;
 };
 
 }  // namespace brisel::ui

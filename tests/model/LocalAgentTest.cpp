@@ -7,6 +7,7 @@
 #include "model/runtime/ThreadPool.h"
 #include "model/runtime/TokenizerBridge.h"
 #include "platform/TaskGroup.h"
+#include "support/ExpectedKernels.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,9 @@ class LocalAgentTest : public ::testing::Test {
       events.push_back(describe(event));
       if (cancelAt && cancelAt(events.back())) cancel = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // An emulated processor takes minutes over a reply of the whole length limit.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(runtime::test::underEmulation() ? 900 : 120);
     while (!stream.finished() && std::chrono::steady_clock::now() < deadline) {
       executor.drain();
       if (cancel.exchange(false)) stream.cancel();
@@ -169,6 +172,9 @@ TEST_F(LocalAgentTest, RepliesThroughTheToolLoop) {
   });
 
   const auto first = reply(agent, "deposit 100 usdc into aave");
+  // The reply ran on the best kernel set of this processor (the runs on emulated processors name
+  // the one they expect).
+  runtime::test::expectTheKernelsInUse();
   ASSERT_GE(first.size(), 4u);
   EXPECT_EQ(first[0], "status:Waking up " + name + "…");
   EXPECT_EQ(first[1], "status:Thinking…");

@@ -12,6 +12,7 @@
 #include "app/QmlTypes.h"
 #include "app/assistant/ModeAgent.h"
 #include "app/host/QtMainExecutor.h"
+#include "app/kit/ApprovalVariant.h"
 #include "app/wallets/FixedWalletSource.h"
 #include "cloud/client/CloudSettings.h"
 #include "cloud/client/VeskCloudAgent.h"
@@ -125,6 +126,24 @@ class ChatFixtures : public QObject {
 
 }  // namespace
 
+// Approvals for the sheet kit's tests, and the two ways the approval sheet closes: carried out or
+// dismissed.
+class SheetKitFixtures : public QObject {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE QVariant approval(const QString& title) const {
+    return brisel::app::approvalVariant(
+        brisel::core::Approval("Send on Local", title.toStdString(), {{"To", "0xabc"}}, {"Address checked"},
+                               "Sent.", std::nullopt, std::nullopt, {}, [] { return std::string("0x1"); }));
+  }
+  Q_INVOKABLE void carryOut(brisel::app::AppModel* model) const {
+    if (model && model->approval()) model->approved(*model->approval(), std::string("0x1"));
+  }
+  Q_INVOKABLE void dismiss(brisel::app::AppModel* model) const {
+    if (model) model->setApproval(std::nullopt);
+  }
+};
+
 // What a test may do to the files under the model: make the memory notes file unwritable (a folder
 // stands where the file would be written) and writable again.
 class TestFiles : public QObject {
@@ -208,6 +227,7 @@ class Setup : public QObject {
     files_ = std::make_unique<TestFiles>(folder / "brisel.md");
     engine->rootContext()->setContextProperty("testApp", app_.get());
     engine->rootContext()->setContextProperty("testFiles", files_.get());
+    engine->rootContext()->setContextProperty("sheetKit", &sheetKit_);
     models_ = std::make_unique<ModelsFixture>(*main_, folder / "models");
     engine->rootContext()->setContextProperty("testModels", models_.get());
 
@@ -243,6 +263,7 @@ class Setup : public QObject {
   std::shared_ptr<brisel::cloud::VeskCloudAgent> cloudAgent_;
   std::unique_ptr<brisel::app::AppRoot> app_;
   std::unique_ptr<TestFiles> files_;
+  SheetKitFixtures sheetKit_;
   std::unique_ptr<ModelsFixture> models_;
   std::shared_ptr<brisel::app::PasswordPrompt> chatPasswords_;
   std::shared_ptr<ScriptedChatAgent> chatAgent_;

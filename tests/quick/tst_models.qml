@@ -86,6 +86,7 @@ TestCase {
 
         // Use: selected, a new chat, and the toast; the badge moves.
         testModels.app.model.route = "wallets"
+        tryVerify(() => button(alpha, "use").visible && button(alpha, "use").enabled, 5000)
         tap(button(alpha, "use"))
         compare(models.selectedID, "test/Alpha")
         compare(testModels.app.model.route, "home")

@@ -6,6 +6,7 @@
 #include "model/runtime/RuntimeError.h"
 #include "model/runtime/ThreadPool.h"
 #include "support/MappingFlags.h"
+#include "support/ExpectedKernels.h"
 #include "support/TinyModel.h"
 
 #include <gmock/gmock.h>
@@ -79,21 +80,19 @@ std::vector<std::int32_t> someTokens(int count, int vocab, int salt = 0) {
 
 // Float arithmetic against the double-precision definition (whose keys and values are rounded to
 // bf16, as the cache holds them): errors stay near 1e-6 to 3e-5 of the logits' scale on these sizes.
-// The AVX-512 sets multiply 4-bit rows with two 8-bit levels of the activations (1/64516 of each
-// group's largest input), one token at a time and, with VNNI, many at once; a key or value that
+// Every vector set multiplies 4-bit rows with two 8-bit levels of the activations (1/64516 of each
+// group's largest input), one token at a time and, but for the plain AVX-512 set, many at once; a key or value that
 // comes out that much off the reference's can round to the neighbouring bf16 (2^-8 of itself away),
 // and over the layers that reaches 1e-4 to 7e-4 on the first few positions, whose keys and values
-// every later position reads. The bf16 set's attention of several queries also rounds the queries
+// every later position reads, and about 1.1e-3 after a prompt of 262 tokens. The bf16 set's attention of several queries also rounds the queries
 // and the softmax weights to bf16 (2^-9 of each), which reaches 1e-3 to 3e-3. Each tolerance leaves
 // room for its set without hiding a wrong formula (a wrong sign, position or group costs far more).
 constexpr double kTolerance = 2e-4;
-constexpr double kLeveledTolerance = 1e-3;
+constexpr double kLeveledTolerance = 2e-3;
 constexpr double kBf16AttentionTolerance = 5e-3;
 
 double toleranceFor(Isa isa) {
-  return isa == Isa::avx512bf16 ? kBf16AttentionTolerance
-         : isa >= Isa::avx512   ? kLeveledTolerance
-                                : kTolerance;
+  return isa == Isa::avx512bf16 ? kBf16AttentionTolerance : isa >= Isa::avx2 ? kLeveledTolerance : kTolerance;
 }
 
 struct ForwardCase {
@@ -183,8 +182,8 @@ TEST_P(ForwardAgainstReference, PrefillAndDecodeMatchTheDefinition) {
 
 INSTANTIATE_TEST_SUITE_P(Models, ForwardAgainstReference,
                          ::testing::Combine(::testing::ValuesIn(forwardCases()),
-                                            ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512,
-                                                              Isa::avx512vnni, Isa::avx512bf16)),
+                                            ::testing::Values(Isa::generic, Isa::avx2, Isa::avxvnni,
+                                                              Isa::avx512, Isa::avx512vnni, Isa::avx512bf16)),
                          [](const auto& info) {
                            return std::get<0>(info.param).name + "_" +
                                   std::string(isaName(std::get<1>(info.param)));
@@ -231,19 +230,39 @@ TEST_F(CacheBehaviour, IncrementalFeedingEqualsRecomputing) {
 // A few tokens on a cache long enough that their attention is split into ranges of positions (a
 // pool of any size has fewer query blocks than it has threads to fill) equal recomputing.
 TEST_F(CacheBehaviour, ShortInputsOnALongCacheEqualRecomputing) {
+  // One layer on an emulated processor, where the long input's references take a minute with two.
+  TinyModel* tiny = tiny_.get();
+  LanguageModel* model = model_.get();
+  ScratchFolder smallFolder;
+  std::unique_ptr<TinyModel> smallTiny;
+  std::unique_ptr<LanguageModel> smallModel;
+  if (test::underEmulation()) {
+    TinyOptions options;
+    options.layers = 1;
+    smallTiny = std::make_unique<TinyModel>(smallFolder.path(), options);
+    smallModel = LanguageModel::load(smallFolder.path(), pool_);
+    tiny = smallTiny.get();
+    model = smallModel.get();
+  }
   auto tokens = someTokens(1230, 160);
+  const std::vector<std::size_t> pieces = {1200, 17, 1, 12};
+  std::vector<std::vector<double>> expected;
+  std::size_t end = 0;
+  for (std::size_t piece : pieces) {
+    end += piece;
+    expected.push_back(tiny->referenceLogits(
+        std::vector<std::int32_t>(tokens.begin(), tokens.begin() + std::ptrdiff_t(end))));
+  }
   for (Isa isa : supportedIsas()) {
     KernelScope scope(isa);
     const double tolerance = toleranceFor(isa);
-    auto cache = model_->newCache();
+    auto cache = model->newCache();
     std::vector<float> logits;
     std::size_t at = 0;
-    for (std::size_t piece : {1200u, 17u, 1u, 12u}) {
-      model_->forward(std::span<const std::int32_t>(tokens.data() + at, piece), cache, &logits);
-      at += piece;
-      std::vector<std::int32_t> seen(tokens.begin(), tokens.begin() + std::ptrdiff_t(at));
-      EXPECT_LT(maxError(logits, tiny_->referenceLogits(seen)), tolerance)
-          << isaName(isa) << " after " << at << " tokens";
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+      model->forward(std::span<const std::int32_t>(tokens.data() + at, pieces[p]), cache, &logits);
+      at += pieces[p];
+      EXPECT_LT(maxError(logits, expected[p]), tolerance) << isaName(isa) << " after " << at << " tokens";
     }
   }
 }
@@ -340,6 +359,8 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
     SCOPED_TRACE(shape.name);
     ScratchFolder folder;
     TinyOptions options;
+    // One layer on an emulated processor: the attention this test is about is each layer's own.
+    if (test::underEmulation()) options.layers = 1;
     options.type = shape.type;
     options.heads = shape.heads;
     options.kvHeads = shape.kvHeads;
@@ -350,6 +371,11 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
     auto model = LanguageModel::load(folder.path(), loading);
     for (auto [prompt, length] : {std::pair{2, 12}, std::pair{262, 268}, std::pair{526, 530}}) {
       SCOPED_TRACE(std::to_string(prompt) + "-token prompt");
+      // Over hundreds of cached positions the float sets' keys and values, too, now and then round
+      // to the neighbouring bf16 of the reference's (qwen2 here: up to 4.2e-4 with the generic set),
+      // as the leveled sets' do on any prompt.
+      const double tolerance =
+          prompt > 2 ? std::max(toleranceFor(kernels().isa), kLeveledTolerance) : toleranceFor(kernels().isa);
       auto tokens = someTokens(length, options.vocab, 3);
       std::vector<std::vector<double>> expected;
       for (int seen = prompt + 1; seen <= length; ++seen)
@@ -368,7 +394,7 @@ TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
         for (std::size_t i = std::size_t(prompt); i < tokens.size(); ++i) {
           std::int32_t one[1] = {tokens[i]};
           model->forward(one, cache, &logits);
-          EXPECT_LT(maxError(logits, expected[i - std::size_t(prompt)]), toleranceFor(kernels().isa))
+          EXPECT_LT(maxError(logits, expected[i - std::size_t(prompt)]), tolerance)
               << threads << " threads, after " << i + 1 << " tokens";
           steps.insert(steps.end(), logits.begin(), logits.end());
         }
@@ -479,6 +505,8 @@ TEST(BufferCacheTest, LargeBuffersTakeWholeLargePagesAndSmallOnesDoNot) {
   }
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % (std::size_t(2) << 20), 0u);
   if (!test::kernelHasLargePages()) GTEST_SKIP() << "this kernel gives no large pages";
+  // The user-mode emulator takes madvise's hints without passing them on to the kernel.
+  if (test::underEmulation()) GTEST_SKIP() << "the emulator passes no large-page advice on";
   EXPECT_THAT(test::mappingFlags(large.data()), testing::HasSubstr(" hg"));
   EXPECT_THAT(test::mappingFlags(small.data()), testing::Not(testing::HasSubstr(" hg")));
 }

@@ -1,6 +1,7 @@
 #include "model/runtime/DType.h"
 #include "model/runtime/Kernels.h"
 #include "model/runtime/RuntimeError.h"
+#include "support/ExpectedKernels.h"
 #include "support/TinyModel.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                           KernelCase{"denseBf16", 45, 192, 0, 0, DType::f32, DType::bf16},
                           KernelCase{"denseF16", 13, 128, 0, 0, DType::f32, DType::f16},
                           KernelCase{"denseF32Odd", 7, 100, 0, 0, DType::f32, DType::f32}),
-        ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16)),
+        ::testing::Values(Isa::generic, Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni,
+                          Isa::avx512bf16)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param)));
     });
@@ -262,15 +264,18 @@ struct LeveledCase {
 
 void PrintTo(const LeveledCase& c, std::ostream* out) { *out << c.name; }
 
-class LeveledMatmul : public ::testing::TestWithParam<LeveledCase> {};
+// The sets that multiply many tokens with integer instructions.
+const auto kLeveledIsas = ::testing::Values(Isa::avx2, Isa::avxvnni, Isa::avx512vnni);
+
+class LeveledMatmul : public ::testing::TestWithParam<std::tuple<LeveledCase, Isa>> {};
 
 // The integer product of many tokens agrees with the definition as closely as the float one: rows
 // cut anywhere (tails of every row tile), inputs ending on a partial block, token counts that end
 // on a single vector of a tile, groups of zeros and outliers.
 TEST_P(LeveledMatmul, AgreesWithTheDefinition) {
-  if (!isaSupported(Isa::avx512vnni)) GTEST_SKIP() << "processor lacks " << isaName(Isa::avx512vnni);
-  const LeveledCase& c = GetParam();
-  const KernelSet& k = kernelsFor(Isa::avx512vnni);
+  const auto& [c, isa] = GetParam();
+  if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
+  const KernelSet& k = kernelsFor(isa);
   MatrixFixture m(c.rows, c.cols, 4, c.groupSize, c.scaleType, DType::f32, 21);
   ASSERT_TRUE(leveledMatmulHandles(m.w));
   std::mt19937 rng(8);
@@ -325,20 +330,28 @@ TEST_P(LeveledMatmul, AgreesWithTheDefinition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, LeveledMatmul,
-    ::testing::Values(
-        LeveledCase{"g64bf16_37tokens", 53, 320, 64, DType::bf16, 37, kMatmulMaxRows, {{0, 37}}},
-        LeveledCase{"g64bf16_twoCalls", 53, 320, 64, DType::bf16, 37, 24, {{0, 32}, {32, 37}}},
-        LeveledCase{"g128f16_16tokens", 50, 512, 128, DType::f16, 16, 24, {{0, 16}}},
-        LeveledCase{"g64wide_70tokens", 9, 1280, 64, DType::bf16, 70, kMatmulMaxRows, {{0, 70}}},
-        LeveledCase{"g128f32_oneToken", 17, 384, 128, DType::f32, 1, 8, {{0, 1}}},
-        LeveledCase{"g64_256tokens", 12, 256, 64, DType::bf16, 256, kMatmulMaxRows, {{0, 256}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            LeveledCase{"g64bf16_37tokens", 53, 320, 64, DType::bf16, 37, kMatmulMaxRows, {{0, 37}}},
+            LeveledCase{"g64bf16_twoCalls", 53, 320, 64, DType::bf16, 37, 24, {{0, 32}, {32, 37}}},
+            LeveledCase{"g128f16_16tokens", 50, 512, 128, DType::f16, 16, 24, {{0, 16}}},
+            LeveledCase{"g64wide_70tokens", 9, 1280, 64, DType::bf16, 70, kMatmulMaxRows, {{0, 70}}},
+            LeveledCase{"g128f32_oneToken", 17, 384, 128, DType::f32, 1, 8, {{0, 1}}},
+            LeveledCase{"g64_256tokens", 12, 256, 64, DType::bf16, 256, kMatmulMaxRows, {{0, 256}}},
+            // Rows in tiles of four and a last three, tokens ending a vector of eight into a tile.
+            LeveledCase{"g128bf16_43tokens", 11, 640, 128, DType::bf16, 43, kMatmulMaxRows, {{0, 43}}}),
+        kLeveledIsas),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param)));
+    });
 
 // Inputs the levels cannot carry are refused, whichever token and group hold them, so the model
 // keeps the float product for that input.
-TEST(LeveledMatmulTest, UnusableTokenInputsAreRefused) {
-  if (!isaSupported(Isa::avx512vnni)) GTEST_SKIP() << "processor lacks " << isaName(Isa::avx512vnni);
-  const KernelSet& k = kernelsFor(Isa::avx512vnni);
+class TokenLevelsOf : public ::testing::TestWithParam<Isa> {};
+
+TEST_P(TokenLevelsOf, UnusableTokenInputsAreRefused) {
+  if (!isaSupported(GetParam())) GTEST_SKIP() << "processor lacks " << isaName(GetParam());
+  const KernelSet& k = kernelsFor(GetParam());
   struct Case {
     const char* name;
     int token, col;
@@ -360,8 +373,110 @@ TEST(LeveledMatmulTest, UnusableTokenInputsAreRefused) {
     });
     EXPECT_EQ(x.level(k, 64), c.usable) << c.name;
   }
-  EXPECT_EQ(kernelsFor(Isa::avx512).tokenLevels, nullptr) << "the float sets make no token levels";
 }
+
+INSTANTIATE_TEST_SUITE_P(Isas, TokenLevelsOf, kLeveledIsas,
+                         [](const auto& info) { return std::string(isaName(info.param)); });
+
+TEST(LeveledMatmulTest, FloatSetsMakeNoTokenLevels) {
+  for (Isa isa : {Isa::generic, Isa::avx512}) {
+    if (isaSupported(isa)) {
+      EXPECT_EQ(kernelsFor(isa).tokenLevels, nullptr) << isaName(isa);
+    }
+  }
+}
+
+// The integer products at the ends of their operands' ranges: every code 15 and every level at
+// +-127 (words at +-(254 * 127 + 127)), so that each 16-bit sum of vpmaddubsw and each 32-bit lane
+// is as large as any input can make it. A product that saturated or wrapped would be off by far
+// more than the float rounding allowed here.
+class ExtremeOperands : public ::testing::TestWithParam<Isa> {};
+
+TEST_P(ExtremeOperands, SumExactly) {
+  const Isa isa = GetParam();
+  if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
+  const KernelSet& k = kernelsFor(isa);
+  struct Case {
+    const char* name;
+    int coarse, fine;  // the levels of every even input; odd inputs take them negated when `mixed`
+    bool mixed;
+  };
+  const std::vector<Case> cases = {{"largest", 127, 127, false},
+                                   {"smallest", -127, -127, false},
+                                   {"coarse up, fine down", 127, -127, false},
+                                   {"alternating", 127, 127, true}};
+  for (const int groupSize : {64, 128}) {
+    const int rows = 9, cols = 1024;
+    const std::size_t inputs = cols, groups = std::size_t(cols / groupSize);
+    MatrixFixture m(rows, cols, 4, groupSize, DType::f32, DType::f32, 3);
+    std::fill(m.packed.begin(), m.packed.end(), 0xFF);
+    for (std::size_t i = 0; i < m.scales.size(); i += 4) {
+      const float one = 1.0f, zero = 0.0f;
+      std::memcpy(&m.scales[i], &one, 4);
+      std::memcpy(&m.biases[i], &zero, 4);
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", groups of " + std::to_string(groupSize));
+      // Input i of the levels' layout is even when its slot lies in the first half of its run.
+      auto value = [&](int input) {
+        const int sign = c.mixed && input % 2 ? -1 : 1;
+        return sign * (254 * c.coarse + c.fine);
+      };
+      double expected = 0;
+      for (int i = 0; i < cols; ++i) expected += 15.0 * value(i);
+      if (k.levels) {
+        std::vector<std::int8_t> coarse(inputs), fine(inputs);
+        std::vector<float> x(inputs), steps(groups, 1.0f), sums(groups, 0.0f);
+        for (int i = 0; i < cols; ++i) {
+          const int run = i / 128 * 128, t = i - run, slot = run + t % 2 * 64 + t / 2;
+          const int sign = c.mixed && i % 2 ? -1 : 1;
+          coarse[std::size_t(slot)] = std::int8_t(sign * c.coarse);
+          fine[std::size_t(slot)] = std::int8_t(sign * c.fine);
+          x[std::size_t(i)] = float(value(i));
+          sums[std::size_t(i / groupSize)] += x[std::size_t(i)];
+        }
+        VectorOperand operand;
+        operand.x = x.data();
+        operand.groupSums = sums.data();
+        operand.coarse = coarse.data();
+        operand.fine = fine.data();
+        operand.steps = steps.data();
+        std::vector<float> y(9);
+        k.matvec(m.w, operand, y.data(), 0, rows);
+        for (int r = 0; r < rows; ++r)
+          EXPECT_NEAR(y[std::size_t(r)], expected, 1e-6 * std::abs(expected) + 1) << r;
+      }
+      if (k.tokenLevels) {
+        const int tokens = 40, padded = 64;
+        std::vector<std::int16_t> words(inputs * padded);
+        std::vector<float> steps(groups * padded, 1.0f), sums(groups * padded, 0.0f);
+        for (int t = 0; t < padded; ++t) {
+          for (int i = 0; i < cols; ++i) {
+            const std::size_t pair =
+                (std::size_t(t / kTokenAlignment) * std::size_t(cols / 2) + std::size_t(i / 2)) *
+                    kTokenAlignment +
+                std::size_t(t % kTokenAlignment);
+            words[2 * pair + std::size_t(i % 2)] = std::int16_t(value(i));
+            sums[(std::size_t(t / kTokenAlignment) * std::size_t(cols / groupSize) +
+                  std::size_t(i / groupSize)) *
+                     kTokenAlignment +
+                 std::size_t(t % kTokenAlignment)] += float(value(i));
+          }
+        }
+        const TokenLevels levels{words.data(), steps.data(), sums.data(), cols, groupSize};
+        std::vector<float> out(std::size_t(tokens) * rows), scratch(kMatmulScratchFloats);
+        k.leveledMatmul(m.w, levels, 0, tokens, out.data(), rows, 0, rows, scratch.data());
+        for (std::size_t i = 0; i < out.size(); ++i)
+          EXPECT_NEAR(out[i], expected, 1e-6 * std::abs(expected) + 1)
+              << "token " << i / rows << " row " << i % rows;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Isas, ExtremeOperands,
+                         ::testing::Values(Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni),
+                         [](const auto& info) { return std::string(isaName(info.param)); });
 
 // The environment names a kernel set by its name; anything else is an error rather than a silent
 // fallback, so a benchmark never measures another set than the one it asked for.
@@ -370,14 +485,42 @@ TEST(KernelsTest, RequestedKernelSetIsReadByName) {
     const char* value;
     std::optional<Isa> isa;
   };
-  const std::vector<Case> cases = {{nullptr, std::nullopt},        {"", std::nullopt},
-                                   {"generic", Isa::generic},      {"avx2", Isa::avx2},
-                                   {"avx512", Isa::avx512},        {"avx512vnni", Isa::avx512vnni},
-                                   {"avx512bf16", Isa::avx512bf16}};
+  const std::vector<Case> cases = {{nullptr, std::nullopt},         {"", std::nullopt},
+                                   {"generic", Isa::generic},       {"avx2", Isa::avx2},
+                                   {"avxvnni", Isa::avxvnni},       {"avx512", Isa::avx512},
+                                   {"avx512vnni", Isa::avx512vnni}, {"avx512bf16", Isa::avx512bf16}};
   for (const auto& c : cases)
     EXPECT_EQ(detail::requestedIsa(c.value), c.isa) << (c.value ? c.value : "unset");
-  for (const char* bad : {"AVX512", "avx-512", "sse"})
+  for (const char* bad : {"AVX512", "avx-512", "sse", "avx-vnni"})
     EXPECT_THROW(detail::requestedIsa(bad), RuntimeError) << bad;
+}
+
+// The dispatch asks the processor before it enters a set: a set the processor lacks is refused with
+// a clear error, and none of its code runs on the way (on a processor without it, that code stops
+// the program with an illegal instruction: the runs on emulated processors without AVX-512, or
+// without AVX2 too, are what show it). The set in use is the best one the processor has.
+TEST(KernelDispatchTest, EntersOnlyTheSetsTheProcessorHas) {
+  const std::vector<Isa> present = test::processorIsas();
+  for (Isa isa : {Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16}) {
+    const std::string name(isaName(isa));
+    const bool has = std::find(present.begin(), present.end(), isa) != present.end();
+    EXPECT_EQ(isaSupported(isa), has) << name;
+    if (has) {
+      EXPECT_EQ(kernelsFor(isa).isa, isa) << name;
+      continue;
+    }
+    try {
+      kernelsFor(isa);
+      ADD_FAILURE() << name << " was handed out";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(std::string(e.what()), "The " + name + " kernels cannot run on this processor.");
+    }
+    const Isa before = kernels().isa;
+    EXPECT_THROW(useKernels(isa), RuntimeError) << name;
+    EXPECT_EQ(kernels().isa, before) << "a refused set leaves the one in use";
+  }
+  EXPECT_EQ(supportedIsas(), present);
+  test::expectTheKernelsInUse();
 }
 
 // The two 8-bit levels of a vector: every input comes back within 1/64516 of its group's largest
@@ -461,17 +604,17 @@ TEST_P(VectorLevels, UnusableInputsKeepTheFloatProduct) {
   EXPECT_FALSE(prepared(plain, 16)) << "groups narrower than the products read";
 }
 
-// Only the AVX-512 products read the levels; the other sets multiply with floats and make none.
-INSTANTIATE_TEST_SUITE_P(Isas, VectorLevels, ::testing::Values(Isa::avx512, Isa::avx512vnni),
+// Every vector set's products read the levels; the generic set multiplies with floats and makes none.
+INSTANTIATE_TEST_SUITE_P(Isas, VectorLevels,
+                         ::testing::Values(Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni),
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
-// Sets that multiply with floats get the sums and the pairs, and no levels they would not read.
+// The set that multiplies with floats gets the sums and the pairs, and no levels it would not read.
 TEST(KernelsTest, FloatKernelSetsPrepareNoLevels) {
   std::vector<float> x(256), sums(4), pairs(256), steps(4);
   std::vector<std::int8_t> levels(512);
   for (int i = 0; i < 256; ++i) x[std::size_t(i)] = float(i % 9) - 4.0f;
-  for (Isa isa : {Isa::generic, Isa::avx2}) {
-    if (!isaSupported(isa)) continue;
+  for (Isa isa : {Isa::generic}) {
     test::KernelScope scope(isa);
     VectorOperand operand =
         prepareVector(x.data(), 256, 64, sums.data(), pairs.data(), levels.data(), steps.data());
@@ -625,7 +768,7 @@ bool roundsToBf16(Isa isa, int headDim) {
 constexpr double kBf16WeightError = 1.0 / 256;
 
 const auto kAllIsas =
-    ::testing::Values(Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16);
+    ::testing::Values(Isa::generic, Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16);
 
 // One query's attention against the definition, for position counts around the blocks of sixteen
 // and the pairs of values, and head sizes that take the vector path or fall back to it.

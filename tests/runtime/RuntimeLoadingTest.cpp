@@ -3,6 +3,7 @@
 #include "model/runtime/ThreadPool.h"
 #include "model/runtime/RuntimeError.h"
 #include "model/runtime/SafeTensors.h"
+#include "support/ExpectedKernels.h"
 #include "support/MappingFlags.h"
 #include "support/TinyModel.h"
 
@@ -254,6 +255,8 @@ TEST(SafeTensorsTest, ReadsTensorsInPlaceWithMetadata) {
 
 TEST(SafeTensorsTest, AsksForLargePagesOnTheWeights) {
   if (!test::kernelHasLargePages()) GTEST_SKIP() << "this kernel gives no large pages";
+  // The user-mode emulator takes madvise's hints without passing them on to the kernel.
+  if (test::underEmulation()) GTEST_SKIP() << "the emulator passes no large-page advice on";
   fs::path file =
       fs::temp_directory_path() / ("brisel-st-pages-" + std::to_string(::getpid()) + ".safetensors");
   std::string data(std::size_t(3) << 20, '\0');

@@ -66,5 +66,31 @@ TEST(SymbolTable, EverySymbolNamedInTheViewsHasAGlyph) {
   EXPECT_GE(checked, 3);
 }
 
+TEST(SymbolTable, EverySymbolHandedToAKitPartHasAGlyph) {
+  // The sheet kit's parts take their symbols as a `symbol` (or `currentSymbol`) written at the
+  // place of use, in the views and in the gallery's scenes. A token logo's `symbol` is a ticker.
+  const std::regex handed(R"re(\b(?:symbol|currentSymbol):\s*"([^"]+)")re");
+  int checked = 0;
+  for (const char* folder : {"src/ui/qml", "src/ui/gallery"}) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(BRISEL_SOURCE_DIR) / folder)) {
+      if (entry.path().extension() != ".qml") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = text.str();
+      for (std::sregex_iterator match(source.begin(), source.end(), handed), end; match != end; ++match) {
+        const auto at = static_cast<std::size_t>(match->position());
+        const std::size_t start = source.rfind('\n', at);
+        const std::string line = source.substr(start == std::string::npos ? 0 : start, at - start);
+        if (line.find("TokenLogo") != std::string::npos) continue;
+        EXPECT_TRUE(glyphFor((*match)[1].str())) << (*match)[1] << " in " << entry.path();
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(checked, 5);
+}
+
 }  // namespace
 }  // namespace brisel::ui::test

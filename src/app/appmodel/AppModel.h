@@ -218,6 +218,11 @@ class AppModel : public QObject {
   const std::set<std::string>& approvedIDs() const { return approvedIDs_; }
   void setApprovedIDs(std::set<std::string> ids);
   int approvalCount() const { return approvalCount_; }
+  // Whether the approval of this uid was carried out (counted in approvalCount) while this model
+  // lived. A page that asked for it runs its follow-up only then, never for another's approval.
+  bool carriedOut(const platform::Uuid& uid) const { return carriedOut_.contains(uid); }
+  // The main loop the model and its pages run their jobs on.
+  platform::MainExecutor& mainExecutor() const { return main_; }
   void setApprovalCount(int count);
   int focusTick() const { return focusTick_; }
   void setFocusTick(int tick);
@@ -464,6 +469,7 @@ class AppModel : public QObject {
   std::vector<Todo> todos_ = Todo::seed();
   std::set<std::string> approvedIDs_;
   int approvalCount_ = 0;
+  std::set<platform::Uuid> carriedOut_;
   int focusTick_ = 0;
   bool drawerOpen_ = false;
   bool pictureInChat_ = false;

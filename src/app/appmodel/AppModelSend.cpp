@@ -399,8 +399,11 @@ void AppModel::consume(const core::Approval& approval) {
 }
 
 void AppModel::approved(const core::Approval& approval, const std::optional<std::string>& hash) {
+  const bool counts = approval.perform || hash || !approval.live;
+  // Known before the review closes, so that whoever watches the close sees it carried out.
+  if (counts) carriedOut_.insert(approval.uid);
   setApproval(std::nullopt);
-  if (!approval.perform && !hash && approval.live) {
+  if (!counts) {
     toasts_.show("Trading from chat is coming soon");
     return;
   }

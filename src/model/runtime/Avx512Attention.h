@@ -2,8 +2,8 @@
 
 // Attention of several queries over the bf16 key-value cache for the AVX-512 kernel sets: the tiled
 // loop with its online softmax, and the float products of the AVX-512 set. A set with other
-// products (bf16 dot products) gives the loop its own. Only files built with AVX-512 flags, and
-// entered after cpuid said so, may include this.
+// products (bf16 dot products) gives the loop its own. Only the AVX-512 region of a kernel file
+// (IsaRegion.h), after the standard headers below, may include this.
 
 #include "model/runtime/Kernels.h"
 

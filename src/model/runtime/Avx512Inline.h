@@ -1,7 +1,7 @@
 #pragma once
 
-// Small AVX-512 pieces shared by the AVX-512 kernel sets. Only files built with AVX-512 flags, and
-// entered after cpuid said so, may include this.
+// Small AVX-512 pieces shared by the AVX-512 kernel sets. Only the AVX-512 region of a kernel file
+// (IsaRegion.h), after the standard headers below, may include this.
 
 #include "model/runtime/Kernels.h"
 

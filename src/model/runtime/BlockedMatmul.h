@@ -1,9 +1,10 @@
 #pragma once
 
 // What the vector kernel sets share: the blocked matrix product, written once over the width of a
-// register, and the small pieces around it. Each kernel set's source includes it and instantiates
-// the product with its own register type, so every body is compiled for that set's instructions
-// only. The sets built here all have F16C.
+// register, and the small pieces around it. Each kernel set's source includes it inside its
+// instruction-set region (IsaRegion.h), after the standard headers below, and instantiates the
+// product with its own register type, so every body is compiled for that set's instructions only.
+// The sets built here all have F16C.
 
 #include "model/runtime/Kernels.h"
 

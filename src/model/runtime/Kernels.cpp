@@ -145,6 +145,12 @@ bool cpuHasF16C() {
   return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 29)) != 0;
 }
 
+// AVX-VNNI (leaf 7, subleaf 1, EAX bit 4) straight from cpuid as well.
+bool cpuHasAvxVnni() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid_count(7, 1, &eax, &ebx, &ecx, &edx) && (eax & (1u << 4)) != 0;
+}
+
 bool cpuHas(Isa isa) {
   __builtin_cpu_init();
   switch (isa) {
@@ -152,6 +158,8 @@ bool cpuHas(Isa isa) {
       return true;
     case Isa::avx2:
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && cpuHasF16C();
+    case Isa::avxvnni:
+      return cpuHas(Isa::avx2) && cpuHasAvxVnni();
     case Isa::avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
@@ -164,12 +172,17 @@ bool cpuHas(Isa isa) {
   return false;
 }
 
+// The set of `isa`, or null when the build lacks it. Entering an ISA file's entry point may already
+// run that set's instructions (copying a set of AVX-512 code may use zmm registers): callers ask
+// cpuHas first, and only then come here.
 const KernelSet* setFor(Isa isa) {
   switch (isa) {
     case Isa::generic:
       return &kGeneric;
     case Isa::avx2:
       return detail::avx2Kernels();
+    case Isa::avxvnni:
+      return detail::avxVnniKernels();
     case Isa::avx512:
       return detail::avx512Kernels();
     case Isa::avx512vnni:
@@ -180,7 +193,8 @@ const KernelSet* setFor(Isa isa) {
   return nullptr;
 }
 
-constexpr Isa kAllIsas[] = {Isa::generic, Isa::avx2, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16};
+constexpr Isa kAllIsas[] = {Isa::generic, Isa::avx2,       Isa::avxvnni,
+                            Isa::avx512,  Isa::avx512vnni, Isa::avx512bf16};
 
 // The best supported set, no higher than the one the environment asks for.
 Isa bestIsa() {
@@ -193,7 +207,7 @@ Isa bestIsa() {
 }
 
 std::atomic<const KernelSet*>& current() {
-  static std::atomic<const KernelSet*> active{setFor(bestIsa())};
+  static std::atomic<const KernelSet*> active{&kernelsFor(bestIsa())};
   return active;
 }
 
@@ -205,6 +219,8 @@ std::string_view isaName(Isa isa) {
       return "generic";
     case Isa::avx2:
       return "avx2";
+    case Isa::avxvnni:
+      return "avxvnni";
     case Isa::avx512:
       return "avx512";
     case Isa::avx512vnni:
@@ -221,11 +237,12 @@ std::optional<Isa> detail::requestedIsa(const char* value) {
     if (isaName(isa) == value) return isa;
   }
   throw RuntimeError(
-      "BRISEL_RUNTIME_KERNELS names no kernel set: use generic, avx2, avx512, avx512vnni or "
-      "avx512bf16.");
+      "BRISEL_RUNTIME_KERNELS names no kernel set: use generic, avx2, avxvnni, avx512, avx512vnni "
+      "or avx512bf16.");
 }
 
-bool isaSupported(Isa isa) { return setFor(isa) != nullptr && cpuHas(isa); }
+// The processor is asked first: no set's entry point runs before cpuid confirmed its instructions.
+bool isaSupported(Isa isa) { return cpuHas(isa) && setFor(isa) != nullptr; }
 
 std::vector<Isa> supportedIsas() {
   std::vector<Isa> out;

@@ -12,10 +12,13 @@
 namespace brisel::runtime {
 
 // The instruction sets that the kernels are written for, lowest first. `generic` is the portable
-// reference that every other path is tested against; `avx512vnni` is the AVX-512 set whose 4-bit
-// products run on integer dot products (vpdpbusd for one token, vpdpwssd for many); `avx512bf16` is
-// that set with attention of several queries on bf16 dot products (vdpbf16ps).
-enum class Isa { generic, avx2, avx512, avx512vnni, avx512bf16 };
+// reference that every other path is tested against; `avx2` multiplies 4-bit codes in integer
+// instructions (vpmaddubsw for one token, vpmaddwd for many); `avxvnni` is that set on the
+// VEX-encoded byte and word dot products of processors that have them without AVX-512 (vpdpbusd,
+// vpdpwssd); `avx512vnni` is the AVX-512 set whose 4-bit products run on integer dot products
+// (vpdpbusd for one token, vpdpwssd for many); `avx512bf16` is that set with attention of several
+// queries on bf16 dot products (vdpbf16ps).
+enum class Isa { generic, avx2, avxvnni, avx512, avx512vnni, avx512bf16 };
 
 std::string_view isaName(Isa isa);
 
@@ -223,9 +226,9 @@ std::vector<Isa> supportedIsas();
 
 // The kernels in use: the best supported set, chosen once from cpuid, unless a test or a
 // benchmark selected another with useKernels(). The environment variable BRISEL_RUNTIME_KERNELS
-// (generic, avx2, avx512, avx512vnni or avx512bf16) caps the choice at that set, so that a lower set
-// can be run and measured on a processor that has a higher one. Not to be switched while a model is
-// running.
+// (generic, avx2, avxvnni, avx512, avx512vnni or avx512bf16) caps the choice at that set, so that a
+// lower set can be run and measured on a processor that has a higher one. Not to be switched while
+// a model is running.
 const KernelSet& kernels();
 const KernelSet& kernelsFor(Isa isa);  // throws RuntimeError when unsupported
 void useKernels(Isa isa);
@@ -261,6 +264,7 @@ void attendRangeByPositions(const CachedRowOps& ops, const float* q, int ldq, in
                             int headDim, float scale, int begin, int end, float* out, int ldo, float* stats,
                             float* scores);
 const KernelSet* avx2Kernels();        // null when the build lacks them
+const KernelSet* avxVnniKernels();     // null when the build lacks them
 const KernelSet* avx512Kernels();      // null when the build lacks them
 const KernelSet* avx512VnniKernels();  // null when the build lacks them
 const KernelSet* avx512Bf16Kernels();  // null when the build lacks them

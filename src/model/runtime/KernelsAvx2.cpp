@@ -1,12 +1,22 @@
-// Kernels for processors with AVX2, FMA and F16C; this file alone is built with those flags and is
-// only entered after cpuid said so.
-#include "model/runtime/BlockedMatmul.h"
+// Kernels for processors with AVX2, FMA and F16C: the 4-bit products multiply the codes with two
+// 8-bit levels of the inputs in integer instructions, byte products (vpmaddubsw) for one token and
+// word products (vpmaddwd) of the levels as one 16-bit word, a token per lane, for many. Only this
+// file's region has those instructions (IsaRegion.h), and it is only entered after cpuid said so.
+#include "model/runtime/IsaRegion.h"
 #include "model/runtime/Kernels.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+
+BRISEL_ISA_BEGIN("avx2,fma,f16c")
+
+#include "model/runtime/Avx2Leveled.h"
+#include "model/runtime/BlockedMatmul.h"
 
 namespace brisel::runtime {
 
@@ -14,12 +24,46 @@ namespace {
 
 using detail::scalarAt;
 
-inline float hsum(__m256 v) {
-  __m128 s = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
-  s = _mm_add_ps(s, _mm_movehl_ps(s, s));
-  s = _mm_add_ss(s, _mm_movehdup_ps(s));
-  return _mm_cvtss_f32(s);
+using avx2::hsum;
+
+inline __m256 roundToInteger(__m256 v) {
+  return _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 }
+
+// The integer products of the AVX2 set.
+//
+// One token (avx2::quant4LevelsRow): vpmaddubsw multiplies the unsigned bytes of its first operand
+// by the signed bytes of its second and adds each adjacent pair with signed saturation to 16 bits.
+// The unsigned operand is a 4-bit code, 0 to 15, and the signed one a level, -127 to 127 (levels
+// makes no -128, and the bound below holds for it too), so each 16-bit sum is at most 2 * 15 * 128 =
+// 3840 in magnitude; a group adds the even and the odd products of at most two halves, at most
+// 4 * 3840 = 15360 < 32767, so neither the saturating products nor the wrapping 16-bit adds can
+// leave 16 bits and every sum is exact. vpmaddwd then widens each level's sums to 32 bits (the
+// coarse ones times 254: at most 2 * 15360 * 254 < 2^23, exact as a float too).
+//
+// Many tokens (avx2::leveledTile): vpmaddwd multiplies a pair of codes with a pair of a token's
+// words in 32-bit lanes, added to the lane's sum.
+struct PairProducts {
+  template <int H>
+  static __m256 group(const __m256i low[H], const __m256i high[H], const __m256i coarseEven[H],
+                      const __m256i coarseOdd[H], const __m256i fineEven[H], const __m256i fineOdd[H]) {
+    __m256i coarse = _mm256_add_epi16(_mm256_maddubs_epi16(low[0], coarseEven[0]),
+                                      _mm256_maddubs_epi16(high[0], coarseOdd[0]));
+    __m256i fine = _mm256_add_epi16(_mm256_maddubs_epi16(low[0], fineEven[0]),
+                                    _mm256_maddubs_epi16(high[0], fineOdd[0]));
+    for (int h = 1; h < H; ++h) {
+      coarse = _mm256_add_epi16(coarse, _mm256_add_epi16(_mm256_maddubs_epi16(low[h], coarseEven[h]),
+                                                         _mm256_maddubs_epi16(high[h], coarseOdd[h])));
+      fine = _mm256_add_epi16(fine, _mm256_add_epi16(_mm256_maddubs_epi16(low[h], fineEven[h]),
+                                                     _mm256_maddubs_epi16(high[h], fineOdd[h])));
+    }
+    return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_madd_epi16(coarse, _mm256_set1_epi16(254)),
+                                               _mm256_madd_epi16(fine, _mm256_set1_epi16(1))));
+  }
+  static __m256i pairs(__m256i acc, __m256i pair, __m256i words) {
+    return _mm256_add_epi32(acc, _mm256_madd_epi16(pair, words));
+  }
+};
 
 inline __m256 bytesToFloats(__m128i eightBytes) {
   return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(eightBytes));
@@ -121,6 +165,8 @@ void denseMatvec(const WeightMatrix& w, const float* x, float* y, int r0, int r1
 }
 
 void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r0, int r1) {
+  if (avx2::quant4LevelsTake(w, operand))
+    return avx2::quant4LevelsMatvec<PairProducts>(w, operand, y, r0, r1);
   if (!fastKernelsHandle(w)) return detail::genericKernels().matvec(w, operand, y, r0, r1);
   const float* x = operand.x;
   const float* sums = operand.groupSums;
@@ -272,18 +318,388 @@ void attend(const float* q, const std::uint16_t* keys, const std::uint16_t* valu
   detail::attendByPositions(kRowOps, q, keys, values, n, headDim, scale, out, scores);
 }
 
+// e^x for eight lanes, x <= 0 (scores less their largest): x = n ln 2 + r with |r| <= ln 2 / 2,
+// e^r by its Taylor polynomial to the seventh power (relative error below 2e-7 on that range), and
+// 2^n put into the exponent; lanes below -87 (where 2^n would leave the normal floats) come out as
+// 0, and a NaN lane (the difference of two infinite scores of a query that sees nothing yet) as
+// nearly 0.
+inline __m256 expNonPositive(__m256 x) {
+  const __m256 lowest = _mm256_set1_ps(-87.0f);
+  const __m256 underflow = _mm256_cmp_ps(x, lowest, _CMP_LT_OQ);
+  x = _mm256_max_ps(_mm256_min_ps(x, _mm256_setzero_ps()), lowest);
+  const __m256 n = roundToInteger(_mm256_mul_ps(x, _mm256_set1_ps(1.44269504088896341f)));
+  // r = x - n ln 2, with ln 2 split in two so that the product is exact.
+  __m256 r = _mm256_fnmadd_ps(n, _mm256_set1_ps(0.693359375f), x);
+  r = _mm256_fnmadd_ps(n, _mm256_set1_ps(-2.12194440e-4f), r);
+  __m256 p = _mm256_set1_ps(1.0f / 5040.0f);
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 720.0f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 120.0f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 24.0f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 6.0f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(0.5f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f));
+  const __m256i exponent =
+      _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvtps_epi32(n), _mm256_set1_epi32(127)), 23);
+  return _mm256_andnot_ps(underflow, _mm256_mul_ps(p, _mm256_castsi256_ps(exponent)));
+}
+
+// Attention of several queries over the cache in tiles of positions. The queries are kept
+// transposed (one row per lane of the head, one column per query row, times the scale), so that
+// each position's scores against eight query rows are one vector and the query heads of one group
+// and position read each key and value once between them; a tile's keys are made floats once, its
+// softmax runs online (a running largest score and total per query, the earlier sums rescaled when
+// the largest grows), and its values are converted in registers, two positions from each load,
+// and added to rows of scratch four queries by two vectors of the head at a time.
+constexpr int kQueryColumns = kAttendMaxQueries;
+constexpr int kPositionTile = 24;
+static_assert(kAttendRangeAlignment % kPositionTile == 0 && kPositionTile % 2 == 0);
+// The transposed queries, the tile's scores, the running statistics and the rows of sums (a head
+// and 16 floats apiece); the tile's keys as floats after them.
+constexpr std::size_t kTiledScratchFloats = std::size_t(256 + kPositionTile + 3 + 272) * kQueryColumns;
+static_assert(kTiledScratchFloats + std::size_t(kPositionTile) * 256 <= kAttendScratchFloats);
+
+inline bool tiledAttentionTakes(int headDim) { return headDim % 8 == 0 && headDim <= 256; }
+
+// Scores of P positions (rows `keyRows` of floats) against VV vectors of query columns from `qt`,
+// as tile[t * kQueryColumns + column].
+template <int P, int VV>
+inline void scorePass(const float* qt, const float* const* keyRows, int headDim, float* tile) {
+  __m256 acc[P][VV];
+  for (int t = 0; t < P; ++t) {
+    for (int v = 0; v < VV; ++v) acc[t][v] = _mm256_setzero_ps();
+  }
+  for (int d = 0; d < headDim; ++d) {
+    __m256 query[VV];
+    for (int v = 0; v < VV; ++v) query[v] = _mm256_loadu_ps(qt + std::size_t(d) * kQueryColumns + 8 * v);
+#pragma GCC unroll 12
+    for (int t = 0; t < P; ++t) {
+      const __m256 key = _mm256_broadcast_ss(keyRows[t] + d);
+      for (int v = 0; v < VV; ++v) acc[t][v] = _mm256_fmadd_ps(key, query[v], acc[t][v]);
+    }
+  }
+  for (int t = 0; t < P; ++t) {
+    for (int v = 0; v < VV; ++v) _mm256_storeu_ps(tile + t * kQueryColumns + 8 * v, acc[t][v]);
+  }
+}
+
+// The scores of positions [j0, j0 + count) for `vectors` vectors of query columns; a pass's positions
+// past the count score the last one again.
+inline void scoreTile(const float* qt, const std::uint16_t* keys, int j0, int count, int headDim, int vectors,
+                      float* tile, float* work) {
+  for (int t = 0; t < count; ++t) {
+    const std::uint16_t* key = keys + keyIndex(j0 + t, 0, headDim);
+    for (int d = 0; d < headDim; d += 8)
+      _mm256_storeu_ps(work + std::size_t(t) * std::size_t(headDim) + std::size_t(d), bf16x8(key + d));
+  }
+  auto rows = [&](int pass, int p, const float** keyRows) {
+    for (int t = 0; t < p; ++t)
+      keyRows[t] = work + std::size_t(std::min(pass + t, count - 1)) * std::size_t(headDim);
+  };
+  int v = 0;
+  for (; v + 2 <= vectors; v += 2) {
+    for (int pass = 0; pass < count; pass += 6) {
+      const float* keyRows[6];
+      rows(pass, 6, keyRows);
+      scorePass<6, 2>(qt + 8 * v, keyRows, headDim, tile + std::size_t(pass) * kQueryColumns + 8 * v);
+    }
+  }
+  if (v < vectors) {
+    for (int pass = 0; pass < count; pass += 12) {
+      const float* keyRows[12];
+      rows(pass, 12, keyRows);
+      scorePass<12, 1>(qt + 8 * v, keyRows, headDim, tile + std::size_t(pass) * kQueryColumns + 8 * v);
+    }
+  }
+}
+
+// rows[r] = rows[r] * alpha[r] + sum_t weights[t][r] * value_t for four output rows and C vectors of
+// the head from lane `lane`, over `count` positions from j0 (even); `weights` is the tile from the
+// first of the four query columns.
+template <int C>
+inline void addValues(float* const rows[4], const float* alpha, const float* weights,
+                      const std::uint16_t* values, int j0, int count, int headDim, int lane) {
+  const __m256i high = _mm256_set1_epi32(int(0xFFFF0000u));
+  __m256 acc[4][C];
+  for (int r = 0; r < 4; ++r) {
+    const __m256 factor = _mm256_broadcast_ss(alpha + r);
+    for (int c = 0; c < C; ++c) acc[r][c] = _mm256_mul_ps(_mm256_loadu_ps(rows[r] + lane + 8 * c), factor);
+  }
+  for (int t = 0; t < count; t += 2) {
+    const std::uint16_t* pair = values + valueIndex(j0 + t, lane, headDim);
+    const bool both = t + 1 < count;
+    __m256 even[C], odd[C];
+    for (int c = 0; c < C; ++c) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pair + 16 * c));
+      even[c] = _mm256_castsi256_ps(_mm256_slli_epi32(words, 16));
+      odd[c] = both ? _mm256_castsi256_ps(_mm256_and_si256(words, high)) : _mm256_setzero_ps();
+    }
+    for (int r = 0; r < 4; ++r) {
+      const __m256 p = _mm256_broadcast_ss(weights + r);
+      const __m256 pNext = both ? _mm256_broadcast_ss(weights + kQueryColumns + r) : _mm256_setzero_ps();
+      for (int c = 0; c < C; ++c)
+        acc[r][c] = _mm256_fmadd_ps(pNext, odd[c], _mm256_fmadd_ps(p, even[c], acc[r][c]));
+    }
+    weights += 2 * kQueryColumns;
+  }
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < C; ++c) _mm256_storeu_ps(rows[r] + lane + 8 * c, acc[r][c]);
+  }
+}
+
+// Over the positions [begin, end) (begin even) that the queries see; with `stats`, the sums are left
+// unnormalised and each query's largest score and total weight go to stats (see
+// KernelSet::attendQueriesRange).
+void attendTiled(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
+                 const std::uint16_t* values, int firstCount, int headDim, float scale, float* out, int ldo,
+                 float* scratch, int begin, int end, float* stats) {
+  const std::size_t stride = std::size_t(headDim);
+  float* qt = scratch;
+  float* tile = qt + std::size_t(256) * kQueryColumns;
+  float* largest = tile + std::size_t(kPositionTile) * kQueryColumns;
+  float* total = largest + kQueryColumns;
+  float* alpha = total + kQueryColumns;
+  float* sums = alpha + kQueryColumns;
+  const std::size_t sumStride = stride + 16;
+  float* work = scratch + kTiledScratchFloats;
+  const int vectors = (queries + 7) / 8;
+  auto rowOffset = [&](int i, int ld) {
+    return std::size_t(i / heads) * std::size_t(ld) + std::size_t(i % heads) * stride;
+  };
+  for (int i = 0; i < kQueryColumns; ++i) {
+    const float* row = i < queries ? q + rowOffset(i, ldq) : nullptr;
+    for (int d = 0; d < headDim; ++d)
+      qt[std::size_t(d) * kQueryColumns + std::size_t(i)] = row ? row[d] * scale : 0.0f;
+    largest[i] = -std::numeric_limits<float>::infinity();
+    total[i] = 0.0f;
+  }
+  std::fill(sums, sums + std::size_t(8 * vectors) * sumStride, 0.0f);
+
+  const int positions = std::min(end, firstCount + (queries - 1) / heads);
+  const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  alignas(32) std::int32_t rowPosition[kQueryColumns];
+  for (int i = 0; i < kQueryColumns; ++i) rowPosition[i] = i / heads;
+  // The keys and values two tiles ahead are fetched into the second-level cache while this tile is
+  // worked: a long cache comes from memory, in rows too short for the processor to follow.
+  const std::size_t tileBytes = std::size_t(kPositionTile) * stride * sizeof(std::uint16_t);
+  for (int j0 = begin; j0 < positions; j0 += kPositionTile) {
+    const int count = std::min(kPositionTile, positions - j0);
+    if (j0 + 2 * kPositionTile < positions) {
+      const auto* nextKeys =
+          reinterpret_cast<const char*>(keys + keyIndex(j0 + 2 * kPositionTile, 0, headDim));
+      const auto* nextValues =
+          reinterpret_cast<const char*>(values + valueIndex(j0 + 2 * kPositionTile, 0, headDim));
+      for (std::size_t at = 0; at < tileBytes; at += 64) {
+        _mm_prefetch(nextKeys + at, _MM_HINT_T1);
+        _mm_prefetch(nextValues + at, _MM_HINT_T1);
+      }
+    }
+    scoreTile(qt, keys, j0, count, headDim, vectors, tile, work);
+    // Online softmax per query lane; position j0 + t is seen by the queries i > j0 + t - firstCount.
+    for (int v = 0; v < vectors; ++v) {
+      const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+          _mm256_set1_epi32(queries), _mm256_add_epi32(laneIndex, _mm256_set1_epi32(8 * v))));
+      const __m256i query = _mm256_load_si256(reinterpret_cast<const __m256i*>(rowPosition + 8 * v));
+      auto sees = [&](int t) {
+        return _mm256_and_ps(
+            active, _mm256_castsi256_ps(_mm256_cmpgt_epi32(query, _mm256_set1_epi32(j0 + t - firstCount))));
+      };
+      const __m256 previous = _mm256_loadu_ps(largest + 8 * v);
+      __m256 best = previous;
+      for (int t = 0; t < count; ++t) {
+        const __m256 score = _mm256_loadu_ps(tile + t * kQueryColumns + 8 * v);
+        best = _mm256_blendv_ps(best, _mm256_max_ps(best, score), sees(t));
+      }
+      __m256 sum = _mm256_setzero_ps();
+      for (int t = 0; t < count; ++t) {
+        float* scores = tile + t * kQueryColumns + 8 * v;
+        const __m256 weight =
+            _mm256_and_ps(sees(t), expNonPositive(_mm256_sub_ps(_mm256_loadu_ps(scores), best)));
+        _mm256_storeu_ps(scores, weight);
+        sum = _mm256_add_ps(sum, weight);
+      }
+      const __m256 factor = _mm256_and_ps(active, expNonPositive(_mm256_sub_ps(previous, best)));
+      _mm256_storeu_ps(alpha + 8 * v, factor);
+      _mm256_storeu_ps(total + 8 * v, _mm256_fmadd_ps(_mm256_loadu_ps(total + 8 * v), factor, sum));
+      _mm256_storeu_ps(largest + 8 * v, best);
+    }
+    // Queries before the first that sees position j0 gain nothing from this tile.
+    const int first = std::max(0, j0 - firstCount + 1) * heads / 4 * 4;
+    for (int i = first; i < queries; i += 4) {
+      // Rows past the last query stay zero: their weights and rescaling factors are.
+      float* rows[4];
+      for (int r = 0; r < 4; ++r) rows[r] = sums + std::size_t(i + r) * sumStride;
+      int lane = 0;
+      for (; lane + 16 <= headDim; lane += 16)
+        addValues<2>(rows, alpha + i, tile + i, values, j0, count, headDim, lane);
+      if (lane < headDim) addValues<1>(rows, alpha + i, tile + i, values, j0, count, headDim, lane);
+    }
+  }
+  for (int i = 0; i < queries; ++i) {
+    if (stats) {
+      stats[2 * i] = largest[i];
+      stats[2 * i + 1] = total[i];
+    }
+    const __m256 inverse = _mm256_set1_ps(stats ? 1.0f : 1.0f / total[i]);
+    const float* sum = sums + std::size_t(i) * sumStride;
+    float* row = out + rowOffset(i, ldo);
+    for (int lane = 0; lane < headDim; lane += 8)
+      _mm256_storeu_ps(row + lane, _mm256_mul_ps(_mm256_loadu_ps(sum + lane), inverse));
+  }
+}
+
 void attendQueries(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
                    const std::uint16_t* values, int firstCount, int headDim, float scale, float* out, int ldo,
                    float* scratch) {
-  detail::attendEachQuery(attend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo,
-                          scratch);
+  if (!tiledAttentionTakes(headDim)) {
+    return detail::attendEachQuery(attend, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
+                                   out, ldo, scratch);
+  }
+  attendTiled(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo, scratch, 0,
+              firstCount + queries, nullptr);
 }
 
 void attendQueriesRange(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
                         const std::uint16_t* values, int firstCount, int headDim, float scale, int begin,
                         int end, float* out, int ldo, float* stats, float* scratch) {
-  detail::attendRangeByPositions(kRowOps, q, ldq, queries, heads, keys, values, firstCount, headDim, scale,
-                                 begin, end, out, ldo, stats, scratch);
+  if (!tiledAttentionTakes(headDim)) {
+    return detail::attendRangeByPositions(kRowOps, q, ldq, queries, heads, keys, values, firstCount, headDim,
+                                          scale, begin, end, out, ldo, stats, scratch);
+  }
+  attendTiled(q, ldq, queries, heads, keys, values, firstCount, headDim, scale, out, ldo, scratch, begin, end,
+              stats);
+}
+
+// The largest lane of v.
+inline float hmax(__m256 v) {
+  __m128 s = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+  s = _mm_max_ps(s, _mm_movehl_ps(s, s));
+  s = _mm_max_ss(s, _mm_movehdup_ps(s));
+  return _mm_cvtss_f32(s);
+}
+
+// Four vectors of 32-bit integers in [-127, 127], inputs t to t + 31 of a run of 128, stored as
+// bytes where VectorOperand keeps them: the even inputs at run + t / 2, the odd ones 64 further.
+inline void storeEvenOdd(const __m256i v[4], std::int8_t* run, int t) {
+  // Packing keeps the order within each 128-bit half: dwords of inputs 0-3, 8-11, 16-19, 24-27,
+  // then 4-7, 12-15, 20-23, 28-31.
+  const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  // Each half's eight evens, then its eight odds; then the halves' evens together and odds together.
+  const __m256i split =
+      _mm256_shuffle_epi8(ordered, _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0,
+                                                    2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15));
+  const __m256i grouped = _mm256_permute4x64_epi64(split, 0xD8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(run + t / 2), _mm256_castsi256_si128(grouped));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(run + 64 + t / 2), _mm256_extracti128_si256(grouped, 1));
+}
+
+bool levels(const float* x, int n, int groupSize, std::int8_t* coarse, std::int8_t* fine, float* steps,
+            float* sums) {
+  const __m256 signBit = _mm256_set1_ps(-0.0f);
+  const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+  const __m256 low = _mm256_set1_ps(-127.0f), high = _mm256_set1_ps(127.0f);
+  for (int g0 = 0; g0 < n; g0 += groupSize) {
+    __m256 largestLanes = _mm256_setzero_ps(), sumLanes = _mm256_setzero_ps(),
+           unbounded = _mm256_setzero_ps();
+    for (int i = g0; i < g0 + groupSize; i += 8) {
+      const __m256 value = _mm256_loadu_ps(x + i);
+      sumLanes = _mm256_add_ps(sumLanes, value);
+      const __m256 magnitude = _mm256_andnot_ps(signBit, value);
+      // Not below infinity: infinite or NaN (which max would drop).
+      unbounded = _mm256_or_ps(unbounded, _mm256_cmp_ps(magnitude, infinity, _CMP_NLT_UQ));
+      largestLanes = _mm256_max_ps(largestLanes, magnitude);
+    }
+    if (_mm256_movemask_ps(unbounded)) return false;
+    sums[g0 / groupSize] = hsum(sumLanes);
+    const float largest = hmax(largestLanes);
+    if (largest != 0.0f && largest < kSmallestLeveledInput) return false;
+    const float fineStep = largest / (127.0f * 254.0f);
+    const float coarseStep = 254.0f * fineStep;
+    steps[g0 / groupSize] = fineStep;
+    const __m256 coarseStepV = _mm256_set1_ps(coarseStep);
+    const __m256 inverseCoarse = _mm256_set1_ps(largest == 0.0f ? 0.0f : 1.0f / coarseStep);
+    const __m256 inverseFine = _mm256_set1_ps(largest == 0.0f ? 0.0f : 1.0f / fineStep);
+    for (int i = g0; i < g0 + groupSize; i += 32) {
+      __m256i c[4], f[4];
+      for (int q = 0; q < 4; ++q) {
+        const __m256 value = _mm256_loadu_ps(x + i + 8 * q);
+        const __m256 cv =
+            _mm256_min_ps(high, _mm256_max_ps(low, roundToInteger(_mm256_mul_ps(value, inverseCoarse))));
+        const __m256 rest = _mm256_mul_ps(_mm256_sub_ps(value, _mm256_mul_ps(cv, coarseStepV)), inverseFine);
+        const __m256 fv = _mm256_min_ps(high, _mm256_max_ps(low, roundToInteger(rest)));
+        c[q] = _mm256_cvtps_epi32(cv);
+        f[q] = _mm256_cvtps_epi32(fv);
+      }
+      const int run = i / 128 * 128;
+      storeEvenOdd(c, coarse + run, i - run);
+      storeEvenOdd(f, fine + run, i - run);
+    }
+  }
+  return true;
+}
+
+// The words of eight tokens (one vector) of one group: the step from the group's largest magnitude
+// per token, as in the one-token levels, each input made into its coarse and fine levels there and
+// those into one word, 254 * coarse + fine, and each pair of inputs packed into each token's 32-bit
+// lane.
+bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1, std::int16_t* words,
+                 float* steps, float* sums) {
+  const __m256 signBit = _mm256_set1_ps(-0.0f);
+  const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+  const __m256 tiny = _mm256_set1_ps(kSmallestLeveledInput);
+  const __m256 low = _mm256_set1_ps(-127.0f), high = _mm256_set1_ps(127.0f);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const int groups = cols / groupSize;
+  for (int tile = t0; tile < t1; ++tile) {
+    for (int g = g0; g < g1; ++g) {
+      for (int lane = 0; lane < kTokenAlignment; lane += 8) {
+        auto at = [&](int k) { return x + tiledActivationIndex(cols, k, tile * kTokenAlignment) + lane; };
+        __m256 largest = _mm256_setzero_ps(), sum = _mm256_setzero_ps(), unbounded = _mm256_setzero_ps();
+        for (int k = g * groupSize; k < (g + 1) * groupSize; ++k) {
+          const __m256 value = _mm256_loadu_ps(at(k));
+          sum = _mm256_add_ps(sum, value);
+          const __m256 magnitude = _mm256_andnot_ps(signBit, value);
+          unbounded = _mm256_or_ps(unbounded, _mm256_cmp_ps(magnitude, infinity, _CMP_NLT_UQ));
+          largest = _mm256_max_ps(largest, magnitude);
+        }
+        const __m256 nonzero = _mm256_cmp_ps(largest, _mm256_setzero_ps(), _CMP_NEQ_OQ);
+        const __m256 small = _mm256_and_ps(nonzero, _mm256_cmp_ps(largest, tiny, _CMP_LT_OQ));
+        if (_mm256_movemask_ps(_mm256_or_ps(unbounded, small))) return false;
+        const std::size_t slot = (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment;
+        const __m256 fineStep = _mm256_mul_ps(largest, _mm256_set1_ps(1.0f / (127.0f * 254.0f)));
+        const __m256 coarseStep = _mm256_mul_ps(fineStep, _mm256_set1_ps(254.0f));
+        _mm256_storeu_ps(steps + slot + lane, fineStep);
+        _mm256_storeu_ps(sums + slot + lane, sum);
+        // A zero group's inverses are 0 (its division by zero masked away), so its words are 0.
+        const __m256 inverseCoarse = _mm256_and_ps(nonzero, _mm256_div_ps(one, coarseStep));
+        const __m256 inverseFine = _mm256_and_ps(nonzero, _mm256_div_ps(one, fineStep));
+        auto word = [&](int k) {
+          const __m256 value = _mm256_loadu_ps(at(k));
+          const __m256 c =
+              _mm256_min_ps(high, _mm256_max_ps(low, roundToInteger(_mm256_mul_ps(value, inverseCoarse))));
+          const __m256 rest = _mm256_mul_ps(_mm256_fnmadd_ps(c, coarseStep, value), inverseFine);
+          const __m256 f = _mm256_min_ps(high, _mm256_max_ps(low, roundToInteger(rest)));
+          return _mm256_cvtps_epi32(_mm256_fmadd_ps(c, _mm256_set1_ps(254.0f), f));
+        };
+        for (int k = g * groupSize; k < (g + 1) * groupSize; k += 2) {
+          const __m256i pair = _mm256_or_si256(_mm256_and_si256(word(k), _mm256_set1_epi32(0xFFFF)),
+                                               _mm256_slli_epi32(word(k + 1), 16));
+          const std::size_t at2 =
+              ((std::size_t(tile) * std::size_t(cols / 2) + std::size_t(k / 2)) * kTokenAlignment + lane) * 2;
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + at2), pair);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Register tiles of four rows by two vectors of eight tokens: eight 32-bit sums, the two vectors of
+// words, a broadcast pair of codes and a product in flight fill twelve of the sixteen registers.
+void leveledMatmul(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy, int r0,
+                   int r1, float* scratch) {
+  avx2::leveledMatmul<4, 2, PairProducts>(w, x, m0, m1, y, ldy, r0, r1, scratch);
 }
 
 const KernelSet kAvx2{Isa::avx2,
@@ -293,14 +709,19 @@ const KernelSet kAvx2{Isa::avx2,
                       dot,
                       axpy,
                       attend,
-                      nullptr,
+                      levels,
                       attendQueries,
                       detail::genericSwiglu,
-                      nullptr,
-                      nullptr,
+                      tokenLevels,
+                      leveledMatmul,
                       attendQueriesRange};
 
 }  // namespace
+}  // namespace brisel::runtime
+
+BRISEL_ISA_END
+
+namespace brisel::runtime {
 
 const KernelSet* detail::avx2Kernels() { return &kAvx2; }
 

@@ -1,8 +1,6 @@
-// Kernels for processors with AVX-512 (F, BW, VL); this file alone is built with those flags and
-// is only entered after cpuid said so.
-#include "model/runtime/Avx512Attention.h"
-#include "model/runtime/Avx512Inline.h"
-#include "model/runtime/BlockedMatmul.h"
+// Kernels for processors with AVX-512 (F, BW, VL, DQ); only this file's region has those
+// instructions (IsaRegion.h), and it is only entered after cpuid said so.
+#include "model/runtime/IsaRegion.h"
 #include "model/runtime/Kernels.h"
 
 // GCC 12's AVX-512 headers build some intrinsics on a deliberately undefined register, which its
@@ -13,8 +11,16 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+BRISEL_ISA_BEGIN("avx512f,avx512bw,avx512vl,avx512dq,avx2,fma,f16c")
+
+#include "model/runtime/Avx512Attention.h"
+#include "model/runtime/Avx512Inline.h"
+#include "model/runtime/BlockedMatmul.h"
 
 namespace brisel::runtime {
 
@@ -490,6 +496,11 @@ const KernelSet kAvx512{
     swiglu,      nullptr, nullptr, attendQueriesRange};
 
 }  // namespace
+}  // namespace brisel::runtime
+
+BRISEL_ISA_END
+
+namespace brisel::runtime {
 
 const KernelSet* detail::avx512Kernels() { return &kAvx512; }
 

@@ -2,10 +2,9 @@
 // bf16 keys and values of the cache in bf16 dot products (vdpbf16ps), two products per 32-bit lane
 // and instruction, summed in floats. The queries (times the scale) and the softmax weights are
 // rounded to bf16 for these products; scores, the softmax and the sums stay in floats. Everything
-// else is the VNNI set's. This file alone is built with the BF16 flag and is only entered after
-// cpuid said so.
-#include "model/runtime/Avx512Attention.h"
-#include "model/runtime/Avx512Inline.h"
+// else is the VNNI set's. Only this file's region has the BF16 instructions (IsaRegion.h), and it
+// is only entered after cpuid said so.
+#include "model/runtime/IsaRegion.h"
 #include "model/runtime/Kernels.h"
 
 // GCC 12's AVX-512 headers build some intrinsics on a deliberately undefined register, which its
@@ -16,8 +15,15 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+
+BRISEL_ISA_BEGIN("avx512f,avx512bw,avx512vl,avx512dq,avx2,fma,f16c,avx512vnni,avx512bf16")
+
+#include "model/runtime/Avx512Attention.h"
+#include "model/runtime/Avx512Inline.h"
 
 namespace brisel::runtime {
 
@@ -189,6 +195,11 @@ KernelSet makeSet() {
 }
 
 }  // namespace
+}  // namespace brisel::runtime
+
+BRISEL_ISA_END
+
+namespace brisel::runtime {
 
 const KernelSet* detail::avx512Bf16Kernels() {
   static const KernelSet set = makeSet();

@@ -2,9 +2,9 @@
 // two 8-bit levels of the inputs in byte dot products (vpdpbusd), four code-input pairs per 32-bit
 // lane and instruction; those of many tokens multiply them with the two levels as one 16-bit word in
 // word dot products (vpdpwssd), two pairs per lane, a token per lane. Everything else is the AVX-512
-// set's. This file alone is built with the VNNI flag and is only entered after cpuid said so.
-#include "model/runtime/Avx512Inline.h"
-#include "model/runtime/BlockedMatmul.h"
+// set's. Only this file's region has the VNNI instructions (IsaRegion.h), and it is only entered
+// after cpuid said so.
+#include "model/runtime/IsaRegion.h"
 #include "model/runtime/Kernels.h"
 
 // GCC 12's AVX-512 headers build some intrinsics on a deliberately undefined register, which its
@@ -15,8 +15,15 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+BRISEL_ISA_BEGIN("avx512f,avx512bw,avx512vl,avx512dq,avx2,fma,f16c,avx512vnni")
+
+#include "model/runtime/Avx512Inline.h"
+#include "model/runtime/BlockedMatmul.h"
 
 namespace brisel::runtime {
 
@@ -264,6 +271,11 @@ KernelSet makeSet() {
 }
 
 }  // namespace
+}  // namespace brisel::runtime
+
+BRISEL_ISA_END
+
+namespace brisel::runtime {
 
 const KernelSet* detail::avx512VnniKernels() {
   static const KernelSet set = makeSet();
