@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 63> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 65> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -87,6 +87,9 @@ inline constexpr std::array<SymbolGlyph, 63> symbolTable{{
     {"arrow.up.right", "north_east"},
     {"arrow.down.left", "south_west"},
     {"arrow.left.arrow.right", "swap_horiz"},
+    // the trade kit: a market load that failed, the assistant badge
+    {"wifi.exclamationmark", "signal_wifi_bad"},
+    {"sparkles", "auto_awesome"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

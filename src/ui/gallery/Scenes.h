@@ -95,5 +95,6 @@ std::vector<Scene> ondeviceScenes();  // the model prompt, the model sheet, the 
 std::vector<Scene> cloudScenes();     // the proof chips and sheet, the cloud prompt, mode menu and settings
 std::vector<Scene> settingsScenes();  // the memory notes
 std::vector<Scene> windowScenes();    // the window with the views joined
+std::vector<Scene> tradeKitScenes();  // the trade kit's controls, status rows, chart, empty block and layouts
 
 }  // namespace brisel::gallery
