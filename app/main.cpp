@@ -67,6 +67,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The desktop's own file chooser, through its portal, where one runs; without one the portal theme
+  // falls back to the usual one and Qt draws its own dialog. A theme the user chose stays.
+  if (!offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
+    qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+
   QGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName("Brisel");
   QGuiApplication::setOrganizationDomain("brisel.app");

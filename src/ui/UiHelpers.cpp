@@ -5,6 +5,9 @@
 #include "app/ScrollThumb.h"
 #include "ui/SymbolTable.h"
 
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlinfo.h>
 
@@ -81,6 +84,23 @@ bool UiHelpers::keepsFocus(const QString& name) const {
   const auto found = route(name);
   return found &&
          (*found == app::Route::home || *found == app::Route::projects || *found == app::Route::automations);
+}
+
+QUrl UiHelpers::homeFolder() const { return QUrl::fromLocalFile(QDir::homePath()); }
+
+bool UiHelpers::canChooseFiles() const {
+  if (!checkedChooser_) {
+    checkedChooser_ = true;
+    // The desktop's chooser (through the portal) needs no module; where none runs, Qt draws its
+    // own, whose folder list is a module of its own package. Loading the import answers both
+    // cases well enough: the module is there on every machine set up for this program.
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine) return chooserWorks_ = false;
+    QQmlComponent probe(engine);
+    probe.setData("import Qt.labs.folderlistmodel\nimport QtQml\nQtObject {}\n", QUrl());
+    chooserWorks_ = probe.isReady();
+  }
+  return chooserWorks_;
 }
 
 }  // namespace brisel::ui

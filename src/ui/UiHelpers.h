@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -42,6 +43,16 @@ class UiHelpers : public QObject {
   Q_INVOKABLE QStringList goRoutes() const;
   // Pages that hold the chat composer and so keep the keyboard focus when shown.
   Q_INVOKABLE bool keepsFocus(const QString& route) const;
+  // The folder a file dialog opens in: the user's home.
+  Q_INVOKABLE QUrl homeFolder() const;
+  // Whether the window's file dialog can open: the desktop's own chooser, or Qt's drawn one, which
+  // needs the folder-list module. Qt dereferences a dialog that failed to load, so the views ask
+  // first and say why instead.
+  Q_INVOKABLE bool canChooseFiles() const;
+
+ private:
+  mutable bool checkedChooser_ = false;
+  mutable bool chooserWorks_ = false;
 };
 
 }  // namespace brisel::ui

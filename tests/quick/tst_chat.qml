@@ -66,6 +66,18 @@ Item {
             compare(replyText(root), "Hello there")
         }
 
+        // The chat box's line takes the keyboard wherever it is clicked, down to its lowest pixel.
+        function test_aClickAnywhereOnTheLineFocusesTheBox() {
+            const root = createTemporaryObject(rootView, host)
+            const field = findChild(root, "composerField")
+            for (const y of [1, field.height / 2, field.height - 6, field.height - 2, field.height - 1]) {
+                findChild(root, "thread").forceActiveFocus()
+                verify(!field.activeFocus)
+                mouseClick(field, field.width / 2, y)
+                verify(field.activeFocus, "clicked at " + y + " of " + field.height)
+            }
+        }
+
         function test_aLoneSlashCompletesTheCommand() {
             const root = createTemporaryObject(rootView, host)
             const field = type(root, "/")

@@ -37,14 +37,22 @@ Item {
 
     Connections {
         target: composer.model
-        function onFocusTickChanged() { field.forceActiveFocus() }
+        function onFocusTickChanged() { if (composer.visible) field.forceActiveFocus() }
     }
-    Component.onCompleted: if (autoFocus) field.forceActiveFocus()
+    // A composer hidden under the welcome must not hold the keyboard: what is typed there is a name.
+    Component.onCompleted: if (autoFocus && composer.visible) field.forceActiveFocus()
 
     FileDialog {
         id: picker
+        objectName: "filePicker"
         title: "Attach a file"
+        currentFolder: Ui.homeFolder()
         onAccepted: store.attach(selectedFile)
+    }
+    // Opens the file dialog where one can open; otherwise says why, rather than fail.
+    function chooseFile() {
+        if (Ui.canChooseFiles()) picker.open()
+        else if (composer.toasts) composer.toasts.show("Files can’t be chosen on this computer: its file dialog is not installed.", "error")
     }
 
     Column {
@@ -213,7 +221,14 @@ Item {
 
                     Controls.ScrollView {
                         id: fieldScroll
+                        objectName: "composerScroll"
                         width: parent.width
+                        // The field wraps its lines, so it never scrolls sideways; a hidden
+                        // horizontal bar would still take the presses on the line's lower half.
+                        Controls.ScrollBar.horizontal.policy: Controls.ScrollBar.AlwaysOff
+                        Controls.ScrollBar.horizontal.interactive: false
+                        Controls.ScrollBar.horizontal.visible: false
+                        contentWidth: availableWidth
                         height: Math.min(Math.max(field.implicitHeight, lineHeight * composer.minLines), lineHeight * 8)
                         readonly property real lineHeight: metrics.height
                         FontMetrics { id: metrics; font: field.font }
@@ -264,7 +279,7 @@ Item {
                                 implicitHeight: tools.side
                                 Icon { anchors.centerIn: parent; name: "paperclip"; size: 17; color: Theme.muted }
                             }
-                            onClicked: picker.open()
+                            onClicked: composer.chooseFile()
                         }
                         Item {
                             width: Math.max(8, tools.width - x - modeSlot.width - send.width - 4)
@@ -351,7 +366,7 @@ Item {
     Controls.Menu {
         id: plusMenu
         objectName: "plusMenu"
-        Controls.MenuItem { text: "Add a file"; onTriggered: picker.open() }
+        Controls.MenuItem { text: "Add a file"; onTriggered: composer.chooseFile() }
         Controls.MenuSeparator {}
         Controls.Menu {
             id: commandMenu

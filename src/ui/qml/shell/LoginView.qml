@@ -21,7 +21,8 @@ Rectangle {
     }
 
     color: Theme.bg
-    Component.onCompleted: shown = true
+    // The name field has the keyboard from the start: a name typed without a click lands in it.
+    Component.onCompleted: { shown = true; field.forceActiveFocus() }
 
     // The page.
     Item {
