@@ -11,6 +11,7 @@
 #include "app/QtMainExecutor.h"
 #include "app/QtWakeups.h"
 #include "app/QuitSignals.h"
+#include "TestHook.h"
 #include "app/StoppableToolbox.h"
 #include "app/ToastCenter.h"
 #include "app/WalletServiceSource.h"
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
         services->modelStore(), services->modelFactory(), services->cloudClient(), services->cloudSettings(),
         services->defaults(), [toolbox](const std::string&) { return toolbox; });
   };
-  auto agent = makeAgent(std::nullopt);
+  std::shared_ptr<brisel::core::Agent> agent = brisel::TestHook::scriptedAssistantFromEnvironment();
+  if (!agent) agent = makeAgent(std::nullopt);
   brisel::app::CloudStatus cloud(
       {main, services->cloudSettings(), toasts, [&services] { return services->cloudClient(); }});
   brisel::app::MemoryStore memory(services->folders().data / "brisel.md", toasts);
@@ -190,6 +192,8 @@ int main(int argc, char** argv) {
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
   window = qobject_cast<QWindow*>(engine.rootObjects().front());
+  const auto hook = brisel::TestHook::fromEnvironment();
+  if (auto* quick = qobject_cast<QQuickWindow*>(window.data()); hook && quick) hook->watch(*quick, model);
 
   // For the start-up benchmark: the time from process start to the first frame, then quit.
   if (std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) {

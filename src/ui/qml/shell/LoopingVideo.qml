@@ -3,13 +3,15 @@ import QtMultimedia
 import Brisel
 
 // A film that plays muted in an endless loop, filling its frame. Without the film the still of the
-// same name fills the frame instead, and without either a picture symbol stands in.
+// same name fills the frame instead, and without either a picture symbol stands in. It pauses on its
+// frame while its window is inactive or left alone, so an idle welcome draws nothing.
 Item {
     id: video
     property string name
     readonly property string film: Logos.filmSource(name)
     readonly property string still: Logos.stillSource(name)
     readonly property string showing: film !== "" ? "film" : still !== "" ? "still" : "symbol"
+    readonly property bool playing: visible && Window.active && Presence.awake
 
     Loader {
         anchors.fill: parent
@@ -20,7 +22,11 @@ Item {
                 source: video.film
                 loops: MediaPlayer.Infinite
                 videoOutput: output
-                Component.onCompleted: play()
+                Component.onCompleted: if (video.playing) play()
+            }
+            Connections {
+                target: video
+                function onPlayingChanged() { if (video.playing) player.play(); else player.pause() }
             }
             VideoOutput {
                 id: output
