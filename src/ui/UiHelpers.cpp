@@ -6,6 +6,7 @@
 #include "ui/SymbolTable.h"
 
 #include <QDir>
+#include <QKeySequence>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
@@ -84,6 +85,14 @@ bool UiHelpers::keepsFocus(const QString& name) const {
   const auto found = route(name);
   return found &&
          (*found == app::Route::home || *found == app::Route::projects || *found == app::Route::automations);
+}
+
+QString UiHelpers::shortcutText(const QVariant& shortcut) const {
+  if (!shortcut.isValid() || shortcut.isNull()) return {};
+  const QKeySequence sequence = shortcut.typeId() == QMetaType::QString
+                                    ? QKeySequence(shortcut.toString())
+                                    : QKeySequence(static_cast<QKeySequence::StandardKey>(shortcut.toInt()));
+  return sequence.toString(QKeySequence::NativeText);
 }
 
 QUrl UiHelpers::homeFolder() const { return QUrl::fromLocalFile(QDir::homePath()); }

@@ -43,6 +43,9 @@ class UiHelpers : public QObject {
   Q_INVOKABLE QStringList goRoutes() const;
   // Pages that hold the chat composer and so keep the keyboard focus when shown.
   Q_INVOKABLE bool keepsFocus(const QString& route) const;
+  // A shortcut as a menu shows it ("Ctrl+N"), from a key sequence's text or a standard key; empty for
+  // none.
+  Q_INVOKABLE QString shortcutText(const QVariant& shortcut) const;
   // The folder a file dialog opens in: the user's home.
   Q_INVOKABLE QUrl homeFolder() const;
   // Whether the window's file dialog can open: the desktop's own chooser, or Qt's drawn one, which

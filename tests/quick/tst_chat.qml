@@ -121,6 +121,8 @@ Item {
             const sheet = findChild(root, "approvalSheet")
             tryCompare(sheet.review, "phase", "ready")
             compare(findChild(sheet, "scanCounter").text, "1/1")
+            // The password opens the wallet: the button shows a lock.
+            compare(findChild(sheet, "approveButton").symbol, "lock")
 
             // A wrong password: the sheet says so and can be tried again.
             mouseClick(findChild(sheet, "approveButton"))

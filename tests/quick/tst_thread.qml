@@ -11,6 +11,15 @@ Item {
     height: 760
 
     Component {
+        id: replyWithCard
+        MessageView {
+            width: 600
+            index: 0; form: "reply"; text: "Saved."; richText: "Saved."; paragraphs: ["Saved."]
+            status: ""; showSteps: false; stepsLabel: ""; tools: []; attachment: null
+            card: ({ kind: "memory" }); blocks: []; actions: []; run: ""; proof: null
+        }
+    }
+    Component {
         id: chatView
         ChatView { width: host.width; height: host.height; model: chatModel; toasts: testToasts }
     }
@@ -91,6 +100,23 @@ Item {
                 found = problem(list)
             }
             verify(found === "", what + ": " + found)
+        }
+
+        // A card whose kind has no renderer yet draws nothing and takes no room.
+        function test_aCardOfAnUnbuiltKindShowsNothing() {
+            const row = createTemporaryObject(replyWithCard, host)
+            const slot = findChild(row, "cardSlot")
+            verify(!slot.visible)
+            const texts = []
+            const walk = (node) => {
+                for (let i = 0; i < node.children.length; ++i) {
+                    const child = node.children[i]
+                    if (child.visible && child.text !== undefined) texts.push(String(child.text))
+                    walk(child)
+                }
+            }
+            walk(row)
+            verify(texts.indexOf("memory") < 0, "the card's kind is not shown: " + texts)
         }
 
         function send(view, text) {

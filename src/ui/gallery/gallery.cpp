@@ -526,6 +526,7 @@ int main(int argc, char** argv) {
       {"page-kit-wide", "qrc:/gallery/KitScene.qml", 1320, 822},
       {"page-kit-compact", "qrc:/gallery/KitScene.qml", 820, 760},
       {"thin-scroll", "qrc:/gallery/ScrollScene.qml", 400, 400},
+      {"menus", "qrc:/gallery/MenusScene.qml", 860, 400},
       {"sheet-scaffold", "qrc:/gallery/SheetScene.qml", 1220, 640},
       {"chat-button-styles", "qrc:/gallery/ButtonStylesScene.qml", 560, 300},
       {"holo-kit", "qrc:/gallery/HoloScene.qml", 820, 520},

@@ -136,8 +136,7 @@ Item {
                         height: 20
                         Icon { anchors.centerIn: parent; name: "xmark"; size: 11; color: Theme.muted; font.weight: Font.Bold }
                         TapHandler { onTapped: store.chooseProject("") }
-                        Controls.ToolTip.visible: removeHover.hovered
-                        Controls.ToolTip.text: "Remove from project"
+                        Tip { visible: removeHover.hovered; text: "Remove from project" }
                         HoverHandler { id: removeHover }
                     }
                 }
@@ -261,8 +260,7 @@ Item {
                         ToolStyle {
                             id: plus
                             objectName: "plusButton"
-                            Controls.ToolTip.visible: hovered
-                            Controls.ToolTip.text: "Add a file, a command or a project"
+                            Tip { visible: parent.hovered; text: "Add a file, a command or a project" }
                             contentItem: Item {
                                 implicitWidth: tools.side
                                 implicitHeight: tools.side
@@ -272,8 +270,7 @@ Item {
                         }
                         ToolStyle {
                             objectName: "attachButton"
-                            Controls.ToolTip.visible: hovered
-                            Controls.ToolTip.text: "Attach a file"
+                            Tip { visible: parent.hovered; text: "Attach a file" }
                             contentItem: Item {
                                 implicitWidth: tools.side
                                 implicitHeight: tools.side
@@ -320,8 +317,7 @@ Item {
                                 color: "white"
                                 font.weight: Font.DemiBold
                             }
-                            Controls.ToolTip.visible: sendHover.hovered
-                            Controls.ToolTip.text: store.stopState ? "Stop" : "Send"
+                            Tip { visible: sendHover.hovered; text: store.stopState ? "Stop" : "Send" }
                             HoverHandler { id: sendHover }
                             TapHandler { id: sendTap; onTapped: store.press() }
                         }
@@ -363,40 +359,44 @@ Item {
         toasts: composer.toasts
     }
 
-    Controls.Menu {
+    PopupMenu {
         id: plusMenu
         objectName: "plusMenu"
-        Controls.MenuItem { text: "Add a file"; onTriggered: composer.chooseFile() }
-        Controls.MenuSeparator {}
-        Controls.Menu {
+        PopupMenuItem { text: "Add a file"; symbol: "paperclip"; onTriggered: composer.chooseFile() }
+        Controls.MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
+        PopupMenu {
             id: commandMenu
+            objectName: "commandMenu"
             title: "Commands"
+            minimumWidth: 300
             Instantiator {
                 model: store.commands
-                delegate: Controls.MenuItem {
+                delegate: PopupMenuItem {
                     required property var modelData
-                    text: modelData.command + "\n" + modelData.description
+                    text: modelData.command
+                    detail: modelData.description
                     onTriggered: store.use(modelData.command)
                 }
                 onObjectAdded: (index, item) => commandMenu.insertItem(index, item)
                 onObjectRemoved: (index, item) => commandMenu.removeItem(item)
             }
         }
-        Controls.Menu {
+        PopupMenu {
             id: projectMenu
             title: "Project\n" + (store.project.name || "None")
-            Controls.MenuItem {
+            PopupMenuItem {
                 text: "No project"
                 checkable: true
                 checked: !store.project.name
                 onTriggered: store.chooseProject("")
             }
-            Controls.MenuSeparator {}
+            Controls.MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
             Instantiator {
                 model: store.projects
-                delegate: Controls.MenuItem {
+                delegate: PopupMenuItem {
                     required property string modelData
                     text: modelData
+                    symbol: "folder"
                     checkable: true
                     checked: store.project.name === modelData
                     onTriggered: store.chooseProject(modelData)
