@@ -38,6 +38,7 @@ ApplicationWindow {
         leftPadding: 6
         delegate: MenuBarItem {
             id: barItem
+            hoverEnabled: true
             leftPadding: 10
             rightPadding: 10
             topPadding: 5
@@ -49,7 +50,9 @@ ApplicationWindow {
             }
             background: Rectangle {
                 radius: 7
-                color: barItem.highlighted || barItem.down ? Theme.hover : "transparent"
+                // Lit while its menu shows or the pointer is over it (the bar keeps its highlight after
+                // Escape, which would leave a title lit with no menu).
+                color: (barItem.menu && barItem.menu.visible) || barItem.hovered || barItem.down ? Theme.hover : "transparent"
             }
         }
         background: Rectangle {
