@@ -101,7 +101,8 @@ void TestHook::write() {
   line("busy", model_->busy() ? "1" : "0");
   line("frames", QString::number(frames_.load()));
   // Where the items a test clicks are, in the window: x, y, width, height.
-  for (const char* name : {"nameField", "film", "composerField", "attachButton", "plusButton", "thread"}) {
+  for (const char* name :
+       {"nameField", "film", "composerField", "attachButton", "plusButton", "thread", "chatButton"}) {
     QQuickItem* item = findVisible(window_->contentItem(), QString::fromLatin1(name));
     if (!item) continue;
     const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));

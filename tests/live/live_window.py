@@ -259,6 +259,17 @@ def check_messages(live):
         band = ink(shot, tx + (tw - 720) // 2, ty + th - 160, 720, 150)
         if band < 0.002:
             raise Failure(f"the newest messages are blank after a {length}-character message ({band})")
+    # Opened again from the sidebar, the chat shows its newest messages at once.
+    live.x("key", "ctrl+n")
+    live.expect("a new chat", "messages", lambda m: m == "0")
+    x, y, w, h = live.rect("chatButton")
+    live.click(x + w // 2, y + h // 2)
+    live.expect("the chat opened again", "messages", lambda m: m == str(2 * sent))
+    shot = live.settled_shot("reopened")
+    tx, ty, tw, th = live.rect("thread")
+    band = ink(shot, tx + (tw - 720) // 2, ty + th - 160, 720, 150)
+    if band < 0.002:
+        raise Failure(f"the reopened chat's newest messages are blank ({band})")
 
 
 def check_file_dialog(live):
