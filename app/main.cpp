@@ -198,14 +198,19 @@ int main(int argc, char** argv) {
   // For the start-up benchmark: the time from process start to the first frame, then quit.
   if (std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) {
     if (auto* quick = qobject_cast<QQuickWindow*>(engine.rootObjects().front())) {
+      // Read where the frame is swapped (the render thread, maybe): what the main thread does next,
+      // such as starting the welcome's film, comes after the frame and is not counted.
       QObject::connect(
-          quick, &QQuickWindow::frameSwapped, &application,
-          [&] {
-            std::printf("first frame %.1f ms\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
-            std::fflush(stdout);
-            QCoreApplication::quit();
+          quick, &QQuickWindow::frameSwapped, quick,
+          [&sinceStart, &application] {
+            const double ms = static_cast<double>(sinceStart.nsecsElapsed()) / 1e6;
+            QMetaObject::invokeMethod(&application, [ms] {
+              std::printf("first frame %.1f ms\n", ms);
+              std::fflush(stdout);
+              QCoreApplication::quit();
+            });
           },
-          Qt::SingleShotConnection);
+          static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
     }
   }
   const int status = QGuiApplication::exec();

@@ -43,7 +43,6 @@ class Live:
         self.home = os.path.join(folder, "home")
         os.makedirs(self.home)
         self.hook = os.path.join(folder, "hook.txt")
-        self.shots = 0
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
@@ -105,23 +104,23 @@ class Live:
         self.x("mousemove", "--window", self.window, str(x), str(y), "click", str(button))
 
     def shot(self, name):
-        self.shots += 1
-        path = os.path.join(self.folder, f"{self.shots:02d}-{name}.png")
+        """A screenshot of the window; a later one of the same name replaces it."""
+        path = os.path.join(self.folder, f"{name}.png")
         subprocess.run(["import", "-window", self.window, path], env=self.env, check=True, timeout=60)
         return path
 
     def settled_shot(self, name, timeout=20.0):
         """A screenshot of the window once two in a row are the same: nothing moves any more."""
         deadline = time.monotonic() + timeout
-        previous = self.shot(name)
+        previous, turn = self.shot(name + "-0"), 1
         while True:
             time.sleep(0.3)
-            current = self.shot(name)
+            current = self.shot(f"{name}-{turn}")
             if differing_pixels(previous, current) == 0:
                 return current
             if time.monotonic() > deadline:
                 raise Failure(f"the window keeps changing ({name})")
-            previous = current
+            previous, turn = current, 1 - turn
 
     def chats(self):
         path = os.path.join(self.home, ".local/share/Brisel/chats.json")

@@ -12,10 +12,18 @@ Item {
     readonly property string still: Logos.stillSource(name)
     readonly property string showing: film !== "" ? "film" : still !== "" ? "still" : "symbol"
     readonly property bool playing: visible && Window.active && Presence.awake
+    // The player starts once the window has drawn its first frame (the still stands in until then):
+    // loading the media framework first would hold that frame back, most on a first launch.
+    property bool started: false
+    Connections {
+        target: video.Window.window
+        enabled: !video.started
+        function onFrameSwapped() { video.started = true }
+    }
 
     Loader {
         anchors.fill: parent
-        active: video.showing === "film"
+        active: video.showing === "film" && video.started
         sourceComponent: Item {
             MediaPlayer {
                 id: player
@@ -37,8 +45,8 @@ Item {
     }
     Image {
         anchors.fill: parent
-        visible: video.showing === "still"
-        source: video.showing === "still" ? video.still : ""
+        visible: video.showing === "still" || (video.showing === "film" && !video.started)
+        source: visible ? video.still : ""
         fillMode: Image.PreserveAspectCrop
         asynchronous: false
     }
