@@ -78,6 +78,16 @@ Item {
             }
         }
 
+        // The paperclip's dialog can open here and starts in the user's home folder.
+        function test_theFileDialogStartsAtHome() {
+            const root = createTemporaryObject(rootView, host)
+            verify(Ui.canChooseFiles())
+            const picker = findChild(root, "filePicker")
+            verify(picker !== null)
+            compare(String(picker.currentFolder), String(Ui.homeFolder()))
+            verify(String(Ui.homeFolder()).startsWith("file:///"))
+        }
+
         function test_aLoneSlashCompletesTheCommand() {
             const root = createTemporaryObject(rootView, host)
             const field = type(root, "/")
