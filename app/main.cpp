@@ -1,5 +1,6 @@
 // The brisel executable: builds the services and the app root, and shows the window.
 
+#include "TestHook.h"
 #include "app/AppRoot.h"
 #include "app/QmlTypes.h"
 #include "app/assistant/ServiceAgents.h"
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The desktop's own file chooser, through its portal, where one runs; without one the portal theme
+  // falls back to the usual one and Qt draws its own dialog. A theme the user chose stays.
+  if (qgetenv("QT_QPA_PLATFORM") != "offscreen" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
+    qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+
   QGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName("Brisel");
   QGuiApplication::setOrganizationDomain("brisel.app");
@@ -94,7 +100,12 @@ int main(int argc, char** argv) {
              return std::make_shared<wallet::WalletTools>(services->walletService(), main,
                                                           services->intents());
            },
-       .agents = std::make_unique<app::ServiceAgents>(*services, main),
+       // A scripted assistant stands in for the real one when the live-window tests ask for it.
+       .agents = [&]() -> std::unique_ptr<app::AgentFactory> {
+         if (auto scripted = TestHook::scriptedAssistantFromEnvironment())
+           return std::make_unique<app::FixedAgentFactory>(std::move(scripted));
+         return std::make_unique<app::ServiceAgents>(*services, main);
+       }(),
        .passwords = passwords,
        .memoryFile = services->folders().data / "brisel.md",
        .models = &services->modelStore()});
@@ -105,18 +116,26 @@ int main(int argc, char** argv) {
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
   root.setWindow(engine.rootObjects().front());
+  const auto hook = TestHook::fromEnvironment();
+  if (auto* quick = qobject_cast<QQuickWindow*>(engine.rootObjects().front()); hook && quick)
+    hook->watch(*quick, *root.model());
 
   // For the start-up benchmark: the time from process start to the first frame, then quit.
   if (std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) {
     if (auto* quick = qobject_cast<QQuickWindow*>(engine.rootObjects().front())) {
+      // Read where the frame is swapped (the render thread, maybe): what the main thread does next,
+      // such as starting the welcome's film, comes after the frame and is not counted.
       QObject::connect(
-          quick, &QQuickWindow::frameSwapped, &application,
-          [&] {
-            std::printf("first frame %.1f ms\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
-            std::fflush(stdout);
-            QCoreApplication::quit();
+          quick, &QQuickWindow::frameSwapped, quick,
+          [&sinceStart, &application] {
+            const double ms = static_cast<double>(sinceStart.nsecsElapsed()) / 1e6;
+            QMetaObject::invokeMethod(&application, [ms] {
+              std::printf("first frame %.1f ms\n", ms);
+              std::fflush(stdout);
+              QCoreApplication::quit();
+            });
           },
-          Qt::SingleShotConnection);
+          static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
     }
   }
   const int status = QGuiApplication::exec();

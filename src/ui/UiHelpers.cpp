@@ -6,6 +6,10 @@
 #include "app/kit/ScrollThumb.h"
 #include "ui/SymbolTable.h"
 
+#include <QDir>
+#include <QKeySequence>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlinfo.h>
 
@@ -95,6 +99,31 @@ bool UiHelpers::sheetFits(double contentHeight) const {
 bool UiHelpers::tokenBadge(const QString& symbol, const QString& chainId, const QString& chainLogo) const {
   return app::SheetKitRules::showsNetworkBadge(symbol.toStdString(), chainId.toStdString(),
                                                chainLogo.toStdString());
+}
+
+QString UiHelpers::shortcutText(const QVariant& shortcut) const {
+  if (!shortcut.isValid() || shortcut.isNull()) return {};
+  const QKeySequence sequence = shortcut.typeId() == QMetaType::QString
+                                    ? QKeySequence(shortcut.toString())
+                                    : QKeySequence(static_cast<QKeySequence::StandardKey>(shortcut.toInt()));
+  return sequence.toString(QKeySequence::NativeText);
+}
+
+QUrl UiHelpers::homeFolder() const { return QUrl::fromLocalFile(QDir::homePath()); }
+
+bool UiHelpers::canChooseFiles() const {
+  if (!checkedChooser_) {
+    checkedChooser_ = true;
+    // The desktop's chooser (through the portal) needs no module; where none runs, Qt draws its
+    // own, whose folder list is a module of its own package. Loading the import answers both
+    // cases well enough: the module is there on every machine set up for this program.
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine) return chooserWorks_ = false;
+    QQmlComponent probe(engine);
+    probe.setData("import Qt.labs.folderlistmodel\nimport QtQml\nQtObject {}\n", QUrl());
+    chooserWorks_ = probe.isReady();
+  }
+  return chooserWorks_;
 }
 
 }  // namespace brisel::ui

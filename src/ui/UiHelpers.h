@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -47,6 +48,20 @@ class UiHelpers : public QObject {
   Q_INVOKABLE double sheetBodyHeight(double contentHeight) const;
   Q_INVOKABLE bool sheetFits(double contentHeight) const;
   Q_INVOKABLE bool tokenBadge(const QString& symbol, const QString& chainId, const QString& chainLogo) const;
+
+  // A shortcut as a menu shows it ("Ctrl+N"), from a key sequence's text or a standard key; empty for
+  // none.
+  Q_INVOKABLE QString shortcutText(const QVariant& shortcut) const;
+  // The folder a file dialog opens in: the user's home.
+  Q_INVOKABLE QUrl homeFolder() const;
+  // Whether the window's file dialog can open: the desktop's own chooser, or Qt's drawn one, which
+  // needs the folder-list module. Qt dereferences a dialog that failed to load, so the views ask
+  // first and say why instead.
+  Q_INVOKABLE bool canChooseFiles() const;
+
+ private:
+  mutable bool checkedChooser_ = false;
+  mutable bool chooserWorks_ = false;
 };
 
 }  // namespace brisel::ui

@@ -59,7 +59,7 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 }
 
 // The chat's assistant for the tests. Asked to pay, it prepares a send whose approval opens the
-// wallet with the password prompt; asked about a file, it answers at once; asked anything else, it
+// wallet with the password prompt; asked about a file, it answers at once; asked to "say N", it streams N characters; asked anything else, it
 // streams a greeting and then keeps working until it is stopped.
 class ScriptedChatAgent final : public brisel::core::Agent {
  public:
@@ -73,6 +73,19 @@ class ScriptedChatAgent final : public brisel::core::Agent {
     using brisel::core::AgentEvent;
     if (prompt.find("<file") != std::string::npos) {
       sink(AgentEvent::text("I read the file."));
+      return;
+    }
+    // "say N": a reply of N characters, streamed in pieces of up to 60, lines every 300.
+    if (prompt.rfind("say ", 0) == 0) {
+      const auto length = std::strtoul(prompt.c_str() + 4, nullptr, 10);
+      std::string piece;
+      for (unsigned long i = 0; i < length; ++i) {
+        piece += i % 300 == 299 ? '\n' : i % 7 == 6 ? ' ' : static_cast<char>('a' + i % 26);
+        if (piece.size() == 60 || i + 1 == length) {
+          sink(AgentEvent::text(piece));
+          piece.clear();
+        }
+      }
       return;
     }
     if (prompt.find("pay") != std::string::npos) {

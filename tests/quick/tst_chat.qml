@@ -66,6 +66,28 @@ Item {
             compare(replyText(root), "Hello there")
         }
 
+        // The chat box's line takes the keyboard wherever it is clicked, down to its lowest pixel.
+        function test_aClickAnywhereOnTheLineFocusesTheBox() {
+            const root = createTemporaryObject(rootView, host)
+            const field = findChild(root, "composerField")
+            for (const y of [1, field.height / 2, field.height - 6, field.height - 2, field.height - 1]) {
+                findChild(root, "thread").forceActiveFocus()
+                verify(!field.activeFocus)
+                mouseClick(field, field.width / 2, y)
+                verify(field.activeFocus, "clicked at " + y + " of " + field.height)
+            }
+        }
+
+        // The paperclip's dialog can open here and starts in the user's home folder.
+        function test_theFileDialogStartsAtHome() {
+            const root = createTemporaryObject(rootView, host)
+            verify(Ui.canChooseFiles())
+            const picker = findChild(root, "filePicker")
+            verify(picker !== null)
+            compare(String(picker.currentFolder), String(Ui.homeFolder()))
+            verify(String(Ui.homeFolder()).startsWith("file:///"))
+        }
+
         function test_aLoneSlashCompletesTheCommand() {
             const root = createTemporaryObject(rootView, host)
             const field = type(root, "/")
@@ -109,6 +131,8 @@ Item {
             const sheet = findChild(root, "approvalSheet")
             tryCompare(sheet.review, "phase", "ready")
             compare(findChild(sheet, "scanCounter").text, "1/1")
+            // The password opens the wallet: the button shows a lock.
+            compare(findChild(sheet, "approveButton").symbol, "lock")
 
             // A wrong password: the sheet says so and can be tried again.
             mouseClick(findChild(sheet, "approveButton"))

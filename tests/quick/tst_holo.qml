@@ -64,4 +64,24 @@ TestCase {
         card.destroy()
         tryCompare(Holo, "ticking", false)
     }
+
+    // Left alone, the card rests on its last look and the clock stops; any input wakes it.
+    function test_theClockRestsWhileNoOneIsAtTheWindow() {
+        const card = createTemporaryObject(cardComponent, test)
+        mouseMove(test, 5, 5)
+        verify(Presence.awake)
+        tryVerify(() => Holo.ticking, 2000)
+        Presence.restAfter = 150
+        mouseMove(test, 6, 6)
+        tryCompare(Presence, "awake", false, 3000)
+        compare(Holo.ticking, false)
+        const still = Holo.time
+        wait(200)
+        compare(Holo.time, still)
+        keyClick(Qt.Key_Shift)
+        verify(Presence.awake)
+        verify(Holo.ticking)
+        Presence.restAfter = 8000
+        mouseMove(test, 7, 7)
+    }
 }

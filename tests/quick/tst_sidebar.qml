@@ -76,6 +76,21 @@ TestCase {
         verify(findChild(sidebar, "pageRow-home").active)
     }
 
+    // A secondary click offers the row's menu and leaves the open chat as it is.
+    function test_aRightClickOnAChatRowOnlyOpensItsMenu() {
+        saveChat("Recipes")
+        const root = createTemporaryObject(rootView, test)
+        const row = chatRow(root, "Recipes")
+        compare(testModel.currentID, "")
+        mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
+        const menu = findChild(row, "chatMenu")
+        tryVerify(() => menu.opened)
+        wait(50)
+        compare(testModel.currentID, "")
+        verify(!row.active)
+        menu.close()
+    }
+
     function test_deleteAsksFirstAndCancelKeepsTheChat() {
         saveChat("Trip plans")
         const root = createTemporaryObject(rootView, test)

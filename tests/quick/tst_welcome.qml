@@ -55,6 +55,25 @@ TestCase {
         verify(findChild(root, "sidebar").visible)
     }
 
+    // Typed without a click, the name goes to the welcome's field, not into a chat hidden under it;
+    // once the welcome closes the chat box has the keyboard.
+    function test_theKeyboardIsTheWelcomesThenTheChatBoxs() {
+        const root = createTemporaryObject(rootView, test)
+        const field = findChild(root, "nameField")
+        const box = findChild(root, "composerField")
+        tryVerify(() => field.activeFocus)
+        verify(!box.activeFocus)
+        type("Ada")
+        keyClick(Qt.Key_Return)
+        compare(testModel.user, "Ada")
+        verify(!testModel.inChat)
+        compare(box.text, "")
+        tryVerify(() => box.activeFocus)
+        type("hi")
+        compare(box.text, "hi")
+        box.text = ""
+    }
+
     function test_theContinueButtonSubmitsTheCleanName() {
         const root = createTemporaryObject(rootView, test)
         const field = findChild(root, "nameField")

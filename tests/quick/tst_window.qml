@@ -93,6 +93,28 @@ Item {
             tryVerify(() => findChild(page(root), "settingsCloud") !== null)
         }
 
+        // The model sheet over the window leaves on Escape and on a click on the dimmed window.
+        function test_theModelSheetClosesOnEscapeAndOnTheScrim() {
+            const root = createTemporaryObject(rootView, host)
+            const sheet = findChild(root, "modelSheetPopup")
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            mouseClick(root, 8, 8)
+            tryCompare(sheet, "visible", false)
+            // A click on the sheet itself keeps it.
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            mouseClick(sheet.contentItem, 30, 30)
+            wait(50)
+            verify(sheet.visible)
+            sheet.close()
+            tryCompare(sheet, "visible", false)
+        }
+
         function test_theSettingsRouteHostsItsThreeTabs_data() {
             return [
                 { tag: "no tab asked", ask: "", tab: "models", pane: "settingsModels" },

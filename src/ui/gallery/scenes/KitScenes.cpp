@@ -14,6 +14,7 @@ std::vector<Scene> kitScenes() {
       {"chat-button-styles", "qrc:/gallery/ButtonStylesScene.qml", 560, 300},
       {"logo-marks", "qrc:/gallery/LogoScene.qml", 700, 360},
       {"address-text", "qrc:/gallery/AddressScene.qml", 380, 260},
+      {"menus", "qrc:/gallery/MenusScene.qml", 860, 400},
       {"sheet-chrome", "qrc:/gallery/SheetChromeScene.qml", 1820, 820},
       {"sheet-form", "qrc:/gallery/SheetFormScene.qml", 1160, 560},
       {"sheet-display", "qrc:/gallery/SheetDisplayScene.qml", 1120, 620},

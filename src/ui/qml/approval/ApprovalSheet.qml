@@ -256,7 +256,8 @@ Rectangle {
                 width: (parent.width - 10) / 2
                 primary: true
                 busy: review.phase === "signing"
-                symbol: "touchid"
+                // The wallet password opens it: a lock, not a fingerprint.
+                symbol: "lock"
                 text: review.phase === "signing" ? "Signing" : "Approve"
                 enabled: review.canApprove
                 onClicked: review.approve()

@@ -1,26 +1,16 @@
 import QtQuick
 import Brisel
 
-// Where a reply's card is drawn. The card renderer takes this place; until then the card shows as
-// a quiet box naming its kind, so a reply with a card never looks empty.
-Rectangle {
+// Where a reply's card is drawn. The card renderers take this place as they are built; a kind
+// without one draws nothing (its kind is the records' own name, not a text for the user), and the
+// slot takes no room.
+Item {
     id: slot
     objectName: "cardSlot"
     property var card: ({})
+    // Whether a renderer draws this card's kind; none does yet.
+    readonly property bool drawn: false
 
-    implicitHeight: label.implicitHeight + 28
-    radius: 14
-    color: Theme.bg
-    border.width: 1
-    border.color: Theme.border
-    Text {
-        id: label
-        x: 14
-        y: 14
-        width: parent.width - 28
-        text: slot.card.kind || ""
-        font.pointSize: Theme.pt(12.5)
-        color: Theme.muted
-        elide: Text.ElideRight
-    }
+    visible: drawn
+    implicitHeight: 0
 }

@@ -85,19 +85,32 @@ Item {
             }
         }
 
+        // A new message fades in and rises into place by itself, not through the list's insert
+        // transition: that one animates the row's place, which the list changes as rows above
+        // change height (a streaming reply), and leaves rows misplaced or half faded. Here only the
+        // row's own opacity and a drawing offset move; the list lays it out at once.
         delegate: MessageView {
+            id: row
             x: (list.width - width) / 2
             width: list.columnWidth
             onAction: (block, index) => threadModel.runAction(index_, block, index)
             readonly property int index_: index
+            transform: Translate { id: rise; y: 0 }
+            ListView.onAdd: if (list.arrived) arrival.restart()
+            ParallelAnimation {
+                id: arrival
+                NumberAnimation { target: row; property: "opacity"; from: 0; to: 1; duration: Motion.duration(0.35); easing.type: Easing.OutCubic }
+                NumberAnimation { target: rise; property: "y"; from: 8; to: 0; duration: Motion.duration(0.35); easing.type: Easing.OutCubic }
+            }
+        }
+        // Rows made for a chat as it opens appear at once; only messages added later arrive.
+        property bool arrived: false
+        Connections {
+            target: threadModel
+            function onModelReset() { list.arrived = false; Qt.callLater(() => { list.arrived = true; list.positionViewAtBeginning() }) }
         }
 
-        add: Transition {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.duration(0.35); easing.type: Easing.OutCubic }
-            NumberAnimation { property: "y"; from: ViewTransition.destination.y + 8; duration: Motion.duration(0.35); easing.type: Easing.OutCubic }
-        }
-
-        Component.onCompleted: positionViewAtBeginning()
+        Component.onCompleted: { positionViewAtBeginning(); arrived = true }
     }
 
     Composer {

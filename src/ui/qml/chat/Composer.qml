@@ -37,14 +37,22 @@ Item {
 
     Connections {
         target: composer.model
-        function onFocusTickChanged() { field.forceActiveFocus() }
+        function onFocusTickChanged() { if (composer.visible) field.forceActiveFocus() }
     }
-    Component.onCompleted: if (autoFocus) field.forceActiveFocus()
+    // A composer hidden under the welcome must not hold the keyboard: what is typed there is a name.
+    Component.onCompleted: if (autoFocus && composer.visible) field.forceActiveFocus()
 
     FileDialog {
         id: picker
+        objectName: "filePicker"
         title: "Attach a file"
+        currentFolder: Ui.homeFolder()
         onAccepted: store.attach(selectedFile)
+    }
+    // Opens the file dialog where one can open; otherwise says why, rather than fail.
+    function chooseFile() {
+        if (Ui.canChooseFiles()) picker.open()
+        else if (composer.toasts) composer.toasts.show("Files can’t be chosen on this computer: its file dialog is not installed.", "error")
     }
 
     Column {
@@ -128,8 +136,7 @@ Item {
                         height: 20
                         Icon { anchors.centerIn: parent; name: "xmark"; size: 11; color: Theme.muted; font.weight: Font.Bold }
                         TapHandler { onTapped: store.chooseProject("") }
-                        Controls.ToolTip.visible: removeHover.hovered
-                        Controls.ToolTip.text: "Remove from project"
+                        Tip { visible: removeHover.hovered; text: "Remove from project" }
                         HoverHandler { id: removeHover }
                     }
                 }
@@ -213,7 +220,14 @@ Item {
 
                     Controls.ScrollView {
                         id: fieldScroll
+                        objectName: "composerScroll"
                         width: parent.width
+                        // The field wraps its lines, so it never scrolls sideways; a hidden
+                        // horizontal bar would still take the presses on the line's lower half.
+                        Controls.ScrollBar.horizontal.policy: Controls.ScrollBar.AlwaysOff
+                        Controls.ScrollBar.horizontal.interactive: false
+                        Controls.ScrollBar.horizontal.visible: false
+                        contentWidth: availableWidth
                         height: Math.min(Math.max(field.implicitHeight, lineHeight * composer.minLines), lineHeight * 8)
                         readonly property real lineHeight: metrics.height
                         FontMetrics { id: metrics; font: field.font }
@@ -246,8 +260,7 @@ Item {
                         ToolStyle {
                             id: plus
                             objectName: "plusButton"
-                            Controls.ToolTip.visible: hovered
-                            Controls.ToolTip.text: "Add a file, a command or a project"
+                            Tip { visible: parent.hovered; text: "Add a file, a command or a project" }
                             contentItem: Item {
                                 implicitWidth: tools.side
                                 implicitHeight: tools.side
@@ -257,14 +270,13 @@ Item {
                         }
                         ToolStyle {
                             objectName: "attachButton"
-                            Controls.ToolTip.visible: hovered
-                            Controls.ToolTip.text: "Attach a file"
+                            Tip { visible: parent.hovered; text: "Attach a file" }
                             contentItem: Item {
                                 implicitWidth: tools.side
                                 implicitHeight: tools.side
                                 Icon { anchors.centerIn: parent; name: "paperclip"; size: 17; color: Theme.muted }
                             }
-                            onClicked: picker.open()
+                            onClicked: composer.chooseFile()
                         }
                         Item {
                             width: Math.max(8, tools.width - x - modeSlot.width - send.width - 4)
@@ -305,8 +317,7 @@ Item {
                                 color: "white"
                                 font.weight: Font.DemiBold
                             }
-                            Controls.ToolTip.visible: sendHover.hovered
-                            Controls.ToolTip.text: store.stopState ? "Stop" : "Send"
+                            Tip { visible: sendHover.hovered; text: store.stopState ? "Stop" : "Send" }
                             HoverHandler { id: sendHover }
                             TapHandler { id: sendTap; onTapped: store.press() }
                         }
@@ -348,40 +359,44 @@ Item {
         toasts: composer.toasts
     }
 
-    Controls.Menu {
+    PopupMenu {
         id: plusMenu
         objectName: "plusMenu"
-        Controls.MenuItem { text: "Add a file"; onTriggered: picker.open() }
-        Controls.MenuSeparator {}
-        Controls.Menu {
+        PopupMenuItem { text: "Add a file"; symbol: "paperclip"; onTriggered: composer.chooseFile() }
+        Controls.MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
+        PopupMenu {
             id: commandMenu
+            objectName: "commandMenu"
             title: "Commands"
+            minimumWidth: 300
             Instantiator {
                 model: store.commands
-                delegate: Controls.MenuItem {
+                delegate: PopupMenuItem {
                     required property var modelData
-                    text: modelData.command + "\n" + modelData.description
+                    text: modelData.command
+                    detail: modelData.description
                     onTriggered: store.use(modelData.command)
                 }
                 onObjectAdded: (index, item) => commandMenu.insertItem(index, item)
                 onObjectRemoved: (index, item) => commandMenu.removeItem(item)
             }
         }
-        Controls.Menu {
+        PopupMenu {
             id: projectMenu
             title: "Project\n" + (store.project.name || "None")
-            Controls.MenuItem {
+            PopupMenuItem {
                 text: "No project"
                 checkable: true
                 checked: !store.project.name
                 onTriggered: store.chooseProject("")
             }
-            Controls.MenuSeparator {}
+            Controls.MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
             Instantiator {
                 model: store.projects
-                delegate: Controls.MenuItem {
+                delegate: PopupMenuItem {
                     required property string modelData
                     text: modelData
+                    symbol: "folder"
                     checkable: true
                     checked: store.project.name === modelData
                     onTriggered: store.chooseProject(modelData)

@@ -225,7 +225,8 @@ Item {
         }
 
         CardSlot {
-            visible: !!view.card
+            id: cardSlot
+            visible: !!view.card && cardSlot.drawn
             width: reply.width
             card: view.card || ({})
         }

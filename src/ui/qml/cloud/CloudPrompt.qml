@@ -121,9 +121,7 @@ Item {
                 leftPadding: 10
                 rightPadding: 10
                 Accessible.name: "View proof"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "See what was checked"
+                Tip { visible: parent.hovered; delay: 600; text: "See what was checked" }
                 onClicked: prompt.showProof()
             }
             BlackButton {

@@ -22,9 +22,7 @@ T.AbstractButton {
     rightPadding: 6
     implicitWidth: label.implicitWidth + rightPadding
     implicitHeight: label.implicitHeight
-    ToolTip.visible: hovered && !popup.opened
-    ToolTip.delay: 600
-    ToolTip.text: "On-device or Private Cloud"
+    Tip { visible: parent.hovered && !popup.opened; delay: 600; text: "On-device or Private Cloud" }
     onClicked: popup.opened ? popup.close() : popup.open()
 
     contentItem: Row {

@@ -71,9 +71,7 @@ FocusScope {
                 height: 28
                 focusPolicy: Qt.NoFocus
                 Accessible.name: "Close"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Close"
+                Tip { visible: parent.hovered; delay: 600; text: "Close" }
                 background: Rectangle { radius: 14; color: Theme.hover }
                 contentItem: Icon {
                     name: "xmark"

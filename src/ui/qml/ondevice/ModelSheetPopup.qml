@@ -4,7 +4,8 @@ import QtQuick.Templates as T
 import Brisel
 
 // The model sheet presented over the window, as the composer shows it when the chat-mode menu asks
-// for the models: open() shows it centred over a dimmed window; its close button closes it.
+// for the models: open() shows it centred over a dimmed window; its close button, Escape and a click
+// on the dimmed window close it.
 Popup {
     id: popup
     property ModelStoreModel models: null
@@ -15,7 +16,8 @@ Popup {
     modal: true
     dim: true
     padding: 0
-    closePolicy: Popup.NoAutoClose
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: null
 
     contentItem: ModelSheet {

@@ -147,9 +147,7 @@ Item {
                 implicitHeight: 30
                 focusPolicy: Qt.NoFocus
                 Accessible.name: "Delete from this device"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Delete from this device"
+                Tip { visible: parent.hovered; delay: 600; text: "Delete from this device" }
                 scale: pressed ? 0.94 : 1
                 Behavior on scale { NumberAnimation { duration: Motion.duration(0.15); easing.type: Motion.easing(0.85) } }
                 background: Rectangle { radius: 15; color: Theme.hover }

@@ -74,9 +74,7 @@ Item {
             id: walletButton
             objectName: "walletButton"
             focusPolicy: Qt.NoFocus
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Wallets"
+            Tip { visible: parent.hovered; delay: 600; text: "Wallets" }
             Accessible.name: "Wallets"
             onClicked: bar.side.openWallets("")
             contentItem: Item {

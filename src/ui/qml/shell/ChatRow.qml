@@ -26,7 +26,8 @@ Item {
         rightPadding: 10
         topPadding: 5
         bottomPadding: 5
-        onClicked: chatRow.open()
+        // The secondary click's release lands on the row too: it opens the menu, not the chat.
+        onClicked: if (!menu.visible) chatRow.open()
         contentItem: Text {
             objectName: "chatTitle"
             text: chatRow.title

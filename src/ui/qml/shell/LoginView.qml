@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Shapes
 import Brisel
 
 // The first-run welcome: a three-word headline, four short facts and the question of what to call
@@ -21,7 +22,8 @@ Rectangle {
     }
 
     color: Theme.bg
-    Component.onCompleted: shown = true
+    // The name field has the keyboard from the start: a name typed without a click lands in it.
+    Component.onCompleted: { shown = true; field.forceActiveFocus() }
 
     // The page.
     Item {
@@ -157,11 +159,38 @@ Rectangle {
             radius: 28
             color: "#2A1A4A"
             clip: true
-            layer.enabled: true
             LoopingVideo {
                 objectName: "film"
                 anchors.fill: parent
                 name: "login-film"
+            }
+            // The film's frames are square: each corner outside the rounding is painted over in the
+            // page's colour, which cuts the film to the panel's rounded shape.
+            Shape {
+                objectName: "filmCorners"
+                anchors.fill: parent
+                layer.enabled: true
+                layer.samples: 4
+                ShapePath {
+                    strokeWidth: -1
+                    fillColor: login.color
+                    startX: 0; startY: 0
+                    PathLine { x: panel.radius; y: 0 }
+                    PathArc { x: 0; y: panel.radius; radiusX: panel.radius; radiusY: panel.radius; direction: PathArc.Counterclockwise }
+                    PathLine { x: 0; y: 0 }
+                    PathMove { x: panel.width; y: 0 }
+                    PathLine { x: panel.width; y: panel.radius }
+                    PathArc { x: panel.width - panel.radius; y: 0; radiusX: panel.radius; radiusY: panel.radius; direction: PathArc.Counterclockwise }
+                    PathLine { x: panel.width; y: 0 }
+                    PathMove { x: panel.width; y: panel.height }
+                    PathLine { x: panel.width - panel.radius; y: panel.height }
+                    PathArc { x: panel.width; y: panel.height - panel.radius; radiusX: panel.radius; radiusY: panel.radius; direction: PathArc.Counterclockwise }
+                    PathLine { x: panel.width; y: panel.height }
+                    PathMove { x: 0; y: panel.height }
+                    PathLine { x: 0; y: panel.height - panel.radius }
+                    PathArc { x: panel.radius; y: panel.height; radiusX: panel.radius; radiusY: panel.radius; direction: PathArc.Counterclockwise }
+                    PathLine { x: 0; y: panel.height }
+                }
             }
         }
     }

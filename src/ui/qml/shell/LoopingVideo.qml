@@ -3,24 +3,38 @@ import QtMultimedia
 import Brisel
 
 // A film that plays muted in an endless loop, filling its frame. Without the film the still of the
-// same name fills the frame instead, and without either a picture symbol stands in.
+// same name fills the frame instead, and without either a picture symbol stands in. It pauses on its
+// frame while its window is inactive or left alone, so an idle welcome draws nothing.
 Item {
     id: video
     property string name
     readonly property string film: Logos.filmSource(name)
     readonly property string still: Logos.stillSource(name)
     readonly property string showing: film !== "" ? "film" : still !== "" ? "still" : "symbol"
+    readonly property bool playing: visible && Window.active && Presence.awake
+    // The player starts once the window has drawn its first frame (the still stands in until then):
+    // loading the media framework first would hold that frame back, most on a first launch.
+    property bool started: false
+    Connections {
+        target: video.Window.window
+        enabled: !video.started
+        function onFrameSwapped() { video.started = true }
+    }
 
     Loader {
         anchors.fill: parent
-        active: video.showing === "film"
+        active: video.showing === "film" && video.started
         sourceComponent: Item {
             MediaPlayer {
                 id: player
                 source: video.film
                 loops: MediaPlayer.Infinite
                 videoOutput: output
-                Component.onCompleted: play()
+                Component.onCompleted: if (video.playing) play()
+            }
+            Connections {
+                target: video
+                function onPlayingChanged() { if (video.playing) player.play(); else player.pause() }
             }
             VideoOutput {
                 id: output
@@ -31,8 +45,8 @@ Item {
     }
     Image {
         anchors.fill: parent
-        visible: video.showing === "still"
-        source: video.showing === "still" ? video.still : ""
+        visible: video.showing === "still" || (video.showing === "film" && !video.started)
+        source: visible ? video.still : ""
         fillMode: Image.PreserveAspectCrop
         asynchronous: false
     }

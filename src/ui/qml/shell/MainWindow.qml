@@ -29,41 +29,84 @@ ApplicationWindow {
     }
 
     menuBar: MenuBar {
-        Menu {
+        id: bar
+        objectName: "menuBar"
+        leftPadding: 6
+        delegate: MenuBarItem {
+            id: barItem
+            hoverEnabled: true
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 5
+            bottomPadding: 5
+            contentItem: Text {
+                text: barItem.text.replace("&", "")
+                font.pixelSize: 13
+                color: Theme.text
+            }
+            background: Rectangle {
+                radius: 7
+                // Lit while its menu shows or the pointer is over it (the bar keeps its highlight after
+                // Escape, which would leave a title lit with no menu).
+                color: (barItem.menu && barItem.menu.visible) || barItem.hovered || barItem.down ? Theme.hover : "transparent"
+            }
+        }
+        background: Rectangle {
+            implicitHeight: 32
+            color: Theme.subtle
+            Hairline { anchors.bottom: parent.bottom; width: parent.width }
+        }
+        PopupMenu {
+            objectName: "fileMenu"
             title: "&File"
             Action { text: "New Chat"; shortcut: "Ctrl+N"; enabled: window.ready; onTriggered: window.model.newChat() }
             Action { text: "Settings…"; shortcut: "Ctrl+,"; enabled: window.ready; onTriggered: window.model.openPage("settings") }
-            MenuSeparator {}
+            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
             Action { text: "Quit"; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
         }
-        Menu {
+        PopupMenu {
             title: "&Chat"
             Action { text: "Focus Chat Box"; shortcut: "Ctrl+K"; enabled: window.ready; onTriggered: window.focusChatBox() }
             Action { text: "Stop Reply"; shortcut: "Ctrl+."; enabled: window.ready && window.model.busy; onTriggered: window.model.stopReply() }
         }
-        Menu {
+        PopupMenu {
             title: "&View"
             Action { text: "Toggle Sidebar"; shortcut: "Ctrl+Alt+S"; onTriggered: root.sidebarShown = !root.sidebarShown }
         }
-        Menu {
+        PopupMenu {
             id: goMenu
+            objectName: "goMenu"
             title: "&Go"
+            // The digits are the window's shortcuts (below), so they work with the menu closed;
+            // the rows only show them.
             Repeater {
                 model: Ui.goRoutes()
-                delegate: MenuItem {
+                delegate: PopupMenuItem {
                     required property string modelData
                     required property int index
-                    action: Action {
-                        text: modelData === "home" ? "Home" : Ui.routeTitle(modelData)
-                        shortcut: "Ctrl+" + (index + 1)
-                        enabled: window.ready
-                        onTriggered: window.go(modelData)
-                    }
+                    text: modelData === "home" ? "Home" : Ui.routeTitle(modelData)
+                    symbol: Ui.routeSymbol(modelData)
+                    hint: Ui.shortcutText("Ctrl+" + (index + 1))
+                    enabled: window.ready
+                    onTriggered: window.go(modelData)
                 }
             }
-            MenuSeparator {}
+            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
             Action { text: "Connectors"; enabled: window.ready; onTriggered: window.model.openPage("connectors") }
             Action { text: "Files"; enabled: window.ready; onTriggered: window.model.openPage("files") }
+        }
+    }
+
+    // Ctrl+1 to Ctrl+9: the pages of the Go menu, wherever the keyboard is.
+    Instantiator {
+        model: Ui.goRoutes()
+        delegate: Shortcut {
+            required property string modelData
+            required property int index
+            sequence: "Ctrl+" + (index + 1)
+            context: Qt.ApplicationShortcut
+            enabled: window.ready
+            onActivated: window.go(modelData)
         }
     }
 

@@ -23,6 +23,8 @@ Rectangle {
     readonly property bool welcome: model !== null && model.user.length === 0
 
     color: Theme.bg
+    // Once the welcome has its name, the keyboard goes to the chat box under it.
+    onWelcomeChanged: if (!welcome && model) Qt.callLater(() => root.model.requestFocus())
     implicitWidth: 820
     implicitHeight: 560
 

@@ -159,10 +159,8 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             focusPolicy: Qt.NoFocus
                             hoverEnabled: true
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 600
-                            ToolTip.text: projectBlock.open ? "Hide chats" : "Show chats"
-                            Accessible.name: ToolTip.text
+                            Tip { visible: parent.hovered; delay: 600; text: projectBlock.open ? "Hide chats" : "Show chats" }
+                            Accessible.name: projectBlock.open ? "Hide chats" : "Show chats"
                             onClicked: sidebarState.toggleProject(projectBlock.name)
                             contentItem: Item {
                                 Icon {

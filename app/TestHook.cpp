@@ -1,0 +1,123 @@
+#include "TestHook.h"
+
+#include "app/appmodel/AppModel.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSaveFile>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Answers at once. "say N" streams N characters (words of six letters, a new line every 300), in
+// pieces of up to 60, for the thread's layout under long replies.
+class ScriptedAssistant final : public brisel::core::Agent {
+ public:
+  void reply(const std::string& prompt, const brisel::core::AgentEventSink& sink,
+             std::stop_token stop) override {
+    using brisel::core::AgentEvent;
+    if (prompt.rfind("say ", 0) == 0) {
+      const unsigned long length = std::min(std::strtoul(prompt.c_str() + 4, nullptr, 10), 100'000UL);
+      std::string piece;
+      for (unsigned long i = 0; i < length && !stop.stop_requested(); ++i) {
+        piece += i % 300 == 299 ? '\n' : i % 7 == 6 ? ' ' : static_cast<char>('a' + i % 26);
+        if (piece.size() == 60 || i + 1 == length) {
+          sink(AgentEvent::text(piece));
+          piece.clear();
+        }
+      }
+      return;
+    }
+    sink(AgentEvent::text("Noted: " + std::to_string(prompt.size()) + " characters."));
+  }
+};
+
+// The nearest named item at or above the focused one, with the focused item's type.
+QString describe(QQuickItem* item) {
+  if (!item) return QStringLiteral("none");
+  const QString type = QString::fromUtf8(item->metaObject()->className());
+  for (QQuickItem* at = item; at; at = at->parentItem()) {
+    if (!at->objectName().isEmpty()) return at->objectName() + QLatin1Char(' ') + type;
+  }
+  return type;
+}
+
+// The first visible item of that name, depth first.
+QQuickItem* findVisible(QQuickItem* item, const QString& name) {
+  if (!item || !item->isVisible()) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findVisible(child, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+namespace brisel {
+
+std::unique_ptr<TestHook> TestHook::fromEnvironment() {
+  const QString file = qEnvironmentVariable("BRISEL_TEST_HOOK");
+  if (file.isEmpty()) return nullptr;
+  return std::unique_ptr<TestHook>(new TestHook(file));
+}
+
+std::shared_ptr<brisel::core::Agent> TestHook::scriptedAssistantFromEnvironment() {
+  if (qEnvironmentVariable("BRISEL_TEST_ASSISTANT") != QLatin1String("scripted")) return nullptr;
+  return std::make_shared<ScriptedAssistant>();
+}
+
+TestHook::TestHook(QString file) : file_(std::move(file)) {
+  flush_.setInterval(100);
+  connect(&flush_, &QTimer::timeout, this, &TestHook::write);
+}
+
+void TestHook::watch(QQuickWindow& window, brisel::app::AppModel& model) {
+  window_ = &window;
+  model_ = &model;
+  // Counted where the frame is swapped, which may be the render thread.
+  connect(
+      &window, &QQuickWindow::frameSwapped, this, [this] { ++frames_; }, Qt::DirectConnection);
+  flush_.start();
+  write();
+}
+
+void TestHook::write() {
+  if (!window_ || !model_) return;
+  QByteArray text;
+  const auto line = [&text](const char* key, const QString& value) {
+    text += key;
+    text += '=';
+    text += value.toUtf8().replace('\n', ' ');
+    text += '\n';
+  };
+  line("focus", describe(window_->activeFocusItem()));
+  line("active", window_->isActive() ? "1" : "0");
+  line("route", model_->routeName());
+  line("user", model_->userText());
+  line("messages", QString::number(model_->messages().size()));
+  line("busy", model_->busy() ? "1" : "0");
+  line("frames", QString::number(frames_.load()));
+  // Where the items a test clicks are, in the window: x, y, width, height.
+  for (const char* name :
+       {"nameField", "film", "composerField", "attachButton", "plusButton", "thread", "chatButton"}) {
+    QQuickItem* item = findVisible(window_->contentItem(), QString::fromLatin1(name));
+    if (!item) continue;
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    line(name, QStringLiteral("%1,%2,%3,%4")
+                   .arg(qRound(rect.x()))
+                   .arg(qRound(rect.y()))
+                   .arg(qRound(rect.width()))
+                   .arg(qRound(rect.height())));
+  }
+  if (text == written_) return;
+  written_ = text;
+  QSaveFile out(file_);
+  if (!out.open(QIODevice::WriteOnly)) return;
+  out.write(text);
+  out.commit();
+}
+
+}  // namespace brisel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/agent/Agent.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+class QQuickWindow;
+
+namespace brisel::app {
+class AppModel;
+}
+
+// What the live-window tests and the idle benchmark read from a running brisel: with
+// BRISEL_TEST_HOOK set to a file, the window's state (the focused item, the route, the user, the
+// messages, whether a reply runs, the frames drawn) is written
+// there, one "key=value" a line, whenever it changes and at most ten times a second; and
+// BRISEL_TEST_ASSISTANT=scripted replaces the assistant with a scripted one ("say N" streams N
+// characters, anything else is answered in one line). Without the variables nothing of it runs.
+namespace brisel {
+
+// A plain QObject: it only connects to the window and the model and owns its timer.
+class TestHook : public QObject {
+
+ public:
+  // The hook the environment asks for, or none.
+  static std::unique_ptr<TestHook> fromEnvironment();
+  static std::shared_ptr<brisel::core::Agent> scriptedAssistantFromEnvironment();
+
+  void watch(QQuickWindow& window, brisel::app::AppModel& model);
+
+ private:
+  explicit TestHook(QString file);
+  void write();
+
+  QString file_;
+  QTimer flush_;
+  QQuickWindow* window_ = nullptr;
+  brisel::app::AppModel* model_ = nullptr;
+  std::atomic<long long> frames_ = 0;
+  QByteArray written_;
+};
+
+}  // namespace brisel
