@@ -21,7 +21,7 @@ Item {
     }
     Component {
         id: chatView
-        ChatView { width: host.width; height: host.height; model: chatModel; toasts: testToasts }
+        ChatView { width: host.width; height: host.height; model: chatApp.model; toasts: chatApp.toasts }
     }
 
     TestCase {
@@ -30,9 +30,9 @@ Item {
         when: windowShown
 
         function init() {
-            chatModel.user = "Ada"
-            chatModel.stopReply()
-            chatModel.newChat()
+            chatApp.model.user = "Ada"
+            chatApp.model.stopReply()
+            chatApp.model.newChat()
         }
 
         // Every row the list has made, oldest first by place (the list runs bottom up).
@@ -70,7 +70,7 @@ Item {
 
         // What is wrong with the list's layout now, or "" once it is settled and sound.
         function problem(list) {
-            if (list.moving || list.flicking || chatModel.busy) return "the list is still moving"
+            if (list.moving || list.flicking || chatApp.model.busy) return "the list is still moving"
             const made = rows(list).slice().sort((a, b) => a.y - b.y)
             if (made.length === 0)
                 return "no rows are made (" + list.count + " rows, " + list.contentHeight + " high, at " + list.contentY + ")"
@@ -120,8 +120,8 @@ Item {
         }
 
         function send(view, text) {
-            chatModel.sendText(text)
-            tryVerify(() => !chatModel.busy, 10000)
+            chatApp.model.sendText(text)
+            tryVerify(() => !chatApp.model.busy, 10000)
         }
 
         function test_rowsStayApartAndOpaqueAsTheyArrive_data() {
@@ -151,20 +151,20 @@ Item {
             tryVerify(() => store.hasFile, 5000)
             store.text = "What is in it?"
             store.submit()
-            tryVerify(() => !chatModel.busy && list.count === 2, 10000)
+            tryVerify(() => !chatApp.model.busy && list.count === 2, 10000)
             checkGeometry(list, "file")
         }
 
         function test_anOpenedLongChatShowsItsNewestRow() {
             for (let i = 0; i < 150; ++i) {
-                chatModel.sendText("say " + (i % 5 === 4 ? 600 : 20))
-                tryVerify(() => !chatModel.busy, 10000)
+                chatApp.model.sendText("say " + (i % 5 === 4 ? 600 : 20))
+                tryVerify(() => !chatApp.model.busy, 10000)
             }
-            const id = chatModel.currentID
-            chatModel.newChat()
+            const id = chatApp.model.currentID
+            chatApp.model.newChat()
             const view = createTemporaryObject(chatView, host)
             const list = findChild(view, "thread")
-            chatModel.openChat(id)
+            chatApp.model.openChat(id)
             tryCompare(list, "count", 300)
             checkGeometry(list, "opened")
         }
