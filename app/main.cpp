@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
   } catch (const brisel::services::DataFolderLock::Busy& busy) {
     std::fprintf(stderr, "brisel: %s\n", busy.what());
     return 1;
+  } catch (const brisel::platform::UserDefaults::Unreadable& unreadable) {
+    // Nothing was written over the settings file; the sentence says what to do.
+    std::fprintf(stderr, "brisel: %s\n", unreadable.what());
+    return 1;
   }
   // The services own the user defaults and outlive the model; the model only borrows them.
   std::shared_ptr<brisel::platform::UserDefaults> defaults(std::shared_ptr<void>(), &services->defaults());
@@ -185,6 +189,10 @@ int main(int argc, char** argv) {
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
   window = qobject_cast<QWindow*>(engine.rootObjects().front());
+  // Once the window shows it: what a damaged settings file cost is said, not left to be found out.
+  if (services->defaults().damagedAtStart()) {
+    toasts.show(brisel::platform::UserDefaults::damagedText, brisel::app::Toasts::Kind::error);
+  }
 
   // For the start-up benchmark: the time from process start to the first frame, then quit.
   if (std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) {

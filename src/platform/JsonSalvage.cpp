@@ -25,14 +25,14 @@ std::size_t stringEnd(std::string_view text, std::size_t i) {
   return npos;
 }
 
-// The end of the value that starts at `i`: npos when the text ends first (or nests deeper than
-// `maxDepth`); `i` itself when no value starts there.
-std::size_t valueEnd(std::string_view text, std::size_t i, int maxDepth) {
+// The end of the value that starts at `i`: npos when the text ends first; `i` itself when no value
+// starts there. Brackets are only counted, so any depth is found here and refused by the parser.
+std::size_t valueEnd(std::string_view text, std::size_t i) {
   if (i >= text.size()) return npos;
   const char first = text[i];
   if (first == '"') return stringEnd(text, i);
   if (first == '{' || first == '[') {
-    int depth = 0;
+    std::size_t depth = 0;
     while (i < text.size()) {
       const char c = text[i];
       if (c == '"') {
@@ -41,7 +41,7 @@ std::size_t valueEnd(std::string_view text, std::size_t i, int maxDepth) {
         continue;
       }
       if (c == '{' || c == '[') {
-        if (++depth > maxDepth) return npos;
+        ++depth;
       } else if (c == '}' || c == ']') {
         if (--depth == 0) return i + 1;
       }
@@ -132,7 +132,7 @@ std::optional<JsonSalvage> JsonSalvage::read(std::string_view text, int maxDepth
       }
       while (!closed && !lostTrack) {
         j = skipSpace(text, j);
-        const std::size_t end = valueEnd(text, j, maxDepth);
+        const std::size_t end = valueEnd(text, j);
         if (end == npos || end == j) {
           out.problems.push_back(name + "[" + std::to_string(index) + "] and what follows left out: " +
                                  (end == npos ? "the text ends inside it" : "no value" + at(j)));
@@ -171,7 +171,7 @@ std::optional<JsonSalvage> JsonSalvage::read(std::string_view text, int maxDepth
       continue;
     }
 
-    const std::size_t end = valueEnd(text, i, maxDepth);
+    const std::size_t end = valueEnd(text, i);
     if (end == npos || end == i) {
       out.problems.push_back("everything from " + name + " on left out: " +
                              (end == npos ? "the text ends inside its value" : "no value" + at(i)));
