@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -104,6 +105,36 @@ TEST_F(AppModelTest, ADamagedFileKeepsEveryWholeChat) {
     auto again = make();
     EXPECT_EQ(titles(again->conversations()), c.kept);
     EXPECT_EQ(asideFiles().size(), 1u);
+  }
+}
+
+// Something that is not a chats file in its place (a FIFO, a link to a device) is moved aside without
+// blocking the start or reading without end; a file the system cannot read now (here a link that
+// loops: ELOOP, as EIO or EACCES would) is left as it is and not written this run.
+TEST_F(AppModelTest, AChatsFileThatIsNotAFileNeverBlocksTheStart) {
+  for (const std::string kind : {"fifo", "device link", "loop"}) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove_all(folder());
+    std::filesystem::create_directories(folder());
+    setDataVersion(2);
+    if (kind == "fifo") {
+      ASSERT_EQ(::mkfifo(chatsPath().c_str(), 0600), 0);
+    } else if (kind == "device link") {
+      std::filesystem::create_symlink("/dev/zero", chatsPath());
+    } else {
+      std::filesystem::create_symlink("chats.json", chatsPath());
+    }
+    auto model = make();
+    EXPECT_TRUE(model->conversations().empty());
+    model->setTodos({Todo{1, "New", 0, {}, {}, {}, {}, false, false}});
+    model->flushAtQuit();
+    if (kind == "loop") {
+      EXPECT_TRUE(std::filesystem::is_symlink(chatsPath()));
+      EXPECT_TRUE(asideFiles().empty());
+    } else {
+      EXPECT_EQ(asideFiles().size(), 1u);
+      EXPECT_EQ(savedChats(*model)["todos"][0]["title"], "New");
+    }
   }
 }
 
