@@ -310,24 +310,8 @@ TEST_F(EvmSend, ASpendThatCannotBeWrittenIsNotSentAndTheLimitHoldsAfterARestart)
   const Token usdc = deployToken("USDC", 50'000'000);
   const EVMAddress usdcAddress = *EVMAddress::parse(usdc.address);
   limit->setDailyLimitUSD(Decimal(20));
-  const auto file = home.configHome() / "Brisel" / "defaults.json";
   auto refuse = std::make_shared<std::atomic<bool>>(false);
-  const auto restart = [&] {
-    service.reset();
-    defaults = std::make_shared<platform::UserDefaults>(
-        file, [refuse](const std::filesystem::path& path, std::string_view bytes) {
-          if (refuse->load())
-            throw platform::FileError("Couldn't write: No space left on device", "No space left on device");
-          platform::writeFileAtomically(path, bytes, 0600);
-        });
-    book = std::make_shared<AddressBook>(defaults);
-    limit = std::make_shared<SpendLimit>(defaults);
-    log = std::make_shared<SendLog>(defaults);
-    service =
-        std::make_unique<WalletService>(executor, vault, book, limit, log, defaults, test::testTransport());
-    service->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
-  };
-  restart();
+  restart(refuse);
   // Both reviews are built while all $20 is left.
   const PreparedSend first = prepare(freshAddress().checksummed(), 12'500'000, usdc);
   const PreparedSend second = prepare(freshAddress().checksummed(), 12'500'000, usdc);
@@ -343,7 +327,7 @@ TEST_F(EvmSend, ASpendThatCannotBeWrittenIsNotSentAndTheLimitHoldsAfterARestart)
   EXPECT_TRUE(execute(first).success);
   waitForRefresh();
 
-  restart();
+  restart(refuse);
   EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), *Decimal::parse("12.5"));
   EXPECT_EQ(failure([&] { execute(first); }), WalletService::reviewUsedText);
   EXPECT_EQ(failure([&] { execute(second); }), "Only $7.50 of your $20 daily limit is left.");
