@@ -69,6 +69,11 @@ TEST(ChildProcess, EveryWayAChildEndsBadlyEndsTheWait) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator maps its whole heap up front, so an address-space limit set later
+    // does not bound it; the time limit still does.
+    if (row.end == End::failed && std::string_view(row.name) == "more memory than the budget") continue;
+#endif
     const auto start = std::chrono::steady_clock::now();
     const auto outcome = runInChild(row.work, row.limits);
     EXPECT_EQ(outcome.end, row.end);
