@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
   } catch (const services::DataFolderLock::Busy& busy) {
     std::fprintf(stderr, "brisel: %s\n", busy.what());
     return 1;
+  } catch (const brisel::platform::UserDefaults::Unreadable& unreadable) {
+    // Nothing was written over the settings file; the sentence says what to do.
+    std::fprintf(stderr, "brisel: %s\n", unreadable.what());
+    return 1;
   }
   app::AppRoot root(
       {.main = main,
@@ -119,6 +123,10 @@ int main(int argc, char** argv) {
   const auto hook = TestHook::fromEnvironment();
   if (auto* quick = qobject_cast<QQuickWindow*>(engine.rootObjects().front()); hook && quick)
     hook->watch(*quick, *root.model());
+  // Once the window shows it: what a damaged settings file cost is said, not left to be found out.
+  if (services->defaults().damagedAtStart()) {
+    root.toasts()->show(platform::UserDefaults::damagedText, app::Toasts::Kind::error);
+  }
 
   // For the start-up benchmark: the time from process start to the first frame, then quit.
   if (std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) {

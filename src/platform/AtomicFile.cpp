@@ -12,7 +12,20 @@ namespace brisel::platform {
 
 namespace {
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, int err) {
-  throw FileError(what + " " + path.string() + ": " + std::strerror(err), std::strerror(err));
+  throw FileError(what + " " + path.string() + ": " + std::strerror(err), std::strerror(err),
+                  FileError::Kind::system, err);
+}
+
+// A name beside `path` that is not taken yet: its name plus ".corrupt-" plus the Unix time.
+std::filesystem::path asideName(const std::filesystem::path& path) {
+  const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
+  auto target = path;
+  target += ".corrupt-" + stamp;
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(target)); ++n) {
+    target = path;
+    target += ".corrupt-" + stamp + "-" + std::to_string(n);
+  }
+  return target;
 }
 }  // namespace
 
@@ -86,14 +99,57 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   return out;
 }
 
-std::filesystem::path moveAsideCorrupt(const std::filesystem::path& path) {
-  auto target = path;
-  target += ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-  for (int n = 1; std::filesystem::exists(target); ++n) {
-    target = path;
-    target +=
-        ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
+std::optional<std::string> readOwnFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+  int fd = -1;
+  do {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    fail("Couldn't read", path, errno);
   }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail("Couldn't read", path, errno);
+  if (!S_ISREG(info.st_mode)) {
+    throw FileError("Couldn't read " + path.string() + ": it is not a regular file", "Not a regular file",
+                    FileError::Kind::notRegular);
+  }
+  const auto tooLarge = [&] {
+    return FileError(
+        "Couldn't read " + path.string() + ": it is larger than " + std::to_string(maxBytes) + " bytes",
+        "The file is too large", FileError::Kind::tooLarge);
+  };
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw tooLarge();
+  std::string out;
+  out.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("Couldn't read", path, errno);
+    }
+    if (n == 0) break;
+    // The file may grow while it is read: the bound holds for what is read, not only for fstat.
+    if (out.size() + static_cast<std::size_t>(n) > maxBytes) throw tooLarge();
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+std::filesystem::path copyAsideCorrupt(const std::filesystem::path& path, std::string_view bytes) {
+  const auto target = asideName(path);
+  writeFileAtomically(target, bytes, 0600);
+  return target;
+}
+
+std::filesystem::path moveAsideCorrupt(const std::filesystem::path& path) {
+  const auto target = asideName(path);
   std::error_code ec;
   std::filesystem::rename(path, target, ec);
   if (ec) fail("Couldn't move aside", path, ec.value());

@@ -1,21 +1,122 @@
 #include "platform/UserDefaults.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/JsonSalvage.h"
 #include "platform/Log.h"
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace brisel::platform {
 
-UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
-  const auto text = readFile(file_);
+namespace {
+
+const Log& log() {
+  static const Log instance("settings");
+  return instance;
+}
+
+// Reads the file, trying again a few times when the failure may pass by itself (no descriptor free,
+// an interrupted or starved call).
+std::optional<std::string> readWithRetry(const std::filesystem::path& path) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      return readOwnFile(path, UserDefaults::maxFileBytes);
+    } catch (const FileError& e) {
+      const int err = e.errorNumber();
+      const bool mayPass = e.kind() == FileError::Kind::system &&
+                           (err == EMFILE || err == ENFILE || err == EAGAIN || err == EINTR || err == ENOMEM);
+      if (!mayPass || attempt >= 4) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
+    }
+  }
+}
+
+UserDefaults::Unreadable unreadable(const std::filesystem::path& path, const FileError& e) {
+  return UserDefaults::Unreadable(
+      "Brisel couldn't read its settings file " + path.string() + " (" + e.reason() +
+          "). Nothing was changed. Check the disk and the file's permissions, then "
+          "start Brisel again.",
+      e.reason(), e.kind(), e.errorNumber());
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(std::filesystem::path file, FileWriter writeFile)
+    : file_(std::move(file)),
+      writeFile_(writeFile ? std::move(writeFile)
+                           : FileWriter([](const std::filesystem::path& path, std::string_view bytes) {
+                               writeFileAtomically(path, bytes, 0600);
+                             })) {
+  std::optional<std::string> text;
+  try {
+    text = readWithRetry(file_);
+  } catch (const FileError& e) {
+    if (e.kind() == FileError::Kind::system) throw unreadable(file_, e);
+    // A FIFO, a device, or something far larger than settings: not read, and moved out of the way.
+    log().error(std::string("The settings file is not one: ") + e.what());
+    std::string aside;
+    try {
+      aside = moveAsideCorrupt(file_).filename().string();
+    } catch (const FileError& moved) {
+      throw unreadable(file_, moved);
+    }
+    recover({}, std::move(aside));
+    return;
+  }
   if (!text) return;
-  auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_object()) {
+  bool tooDeep = false;
+  const nlohmann::json::parser_callback_t guard = [&](int depth, nlohmann::json::parse_event_t,
+                                                      nlohmann::json&) {
+    if (depth > maxDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  auto parsed = nlohmann::json::parse(*text, guard, /*allow_exceptions=*/false);
+  if (!tooDeep && parsed.is_object()) {
     values_ = std::move(parsed);
     return;
   }
-  // Never overwrite settings we could not read: keep the file for the user and start afresh.
-  const auto aside = moveAsideCorrupt(file_);
-  Log("settings").error("Settings file was unreadable; moved it to " + aside.string());
+  // Never overwrite settings we could not read: keep their bytes before anything else is written.
+  std::string aside;
+  try {
+    aside = copyAsideCorrupt(file_, *text).filename().string();
+  } catch (const FileError& e) {
+    throw unreadable(file_, e);
+  }
+  recover(*text, std::move(aside));
+}
+
+void UserDefaults::recover(const std::string& bytes, std::string aside) {
+  auto salvage = JsonSalvage::read(bytes, maxDepth).value_or(JsonSalvage{});
+  for (const auto& problem : salvage.problems) log().error("Settings file: " + problem);
+  // Keys that were already in doubt after an earlier damage stay in doubt.
+  std::optional<std::set<std::string>> earlier;
+  if (salvage.whole.contains(damageKey)) {
+    const auto& record = salvage.object[damageKey];
+    if (record.is_object() && record.contains("intact") && record["intact"].is_array()) {
+      earlier.emplace();
+      for (const auto& key : record["intact"]) {
+        if (key.is_string()) earlier->insert(key.get<std::string>());
+      }
+    }
+  }
+  nlohmann::json intact = nlohmann::json::array();
+  for (const auto& key : salvage.whole) {
+    if (key == damageKey || (earlier && !earlier->contains(key))) continue;
+    intact.push_back(key);
+  }
+  values_ = salvage.object.is_object() ? std::move(salvage.object) : nlohmann::json::object();
+  values_[damageKey] = {
+      {"date", Date::now().secondsSinceReferenceDate}, {"aside", aside}, {"intact", intact}};
+  damagedAtStart_ = true;
+  log().error("The settings file was damaged; kept it as " + aside + " and carried over " +
+              std::to_string(intact.size()) + " settings that read whole.");
+  try {
+    save(values_);
+  } catch (const FileError& e) {
+    // The damaged file stays as it is; the next start finds it and recovers again.
+    log().error(std::string("Couldn't write the recovered settings: ") + e.what());
+  }
 }
 
 std::optional<nlohmann::json> UserDefaults::value(std::string_view key) const {
@@ -49,10 +150,28 @@ std::optional<double> UserDefaults::number(std::string_view key) const {
   return v->get<double>();
 }
 
+void UserDefaults::markKnown(nlohmann::json& next, std::string_view key) const {
+  const auto record = next.find(damageKey);
+  if (record == next.end() || !record->is_object()) return;
+  auto& intact = (*record)["intact"];
+  if (!intact.is_array()) intact = nlohmann::json::array();
+  for (const auto& k : intact) {
+    if (k.is_string() && k.get<std::string>() == key) return;
+  }
+  intact.push_back(std::string(key));
+}
+
 void UserDefaults::set(std::string_view key, nlohmann::json value) {
+  set({{std::string(key), std::move(value)}});
+}
+
+void UserDefaults::set(const std::vector<std::pair<std::string, nlohmann::json>>& values) {
   std::lock_guard guard(lock_);
   auto next = values_;
-  next[std::string(key)] = std::move(value);
+  for (const auto& [key, value] : values) {
+    next[key] = value;
+    if (key != damageKey) markKnown(next, key);
+  }
   save(next);
   values_ = std::move(next);
 }
@@ -62,10 +181,35 @@ void UserDefaults::remove(std::string_view key) {
   if (!values_.contains(key)) return;
   auto next = values_;
   next.erase(std::string(key));
+  markKnown(next, key);
   save(next);
   values_ = std::move(next);
 }
 
-void UserDefaults::save(const nlohmann::json& next) { writeFileAtomically(file_, next.dump(), 0600); }
+std::optional<UserDefaults::Damage> UserDefaults::damage() const {
+  std::lock_guard guard(lock_);
+  const auto it = values_.find(damageKey);
+  if (it == values_.end() || !it->is_object()) return std::nullopt;
+  Damage out;
+  const auto date = it->find("date");
+  out.date = Date{date != it->end() && date->is_number() ? date->get<double>()
+                                                         : Date::now().secondsSinceReferenceDate};
+  const auto aside = it->find("aside");
+  if (aside != it->end() && aside->is_string()) out.aside = aside->get<std::string>();
+  const auto intact = it->find("intact");
+  if (intact != it->end() && intact->is_array()) {
+    for (const auto& key : *intact) {
+      if (key.is_string()) out.intact.insert(key.get<std::string>());
+    }
+  }
+  return out;
+}
+
+bool UserDefaults::known(std::string_view key) const {
+  const auto found = damage();
+  return !found || found->intact.contains(std::string(key));
+}
+
+void UserDefaults::save(const nlohmann::json& next) { writeFile_(file_, next.dump()); }
 
 }  // namespace brisel::platform

@@ -138,7 +138,7 @@ TEST(UserDefaults, PersistsAcrossInstancesAndTypesAreStrict) {
   EXPECT_FALSE(UserDefaults(paths::configuration() / "defaults.json").value("flag"));
 }
 
-TEST(UserDefaults, UnreadableFileIsMovedAsideNotOverwritten) {
+TEST(UserDefaults, UnreadableFileIsKeptAsideNotOverwritten) {
   test::TempHome home;
   const auto file = paths::configuration() / "defaults.json";
   writeFileAtomically(file, "not json");

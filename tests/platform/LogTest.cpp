@@ -115,10 +115,12 @@ TEST(Log, TheCodesOwnLinesReachTheCapture) {
   const Log::Capture capture;
   const UserDefaults defaults(file);
   const auto lines = capture.lines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, Level::error);
-  EXPECT_EQ(lines[0].category, "settings");
-  EXPECT_TRUE(lines[0].message.starts_with("Settings file was unreadable; moved it to ")) << lines[0].message;
+  ASSERT_FALSE(lines.empty());
+  const auto& last = lines.back();
+  EXPECT_EQ(last.level, Level::error);
+  EXPECT_EQ(last.category, "settings");
+  EXPECT_TRUE(last.message.starts_with("The settings file was damaged; kept it as defaults.json.corrupt-"))
+      << last.message;
 }
 
 }  // namespace

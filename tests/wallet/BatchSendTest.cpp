@@ -296,6 +296,32 @@ TEST_F(BatchSend, APictureNeedsAChecksumOrAKnownAddress) {
   EXPECT_EQ(p.warnings.back(), "2 addresses are new to this wallet. Check the list.");
 }
 
+// Each row's spend is written before the row goes out: a row whose spend cannot be written is not
+// sent, and what went out still counts after a restart.
+TEST_F(BatchSend, ARowWhoseSpendCannotBeWrittenIsNotSent) {
+  const Token usdc = deployToken("USDC", 20'000'000);
+  const EVMAddress usdcAddress = *EVMAddress::parse(usdc.address);
+  auto refuse = std::make_shared<std::atomic<bool>>(false);
+  restart(refuse);
+  BatchPlan p = plan({{freshAddress().checksummed(), "5"}, {freshAddress().checksummed(), "5"}}, usdc);
+  ASSERT_TRUE(p.blocks.empty());
+  refuse->store(true);
+  auth->willAnswer(kPassword);
+  const Run refused = run(p, usdc);
+  EXPECT_EQ(refused.error, "Row 1 didn't go out: " + std::string(WalletService::spendNotRecordedText) +
+                               " (No space left on device). The rest weren't sent; Resume sends them.");
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 0);
+  EXPECT_EQ(node().tokenBalance(usdcAddress, sender), 20'000'000);
+
+  refuse->store(false);
+  auth->willAnswer(kPassword);
+  EXPECT_EQ(run(p, usdc).error, "(no error)");
+  EXPECT_EQ(statuses(p), std::vector<Status>(2, Status::confirmed));
+  waitForRefresh();
+  restart(refuse);
+  EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), Decimal(10));
+}
+
 TEST_F(BatchSend, TokenPlansMeetTheBalanceTheFeesAndTheAssistantsCap) {
   const Token usdc = deployToken("USDC", 150'000'000);  // 150 USDC
   const std::vector<BatchRecipient> list = {{freshAddress().checksummed(), "60"},

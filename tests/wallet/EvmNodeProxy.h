@@ -192,6 +192,25 @@ class EvmNodeTest : public ::testing::Test, protected test::ServiceHarness {
   void waitForRefresh() {
     runUntil([&] { return !service->refreshing().get(); });
   }
+  // The next launch: settings, books and service built again from what is on disk. While `refuse`
+  // holds, every write of the settings file fails as on a full disk.
+  void restart(std::shared_ptr<std::atomic<bool>> refuse = nullptr) {
+    service.reset();
+    defaults = std::make_shared<platform::UserDefaults>(
+        home.configHome() / "Brisel" / "defaults.json",
+        [refuse](const std::filesystem::path& path, std::string_view bytes) {
+          if (refuse && refuse->load()) {
+            throw platform::FileError("Couldn't write: No space left on device", "No space left on device");
+          }
+          platform::writeFileAtomically(path, bytes, 0600);
+        });
+    book = std::make_shared<AddressBook>(defaults);
+    limit = std::make_shared<SpendLimit>(defaults);
+    log = std::make_shared<SendLog>(defaults);
+    service =
+        std::make_unique<WalletService>(executor, vault, book, limit, log, defaults, test::testTransport());
+    service->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
+  }
 
   brisel::test::TempHome home;
   std::optional<NodeLock> lock_;

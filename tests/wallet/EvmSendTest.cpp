@@ -303,6 +303,52 @@ TEST_F(EvmSend, ReviewsBuiltAgainstTheSameRoomCannotBothPassTheLimit) {
   waitForRefresh();
 }
 
+// The spend is written before the send goes out: when the settings file refuses that write nothing is
+// sent, and once it is written a rebuilt service (the next launch) still counts it and knows the
+// review was carried out, also when the answer to the broadcast was lost and it is only pending.
+TEST_F(EvmSend, ASpendThatCannotBeWrittenIsNotSentAndTheLimitHoldsAfterARestart) {
+  const Token usdc = deployToken("USDC", 50'000'000);
+  const EVMAddress usdcAddress = *EVMAddress::parse(usdc.address);
+  limit->setDailyLimitUSD(Decimal(20));
+  auto refuse = std::make_shared<std::atomic<bool>>(false);
+  restart(refuse);
+  // Both reviews are built while all $20 is left.
+  const PreparedSend first = prepare(freshAddress().checksummed(), 12'500'000, usdc);
+  const PreparedSend second = prepare(freshAddress().checksummed(), 12'500'000, usdc);
+
+  refuse->store(true);
+  EXPECT_EQ(failure([&] { execute(first); }),
+            std::string(WalletService::spendNotRecordedText) + " (No space left on device)");
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 0);
+  EXPECT_EQ(node().tokenBalance(usdcAddress, sender), 50'000'000);
+
+  refuse->store(false);
+  auth->willAnswer(kPassword);
+  EXPECT_TRUE(execute(first).success);
+  waitForRefresh();
+
+  restart(refuse);
+  EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), *Decimal::parse("12.5"));
+  EXPECT_EQ(failure([&] { execute(first); }), WalletService::reviewUsedText);
+  EXPECT_EQ(failure([&] { execute(second); }), "Only $7.50 of your $20 daily limit is left.");
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 1);
+
+  // A send whose broadcast answer is lost stays pending under its review: the next launch refuses the
+  // review too. Test coins have no price, so only the pending entry knows it.
+  const PreparedSend coins = prepare(freshAddress().checksummed(), ether(1) / 1000);
+  proxy_->set(Fault::answerLost);
+  auth->willAnswer(kPassword);
+  EXPECT_TRUE(failure([&] { execute(coins); }).starts_with("Sent, still confirming."));
+  proxy_->set(Fault::none);
+  // Pending under its review until a look-up finds it landed; then in the log under its review.
+  EXPECT_TRUE(service->pendingSends()->containsReview(coins.id) || log->containsReview(coins.id));
+  waitForRefresh();
+  restart();
+  auth->willAnswer(kPassword);
+  EXPECT_EQ(failure([&] { execute(coins); }), WalletService::reviewUsedText);
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 2);
+}
+
 // The assistant's per-move cap is asked again at approval, as it stands then: lowering it after the
 // review was built stops the send; the user's own sends are not held to it.
 TEST_F(EvmSend, AssistantSendsMeetTheCapAsItStandsAtApproval) {

@@ -275,3 +275,86 @@ TEST_F(Books, ConcurrentChangesLoseNoUpdate) {
 
 }  // namespace
 }  // namespace brisel::wallet
+
+namespace brisel::wallet {
+namespace {
+
+// The settings file behind a writer that refuses chosen writes, as a full disk would.
+class FailingBooks : public Books {
+ protected:
+  void restartFailing(std::function<bool(std::string_view)> refuse) {
+    defaults = std::make_shared<platform::UserDefaults>(
+        file(), [refuse = std::move(refuse)](const std::filesystem::path& path, std::string_view bytes) {
+          if (refuse(bytes)) throw platform::FileError("Couldn't write: No space left on device");
+          platform::writeFileAtomically(path, bytes, 0600);
+        });
+    limit = std::make_shared<SpendLimit>(defaults);
+  }
+};
+
+TEST_F(FailingBooks, TheDamageMarkIsNeverTheOneWriteThatFails) {
+  limit->record(Decimal(7), kNow.adding(-100));
+  auto ledger = *defaults->value(SpendLimit::ledgerKey);
+  ledger.push_back({{"date", "yesterday"}, {"usd", 50}});
+  defaults->set(SpendLimit::ledgerKey, ledger);
+
+  // Every write that would carry the mark fails: the readable spends never replace the damaged value
+  // without it.
+  restartFailing(
+      [](std::string_view bytes) { return bytes.find(SpendLimit::damagedKey) != std::string_view::npos; });
+  EXPECT_FALSE(limit->spentLast24h(kNow));
+  EXPECT_THROW(limit->record(Decimal(1), kNow), platform::FileError);
+  restart();
+  EXPECT_FALSE(limit->spentLast24h(kNow));
+  EXPECT_EQ(keysStartingWith(std::string(SpendLimit::ledgerKey) + ".corrupt-").size(), 1u);
+}
+
+TEST_F(FailingBooks, ASpendThatCannotBeWrittenIsRefusedAndAWrittenOneTakenBackOnlyByItsReview) {
+  const auto review = platform::Uuid::random();
+  restartFailing([](std::string_view) { return true; });
+  EXPECT_THROW(limit->record(Decimal(5), kNow, review), platform::FileError);
+  restart();
+  EXPECT_EQ(*limit->spentLast24h(kNow), Decimal(0));
+  limit->record(Decimal(5), kNow, review);
+  limit->record(Decimal(2), kNow);
+  EXPECT_TRUE(limit->contains(review));
+  restart();
+  EXPECT_TRUE(limit->contains(review));  // the review is kept with its spend across a restart
+  limit->cancel(platform::Uuid::random());
+  EXPECT_EQ(*limit->spentLast24h(kNow), Decimal(7));
+  limit->cancel(review);
+  EXPECT_EQ(*limit->spentLast24h(kNow), Decimal(2));
+  EXPECT_FALSE(limit->contains(review));
+}
+
+TEST_F(Books, ALedgerLostWithTheSettingsFileHoldsTheLimitForADay) {
+  const Date now = Date::now();
+  limit->record(Decimal(7), now.adding(-100));
+  defaults->set("brisel.userName", "Ada");
+  // The settings file is cut off inside the ledger (keys are written in order).
+  const std::string text = *platform::readFile(file());
+  platform::writeFileAtomically(file(), text.substr(0, text.find(SpendLimit::ledgerKey) + 40));
+  restart();
+  ASSERT_TRUE(defaults->damagedAtStart());
+  const Date found = defaults->damage()->date;
+  EXPECT_FALSE(limit->spentLast24h(found));
+  // A spend written since keeps the hold (and the ledger it writes is known from then on).
+  limit->record(Decimal(1), found.adding(10));
+  restart();
+  EXPECT_FALSE(limit->spentLast24h(found.adding(86399)));
+  EXPECT_EQ(*limit->spentLast24h(found.adding(86400)), Decimal(1));
+}
+
+TEST_F(Books, ALedgerThatReadWholeFromADamagedFileCounts) {
+  const Date now = Date::now();
+  limit->record(Decimal(7), now.adding(-100));
+  defaults->set("brisel.wallet.zzz", "last");  // sorts after the ledger
+  const std::string text = *platform::readFile(file());
+  platform::writeFileAtomically(file(), text.substr(0, text.find("brisel.wallet.zzz") + 5));
+  restart();
+  ASSERT_TRUE(defaults->damagedAtStart());
+  EXPECT_EQ(*limit->spentLast24h(now), Decimal(7));
+}
+
+}  // namespace
+}  // namespace brisel::wallet

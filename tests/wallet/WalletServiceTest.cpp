@@ -346,6 +346,37 @@ TEST_P(Hold, AnswersTheGate) {
   EXPECT_EQ(service->whitelistBlock(solana ? Chain::solana() : Chain::base(), to), c.expected);
 }
 
+// "Whitelist only" lost with a damaged settings file counts as on, until the user sets it again; one
+// that was read whole from the damaged file stays as it was.
+TEST_F(Service, AWhitelistSwitchLostWithTheSettingsFileIsOn) {
+  const auto file = home.configHome() / "Brisel" / "defaults.json";
+  for (const bool storedOff : {false, true}) {
+    SCOPED_TRACE(storedOff ? "stored off, read whole" : "lost");
+    defaults->set("brisel.aaa", 1);
+    if (storedOff)
+      defaults->set(WalletService::whitelistOnlyKey, false);
+    else
+      defaults->remove(WalletService::whitelistOnlyKey);
+    defaults->set("brisel.zzz", 1);
+    // Cut off after the first key: whatever follows it is unknown.
+    const std::string text = *platform::readFile(file);
+    // (The last "brisel.zzz" is the key; an earlier one is in the record of the first damage.)
+    const auto cut = storedOff ? text.rfind("\"brisel.zzz\"") : text.find("brisel.aaa") + 14;
+    platform::writeFileAtomically(file, text.substr(0, cut));
+    defaults = std::make_shared<platform::UserDefaults>(file);
+    book = std::make_shared<AddressBook>(defaults, [this] { return now; });
+    start();
+    ASSERT_TRUE(defaults->damagedAtStart());
+    if (storedOff) {
+      EXPECT_EQ(service->whitelistBlock(Chain::base(), kStranger), std::nullopt);
+    } else {
+      EXPECT_EQ(service->whitelistBlock(Chain::base(), kStranger), kNotSaved);
+      defaults->set(WalletService::whitelistOnlyKey, false);
+      EXPECT_EQ(service->whitelistBlock(Chain::base(), kStranger), std::nullopt);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Recipients, Hold,
     ::testing::Values(

@@ -464,10 +464,17 @@ void AppModel::flushAtQuit() {
 
 void AppModel::load() {
   restoring_ = true;
-  bool rewrite = false;  // records were left out: write the good ones back once the original is aside
+  bool rewrite = false;  // records were left out: write the good ones back once the original is kept
   const auto file = chatsFile();
-  // Keeps the file as it was under a ".corrupt-" name before anything replaces it. When that fails,
-  // this model writes nothing, so the file stays as the only copy of what could not be read.
+  // When that fails, this model writes nothing, so the file stays as the only copy of what could not
+  // be read.
+  const auto cannotKeep = [&](const std::exception& e) {
+    log().error(std::string("Couldn't keep the unreadable chats file aside, so it will not be written: ") +
+                e.what());
+    lock_.reset();
+    return false;
+  };
+  // Moves a file that holds nothing readable aside under a ".corrupt-" name.
   const auto keepAside = [&] {
     if (!ownsChatsFile()) return false;
     try {
@@ -475,35 +482,42 @@ void AppModel::load() {
       log().notice("Kept the unreadable chats file as " + aside.filename().string());
       return true;
     } catch (const std::exception& e) {
-      log().error(std::string("Couldn't keep the unreadable chats file aside, so it will not be written: ") +
-                  e.what());
-      lock_.reset();
-      return false;
+      return cannotKeep(e);
+    }
+  };
+  // Copies a damaged file aside, bytes as read, and leaves it in place: until the good records are
+  // written back over it in one atomic step there is always a chats file to start from.
+  const auto keepCopy = [&](const std::string& bytes) {
+    if (!ownsChatsFile()) return false;
+    try {
+      const auto aside = platform::copyAsideCorrupt(*file, bytes);
+      log().notice("Kept a copy of the damaged chats file as " + aside.filename().string());
+      return true;
+    } catch (const std::exception& e) {
+      return cannotKeep(e);
     }
   };
   std::optional<std::string> text;
   if (file) {
     try {
-      std::error_code noSize;
-      const auto size = std::filesystem::file_size(*file, noSize);
-      if (!noSize && size > SavedChats::maxFileBytes) {
-        // Not read at all: refused like any other file that cannot be decoded.
-        text = std::string();
-        log().error("The chats file is larger than " + std::to_string(SavedChats::maxFileBytes) + " bytes.");
-      } else {
-        text = platform::readFile(*file);
-      }
-    } catch (const std::exception& e) {
-      // There but unreadable: the next save must not replace it.
+      text = platform::readOwnFile(*file, SavedChats::maxFileBytes);
+    } catch (const platform::FileError& e) {
       log().error(std::string("Couldn't read the chats file: ") + e.what());
-      keepAside();
+      if (e.kind() == platform::FileError::Kind::system) {
+        // EIO, EACCES, EMFILE...: the file may read at the next start. Until then nothing replaces it.
+        log().error("The chats file will not be written until the app starts again.");
+        lock_.reset();
+      } else {
+        // Not a regular file, or too large to be one: not read, and out of the way of a fresh file.
+        keepAside();
+      }
     }
   }
   if (text) {
     try {
       auto reading = SavedChats::decodeText(*text);
       for (const auto& problem : reading.problems) log().error("Chats file: " + problem);
-      if (reading.damaged()) rewrite = keepAside();
+      if (reading.damaged()) rewrite = keepCopy(*text);
       auto& saved = reading.chats;
 
       setConversations(std::move(saved.conversations));

@@ -10,8 +10,9 @@
 namespace brisel::app {
 
 ComposerState::ComposerState(QObject* parent)
-    : QObject(parent),
-      reader_([](const std::filesystem::path& file) { return core::AttachmentReader::readNow(file); }) {}
+    : QObject(parent), reader_([](const std::filesystem::path& file, std::stop_token stop) {
+        return core::AttachmentReader::readNow(file, {}, std::move(stop));
+      }) {}
 
 ComposerState::~ComposerState() = default;
 
@@ -165,8 +166,8 @@ void ComposerState::attachPath(const std::filesystem::path& file) {
   const std::uint64_t tag = ++lastTag_;
   ++running_;
   setReading(QString::fromStdString(file.filename().string()));
-  reads_.spawn([this, tag, file, reader = reader_](std::stop_token) {
-    core::Attachment attachment = reader(file);
+  reads_.spawn([this, tag, file, reader = reader_](std::stop_token stop) {
+    core::Attachment attachment = reader(file, stop);
     QMetaObject::invokeMethod(
         this,
         [this, tag, attachment = std::move(attachment)]() mutable { finishRead(tag, std::move(attachment)); },

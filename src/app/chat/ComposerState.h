@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <optional>
 #include <string_view>
 #endif
@@ -69,7 +70,11 @@ class ComposerState : public QObject {
   // Follows this app model's busy flag and dropped files; a file dropped before the composer
   // existed is taken up at once.
   void setApp(AppModel* app);
-  void setReader(Reader reader) { reader_ = std::move(reader); }
+  void setReader(Reader reader) {
+    reader_ = [reader = std::move(reader)](const std::filesystem::path& file, std::stop_token) {
+      return reader(file);
+    };
+  }
 
   const QString& text() const { return text_; }
   void setText(const QString& text);
@@ -136,7 +141,8 @@ class ComposerState : public QObject {
   bool canSend_ = false;
   std::uint64_t lastTag_ = 0;
   int running_ = 0;
-  Reader reader_;
+  // The read of one file, which ends early when the composer goes (a PDF read is stopped at once).
+  std::function<core::Attachment(const std::filesystem::path&, std::stop_token)> reader_;
   // Last, so that it goes first: its destructor joins the reads before anything they report to.
   platform::TaskGroup reads_;
 };

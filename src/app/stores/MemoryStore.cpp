@@ -109,22 +109,36 @@ bool validUtf8(std::string_view s) {
 MemoryStore::MemoryStore(std::optional<std::filesystem::path> file, Toasts& toasts, QObject* parent)
     : QObject(parent), file_(std::move(file)), toasts_(toasts) {
   if (!file_) return;
-  try {
-    std::error_code noSize;
-    const auto size = std::filesystem::file_size(*file_, noSize);
-    if (!noSize && size > maxFileBytes) {
-      log().error("The memory notes file is too large to read; starting without notes.");
-      return;
+  // Notes that cannot be read as notes are moved aside, so that the next note starts a new file
+  // instead of replacing them; when even that fails, nothing is written over them this run.
+  const auto keepAside = [&](const std::string& why) {
+    log().error(why);
+    try {
+      const auto aside = platform::moveAsideCorrupt(*file_);
+      log().notice("Kept the memory notes file as " + aside.filename().string());
+    } catch (const std::exception& e) {
+      log().error(std::string("Couldn't keep the memory notes aside, so they will not be written: ") +
+                  e.what());
+      writable_ = false;
     }
-    auto content = platform::readFile(*file_);
+  };
+  try {
+    auto content = platform::readOwnFile(*file_, maxFileBytes);
     if (!content) return;
     if (!validUtf8(*content)) {
-      log().error("The memory notes file is not UTF-8 text; starting without notes.");
+      keepAside("The memory notes file is not UTF-8 text; starting without notes.");
       return;
     }
     text_ = std::move(*content);
-  } catch (const std::exception& e) {
-    log().error(std::string("Couldn't read the memory notes: ") + e.what());
+  } catch (const platform::FileError& e) {
+    if (e.kind() == platform::FileError::Kind::system) {
+      // EIO, EACCES, EMFILE...: it may read at the next start; until then nothing replaces it.
+      log().error(std::string("Couldn't read the memory notes; they will not be written this run: ") +
+                  e.what());
+      writable_ = false;
+    } else {
+      keepAside(std::string("The memory notes file cannot be read as notes: ") + e.what());
+    }
   }
 }
 
@@ -171,6 +185,10 @@ bool MemoryStore::save(const std::string& text) {
     emit textChanged();
   }
   if (!file_) return true;
+  if (!writable_) {
+    toasts_.show(unreadableText, Toasts::Kind::error);
+    return false;
+  }
   try {
     platform::writeFileAtomically(*file_, text_);
     return true;

@@ -18,10 +18,11 @@ namespace brisel::app {
 class Toasts;
 
 // The memory notes file "brisel.md": plain UTF-8, one note per line, an optional "- " or "* " marker
-// before each. Read once when the store is built (a missing, unreadable or non-UTF-8 file reads as no
-// notes) and written whole and atomically on every save. A save that cannot write keeps the new text
-// for this run and says so in an error toast, so nobody is told that notes were saved when they were
-// not. Used on the main thread.
+// before each. Read once when the store is built, as a regular file of at most 4 MiB, and written
+// whole and atomically on every save. A file that is not notes (not UTF-8, too large, not a regular
+// file) is moved aside and reads as no notes; one the system cannot read now (EIO, EACCES) is never
+// written over this run. A save that cannot write keeps the new text for this run and says so in an
+// error toast, so nobody is told that notes were saved when they were not. Used on the main thread.
 class MemoryStore : public QObject, public MemoryNotes {
   Q_OBJECT
   QML_ELEMENT
@@ -50,6 +51,9 @@ class MemoryStore : public QObject, public MemoryNotes {
   // The failure toast of a save that could not write.
   static constexpr const char* saveFailedText =
       "Couldn't save your changes. Check free space on this device.";
+  // The failure toast of a save over notes that could not be read at start.
+  static constexpr const char* unreadableText =
+      "Couldn't read your saved notes, so changes aren't saved until Brisel starts again.";
 
  signals:
   void textChanged();
@@ -58,6 +62,7 @@ class MemoryStore : public QObject, public MemoryNotes {
   std::optional<std::filesystem::path> file_;
   Toasts& toasts_;
   std::string text_;
+  bool writable_ = true;  // false when the file on disk could not be read and must not be replaced
 };
 
 }  // namespace brisel::app

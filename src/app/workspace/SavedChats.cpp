@@ -1,6 +1,9 @@
 #include "app/workspace/SavedChats.h"
 
+#include "platform/JsonSalvage.h"
+
 #include <functional>
+#include <optional>
 
 namespace brisel::app {
 
@@ -72,8 +75,14 @@ SavedChats::Reading SavedChats::decodeText(std::string_view text) {
     throw core::DecodingError(Kind::dataCorrupted,
                               "The chats file nests deeper than " + std::to_string(maxDepth) + " levels.");
   }
-  if (top.is_discarded())
-    throw core::DecodingError(Kind::dataCorrupted, "The given data was not valid JSON.");
+  // A file that does not parse as a whole (cut off, a byte that is not UTF-8) still holds whole
+  // records: those are read one by one.
+  std::optional<platform::JsonSalvage> salvage;
+  if (top.is_discarded()) {
+    salvage = platform::JsonSalvage::read(text, maxDepth);
+    if (!salvage) throw core::DecodingError(Kind::dataCorrupted, "The given data was not valid JSON.");
+    top = std::move(salvage->object);
+  }
   if (!top.is_object()) {
     throw core::DecodingError(Kind::typeMismatch, "Expected to decode Dictionary but found " +
                                                       std::string(top.type_name()) + " instead.");
@@ -82,6 +91,12 @@ SavedChats::Reading SavedChats::decodeText(std::string_view text) {
   Reading reading;
   auto& problems = reading.problems;
   auto& chats = reading.chats;
+  if (salvage) {
+    problems.push_back("The chats file is not valid JSON as a whole; its readable records were kept.");
+    for (const auto& problem : salvage->problems) problems.push_back(problem);
+    // A project left out here may be one whose name a chat still carries.
+    if (!salvage->whole.contains("projects")) reading.projectNamesUnknown = true;
+  }
 
   const auto conversations = top.find("conversations");
   if (conversations == top.end()) {

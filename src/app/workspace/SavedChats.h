@@ -21,7 +21,9 @@ namespace brisel::app {
 // value that is missing or not a list, makes the whole file unreadable. A single conversation,
 // project, automation, to-do, instruction text or cost switch that does not decode is left out by
 // itself; a workspace key that is missing or null reads as empty, and one of the wrong type reads as
-// empty too. What was left out is reported, so that the caller can keep the original file.
+// empty too. A text that does not parse as a whole (cut off, or with a byte that is not UTF-8) is
+// walked record by record, and every record whose own text parses is kept. What was left out is
+// reported, so that the caller can keep the original file.
 struct SavedChats {
   std::vector<core::Conversation> conversations;
   std::vector<Project> projects;

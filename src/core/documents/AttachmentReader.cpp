@@ -6,6 +6,7 @@
 #include "core/documents/XLSXText.h"
 #include "core/text/TextPattern.h"
 #include "core/tools/RecipientTable.h"
+#include "platform/ChildProcess.h"
 
 #include <leptonica/allheaders.h>
 #include <poppler/cpp/poppler-document.h>
@@ -295,50 +296,117 @@ std::string withoutHiddenAddresses(const poppler::page& page, std::string text) 
   return text;
 }
 
-void readPdf(Attachment& attachment, const fs::path& file) {
+// What Poppler makes of a PDF: its text layer, page by page, or (when it has none) the first pages
+// drawn for recognition. Made in the child process; recognition runs in this one.
+struct PdfPages {
+  enum class State { open, cannotOpen, locked };
+  State state = State::cannotOpen;
+  int pages = 0;
+  std::vector<std::string> parts;                            // headed texts of the text layer
+  std::vector<std::pair<int, TextRecognizer::Image>> scans;  // page index and drawing
+};
+
+PdfPages drawPdf(const fs::path& file) {
   quietPoppler();
+  PdfPages out;
   const auto bytes = readWhole(file, AttachmentReader::maxFileBytes);
   const std::unique_ptr<poppler::document> document(
       bytes ? poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size()))
             : nullptr);
-  if (!document) {
-    attachment.detail = "PDF Brisel couldn't open";
-    return;
-  }
+  if (!document) return out;
   if (document->is_locked()) {
-    attachment.detail = "locked PDF";
-    return;
+    out.state = PdfPages::State::locked;
+    return out;
   }
+  out.state = PdfPages::State::open;
   const int pages = std::max(document->pages(), 0);
+  out.pages = pages;
   const auto part = [&](int index, std::string text) {
     return pages >= 2 ? "Page " + std::to_string(index + 1) + "\n" + text : text;
   };
-
-  std::vector<std::string> parts;
   for (int i = 0; i < pages; ++i) {
     const std::unique_ptr<poppler::page> page(document->create_page(i));
     if (!page) continue;
     std::string text = text::trimmed(withoutHiddenAddresses(
         *page, utf8Of(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout))));
-    if (!text.empty()) parts.push_back(part(i, std::move(text)));
+    if (!text.empty()) out.parts.push_back(part(i, std::move(text)));
   }
+  if (out.parts.empty()) {
+    for (int i = 0; i < std::min(pages, AttachmentReader::maxScannedPages); ++i) {
+      const std::unique_ptr<poppler::page> page(document->create_page(i));
+      auto image = page ? render(*page) : std::nullopt;
+      if (image) out.scans.emplace_back(i, std::move(*image));
+    }
+  }
+  return out;
+}
+
+// The child's answer: a JSON line, then the drawings' pixels one after another.
+std::string encodePages(const PdfPages& pages) {
+  Json scans = Json::array();
+  for (const auto& [index, image] : pages.scans) {
+    scans.push_back({{"page", index}, {"width", image.width}, {"height", image.height}, {"dpi", image.dpi}});
+  }
+  const Json head = {{"state", static_cast<int>(pages.state)},
+                     {"pages", pages.pages},
+                     {"parts", pages.parts},
+                     {"scans", std::move(scans)}};
+  std::string out = head.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  for (const auto& scan : pages.scans) out.append(scan.second.pixels.begin(), scan.second.pixels.end());
+  return out;
+}
+
+PdfPages decodePages(const std::string& answer) {
+  const auto newline = answer.find('\n');
+  if (newline == std::string::npos) throw std::invalid_argument("no header");
+  const Json head = Json::parse(answer.substr(0, newline));
+  PdfPages out;
+  out.state = static_cast<PdfPages::State>(head.at("state").get<int>());
+  out.pages = head.at("pages").get<int>();
+  out.parts = head.at("parts").get<std::vector<std::string>>();
+  std::size_t at = newline + 1;
+  for (const auto& scan : head.at("scans")) {
+    TextRecognizer::Image image;
+    image.width = scan.at("width").get<int>();
+    image.height = scan.at("height").get<int>();
+    image.dpi = scan.at("dpi").get<int>();
+    const auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.width < 1 || image.height < 1 || answer.size() - at < count)
+      throw std::invalid_argument("short");
+    image.pixels.assign(answer.begin() + static_cast<std::ptrdiff_t>(at),
+                        answer.begin() + static_cast<std::ptrdiff_t>(at + count));
+    at += count;
+    out.scans.emplace_back(scan.at("page").get<int>(), std::move(image));
+  }
+  return out;
+}
+
+void finishPdf(Attachment& attachment, PdfPages drawn) {
+  if (drawn.state == PdfPages::State::cannotOpen) {
+    attachment.detail = "PDF Brisel couldn't open";
+    return;
+  }
+  if (drawn.state == PdfPages::State::locked) {
+    attachment.detail = "locked PDF";
+    return;
+  }
+  const int pages = drawn.pages;
+  const auto part = [&](int index, std::string text) {
+    return pages >= 2 ? "Page " + std::to_string(index + 1) + "\n" + text : text;
+  };
+  std::vector<std::string> parts = std::move(drawn.parts);
 
   const bool scanned = parts.empty();
   bool addressLike = false;
-  const int scannedPages = std::min(pages, AttachmentReader::maxScannedPages);
-  if (scanned) {
+  if (scanned && !drawn.scans.empty()) {
     TextRecognizer recognizer;
-    for (int i = 0; i < scannedPages; ++i) {
-      const std::unique_ptr<poppler::page> page(document->create_page(i));
-      const auto image = page ? render(*page) : std::nullopt;
-      if (!image) continue;
-      std::string text = recognizer.recognize(*image);
+    for (const auto& [index, image] : drawn.scans) {
+      std::string text = recognizer.recognize(image);
       if (text.empty()) continue;
       addressLike = addressLike || TextRecognizer::looksLikeAddress(text);
-      parts.push_back(part(i, std::move(text)));
+      parts.push_back(part(index, std::move(text)));
     }
   }
-
   std::string detail = "PDF, " + std::to_string(pages) + " page" + (pages == 1 ? "" : "s");
   if (scanned && parts.empty()) {
     // Nothing was read: say so, rather than claim that pages were read.
@@ -367,6 +435,36 @@ void readPdf(Attachment& attachment, const fs::path& file) {
   }
   if (!scanned) attachment.recipients = payeeRows(text);
   store(attachment, text, "lines");
+}
+
+// A PDF is opened and drawn in a child process with limits: content that inflates without end, an
+// image of billions of pixels or forms that draw each other end there, not in this process, and a
+// stop (or the quit) ends the read within a tenth of a second.
+void readPdf(Attachment& attachment, const fs::path& file, std::stop_token stop,
+             const AttachmentReader::PdfBudget& budget) {
+  platform::ChildLimits limits;
+  limits.wallTime = budget.wallTime;
+  limits.cpuTime =
+      std::chrono::duration_cast<std::chrono::seconds>(budget.wallTime) + std::chrono::seconds(1);
+  limits.memoryBytes = budget.memoryBytes;
+  // Six drawings of at most twice maxPagePixels each, and the text layer.
+  limits.maxAnswerBytes =
+      static_cast<std::size_t>(AttachmentReader::maxScannedPages * 2 * AttachmentReader::maxPagePixels) +
+      (64u << 20);
+  const auto outcome = platform::runInChild([&] { return encodePages(drawPdf(file)); }, limits, stop);
+  if (outcome.end == platform::ChildOutcome::End::answered) {
+    std::optional<PdfPages> drawn;
+    try {
+      drawn = decodePages(outcome.answer);
+    } catch (const std::exception&) {}
+    if (drawn) {
+      // Recognition runs here: its threads would not survive in a forked child.
+      finishPdf(attachment, std::move(*drawn));
+      return;
+    }
+  }
+  attachment.detail = outcome.end == platform::ChildOutcome::End::outOfTime ? AttachmentReader::pdfTooSlowText
+                                                                            : "PDF Brisel couldn't open";
 }
 
 // --- pictures ----------------------------------------------------------------------------------
@@ -560,7 +658,12 @@ void AttachmentReader::fill(Attachment& attachment, const std::string& ocr) {
   store(attachment, ocr, "lines");
 }
 
-Attachment AttachmentReader::readNow(const fs::path& file, const std::string& locale) {
+Attachment AttachmentReader::readNow(const fs::path& file, const std::string& locale, std::stop_token stop) {
+  return readNow(file, locale, std::move(stop), PdfBudget{});
+}
+
+Attachment AttachmentReader::readNow(const fs::path& file, const std::string& locale, std::stop_token stop,
+                                     const PdfBudget& pdfBudget) {
   const std::string extension = extensionOf(file);
   std::error_code error;
   const std::uintmax_t queried = fs::file_size(file, error);
@@ -577,7 +680,7 @@ Attachment AttachmentReader::readNow(const fs::path& file, const std::string& lo
     return attachment;
   }
   if (extension == "pdf") {
-    readPdf(attachment, file);
+    readPdf(attachment, file, stop, pdfBudget);
     return attachment;
   }
   if (contains(imageExtensions, extension)) {
@@ -594,9 +697,9 @@ std::future<Attachment> AttachmentReader::read(platform::TaskGroup& tasks, fs::p
                                                std::string locale) {
   auto promise = std::make_shared<std::promise<Attachment>>();
   auto result = promise->get_future();
-  tasks.spawn([promise, file = std::move(file), locale = std::move(locale)](std::stop_token) {
+  tasks.spawn([promise, file = std::move(file), locale = std::move(locale)](std::stop_token stop) {
     try {
-      promise->set_value(readNow(file, locale));
+      promise->set_value(readNow(file, locale, stop));
     } catch (...) {
       promise->set_exception(std::current_exception());
     }

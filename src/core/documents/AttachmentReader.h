@@ -16,10 +16,12 @@
 #include "platform/TaskGroup.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -49,15 +51,29 @@ struct AttachmentReader {
   static constexpr std::int64_t maxPicturePixels = 50'000'000;
   static constexpr int maxPictureSide = 3000;
 
+  // A PDF is read in a process of its own, within this much time and memory (see readNow).
+  struct PdfBudget {
+    std::chrono::milliseconds wallTime{60'000};
+    std::uint64_t memoryBytes = 1ull << 30;
+  };
+  static constexpr const char* pdfTooSlowText = "PDF that takes too long to read";
+
   // readNow() on a thread of `tasks`, which owns it (and joins it at the latest when the group
-  // goes); the future's value is the record, or the exception readNow() threw.
+  // goes, whose stop ends a PDF read at once); the future's value is the record, or the exception
+  // readNow() threw.
   static std::future<Attachment> read(platform::TaskGroup& tasks, std::filesystem::path file,
                                       std::string locale = {});
 
   // The whole read, blocking: file access, PDF drawing and text recognition run on the caller's
   // thread. Reads of different files may run at once. `locale` (an ICU locale name such as
-  // "en_US") formats the numbers of the detail line; empty means the user's locale.
-  static Attachment readNow(const std::filesystem::path& file, const std::string& locale = {});
+  // "en_US") formats the numbers of the detail line; empty means the user's locale. A PDF is read
+  // in a child process held to `pdfBudget` and ended when `stop` is requested: one that runs out
+  // of time reads as pdfTooSlowText, one that runs out of memory or fails as one that can't be
+  // opened.
+  static Attachment readNow(const std::filesystem::path& file, const std::string& locale = {},
+                            std::stop_token stop = {});
+  static Attachment readNow(const std::filesystem::path& file, const std::string& locale,
+                            std::stop_token stop, const PdfBudget& pdfBudget);
 
   // The text of `bytes`: UTF-16 after a byte-order mark (which sets the byte order), nothing for
   // other bytes that hold a zero, else UTF-8; with `allowLegacy`, bytes that are not UTF-8 are read

@@ -576,7 +576,10 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   // along tokens, and makes the levels of `groupSize` (if any) in the same loop.
   auto layOut = [&](const float* x, int cols, int groupSize) {
     float* xt = transposed.data();
-    const auto [blocks, blockAt] = tileBlocks(cols, groupSize);
+    // Named rather than bound: clang 14 cannot capture a structured binding in a lambda.
+    const auto tiling = tileBlocks(cols, groupSize);
+    const int blocks = tiling.first;
+    const auto& blockAt = tiling.second;
     std::atomic<bool> usable{true};
     threads.parallelFor(blocks, [&](int task, int) {
       const TileBlock block = blockAt(task);
@@ -606,7 +609,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     multiplyTiled(pair, transposed.data(), layOut(normed.data(), hidden, levelsGroup(pair)));
     const std::vector<Projection> down = {{&layer.down, update.data()}};
     const int groupSize = levelsGroup(down);
-    const auto [blocks, blockAt] = tileBlocks(inter, groupSize);
+    const auto tiling = tileBlocks(inter, groupSize);
+    const int blocks = tiling.first;
+    const auto& blockAt = tiling.second;
     std::atomic<bool> usable{true};
     threads.parallelFor(blocks, [&](int task, int) {
       const TileBlock block = blockAt(task);

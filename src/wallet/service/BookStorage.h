@@ -46,11 +46,17 @@ ReadList<T> readList(const platform::UserDefaults& defaults, const std::string& 
   return out;
 }
 
-// Copies the value at `key` aside and returns the key it went to.
-inline std::string setAside(platform::UserDefaults& defaults, const std::string& key) {
+// A key, not taken yet, to keep the value at `key` aside under.
+inline std::string asideKey(const platform::UserDefaults& defaults, const std::string& key) {
   const std::string base = key + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   std::string aside = base;
   for (int n = 2; defaults.value(aside); ++n) aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
+// Copies the value at `key` aside and returns the key it went to.
+inline std::string setAside(platform::UserDefaults& defaults, const std::string& key) {
+  const std::string aside = asideKey(defaults, key);
   defaults.set(aside, defaults.value(key).value_or(nlohmann::json()));
   platform::Log("wallet").error("A wallet book could not be read in full; kept it as " + aside);
   return aside;

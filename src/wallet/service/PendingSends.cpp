@@ -22,6 +22,7 @@ void to_json(nlohmann::json& j, const PendingSends::Entry& entry) {
           .put("nonce", entry.nonce)
           .put("lastValidBlockHeight", entry.lastValidBlockHeight)
           .put("signer", entry.signer)
+          .put("review", entry.review)
           .take();
 }
 
@@ -36,6 +37,7 @@ void from_json(const nlohmann::json& j, PendingSends::Entry& entry) {
   entry.nonce = r.optional<std::uint64_t>("nonce");
   entry.lastValidBlockHeight = r.optional<std::uint64_t>("lastValidBlockHeight");
   entry.signer = r.optional<std::string>("signer");
+  entry.review = r.optional<platform::Uuid>("review");
 }
 
 PendingSends::PendingSends(std::shared_ptr<platform::UserDefaults> defaults)
@@ -49,6 +51,11 @@ std::vector<PendingSends::Entry> PendingSends::entries() const {
 bool PendingSends::contains(const std::string& hash) const {
   const auto list = entries();
   return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.hash == hash; });
+}
+
+bool PendingSends::containsReview(const platform::Uuid& review) const {
+  const auto list = entries();
+  return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.review == review; });
 }
 
 void PendingSends::add(const Entry& entry) {

@@ -38,6 +38,8 @@ class PendingSends {
     std::optional<std::string> signer;
     std::optional<std::uint64_t> nonce;
     std::optional<std::uint64_t> lastValidBlockHeight;
+    // The review the send was approved on, so that no later start carries it out again.
+    std::optional<platform::Uuid> review = std::nullopt;
     friend bool operator==(const Entry&, const Entry&) = default;
   };
 
@@ -47,6 +49,7 @@ class PendingSends {
 
   std::vector<Entry> entries() const;
   bool contains(const std::string& hash) const;
+  bool containsReview(const platform::Uuid& review) const;
   // Adds the entry, replacing one with the same hash.
   void add(const Entry& entry);
   void remove(const std::string& hash);

@@ -3,6 +3,8 @@
 #include "core/json/JsonCoding.h"
 #include "wallet/service/BookStorage.h"
 
+#include <algorithm>
+
 namespace brisel::wallet {
 
 namespace {
@@ -19,6 +21,7 @@ void to_json(nlohmann::json& j, const SendLog::Entry& entry) {
           .put("recipient", entry.recipient)
           .put("label", entry.label)
           .put("date", entry.date)
+          .put("review", entry.review)
           .take();
 }
 
@@ -32,6 +35,7 @@ void from_json(const nlohmann::json& j, SendLog::Entry& entry) {
   entry.recipient = r.required<std::string>("recipient");
   entry.label = r.optional<std::string>("label");
   entry.date = r.required<platform::Date>("date");
+  entry.review = r.optional<platform::Uuid>("review");
 }
 
 SendLog::SendLog(std::shared_ptr<platform::UserDefaults> defaults) : defaults_(std::move(defaults)) {}
@@ -62,6 +66,11 @@ void SendLog::removeEntry(const std::string& hash) {
   auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
   std::erase_if(list, [&](const Entry& e) { return e.hash == hash; });
   defaults_->set(key, nlohmann::json(list));
+}
+
+bool SendLog::containsReview(const platform::Uuid& review) const {
+  const auto list = entries();
+  return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.review == review; });
 }
 
 }  // namespace brisel::wallet

@@ -29,6 +29,7 @@ class SendLog {
     std::string recipient;
     std::optional<std::string> label;
     platform::Date date;
+    std::optional<platform::Uuid> review = std::nullopt;  // the review the send was approved on
 
     const std::string& id() const { return hash; }
     // The chain-table row, or nothing for an id the table no longer has.
@@ -47,6 +48,8 @@ class SendLog {
   void remove(const platform::Uuid& wallet);
   // Drops the entry of one transaction (one that, as it turned out, never went through).
   void removeEntry(const std::string& hash);
+  // Whether a send approved on `review` is in the log.
+  bool containsReview(const platform::Uuid& review) const;
 
  private:
   std::shared_ptr<platform::UserDefaults> defaults_;

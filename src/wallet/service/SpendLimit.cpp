@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "wallet/service/BookStorage.h"
 
+#include <algorithm>
+
 namespace brisel::wallet {
 
 namespace {
@@ -17,7 +19,9 @@ nlohmann::json encodeSpend(const SpendLimit::Spend& spend) {
   } else {
     usd = spend.usd.toDouble();
   }
-  return {{"date", spend.date.secondsSinceReferenceDate}, {"usd", usd}};
+  nlohmann::json out = {{"date", spend.date.secondsSinceReferenceDate}, {"usd", usd}};
+  if (spend.review) out["review"] = spend.review->uuidString();
+  return out;
 }
 
 SpendLimit::Spend decodeSpend(const nlohmann::json& j) {
@@ -31,7 +35,13 @@ SpendLimit::Spend decodeSpend(const nlohmann::json& j) {
     value = Decimal::fromDouble(usd.get<double>());
   }
   if (!value) throw std::invalid_argument("spend without a dollar value");
-  return {date, *value};
+  return {date, *value, r.optional<platform::Uuid>("review")};
+}
+
+nlohmann::json encodeLedger(const std::vector<SpendLimit::Spend>& spends) {
+  nlohmann::json array = nlohmann::json::array();
+  for (const auto& spend : spends) array.push_back(encodeSpend(spend));
+  return array;
 }
 
 }  // namespace
@@ -47,36 +57,64 @@ Decimal SpendLimit::dailyLimitUSD() const {
 
 void SpendLimit::setDailyLimitUSD(const Decimal& limit) { defaults_->set(limitKey, limit.text()); }
 
-void SpendLimit::record(const Decimal& usd, platform::Date at) {
+void SpendLimit::record(const Decimal& usd, platform::Date at, std::optional<platform::Uuid> review) {
   std::lock_guard guard(lock_);
   auto list = books::readList<Spend>(*defaults_, ledgerKey, decodeSpend);
+  // One write: the spend, and with it whatever keeps a hold that damage started.
+  std::vector<std::pair<std::string, nlohmann::json>> writes;
   if (list.damaged) {
-    books::setAside(*defaults_, ledgerKey);
-    defaults_->set(damagedKey, at.secondsSinceReferenceDate);
+    writes.emplace_back(books::asideKey(*defaults_, ledgerKey),
+                        defaults_->value(ledgerKey).value_or(nullptr));
+    writes.emplace_back(damagedKey, at.secondsSinceReferenceDate);
+  } else if (const auto damage = defaults_->damage(); damage && !defaults_->known(ledgerKey)) {
+    // The ledger was lost with the settings file: writing it makes it known, so the hold moves into
+    // the ledger's own mark.
+    const double since =
+        std::max(damage->date.secondsSinceReferenceDate, defaults_->number(damagedKey).value_or(0));
+    writes.emplace_back(damagedKey, since);
   }
   std::erase_if(list.records, [&](const Spend& s) { return !(at.secondsSince(s.date) < keptFor); });
-  list.records.push_back(Spend{at, usd});
-  nlohmann::json array = nlohmann::json::array();
-  for (const auto& spend : list.records) array.push_back(encodeSpend(spend));
-  defaults_->set(ledgerKey, std::move(array));
+  list.records.push_back(Spend{at, usd, review});
+  writes.emplace_back(ledgerKey, encodeLedger(list.records));
+  defaults_->set(writes);
+}
+
+void SpendLimit::cancel(const platform::Uuid& review) {
+  std::lock_guard guard(lock_);
+  auto list = books::readList<Spend>(*defaults_, ledgerKey, decodeSpend);
+  if (list.damaged) return;  // the damage hold covers it; the value is not rewritten here
+  const auto before = list.records.size();
+  std::erase_if(list.records, [&](const Spend& s) { return s.review == review; });
+  if (list.records.size() == before) return;
+  defaults_->set(ledgerKey, encodeLedger(list.records));
+}
+
+bool SpendLimit::contains(const platform::Uuid& review) const {
+  std::lock_guard guard(lock_);
+  const auto list = books::readList<Spend>(*defaults_, ledgerKey, decodeSpend);
+  return std::any_of(list.records.begin(), list.records.end(),
+                     [&](const Spend& s) { return s.review == review; });
 }
 
 std::optional<Decimal> SpendLimit::spentLast24h(platform::Date now) const {
   std::lock_guard guard(lock_);
   const auto list = books::readList<Spend>(*defaults_, ledgerKey, decodeSpend);
   if (list.damaged) {
-    // Keep what was there and start the 24 hours after which the readable spends are the whole truth.
+    // Keep what was there and start the 24 hours after which the readable spends are the whole truth,
+    // in one write, so that the readable spends never replace the damaged value without the mark.
     try {
-      books::setAside(*defaults_, ledgerKey);
-      nlohmann::json array = nlohmann::json::array();
-      for (const auto& spend : list.records) array.push_back(encodeSpend(spend));
-      defaults_->set(ledgerKey, std::move(array));
-      defaults_->set(damagedKey, now.secondsSinceReferenceDate);
+      defaults_->set({{books::asideKey(*defaults_, ledgerKey), defaults_->value(ledgerKey).value_or(nullptr)},
+                      {ledgerKey, encodeLedger(list.records)},
+                      {damagedKey, now.secondsSinceReferenceDate}});
+      platform::Log("wallet").error("The spend ledger could not be read in full; kept it aside.");
     } catch (const platform::FileError& e) {
       platform::Log("wallet").error(std::string("Could not keep the damaged spend ledger aside: ") +
                                     e.what());
     }
     return std::nullopt;
+  }
+  if (const auto damage = defaults_->damage(); damage && !defaults_->known(ledgerKey)) {
+    if (now.secondsSince(damage->date) < window) return std::nullopt;
   }
   if (const auto damaged = defaults_->number(damagedKey)) {
     if (now.secondsSince(platform::Date{*damaged}) < window) return std::nullopt;

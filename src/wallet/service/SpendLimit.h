@@ -6,10 +6,12 @@
 // The ledger fails closed: when it cannot be read in full, nobody can say how much went out today, so
 // spentLast24h gives none and the policy counts the limit as reached. The damaged value is kept
 // aside (see BookStorage.h), the readable spends stay, and the ledger counts again 24 hours after the
-// damage was found, when any spend it may have hidden has left the window.
+// damage was found, when any spend it may have hidden has left the window. The same holds when the
+// whole settings file was found damaged and the ledger did not read whole from it.
 
 #include "platform/Date.h"
 #include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
 #include "wallet/service/Decimal.h"
 
 #include <memory>
@@ -24,6 +26,8 @@ class SpendLimit {
   struct Spend {
     platform::Date date;
     Decimal usd;
+    // The review whose send this is, for a spend written before its send went out.
+    std::optional<platform::Uuid> review = std::nullopt;
     friend bool operator==(const Spend&, const Spend&) = default;
   };
 
@@ -43,7 +47,14 @@ class SpendLimit {
 
   // Adds a spend, dropping those 48 hours or more older than it. Throws platform::FileError when the
   // settings file cannot be written, as a spend that is not on record would let the limit be passed.
-  void record(const Decimal& usd, platform::Date at);
+  // A send books its spend this way before it goes out, under its review's id, and is not sent when
+  // that fails.
+  void record(const Decimal& usd, platform::Date at, std::optional<platform::Uuid> review = std::nullopt);
+  // Takes back the spend booked for `review` (its send never went out). Throws platform::FileError
+  // when that cannot be written; the spend then keeps counting, which errs on the safe side.
+  void cancel(const platform::Uuid& review);
+  // Whether a spend of `review` is in the ledger.
+  bool contains(const platform::Uuid& review) const;
   // The sum of the spends less than 24 hours old at `now` (later ones count too); none when the
   // ledger cannot be read in full.
   std::optional<Decimal> spentLast24h(platform::Date now) const;

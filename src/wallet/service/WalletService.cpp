@@ -257,7 +257,10 @@ void WalletService::renameWallet(const platform::Uuid& id, const std::string& na
 }
 
 std::optional<std::string> WalletService::whitelistBlock(const Chain& chain, const std::string& to) const {
-  if (!defaults_->boolean(whitelistOnlyKey).value_or(false)) return std::nullopt;
+  // A switch lost with a damaged settings file counts as on until it is set again.
+  const bool only =
+      defaults_->known(whitelistOnlyKey) ? defaults_->boolean(whitelistOnlyKey).value_or(false) : true;
+  if (!only) return std::nullopt;
   const std::string address(trimmed(to));
   for (const auto& record : wallets_.get()) {
     if (equalIgnoringCase(record.evmAddress, address)) return std::nullopt;

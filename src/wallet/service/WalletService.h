@@ -299,6 +299,8 @@ class WalletService {
   static constexpr const char* walletGoneText = "That wallet is gone.";
   static constexpr const char* reviewUsedText =
       "This review was already approved. Ask again and I'll prepare a new one.";
+  static constexpr const char* spendNotRecordedText =
+      "Couldn't record this spend toward your daily limit, so nothing was sent.";
   static constexpr const char* veskMainnetOffText = "Mainnet transactions are off in this build.";
   static constexpr const char* agentNoPriceText =
       "The assistant can't send tokens without a price. Open Send yourself.";

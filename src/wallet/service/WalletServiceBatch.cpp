@@ -687,21 +687,32 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
                                                date, record.evmAddress, txNonce, std::nullopt});
             }
           } catch (const std::exception&) {}
+        };
+        // Each row's dollars go into the ledger before the row goes out, under an id of their own; the
+        // batch's hold shrinks by as much, under the same lock, so no check sees them twice or not at
+        // all. A row that did not go out (or failed on chain) takes its spend back.
+        const auto spendAhead = [&](const BatchRow& row) -> std::optional<platform::Uuid> {
           std::optional<Decimal> usd;
           if (unitPrice) {
             if (const auto amount = Decimal::parse(row.amount)) usd = *amount * *unitPrice;
           }
-          if (usd) {
-            try {
-              std::lock_guard guard(sending->lock);
-              spendLimit_->record(*usd, date);
-              if (*heldLeft) {
-                const Decimal part = std::min(*usd, **heldLeft);
-                sending->reserved -= part;
-                **heldLeft -= part;
-              }
-            } catch (const std::exception&) {}
+          if (!usd) return std::nullopt;
+          const auto id = platform::Uuid::random();
+          std::lock_guard guard(sending->lock);
+          spendLimit_->record(*usd, now_(), id);
+          if (*heldLeft) {
+            const Decimal part = std::min(*usd, **heldLeft);
+            sending->reserved -= part;
+            **heldLeft -= part;
           }
+          return id;
+        };
+        const auto takeBack = [&](const std::optional<platform::Uuid>& id) {
+          if (!id) return;
+          std::lock_guard guard(sending->lock);
+          try {
+            spendLimit_->cancel(*id);
+          } catch (const std::exception&) {}  // it keeps counting: the safe side
         };
 
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -725,11 +736,19 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
                 "stays unconfirmed until it's found on the chain. The rest weren't sent; "
                 "Resume sends them.");
           };
+          std::optional<platform::Uuid> spend;
+          try {
+            spend = spendAhead(row);
+          } catch (const platform::FileError& e) {
+            throw WalletError::blocked("Row " + line + " didn't go out: " + spendNotRecordedText + " (" +
+                                       e.reason() + "). The rest weren't sent; Resume sends them.");
+          }
           std::string hash;
           try {
             hash = client->sendRawTransaction(tx.raw, stop);
           } catch (const std::exception& e) {
             if (!refusedUnsent(e)) throw unknownOutcome();
+            takeBack(spend);
             row.status = Status::failed;
             row.error = sentenceOf(e);
             report(row);
@@ -751,7 +770,11 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
             row.error = kNotConfirmed;
             cancelled = stop.stop_requested();
           }
-          if (row.status != Status::failed) book(row, tx.tx.nonce, row.status == Status::confirmed);
+          if (row.status != Status::failed) {
+            book(row, tx.tx.nonce, row.status == Status::confirmed);
+          } else {
+            takeBack(spend);
+          }
           report(row);
           if (cancelled) throw WalletError::cancelled();
           // A row that isn't confirmed holds every later nonce behind it; going on would leave each

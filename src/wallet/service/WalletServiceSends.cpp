@@ -161,20 +161,14 @@ std::optional<std::string> WalletService::labelOf(const PreparedSend& send) {
 }
 
 void WalletService::recordSend(const PreparedSend& send, const std::string& hash, bool confirmed) {
+  // The spend is in the ledger already: it was written before the send went out.
   const auto date = now_();
   const std::optional<std::string> label = labelOf(send);
   sendLog_->record(SendLog::Entry{
       hash, send.chain.id, send.walletID,
       Units::format(send.amount, send.token ? send.token->decimals : send.chain.nativeDecimals),
-      send.symbol(), send.recipient, label, date});
+      send.symbol(), send.recipient, label, date, send.id});
   if (confirmed) addressBook_->recordPayment(send.recipient, send.chain.kind, label, date);
-  if (const auto usd = send.usdValue()) {
-    // The hold turns into a ledger row under the same lock, so no check sees the spend twice or not
-    // at all.
-    std::lock_guard guard(sending_->lock);
-    spendLimit_->record(*usd, date);
-    sending_->reserved -= *usd;
-  }
 }
 
 std::optional<std::string> WalletService::agentCapBlock(const PreparedSend& send) const {
@@ -190,7 +184,7 @@ std::optional<std::string> WalletService::agentCapBlock(const PreparedSend& send
 
 void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done) {
   std::optional<WalletRecord> wallet;
-  std::optional<Decimal> held;
+  bool spendBooked = false;
   try {
     if (!send.canSend()) throw WalletError::blocked(send.blockingReason().value_or(hazardText));
     if (!send.chain.isTestnet && !allowMainnetSends_.get()) throw WalletError::blocked(mainnetOffText);
@@ -207,7 +201,12 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
       if (const auto block = agentCapBlock(send)) throw WalletError::blocked(*block);
     }
     std::lock_guard guard(sending_->lock);
-    if (sending_->performed.contains(send.id)) throw WalletError::blocked(reviewUsedText);
+    // Once per review, also across restarts: the books on disk remember the review of every send
+    // that went out or may have.
+    if (sending_->performed.contains(send.id) || pending_->containsReview(send.id) ||
+        sendLog_->containsReview(send.id) || spendLimit_->contains(send.id)) {
+      throw WalletError::blocked(reviewUsedText);
+    }
     if (const auto usd = send.usdValue()) {
       const Decimal cap = spendLimit_->dailyLimitUSD();
       const auto spent = spendLimit_->spentLast24h(now_());
@@ -217,8 +216,14 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
         throw WalletError::blocked("Only " + SpendPolicy::money(left) + " of your " +
                                    SpendPolicy::money(cap) + " daily limit is left.");
       }
-      sending_->reserved += *usd;
-      held = usd;
+      // Written ahead, under the same lock as the check: a spend that is not on record would let a
+      // later start pass the limit, so a send whose spend cannot be written does not go out.
+      try {
+        spendLimit_->record(*usd, now_(), send.id);
+      } catch (const platform::FileError& e) {
+        throw WalletError::blocked(std::string(spendNotRecordedText) + " (" + e.reason() + ")");
+      }
+      spendBooked = true;
     }
     sending_->performed.insert(send.id);
   } catch (...) {
@@ -255,7 +260,7 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
           // Out, but its outcome unknown: on record under its own hash before the user hears of it, and
           // on the pending list until a look-up settles it.
           PendingSends::Entry entry{{},     send.chain.id, send.walletID, send.recipient, labelOf(send),
-                                    now_(), std::nullopt,  std::nullopt,  std::nullopt};
+                                    now_(), std::nullopt,  std::nullopt,  std::nullopt,   send.id};
           const auto bookPending = [&](const std::string& hash) {
             booked = true;
             bookQuietly(send, hash, false);
@@ -301,9 +306,13 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
           bookQuietly(send, receipt.hash, true);
           return receipt;
         } catch (...) {
-          if (!booked) {
+          if (!booked && spendBooked) {
+            // Nothing went out: the spend written ahead is taken back. When even that cannot be
+            // written it keeps counting, which only errs on the safe side.
             std::lock_guard guard(sending->lock);
-            if (held) sending->reserved -= *held;
+            try {
+              spendLimit_->cancel(send.id);
+            } catch (const std::exception&) {}
           }
           throw;
         }

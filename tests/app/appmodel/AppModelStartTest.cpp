@@ -119,7 +119,7 @@ TEST_F(AppModelTest, WithoutAProjectsKeyTheListIsEmptyAndEveryChatLeavesItsProje
   EXPECT_EQ(model->conversations()[0].project, std::nullopt);
 }
 
-TEST_F(AppModelTest, AnUndecodableFileIsMovedAsideBeforeAnythingIsSaved) {
+TEST_F(AppModelTest, ACutOffFileIsCopiedAsideBeforeAnythingIsSaved) {
   setDataVersion(2);
   writeChats(fixture("truncated.json"));
   platform::Log::Capture capture;
@@ -128,7 +128,7 @@ TEST_F(AppModelTest, AnUndecodableFileIsMovedAsideBeforeAnythingIsSaved) {
   const auto aside = asideFiles();
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(readText(aside[0]), fixture("truncated.json"));
-  EXPECT_NE(capture.text().find("Couldn't read the chats file"), std::string::npos);
+  EXPECT_NE(capture.text().find("not valid JSON as a whole"), std::string::npos);
 
   model->setTodos({Todo{1, "New", 0, {}, {}, {}, {}, false, false}});
   EXPECT_EQ(savedChats(*model)["todos"][0]["title"], "New");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -67,14 +68,67 @@ TEST_F(MemoryStoreTest, ReadsNotesLineByLine) {
   }
 }
 
-TEST_F(MemoryStoreTest, MissingOrInvalidFilesReadAsNoNotes) {
+TEST_F(MemoryStoreTest, AMissingFileReadsAsNoNotes) {
   MemoryStore missing(file, toasts);
   EXPECT_EQ(missing.text(), "");
-  write("- good\n\xFF\xFE bad");
-  MemoryStore invalid(file, toasts);
-  EXPECT_EQ(invalid.text(), "");
-  EXPECT_EQ(onDisk(), "- good\n\xFF\xFE bad");  // left as it was
   EXPECT_TRUE(toasts.shown.empty());
+}
+
+// Notes that cannot be read as notes are moved aside before anything is written: the next note
+// starts a new file, and the old one is still there, byte for byte.
+TEST_F(MemoryStoreTest, NotesThatAreNotNotesAreMovedAsideBeforeTheNextNote) {
+  const std::vector<std::pair<std::string, std::function<void()>>> cases{
+      {"a byte that is not UTF-8", [&] { write("- good\n\xFF\xFE bad"); }},
+      {"over the size limit",
+       [&] {
+         write("- big");
+         fs::resize_file(file, 4u * 1024 * 1024 + 1);  // sparse: no disk used
+       }},
+      {"a FIFO",
+       [&] {
+         fs::create_directories(file.parent_path());
+         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+       }},
+      {"a link to a device",
+       [&] {
+         fs::create_directories(file.parent_path());
+         fs::create_symlink("/dev/zero", file);
+       }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove_all(folder);
+    make();
+    MemoryStore store(file, toasts);
+    EXPECT_EQ(store.text(), "");
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(file.parent_path())) {
+      if (e.path().filename().string().starts_with("brisel.md.corrupt-")) aside.push_back(e.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    if (name == "a byte that is not UTF-8") {
+      EXPECT_EQ(platform::readFile(aside[0]), "- good\n\xFF\xFE bad");
+    }
+    EXPECT_TRUE(store.append("New"));
+    EXPECT_EQ(onDisk(), "- New");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside[0])));
+  }
+  EXPECT_TRUE(toasts.shown.empty());
+}
+
+// A file the system cannot read now (here a link that loops: ELOOP, as EIO or EACCES would) may read
+// at the next start: nothing is written over it this run, and each save says so.
+TEST_F(MemoryStoreTest, NotesThatCannotBeReadNowAreNeverWrittenOver) {
+  fs::create_directories(file.parent_path());
+  fs::create_symlink(file.filename(), file);
+  MemoryStore store(file, toasts);
+  EXPECT_EQ(store.text(), "");
+  EXPECT_FALSE(store.append("New"));
+  EXPECT_EQ(store.text(), "- New");  // kept for this run
+  EXPECT_TRUE(fs::is_symlink(file));
+  ASSERT_EQ(toasts.shown.size(), 1u);
+  EXPECT_EQ(toasts.shown[0].first, MemoryStore::unreadableText);
+  EXPECT_EQ(toasts.shown[0].second, Toasts::Kind::error);
 }
 
 TEST_F(MemoryStoreTest, AppendWritesADashLineAfterTheLastText) {
@@ -128,9 +182,9 @@ TEST_F(MemoryStoreTest, SaveNotifiesOnlyOnChangeAndCreatesTheFolder) {
 }
 
 TEST_F(MemoryStoreTest, AFailedWriteKeepsTheTextAndSaysSo) {
-  // A folder where the file should be: unreadable at start and never replaced, even for root.
-  fs::create_directories(file / "kept");
   MemoryStore store(file, toasts);
+  // A folder where the file should go, made after the start: the write fails, even for root.
+  fs::create_directories(file / "kept");
   EXPECT_EQ(store.text(), "");
   EXPECT_FALSE(store.save("- New"));
   EXPECT_EQ(store.text(), "- New");  // kept for this run

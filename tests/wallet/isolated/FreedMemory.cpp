@@ -6,10 +6,31 @@
 #include <atomic>
 #include <cstring>
 
+// Under AddressSanitizer the sanitizer owns malloc and free: the watch hangs on its free hook, which
+// runs before each block is given back, instead of replacing free() (which would hand the sanitizer's
+// blocks to the C library).
+#if defined(__SANITIZE_ADDRESS__)
+#define BRISEL_FREED_MEMORY_HOOK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRISEL_FREED_MEMORY_HOOK 1
+#endif
+#endif
+
+#ifdef BRISEL_FREED_MEMORY_HOOK
+// The sanitizer runtime's allocator interface (GCC ships no header for it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                              void (*onFree)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+int __sanitizer_get_ownership(const volatile void* pointer);
+}
+#else
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void __libc_free(void* pointer);
 }
+#endif
 
 namespace brisel::test::freed {
 namespace {
@@ -47,16 +68,31 @@ void search(const std::uint8_t* block, std::size_t size) {
   }
 }
 
-void release(void* pointer) noexcept {
-  if (!pointer) return;
-  const std::size_t size = malloc_usable_size(pointer);
+// Searches and zeroes one block that is about to be given back.
+void wipe(void* pointer, std::size_t size) noexcept {
   auto* block = static_cast<std::uint8_t*>(pointer);
   if (armed.load(std::memory_order_acquire)) search(block, size);
   // A volatile store, so the fill stays although the block is freed right after.
   volatile std::uint8_t* out = block;
   for (std::size_t i = 0; i < size; ++i) out[i] = 0;
+}
+
+#ifdef BRISEL_FREED_MEMORY_HOOK
+void onFree(const volatile void* pointer) {
+  if (!pointer) return;
+  void* block = const_cast<void*>(pointer);
+  if (__sanitizer_get_ownership(block)) wipe(block, __sanitizer_get_allocated_size(block));
+}
+void onMalloc(const volatile void*, std::size_t) {}
+// Installed before main, so every free of the test is watched (realloc frees through the same path).
+[[maybe_unused]] const int installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+#else
+void release(void* pointer) noexcept {
+  if (!pointer) return;
+  wipe(pointer, malloc_usable_size(pointer));
   __libc_free(pointer);
 }
+#endif
 
 }  // namespace
 
@@ -96,6 +132,7 @@ std::size_t blocksSearched() { return searched.load(); }
 
 }  // namespace brisel::test::freed
 
+#ifndef BRISEL_FREED_MEMORY_HOOK
 // Every free in the process, from this binary and from the shared libraries (the C++ runtime,
 // OpenSSL, ICU), comes here: the executable's definition comes first in symbol lookup.
 extern "C" void free(void* pointer) noexcept { brisel::test::freed::release(pointer); }
@@ -113,3 +150,4 @@ extern "C" void* realloc(void* pointer, std::size_t size) noexcept {
   brisel::test::freed::release(pointer);
   return moved;
 }
+#endif
