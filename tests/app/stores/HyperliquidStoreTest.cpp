@@ -9,7 +9,7 @@
 #include "app/stores/HyperliquidStore.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "support/ManualExecutor.h"
-#include "wallets/WalletSourceFake.h"
+#include "app/wallets/WalletSourceFake.h"
 
 #include <gtest/gtest.h>
 

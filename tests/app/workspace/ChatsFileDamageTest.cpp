@@ -1,7 +1,7 @@
 // The chats file under damage: records behind a byte that is not UTF-8 or a cut-off end, and starts
 // killed with SIGKILL at random moments while a damaged file is being repaired.
 
-#include "AppModelFixture.h"
+#include "app/AppModelFixture.h"
 #include "app/workspace/SavedChats.h"
 #include "platform/Log.h"
 
