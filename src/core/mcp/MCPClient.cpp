@@ -305,7 +305,11 @@ std::optional<Json> MCPClient::lastReply(std::string_view eventStream, std::size
       }
       lineStart = lineEnd + 1;
     }
-    if (!data.empty() && !nestedDeeperThan(data, maxDepth)) {
+    // Only an object with an "id" member qualifies: data that names no "id" (progress and other
+    // notifications, the bulk of a long stream) is not parsed at all. A member name written with
+    // escapes holds a backslash, so such data is parsed too.
+    const bool mayHoldId = data.find("\"id\"") != std::string::npos || data.find('\\') != std::string::npos;
+    if (mayHoldId && !nestedDeeperThan(data, maxDepth)) {
       Json value = Json::parse(data, nullptr, false);
       if (!value.is_discarded() && value.is_object() && value.contains("id")) candidate = std::move(value);
     }
