@@ -1,5 +1,7 @@
 #include "app/AppRoot.h"
 
+#include "platform/Paths.h"
+
 #include <QCoreApplication>
 #include <QMetaMethod>
 #include <QTimer>
@@ -10,6 +12,10 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
     : QObject(parent),
       passwords_(parts.passwords ? std::move(parts.passwords) : std::make_shared<PasswordPrompt>()),
       toasts_(std::move(parts.toastTimer)),
+      files_(parts.persist
+                 ? std::optional(parts.dataFolder ? *parts.dataFolder : platform::paths::applicationSupport())
+                 : std::nullopt,
+             toasts_, parts.main),
       memory_(std::move(parts.memoryFile), toasts_),
       cloud_({parts.main, parts.cloudSettings, toasts_, std::move(parts.cloudClient)}),
       hyperliquid_({.main = parts.main,
@@ -19,6 +25,14 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                     .api = std::move(parts.hyperliquidAPI),
                     .wallets = [this] { return wallets_.wallets(); },
                     .vault = std::move(parts.vault)}),
+      connectors_({.main = parts.main,
+                   .files = files_,
+                   .secrets = parts.connectorSecrets ? std::move(parts.connectorSecrets)
+                              : parts.persist        ? std::shared_ptr<ConnectorSecrets>(
+                                                    std::make_shared<KeyringSecrets>(parts.defaults))
+                                              : std::make_shared<MemorySecrets>(),
+                   .exchange = std::move(parts.exchange),
+                   .http = std::move(parts.connectorsHttp)}),
       wallets_({.source = std::move(parts.wallets),
                 .hyperliquid = &hyperliquid_,
                 .defaults = parts.defaults,

@@ -10,6 +10,8 @@
 #include "app/shell/ToastCenter.h"
 #include "app/stores/CloudStatus.h"
 #include "app/stores/HyperliquidStore.h"
+#include "app/stores/ConnectorStore.h"
+#include "app/stores/LocalJSON.h"
 #include "app/stores/MemoryStore.h"
 #include "app/wallets/WalletsViewModel.h"
 
@@ -46,6 +48,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::MemoryStore* memory READ memory CONSTANT)
   Q_PROPERTY(brisel::app::CloudStatus* cloud READ cloud CONSTANT)
   Q_PROPERTY(brisel::app::HyperliquidStore* hyperliquid READ hyperliquid CONSTANT)
+  Q_PROPERTY(brisel::app::ConnectorStore* connectors READ connectors CONSTANT)
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
@@ -80,6 +83,13 @@ class AppRoot : public QObject {
     bool automations = true;             // the scheduler and its desktop notifications
     ToastCenter::After toastTimer = {};  // the toasts' timer; Qt's when empty
     std::vector<model::ModelSpec> modelCatalog = {};  // the models the sheet offers; the catalog's when empty
+    // The connectors' secrets: the keyring's connectors service when none (secrets in memory only
+    // for a root that does not persist).
+    std::shared_ptr<ConnectorSecrets> connectorSecrets = {};
+    // The exchange's signed account read; none leaves connecting an exchange unavailable.
+    std::shared_ptr<ExchangeAccountReader> exchange = {};
+    // Carries the tool servers' requests; a session of the root's own when none.
+    std::shared_ptr<platform::HttpSession> connectorsHttp = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -92,6 +102,8 @@ class AppRoot : public QObject {
   MemoryStore* memory() { return &memory_; }
   CloudStatus* cloud() { return &cloud_; }
   HyperliquidStore* hyperliquid() { return &hyperliquid_; }
+  ConnectorStore* connectors() { return &connectors_; }
+  const LocalJSON& files() const { return files_; }
   WalletsViewModel* wallets() { return &wallets_; }
   AgentFactory& agents() { return *agents_; }
   // None when built without automations.
@@ -110,12 +122,15 @@ class AppRoot : public QObject {
 
   std::shared_ptr<PasswordPrompt> passwords_;
   ToastCenter toasts_;
+  // The stores' files in the data folder (none for a root that does not persist).
+  LocalJSON files_;
   AppLinks links_;
   MemoryStore memory_;
   CloudStatus cloud_;
   // The shared stores go here, before the view models that read them. The Hyperliquid store reads
   // the wallet list of the wallets view model, which counts the store's account in its totals.
   HyperliquidStore hyperliquid_;
+  ConnectorStore connectors_;
   WalletsViewModel wallets_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;

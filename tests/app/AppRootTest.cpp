@@ -63,6 +63,8 @@ TEST_F(AppRootTest, BuildsEachObjectOnceAndTheChatsAgentFirst) {
   EXPECT_NE(root->toasts(), nullptr);
   EXPECT_NE(root->memory(), nullptr);
   EXPECT_NE(root->cloud(), nullptr);
+  EXPECT_NE(root->connectors(), nullptr);
+  EXPECT_TRUE(root->connectors()->servers().empty());  // a root that does not persist reads no file
   EXPECT_NE(root->wallets(), nullptr);
   EXPECT_NE(root->hyperliquid(), nullptr);
   EXPECT_NE(root->model(), nullptr);
@@ -70,7 +72,7 @@ TEST_F(AppRootTest, BuildsEachObjectOnceAndTheChatsAgentFirst) {
   EXPECT_EQ(root->automations(), nullptr);  // fixtures run without the scheduler
   EXPECT_EQ(factory->asked, (std::vector<std::optional<long long>>{std::nullopt}));
   // The views reach every member through the root's properties.
-  for (const char* name : {"toasts", "memory", "cloud", "wallets", "model", "passwords"})
+  for (const char* name : {"toasts", "memory", "cloud", "connectors", "wallets", "model", "passwords"})
     EXPECT_NE(root->property(name).value<QObject*>(), nullptr) << name;
 }
 
