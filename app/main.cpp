@@ -82,7 +82,10 @@ int main(int argc, char** argv) {
        .agents = std::make_unique<app::ServiceAgents>(*services, main),
        .passwords = passwords,
        .memoryFile = services->folders().data / "brisel.md",
-       .models = &services->modelStore()});
+       .models = &services->modelStore(),
+       .earn = services->earnAPI(),
+       .tvl = services->exploreAPI(),
+       .marketCache = services->marketDiskCache()});
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

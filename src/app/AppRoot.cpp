@@ -12,6 +12,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       toasts_(std::move(parts.toastTimer)),
       memory_(std::move(parts.memoryFile), toasts_),
       cloud_({parts.main, parts.cloudSettings, toasts_, std::move(parts.cloudClient)}),
+      yields_({parts.main, std::move(parts.earn), parts.marketCache}),
+      explore_({parts.main, std::move(parts.tvl), parts.marketCache}),
       wallets_(std::move(parts.wallets)),
       agents_(std::move(parts.agents)) {
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's

@@ -9,7 +9,9 @@
 #include "app/host/QtWakeups.h"
 #include "app/shell/ToastCenter.h"
 #include "app/stores/CloudStatus.h"
+#include "app/stores/ExploreStore.h"
 #include "app/stores/MemoryStore.h"
+#include "app/stores/YieldsFeed.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -44,6 +46,8 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::ToastCenter* toasts READ toasts CONSTANT)
   Q_PROPERTY(brisel::app::MemoryStore* memory READ memory CONSTANT)
   Q_PROPERTY(brisel::app::CloudStatus* cloud READ cloud CONSTANT)
+  Q_PROPERTY(brisel::app::YieldsFeed* yields READ yields CONSTANT)
+  Q_PROPERTY(brisel::app::ExploreStore* explore READ explore CONSTANT)
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
@@ -68,6 +72,11 @@ class AppRoot : public QObject {
     bool automations = true;             // the scheduler and its desktop notifications
     ToastCenter::After toastTimer = {};  // the toasts' timer; Qt's when empty
     std::vector<model::ModelSpec> modelCatalog = {};  // the models the sheet offers; the catalog's when empty
+    // The yields and TVL services and the stores' cache of their last data; without the services the
+    // yields feed and the Explore store stay empty (their loads fail), without the cache they keep none.
+    std::shared_ptr<const wallet::EarnAPI> earn = {};
+    std::shared_ptr<const wallet::ExploreAPI> tvl = {};
+    std::optional<wallet::MarketDiskCache> marketCache = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -79,6 +88,8 @@ class AppRoot : public QObject {
   AppLinks& links() { return links_; }
   MemoryStore* memory() { return &memory_; }
   CloudStatus* cloud() { return &cloud_; }
+  YieldsFeed* yields() { return &yields_; }
+  ExploreStore* explore() { return &explore_; }
   WalletsViewModel* wallets() { return &wallets_; }
   AgentFactory& agents() { return *agents_; }
   // None when built without automations.
@@ -101,6 +112,8 @@ class AppRoot : public QObject {
   MemoryStore memory_;
   CloudStatus cloud_;
   // The shared stores go here, before the view models that read them.
+  YieldsFeed yields_;
+  ExploreStore explore_;
   WalletsViewModel wallets_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
