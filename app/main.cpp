@@ -112,7 +112,10 @@ int main(int argc, char** argv) {
        }(),
        .passwords = passwords,
        .memoryFile = services->folders().data / "brisel.md",
-       .models = &services->modelStore()});
+       .models = &services->modelStore(),
+       .earn = services->earnAPI(),
+       .tvl = services->exploreAPI(),
+       .marketCache = services->marketDiskCache()});
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -33,6 +33,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                               : std::make_shared<MemorySecrets>(),
                    .exchange = std::move(parts.exchange),
                    .http = std::move(parts.connectorsHttp)}),
+      yields_({parts.main, std::move(parts.earn), parts.marketCache}),
+      explore_({parts.main, std::move(parts.tvl), parts.marketCache}),
       wallets_({.source = std::move(parts.wallets),
                 .hyperliquid = &hyperliquid_,
                 .defaults = parts.defaults,

@@ -12,7 +12,9 @@
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/ConnectorStore.h"
 #include "app/stores/LocalJSON.h"
+#include "app/stores/ExploreStore.h"
 #include "app/stores/MemoryStore.h"
+#include "app/stores/YieldsFeed.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -49,6 +51,8 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::CloudStatus* cloud READ cloud CONSTANT)
   Q_PROPERTY(brisel::app::HyperliquidStore* hyperliquid READ hyperliquid CONSTANT)
   Q_PROPERTY(brisel::app::ConnectorStore* connectors READ connectors CONSTANT)
+  Q_PROPERTY(brisel::app::YieldsFeed* yields READ yields CONSTANT)
+  Q_PROPERTY(brisel::app::ExploreStore* explore READ explore CONSTANT)
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
@@ -90,6 +94,11 @@ class AppRoot : public QObject {
     std::shared_ptr<ExchangeAccountReader> exchange = {};
     // Carries the tool servers' requests; a session of the root's own when none.
     std::shared_ptr<platform::HttpSession> connectorsHttp = {};
+    // The yields and TVL services and the stores' cache of their last data; without the services the
+    // yields feed and the Explore store stay empty (their loads fail), without the cache they keep none.
+    std::shared_ptr<const wallet::EarnAPI> earn = {};
+    std::shared_ptr<const wallet::ExploreAPI> tvl = {};
+    std::optional<wallet::MarketDiskCache> marketCache = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -104,6 +113,8 @@ class AppRoot : public QObject {
   HyperliquidStore* hyperliquid() { return &hyperliquid_; }
   ConnectorStore* connectors() { return &connectors_; }
   const LocalJSON& files() const { return files_; }
+  YieldsFeed* yields() { return &yields_; }
+  ExploreStore* explore() { return &explore_; }
   WalletsViewModel* wallets() { return &wallets_; }
   AgentFactory& agents() { return *agents_; }
   // None when built without automations.
@@ -131,6 +142,8 @@ class AppRoot : public QObject {
   // the wallet list of the wallets view model, which counts the store's account in its totals.
   HyperliquidStore hyperliquid_;
   ConnectorStore connectors_;
+  YieldsFeed yields_;
+  ExploreStore explore_;
   WalletsViewModel wallets_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;

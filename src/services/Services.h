@@ -14,6 +14,8 @@
 #include "platform/DeviceAuth.h"
 #include "platform/UserDefaults.h"
 #include "services/DataFolderLock.h"
+#include "wallet/market/EarnAPI.h"
+#include "wallet/market/ExploreAPI.h"
 #include "wallet/market/MarketDiskCache.h"
 #include "wallet/market/MarketHTTP.h"
 #include "wallet/market/TradeAPI.h"
@@ -60,6 +62,10 @@ class Services {
     // The market reads' services: the Hyperliquid info endpoint, the prediction markets' API and the
     // builder dex read beside the main dex.
     wallet::TradeAPI::Endpoints market{};
+    // The yields service's base URL (pools and pool charts) and the TVL service's (TVL figures and
+    // the protocol list).
+    std::string yieldsBase = std::string(wallet::EarnAPI::defaultBase);
+    std::string tvlBase = std::string(wallet::ExploreAPI::defaultBase);
     // How the trade pages name the builder dex's exchange.
     std::string builderDexName = "XYZ";
   };
@@ -95,6 +101,9 @@ class Services {
   const std::shared_ptr<const wallet::MarketHTTP>& marketHTTP() const { return marketHTTP_; }
   const wallet::TradeAPI& tradeAPI() const { return tradeAPI_; }
   const wallet::MarketDiskCache& marketDiskCache() const { return diskCache_; }
+  // The yield pools and the Explore directory's TVL figures, on the same HTTP door.
+  const std::shared_ptr<const wallet::EarnAPI>& earnAPI() const { return earnAPI_; }
+  const std::shared_ptr<const wallet::ExploreAPI>& exploreAPI() const { return exploreAPI_; }
   const std::string& builderDexName() const { return builderDexName_; }
   // The quote service of VESK Intents, with the partner key configured at start-up and the token
   // list cached under the cache folder.
@@ -121,6 +130,8 @@ class Services {
   std::shared_ptr<const wallet::MarketHTTP> marketHTTP_;
   wallet::TradeAPI tradeAPI_;
   wallet::MarketDiskCache diskCache_;
+  std::shared_ptr<const wallet::EarnAPI> earnAPI_;
+  std::shared_ptr<const wallet::ExploreAPI> exploreAPI_;
   std::string builderDexName_;
   wallet::Drovo intents_;
   std::unique_ptr<wallet::WalletService> wallet_;  // its workers end before the pools below it go

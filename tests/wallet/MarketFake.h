@@ -27,6 +27,7 @@ class MarketFake {
     std::string raw;              // the body as sent
     nlohmann::ordered_json body;  // the body parsed, or discarded when it is no JSON
     httplib::Headers headers;
+    std::string target{};  // the request target as sent, before percent-decoding
     std::string header(const std::string& name) const {
       const auto it = headers.find(name);
       return it == headers.end() ? std::string() : it->second;
@@ -52,7 +53,8 @@ class MarketFake {
                   query,
                   request.body,
                   nlohmann::ordered_json::parse(request.body, nullptr, false),
-                  request.headers};
+                  request.headers,
+                  request.target};
         const Responder respond = recorded_.record(r);
         const Answer answer = respond ? respond(r) : Answer{500, "no answer"};
         response.status = answer.status;

@@ -46,6 +46,11 @@ MarketHTTP::MarketHTTP(Options options) : options_(std::move(options)) {
 
 std::string MarketHTTP::data(std::string_view url, const std::optional<std::string>& json, bool fresh,
                              std::stop_token stop) const {
+  return data(url, json, fresh, options_.maxAnswerBytes, std::move(stop));
+}
+
+std::string MarketHTTP::data(std::string_view url, const std::optional<std::string>& json, bool fresh,
+                             std::size_t maxBytes, std::stop_token stop) const {
   const auto parsed = platform::Url::tryParse(url);
   if (!parsed || !parsed->isHttp()) throw MarketError::shape();
   platform::HttpRequest request;
@@ -72,8 +77,7 @@ std::string MarketHTTP::data(std::string_view url, const std::optional<std::stri
 
   std::string body;
   const platform::HttpResponse response = sendBounded(
-      *options_.session, std::move(request), options_.maxAnswerBytes, body,
-      [] { throw MarketError::shape(); }, stop);
+      *options_.session, std::move(request), maxBytes, body, [] { throw MarketError::shape(); }, stop);
   if (cached && kept && response.status == 304) {
     if (auto again = cache_->revalidated(std::string(url), response)) return std::move(*again);
     throw MarketError::http(304);

@@ -54,6 +54,10 @@ class MarketHTTP {
   // true never reads it. Nothing is retried and nothing is logged.
   std::string data(std::string_view url, const std::optional<std::string>& json, bool fresh,
                    std::stop_token stop = {}) const;
+  // The same with a size cap of the caller's own in place of the door's (for an answer known to be
+  // larger than the usual ones).
+  std::string data(std::string_view url, const std::optional<std::string>& json, bool fresh,
+                   std::size_t maxBytes, std::stop_token stop = {}) const;
 
   // JSON text read under the depth cap. Nesting beyond it fails with MarketError::shape; malformed
   // text throws the JSON reader's own error (nlohmann::json::parse_error).
