@@ -36,6 +36,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   services.scheduler = automations_ ? &automations_->scheduler() : nullptr;
   services.dataFolder = std::move(parts.dataFolder);
   services.persist = parts.persist;
+  services.remindersWhileClosed = automations_ && automations_->remindersWhileClosed();
   services.modelCatalog = std::move(parts.modelCatalog);
   // Links that pages own reach them through this; the pages add their handlers as they are built.
   services.links = [this](const std::string& link) { return links_.follow(link); };
