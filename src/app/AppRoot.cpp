@@ -12,6 +12,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       toasts_(std::move(parts.toastTimer)),
       memory_(std::move(parts.memoryFile), toasts_),
       cloud_({parts.main, parts.cloudSettings, toasts_, std::move(parts.cloudClient)}),
+      sidebarWidth_(parts.persist ? parts.defaults : nullptr),
       wallets_(std::move(parts.wallets)),
       agents_(std::move(parts.agents)) {
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's

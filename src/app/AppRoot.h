@@ -7,6 +7,7 @@
 #include "app/assistant/AutomationRuntime.h"
 #include "app/host/PasswordPrompt.h"
 #include "app/host/QtWakeups.h"
+#include "app/shell/SidebarWidth.h"
 #include "app/shell/ToastCenter.h"
 #include "app/stores/CloudStatus.h"
 #include "app/stores/MemoryStore.h"
@@ -47,6 +48,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
+  Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -85,6 +87,7 @@ class AppRoot : public QObject {
   AutomationRuntime* automations() { return automations_ ? &*automations_ : nullptr; }
   AppModel* model() { return model_.get(); }
   PasswordPrompt* passwords() { return passwords_.get(); }
+  SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -100,6 +103,7 @@ class AppRoot : public QObject {
   AppLinks links_;
   MemoryStore memory_;
   CloudStatus cloud_;
+  SidebarWidth sidebarWidth_;
   // The shared stores go here, before the view models that read them.
   WalletsViewModel wallets_;
   std::unique_ptr<AgentFactory> agents_;
