@@ -37,6 +37,9 @@ Rectangle {
             objectName: "compactShell"
             model: root.model
             wallets: root.wallets
+            toasts: root.toasts
+            memory: root.memory
+            cloud: root.cloud
         }
     }
 
