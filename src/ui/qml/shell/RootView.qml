@@ -104,6 +104,7 @@ Rectangle {
     ApprovalLayer {
         anchors.fill: parent
         model: root.model
+        toasts: root.toasts
     }
 
     ToastHost {
@@ -116,5 +117,6 @@ Rectangle {
     PasswordLayer {
         anchors.fill: parent
         prompt: root.passwords
+        toasts: root.toasts
     }
 }
