@@ -127,7 +127,7 @@ void UserTimers::replace(const std::vector<AutomationNotes::Reminder>& reminders
 
     GVariantBuilder calendar;
     g_variant_builder_init(&calendar, G_VARIANT_TYPE("a(ss)"));
-    g_variant_builder_add(&calendar, "(ss)", "OnCalendar", calendarSpec(reminder.fire).c_str());
+    g_variant_builder_add(&calendar, "(ss)", "OnCalendar", calendarTime(reminder.fire).c_str());
     GVariantBuilder timerProps;
     g_variant_builder_init(&timerProps, G_VARIANT_TYPE("a(sv)"));
     g_variant_builder_add(&timerProps, "(sv)", "Description",
@@ -197,7 +197,7 @@ bool UserTimers::validTime(const std::string& time) {
   return (time[0] - '0') * 10 + (time[1] - '0') < 24 && time[3] < '6';
 }
 
-std::string UserTimers::calendarSpec(platform::Date when) {
+std::string UserTimers::calendarTime(platform::Date when) {
   const auto seconds = static_cast<std::time_t>(std::floor(when.unixSeconds()));
   std::tm utc{};
   gmtime_r(&seconds, &utc);

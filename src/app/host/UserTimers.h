@@ -44,8 +44,8 @@ class UserTimers {
   static std::optional<std::string> decodeName(const std::string& hex);
   // "HH:mm" with a real hour and minute.
   static bool validTime(const std::string& time);
-  // The calendar spec of a moment, in UTC ("2026-12-19 14:05:09 UTC").
-  static std::string calendarSpec(platform::Date when);
+  // The calendar time of a moment as the manager reads it, in UTC ("2026-12-19 14:05:09 UTC").
+  static std::string calendarTime(platform::Date when);
 
  private:
   std::vector<std::string> ourTimers() const;

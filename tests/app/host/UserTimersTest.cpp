@@ -133,8 +133,8 @@ class FakeUserManager {
         g_variant_get_child(props, i, "(&sv)", &key, &value);
         if (g_strcmp0(key, "TimersCalendar") == 0) {
           g_variant_get(value, "a(ss)", &calendar);
-          const gchar *base, *spec;
-          while (g_variant_iter_next(calendar, "(&s&s)", &base, &spec)) started.calendar = spec;
+          const gchar *base, *when;
+          while (g_variant_iter_next(calendar, "(&s&s)", &base, &when)) started.calendar = when;
           g_variant_iter_free(calendar);
         }
         g_variant_unref(value);
@@ -250,7 +250,7 @@ TEST(UserTimers, KeepEachReminderAsATimerThatRunsTheAppWithCheckedArguments) {
   EXPECT_EQ(hex, "4d6f726e696e67206272696566");
   EXPECT_EQ(started[0].timer, "brisel-reminder-" + hex + "-1797000600.timer");
   EXPECT_EQ(started[0].service, "brisel-reminder-" + hex + "-1797000600.service");
-  EXPECT_EQ(started[0].calendar, UserTimers::calendarSpec(now.adding(600)));
+  EXPECT_EQ(started[0].calendar, UserTimers::calendarTime(now.adding(600)));
   EXPECT_EQ(started[0].path, "/opt/brisel/bin/brisel");
   EXPECT_EQ(started[0].argv,
             (std::vector<std::string>{"/opt/brisel/bin/brisel", "--automation-reminder", hex, "08:00"}));
@@ -309,7 +309,7 @@ TEST(UserTimers, TheAppHandsItsRemindersToTheManagerWhenItCloses) {
 }
 
 TEST(UserTimers, ReadOnlyTheirOwnNamesAndTimes) {
-  EXPECT_EQ(UserTimers::calendarSpec(Date::fromUnix(1797000600)), "2026-12-11 14:50:00 UTC");
+  EXPECT_EQ(UserTimers::calendarTime(Date::fromUnix(1797000600)), "2026-12-11 14:50:00 UTC");
   const struct {
     std::string hex;
     std::optional<std::string> name;
