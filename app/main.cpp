@@ -6,6 +6,7 @@
 #include "app/assistant/ServiceAgents.h"
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
+#include "app/host/UserTimers.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "wallet/tools/WalletTools.h"
 #include "services/DataFolderLock.h"
@@ -21,7 +22,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
@@ -42,8 +46,23 @@ int main(int argc, char** argv) {
   using namespace brisel;
   QElapsedTimer sinceStart;
   sinceStart.start();
+  // A reminder timer of the user manager, while the app is closed: post the reminder; a click starts
+  // the app on the automation.
+  if (argc >= 2 && std::strcmp(argv[1], app::UserTimers::reminderFlag) == 0) {
+    if (argc != 4) {
+      std::fprintf(stderr, "brisel: %s takes the name (hex) and the time\n", app::UserTimers::reminderFlag);
+      return 2;
+    }
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return app::postReminderAndWait(argv[2], argv[3], error ? std::filesystem::path(argv[0]) : self);
+  }
+  std::optional<std::string> openAutomation;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--offscreen") == 0) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (std::strcmp(argv[i], "--open-automation") == 0 && i + 1 < argc) {
+      openAutomation = app::UserTimers::decodeName(argv[++i]);
+    }
   }
   if (!hasDisplay()) {
     std::fprintf(stderr,
@@ -129,6 +148,11 @@ int main(int argc, char** argv) {
   // Once the window shows it: what a damaged settings file cost is said, not left to be found out.
   if (services->defaults().damagedAtStart()) {
     root.toasts()->show(platform::UserDefaults::damagedText, app::Toasts::Kind::error);
+  }
+  // Started from a clicked reminder: the automation opens as a tap on its notification would.
+  if (openAutomation && root.automations()) {
+    main.post(
+        [&root, name = *openAutomation] { root.automations()->scheduler().tapped(name, std::nullopt); });
   }
 
   // For the start-up benchmark: the time from process start to the first frame, then quit.

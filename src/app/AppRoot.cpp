@@ -18,6 +18,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
              toasts_, parts.main),
       memory_(std::move(parts.memoryFile), toasts_),
       cloud_({parts.main, parts.cloudSettings, toasts_, std::move(parts.cloudClient)}),
+      sidebarWidth_(parts.persist ? parts.defaults : nullptr),
       hyperliquid_({.main = parts.main,
                     .http = parts.marketHTTP
                                 ? std::move(parts.marketHTTP)
@@ -65,6 +66,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   services.scheduler = automations_ ? &automations_->scheduler() : nullptr;
   services.dataFolder = std::move(parts.dataFolder);
   services.persist = parts.persist;
+  services.remindersWhileClosed = automations_ && automations_->remindersWhileClosed();
   services.modelCatalog = std::move(parts.modelCatalog);
   // Links that pages own reach them through this; the pages add their handlers as they are built.
   services.links = [this](const std::string& link) { return links_.follow(link); };

@@ -7,6 +7,7 @@
 #include "app/assistant/AutomationRuntime.h"
 #include "app/host/PasswordPrompt.h"
 #include "app/host/QtWakeups.h"
+#include "app/shell/SidebarWidth.h"
 #include "app/shell/ToastCenter.h"
 #include "app/stores/CloudStatus.h"
 #include "app/stores/HyperliquidStore.h"
@@ -56,6 +57,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
+  Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -121,6 +123,7 @@ class AppRoot : public QObject {
   AutomationRuntime* automations() { return automations_ ? &*automations_ : nullptr; }
   AppModel* model() { return model_.get(); }
   PasswordPrompt* passwords() { return passwords_.get(); }
+  SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -138,6 +141,7 @@ class AppRoot : public QObject {
   AppLinks links_;
   MemoryStore memory_;
   CloudStatus cloud_;
+  SidebarWidth sidebarWidth_;
   // The shared stores go here, before the view models that read them. The Hyperliquid store reads
   // the wallet list of the wallets view model, which counts the store's account in its totals.
   HyperliquidStore hyperliquid_;

@@ -133,6 +133,14 @@ Item {
             compare(findChild(sheet, "scanCounter").text, "1/1")
             // The password opens the wallet: the button shows a lock.
             compare(findChild(sheet, "approveButton").symbol, "lock")
+            // A toast raised while the sheet shows is drawn inside it, over its footer, not behind it.
+            compare(chatApp.toasts.sheetsOpen, 1)
+            chatApp.toasts.show("Address copied", "info")
+            const sheetToasts = findChild(sheet, "sheetToasts")
+            verify(sheetToasts.showing)
+            compare(sheetToasts.bottomInset, 84)
+            verify(!findChild(root, "pageToasts").showing)
+            chatApp.toasts.dismiss()
 
             // A wrong password: the sheet says so and can be tried again.
             mouseClick(findChild(sheet, "approveButton"))
@@ -141,6 +149,13 @@ Item {
             const dialog = findChild(root, "passwordDialog")
             tryVerify(() => dialog.visible)
             compare(findChild(dialog, "passwordReason").text, "Send 25 USDC on Local")
+            // Over the sheet, the password dialog draws the toasts; the sheet's own host yields.
+            compare(chatApp.toasts.sheetsOpen, 2)
+            chatApp.toasts.show("Address copied", "info")
+            verify(findChild(dialog, "sheetToasts").showing)
+            verify(!sheetToasts.showing)
+            verify(!findChild(root, "pageToasts").showing)
+            chatApp.toasts.dismiss()
             const field = findChild(dialog, "passwordField")
             field.forceActiveFocus()
             for (const c of "wrong") keyClick(c)
@@ -159,6 +174,7 @@ Item {
             compare(sheet.review.resultLine, "0x5c504ed4\u2026a1b22060")
             // Handed to the app model after a moment: the sheet closes and the thread confirms.
             tryVerify(() => !chatApp.model.hasApproval, 5000)
+            compare(chatApp.toasts.sheetsOpen, 0)  // both closed: toasts show on the page again
             compare(chatApp.model.approvalCount, 1)
             verify(findChild(root, "action:Review send") === null)
             tryVerify(() => replyText(root).startsWith("Sent 25 USDC."))

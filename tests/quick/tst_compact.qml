@@ -93,4 +93,27 @@ TestCase {
         verify(testApp.model.drawerOpen)
         compare(shell.shellState.drag, 0)
     }
+
+    // The Chat tab holds the whole chat: the thread, the composer with its mode menu and prompt, and
+    // the cloud state the proof chips read, at the narrow margins.
+    function test_theChatTabHostsTheChat() {
+        const root = createTemporaryObject(phone, test)
+        const shell = findChild(root, "compactShell")
+        const page = findChild(shell, "compactPage")
+        tryVerify(() => page.page && page.page.route === "home")
+        const chat = page.page
+        verify(chat.compact)
+        compare(chat.cloud, testApp.cloud)
+        compare(chat.toasts, testApp.toasts)
+        compare(chat.thread.cloud, testApp.cloud)
+        verify(findChild(chat, "modeMenu").visible)
+        verify(findChild(chat, "modelPromptSlot") !== null)
+        testApp.model.sendText("Hello from the phone")
+        tryVerify(() => chat.list.count > 0)
+        // The settings page opened from the drawer gets its panes' state too.
+        testApp.model.openPage("settings", "cloud")
+        tryVerify(() => page.page && page.page.route === "settings")
+        compare(page.page.cloud, testApp.cloud)
+        compare(page.page.memory, testApp.memory)
+    }
 }

@@ -182,4 +182,26 @@ TestCase {
         mouseClick(findChild(root, "walletButton"))
         compare(testApp.model.route, "wallets")
     }
+
+    // The column's right edge drags it between 220 and 300; the page area follows.
+    function test_theSidebarEdgeDragsItsWidthWithinTheRange() {
+        const root = createTemporaryObject(rootView, test)
+        const sidebar = findChild(root, "sidebar")
+        const handle = findChild(root, "sidebarResize")
+        const detail = findChild(root, "routeDetail")
+        const start = sidebar.width
+        verify(start >= 220 && start <= 300)
+        mousePress(handle, 4, 400)
+        mouseMove(handle, 4 + 500, 400, -1, Qt.LeftButton)
+        compare(sidebar.width, 300)
+        mouseMove(handle, 4 - 300, 400, -1, Qt.LeftButton)
+        compare(sidebar.width, 220)
+        mouseMove(handle, 4 + 270 - sidebar.width, 400, -1, Qt.LeftButton)
+        compare(sidebar.width, 270)
+        compare(detail.x, 270)
+        mouseRelease(handle, 4 + 270 - sidebar.width, 400)
+        compare(testApp.sidebarWidth.width, 270)
+        testApp.sidebarWidth.drag(start)
+        testApp.sidebarWidth.keep()
+    }
 }

@@ -153,6 +153,9 @@ Item {
             tryVerify(() => page(root) && page(root).route === "settings")
             const settings = page(root)
             verify(findChild(settings, "modelRow:" + testModels.app.model.models.selectedID) !== null)
+            // The tests' bus has no user service manager: reminders show only while the app is open.
+            verify(!testModels.app.model.remindersWhileClosed)
+            verify(findChild(settings, "remindersOnlyWhileOpen").visible)
             settings.tab = "memory"
             tryVerify(() => findChild(settings, "memoryField") !== null)
             tryVerify(() => findChild(settings, "settingsModels") === null)

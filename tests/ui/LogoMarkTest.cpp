@@ -1,8 +1,11 @@
 // Logo tiles by name (the app's mark, the two tables, the initial tile) and the mark's geometry as
 // data.
 
+#include "ui/LogoHelpers.h"
 #include "ui/LogoMark.h"
 #include "ui/MarkShape.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,74 @@ TEST(LogoMark, NamesFindTheirTileWhateverTheirCase) {
   }
   EXPECT_FALSE(LogoMark::roundedSquare(28));
   EXPECT_TRUE(LogoMark::roundedSquare(32));
+}
+
+// The names whose tile shows a picture from the shipped sets; every other name of the tables keeps
+// its placeholder, and names outside them the initial tile.
+TEST(LogoMark, TheseNamesHaveAPicture) {
+  const std::set<std::string> pictured{"hyperliquid",
+                                       "aave",
+                                       "aave v3",
+                                       "pendle",
+                                       "jupiter",
+                                       "uniswap",
+                                       "lido",
+                                       "eth",
+                                       "btc",
+                                       "sol",
+                                       "trx",
+                                       "ton",
+                                       "zec",
+                                       "ltc",
+                                       "apt",
+                                       "ada",
+                                       "usdc",
+                                       "usde",
+                                       "hype",
+                                       "pepe",
+                                       "monad",
+                                       "berachain",
+                                       "ethereum",
+                                       "base",
+                                       "arbitrum",
+                                       "polygon",
+                                       "solana",
+                                       "robinhood",
+                                       "robinhood chain",
+                                       "hyperevm",
+                                       "across",
+                                       "debridge",
+                                       "paradex",
+                                       "jupiter lend",
+                                       "plasma",
+                                       "coinbase sales",
+                                       "coinbase",
+                                       "usdt",
+                                       "bnb",
+                                       "binance",
+                                       "pol",
+                                       "usdc.e",
+                                       "xrp",
+                                       "doge",
+                                       "sui",
+                                       "tia",
+                                       "mon",
+                                       "xpl",
+                                       "jup"};
+  const LogoHelpers helpers;
+  std::set<std::string> found;
+  for (const auto* table : {&LogoMark::round(), &LogoMark::apps()}) {
+    for (const auto& [key, file] : *table) {
+      const QString source = helpers.tile(QString::fromStdString(key)).value("source").toString();
+      if (source.isEmpty()) continue;
+      found.insert(key);
+      // A real picture, square, at the size it was drawn.
+      const QImage image(source.mid(3));  // "qrc:/..." read as ":/..."
+      EXPECT_EQ(image.size(), QSize(128, 128)) << key;
+    }
+  }
+  EXPECT_EQ(found, pictured);
+  EXPECT_TRUE(helpers.tile("Acme").value("source").toString().isEmpty());
 }
 
 TEST(MarkShape, TheFrameLinesAndSpiralOnTheCanvas) {

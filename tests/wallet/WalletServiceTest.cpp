@@ -230,8 +230,8 @@ TEST_F(Service, TellsObserversOnlyOfRealChanges) {
   const auto a = create("A");
   const Balance usdc{Chain::base(), Chain::base().token("USDC"), 5};
   changes = 0;
-  EXPECT_TRUE(service->publishBalances(a.id, "base", {usdc}));
-  EXPECT_TRUE(service->publishBalances(a.id, "base", {usdc}));  // the same balances: no redraw
+  service->publishBalances(a.id, "base", {usdc});
+  service->publishBalances(a.id, "base", {usdc});  // the same balances: no redraw
   EXPECT_EQ(changes, 1);
 }
 
@@ -265,19 +265,36 @@ TEST_F(Service, DerivesChainsAccountsAndOneClientPerChain) {
   EXPECT_EQ(service->sol(Chain::solanaDevnet())->rpc().url(), Chain::solanaDevnet().rpc);
 }
 
-TEST_F(Service, DropsResultsThatArriveAfterTheSelectionMoved) {
+TEST_F(Service, KeepsEachChainsLastBalancesWhenAnotherWalletIsChosen) {
   auth->willAnswer(kPassword);
   const auto a = create("A");
   const auto b = import(kPhrase, "B");
   service->setSelectedWalletID(a.id);
-  EXPECT_TRUE(service->publishBalances(a.id, "base", {Balance{Chain::base(), std::nullopt, 7}}));
+  const Balance seven{Chain::base(), std::nullopt, 7};
+  const Balance nine{Chain::base(), std::nullopt, 9};
+  service->publishBalances(a.id, "base", {seven});
+  service->publishBalances(a.id, "polygon", {Balance{Chain::polygon(), std::nullopt, 3}});
+  EXPECT_TRUE(service->balancesReadFor(Chain::ethereum()) == std::nullopt);
 
-  // Balances belong to the wallet they were read for: a new selection starts without them, and a
-  // read for the old one that answers late is not shown for the new one.
+  // Another wallet: every chain keeps its last list, still marked as the first wallet's, until a
+  // read for the new one replaces it chain by chain.
   service->setSelectedWalletID(b.id);
-  EXPECT_TRUE(service->balancesByChain().get().empty());
-  EXPECT_FALSE(service->publishBalances(a.id, "base", {Balance{Chain::base(), std::nullopt, 7}}));
-  EXPECT_TRUE(service->balancesByChain().get().empty());
+  EXPECT_EQ(service->balances(Chain::base()), std::vector<Balance>{seven});
+  EXPECT_EQ(service->balancesReadFor(Chain::base()), a.id);
+  service->publishBalances(b.id, "base", {nine});
+  EXPECT_EQ(service->balances(Chain::base()), std::vector<Balance>{nine});
+  EXPECT_EQ(service->balancesReadFor(Chain::base()), b.id);
+  EXPECT_EQ(service->balancesReadFor(Chain::polygon()), a.id);
+  EXPECT_EQ(service->balances(Chain::polygon()).size(), 1u);
+
+  // A read begun for the first wallet that answers late still lands, as that wallet's; the owner is
+  // written before the list, so an observer of the list reads whose it is.
+  std::optional<platform::Uuid> seenOwner;
+  service->balancesByChain().connect(
+      [&](const auto&) { seenOwner = service->balancesReadFor(Chain::base()); });
+  service->publishBalances(a.id, "base", {seven});
+  EXPECT_EQ(seenOwner, a.id);
+  EXPECT_EQ(service->balances(Chain::base()), std::vector<Balance>{seven});
 
   // A wallet added while the person picked another one does not take the selection from them.
   bool finished = false;
@@ -286,6 +303,11 @@ TEST_F(Service, DropsResultsThatArriveAfterTheSelectionMoved) {
   runUntil([&] { return finished; });
   EXPECT_EQ(service->wallets().get().size(), 3u);
   EXPECT_EQ(service->selectedWalletID().get(), a.id);
+
+  // Deleting the wallet leaves the balances read for it alone.
+  service->deleteWallet(a.id);
+  EXPECT_EQ(service->balances(Chain::polygon()).size(), 1u);
+  EXPECT_EQ(service->balancesReadFor(Chain::polygon()), a.id);
 }
 
 TEST_F(Service, CompletionsAfterTheServiceIsGoneDoNothing) {

@@ -93,6 +93,7 @@ AppModel::AppModel(Services services, QObject* parent)
       dataFolder_(std::move(services.dataFolder)),
       agent_(std::move(services.agent)),
       persist_(services.persist),
+      remindersWhileClosed_(services.remindersWhileClosed),
       multisend_(std::move(services.multisend)),
       after_(std::move(services.after)),
       links_(std::move(services.links)),

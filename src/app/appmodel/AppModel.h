@@ -85,6 +85,7 @@ class AppModel : public QObject {
   Q_PROPERTY(int approvalCount READ approvalCount NOTIFY approvalCountChanged)
   Q_PROPERTY(bool hasApproval READ hasApproval NOTIFY approvalChanged)
   Q_PROPERTY(bool persist READ persist CONSTANT)
+  Q_PROPERTY(bool remindersWhileClosed READ remindersWhileClosed CONSTANT)
   Q_PROPERTY(bool inChat READ inChat NOTIFY messagesChanged)
   Q_PROPERTY(QString currentTitle READ currentTitleText NOTIFY currentTitleChanged)
   Q_PROPERTY(QStringList recents READ recentsText NOTIFY conversationsChanged)
@@ -153,6 +154,7 @@ class AppModel : public QObject {
     std::function<platform::Date()> clock = {};  // now; the system clock when empty
     std::optional<std::filesystem::path> dataFolder = {};  // Application Support/Brisel when none
     bool persist = true;                     // reads and writes the user's data and starts background work
+    bool remindersWhileClosed = false;       // a user manager keeps the reminders while the app is closed
     ChatsWriter::FileWriter writeFile = {};  // how the chats file is put on disk; atomic when empty
     Multisend multisend = {};                // the assistant's batch planner; none refuses batches
     After after = {};        // delayed main-loop jobs; a timer thread of the model's when empty
@@ -235,6 +237,7 @@ class AppModel : public QObject {
   const std::optional<BatchFile>& batchFile() const { return batchFile_; }
   void setBatchFile(std::optional<BatchFile> file);
   bool persist() const { return persist_; }
+  bool remindersWhileClosed() const { return remindersWhileClosed_; }
   // Whether this model writes the chats file (false for a second window's model).
   bool ownsChatsFile() const { return lock_ && lock_->held(); }
   core::Agent& agent() const { return *agent_; }
@@ -484,6 +487,7 @@ class AppModel : public QObject {
   bool restoring_ = false;
   bool switchingChat_ = false;
   bool persist_ = true;
+  bool remindersWhileClosed_ = false;
   std::optional<std::string> tabRequest_;
   std::optional<BatchFile> batchFile_;
   std::unique_ptr<core::EventStream<core::AgentEvent>> backgroundTask_;

@@ -102,6 +102,7 @@ DesktopNotifications::~DesktopNotifications() {
 bool DesktopNotifications::connected() const { return bus_ && bus_->connection; }
 
 void DesktopNotifications::schedule(const std::vector<Reminder>& reminders) {
+  wanted_ = reminders;
   std::map<std::string, Wakeups::Id> kept;
   for (const auto& reminder : reminders) {
     const std::string identifier = dueIdentifierPrefix + reminder.name;

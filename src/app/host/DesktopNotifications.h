@@ -48,6 +48,8 @@ class DesktopNotifications : public AutomationNotes {
 
   // Whether the session bus could be reached.
   bool connected() const;
+  // The due reminders last asked for, to hand to the user manager's timers when the app closes.
+  const std::vector<Reminder>& reminders() const { return wanted_; }
 
  private:
   struct Shown {
@@ -69,6 +71,7 @@ class DesktopNotifications : public AutomationNotes {
   std::function<bool()> appActive_;
   std::function<platform::Date()> clock_;
   Handlers handlers_;
+  std::vector<Reminder> wanted_;
   std::map<std::string, Wakeups::Id> pending_;      // due identifier to its timer
   std::map<std::string, std::uint32_t> serverIDs_;  // identifier to the service's id
   std::map<std::uint32_t, Shown> shown_;            // the service's id to what it shows

@@ -61,17 +61,13 @@ std::optional<platform::Uuid> WalletService::selectedID() const {
 void WalletService::setSelectedWalletID(std::optional<platform::Uuid> id) {
   const auto before = selectedID();
   selectedWalletID_.set(id);
-  if (selectedID() != before) {
-    ++selectionChanges_;
-    balancesByChain_.set({});
-  }
+  if (selectedID() != before) ++selectionChanges_;
 }
 
-bool WalletService::publishBalances(const platform::Uuid& wallet, const std::string& chainID,
+void WalletService::publishBalances(const platform::Uuid& wallet, const std::string& chainID,
                                     std::vector<Balance> balances) {
-  if (selectedID() != wallet) return false;
+  balanceOwners_.modify([&](auto& owners) { owners.insert_or_assign(chainID, wallet); });
   balancesByChain_.modify([&](BalanceMap& map) { map[chainID] = std::move(balances); });
-  return true;
 }
 
 const std::vector<Chain>& WalletService::chains() const {
@@ -119,6 +115,13 @@ std::vector<Balance> WalletService::balances(const Chain& chain) const {
   return it == map.end() ? std::vector<Balance>{} : it->second;
 }
 
+std::optional<platform::Uuid> WalletService::balancesReadFor(const Chain& chain) const {
+  const auto& owners = balanceOwners_.get();
+  const auto it = owners.find(chain.id);
+  if (it == owners.end()) return std::nullopt;
+  return it->second;
+}
+
 std::shared_ptr<EVMClient> WalletService::evm(const Chain& chain) {
   auto& client = evmClients_[chain.id];
   if (!client) client = std::make_shared<EVMClient>(chain.rpc, rpc_);
@@ -143,10 +146,7 @@ void WalletService::reload(std::optional<platform::Uuid> select) {
                                                [&](const WalletRecord& r) { return r.id == *current; });
     if (!listed) selectedWalletID_.set(list.empty() ? std::nullopt : std::optional(list.front().id));
   }
-  if (selectedID() != before) {
-    ++selectionChanges_;
-    balancesByChain_.set({});
-  }
+  if (selectedID() != before) ++selectionChanges_;
 }
 
 void WalletService::pruneWorkers() {

@@ -126,21 +126,24 @@ class WalletService {
   const platform::Observable<bool>& showTestnets() const { return showTestnets_; }
   const platform::Observable<bool>& allowMainnetSends() const { return allowMainnetSends_; }
   const platform::Observable<BalanceMap>& balancesByChain() const { return balancesByChain_; }
+  // Per chain id, the wallet its list in balancesByChain was read for (written just before the list).
+  const platform::Observable<std::map<std::string, platform::Uuid>>& balanceOwners() const {
+    return balanceOwners_;
+  }
   const platform::Observable<bool>& refreshing() const { return refreshing_; }
   const platform::Observable<std::optional<std::string>>& lastError() const { return lastError_; }
 
-  // Any holder may change these. Selecting another wallet empties the balances, which belong to the
-  // wallet that was selected.
+  // Any holder may change these. Selecting another wallet keeps each chain's last balances until a
+  // read for the new one replaces them; balancesReadFor tells whose they are meanwhile.
   void setSelectedWalletID(std::optional<platform::Uuid> id);
   void setShowTestnets(bool on) { showTestnets_.set(on); }
   void setAllowMainnetSends(bool on) { allowMainnetSends_.set(on); }
   // The balance refresh's writes.
   void setRefreshing(bool on) { refreshing_.set(on); }
   void setLastError(std::optional<std::string> text) { lastError_.set(std::move(text)); }
-  // Stores a chain's balances read for `wallet`, unless another wallet has been selected since the
-  // read began: a late answer is dropped rather than shown for the wrong wallet. Returns whether it
-  // was stored.
-  bool publishBalances(const platform::Uuid& wallet, const std::string& chainID,
+  // Stores a chain's balances read for `wallet`, replacing that chain's last list whoever it was read
+  // for: a read begun before the selection moved still lands, marked with its own wallet.
+  void publishBalances(const platform::Uuid& wallet, const std::string& chainID,
                        std::vector<Balance> balances);
 
   // Every chain row, or the main networks alone when testnets are hidden.
@@ -152,6 +155,8 @@ class WalletService {
   // The selected wallet's address for the chain's family; none only without a selected wallet.
   std::optional<std::string> address(const Chain& chain) const;
   std::vector<Balance> balances(const Chain& chain) const;
+  // The wallet the chain's list in balancesByChain was read for; none while the chain has none.
+  std::optional<platform::Uuid> balancesReadFor(const Chain& chain) const;
 
   // The chain's client, made on first use and kept for the service's life (keyed by the row's id).
   std::shared_ptr<EVMClient> evm(const Chain& chain);
@@ -396,6 +401,7 @@ class WalletService {
   platform::Observable<bool> showTestnets_{true};
   platform::Observable<bool> allowMainnetSends_{true};
   platform::Observable<BalanceMap> balancesByChain_;
+  platform::Observable<std::map<std::string, platform::Uuid>> balanceOwners_;
   platform::Observable<bool> refreshing_{false};
   platform::Observable<std::optional<std::string>> lastError_;
 

@@ -120,7 +120,7 @@ void WalletService::refreshBalances(std::optional<std::vector<Chain>> chains, st
             round->failed.push_back(id);
           } else {
             // The wallet was fixed when the refresh began: its results land even if the selection
-            // moved, as long as that wallet is still the one shown.
+            // moved, marked as that wallet's.
             publishBalances(wallet, id, std::move(*outcome.value));
           }
           if (--round->left == 0) finish();

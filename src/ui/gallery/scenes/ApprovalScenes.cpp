@@ -27,6 +27,13 @@ std::vector<Scene> approvalScenes() {
          model.setUser("Ada");
          model.setApproval(sendApproval([] { return std::string("0x1"); }));
        }},
+      // A toast raised while the sheet shows: drawn inside the sheet, over its footer.
+      {"approval-sheet-toast", root, 1320, 822,
+       [](auto& model, auto& toasts) {
+         model.setUser("Ada");
+         model.setApproval(sendApproval([] { return std::string("0x1"); }));
+         toasts.show("Address copied", app::Toasts::Kind::info);
+       }},
       acting(
           "approval-signing", root, 1320, 822,
           [](auto& model, auto&) {

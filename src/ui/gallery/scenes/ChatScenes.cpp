@@ -14,9 +14,16 @@ std::vector<Scene> chatScenes() {
     model.setUser("Ada");
     model.setMessages(fullThread());
   };
+  // The phone layout's Chat tab before the first message: the model prompt over the composer and
+  // its mode menu.
+  Scene emptyPhone{"chat-empty-phone", root, 420, 820, user, {}, true};
+  emptyPhone.models = [](model::ModelStore&) {};
   return {
+      emptyPhone,
       {"chat-thread-wide", root, 1320, 822, thread},
       {"chat-thread-compact", root, 820, 560, thread},
+      // The phone layout's Chat tab: the same chat at its narrow margins.
+      {"chat-thread-phone", root, 420, 820, thread, {}, true},
       {"chat-streaming", root, 1320, 822,
        [](auto& model, auto&) {
          model.setUser("Ada");

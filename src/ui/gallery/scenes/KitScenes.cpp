@@ -12,7 +12,7 @@ std::vector<Scene> kitScenes() {
       {"thin-scroll", "qrc:/gallery/ScrollScene.qml", 400, 400},
       {"sheet-scaffold", "qrc:/gallery/SheetScene.qml", 1220, 640},
       {"chat-button-styles", "qrc:/gallery/ButtonStylesScene.qml", 560, 300},
-      {"logo-marks", "qrc:/gallery/LogoScene.qml", 700, 360},
+      {"logo-marks", "qrc:/gallery/LogoScene.qml", 940, 400},
       {"address-text", "qrc:/gallery/AddressScene.qml", 380, 260},
       {"menus", "qrc:/gallery/MenusScene.qml", 860, 400},
       {"sheet-chrome", "qrc:/gallery/SheetChromeScene.qml", 1820, 820},

@@ -33,6 +33,15 @@ void expandFirstProject(QQuickItem& root) {
   }
 }
 
+// The sidebar dragged to a width.
+std::function<void(QQuickItem&)> sidebarAt(double width) {
+  return [width](QQuickItem& root) {
+    if (auto* state = root.property("sidebarWidth").value<QObject*>()) {
+      QMetaObject::invokeMethod(state, "drag", Q_ARG(double, width));
+    }
+  };
+}
+
 }  // namespace
 
 std::vector<Scene> shellScenes() {
@@ -49,6 +58,8 @@ std::vector<Scene> shellScenes() {
   return {
       {"root-wide-home", root, 1320, 822, user},
       {"root-compact-home", root, 820, 560, user},
+      {"root-sidebar-220", root, 1320, 822, user, twoWallets, false, sidebarAt(220)},
+      {"root-sidebar-300", root, 1320, 822, user, twoWallets, false, sidebarAt(300)},
       {"root-welcome", root, 1320, 822},
       {"root-wide-wallets", root, 1320, 822,
        [](auto& model, auto&) {

@@ -6,6 +6,7 @@ import Brisel
 Item {
     id: host
     property AppModel model
+    property ToastCenter toasts: null
     readonly property Item sheet: loader.item
     visible: loader.active
 
@@ -25,6 +26,7 @@ Item {
                 objectName: "approvalSheet"
                 anchors.centerIn: parent
                 model: host.model
+                toasts: host.toasts
                 focus: true
             }
         }

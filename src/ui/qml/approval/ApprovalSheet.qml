@@ -9,6 +9,8 @@ import Brisel
 Rectangle {
     id: sheet
     property AppModel model
+    // The toasts: raised while the sheet shows, they are drawn inside it, over its footer.
+    property ToastCenter toasts: null
     readonly property alias review: review
     // The checks are revealed the moment the sheet shows; only the gallery holds that back.
     property bool autoScan: true
@@ -327,5 +329,10 @@ Rectangle {
                 selectByMouse: true
             }
         }
+    }
+
+    SheetToasts {
+        objectName: "sheetToasts"
+        center: sheet.toasts
     }
 }

@@ -8,6 +8,8 @@ import Brisel
 Rectangle {
     id: dialog
     property PasswordPrompt prompt
+    // The toasts: raised while the dialog shows, they are drawn inside it, over its buttons.
+    property ToastCenter toasts: null
     property string problem
 
     width: 360
@@ -79,5 +81,10 @@ Rectangle {
             SheetButton { objectName: "passwordCancel"; width: (parent.width - 10) / 2; text: "Cancel"; onClicked: dialog.cancel() }
             SheetButton { objectName: "passwordUnlock"; width: (parent.width - 10) / 2; primary: true; text: "Unlock"; onClicked: dialog.submit() }
         }
+    }
+
+    SheetToasts {
+        objectName: "sheetToasts"
+        center: dialog.toasts
     }
 }

@@ -5,6 +5,7 @@ import Brisel
 Item {
     id: host
     property PasswordPrompt prompt
+    property ToastCenter toasts: null
     visible: prompt !== null && prompt.open
 
     Rectangle {
@@ -16,6 +17,7 @@ Item {
         objectName: "passwordDialog"
         anchors.centerIn: parent
         prompt: host.prompt
+        toasts: host.toasts
         visible: host.visible
     }
 }

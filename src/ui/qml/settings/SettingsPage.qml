@@ -54,6 +54,16 @@ Page {
                 color: Theme.muted
                 wrapMode: Text.Wrap
             }
+            // Without a user service manager in the session nothing keeps a reminder for later.
+            Text {
+                objectName: "remindersOnlyWhileOpen"
+                visible: !!page.model && !page.model.remindersWhileClosed
+                width: parent.width
+                text: "Automation reminders show only while Brisel is open: this session has no user service manager to keep them."
+                font.pointSize: Theme.pt(13)
+                color: Theme.muted
+                wrapMode: Text.Wrap
+            }
             ModelSheet {
                 embedded: true
                 width: parent.width

@@ -10,6 +10,10 @@ Item {
     id: shell
     property AppModel model
     property WalletsViewModel wallets
+    // What the Chat tab's chat and the settings page need, as in the wide layout.
+    property ToastCenter toasts: null
+    property MemoryStore memory: null
+    property CloudStatus cloud: null
     readonly property alias shellState: compactState
     readonly property bool drawerOpen: model !== null && model.drawerOpen
     readonly property int drawerSpring: Motion.duration(0.38)
@@ -70,7 +74,11 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
+                compact: true
                 model: shell.model
+                toasts: shell.toasts
+                memory: shell.memory
+                cloud: shell.cloud
             }
 
             // The tab bar.

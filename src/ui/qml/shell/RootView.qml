@@ -18,6 +18,8 @@ Rectangle {
     property CloudStatus cloud: app ? app.cloud : null
     // The wallet-password dialog's prompt; none where no wallet asks.
     property PasswordPrompt passwords: app ? app.passwords : null
+    // The sidebar column's width, which the person drags; 248 where no app gives one.
+    property SidebarWidth sidebarWidth: app ? app.sidebarWidth : null
     property bool forcePhone: false
     property bool sidebarShown: true
     readonly property bool welcome: model !== null && model.user.length === 0
@@ -37,22 +39,38 @@ Rectangle {
             objectName: "compactShell"
             model: root.model
             wallets: root.wallets
+            toasts: root.toasts
+            memory: root.memory
+            cloud: root.cloud
         }
     }
 
     Item {
         anchors.fill: parent
         visible: !root.welcome && !root.forcePhone
-        // The sidebar's column: 248 points to start with, between 220 and 300.
+        // The sidebar's column: 248 points to start with, dragged by its right edge between 220 and 300.
         Sidebar {
             id: sidebar
             objectName: "sidebar"
             visible: root.sidebarShown && !root.forcePhone
-            width: visible ? Math.max(220, Math.min(300, 248)) : 0
+            width: visible ? (root.sidebarWidth ? root.sidebarWidth.width : 248) : 0
             height: parent.height
             model: root.model
             wallets: root.wallets
             Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.border }
+        }
+        MouseArea {
+            objectName: "sidebarResize"
+            z: 1  // over the page area, which it overlaps by half
+            visible: sidebar.visible && root.sidebarWidth !== null
+            x: sidebar.width - 4
+            width: 8
+            height: parent.height
+            cursorShape: Qt.SplitHCursor
+            preventStealing: true
+            onPositionChanged: (mouse) => { if (pressed) root.sidebarWidth.drag(mapToItem(sidebar.parent, mouse.x, 0).x) }
+            onReleased: root.sidebarWidth.keep()
+            onCanceled: root.sidebarWidth.keep()
         }
         RouteDetail {
             objectName: "routeDetail"
@@ -88,6 +106,7 @@ Rectangle {
     ApprovalLayer {
         anchors.fill: parent
         model: root.model
+        toasts: root.toasts
     }
 
     ToastHost {
@@ -100,5 +119,6 @@ Rectangle {
     PasswordLayer {
         anchors.fill: parent
         prompt: root.passwords
+        toasts: root.toasts
     }
 }

@@ -9,6 +9,8 @@ Rectangle {
     property ToastCenter toasts: null
     property MemoryStore memory: null
     property CloudStatus cloud: null
+    // In the phone layout: the chat's narrower margins.
+    property bool compact: false
     // The page shown now.
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page.
@@ -31,6 +33,7 @@ Rectangle {
             model: detail.model
             cloud: detail.cloud
             toasts: detail.toasts
+            compact: detail.compact
         }
     }
     Component {

@@ -10,7 +10,9 @@ Item {
     property int place: ToastHost.Page
     property real bottomInset: 28
     property bool reduceMotion: false
-    readonly property bool showing: center !== null && center.hasToast && !(place === ToastHost.Page && center.sheetsOpen > 0)
+    // A sheet's host under another sheet leaves the toast to the one on top.
+    property bool covered: false
+    readonly property bool showing: center !== null && center.hasToast && !covered && !(place === ToastHost.Page && center.sheetsOpen > 0)
     // The toast's id while it shows here; a new id builds a new view with a fresh mark and bar.
     readonly property string shownId: showing ? center.toastId : ""
 
