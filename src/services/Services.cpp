@@ -63,6 +63,11 @@ Services::Services(platform::MainExecutor& executor, Options options)
       tradeAPI_(marketHTTP_, std::move(options.market)),
       diskCache_(folders_.cache),
       builderDexName_(std::move(options.builderDexName)),
+      toolMarkets_(std::make_shared<wallet::ToolMarkets>(
+          wallet::ToolMarkets::Options{.info = tradeAPI_.endpoints().info,
+                                       .binance = std::move(options.binanceHost),
+                                       .binanceData = std::move(options.binanceDataHost),
+                                       .builderDexName = builderDexName_})),
       intents_(
           wallet::Drovo::defaultBase, wallet::Drovo::configuredJWT(defaults_),
           wallet::Drovo::urlSession(std::make_shared<platform::HttpSession>()),

@@ -21,6 +21,7 @@
 #include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/service/PriceFeed.h"
 #include "wallet/service/WalletService.h"
+#include "wallet/tools/ToolMarkets.h"
 
 #include <filesystem>
 #include <memory>
@@ -62,6 +63,9 @@ class Services {
     wallet::TradeAPI::Endpoints market{};
     // How the trade pages name the builder dex's exchange.
     std::string builderDexName = "XYZ";
+    // The assistant's spot-price fallback: Binance's REST host, then its market-data host.
+    std::string binanceHost = wallet::ToolMarkets::Options{}.binance;
+    std::string binanceDataHost = wallet::ToolMarkets::Options{}.binanceData;
   };
 
   // Takes the data folder first: throws DataFolderLock::Busy when another process (or another
@@ -96,6 +100,8 @@ class Services {
   const wallet::TradeAPI& tradeAPI() const { return tradeAPI_; }
   const wallet::MarketDiskCache& marketDiskCache() const { return diskCache_; }
   const std::string& builderDexName() const { return builderDexName_; }
+  // The assistant's live market reads (both agents share them and their 5-second cache).
+  const std::shared_ptr<wallet::ToolMarkets>& toolMarkets() const { return toolMarkets_; }
   // The quote service of VESK Intents, with the partner key configured at start-up and the token
   // list cached under the cache folder.
   const wallet::Drovo& intents() const { return intents_; }
@@ -122,6 +128,7 @@ class Services {
   wallet::TradeAPI tradeAPI_;
   wallet::MarketDiskCache diskCache_;
   std::string builderDexName_;
+  std::shared_ptr<wallet::ToolMarkets> toolMarkets_;
   wallet::Drovo intents_;
   std::unique_ptr<wallet::WalletService> wallet_;  // its workers end before the pools below it go
   platform::TaskGroup tasks_;                      // last: its streams end before anything they use
