@@ -133,3 +133,69 @@ TEST(BriselToolbox, FindsChainsByAliasNameAndPrefix) {
 }
 
 }  // namespace
+
+namespace {
+
+using brisel::wallet::HyperliquidAccountView;
+namespace Hyperliquid = brisel::wallet::Hyperliquid;
+
+TEST(BriselToolbox, AnswersTheHyperliquidAccount) {
+  Hyperliquid::Account account;
+  account.accountValue = 1234.5;
+  account.withdrawable = 1000;
+  account.marginUsed = 234.5;
+  account.mode = "unifiedAccount";
+  Hyperliquid::Position shortPosition, longPosition;
+  shortPosition.coin = "ETH";
+  shortPosition.size = -2;
+  shortPosition.entry = 3000;
+  shortPosition.pnl = -12.25;
+  shortPosition.leverage = 5;
+  longPosition.coin = "xyz:TSLA";
+  longPosition.size = 0.5;
+  longPosition.entry = 250;
+  longPosition.pnl = 3;
+  longPosition.leverage = 3;
+  longPosition.liquidation = 120.5;
+  account.positions = {shortPosition, longPosition};
+  Hyperliquid::OpenOrder takeProfit;
+  takeProfit.coin = "ETH";
+  takeProfit.isBuy = true;
+  takeProfit.price = 2500;
+  takeProfit.orderType = "Take Profit Market";
+  takeProfit.isTrigger = true;
+  takeProfit.triggerPx = 2500;
+  takeProfit.triggerCondition = "Price below 2500";
+  Hyperliquid::OpenOrder limit;
+  limit.coin = "BTC";
+  limit.price = 110000;
+  limit.size = 0.01;
+  account.orders = {takeProfit, limit};
+
+  BriselToolbox tools(BriselToolbox::cloudLabel, nullptr, nullptr);
+  EXPECT_EQ(tools.run("hyperliquid_account", "{}", {}).content,
+            R"({"error":"Couldn't read the Hyperliquid account"})");
+  HyperliquidAccountView view;
+  tools.setAccountRead([&](std::stop_token) { return view; });
+  EXPECT_EQ(tools.run("hyperliquid_account", "{}", {}).content,
+            R"({"error":"No wallet on this computer yet"})");
+  view.hasWallet = true;
+  EXPECT_EQ(tools.run("hyperliquid_account", "{}", {}).content,
+            R"({"error":"Couldn't read the Hyperliquid account"})");
+  view.account = account;
+  EXPECT_EQ(
+      tools.run("hyperliquid_account", "{}", {}).content,
+      R"({"account_mode":"unifiedAccount","account_value":1234.5,"available_usdc":1000,"margin_used":234.5,)"
+      R"("open_orders":[{"coin":"ETH","is_trigger":true,"order_type":"Take Profit Market","price":2500,)"
+      R"("side":"buy","size":0,"trigger_condition":"Price below 2500","trigger_price":2500,"whole_position":true},)"
+      R"({"coin":"BTC","is_trigger":false,"order_type":"Limit","price":110000,"side":"sell","size":0.01,)"
+      R"("trigger_condition":"","trigger_price":0,"whole_position":false}],)"
+      R"("positions":[{"coin":"ETH","entry":3000,"leverage":5,"liquidation":null,"side":"short","size":2,)"
+      R"("unrealised_pnl":-12.25},{"coin":"xyz:TSLA","entry":250,"leverage":3,"liquidation":120.5,)"
+      R"("side":"long","size":0.5,"unrealised_pnl":3}]})");
+  tools.setAccountRead(
+      [](std::stop_token) -> HyperliquidAccountView { throw std::runtime_error("offline"); });
+  EXPECT_EQ(tools.run("hyperliquid_account", "{}", {}).content, R"({"error":"offline"})");
+}
+
+}  // namespace

@@ -24,13 +24,15 @@ std::shared_ptr<core::Agent> ServiceAgents::make(std::optional<long long> backgr
   }
   // Each agent has a toolbox of its own, named by its label. The wallet tools wait for the main
   // thread, which joins a reply's thread when it stops the reply.
-  return ModeAgent::make(services_.modelStore(), services_.modelFactory(), services_.cloudClient(),
-                         services_.cloudSettings(), services_.defaults(),
-                         [tools, markets = services_.toolMarkets()](
-                             const std::string& label) -> std::shared_ptr<core::AgentToolbox> {
-                           return std::make_shared<StoppableToolbox>(
-                               std::make_shared<wallet::BriselToolbox>(label, tools, markets));
-                         });
+  return ModeAgent::make(
+      services_.modelStore(), services_.modelFactory(), services_.cloudClient(), services_.cloudSettings(),
+      services_.defaults(),
+      [this, tools,
+       markets = services_.toolMarkets()](const std::string& label) -> std::shared_ptr<core::AgentToolbox> {
+        auto toolbox = std::make_shared<wallet::BriselToolbox>(label, tools, markets);
+        toolbox->setAccountRead([this](std::stop_token stop) { return readAccount(stop); });
+        return std::make_shared<StoppableToolbox>(std::move(toolbox));
+      });
 }
 
 }  // namespace brisel::app

@@ -5,6 +5,7 @@
 #include "core/tools/ToolJson.h"
 
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -97,6 +98,17 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
         return core::toolErrorJson(message(error));
       }
     }
+    if (name == "hyperliquid_account") {
+      try {
+        if (!accountRead_) throw core::ToolError("Couldn't read the Hyperliquid account");
+        const auto view = accountRead_(stop);
+        if (!view.hasWallet) throw core::ToolError("No wallet on this computer yet");
+        if (!view.account) throw core::ToolError("Couldn't read the Hyperliquid account");
+        return core::toolJson(accountAnswer(*view.account));
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
     if (name == "get_balances" || name == "get_quote" || name == "prepare_swap") {
       if (!wallet_) return core::toolErrorJson("The wallet isn't available.");
       return core::ToolOutcome(wallet_->call(name, std::string_view(argumentText), stop));
@@ -119,6 +131,38 @@ core::ToolOutcome BriselToolbox::openAddFunds(const nlohmann::json& arguments) c
                       std::nullopt, std::nullopt, true, std::string("plus.circle"),
                       std::string(hyperliquid ? "fund-hyperliquid" : "fund-wallet"));
   return core::ToolOutcome(std::move(content), std::move(action));
+}
+
+nlohmann::json BriselToolbox::accountAnswer(const Hyperliquid::Account& account) {
+  nlohmann::json positions = nlohmann::json::array();
+  for (const auto& p : account.positions) {
+    positions.push_back(
+        {{"coin", p.coin},
+         {"side", p.size > 0 ? "long" : "short"},
+         {"size", std::fabs(p.size)},
+         {"entry", p.entry},
+         {"liquidation", p.liquidation ? nlohmann::json(*p.liquidation) : nlohmann::json(nullptr)},
+         {"unrealised_pnl", p.pnl},
+         {"leverage", p.leverage}});
+  }
+  nlohmann::json orders = nlohmann::json::array();
+  for (const auto& o : account.orders) {
+    orders.push_back({{"coin", o.coin},
+                      {"side", o.isBuy ? "buy" : "sell"},
+                      {"price", o.price},
+                      {"size", o.size},
+                      {"order_type", o.orderType},
+                      {"is_trigger", o.isTrigger},
+                      {"trigger_price", o.triggerPx},
+                      {"trigger_condition", o.triggerCondition},
+                      {"whole_position", o.isPositionTpsl || o.size == 0}});
+  }
+  return {{"account_value", account.accountValue},
+          {"margin_used", account.marginUsed},
+          {"available_usdc", account.withdrawable},
+          {"positions", positions},
+          {"open_orders", orders},
+          {"account_mode", account.mode}};
 }
 
 const Chain* BriselToolbox::findChain(std::string_view name) {

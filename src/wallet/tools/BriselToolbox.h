@@ -8,17 +8,28 @@
 
 #include "core/agent/AgentToolbox.h"
 #include "wallet/Chain.h"
+#include "wallet/defi/Hyperliquid.h"
 #include "wallet/tools/ToolMarkets.h"
 #include "wallet/tools/WalletTools.h"
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace brisel::wallet {
+
+// The app's Hyperliquid account as the "hyperliquid_account" tool reads it, after a fresh load.
+struct HyperliquidAccountView {
+  bool hasWallet = false;
+  std::optional<Hyperliquid::Account> account;
+};
+// Reads it for a tool call on the reply's worker thread (the store lives on the main thread).
+// Throws to report a failure; returns early once `stop` is requested.
+using HyperliquidAccountRead = std::function<HyperliquidAccountView(std::stop_token stop)>;
 
 class BriselToolbox final : public core::AgentToolbox {
  public:
@@ -31,6 +42,11 @@ class BriselToolbox final : public core::AgentToolbox {
   BriselToolbox(std::string label, std::shared_ptr<WalletTools> wallet, std::shared_ptr<ToolMarkets> markets);
 
   const std::string& label() const { return label_; }
+  // Where "hyperliquid_account" reads the account; without it the tool answers that it couldn't.
+  void setAccountRead(HyperliquidAccountRead read) { accountRead_ = std::move(read); }
+
+  // The "hyperliquid_account" object of an account.
+  static nlohmann::json accountAnswer(const Hyperliquid::Account& account);
 
   core::ToolOutcome run(const std::string& name, const std::string& arguments, std::stop_token stop) override;
 
@@ -43,6 +59,7 @@ class BriselToolbox final : public core::AgentToolbox {
   std::string label_;
   std::shared_ptr<WalletTools> wallet_;
   std::shared_ptr<ToolMarkets> markets_;
+  HyperliquidAccountRead accountRead_;
 };
 
 }  // namespace brisel::wallet
