@@ -1,5 +1,6 @@
 #include "app/AppRoot.h"
 
+#include "app/assistant/ToolAccountRead.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
     if (run) return model_->presentSwap(swap, *run);
     model_->presentSwap(swap);
   });
+  agents_->setHyperliquidAccount(hyperliquidAccountRead(hyperliquid_, parts.main));
   // The shared allowance may run out with any reply: the key flag is read again after each one.
   connect(model_.get(), &AppModel::busyChanged, &cloud_, [this] {
     if (!model_->busy()) cloud_.refreshKey();

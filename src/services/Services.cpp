@@ -65,6 +65,11 @@ Services::Services(platform::MainExecutor& executor, Options options)
       earnAPI_(std::make_shared<const wallet::EarnAPI>(marketHTTP_, std::move(options.yieldsBase))),
       exploreAPI_(std::make_shared<const wallet::ExploreAPI>(marketHTTP_, std::move(options.tvlBase))),
       builderDexName_(std::move(options.builderDexName)),
+      toolMarkets_(std::make_shared<wallet::ToolMarkets>(
+          wallet::ToolMarkets::Options{.info = tradeAPI_.endpoints().info,
+                                       .binance = std::move(options.binanceHost),
+                                       .binanceData = std::move(options.binanceDataHost),
+                                       .builderDexName = builderDexName_})),
       intents_(
           wallet::Drovo::defaultBase, wallet::Drovo::configuredJWT(defaults_),
           wallet::Drovo::urlSession(std::make_shared<platform::HttpSession>()),

@@ -23,6 +23,7 @@
 #include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/service/PriceFeed.h"
 #include "wallet/service/WalletService.h"
+#include "wallet/tools/ToolMarkets.h"
 
 #include <filesystem>
 #include <memory>
@@ -68,6 +69,9 @@ class Services {
     std::string tvlBase = std::string(wallet::ExploreAPI::defaultBase);
     // How the trade pages name the builder dex's exchange.
     std::string builderDexName = "XYZ";
+    // The assistant's spot-price fallback: Binance's REST host, then its market-data host.
+    std::string binanceHost = wallet::ToolMarkets::Options{}.binance;
+    std::string binanceDataHost = wallet::ToolMarkets::Options{}.binanceData;
   };
 
   // Takes the data folder first: throws DataFolderLock::Busy when another process (or another
@@ -105,6 +109,8 @@ class Services {
   const std::shared_ptr<const wallet::EarnAPI>& earnAPI() const { return earnAPI_; }
   const std::shared_ptr<const wallet::ExploreAPI>& exploreAPI() const { return exploreAPI_; }
   const std::string& builderDexName() const { return builderDexName_; }
+  // The assistant's live market reads (both agents share them and their 5-second cache).
+  const std::shared_ptr<wallet::ToolMarkets>& toolMarkets() const { return toolMarkets_; }
   // The quote service of VESK Intents, with the partner key configured at start-up and the token
   // list cached under the cache folder.
   const wallet::Drovo& intents() const { return intents_; }
@@ -133,6 +139,7 @@ class Services {
   std::shared_ptr<const wallet::EarnAPI> earnAPI_;
   std::shared_ptr<const wallet::ExploreAPI> exploreAPI_;
   std::string builderDexName_;
+  std::shared_ptr<wallet::ToolMarkets> toolMarkets_;
   wallet::Drovo intents_;
   std::unique_ptr<wallet::WalletService> wallet_;  // its workers end before the pools below it go
   platform::TaskGroup tasks_;                      // last: its streams end before anything they use

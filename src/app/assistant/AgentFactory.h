@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/agent/Agent.h"
+#include "wallet/tools/BriselToolbox.h"
 #include "wallet/tools/SwapIntent.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 namespace brisel::app {
@@ -25,14 +27,26 @@ class AgentFactory {
 
   // Where prepared swaps go from now on; until one is set they are dropped.
   void setPresentSwap(PresentSwap present) { present_ = std::move(present); }
+  // Where the agents' tools read the Hyperliquid account from now on; until one is set they say
+  // they couldn't.
+  void setHyperliquidAccount(wallet::HyperliquidAccountRead read) { account_ = std::move(read); }
 
  protected:
   void present(const wallet::SwapIntent& swap, std::optional<long long> backgroundRun) const {
     if (present_) present_(swap, backgroundRun);
   }
+  wallet::HyperliquidAccountView readAccount(std::stop_token stop) const {
+    if (!account_) {
+      wallet::HyperliquidAccountView unread;
+      unread.hasWallet = true;
+      return unread;
+    }
+    return account_(stop);
+  }
 
  private:
   PresentSwap present_;
+  wallet::HyperliquidAccountRead account_;
 };
 
 // Hands out one agent for the chat and every run: for the gallery and the view tests, whose agents

@@ -3,7 +3,7 @@
 #include "app/assistant/ModeAgent.h"
 #include "app/assistant/StoppableToolbox.h"
 #include "services/Services.h"
-#include "wallet/tools/WalletToolbox.h"
+#include "wallet/tools/BriselToolbox.h"
 #include "wallet/tools/WalletTools.h"
 
 #include <cstdio>
@@ -14,19 +14,25 @@ ServiceAgents::ServiceAgents(services::Services& services, platform::MainExecuto
     : services_(services), main_(main) {}
 
 std::shared_ptr<core::Agent> ServiceAgents::make(std::optional<long long> backgroundRun) {
-  std::shared_ptr<core::AgentToolbox> toolbox;
+  std::shared_ptr<wallet::WalletTools> tools;
   try {
-    auto tools = std::make_shared<wallet::WalletTools>(services_.walletService(), main_, services_.intents());
+    tools = std::make_shared<wallet::WalletTools>(services_.walletService(), main_, services_.intents());
     tools->setPresentSwap(
         [this, backgroundRun](const wallet::SwapIntent& swap) { present(swap, backgroundRun); });
-    // They wait for the main thread, which joins a reply's thread when it stops the reply.
-    toolbox = std::make_shared<StoppableToolbox>(std::make_shared<wallet::WalletToolbox>(std::move(tools)));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "brisel: the assistant has no wallet tools: %s\n", error.what());
   }
-  return ModeAgent::make(services_.modelStore(), services_.modelFactory(), services_.cloudClient(),
-                         services_.cloudSettings(), services_.defaults(),
-                         [toolbox](const std::string&) { return toolbox; });
+  // Each agent has a toolbox of its own, named by its label. The wallet tools wait for the main
+  // thread, which joins a reply's thread when it stops the reply.
+  return ModeAgent::make(
+      services_.modelStore(), services_.modelFactory(), services_.cloudClient(), services_.cloudSettings(),
+      services_.defaults(),
+      [this, tools,
+       markets = services_.toolMarkets()](const std::string& label) -> std::shared_ptr<core::AgentToolbox> {
+        auto toolbox = std::make_shared<wallet::BriselToolbox>(label, tools, markets);
+        toolbox->setAccountRead([this](std::stop_token stop) { return readAccount(stop); });
+        return std::make_shared<StoppableToolbox>(std::move(toolbox));
+      });
 }
 
 }  // namespace brisel::app

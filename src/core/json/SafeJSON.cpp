@@ -1,6 +1,7 @@
 #include "core/json/SafeJSON.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace brisel::core {
@@ -74,15 +75,44 @@ bool validTree(const J& value) {
   return (value.is_object() || value.is_array()) && validValue(value);
 }
 
+// Whole floating-point numbers that a double holds exactly become integers, at every level.
+template <class J>
+void makeWholeNumbersIntegers(J& value) {
+  if (value.is_number_float()) {
+    const double x = value.template get<double>();
+    if (x == std::trunc(x) && std::fabs(x) < 9007199254740992.0) value = static_cast<std::int64_t>(x);
+  } else if (value.is_structured()) {
+    for (auto& element : value) makeWholeNumbersIntegers(element);
+  }
+}
+
+// A "/" only ever stands inside a string of JSON text, so every one of them can be escaped.
+std::string escapeSlashes(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '/') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 template <class J>
 std::string write(const J& value, JSONWritingOptions options) {
   if (!validTree(value)) throw InvalidJSONValue();
   const int indent = options.prettyPrinted ? 2 : -1;
-  if constexpr (std::is_same_v<J, nlohmann::ordered_json>) {
+  std::string text;
+  if (options.bareWholeNumbers) {
+    J copy = value;
+    makeWholeNumbersIntegers(copy);
+    text = options.sortedKeys ? nlohmann::json(copy).dump(indent) : copy.dump(indent);
+  } else if (options.sortedKeys) {
     // nlohmann::json keeps its members in byte order of their names, at every level.
-    if (options.sortedKeys) return nlohmann::json(value).dump(indent);
+    text = nlohmann::json(value).dump(indent);
+  } else {
+    text = value.dump(indent);
   }
-  return value.dump(indent);
+  return options.escapedSlashes ? escapeSlashes(std::move(text)) : text;
 }
 
 }  // namespace

@@ -18,8 +18,10 @@ class InvalidJSONValue : public std::runtime_error {
 };
 
 struct JSONWritingOptions {
-  bool prettyPrinted = false;  // two-space indentation
-  bool sortedKeys = false;     // object members in byte order of their names, at every level
+  bool prettyPrinted = false;     // two-space indentation
+  bool sortedKeys = false;        // object members in byte order of their names, at every level
+  bool escapedSlashes = false;    // every "/" inside a string written as "\/"
+  bool bareWholeNumbers = false;  // a whole floating-point number below 2^53 written without ".0"
 };
 
 // Whether `value` can be written as JSON text: an object or an array at the top, strings and member

@@ -1,0 +1,65 @@
+#pragma once
+
+// The assistant's tool set: one instance per agent, told apart only by its label ("Brisel on this
+// device", "Brisel Private Cloud"). run() reads the model's argument text (anything that is not a JSON
+// object counts as no arguments), picks the tool by its exact name and answers compact JSON; a tool
+// that puts something in front of the user adds an action. Runs on the reply's worker thread; the
+// wallet tools wait for the main executor there.
+
+#include "core/agent/AgentToolbox.h"
+#include "wallet/Chain.h"
+#include "wallet/defi/Hyperliquid.h"
+#include "wallet/tools/ToolMarkets.h"
+#include "wallet/tools/WalletTools.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brisel::wallet {
+
+// The app's Hyperliquid account as the "hyperliquid_account" tool reads it, after a fresh load.
+struct HyperliquidAccountView {
+  bool hasWallet = false;
+  std::optional<Hyperliquid::Account> account;
+};
+// Reads it for a tool call on the reply's worker thread (the store lives on the main thread).
+// Throws to report a failure; returns early once `stop` is requested.
+using HyperliquidAccountRead = std::function<HyperliquidAccountView(std::stop_token stop)>;
+
+class BriselToolbox final : public core::AgentToolbox {
+ public:
+  static constexpr const char* onDeviceLabel = "Brisel on this device";
+  static constexpr const char* cloudLabel = "Brisel Private Cloud";
+
+  // `wallet` runs "get_balances", "get_quote" and "prepare_swap"; without it they answer an error.
+  // `markets` (shared by both agents' toolboxes) reads live markets for "get_price",
+  // "search_markets" and the market maximum of "position_math".
+  BriselToolbox(std::string label, std::shared_ptr<WalletTools> wallet, std::shared_ptr<ToolMarkets> markets);
+
+  const std::string& label() const { return label_; }
+  // Where "hyperliquid_account" reads the account; without it the tool answers that it couldn't.
+  void setAccountRead(HyperliquidAccountRead read) { accountRead_ = std::move(read); }
+
+  // The "hyperliquid_account" object of an account.
+  static nlohmann::json accountAnswer(const Hyperliquid::Account& account);
+
+  core::ToolOutcome run(const std::string& name, const std::string& arguments, std::stop_token stop) override;
+
+  // The main network a name typed by the model stands for ("BSC", "bnb chain", "eth", "poly").
+  static const Chain* findChain(std::string_view name);
+
+ private:
+  core::ToolOutcome openAddFunds(const nlohmann::json& arguments) const;
+
+  std::string label_;
+  std::shared_ptr<WalletTools> wallet_;
+  std::shared_ptr<ToolMarkets> markets_;
+  HyperliquidAccountRead accountRead_;
+};
+
+}  // namespace brisel::wallet
