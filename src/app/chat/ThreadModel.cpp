@@ -155,18 +155,8 @@ QVariant ThreadModel::data(const QModelIndex& index, int role) const {
       return q(m.text);
     case RichTextRole:  // only a note draws its text whole; a reply draws it line by line
       return m.text.empty() || !m.note ? QString() : q(rich(m.text));
-    case ParagraphsRole: {
-      QStringList lines;
-      if (m.text.empty()) return lines;
-      for (std::size_t start = 0;;) {
-        const std::size_t end = m.text.find('\n', start);
-        lines.append(
-            q(rich(std::string_view(m.text).substr(start, end == std::string::npos ? end : end - start))));
-        if (end == std::string::npos) break;
-        start = end + 1;
-      }
-      return lines;
-    }
+    case ParagraphsRole:  // one styled piece: emphasis may run across line breaks
+      return m.text.empty() ? QStringList() : QStringList{q(rich(m.text))};
     case StatusRole:
       return m.status ? q(*m.status) : QString();
     case ShowStepsRole:
