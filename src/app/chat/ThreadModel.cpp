@@ -2,10 +2,9 @@
 
 #include "app/appmodel/AppModel.h"
 #include "app/assistant/ProofDisplay.h"
+#include "app/chat/CardValue.h"
 #include "app/chat/RichText.h"
 #include "core/records/Card.h"
-
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -22,16 +21,7 @@ QString form(const core::Message& m) {
   return QStringLiteral("reply");
 }
 
-QVariantMap card(const core::Card& value) {
-  core::Json json;
-  to_json(json, value);
-  QVariantMap out;
-  const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(json.dump()));
-  const QVariantMap data = document.toVariant().toMap();
-  out.insert("kind", data.isEmpty() ? QString() : data.firstKey());
-  out.insert("data", data);
-  return out;
-}
+QVariant card(const core::Card& value) { return QVariant::fromValue(CardValue::from(value)); }
 
 QVariantList actions(const std::vector<core::Action>& list) {
   QVariantList out;
@@ -171,7 +161,7 @@ QVariant ThreadModel::data(const QModelIndex& index, int role) const {
     case AttachmentRole:
       return m.attachment ? QVariant(chip(*m.attachment)) : QVariant();
     case CardRole:
-      return m.card ? QVariant(card(*m.card)) : QVariant();
+      return m.card ? card(*m.card) : QVariant();
     case BlocksRole:
       return blocks(m.blocks);
     case ActionsRole:

@@ -51,7 +51,7 @@ class ThreadModel : public QAbstractListModel {
     StepsLabelRole,
     ToolsRole,
     AttachmentRole,  // {name, kind, chipLine, restored}, or nothing
-    CardRole,        // {kind, data}, or nothing
+    CardRole,        // the card (CardValue), or nothing
     BlocksRole,      // [{kind: "text" | "card" | "actions", richText, card, actions}]
     ActionsRole,     // [{title, symbol, primary}]
     RunRole,
