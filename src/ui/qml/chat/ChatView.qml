@@ -88,6 +88,7 @@ Item {
         delegate: MessageView {
             x: (list.width - width) / 2
             width: list.columnWidth
+            appModel: chat.model
             onAction: (block, index) => threadModel.runAction(index_, block, index)
             readonly property int index_: index
         }
