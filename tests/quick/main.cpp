@@ -145,7 +145,9 @@ class CardFixtures : public QObject {
     return QVariant::fromValue(brisel::app::CardValue::from(card));
   }
   Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
-  Q_INVOKABLE void setClipboardText(const QString& text) const { QGuiApplication::clipboard()->setText(text); }
+  Q_INVOKABLE void setClipboardText(const QString& text) const {
+    QGuiApplication::clipboard()->setText(text);
+  }
   // The text of the newest message the user sent, or "".
   Q_INVOKABLE QString lastUserText(brisel::app::AppModel* model) const {
     const auto& messages = model->messages();
