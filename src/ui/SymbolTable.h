@@ -74,6 +74,9 @@ inline constexpr std::array<SymbolGlyph, 65> symbolTable{{
     {"lock", "lock"},
     {"lock.shield", "shield_lock"},
     {"checkmark.shield.fill", "verified_user", true},
+    // chat cards
+    {"info.circle", "info"},
+    {"doc.on.doc", "content_copy"},
     {"xmark.shield", "gpp_bad"},
     {"xmark.shield.fill", "gpp_bad", true},
     {"xmark.circle.fill", "cancel", true},

@@ -6,10 +6,12 @@
 #include "app/kit/ScrollThumb.h"
 #include "ui/SymbolTable.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QKeySequence>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QGuiApplication>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlinfo.h>
 
@@ -32,6 +34,16 @@ QString UiHelpers::glyph(const QString& symbol) const {
     return QString();
   }
   return text(entry->glyph);
+}
+
+QString UiHelpers::escaped(const QString& text) const {
+  return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+void UiHelpers::copyText(const QString& text) const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(text);
 }
 
 bool UiHelpers::hasGlyph(const QString& symbol) const {

@@ -27,6 +27,10 @@ class UiHelpers : public QObject {
   // Whether the table has a glyph for the symbol; for names that come from outside (a reply's
   // buttons), which are drawn only when it does.
   Q_INVOKABLE bool hasGlyph(const QString& symbol) const;
+  // Plain text for styled text: escaped, line breaks as breaks.
+  Q_INVOKABLE QString escaped(const QString& text) const;
+  // Clears the system clipboard and puts `text` on it, whole, as plain text.
+  Q_INVOKABLE void copyText(const QString& text) const;
   // Whether the symbol is drawn from the filled face.
   Q_INVOKABLE bool filled(const QString& symbol) const;
   // The points of a sparkline of `values` in a `width` by `height` chart.

@@ -16,6 +16,20 @@ void WrapRow::setSpacing(double spacing) {
   polish();
 }
 
+void WrapRow::setLineSpacing(double lineSpacing) {
+  if (lineSpacing_ == lineSpacing) return;
+  lineSpacing_ = lineSpacing;
+  emit lineSpacingChanged();
+  polish();
+}
+
+void WrapRow::setClampWide(bool clampWide) {
+  if (clampWide_ == clampWide) return;
+  clampWide_ = clampWide;
+  emit clampWideChanged();
+  polish();
+}
+
 void WrapRow::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemChildAddedChange) {
     QQuickItem* child = data.item;
@@ -49,13 +63,14 @@ void WrapRow::updatePolish() {
     sizes.push_back({child->implicitWidth(), child->implicitHeight()});
   }
   // One row's width is the ideal width; the rows within the given width decide the height.
-  setImplicitWidth(app::WrapLayout::layout(sizes, std::nullopt, spacing_).size.width);
-  const auto placed =
-      app::WrapLayout::layout(sizes, widthValid() ? std::optional<double>(width()) : std::nullopt, spacing_);
-  setImplicitHeight(placed.size.height);
+  const double rows = lineSpacing_ < 0 ? spacing_ : lineSpacing_;
+  setImplicitWidth(app::WrapLayout::flow(sizes, std::nullopt, spacing_, rows, clampWide_).placed.size.width);
+  const auto flowed = app::WrapLayout::flow(
+      sizes, widthValid() ? std::optional<double>(width()) : std::nullopt, spacing_, rows, clampWide_);
+  setImplicitHeight(flowed.placed.size.height);
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    shown[i]->setPosition({placed.origins[i].x, placed.origins[i].y});
-    shown[i]->setSize({sizes[i].width, sizes[i].height});
+    shown[i]->setPosition({flowed.placed.origins[i].x, flowed.placed.origins[i].y});
+    shown[i]->setSize({flowed.sizes[i].width, flowed.sizes[i].height});
   }
 }
 

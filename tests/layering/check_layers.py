@@ -41,7 +41,8 @@ APP_FAMILIES = {
     "explore", "payments", "calendar", "files", "settings", "connectors",
 }
 # The views' folders (src/ui/qml/<folder>): the shared ones and the page families, as in the app.
-VIEW_SHARED = {"theme", "kit", "sheetkit", "tradekit", "shell", "approval", "chat"}
+# "cards": the card views of a reply, shown by the chat and by the pages that show cards.
+VIEW_SHARED = {"theme", "kit", "sheetkit", "tradekit", "shell", "approval", "chat", "cards"}
 VIEW_FAMILIES = APP_FAMILIES - {"chat"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")

@@ -106,7 +106,8 @@ class LayeringTest(unittest.TestCase):
     def test_a_folder_of_the_app_or_the_views_missing_from_the_tables_is_an_offence(self):
         for folder in ("app/extras", "ui/qml/extras"):
             with self.subTest(folder=folder), tempfile.TemporaryDirectory() as root:
-                tree(root, {f"{folder}/A.cpp": "", "ui/qml/chat/A.qml": "", "ui/qml/theme/B.qml": ""})
+                tree(root, {f"{folder}/A.cpp": "", "ui/qml/chat/A.qml": "", "ui/qml/theme/B.qml": "",
+                            "ui/qml/cards/C.qml": ""})
                 problems = check_layers.check(root)
                 self.assertEqual(len(problems), 1, problems)
                 self.assertTrue(problems[0].startswith(f"src/{folder}: a folder that is not in the family tables"),

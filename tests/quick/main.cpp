@@ -8,6 +8,8 @@
 // (testModels.app).
 
 #include "ModelsFixture.h"
+#include "app/chat/CardValue.h"
+#include "core/RecordsFixtures.h"
 #include "app/AppRoot.h"
 #include "app/QmlTypes.h"
 #include "app/assistant/ModeAgent.h"
@@ -24,7 +26,9 @@
 #include "ui/Fonts.h"
 #include "ui/fixtures/Doubles.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -137,6 +141,50 @@ class ChatFixtures : public QObject {
   QString folder_;
 };
 
+// Cards for the card views' tests: every kind as stored, one card read from its stored form, and a
+// thread holding every kind (as a restored chats file brings it back).
+class CardFixtures : public QObject {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE QVariantList everyKind() const {
+    QVariantList out;
+    for (const auto& sample : brisel::core::testing::everyKindOfCard())
+      out.append(QVariant::fromValue(brisel::app::CardValue::from(sample.card)));
+    return out;
+  }
+  Q_INVOKABLE QVariant card(const QString& stored) const {
+    brisel::core::Card card;
+    from_json(brisel::core::Json::parse(stored.toStdString()), card);
+    return QVariant::fromValue(brisel::app::CardValue::from(card));
+  }
+  Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+  Q_INVOKABLE void setClipboardText(const QString& text) const {
+    QGuiApplication::clipboard()->setText(text);
+  }
+  // The text of the newest message the user sent, or "".
+  Q_INVOKABLE QString lastUserText(brisel::app::AppModel* model) const {
+    const auto& messages = model->messages();
+    for (auto at = messages.rbegin(); at != messages.rend(); ++at)
+      if (at->role == brisel::core::Message::Role::user) return QString::fromStdString(at->text);
+    return {};
+  }
+  // Replaces the model's thread with one reply per kind: half as the message's card, half as a block.
+  Q_INVOKABLE void threadOfEveryKind(brisel::app::AppModel* model) const {
+    std::vector<brisel::core::Message> messages;
+    const auto samples = brisel::core::testing::everyKindOfCard();
+    messages.resize(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      messages[i].role = brisel::core::Message::Role::assistant;
+      messages[i].text = "Here it is:";
+      if (i % 2 == 1)
+        messages[i].blocks.emplace_back(std::in_place_type<brisel::core::CardBlock>, samples[i].card);
+      else
+        messages[i].card = samples[i].card;
+    }
+    model->setMessages(std::move(messages));
+  }
+};
+
 }  // namespace
 
 // Approvals for the sheet kit's tests, and the two ways the approval sheet closes: carried out or
@@ -241,6 +289,7 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("testApp", app_.get());
     engine->rootContext()->setContextProperty("testFiles", files_.get());
     engine->rootContext()->setContextProperty("sheetKit", &sheetKit_);
+    engine->rootContext()->setContextProperty("cardFixtures", &cards_);
     models_ = std::make_unique<ModelsFixture>(*main_, folder / "models");
     engine->rootContext()->setContextProperty("testModels", models_.get());
 
@@ -277,6 +326,7 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::AppRoot> app_;
   std::unique_ptr<TestFiles> files_;
   SheetKitFixtures sheetKit_;
+  CardFixtures cards_;
   std::unique_ptr<ModelsFixture> models_;
   std::shared_ptr<brisel::app::PasswordPrompt> chatPasswords_;
   std::shared_ptr<ScriptedChatAgent> chatAgent_;

@@ -313,6 +313,8 @@ class AppModel : public QObject {
   // Adds a fixed exchange to the thread (the reply 0.45 s later, as a note), or a toast elsewhere.
   void react(const std::string& userLine, const std::string& reply);
   Q_INVOKABLE void sendText(const QString& text) { send(text.toStdString()); }
+  // A short notice through the toast channel, classed by its text.
+  Q_INVOKABLE void toastText(const QString& text) { toast(text.toStdString()); }
   Q_INVOKABLE void stopReply() { stop(); }
 
   // ---- actions and approvals ----

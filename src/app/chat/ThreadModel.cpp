@@ -2,10 +2,9 @@
 
 #include "app/appmodel/AppModel.h"
 #include "app/assistant/ProofDisplay.h"
+#include "app/chat/CardValue.h"
 #include "app/chat/RichText.h"
 #include "core/records/Card.h"
-
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -22,16 +21,7 @@ QString form(const core::Message& m) {
   return QStringLiteral("reply");
 }
 
-QVariantMap card(const core::Card& value) {
-  core::Json json;
-  to_json(json, value);
-  QVariantMap out;
-  const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(json.dump()));
-  const QVariantMap data = document.toVariant().toMap();
-  out.insert("kind", data.isEmpty() ? QString() : data.firstKey());
-  out.insert("data", data);
-  return out;
-}
+QVariant card(const core::Card& value) { return QVariant::fromValue(CardValue::from(value)); }
 
 QVariantList actions(const std::vector<core::Action>& list) {
   QVariantList out;
@@ -155,18 +145,8 @@ QVariant ThreadModel::data(const QModelIndex& index, int role) const {
       return q(m.text);
     case RichTextRole:  // only a note draws its text whole; a reply draws it line by line
       return m.text.empty() || !m.note ? QString() : q(rich(m.text));
-    case ParagraphsRole: {
-      QStringList lines;
-      if (m.text.empty()) return lines;
-      for (std::size_t start = 0;;) {
-        const std::size_t end = m.text.find('\n', start);
-        lines.append(
-            q(rich(std::string_view(m.text).substr(start, end == std::string::npos ? end : end - start))));
-        if (end == std::string::npos) break;
-        start = end + 1;
-      }
-      return lines;
-    }
+    case ParagraphsRole:  // one styled piece: emphasis may run across line breaks
+      return m.text.empty() ? QStringList() : QStringList{q(rich(m.text))};
     case StatusRole:
       return m.status ? q(*m.status) : QString();
     case ShowStepsRole:
@@ -181,7 +161,7 @@ QVariant ThreadModel::data(const QModelIndex& index, int role) const {
     case AttachmentRole:
       return m.attachment ? QVariant(chip(*m.attachment)) : QVariant();
     case CardRole:
-      return m.card ? QVariant(card(*m.card)) : QVariant();
+      return m.card ? card(*m.card) : QVariant();
     case BlocksRole:
       return blocks(m.blocks);
     case ActionsRole:

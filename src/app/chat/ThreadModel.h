@@ -45,13 +45,13 @@ class ThreadModel : public QAbstractListModel {
     FormRole,        // "user", "note", "run" or "reply"
     TextRole,        // as typed
     RichTextRole,    // a note's text: inline Markdown as styled text, whitespace kept
-    ParagraphsRole,  // the same, line by line: a token streaming in restyles only the last line
+    ParagraphsRole,  // a reply's text the same way, as one piece (a list, for the thread's line view)
     StatusRole,      // "" when the reply is not working
     ShowStepsRole,   // no status and at least one step
     StepsLabelRole,
     ToolsRole,
     AttachmentRole,  // {name, kind, chipLine, restored}, or nothing
-    CardRole,        // {kind, data}, or nothing
+    CardRole,        // the card (CardValue), or nothing
     BlocksRole,      // [{kind: "text" | "card" | "actions", richText, card, actions}]
     ActionsRole,     // [{title, symbol, primary}]
     RunRole,

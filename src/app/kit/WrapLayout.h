@@ -27,6 +27,16 @@ struct WrapLayout {
 
   // Measures and places in one pass. `width` is the width offered; none lays out on one row.
   static Result layout(const std::vector<Size>& items, std::optional<double> width, double spacing);
+
+  // The same rule with rows `lineSpacing` apart and, for `clampWide`, every item's width clamped to
+  // the width offered (so a too wide first item fills its own row instead of overflowing): the card
+  // kit's flow. `sizes` then holds each item's width as placed.
+  struct Flowed {
+    Result placed;
+    std::vector<Size> sizes;
+  };
+  static Flowed flow(const std::vector<Size>& items, std::optional<double> width, double spacing,
+                     double lineSpacing, bool clampWide);
 };
 
 }  // namespace brisel::app

@@ -241,11 +241,11 @@ TEST(RichText, InlineMarkdownIsStyledAndEverythingElseShownAsTyped) {
       {"snake_case_name stays", "snake_case_name stays"},
       {"* a list mark", "* a list mark"},
       {"[docs](https://example.com/a?b=1&c=2)", "<a href=\"https://example.com/a?b=1&amp;c=2\">docs</a>"},
-      {"[run](javascript:alert(1))", "[run](javascript:alert(1))"},
+      {"[run](javascript:alert(1))", "run"},
       {"<script>x</script> & \"q\"", "&lt;script&gt;x&lt;/script&gt; &amp; &quot;q&quot;"},
       {"two\nlines  and  spaces", "two<br/>lines  and  spaces"},
       {"**unclosed", "**unclosed"},
-      {"***both***", "<b><i>both</i></b>"},
+      {"***both***", "<i><b>both</b></i>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,10 +2,78 @@
 
 #include "app/chat/ComposerState.h"
 #include "app/workspace/Project.h"
+#include "core/records/Card.h"
 
 #include <filesystem>
 
 namespace brisel::gallery {
+
+namespace {
+
+// A short thread whose replies carry the given cards, each as the reply's own card.
+std::function<void(app::AppModel&, app::ToastCenter&)> cards(std::vector<core::Card> list) {
+  return [list](app::AppModel& model, app::ToastCenter&) {
+    model.setUser("Ada");
+    std::vector<core::Message> messages{message(core::Message::Role::user, "Show me the cards")};
+    for (const auto& card : list) {
+      auto reply = message(core::Message::Role::assistant, "Here it is:");
+      reply.card = card;
+      messages.push_back(std::move(reply));
+    }
+    model.setMessages(std::move(messages));
+  };
+}
+
+core::Card sampleBars() {
+  return core::Card::bars("Stablecoin yields",
+                          {core::BarRow("Aave", 4.25, "4.25%", true, "Base"),
+                           core::BarRow("Compound", 2.1, "2.10%", false, std::nullopt, core::Tone::green),
+                           core::BarRow("Idle", 0, "0.00%", false, std::nullopt, core::Tone::red)});
+}
+
+core::Card sampleFlow() {
+  return core::Card::flow("How the bot runs", {{"Watch", "funding every hour", false},
+                                               {"Check limits", "daily cap and allowlist", true},
+                                               {"Trade", "both legs at once", false},
+                                               {"Report", "a note in the chat", false}});
+}
+
+std::vector<Scene> cardScenes() {
+  const QString root = rootView;
+  const core::Receipt allocation{"Portfolio rebalanced",
+                                 {{"Ignored", "row"}},
+                                 {{"Value", "$12,400"}, {"Assets", "3"}, {"Gas", "$0.42"}},
+                                 {{"ETH", 6200, 0x4E1F96}, {"USDC", 4100, 0x15803D}, {"SOL", 2100, 0xA16207}},
+                                 "Rebalanced in one transaction on Base."};
+  const core::Receipt lines{"Swap done",
+                            {{"Paid", "100 USDC"}, {"Got", "0.032 ETH"}, {"Fee", "≈ $0.01"}},
+                            {{"Rate", "1 ETH = 3120 USDC"}, {"Route", "Uniswap"}},
+                            {},
+                            std::nullopt};
+  return {
+      {"cards-bars-receipt", root, 1320, 822,
+       cards({sampleBars(),
+              core::Card::receipt("Sent", {{"To", "alice.eth"}, {"Amount", "25", "USDC"}, {"Network"}})})},
+      {"cards-result", root, 1320, 822, cards({core::Card::result(allocation), core::Card::result(lines)})},
+      {"cards-flow-across", root, 1320, 822, cards({sampleFlow()})},
+      {"cards-flow-down", root, 520, 822, cards({sampleFlow()})},
+      {"cards-code-memory", root, 1320, 822,
+       cards({core::Card::code(
+                  "const total = rows\n  .map(r => r.amount)\n  .reduce((a, b) => a + b, 0) // a long line "
+                  "that runs past the card and scrolls sideways under the copy button"),
+              core::Card::memory("Prefers Base for small payments\nand keeps fees under $1")})},
+      {"cards-suggestions-notice", root, 1320, 822,
+       cards(
+           {core::Card::suggestions({"What news is moving the market today?", "Best safe yield for 10k USDC?",
+                                     "Something of my own", "Pay 200 USDC to alice.eth on Friday"}),
+            core::Card::catalog("tools"), core::Card::buildProgress()})},
+      {"cards-empty", root, 1320, 822,
+       cards({core::Card::bars("No bars yet", {}), core::Card::code(""), core::Card::flow("No steps", {}),
+              core::Card::suggestions({})})},
+  };
+}
+
+}  // namespace
 
 std::vector<Scene> chatScenes() {
   const QString root = rootView;
@@ -18,7 +86,7 @@ std::vector<Scene> chatScenes() {
   // its mode menu.
   Scene emptyPhone{"chat-empty-phone", root, 420, 820, user, {}, true};
   emptyPhone.models = [](model::ModelStore&) {};
-  return {
+  std::vector<Scene> scenes{
       emptyPhone,
       {"chat-thread-wide", root, 1320, 822, thread},
       {"chat-thread-compact", root, 820, 560, thread},
@@ -92,6 +160,8 @@ std::vector<Scene> chatScenes() {
             if (auto* state = find<app::ComposerState>(view)) state->setText("And on Optimism?");
           }),
   };
+  for (auto& scene : cardScenes()) scenes.push_back(std::move(scene));
+  return scenes;
 }
 
 }  // namespace brisel::gallery

@@ -6,6 +6,7 @@ import Brisel
 Item {
     id: view
     property var block: ({})
+    property AppModel appModel: null
     signal run(int index)
 
     implicitHeight: block.kind === "text" ? (block.richText ? text.implicitHeight : 0)
@@ -20,7 +21,8 @@ Item {
         id: card
         visible: view.block.kind === "card"
         width: view.width
-        card: view.block.card || ({})
+        card: view.block.kind === "card" ? view.block.card : undefined
+        model: view.appModel
     }
     ActionRow {
         id: actions

@@ -93,6 +93,7 @@ Item {
             id: row
             x: (list.width - width) / 2
             width: list.columnWidth
+            appModel: chat.model
             onAction: (block, index) => threadModel.runAction(index_, block, index)
             readonly property int index_: index
             transform: Translate { id: rise; y: 0 }

@@ -22,6 +22,8 @@ Item {
     required property string run
     required property var proof
     property bool showTools: false
+    // The window's app model, for the cards that act on it.
+    property AppModel appModel: null
     // A button was tapped: the message's own (block -1) or one inside a block.
     signal action(int block, int index)
 
@@ -228,7 +230,8 @@ Item {
             id: cardSlot
             visible: !!view.card && cardSlot.drawn
             width: reply.width
-            card: view.card || ({})
+            card: view.card
+            model: view.appModel
         }
 
         Repeater {
@@ -238,6 +241,7 @@ Item {
                 required property int index
                 width: reply.width
                 block: modelData
+                appModel: view.appModel
                 onRun: (action) => view.action(index, action)
             }
         }

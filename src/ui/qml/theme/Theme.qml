@@ -31,6 +31,20 @@ QtObject {
     // logical 96 dots an inch, which keeps half-point sizes such as 13.5 exact.
     function pt(points) { return points * 0.75 }
 
+    // The cards' monospaced face (the system's), and the colour of a card's tone.
+    readonly property string monoFamily: "monospace"
+    readonly property color lilac: Qt.rgba(142 / 255, 115 / 255, 207 / 255, 1)
+    function cardTone(name) {
+        switch (name) {
+        case "accent": return accent
+        case "lilac": return lilac
+        case "green": return green
+        case "red": return red
+        case "amber": return amber
+        default: return text
+        }
+    }
+
     // A colour named by the state code ("red", "green", "faint", "muted", "hint"; anything else: text).
     function tone(name) {
         switch (name) {

@@ -1,0 +1,35 @@
+import QtQuick
+import Brisel
+
+// One card of a reply: the view its kind has (the sample-only kinds all the one notice), taking the
+// width it is given and adding nothing around it. A card changing kind gets a fresh view.
+Item {
+    id: view
+    objectName: "cardView"
+    property var card
+    property AppModel model: null
+    readonly property string kind: card ? card.view : ""
+    readonly property Item shown: loader.item
+    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+
+    Loader {
+        id: loader
+        width: view.width
+        sourceComponent: view.kind === "bars" ? bars
+                       : view.kind === "receipt" ? receipt
+                       : view.kind === "result" ? result
+                       : view.kind === "flow" ? flow
+                       : view.kind === "code" ? code
+                       : view.kind === "memory" ? memory
+                       : view.kind === "suggestions" ? suggestions
+                       : view.kind === "notice" ? notice : null
+    }
+    Component { id: bars; BarsCard { value: view.card } }
+    Component { id: receipt; ReceiptCard { value: view.card } }
+    Component { id: result; ResultCard { value: view.card } }
+    Component { id: flow; FlowCard { value: view.card } }
+    Component { id: code; CodeCard { value: view.card; model: view.model } }
+    Component { id: memory; MemoryCard { value: view.card; model: view.model } }
+    Component { id: suggestions; SuggestionsCard { value: view.card; model: view.model } }
+    Component { id: notice; DemoOnly {} }
+}
