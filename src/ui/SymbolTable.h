@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 65> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 67> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
