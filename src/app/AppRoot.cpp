@@ -1,5 +1,7 @@
 #include "app/AppRoot.h"
 
+#include "platform/Paths.h"
+
 #include <QCoreApplication>
 #include <QMetaMethod>
 #include <QTimer>
@@ -10,6 +12,9 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
     : QObject(parent),
       passwords_(parts.passwords ? std::move(parts.passwords) : std::make_shared<PasswordPrompt>()),
       toasts_(std::move(parts.toastTimer)),
+      files_(parts.persist ? std::optional(parts.dataFolder.value_or(platform::paths::applicationSupport()))
+                           : std::nullopt,
+             toasts_, parts.main),
       memory_(std::move(parts.memoryFile), toasts_),
       cloud_({parts.main, parts.cloudSettings, toasts_, std::move(parts.cloudClient)}),
       hyperliquid_({.main = parts.main,
@@ -26,6 +31,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                 .disconnectSites = parts.disconnectSites
                                        ? std::move(parts.disconnectSites)
                                        : std::function<void(const std::string&)>([](const std::string&) {})}),
+      payments_(files_, CalendarData::current(), &wallets_),
       agents_(std::move(parts.agents)) {
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a

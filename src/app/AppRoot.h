@@ -10,7 +10,9 @@
 #include "app/shell/ToastCenter.h"
 #include "app/stores/CloudStatus.h"
 #include "app/stores/HyperliquidStore.h"
+#include "app/stores/LocalJSON.h"
 #include "app/stores/MemoryStore.h"
+#include "app/stores/PaymentsStore.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -47,6 +49,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::CloudStatus* cloud READ cloud CONSTANT)
   Q_PROPERTY(brisel::app::HyperliquidStore* hyperliquid READ hyperliquid CONSTANT)
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
+  Q_PROPERTY(brisel::app::PaymentsStore* payments READ payments CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
 
@@ -93,6 +96,8 @@ class AppRoot : public QObject {
   CloudStatus* cloud() { return &cloud_; }
   HyperliquidStore* hyperliquid() { return &hyperliquid_; }
   WalletsViewModel* wallets() { return &wallets_; }
+  PaymentsStore* payments() { return &payments_; }
+  const LocalJSON& files() const { return files_; }
   AgentFactory& agents() { return *agents_; }
   // None when built without automations.
   AutomationRuntime* automations() { return automations_ ? &*automations_ : nullptr; }
@@ -111,12 +116,15 @@ class AppRoot : public QObject {
   std::shared_ptr<PasswordPrompt> passwords_;
   ToastCenter toasts_;
   AppLinks links_;
+  // The stores' record files in the data folder; no folder when the root does not persist.
+  LocalJSON files_;
   MemoryStore memory_;
   CloudStatus cloud_;
   // The shared stores go here, before the view models that read them. The Hyperliquid store reads
   // the wallet list of the wallets view model, which counts the store's account in its totals.
   HyperliquidStore hyperliquid_;
   WalletsViewModel wallets_;
+  PaymentsStore payments_;  // labels its payees' addresses in the wallets' address book
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   std::optional<AutomationRuntime> automations_;
