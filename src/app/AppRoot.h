@@ -8,6 +8,7 @@
 #include "app/host/PasswordPrompt.h"
 #include "app/host/QtWakeups.h"
 #include "app/shell/ToastCenter.h"
+#include "app/stores/CalendarStore.h"
 #include "app/stores/CloudStatus.h"
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/LocalJSON.h"
@@ -50,6 +51,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::HyperliquidStore* hyperliquid READ hyperliquid CONSTANT)
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
   Q_PROPERTY(brisel::app::PaymentsStore* payments READ payments CONSTANT)
+  Q_PROPERTY(brisel::app::CalendarStore* calendar READ calendar CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
 
@@ -97,6 +99,7 @@ class AppRoot : public QObject {
   HyperliquidStore* hyperliquid() { return &hyperliquid_; }
   WalletsViewModel* wallets() { return &wallets_; }
   PaymentsStore* payments() { return &payments_; }
+  CalendarStore* calendar() { return &calendar_; }
   const LocalJSON& files() const { return files_; }
   AgentFactory& agents() { return *agents_; }
   // None when built without automations.
@@ -125,6 +128,7 @@ class AppRoot : public QObject {
   HyperliquidStore hyperliquid_;
   WalletsViewModel wallets_;
   PaymentsStore payments_;  // labels its payees' addresses in the wallets' address book
+  CalendarStore calendar_;  // shows the payments among its items
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   std::optional<AutomationRuntime> automations_;

@@ -6,6 +6,7 @@
 // a daylight-saving change, and a month added to Jan 31 lands on the month's last day. Pure values;
 // safe to copy, used on one thread at a time.
 
+#include "core/calendar/CalItem.h"
 #include "platform/Date.h"
 
 #include <cstdint>
@@ -58,27 +59,7 @@ class CalendarData {
   std::unique_ptr<icu::Calendar> cal_;
 };
 
-enum class CalStatus { todo, doing, done };
-
-// One calendar entry, whatever its source. Generated items have negative ids: payments from -2
-// down, desktop calendar events from -1000001 down.
-struct CalItem {
-  std::int64_t id = 0;
-  std::string t;
-  platform::Date date;      // the item's day (for generated items the start of it)
-  std::optional<int> time;  // start in minutes after midnight; none for all day
-  int dur = 0;              // minutes
-  std::optional<std::string> project;
-  CalStatus status = CalStatus::todo;
-  bool event = false;
-  std::optional<std::string> to;  // the page opening it leads to
-  std::optional<std::string> ask;
-  std::optional<std::uint32_t> hex;  // 0xRRGGBB
-  std::optional<std::string> ekID;
-  std::optional<std::string> calendar;
-  std::optional<std::string> location;
-
-  friend bool operator==(const CalItem&, const CalItem&) = default;
-};
+using core::CalItem;
+using core::CalStatus;
 
 }  // namespace brisel::app
