@@ -98,6 +98,29 @@ std::optional<platform::Date> CalendarData::addingMonths(platform::Date at, int 
   return fromUDate(out);
 }
 
+std::vector<platform::Date> CalendarData::series(platform::Date start, int days, int months,
+                                                 platform::Date from, platform::Date until,
+                                                 std::size_t max) const {
+  std::vector<platform::Date> out;
+  if (!cal_) return out;
+  std::unique_ptr<icu::Calendar> c(cal_->clone());
+  UErrorCode status = U_ZERO_ERROR;
+  c->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+  c->setTime(toUDate(start), status);
+  // A bound on the steps to the window, against dates far outside what the app stores.
+  for (int steps = 0; U_SUCCESS(status) && out.size() < max && steps < 100000; ++steps) {
+    const auto d = fromUDate(c->getTime(status));
+    if (U_FAILURE(status) || !(d < until)) break;
+    if (!(d < from)) out.push_back(d);
+    if (days == 0 && months == 0) break;
+    if (days != 0)
+      c->add(UCAL_DATE, days, status);
+    else
+      c->add(UCAL_MONTH, months, status);
+  }
+  return out;
+}
+
 platform::Date CalendarData::day(int n) const {
   const auto start = startOfDay(now());
   if (auto d = addingDays(start, n)) return *d;

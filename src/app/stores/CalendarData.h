@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <unicode/uversion.h>
 
@@ -43,6 +44,11 @@ class CalendarData {
   // `at` moved by whole days or calendar months on the wall clock; none when the calendar cannot.
   std::optional<platform::Date> addingDays(platform::Date at, int days) const;
   std::optional<platform::Date> addingMonths(platform::Date at, int months) const;
+  // `start`, then each date one step (`days` days, else `months` months) after the one before, while
+  // earlier than `until` and fewer than `max`; the dates before `from` are skipped, not counted.
+  // One calendar serves the whole walk.
+  std::vector<platform::Date> series(platform::Date start, int days, int months, platform::Date from,
+                                     platform::Date until, std::size_t max) const;
   // The start of today plus n days (falls back to 24-hour steps when the calendar cannot add them).
   platform::Date day(int n) const;
   bool sameDay(platform::Date a, platform::Date b) const;

@@ -17,8 +17,6 @@ namespace {
 using platform::Date;
 
 constexpr int kSumDecimals = 18;
-// A bound on the steps from a due date to a window, against dates far outside what the app stores.
-constexpr int kMaxSteps = 100000;
 
 std::optional<platform::Uuid> parseID(const QString& text) {
   return platform::Uuid::parse(text.toStdString());
@@ -203,24 +201,10 @@ std::string PaymentsStore::whenText(const ScheduledPayment& payment) const {
 }
 
 std::vector<Date> PaymentsStore::occurrences(const ScheduledPayment& payment, Date from, Date to) const {
-  std::vector<Date> out;
-  if (payment.paused) return out;
-  std::optional<Date> d = cal_.startOfDay(payment.next);
-  for (int steps = 0; d && *d < to && out.size() < std::size_t(maxOccurrences) && steps < kMaxSteps;
-       ++steps) {
-    if (!(*d < from)) out.push_back(*d);
-    switch (payment.repeats) {
-      case PayRepeat::once:
-        return out;
-      case PayRepeat::weekly:
-        d = cal_.addingDays(*d, 7);
-        break;
-      case PayRepeat::monthly:
-        d = cal_.addingMonths(*d, 1);
-        break;
-    }
-  }
-  return out;
+  if (payment.paused) return {};
+  const int days = payment.repeats == PayRepeat::weekly ? 7 : 0;
+  const int months = payment.repeats == PayRepeat::monthly ? 1 : 0;
+  return cal_.series(cal_.startOfDay(payment.next), days, months, from, to, maxOccurrences);
 }
 
 std::vector<double> PaymentsStore::next7Days() const {
