@@ -249,10 +249,13 @@ std::vector<CalItem> PaymentsStore::calendarItems() const {
   std::vector<CalItem> out;
   std::int64_t id = -2;
   for (const auto& p : schedule_) {
-    for (const auto& d : occurrences(p, from, to)) {
+    const auto days = occurrences(p, from, to);
+    if (days.empty()) continue;
+    const std::string title = "Pay " + p.payee + " " + amountText(p.amount) + " " + p.token;
+    for (const auto& d : days) {
       CalItem item;
       item.id = id--;
-      item.t = "Pay " + p.payee + " " + amountText(p.amount) + " " + p.token;
+      item.t = title;
       item.date = d;
       item.dur = 30;
       item.status = CalStatus::todo;
