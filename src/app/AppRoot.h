@@ -9,6 +9,7 @@
 #include "app/host/QtWakeups.h"
 #include "app/shell/SidebarWidth.h"
 #include "app/shell/ToastCenter.h"
+#include "app/stores/CalendarStore.h"
 #include "app/stores/CloudStatus.h"
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/ConnectorStore.h"
@@ -16,6 +17,7 @@
 #include "app/stores/ExploreStore.h"
 #include "app/stores/MemoryStore.h"
 #include "app/stores/YieldsFeed.h"
+#include "app/stores/PaymentsStore.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -55,6 +57,8 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::YieldsFeed* yields READ yields CONSTANT)
   Q_PROPERTY(brisel::app::ExploreStore* explore READ explore CONSTANT)
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
+  Q_PROPERTY(brisel::app::PaymentsStore* payments READ payments CONSTANT)
+  Q_PROPERTY(brisel::app::CalendarStore* calendar READ calendar CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
   Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
@@ -118,6 +122,8 @@ class AppRoot : public QObject {
   YieldsFeed* yields() { return &yields_; }
   ExploreStore* explore() { return &explore_; }
   WalletsViewModel* wallets() { return &wallets_; }
+  PaymentsStore* payments() { return &payments_; }
+  CalendarStore* calendar() { return &calendar_; }
   AgentFactory& agents() { return *agents_; }
   // None when built without automations.
   AutomationRuntime* automations() { return automations_ ? &*automations_ : nullptr; }
@@ -149,6 +155,8 @@ class AppRoot : public QObject {
   YieldsFeed yields_;
   ExploreStore explore_;
   WalletsViewModel wallets_;
+  PaymentsStore payments_;  // labels its payees' addresses in the wallets' address book
+  CalendarStore calendar_;  // shows the payments among its items
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   std::optional<AutomationRuntime> automations_;

@@ -1,0 +1,290 @@
+#include "app/stores/PaymentsStore.h"
+
+#include "app/kit/MoneyFmt.h"
+#include "app/stores/LocalJSON.h"
+#include "app/stores/PayAmount.h"
+#include "app/wallets/ChainRules.h"
+#include "app/wallets/WalletsViewModel.h"
+#include "wallet/Units.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace brisel::app {
+namespace {
+
+using platform::Date;
+
+constexpr int kSumDecimals = 18;
+
+std::optional<platform::Uuid> parseID(const QString& text) {
+  return platform::Uuid::parse(text.toStdString());
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size())).toCaseFolded();
+  };
+  return lower(a) == lower(b);
+}
+
+// Sums dollar amounts digit by digit, so that 0.1 + 0.2 is 0.3.
+class DecimalSum {
+ public:
+  void add(double amount) {
+    if (!std::isfinite(amount) || amount == 0) return;
+    char buf[512];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(amount), std::chars_format::fixed);
+    std::string text(buf, r.ptr);
+    const auto dot = text.find('.');
+    if (r.ec != std::errc() || (dot != std::string::npos && text.size() - dot - 1 > kSumDecimals)) {
+      r = std::to_chars(buf, buf + sizeof buf, std::fabs(amount), std::chars_format::fixed, kSumDecimals);
+      text.assign(buf, r.ptr);
+    }
+    try {
+      (amount < 0 ? minus_ : plus_) += wallet::Units::parse(text, kSumDecimals);
+    } catch (...) {
+      // Beyond 128 bits of base units: not an amount anyone schedules.
+    }
+  }
+  double value() const {
+    const bool negative = minus_ > plus_;
+    const auto text = wallet::Units::format(negative ? minus_ - plus_ : plus_ - minus_, kSumDecimals);
+    double out = 0;
+    std::from_chars(text.data(), text.data() + text.size(), out);
+    return negative ? -out : out;
+  }
+
+ private:
+  wallet::UInt128 plus_ = 0;
+  wallet::UInt128 minus_ = 0;
+};
+
+}  // namespace
+
+PaymentsStore::PaymentsStore(LocalJSON& files, CalendarData calendar, WalletsViewModel* wallets,
+                             QObject* parent)
+    : QObject(parent), files_(files), cal_(std::move(calendar)), wallets_(wallets) {
+  auto saved = files_.load<core::SavedPayments>(fileName);
+  if (!saved) return;
+  payees_ = std::move(saved->payees);
+  schedule_ = std::move(saved->schedule);
+  // A payment written before payees were linked follows the first payee of exactly its name and
+  // address; the link is written with the next save.
+  for (auto& p : schedule_) {
+    if (p.payeeID) continue;
+    const auto match = std::find_if(payees_.begin(), payees_.end(),
+                                    [&](const Payee& e) { return e.name == p.payee && e.addr == p.addr; });
+    if (match != payees_.end()) p.payeeID = match->id;
+  }
+}
+
+void PaymentsStore::setPayees(std::vector<Payee> payees) {
+  if (payees == payees_) return;
+  payees_ = std::move(payees);
+  emit payeesChanged();
+}
+
+void PaymentsStore::setSchedule(std::vector<ScheduledPayment> schedule) {
+  if (schedule == schedule_) return;
+  schedule_ = std::move(schedule);
+  emit scheduleChanged();
+}
+
+void PaymentsStore::write() { files_.save(core::SavedPayments{payees_, schedule_}, fileName); }
+
+void PaymentsStore::save(const ScheduledPayment& payment) {
+  auto it =
+      std::find_if(schedule_.begin(), schedule_.end(), [&](const auto& p) { return p.id == payment.id; });
+  if (it != schedule_.end())
+    *it = payment;
+  else
+    schedule_.push_back(payment);
+  emit scheduleChanged();
+  write();
+}
+
+void PaymentsStore::save(const Payee& payee) {
+  auto it = std::find_if(payees_.begin(), payees_.end(), [&](const auto& p) { return p.id == payee.id; });
+  if (it != payees_.end())
+    *it = payee;
+  else
+    payees_.push_back(payee);
+  bool followed = false;
+  for (auto& p : schedule_) {
+    if (p.payeeID != payee.id) continue;
+    if (p.payee != payee.name || p.addr != payee.addr) followed = true;
+    p.payee = payee.name;
+    p.addr = payee.addr;
+  }
+  emit payeesChanged();
+  if (followed) emit scheduleChanged();
+  write();
+  // The address book takes the payee's name as the address's label; the wallet lists are rebuilt.
+  if (const auto kind = app::kind(payee.addr); kind && wallets_)
+    wallets_->addAddress(payee.name, payee.addr, *kind);
+}
+
+void PaymentsStore::togglePause(const platform::Uuid& id) {
+  auto it = std::find_if(schedule_.begin(), schedule_.end(), [&](const auto& p) { return p.id == id; });
+  if (it != schedule_.end()) {
+    it->paused = !it->paused;
+    emit scheduleChanged();
+  }
+  write();
+}
+
+void PaymentsStore::removePayment(const platform::Uuid& id) {
+  if (std::erase_if(schedule_, [&](const auto& p) { return p.id == id; }) > 0) emit scheduleChanged();
+  write();
+}
+
+void PaymentsStore::removePayee(const platform::Uuid& id) {
+  if (std::erase_if(payees_, [&](const auto& p) { return p.id == id; }) > 0) emit payeesChanged();
+  write();
+}
+
+void PaymentsStore::markPaid(const platform::Uuid& id) {
+  auto it = std::find_if(schedule_.begin(), schedule_.end(), [&](const auto& p) { return p.id == id; });
+  if (it == schedule_.end()) return;
+  switch (it->repeats) {
+    case PayRepeat::once:
+      schedule_.erase(it);
+      break;
+    case PayRepeat::weekly:
+      it->lastPaid = cal_.now();
+      it->next = cal_.addingDays(it->next, 7).value_or(it->next.adding(7 * 86400.0));
+      break;
+    case PayRepeat::monthly:
+      it->lastPaid = cal_.now();
+      it->next = cal_.addingMonths(it->next, 1)
+                     .value_or(cal_.addingDays(it->next, 30).value_or(it->next.adding(30 * 86400.0)));
+      break;
+  }
+  emit scheduleChanged();
+  write();
+}
+
+std::optional<PaymentsStore::Payee> PaymentsStore::payee(std::string_view named) const {
+  for (const auto& p : payees_)
+    if (equalsIgnoringCase(p.name, named)) return p;
+  return std::nullopt;
+}
+
+std::optional<PaymentsStore::Payee> PaymentsStore::payee(const std::optional<platform::Uuid>& id) const {
+  if (!id) return std::nullopt;
+  for (const auto& p : payees_)
+    if (p.id == *id) return p;
+  return std::nullopt;
+}
+
+std::optional<std::string> PaymentsStore::holdText(const Payee& payee) const {
+  if (!wallets_) return std::nullopt;
+  const auto saved = wallets_->saved(payee.addr);
+  if (!saved || saved->payments != 0 || !saved->added) return std::nullopt;
+  const double passed = cal_.now().secondsSince(*saved->added);
+  if (passed >= SavedAddress::kHoldSeconds) return std::nullopt;
+  // A save time ahead of the clock (a clock set back) still shows the full day at most.
+  const double left = std::min(SavedAddress::kHoldSeconds, SavedAddress::kHoldSeconds - passed);
+  const int hours = std::max(1, static_cast<int>(std::ceil(left / 3600.0)));
+  return "Usable in Send in " + std::to_string(hours) + " h";
+}
+
+std::string PaymentsStore::whenText(const ScheduledPayment& payment) const {
+  if (payment.paused) return "Paused";
+  const auto now = cal_.now();
+  if (payment.next < now) return "Due";
+  if (cal_.sameDay(payment.next, now)) return "Today";
+  if (cal_.sameDay(payment.next, cal_.day(1))) return "Tomorrow";
+  return cal_.format(payment.next, "MMM d");
+}
+
+std::vector<Date> PaymentsStore::occurrences(const ScheduledPayment& payment, Date from, Date to) const {
+  if (payment.paused) return {};
+  const int days = payment.repeats == PayRepeat::weekly ? 7 : 0;
+  const int months = payment.repeats == PayRepeat::monthly ? 1 : 0;
+  return cal_.series(cal_.startOfDay(payment.next), days, months, from, to, maxOccurrences);
+}
+
+std::vector<double> PaymentsStore::next7Days() const {
+  const auto now = cal_.now();
+  std::vector<Date> starts;
+  for (int i = 0; i <= 7; ++i) starts.push_back(cal_.day(i));
+  std::vector<double> out;
+  for (int i = 0; i < 7; ++i) {
+    DecimalSum sum;
+    for (const auto& p : schedule_) {
+      if (!PaymentsData::isUSD(p.token)) continue;
+      const bool falls = !occurrences(p, starts[i], starts[i + 1]).empty();
+      if (falls || (i == 0 && !p.paused && p.next < now)) sum.add(p.amount);
+    }
+    out.push_back(sum.value());
+  }
+  return out;
+}
+
+bool PaymentsStore::next7LeavesOut() const {
+  const auto now = cal_.now();
+  const auto from = cal_.day(0);
+  const auto to = cal_.day(7);
+  for (const auto& p : schedule_) {
+    if (PaymentsData::isUSD(p.token)) continue;
+    if ((!p.paused && p.next < now) || !occurrences(p, from, to).empty()) return true;
+  }
+  return false;
+}
+
+std::string PaymentsStore::amountText(double amount) {
+  const int digits = amount < 1 ? 2 : (amount == std::floor(amount) ? 0 : 2);
+  auto text = MoneyFmt::usd(amount, digits);
+  text.erase(std::remove(text.begin(), text.end(), '$'), text.end());
+  return text;
+}
+
+std::vector<CalItem> PaymentsStore::calendarItems() const {
+  const auto today = cal_.day(0);
+  const auto from = cal_.addingDays(today, -31).value_or(today.adding(-31 * 86400.0));
+  const auto to = cal_.day(366);
+  std::vector<CalItem> out;
+  std::int64_t id = -2;
+  for (const auto& p : schedule_) {
+    const auto days = occurrences(p, from, to);
+    if (days.empty()) continue;
+    const std::string title = "Pay " + p.payee + " " + amountText(p.amount) + " " + p.token;
+    for (const auto& d : days) {
+      CalItem item;
+      item.id = id--;
+      item.t = title;
+      item.date = d;
+      item.dur = 30;
+      item.status = CalStatus::todo;
+      item.event = true;
+      item.to = "payments";
+      item.hex = paymentColor;
+      out.push_back(std::move(item));
+    }
+  }
+  return out;
+}
+
+QVariantList PaymentsStore::next7DaysList() const {
+  QVariantList out;
+  for (double v : next7Days()) out.push_back(v);
+  return out;
+}
+
+void PaymentsStore::togglePause(const QString& id) {
+  if (auto u = parseID(id)) togglePause(*u);
+}
+void PaymentsStore::removePayment(const QString& id) {
+  if (auto u = parseID(id)) removePayment(*u);
+}
+void PaymentsStore::removePayee(const QString& id) {
+  if (auto u = parseID(id)) removePayee(*u);
+}
+void PaymentsStore::markPaid(const QString& id) {
+  if (auto u = parseID(id)) markPaid(*u);
+}
+
+}  // namespace brisel::app

@@ -1,0 +1,106 @@
+#pragma once
+
+#ifndef Q_MOC_RUN
+#include "app/stores/CalendarData.h"
+#include "core/payments/PaymentRecords.h"
+#include "platform/Uuid.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+#endif
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace brisel::app {
+
+class LocalJSON;
+class WalletsViewModel;
+
+// The user's payees and scheduled payments, kept in "payments.json". It never moves money:
+// markPaid() only records that a payment was made. The due texts, the seven-day dollar totals and
+// the calendar items are worked out on every read from the schedule, on the store's calendar and
+// clock. Saving a payee labels its address in the wallets' address book. Used on the main thread.
+class PaymentsStore : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The payments store is made by the application.")
+  Q_PROPERTY(int paymentCount READ paymentCount NOTIFY scheduleChanged)
+  Q_PROPERTY(int payeeCount READ payeeCount NOTIFY payeesChanged)
+  Q_PROPERTY(QVariantList next7Days READ next7DaysList NOTIFY scheduleChanged)
+  Q_PROPERTY(bool next7LeavesOut READ next7LeavesOut NOTIFY scheduleChanged)
+
+ public:
+  using Payee = core::Payee;
+  using ScheduledPayment = core::ScheduledPayment;
+  using PayRepeat = core::PayRepeat;
+
+  static constexpr std::string_view fileName = "payments.json";
+  static constexpr std::uint32_t paymentColor = 0x15803D;
+  // At most this many occurrences of one payment in one window.
+  static constexpr int maxOccurrences = 60;
+
+  // Reads the file once. `wallets` (none in some tests) holds the address book and saved addresses.
+  PaymentsStore(LocalJSON& files, CalendarData calendar, WalletsViewModel* wallets,
+                QObject* parent = nullptr);
+
+  const std::vector<Payee>& payees() const { return payees_; }
+  const std::vector<ScheduledPayment>& schedule() const { return schedule_; }
+  // Plain setters for the pages; they do not write the file.
+  void setPayees(std::vector<Payee> payees);
+  void setSchedule(std::vector<ScheduledPayment> schedule);
+  const CalendarData& calendar() const { return cal_; }
+
+  // Each of these writes the file.
+  void save(const ScheduledPayment& payment);
+  void save(const Payee& payee);
+  void togglePause(const platform::Uuid& id);
+  void removePayment(const platform::Uuid& id);
+  void removePayee(const platform::Uuid& id);
+  // Advances a repeating payment by one period from its old due date, or removes a one-off; nothing
+  // is written when no payment has the id.
+  void markPaid(const platform::Uuid& id);
+
+  std::optional<Payee> payee(std::string_view named) const;
+  std::optional<Payee> payee(const std::optional<platform::Uuid>& id) const;
+  std::optional<std::string> holdText(const Payee& payee) const;
+  std::string whenText(const ScheduledPayment& payment) const;
+  std::vector<double> next7Days() const;
+  bool next7LeavesOut() const;
+  std::vector<CalItem> calendarItems() const;
+
+  // The starts of the days on which `payment` falls due in [from, to), at most maxOccurrences.
+  std::vector<platform::Date> occurrences(const ScheduledPayment& payment, platform::Date from,
+                                          platform::Date to) const;
+  // The amount as the calendar shows it: en_US grouping, 2 fraction digits below 1 or for a
+  // fraction, else none ("25", "25.50", "0.50", "1,234").
+  static std::string amountText(double amount);
+
+  // For QML: ids are UUID texts; an unreadable id matches nothing.
+  int paymentCount() const { return static_cast<int>(schedule_.size()); }
+  int payeeCount() const { return static_cast<int>(payees_.size()); }
+  QVariantList next7DaysList() const;
+  Q_INVOKABLE void togglePause(const QString& id);
+  Q_INVOKABLE void removePayment(const QString& id);
+  Q_INVOKABLE void removePayee(const QString& id);
+  Q_INVOKABLE void markPaid(const QString& id);
+
+ signals:
+  void payeesChanged();
+  void scheduleChanged();
+
+ private:
+  void write();
+
+  LocalJSON& files_;
+  CalendarData cal_;
+  WalletsViewModel* wallets_;
+  std::vector<Payee> payees_;
+  std::vector<ScheduledPayment> schedule_;
+};
+
+}  // namespace brisel::app

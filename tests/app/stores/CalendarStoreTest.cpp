@@ -1,0 +1,268 @@
+#include "app/stores/CalendarStore.h"
+
+#include "../wallets/WalletSourceFake.h"
+#include "app/stores/LocalJSON.h"
+#include "app/stores/PaymentsStore.h"
+#include "platform/Paths.h"
+#include "support/ManualExecutor.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisel::app {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Date;
+
+// Monday 15 June 2026, midnight in Berlin (UTC+2).
+constexpr double kJune15 = 1781474400;
+Date june(int days, int hh = 0, int mm = 0) {
+  return Date::fromUnix(kJune15 + days * 86400.0 + hh * 3600 + mm * 60);
+}
+
+DeviceEvent ev(std::optional<Date> start, std::optional<Date> end, bool allDay = false,
+               std::string title = {}, std::string id = {},
+               std::optional<std::string> location = std::nullopt) {
+  DeviceEvent e;
+  e.start = start;
+  e.end = end;
+  e.allDay = allDay;
+  e.title = std::move(title);
+  e.id = std::move(id);
+  e.calendar = "Home";
+  e.location = std::move(location);
+  return e;
+}
+
+class NoToasts : public Toasts {
+ public:
+  void show(const std::string&, std::optional<Kind>) override {}
+};
+
+class FakeCalendar : public DeviceCalendar {
+ public:
+  std::vector<DeviceEvent> all;
+  std::vector<CalendarStore::Range> reads;
+  std::function<void()> changed;
+  bool failAdd = false;
+
+  std::vector<DeviceEvent> events(Date from, Date to) override {
+    reads.push_back({from, to});
+    std::vector<DeviceEvent> out;
+    for (const auto& e : all)
+      if (e.start && *e.start < to && e.end.value_or(*e.start) >= from) out.push_back(e);
+    return out;
+  }
+  bool add(const std::string& title, Date start, Date end, bool allDay) override {
+    if (failAdd) return false;
+    all.push_back(
+        ev(start, allDay ? start.adding(86400) : end, allDay, title, "new-" + std::to_string(all.size())));
+    return true;
+  }
+  void watch(std::function<void()> c) override { changed = std::move(c); }
+};
+
+class CalendarStoreTest : public testing::Test {
+ protected:
+  ::brisel::test::TempHome home;
+  support::ManualExecutor main;
+  NoToasts toasts;
+  fs::path folder = platform::paths::applicationSupport();
+  LocalJSON files{folder, toasts, main, [] { return std::int64_t{1'767'225'600}; }};
+  Date now = june(0, 10);
+  CalendarData cal{"Europe/Berlin", [this] { return now; }};
+  std::shared_ptr<FakeCalendar> device = std::make_shared<FakeCalendar>();
+  std::optional<bool> answer;  // what the consent prompt says
+  std::optional<bool> stored;
+
+  std::unique_ptr<CalendarStore> open(PaymentsStore* payments = nullptr) {
+    return std::make_unique<CalendarStore>(
+        CalendarStore::Parts{.files = files,
+                             .calendar = cal,
+                             .payments = payments,
+                             .device = device,
+                             .askConsent = [this] { return answer.value_or(false); },
+                             .consent = stored,
+                             .storeConsent = [this](bool yes) { stored = yes; }});
+  }
+};
+
+TEST_F(CalendarStoreTest, NewItemsTakeTheNextIdAfterTheFilesLargest) {
+  auto store = open();
+  CalItem todo;
+  todo.t = "Call the bank";
+  todo.date = june(1);
+  todo.dur = 30;
+  store->save(todo);
+  EXPECT_EQ(store->local().at(0).id, 1);
+
+  CalItem three = todo, seven = todo;
+  three.id = 3;
+  seven.id = 7;
+  seven.time = 600;
+  seven.hex = 0x15803D;
+  store->setLocal({three, seven});
+  store->remove(99);  // writes what is there
+  auto again = open();
+  EXPECT_EQ(again->local(), (std::vector<CalItem>{three, seven}));
+  again->save(todo);
+  EXPECT_EQ(again->local().back().id, 8);
+  // Items of other sources are not the app's to keep.
+  CalItem payment = todo;
+  payment.id = -2;
+  again->save(payment);
+  EXPECT_EQ(again->local().size(), 3u);
+  again->setStatus(8, CalStatus::done);
+  EXPECT_EQ(open()->local().back().status, CalStatus::done);
+}
+
+TEST_F(CalendarStoreTest, ADamagedFileIsKeptAside) {
+  fs::create_directories(folder);
+  for (const std::string text :
+       {"[{\"id\":1}]", "{}",
+        "[{\"id\":1,\"t\":\"a\",\"date\":0,\"dur\":5,\"status\":\"later\",\"event\":false}]"}) {
+    SCOPED_TRACE(text);
+    std::ofstream(folder / "calendar.json") << text;
+    auto store = open();
+    EXPECT_TRUE(store->local().empty());
+    EXPECT_FALSE(fs::exists(folder / "calendar.json"));
+    EXPECT_TRUE(fs::exists(folder / "calendar.json.corrupt-1767225600"));
+    fs::remove(folder / "calendar.json.corrupt-1767225600");
+  }
+}
+
+TEST_F(CalendarStoreTest, ShowLoadsTheMonthWithAWeekEachSide) {
+  stored = true;
+  auto store = open();
+  EXPECT_EQ(store->access(), CalendarStore::Access::full);
+  store->show(june(0, 12));
+  ASSERT_EQ(device->reads.size(), 1u);
+  EXPECT_EQ(device->reads[0], (CalendarStore::Range{june(-21), june(23)}));  // 25 May to 8 July
+  store->show(june(5, 12));                                                  // 20 June: already loaded
+  EXPECT_EQ(device->reads.size(), 1u);
+  store->show(june(17, 12));  // 2 July: its range ends 8 August
+  ASSERT_EQ(device->reads.size(), 2u);
+  EXPECT_EQ(device->reads[1], (CalendarStore::Range{june(9), june(54)}));  // 24 June to 8 August
+}
+
+TEST_F(CalendarStoreTest, SplitsEventsIntoOneItemPerDay) {
+  struct Row {
+    const char* name;
+    DeviceEvent event;
+    std::vector<std::pair<std::optional<int>, int>> items;  // time, dur
+    std::optional<Date> firstDate = std::nullopt;
+  };
+  const std::vector<Row> rows{
+      {"22:00 to 02:00", ev(june(1, 22), june(2, 2)), {{1320, 120}, {0, 120}}},
+      {"three days from 09:00", ev(june(1, 9), june(3, 11)), {{540, 900}, {std::nullopt, 1440}, {0, 660}}},
+      {"ending at midnight", ev(june(1, 20), june(2)), {{1200, 240}}},
+      {"five minutes", ev(june(1, 9), june(1, 9, 5)), {{540, 15}}},
+      {"all day, two days", ev(june(1), june(3), true), {{std::nullopt, 2880}, {std::nullopt, 2880}}},
+      {"begun before the range", ev(june(-30, 9), june(-20, 9)), {{0, 1440}, {0, 540}}, june(-21)},
+      {"no end", ev(june(1, 9), std::nullopt), {{540, 15}}},
+  };
+  const CalendarStore::Range range{june(-21), june(23)};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto event = row.event;
+    event.id = "e1";
+    event.color = 0x112233;
+    const auto items = CalendarStore::split({event}, range, cal);
+    ASSERT_EQ(items.size(), row.items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (std::string(row.name) == "begun before the range" && i == 0) {
+        EXPECT_EQ(items[i].time, std::nullopt);  // a middle day
+        EXPECT_EQ(items[i].dur, 1440);
+      } else {
+        EXPECT_EQ(items[i].time, row.items[i].first) << i;
+        EXPECT_EQ(items[i].dur, row.items[i].second) << i;
+      }
+      EXPECT_EQ(items[i].id, -1000001 - static_cast<std::int64_t>(i));
+      EXPECT_EQ(items[i].t, "Event");
+      EXPECT_EQ(items[i].ekID, "e1");
+      EXPECT_EQ(items[i].hex, 0x112233u);
+      EXPECT_TRUE(items[i].event);
+    }
+    if (row.firstDate) {
+      EXPECT_EQ(items.front().date, *row.firstDate);
+    }
+  }
+}
+
+TEST_F(CalendarStoreTest, ReadsTheDesktopCalendarOnlyAfterAYes) {
+  device->all = {ev(june(1, 9), june(1, 10), false, "Dentist", "d1", "Main St")};
+  auto store = open();
+  EXPECT_EQ(store->access(), CalendarStore::Access::unknown);
+  store->show(june(0));
+  EXPECT_TRUE(store->events().empty());
+  EXPECT_TRUE(device->reads.empty());
+  EXPECT_FALSE(store->addToCalendar(CalItem{}));
+
+  answer = false;
+  store->requestAccess();
+  EXPECT_EQ(store->access(), CalendarStore::Access::denied);
+  EXPECT_EQ(stored, false);
+  EXPECT_FALSE(store->addToCalendar(CalItem{}));
+  EXPECT_TRUE(device->reads.empty());
+
+  answer = true;
+  store->requestAccess();
+  EXPECT_EQ(store->access(), CalendarStore::Access::full);
+  EXPECT_EQ(stored, true);
+  ASSERT_EQ(store->events().size(), 1u);
+  EXPECT_EQ(store->events()[0].t, "Dentist");
+  EXPECT_EQ(store->events()[0].location, "Main St");
+
+  // A change in the desktop calendar reloads the range.
+  device->all.push_back(ev(june(2, 9), june(2, 10), false, "Gym", "g1"));
+  ASSERT_TRUE(device->changed);
+  device->changed();
+  EXPECT_EQ(store->events().size(), 2u);
+
+  // Added items come back as events; an item without a time is an all-day event.
+  CalItem todo;
+  todo.t = "Pay rent";
+  todo.date = june(3);
+  EXPECT_TRUE(store->addToCalendar(todo));
+  EXPECT_TRUE(device->all.back().allDay);
+  EXPECT_EQ(device->all.back().start, june(3));
+  EXPECT_EQ(store->events().size(), 3u);
+  device->failAdd = true;
+  EXPECT_FALSE(store->addToCalendar(todo));
+}
+
+TEST_F(CalendarStoreTest, ItemsListEventsThenAppItemsThenPayments) {
+  stored = true;
+  device->all = {ev(june(1, 9), june(1, 10), false, "Dentist", "d1")};
+  WalletsViewModel wallets{std::make_shared<test::WalletSourceFake>()};
+  PaymentsStore payments(files, cal, &wallets);
+  core::ScheduledPayment rent;
+  rent.payee = "Landlord";
+  rent.amount = 25;
+  rent.token = "USDC";
+  rent.next = june(1, 9);
+  payments.setSchedule({rent});
+  auto store = open(&payments);
+  store->show(june(0));
+  CalItem own;
+  own.t = "Dentist";
+  own.date = june(1);
+  store->save(own);
+  const auto items = store->items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].id, -1000001);
+  EXPECT_EQ(items[1].id, 1);
+  EXPECT_EQ(items[2].id, -2);
+  EXPECT_EQ(items[2].t, "Pay Landlord 25 USDC");
+}
+
+}  // namespace
+}  // namespace brisel::app
