@@ -8,8 +8,10 @@ Item {
     objectName: "cardView"
     property var card
     property AppModel model: null
-    readonly property string kind: card ? card.view : ""
+    readonly property string kind: card && card.view ? card.view : ""
     readonly property Item shown: loader.item
+    // Whether this card's kind has a view: a card without one takes no room and shows nothing.
+    readonly property bool drawn: loader.item !== null
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
 
     Loader {
