@@ -42,7 +42,7 @@ APP_FAMILIES = {
 }
 # The views' folders (src/ui/qml/<folder>): the shared ones and the page families, as in the app.
 VIEW_SHARED = {"theme", "kit", "sheetkit", "tradekit", "shell", "approval", "chat"}
-VIEW_FAMILIES = APP_FAMILIES - {"chat"}
+VIEW_FAMILIES = (APP_FAMILIES - {"chat"}) | {"wallets"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
