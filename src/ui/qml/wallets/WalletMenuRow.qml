@@ -15,7 +15,7 @@ T.AbstractButton {
     property bool chosen: false
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
-    implicitWidth: line.implicitWidth + 20
+    implicitWidth: 320
     implicitHeight: line.implicitHeight + 12
     Accessible.name: title
 
@@ -25,7 +25,7 @@ T.AbstractButton {
         Rectangle { anchors.fill: parent; radius: 9; color: row.chosen ? Theme.hover : "transparent" }
     }
     contentItem: Item {
-        implicitWidth: line.implicitWidth
+        implicitWidth: 300
         implicitHeight: line.implicitHeight
         Row {
             id: line
