@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 67> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -38,6 +38,8 @@ inline constexpr std::array<SymbolGlyph, 67> symbolTable{{
     // chat thread, composer and approval sheet
     {"arrow.left", "arrow_back"},
     {"chevron.right", "chevron_right"},
+    {"chevron.down", "expand_more"},
+    {"key.horizontal", "key"},
     {"checkmark.circle", "check_circle"},
     {"checkmark.circle.fill", "check_circle", true},
     {"clock", "schedule"},

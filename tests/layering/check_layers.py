@@ -43,7 +43,7 @@ APP_FAMILIES = {
 # The views' folders (src/ui/qml/<folder>): the shared ones and the page families, as in the app.
 # "cards": the card views of a reply, shown by the chat and by the pages that show cards.
 VIEW_SHARED = {"theme", "kit", "sheetkit", "tradekit", "shell", "approval", "chat", "cards"}
-VIEW_FAMILIES = APP_FAMILIES - {"chat"}
+VIEW_FAMILIES = (APP_FAMILIES - {"chat"}) | {"wallets"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

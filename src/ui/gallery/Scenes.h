@@ -96,5 +96,6 @@ std::vector<Scene> cloudScenes();     // the proof chips and sheet, the cloud pr
 std::vector<Scene> settingsScenes();  // the memory notes
 std::vector<Scene> windowScenes();    // the window with the views joined
 std::vector<Scene> tradeKitScenes();  // the trade kit's controls, status rows, chart, empty block and layouts
+std::vector<Scene> walletsScenes();   // the Wallets page in its states, the picker open, a sheet
 
 }  // namespace brisel::gallery

@@ -74,6 +74,7 @@ Rectangle {
         }
         RouteDetail {
             objectName: "routeDetail"
+            app: root.app
             x: sidebar.width
             width: parent.width - sidebar.width
             height: parent.height

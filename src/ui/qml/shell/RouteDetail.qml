@@ -11,10 +11,11 @@ Rectangle {
     property CloudStatus cloud: null
     // In the phone layout: the chat's narrower margins.
     property bool compact: false
+    property AppRoot app: null
     // The page shown now.
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page.
-    readonly property var pages: ({ "home": chat, "settings": settings })
+    readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets })
     color: Theme.bg
 
     Loader {
@@ -44,6 +45,12 @@ Rectangle {
             toasts: detail.toasts
             memory: detail.memory
             cloud: detail.cloud
+        }
+    }
+    Component {
+        id: wallets
+        WalletsPage {
+            app: detail.app
         }
     }
     Component {

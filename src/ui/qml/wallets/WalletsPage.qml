@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Brisel
+
+// The Wallets page: the wallet picker in the toolbar, then no wallet, all wallets or one wallet,
+// and the one sheet slot of the wallet area. Requests from chat and other pages arrive as the app
+// model's request word, which the page's state reads once. The wallet views and sheets that are
+// still to be built show plain placeholders naming what they will be.
+Page {
+    id: page
+    property AppRoot app: null
+    readonly property string route: "wallets"
+    readonly property alias pageModel: pageState
+
+    title: "Wallets"
+    tabs: [[0, "Wallets"]]
+    tab: 0
+
+    WalletsPageModel {
+        id: pageState
+        model: page.app ? page.app.model : null
+        wallets: page.app ? page.app.wallets : null
+    }
+    ApprovalHost {
+        id: approvals
+        model: page.app ? page.app.model : null
+        sheetOpen: pageState.sheetOpen
+        onCloseSheets: pageState.closeSheets()
+    }
+
+    Component.onCompleted: {
+        pageState.appeared()
+        if (app) app.wallets.refresh()
+    }
+
+    trailing: Component {
+        WalletPicker {
+            objectName: "walletPicker"
+            vm: page.app ? page.app.wallets : null
+            selected: pageState.selected
+            onChosen: (id) => pageState.selected = id
+            onRemoveAsked: (walletID) => pageState.askRemove(walletID)
+            onAddAsked: (custody) => pageState.add(custody)
+        }
+    }
+    body: Component {
+        Item {
+            id: content
+            implicitHeight: shown.implicitHeight
+            onWidthChanged: pageState.width = width
+            Component.onCompleted: pageState.width = width
+            WalletsPlaceholder {
+                id: shown
+                objectName: "walletsContent"
+                width: content.width
+                readonly property string kind: pageState.content
+                heading: kind === "empty" ? "No wallet yet"
+                       : kind === "one" ? pageState.currentName
+                       : "All wallets"
+                line: kind === "empty" ? "The start of a wallet shows here: create or import one."
+                    : kind === "one" ? "This wallet’s page shows here, opening on its tokens."
+                    : "The overview of every wallet shows here, on its " + pageState.allTab + " tab."
+                opacity: 1
+                Behavior on opacity { NumberAnimation { duration: Motion.duration(0.25) } }
+            }
+        }
+    }
+
+    // The sheet slot: the sheet the state holds, as a placeholder naming its case.
+    Popup {
+        id: sheet
+        objectName: "walletSheet"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        visible: pageState.sheetOpen && page.Window.window !== null
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onClosed: pageState.dismissSheet()
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
+        background: Item {}
+        contentItem: SheetChrome {
+            width: 460
+            title: pageState.sheetTitle
+            toasts: page.app ? page.app.toasts : null
+            onDismiss: pageState.dismissSheet()
+            Text {
+                objectName: "sheetPlaceholder"
+                width: 420
+                text: "The " + pageState.sheetTitle + " sheet (" + pageState.sheetId + ") is still to be built."
+                wrapMode: Text.Wrap
+                font.pointSize: Theme.pt(13)
+                color: Theme.muted
+            }
+        }
+    }
+
+    // The removal confirmation, still to be built: it names the wallet and removes nothing.
+    Popup {
+        id: removal
+        objectName: "removeWallet"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        visible: pageState.removing.length > 0 && page.Window.window !== null
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onClosed: pageState.cancelRemove()
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
+        background: Item {}
+        contentItem: SheetChrome {
+            width: 420
+            title: "Remove " + pageState.removingName
+            toasts: page.app ? page.app.toasts : null
+            onDismiss: pageState.cancelRemove()
+            Text {
+                width: 380
+                text: "The removal confirmation is still to be built; nothing is removed."
+                wrapMode: Text.Wrap
+                font.pointSize: Theme.pt(13)
+                color: Theme.muted
+            }
+        }
+    }
+}
