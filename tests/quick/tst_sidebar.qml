@@ -133,6 +133,9 @@ TestCase {
         verify(!findChild(card, "fundsPlaceholder").visible)
         testApp.model.openPage("wallets", "create")
         testApp.model.openPage("earn")
+        // The creation sheet the Wallets page opened for "create" leaves with its exit motion; its
+        // scrim takes clicks until it is gone.
+        wait(800)
         mouseClick(card)
         compare(testApp.model.route, "wallets")
         compare(testApp.model.tabRequest, "")
