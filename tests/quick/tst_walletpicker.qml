@@ -3,7 +3,8 @@ import QtTest
 import Brisel
 
 // The toolbar wallet picker over the test app's two wallets: choosing a wallet or all, removing
-// (the menu closes at once, the page hears of it once about 0.35 s later), and adding (at once).
+// (the menu closes at once, the page hears of it once about 0.35 s later), adding (at once), and the
+// menu's values, which are dashes while the total can't be trusted.
 TestCase {
     id: test
     name: "WalletPicker"
@@ -22,10 +23,21 @@ TestCase {
                 id: picker
                 x: 200
                 y: 20
-                vm: testApp.wallets
+                walletList: testApp.wallets.walletList
+                walletCount: testApp.wallets.walletCount
+                total: testApp.wallets.totalUSD
+                totals: testApp.wallets.walletTotals
                 selected: "all"
                 onChosen: (id) => selected = id
             }
+        }
+    }
+    Component {
+        id: menuView
+        WalletMenu {
+            walletList: testApp.wallets.walletList
+            walletCount: testApp.wallets.walletCount
+            totals: testApp.wallets.walletTotals
         }
     }
     SignalSpy { id: removed; signalName: "removeAsked" }
@@ -100,5 +112,24 @@ TestCase {
         compare(added.count, 1)
         compare(added.signalArguments[0][0], "local")
         compare(picker.open, false)
+    }
+
+    function test_rowsShowTheDashWhileTheTotalCannotBeTrusted_data() {
+        return [
+            { tag: "trusted", total: () => testApp.wallets.totalUSD, all: "$12,600", rows: ["$9,000", "$3,600"], known: true },
+            { tag: "not trusted", total: () => null, all: "$—", rows: ["$—", "$—"], known: false },
+        ]
+    }
+    function test_rowsShowTheDashWhileTheTotalCannotBeTrusted(data) {
+        tryCompare(testApp.wallets, "walletCount", 2)
+        tryVerify(() => testApp.wallets.totalUSD !== null)
+        const menu = createTemporaryObject(menuView, test, { total: data.total() })
+        const all = findChild(menu, "allRow")
+        compare(all.value, data.all)
+        compare(all.known, data.known)
+        const list = findChildrenNamed(menu, "walletRow")
+        compare(list.length, 2)
+        compare(list.map(row => row.value), data.rows)
+        compare(list.map(row => row.known), [data.known, data.known])
     }
 }

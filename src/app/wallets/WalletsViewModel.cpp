@@ -177,10 +177,21 @@ std::shared_ptr<wallet::WalletTools> WalletsViewModel::tools() {
 }
 
 void WalletsViewModel::noteTotal() {
+  auto totals = walletTotals();
+  if (totals != lastTotals_) {
+    lastTotals_ = std::move(totals);
+    emit walletTotalsChanged();
+  }
   const auto now = totalUSD();
   if (lastTotal_ && *lastTotal_ == now) return;
   lastTotal_ = now;
   emit totalUSDChanged();
+}
+
+QVariantMap WalletsViewModel::walletTotals() const {
+  QVariantMap out;
+  for (const auto& wallet : wallets_) out.insert(QString::fromStdString(wallet.id()), total(wallet.id()));
+  return out;
 }
 
 void WalletsViewModel::setWhitelistOnly(bool on) {

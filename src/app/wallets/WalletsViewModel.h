@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
@@ -67,6 +68,8 @@ class WalletsViewModel : public QObject {
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
   // A number, or null while no total can be trusted.
   Q_PROPERTY(QVariant totalUSD READ totalUSDValue NOTIFY totalUSDChanged)
+  // Each wallet's total by its id (numbers; read them only while `totalUSD` is a number).
+  Q_PROPERTY(QVariantMap walletTotals READ walletTotals NOTIFY walletTotalsChanged)
   Q_PROPERTY(bool hasFunds READ hasFunds NOTIFY holdingsChanged)
   Q_PROPERTY(bool pricesStale READ pricesStale NOTIFY pricesStaleChanged)
   Q_PROPERTY(QVariant lastUpdated READ lastUpdatedValue NOTIFY lastUpdatedChanged)
@@ -252,6 +255,7 @@ class WalletsViewModel : public QObject {
 
   // Property adapters.
   QVariant totalUSDValue() const;
+  QVariantMap walletTotals() const;
   QVariant lastUpdatedValue() const;
   QStringList unreachableNames() const;
   QObject* walletList() const;
@@ -274,6 +278,7 @@ class WalletsViewModel : public QObject {
   void whitelistOnlyChanged();
   void aaveUSDChanged();
   void totalUSDChanged();
+  void walletTotalsChanged();
   void pendingSwapChanged();
 
  private:
@@ -311,6 +316,7 @@ class WalletsViewModel : public QObject {
   std::map<std::string, double> aaveUSD_;
   std::optional<wallet::SwapIntent> pendingSwap_;
   std::optional<std::optional<double>> lastTotal_;  // what totalUSDChanged last told of
+  QVariantMap lastTotals_;                            // what walletTotalsChanged last told of
 
   // The refresh loop: running, one more wanted, and who waits for its end.
   bool looping_ = false;

@@ -4,16 +4,21 @@ import QtQuick.Shapes
 import Brisel
 
 // The wallet picker's menu: all wallets, the wallets on this computer, and the add row. It draws the
-// selection it is given and reports choices through the picker's state.
+// wallets and the selection it is given and reports choices through the picker's state.
 Item {
     id: menu
-    property WalletsViewModel vm: null
+    // The list model of wallets (walletID, name, shortAddress) and how many there are.
+    property var walletList: null
+    property int walletCount: 0
+    // The total, a number or null while it can't be trusted; each wallet's total by its id.
+    property var total: null
+    property var totals: ({})
     property string selected: "all"
     property WalletPickerModel picker: null
     // Fixed width; 0 fills the width it is given.
     property real fixedWidth: 350
     // Whether the total can be trusted; without it every row shows the dash.
-    property bool trusted: vm !== null && vm.totalUSD !== null && vm.totalUSD !== undefined
+    property bool trusted: total !== null && total !== undefined
 
     // The menu's texts ("2 wallets", "$12.50", "$—").
     WalletPickerModel { id: texts }
@@ -35,8 +40,8 @@ Item {
             width: parent.width
             symbol: "wallet.bifold"
             title: "All wallets"
-            sub: texts.countText(menu.vm ? menu.vm.walletCount : 0)
-            value: texts.valueText(menu.trusted ? menu.vm.totalUSD : null)
+            sub: texts.countText(menu.walletCount)
+            value: texts.valueText(menu.trusted ? menu.total : null)
             known: menu.trusted
             chosen: menu.selected === "all"
             onClicked: if (menu.picker) menu.picker.choose("all")
@@ -56,7 +61,7 @@ Item {
             Text { text: "Keys never leave it"; font.pointSize: Theme.pt(11.5); color: Theme.hint }
         }
         Repeater {
-            model: menu.vm ? menu.vm.walletList : null
+            model: menu.walletList
             delegate: WalletMenuRow {
                 id: walletRow
                 required property string walletID
@@ -68,7 +73,7 @@ Item {
                 title: name
                 sub: shortAddress
                 mono: true
-                value: texts.valueText(menu.trusted ? menu.vm.totalFor(walletID) : null)
+                value: texts.valueText(menu.trusted && menu.totals[walletID] !== undefined ? menu.totals[walletID] : null)
                 known: menu.trusted
                 chosen: menu.selected === walletID
                 onClicked: if (menu.picker) menu.picker.choose(walletID)

@@ -4,17 +4,21 @@ import Brisel
 
 // The toolbar capsule that names the wallet the page shows (or "All wallets") and opens the wallet
 // menu below it. The selection, the removal and the add belong to the page: `chosen`, `removeAsked`
-// (0.35 s after the menu closed) and `addAsked` tell it.
+// (0.35 s after the menu closed) and `addAsked` tell it. It draws the wallets it is given: the list
+// model of wallets, the total (a number, or null while it can't be trusted) and each wallet's total.
 PressStyle {
     id: picker
-    property WalletsViewModel vm: null
+    property var walletList: null
+    property int walletCount: 0
+    property var total: null
+    property var totals: ({})
     property string selected: "all"
     readonly property alias open: state.open
     readonly property alias menu: popup
     // The wallet the selection names, when it is one in the list.
     readonly property string currentName: {
-        if (!vm || selected === "all") return ""
-        const list = vm.walletList
+        const list = walletList
+        if (!list || selected === "all") return ""
         for (let i = 0; i < list.count; ++i)
             if (list.get(i).walletID === selected) return list.get(i).name
         return ""
@@ -86,7 +90,10 @@ PressStyle {
         onClosed: state.open = false
         background: Rectangle { radius: 12; color: Theme.bg; border.width: 1; border.color: Theme.border }
         contentItem: WalletMenu {
-            vm: picker.vm
+            walletList: picker.walletList
+            walletCount: picker.walletCount
+            total: picker.total
+            totals: picker.totals
             selected: picker.selected
             picker: state
             fixedWidth: 350

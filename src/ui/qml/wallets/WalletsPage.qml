@@ -37,7 +37,10 @@ Page {
     trailing: Component {
         WalletPicker {
             objectName: "walletPicker"
-            vm: page.app ? page.app.wallets : null
+            walletList: page.app ? page.app.wallets.walletList : null
+            walletCount: page.app ? page.app.wallets.walletCount : 0
+            total: page.app ? page.app.wallets.totalUSD : null
+            totals: page.app ? page.app.wallets.walletTotals : ({})
             selected: pageState.selected
             onChosen: (id) => pageState.selected = id
             onRemoveAsked: (walletID) => pageState.askRemove(walletID)
