@@ -16,6 +16,8 @@
 #include "app/host/QtMainExecutor.h"
 #include "app/kit/ApprovalVariant.h"
 #include "app/wallets/FixedWalletSource.h"
+#include "app/stores/ConnectorSecrets.h"
+#include "app/workspace/SavedChats.h"
 #include "cloud/client/CloudSettings.h"
 #include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"
@@ -170,6 +172,12 @@ class CardFixtures : public QObject {
   }
   // Replaces the model's thread with one reply per kind: half as the message's card, half as a block.
   Q_INVOKABLE void threadOfEveryKind(brisel::app::AppModel* model) const {
+    model->setMessages(everyKindMessages());
+  }
+  // The id of the chat holding every kind that `writeChatOfEveryKind` saves.
+  Q_INVOKABLE QString everyKindChatID() const { return QString::fromStdString(everyKindChat); }
+
+  static std::vector<brisel::core::Message> everyKindMessages() {
     std::vector<brisel::core::Message> messages;
     const auto samples = brisel::core::testing::everyKindOfCard();
     messages.resize(samples.size());
@@ -181,8 +189,17 @@ class CardFixtures : public QObject {
       else
         messages[i].card = samples[i].card;
     }
-    model->setMessages(std::move(messages));
+    return messages;
   }
+  // A chats file, as the app writes it, holding one chat of every kind.
+  static void writeChatOfEveryKind(const std::filesystem::path& folder) {
+    brisel::app::SavedChats saved;
+    saved.conversations.push_back(
+        {.id = everyKindChat, .title = "Every card", .project = std::nullopt, .when = "Today", .messages = everyKindMessages()});
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "chats.json", std::ios::binary) << saved.encodeText();
+  }
+  static constexpr const char* everyKindChat = "5A1C6D0E-0F43-4A55-9A7B-0C1D2E3F4A5B";
 };
 
 }  // namespace
@@ -231,7 +248,8 @@ class Setup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
-    // Each test file gets fresh ones; the chat's root goes before the agent and prompt it uses.
+    // Each test file gets fresh ones; the roots go before the agent and prompt they use.
+    restoredApp_.reset();
     chatApp_.reset();
     chatAgent_.reset();
     // Each test file gets an engine of its own; the types and faces are registered once a process.
@@ -306,6 +324,17 @@ class Setup : public QObject {
     chatApp_ = std::make_unique<brisel::app::AppRoot>(std::move(chatParts));
     fixtures_ = std::make_unique<ChatFixtures>(folder_.path());
     engine->rootContext()->setContextProperty("chatApp", chatApp_.get());
+    // A root that starts over a chats file holding every kind of card, as a restart brings it back.
+    restoredApp_.reset();
+    const auto restoredFolder = folder / ("restored-" + std::to_string(++restoredRuns_));
+    CardFixtures::writeChatOfEveryKind(restoredFolder);
+    auto restoredParts = brisel::fixtures::rootParts(
+        *main_, chatDefaults_, *chatCloudSettings_, client, std::make_shared<brisel::fixtures::SilentAgent>(),
+        std::make_shared<brisel::app::FixedWalletSource>(), restoredFolder);
+    restoredParts.persist = true;  // it reads its chats file as the app does at a start
+    restoredParts.connectorSecrets = std::make_shared<brisel::app::MemorySecrets>();
+    restoredApp_ = std::make_unique<brisel::app::AppRoot>(std::move(restoredParts));
+    engine->rootContext()->setContextProperty("restoredApp", restoredApp_.get());
     engine->rootContext()->setContextProperty("chatFixtures", fixtures_.get());
   }
   void cleanupTestCase() {
@@ -333,6 +362,8 @@ class Setup : public QObject {
   std::shared_ptr<brisel::platform::UserDefaults> chatDefaults_;
   std::unique_ptr<brisel::cloud::CloudSettings> chatCloudSettings_;
   std::unique_ptr<brisel::app::AppRoot> chatApp_;
+  std::unique_ptr<brisel::app::AppRoot> restoredApp_;
+  int restoredRuns_ = 0;
   std::unique_ptr<ChatFixtures> fixtures_;
 };
 

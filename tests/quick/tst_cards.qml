@@ -10,6 +10,7 @@ Item {
     height: 800
 
     Component { id: cardView; CardView { width: 600; model: chatApp.model } }
+    Component { id: restoredThread; ChatView { width: 900; height: 700; model: restoredApp.model; cloud: restoredApp.cloud; toasts: restoredApp.toasts } }
     Component { id: thread; ChatView { width: 900; height: 700; model: chatApp.model; cloud: chatApp.cloud; toasts: chatApp.toasts } }
 
     TestCase {
@@ -136,6 +137,26 @@ Item {
             mouseClick(findChild(view, "viewMemory"))
             compare(chatApp.model.route, "settings")
             compare(chatApp.model.tabRequest, "memory")
+        }
+
+        function test_a_restored_chats_file_of_every_kind_draws_without_warnings() {
+            const chat = createTemporaryObject(restoredThread, top)
+            compare(restoredApp.model.inChat, false)
+            restoredApp.model.openChat(cardFixtures.everyKindChatID())
+            compare(restoredApp.model.inChat, true)
+            waitForRendering(chat)
+            compare(chat.thread.count, 26)
+            // Scrolled through, so that every card is made, not only the first screen of them.
+            const list = findChild(chat, "thread")
+            for (let i = 0; i < chat.thread.count; i += 3) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                waitForRendering(chat)
+            }
+            // The cache buffer's delegates are made asynchronously: let them finish before the
+            // thread is replaced (Qt warns about an incubation cancelled after a reset).
+            list.positionViewAtBeginning()
+            wait(200)
+            restoredApp.model.newChat()
         }
 
         function test_a_thread_of_every_kind_draws_without_warnings() {
