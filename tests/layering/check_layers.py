@@ -14,6 +14,14 @@ may be included by every folder of the app; a page family includes only itself a
 folders, never another family, and a shared folder includes no page family. The files at the top
 of src/app (the app root, which composes everything) include any folder. A folder of the app or of
 the views that is in neither table below is an offence too, so a new family is given its place.
+
+The views follow the same families through the components they use: a view of a family uses only
+its own folder's components and the shared folders', and a shared folder's view uses no family's;
+a family's entry views (its page, its sheets) are the exception, since the window's routes and other
+pages open them.
+And the views reach the app's state only through their entry files (MainWindow.qml, a family's
+<Name>Page.qml and every <Name>Sheet.qml): any other view declares no property of a store's type,
+save the one `app` root, and takes values, list models and its own view state instead.
 """
 
 import os
@@ -41,9 +49,21 @@ APP_FAMILIES = {
     "explore", "payments", "calendar", "files", "settings", "connectors",
 }
 # The views' folders (src/ui/qml/<folder>): the shared ones and the page families, as in the app.
-# "cards": the card views of a reply, shown by the chat and by the pages that show cards.
-VIEW_SHARED = {"theme", "kit", "sheetkit", "tradekit", "shell", "approval", "chat", "cards"}
-VIEW_FAMILIES = (APP_FAMILIES - {"chat"}) | {"wallets"}
+# "cards": the card views of a reply, shown by the chat and by the pages that show cards. "cloud" and
+# "ondevice": the private cloud's and the on-device model's prompts, menus and chips, which the chat's
+# composer and thread, the sidebar and the settings show.
+VIEW_SHARED = {"theme", "kit", "sheetkit", "tradekit", "shell", "approval", "chat", "cards", "cloud", "ondevice"}
+VIEW_FAMILIES = (APP_FAMILIES - {"chat", "cloud", "ondevice"}) | {"wallets"}
+
+# The app's shared objects, which only entry views may hold; any type named ...Store, ...Feed or
+# ...ViewModel is one too. The app root itself is the one way in that other views may take.
+STATE_TYPES = {"AppModel", "ToastCenter", "CloudStatus", "MemoryStore", "PasswordPrompt", "SidebarWidth",
+               "ModelStoreModel"}
+STATE_SUFFIXES = ("Store", "Feed", "ViewModel")
+ROOT_TYPE = "AppRoot"
+QML_PROPERTY = re.compile(r"^\s*(?:(?:readonly|required|default)\s+)*property\s+([A-Z]\w*)\s+(\w+)")
+QML_TYPE_USE = re.compile(r"(?<![\w.])([A-Z]\w*)\s*\{")
+QML_STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'')
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -126,6 +146,88 @@ def unplaced_folders(src):
     return problems
 
 
+def is_entry_view(name):
+    """Whether a view file is an entry: the window, a family's page or a sheet."""
+    return name == "MainWindow.qml" or name.endswith(("Page.qml", "Sheet.qml"))
+
+
+def is_state_type(name):
+    return name in STATE_TYPES or name.endswith(STATE_SUFFIXES)
+
+
+def view_offence(using, used, component):
+    """Why a view of folder `using` may not use `component` of folder `used`, or None."""
+    if using == used or is_entry_view(component + ".qml"):
+        return None
+    if using in VIEW_FAMILIES and used in VIEW_FAMILIES:
+        return f"the family {using} uses the family {used}'s component; families use only their own and the shared ones"
+    if using in VIEW_SHARED and used in VIEW_FAMILIES:
+        return f"the shared folder {using} uses the family {used}'s component; shared folders use no family's"
+    return None
+
+
+def code_of(line):
+    """A QML line without its strings and its line comment."""
+    return QML_STRING.sub('""', line).split("//", 1)[0]
+
+
+def check_views(src):
+    """The views' offences: components used across families, and state reached outside entry views."""
+    problems = []
+    qml = os.path.join(src, "ui", "qml")
+    if not os.path.isdir(qml):
+        return problems
+    homes = {}  # component name -> its folder
+    for folder in sorted(os.listdir(qml)):
+        if os.path.isdir(os.path.join(qml, folder)):
+            for name in os.listdir(os.path.join(qml, folder)):
+                if name.endswith(".qml"):
+                    homes.setdefault(name[:-4], folder)
+    for folder in sorted(os.listdir(qml)):
+        base = os.path.join(qml, folder)
+        if not os.path.isdir(base) or folder not in VIEW_SHARED | VIEW_FAMILIES:
+            continue
+        for name in sorted(os.listdir(base)):
+            if not name.endswith(".qml"):
+                continue
+            path = os.path.join(base, name)
+            relative = f"ui/qml/{folder}/{name}"
+            if os.path.getsize(path) > MAX_SOURCE_BYTES:
+                problems.append(f"src/{relative}: too large to be a source file")
+                continue
+            roots = 0
+            with open(path, encoding="utf-8", errors="replace") as source:
+                in_comment = False
+                for number, raw in enumerate(source, 1):
+                    line = code_of(raw)
+                    if in_comment:
+                        if "*/" not in line:
+                            continue
+                        line, in_comment = line.split("*/", 1)[1], False
+                    if "/*" in line:
+                        head, tail = line.split("/*", 1)
+                        in_comment = "*/" not in tail
+                        line = head + (tail.split("*/", 1)[1] if not in_comment else "")
+                    for used in QML_TYPE_USE.findall(line):
+                        why = view_offence(folder, homes.get(used, folder), used)
+                        if why:
+                            problems.append(f"src/{relative}:{number}: {used}: {why}")
+                    match = QML_PROPERTY.match(line)
+                    if not match or is_entry_view(name):
+                        continue
+                    kind, prop = match.groups()
+                    if kind == ROOT_TYPE:
+                        roots += 1
+                        if roots > 1:
+                            problems.append(f"src/{relative}:{number}: a second property of the app root ({prop}); "
+                                            "a view other than an entry takes the one `app` at most")
+                    elif is_state_type(kind):
+                        problems.append(f"src/{relative}:{number}: property {kind} {prop}: only entry views "
+                                        "(MainWindow, <Name>Page, <Name>Sheet) hold the app's state; "
+                                        "take values, list models and intents instead")
+    return problems
+
+
 def check(src):
     """Every offence under `src`, as "path:line: sentence" texts, in path order."""
     problems = []
@@ -161,7 +263,7 @@ def check(src):
                         why = app_offence(app_folder(relative), app_folder(included_path(src, folder, match.group(1))))
                         if why:
                             problems.append(f"src/{relative}:{number}: \"{match.group(1)}\": {why}")
-    return problems
+    return problems + check_views(src)
 
 
 def main(argv):
@@ -172,7 +274,7 @@ def main(argv):
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} include(s) against the layering")
+        print(f"{len(problems)} include(s) or view(s) against the layering")
         return 1
     print("every include points down the layers")
     return 0

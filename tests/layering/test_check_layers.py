@@ -120,6 +120,42 @@ class LayeringTest(unittest.TestCase):
             self.assertEqual(len(problems), 1, problems)
             self.assertIn("the family chat includes the family ondevice", problems[0])
 
+    # (view file, text, offends): components across families, and state outside entry views.
+    VIEW_CASES = [
+        ("ui/qml/wallets/A.qml", "Item { WalletRow {} }", False),
+        ("ui/qml/wallets/A.qml", "Item { SheetButton {} }", False),
+        ("ui/qml/wallets/A.qml", "Item { EarnRow {} }", True),
+        ("ui/qml/wallets/A.qml", "Item { EarnPage {} }", False),
+        ("ui/qml/wallets/A.qml", "Item { DepositSheet {} }", False),
+        ("ui/qml/sheetkit/A.qml", "Item { EarnRow {} }", True),
+        ("ui/qml/sheetkit/A.qml", "Item { SheetButton {} }", False),
+        ("ui/qml/wallets/A.qml", "Item {\n    // EarnRow { } in a comment\n    Text { text: \"EarnRow {\" }\n}", False),
+        ("ui/qml/wallets/A.qml", "Item {\n    /* EarnRow {\n    } */\n}", False),
+        ("ui/qml/wallets/A.qml", "Item {\n    property AppRoot app: null\n}", False),
+        ("ui/qml/wallets/A.qml", "Item {\n    property AppRoot app: null\n    property AppRoot other: null\n}", True),
+        ("ui/qml/wallets/A.qml", "Item {\n    property AppModel model: null\n}", True),
+        ("ui/qml/wallets/A.qml", "Item {\n    readonly property ToastCenter toasts: null\n}", True),
+        ("ui/qml/wallets/A.qml", "Item {\n    required property ActivityFeed feed\n}", True),
+        ("ui/qml/wallets/A.qml", "Item {\n    property WalletsViewModel vm\n}", True),
+        ("ui/qml/wallets/A.qml", "Item {\n    property SendSheetState form\n    property var list: null\n}", False),
+        ("ui/qml/wallets/WalletsPage.qml", "Item {\n    property AppModel model: null\n}", False),
+        ("ui/qml/wallets/SendSheet.qml", "Item {\n    property WalletsViewModel vm\n}", False),
+        ("ui/qml/shell/MainWindow.qml", "Item {\n    property AppModel model: null\n}", False),
+    ]
+
+    def test_views_follow_the_families_and_reach_state_only_through_entries(self):
+        homes = {"ui/qml/wallets/WalletRow.qml": "", "ui/qml/earn/EarnRow.qml": "", "ui/qml/earn/EarnPage.qml": "",
+                 "ui/qml/earn/DepositSheet.qml": "", "ui/qml/approval/SheetButton.qml": ""}
+        for path, text, offends in self.VIEW_CASES:
+            with self.subTest(path=path, text=text), tempfile.TemporaryDirectory() as root:
+                tree(root, {**homes, path: text})
+                problems = check_layers.check(root)
+                if offends:
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertTrue(problems[0].startswith(f"src/{path}:"), problems[0])
+                else:
+                    self.assertEqual(problems, [])
+
     def test_exit_status(self):
         with tempfile.TemporaryDirectory() as root:
             tree(root, {"core/A.cpp": '#include "platform/Log.h"\n'})

@@ -47,7 +47,8 @@ const Tiny& tiny(const std::string& id) {
 
 }  // namespace
 
-ModelsFixture::ModelsFixture(brisel::platform::MainExecutor& main, const std::filesystem::path& folder)
+ModelsFixture::ModelsFixture(brisel::platform::MainExecutor& main, const std::filesystem::path& folder,
+                             std::function<brisel::cloud::VeskAICloud()> cloudClient)
     : storeDefaults_(folder / "models-defaults.json"),
       network_(std::make_unique<brisel::fixtures::SilentMonitor>()),
       session_(brisel::model::BackgroundDownloads::Options{.root = folder / "Models"}) {
@@ -81,14 +82,16 @@ ModelsFixture::ModelsFixture(brisel::platform::MainExecutor& main, const std::fi
   cloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*appDefaults_);
   auto parts = brisel::fixtures::rootParts(
       main, appDefaults_, *cloudSettings_,
-      [] {
-        brisel::cloud::VeskAICloud::Options o;
-        o.endpoints.apiHost = "127.0.0.1:1";
-        return brisel::cloud::VeskAICloud(o);
-      },
+      cloudClient ? std::move(cloudClient)
+                  : [] {
+                      brisel::cloud::VeskAICloud::Options o;
+                      o.endpoints.apiHost = "127.0.0.1:1";
+                      return brisel::cloud::VeskAICloud(o);
+                    },
       std::make_shared<brisel::fixtures::SilentAgent>(), std::make_shared<brisel::app::FixedWalletSource>(),
       folder);
   parts.models = store_.get();
+  parts.memoryFile = folder / "brisel.md";
   parts.modelCatalog = {
       {"test/Alpha", "main", "Alpha", "The first tiny model.", 2600, 1, true},
       {"test/Beta", "main", "Beta", "The second tiny model.", 2600, 1, true},

@@ -27,7 +27,9 @@ class ModelsFixture : public QObject {
   Q_PROPERTY(QObject* app READ app CONSTANT)
 
  public:
-  ModelsFixture(brisel::platform::MainExecutor& main, const std::filesystem::path& folder);
+  // `cloudClient`: the Private Cloud its root talks to (by default none that answers).
+  ModelsFixture(brisel::platform::MainExecutor& main, const std::filesystem::path& folder,
+                std::function<brisel::cloud::VeskAICloud()> cloudClient = {});
   ~ModelsFixture() override;
 
   QObject* app() const { return app_.get(); }

@@ -194,8 +194,11 @@ class CardFixtures : public QObject {
   // A chats file, as the app writes it, holding one chat of every kind.
   static void writeChatOfEveryKind(const std::filesystem::path& folder) {
     brisel::app::SavedChats saved;
-    saved.conversations.push_back(
-        {.id = everyKindChat, .title = "Every card", .project = std::nullopt, .when = "Today", .messages = everyKindMessages()});
+    saved.conversations.push_back({.id = everyKindChat,
+                                   .title = "Every card",
+                                   .project = std::nullopt,
+                                   .when = "Today",
+                                   .messages = everyKindMessages()});
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "chats.json", std::ios::binary) << saved.encodeText();
   }
@@ -249,6 +252,7 @@ class Setup : public QObject {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     // Each test file gets fresh ones; the roots go before the agent and prompt they use.
+    unloadedApp_.reset();
     restoredApp_.reset();
     chatApp_.reset();
     chatAgent_.reset();
@@ -308,7 +312,7 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("testFiles", files_.get());
     engine->rootContext()->setContextProperty("sheetKit", &sheetKit_);
     engine->rootContext()->setContextProperty("cardFixtures", &cards_);
-    models_ = std::make_unique<ModelsFixture>(*main_, folder / "models");
+    models_ = std::make_unique<ModelsFixture>(*main_, folder / "models", client);
     engine->rootContext()->setContextProperty("testModels", models_.get());
 
     chatPasswords_ = std::make_shared<brisel::app::PasswordPrompt>();
@@ -335,6 +339,13 @@ class Setup : public QObject {
     restoredParts.connectorSecrets = std::make_shared<brisel::app::MemorySecrets>();
     restoredApp_ = std::make_unique<brisel::app::AppRoot>(std::move(restoredParts));
     engine->rootContext()->setContextProperty("restoredApp", restoredApp_.get());
+    // A root whose one wallet's balances never arrive, as during a first load.
+    unloadedApp_.reset();
+    unloadedApp_ = std::make_unique<brisel::app::AppRoot>(brisel::fixtures::rootParts(
+        *main_, chatDefaults_, *chatCloudSettings_, client, std::make_shared<brisel::fixtures::SilentAgent>(),
+        std::make_shared<brisel::fixtures::NeverLoadingWallets>(), folder / "unloaded"));
+    unloadedApp_->model()->setUser("ada");
+    engine->rootContext()->setContextProperty("unloadedApp", unloadedApp_.get());
     engine->rootContext()->setContextProperty("chatFixtures", fixtures_.get());
   }
   void cleanupTestCase() {
@@ -363,6 +374,7 @@ class Setup : public QObject {
   std::unique_ptr<brisel::cloud::CloudSettings> chatCloudSettings_;
   std::unique_ptr<brisel::app::AppRoot> chatApp_;
   std::unique_ptr<brisel::app::AppRoot> restoredApp_;
+  std::unique_ptr<brisel::app::AppRoot> unloadedApp_;
   int restoredRuns_ = 0;
   std::unique_ptr<ChatFixtures> fixtures_;
 };

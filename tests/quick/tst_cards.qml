@@ -9,9 +9,14 @@ Item {
     width: 720
     height: 800
 
-    Component { id: cardView; CardView { width: 600; model: chatApp.model } }
-    Component { id: restoredThread; ChatView { width: 900; height: 700; model: restoredApp.model; cloud: restoredApp.cloud; toasts: restoredApp.toasts } }
-    Component { id: thread; ChatView { width: 900; height: 700; model: chatApp.model; cloud: chatApp.cloud; toasts: chatApp.toasts } }
+    Component { id: cardView; CardView {
+        width: 600
+        onAsked: (prompt) => chatApp.model.sendText(prompt)
+        onMemoryAsked: chatApp.model.openPage("settings", "memory")
+        onCopied: chatApp.model.toastText("Copied")
+    } }
+    Component { id: restoredThread; ChatView { width: 900; height: 700; app: restoredApp } }
+    Component { id: thread; ChatView { width: 900; height: 700; app: chatApp } }
 
     TestCase {
         name: "Cards"

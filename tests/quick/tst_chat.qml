@@ -52,7 +52,7 @@ Item {
             const thread = findChild(root, "thread")
             tryCompare(thread, "count", 2)
             tryVerify(() => replyText(root) === "Hello there")
-            verify(root.model.busy)
+            verify(chatApp.model.busy)
             // While it replies, Return keeps the text and says to wait.
             type(root, "more")
             keyClick(Qt.Key_Return)

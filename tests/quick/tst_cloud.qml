@@ -15,15 +15,15 @@ TestCase {
 
     Component {
         id: menuView
-        ModeMenu { x: 20; y: 400; model: testApp.model; status: testApp.cloud; deviceLabel: "Brisel 1.2 4B" }
+        ModeMenu { x: 20; y: 400; app: testApp; deviceLabel: "Brisel 1.2 4B" }
     }
     Component {
         id: promptView
-        CloudPrompt { width: 640; model: testApp.model; status: testApp.cloud }
+        CloudPrompt { width: 640; app: testApp }
     }
     Component {
         id: settingsView
-        CloudSettings { x: 20; y: 20; width: 640; model: testApp.model; status: testApp.cloud }
+        CloudSettings { x: 20; y: 20; width: 640; app: testApp }
     }
     Component {
         id: windowView

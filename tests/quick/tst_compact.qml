@@ -103,8 +103,7 @@ TestCase {
         tryVerify(() => page.page && page.page.route === "home")
         const chat = page.page
         verify(chat.compact)
-        compare(chat.cloud, testApp.cloud)
-        compare(chat.toasts, testApp.toasts)
+        compare(chat.app, testApp)
         compare(chat.thread.cloud, testApp.cloud)
         verify(findChild(chat, "modeMenu").visible)
         verify(findChild(chat, "modelPromptSlot") !== null)
@@ -113,7 +112,6 @@ TestCase {
         // The settings page opened from the drawer gets its panes' state too.
         testApp.model.openPage("settings", "cloud")
         tryVerify(() => page.page && page.page.route === "settings")
-        compare(page.page.cloud, testApp.cloud)
-        compare(page.page.memory, testApp.memory)
+        compare(page.page.app, testApp)
     }
 }

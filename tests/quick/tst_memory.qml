@@ -14,7 +14,7 @@ TestCase {
 
     Component {
         id: editorView
-        MemoryEditor { width: 560; model: testApp.model; store: testApp.memory }
+        MemoryEditor { width: 560; app: testApp }
     }
 
     function init() {

@@ -21,13 +21,13 @@ TestCase {
             spacing: 14
             property alias sheet: sheet
             property alias prompt: prompt
-            ModelPrompt { id: prompt; width: 460; models: testModels.app.model.models }
-            ModelSheet { id: sheet; models: testModels.app.model.models; toasts: testModels.app.toasts }
+            ModelPrompt { id: prompt; width: 460; app: testModels.app }
+            ModelSheet { id: sheet; app: testModels.app }
         }
     }
     Component {
         id: embeddedSheet
-        ModelSheet { embedded: true; width: 480; models: testModels.app.model.models; toasts: testModels.app.toasts }
+        ModelSheet { embedded: true; width: 480; app: testModels.app }
     }
 
     function row(sheet, id) {
@@ -141,7 +141,7 @@ TestCase {
 
     Component {
         id: sheetPopup
-        ModelSheetPopup { models: testModels.app.model.models; toasts: testModels.app.toasts }
+        ModelSheetPopup { app: testModels.app }
     }
     Component { id: signalSpy; SignalSpy {} }
 }

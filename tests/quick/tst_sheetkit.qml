@@ -27,7 +27,7 @@ TestCase {
             onCloseSheets: page.sheetShown = false
         }
     }
-    ApprovalLayer { id: approvals; anchors.fill: parent; model: testApp.model }
+    ApprovalLayer { id: approvals; anchors.fill: parent; app: testApp }
 
     // A money sheet: it gets the page's host, as popups do not see the page's context.
     Component {
@@ -36,7 +36,7 @@ TestCase {
             required property ApprovalHost host
             objectName: "sendSheet"
             title: "Send"
-            toasts: testApp.toasts
+            app: testApp
             function review() { host.ask(sheetKit.approval("Send 5 USDC"), () => test.followUps += 1) }
         }
     }

@@ -19,7 +19,7 @@ TestCase {
 
     Component {
         id: unloadedView
-        RootView { width: 1320; height: 822; app: testApp; wallets: null }
+        RootView { width: 1320; height: 822; app: unloadedApp }
     }
 
     function init() {

@@ -21,7 +21,7 @@ Item {
     }
     Component {
         id: chatView
-        ChatView { width: host.width; height: host.height; model: chatApp.model; toasts: chatApp.toasts }
+        ChatView { width: host.width; height: host.height; app: chatApp }
     }
 
     TestCase {

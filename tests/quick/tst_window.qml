@@ -15,10 +15,8 @@ Item {
         RootView {
             width: 1320
             height: 822
+            // Its Private Cloud talks to the local stand-in of the cloud.
             app: testModels.app
-            // The Private Cloud state over the local stand-in of the cloud, and its notes.
-            memory: testApp.memory
-            cloud: testApp.cloud
         }
     }
 
@@ -30,7 +28,7 @@ Item {
         function init() {
             testModels.app.model.user = "Ada"
             testModels.app.model.newChat()
-            testApp.cloud.cloudMode = false
+            testModels.app.cloud.cloudMode = false
             testModels.app.toasts.dismiss()
         }
 
@@ -50,14 +48,14 @@ Item {
             verify(findChild(slot, "cloudPrompt") === null)
 
             // In Private Cloud mode the cloud prompt takes its place.
-            testApp.cloud.cloudMode = true
+            testModels.app.cloud.cloudMode = true
             tryVerify(() => findChild(slot, "cloudPrompt") !== null)
             tryVerify(() => findChild(slot, "modelPrompt") === null)
             verify(findChild(slot, "promptLine") !== null)
-            tryVerify(() => testApp.cloud.state === "done" || testApp.cloud.state === "failed", 20000)
+            tryVerify(() => testModels.app.cloud.state === "done" || testModels.app.cloud.state === "failed", 20000)
 
             // Any text but exactly "cloud" is the device again.
-            testApp.cloud.cloudMode = false
+            testModels.app.cloud.cloudMode = false
             tryVerify(() => findChild(slot, "modelPrompt") !== null)
             tryVerify(() => findChild(slot, "cloudPrompt") === null)
 

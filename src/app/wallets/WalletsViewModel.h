@@ -316,7 +316,7 @@ class WalletsViewModel : public QObject {
   std::map<std::string, double> aaveUSD_;
   std::optional<wallet::SwapIntent> pendingSwap_;
   std::optional<std::optional<double>> lastTotal_;  // what totalUSDChanged last told of
-  QVariantMap lastTotals_;                            // what walletTotalsChanged last told of
+  QVariantMap lastTotals_;                          // what walletTotalsChanged last told of
 
   // The refresh loop: running, one more wanted, and who waits for its end.
   bool looping_ = false;

@@ -10,7 +10,7 @@ Rectangle {
     color: "#8a8a8a"
     ApprovalSheet {
         anchors.centerIn: parent
-        model: parent.model
+        app: parent.app
         autoScan: false
     }
 }

@@ -21,12 +21,10 @@ Rectangle {
         spacing: 16
         CloudPrompt {
             width: scene.width - 48
-            model: scene.model
-            status: scene.cloud
+            app: scene.app
         }
         ModeMenu {
-            model: scene.model
-            status: scene.cloud
+            app: scene.app
             deviceLabel: "Brisel 1.2 4B"
         }
     }
@@ -38,8 +36,7 @@ Rectangle {
             id: menu
             x: 24
             y: scene.height - height - 24
-            model: scene.model
-            status: scene.cloud
+            app: scene.app
             deviceLabel: "Brisel 1.2 4B \u00B7 42%"
         }
         Timer {
@@ -54,7 +51,6 @@ Rectangle {
         x: 32
         y: 28
         width: Math.min(640, scene.width - 64)
-        model: scene.model
-        status: scene.cloud
+        app: scene.app
     }
 }

@@ -16,8 +16,7 @@ Rectangle {
         x: 32
         y: 28
         width: Math.min(620, scene.width - 64)
-        model: scene.model
-        store: scene.memory
+        app: scene.app
         Component.onCompleted: if (scene.draft !== "-") editor.draft = scene.draft
     }
 }

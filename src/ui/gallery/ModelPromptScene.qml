@@ -3,6 +3,7 @@ import Brisel
 
 // The model prompt over an empty chat, as the composer places it: 14 points above the text box.
 Rectangle {
+    id: scene
     // The scene's state: the gallery's app root over fixtures.
     property AppRoot app: null
     readonly property AppModel model: app ? app.model : null
@@ -14,7 +15,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 28
         spacing: 14
-        ModelPrompt { width: parent.width; models: model ? model.models : null }
+        ModelPrompt { width: parent.width; app: scene.app }
         Rectangle { width: parent.width; height: 96; radius: 18; color: Theme.bg; border.color: Theme.border }
     }
 }

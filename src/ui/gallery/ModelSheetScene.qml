@@ -12,7 +12,7 @@ Rectangle {
     Row {
         anchors.centerIn: parent
         spacing: 32
-        ModelSheet { models: model ? model.models : null; toasts: scene.toasts }
+        ModelSheet { app: scene.app }
         Rectangle {
             width: 520
             height: embedded.height + 40
@@ -24,7 +24,7 @@ Rectangle {
                 y: 20
                 width: 480
                 embedded: true
-                models: model ? model.models : null
+                app: scene.app
             }
         }
     }

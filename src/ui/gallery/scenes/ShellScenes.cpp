@@ -36,7 +36,8 @@ void expandFirstProject(QQuickItem& root) {
 // The sidebar dragged to a width.
 std::function<void(QQuickItem&)> sidebarAt(double width) {
   return [width](QQuickItem& root) {
-    if (auto* state = root.property("sidebarWidth").value<QObject*>()) {
+    auto* app = root.property("app").value<QObject*>();
+    if (auto* state = app ? app->property("sidebarWidth").value<QObject*>() : nullptr) {
       QMetaObject::invokeMethod(state, "drag", Q_ARG(double, width));
     }
   };

@@ -5,15 +5,15 @@ import Brisel
 // the dimmed window or Escape dismisses it, unless the sheet is locked.
 Item {
     id: host
-    property AppModel model
-    property ToastCenter toasts: null
+    // The app, whose model holds the approval.
+    property AppRoot app: null
     readonly property Item sheet: loader.item
     visible: loader.active
 
     Loader {
         id: loader
         anchors.fill: parent
-        active: host.model !== null && host.model.hasApproval
+        active: host.app !== null && host.app.model.hasApproval
         sourceComponent: Item {
             readonly property alias review: sheet.review
             Rectangle {
@@ -25,8 +25,7 @@ Item {
                 id: sheet
                 objectName: "approvalSheet"
                 anchors.centerIn: parent
-                model: host.model
-                toasts: host.toasts
+                app: host.app
                 focus: true
             }
         }

@@ -8,9 +8,9 @@ import Brisel
 // ApprovalReview; this lays it out.
 Rectangle {
     id: sheet
-    property AppModel model
-    // The toasts: raised while the sheet shows, they are drawn inside it, over its footer.
-    property ToastCenter toasts: null
+    // The app: its model holds the approval; its toasts, raised while the sheet shows, are drawn
+    // inside it, over its footer.
+    property AppRoot app: null
     readonly property alias review: review
     // The checks are revealed the moment the sheet shows; only the gallery holds that back.
     property bool autoScan: true
@@ -25,7 +25,7 @@ Rectangle {
 
     ApprovalReview {
         id: review
-        app: sheet.model
+        app: sheet.app ? sheet.app.model : null
         onClosed: sheet.dismissed()
     }
     Component.onCompleted: if (autoScan) review.scan()
@@ -333,6 +333,6 @@ Rectangle {
 
     SheetToasts {
         objectName: "sheetToasts"
-        center: sheet.toasts
+        app: sheet.app
     }
 }

@@ -7,9 +7,10 @@ import Brisel
 // the field is emptied as soon as the answer is handed over.
 Rectangle {
     id: dialog
-    property PasswordPrompt prompt
-    // The toasts: raised while the dialog shows, they are drawn inside it, over its buttons.
-    property ToastCenter toasts: null
+    // The app: its password prompt waits for the answer; its toasts, raised while the dialog shows,
+    // are drawn inside it, over its buttons.
+    property AppRoot app: null
+    readonly property bool choosing: app !== null && app.passwords.choosing
     property string problem
 
     width: 360
@@ -20,7 +21,7 @@ Rectangle {
     border.color: Theme.border
 
     function submit() {
-        problem = prompt.answer(password.text, repeat.text)
+        problem = app.passwords.answer(password.text, repeat.text)
         password.clear()
         repeat.clear()
     }
@@ -28,7 +29,7 @@ Rectangle {
         problem = ""
         password.clear()
         repeat.clear()
-        prompt.cancel()
+        app.passwords.cancel()
     }
     onVisibleChanged: if (visible) password.forceActiveFocus()
 
@@ -38,11 +39,11 @@ Rectangle {
         y: 24
         width: dialog.width - 48
         spacing: 14
-        Text { text: dialog.prompt && dialog.prompt.choosing ? "Choose your wallet password" : "Enter your wallet password"; font.pointSize: Theme.pt(17); font.weight: Font.DemiBold; color: Theme.text }
+        Text { text: dialog.choosing ? "Choose your wallet password" : "Enter your wallet password"; font.pointSize: Theme.pt(17); font.weight: Font.DemiBold; color: Theme.text }
         Text {
             objectName: "passwordReason"
             width: parent.width
-            text: dialog.prompt ? dialog.prompt.reason : ""
+            text: dialog.app ? dialog.app.passwords.reason : ""
             textFormat: Text.PlainText
             font.pointSize: Theme.pt(13)
             color: Theme.muted
@@ -60,7 +61,7 @@ Rectangle {
         Controls.TextField {
             id: repeat
             objectName: "repeatField"
-            visible: dialog.prompt && dialog.prompt.choosing
+            visible: dialog.choosing
             width: parent.width
             echoMode: TextInput.Password
             placeholderText: "Repeat the password"
@@ -85,6 +86,6 @@ Rectangle {
 
     SheetToasts {
         objectName: "sheetToasts"
-        center: dialog.toasts
+        app: dialog.app
     }
 }

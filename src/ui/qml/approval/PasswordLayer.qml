@@ -4,9 +4,9 @@ import Brisel
 // Shows the wallet-password dialog above everything while a worker waits for the password.
 Item {
     id: host
-    property PasswordPrompt prompt
-    property ToastCenter toasts: null
-    visible: prompt !== null && prompt.open
+    // The app, whose password prompt this shows.
+    property AppRoot app: null
+    visible: app !== null && app.passwords.open
 
     Rectangle {
         anchors.fill: parent
@@ -16,8 +16,7 @@ Item {
     PasswordDialog {
         objectName: "passwordDialog"
         anchors.centerIn: parent
-        prompt: host.prompt
-        toasts: host.toasts
+        app: host.app
         visible: host.visible
     }
 }

@@ -7,7 +7,11 @@ Item {
     id: view
     objectName: "cardView"
     property var card
-    property AppModel model: null
+    // What the card asks of the app: a prompt sent as the user's next message, the memory notes shown,
+    // a toast for a copy.
+    signal asked(string prompt)
+    signal memoryAsked()
+    signal copied()
     readonly property string kind: card && card.view ? card.view : ""
     readonly property Item shown: loader.item
     // Whether this card's kind has a view: a card without one takes no room and shows nothing.
@@ -30,8 +34,8 @@ Item {
     Component { id: receipt; ReceiptCard { value: view.card } }
     Component { id: result; ResultCard { value: view.card } }
     Component { id: flow; FlowCard { value: view.card } }
-    Component { id: code; CodeCard { value: view.card; model: view.model } }
-    Component { id: memory; MemoryCard { value: view.card; model: view.model } }
-    Component { id: suggestions; SuggestionsCard { value: view.card; model: view.model } }
+    Component { id: code; CodeCard { value: view.card; onCopied: view.copied() } }
+    Component { id: memory; MemoryCard { value: view.card; onMemoryAsked: view.memoryAsked() } }
+    Component { id: suggestions; SuggestionsCard { value: view.card; onAsked: (prompt) => view.asked(prompt) } }
     Component { id: notice; DemoOnly {} }
 }

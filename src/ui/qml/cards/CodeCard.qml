@@ -8,7 +8,8 @@ Item {
     id: card
     objectName: "codeCard"
     property var value
-    property AppModel model: null
+    // The text was put on the clipboard.
+    signal copied()
     implicitHeight: code.implicitHeight + 28
 
     Rectangle { anchors.fill: parent; radius: 14; color: Theme.subtle }
@@ -52,7 +53,7 @@ Item {
         background: Rectangle { radius: 7; color: Qt.rgba(1, 1, 1, 0.9) }
         onClicked: {
             Ui.copyText(card.value.text)
-            if (card.model) card.model.toastText("Copied")
+            card.copied()
         }
     }
     Rectangle {

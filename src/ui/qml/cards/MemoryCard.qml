@@ -6,7 +6,8 @@ ChatCard {
     id: card
     objectName: "memoryCard"
     property var value
-    property AppModel model: null
+    // The button asks for the memory notes.
+    signal memoryAsked()
     hasHead: true
     head: Item {
         width: card.width - 32
@@ -31,7 +32,7 @@ ChatCard {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "View memory"
-            onClicked: if (card.model) card.model.openPage("settings", "memory")
+            onClicked: card.memoryAsked()
         }
     }
     Rectangle {

@@ -6,7 +6,8 @@ WrapRow {
     id: card
     objectName: "suggestionsCard"
     property var value
-    property AppModel model: null
+    // A chip asks for its prompt to be sent.
+    signal asked(string prompt)
     spacing: 8
     lineSpacing: 8
     clampWide: true
@@ -15,7 +16,7 @@ WrapRow {
         delegate: ChipStyle {
             required property var modelData
             text: modelData.label
-            onClicked: if (card.model) card.model.sendText(modelData.prompt)
+            onClicked: card.asked(modelData.prompt)
         }
     }
 }

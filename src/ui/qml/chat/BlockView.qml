@@ -6,8 +6,11 @@ import Brisel
 Item {
     id: view
     property var block: ({})
-    property AppModel appModel: null
     signal run(int index)
+    // What a card of the block asks of the app (see CardView).
+    signal cardAsked(string prompt)
+    signal memoryAsked()
+    signal copied()
 
     implicitHeight: block.kind === "text" ? (block.richText ? text.implicitHeight : 0)
                   : block.kind === "card" ? card.implicitHeight : actions.implicitHeight
@@ -22,7 +25,9 @@ Item {
         visible: view.block.kind === "card"
         width: view.width
         card: view.block.kind === "card" ? view.block.card : undefined
-        model: view.appModel
+        onAsked: (prompt) => view.cardAsked(prompt)
+        onMemoryAsked: view.memoryAsked()
+        onCopied: view.copied()
     }
     ActionRow {
         id: actions

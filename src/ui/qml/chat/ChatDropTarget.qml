@@ -6,13 +6,13 @@ import Brisel
 // the new-chat page where the composer takes it up. The frame never takes a click.
 DropArea {
     id: target
-    property AppModel model
+    property AppRoot app: null
     readonly property bool over: containsDrag
 
     keys: ["text/uri-list"]
     onDropped: (drop) => { if (drop.hasUrls && drop_.drop(drop.urls)) drop.accept() }
 
-    ChatDrop { id: drop_; objectName: "chatDrop"; app: target.model }
+    ChatDrop { id: drop_; objectName: "chatDrop"; app: target.app ? target.app.model : null }
 
     Item {
         objectName: "dropFrame"

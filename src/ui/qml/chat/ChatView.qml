@@ -6,16 +6,15 @@ import Brisel
 // The column keeps to the newest text while it streams in, as long as the reader is at the end.
 Item {
     id: chat
-    property AppModel model
-    // The shared Private Cloud state: the proofs of cloud replies, the mode menu and cloud prompt.
-    property CloudStatus cloud: null
-    property ToastCenter toasts: null
+    // The app: its model holds the chat, its cloud status the proofs of cloud replies, the mode menu
+    // and the cloud prompt.
+    property AppRoot app: null
     property bool compact: false
     readonly property alias thread: threadModel
     readonly property alias list: list
     readonly property alias composer: composer
 
-    ThreadModel { id: threadModel; app: chat.model; cloud: chat.cloud; newestFirst: true }
+    ThreadModel { id: threadModel; app: chat.app ? chat.app.model : null; cloud: chat.app ? chat.app.cloud : null; newestFirst: true }
 
     ListView {
         id: list
@@ -73,7 +72,7 @@ Item {
                     Text {
                         objectName: "crumbTitle"
                         width: Math.min(implicitWidth, Math.max(0, list.columnWidth - x))
-                        text: chat.model ? chat.model.currentTitle : ""
+                        text: chat.app ? chat.app.model.currentTitle : ""
                         font.pointSize: Theme.pt(12.5)
                         color: Theme.text
                         elide: Text.ElideRight
@@ -93,7 +92,9 @@ Item {
             id: row
             x: (list.width - width) / 2
             width: list.columnWidth
-            appModel: chat.model
+            onCardAsked: (prompt) => { if (chat.app) chat.app.model.sendText(prompt) }
+            onMemoryAsked: if (chat.app) chat.app.model.openPage("settings", "memory")
+            onCopied: if (chat.app) chat.app.model.toastText("Copied")
             onAction: (block, index) => threadModel.runAction(index_, block, index)
             readonly property int index_: index
             transform: Translate { id: rise; y: 0 }
@@ -117,9 +118,7 @@ Item {
     Composer {
         id: composer
         objectName: "composer"
-        model: chat.model
-        cloud: chat.cloud
-        toasts: chat.toasts
+        app: chat.app
         compact: chat.compact
         anchors.bottom: parent.bottom
         anchors.bottomMargin: chat.compact ? 8 : 20

@@ -10,11 +10,9 @@ import Brisel
 // decides lives in ComposerState (the store).
 Item {
     id: composer
-    property AppModel model
-    // The shared Private Cloud state, for the mode menu and the cloud prompt; without it the
-    // composer offers no mode menu.
-    property CloudStatus cloud: null
-    property ToastCenter toasts: null
+    // The app: its model takes the message, its cloud status feeds the mode menu and the cloud
+    // prompt, its model store the model prompt and sheet, its toasts the file dialog's failure.
+    property AppRoot app: null
     property bool compact: false
     property string placeholder: "How can I help?"
     property bool projectPicker: true
@@ -31,12 +29,12 @@ Item {
 
     ComposerState {
         id: store
-        app: composer.model
+        app: composer.app ? composer.app.model : null
         onFocusRequested: { field.forceActiveFocus(); field.cursorPosition = field.length }
     }
 
     Connections {
-        target: composer.model
+        target: composer.app ? composer.app.model : null
         function onFocusTickChanged() { if (composer.visible) field.forceActiveFocus() }
     }
     // A composer hidden under the welcome must not hold the keyboard: what is typed there is a name.
@@ -52,7 +50,7 @@ Item {
     // Opens the file dialog where one can open; otherwise says why, rather than fail.
     function chooseFile() {
         if (Ui.canChooseFiles()) picker.open()
-        else if (composer.toasts) composer.toasts.show("Files can’t be chosen on this computer: its file dialog is not installed.", "error")
+        else if (composer.app) composer.app.toasts.show("Files can’t be chosen on this computer: its file dialog is not installed.", "error")
     }
 
     Column {
@@ -65,9 +63,9 @@ Item {
         Item {
             id: promptSlot
             objectName: "modelPromptSlot"
-            readonly property bool cloudMode: composer.cloud !== null && composer.cloud.cloudMode
+            readonly property bool cloudMode: composer.app !== null && composer.app.cloud.cloudMode
             readonly property Item card: promptLoader.item
-            visible: composer.projectPicker && composer.model !== null && !composer.model.inChat
+            visible: composer.projectPicker && composer.app !== null && !composer.app.model.inChat
             width: parent.width
             height: visible && card && card.implicitHeight > 0 ? card.implicitHeight + 14 : 0
 
@@ -81,15 +79,14 @@ Item {
                 id: modelPromptCard
                 ModelPrompt {
                     objectName: "modelPrompt"
-                    models: composer.model ? composer.model.models : null
+                    app: composer.app
                 }
             }
             Component {
                 id: cloudPromptCard
                 CloudPrompt {
                     objectName: "cloudPrompt"
-                    model: composer.model
-                    status: composer.cloud
+                    app: composer.app
                 }
             }
         }
@@ -290,11 +287,10 @@ Item {
                             ModeMenu {
                                 id: modeMenu
                                 objectName: "modeMenu"
-                                visible: composer.cloud !== null
+                                visible: composer.app !== null
                                 anchors.verticalCenter: parent.verticalCenter
-                                model: composer.model
-                                status: composer.cloud
-                                deviceLabel: composer.model && composer.model.models ? composer.model.models.label : ""
+                                app: composer.app
+                                deviceLabel: composer.app && composer.app.model.models ? composer.app.model.models.label : ""
                                 onShowModels: modelSheet.open()
                             }
                         }
@@ -355,8 +351,7 @@ Item {
     ModelSheetPopup {
         id: modelSheet
         objectName: "modelSheetPopup"
-        models: composer.model ? composer.model.models : null
-        toasts: composer.toasts
+        app: composer.app
     }
 
     PopupMenu {

@@ -23,7 +23,10 @@ Item {
     required property var proof
     property bool showTools: false
     // The window's app model, for the cards that act on it.
-    property AppModel appModel: null
+    // What a card of the reply asks of the app (see CardView).
+    signal cardAsked(string prompt)
+    signal memoryAsked()
+    signal copied()
     // A button was tapped: the message's own (block -1) or one inside a block.
     signal action(int block, int index)
 
@@ -231,7 +234,9 @@ Item {
             visible: !!view.card && cardSlot.drawn
             width: reply.width
             card: view.card
-            model: view.appModel
+            onAsked: (prompt) => view.cardAsked(prompt)
+            onMemoryAsked: view.memoryAsked()
+            onCopied: view.copied()
         }
 
         Repeater {
@@ -241,7 +246,9 @@ Item {
                 required property int index
                 width: reply.width
                 block: modelData
-                appModel: view.appModel
+                onCardAsked: (prompt) => view.cardAsked(prompt)
+                onMemoryAsked: view.memoryAsked()
+                onCopied: view.copied()
                 onRun: (action) => view.action(index, action)
             }
         }

@@ -8,19 +8,19 @@ import Brisel
 // reads the key again, loads the model list and checks the enclave when no check is kept.
 Item {
     id: prompt
-    property AppModel model
-    property CloudStatus status
+    // The app: its cloud status and, for the settings link, its model.
+    property AppRoot app: null
     readonly property alias sheet: sheet
 
     implicitWidth: 560
     implicitHeight: row.height + 24
 
     function showProof() {
-        if (status && status.hasPreflight) sheet.open()
+        if (app && app.cloud.hasPreflight) sheet.open()
     }
 
-    Component.onCompleted: if (visible && status) status.appeared()
-    onVisibleChanged: if (visible && status) status.appeared()
+    Component.onCompleted: if (visible && app) app.cloud.appeared()
+    onVisibleChanged: if (visible && app) app.cloud.appeared()
 
     Shape {
         anchors.fill: parent
@@ -81,7 +81,7 @@ Item {
             Text {
                 objectName: "promptTitle"
                 width: parent.width
-                text: prompt.status ? prompt.status.promptTitle : ""
+                text: prompt.app ? prompt.app.cloud.promptTitle : ""
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 color: Theme.text
@@ -90,7 +90,7 @@ Item {
                 objectName: "promptLine"
                 width: parent.width
                 visible: text.length > 0
-                text: prompt.status ? prompt.status.promptLine : ""
+                text: prompt.app ? prompt.app.cloud.promptLine : ""
                 font.pointSize: Theme.pt(12.5)
                 color: Theme.muted
                 wrapMode: Text.Wrap
@@ -115,7 +115,7 @@ Item {
             PlainCardButton {
                 id: proofButton
                 objectName: "promptProof"
-                visible: prompt.status !== null && prompt.status.hasKey && prompt.status.hasPreflight
+                visible: prompt.app !== null && prompt.app.cloud.hasKey && prompt.app.cloud.hasPreflight
                 symbol: "checkmark.shield"
                 symbolSize: 15
                 leftPadding: 10
@@ -127,15 +127,15 @@ Item {
             BlackButton {
                 id: addKey
                 objectName: "promptAddKey"
-                visible: prompt.status !== null && !prompt.status.hasKey
+                visible: prompt.app !== null && !prompt.app.cloud.hasKey
                 text: "Add key"
-                onClicked: prompt.model.openPage("settings", "cloud")
+                onClicked: prompt.app.model.openPage("settings", "cloud")
             }
         }
     }
 
     ProofSheet {
         id: sheet
-        proof: prompt.status ? prompt.status.preflightProof : ({})
+        proof: prompt.app ? prompt.app.cloud.preflightProof : ({})
     }
 }

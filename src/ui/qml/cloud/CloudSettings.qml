@@ -8,8 +8,8 @@ import Brisel
 // checks the enclave when no check is kept.
 Column {
     id: page
-    property AppModel model
-    property CloudStatus status
+    // The app: its cloud status and, for the settings link, its model.
+    property AppRoot app: null
     readonly property alias keyField: keyField
     readonly property alias sheet: sheet
     property var shownProof: ({})
@@ -18,20 +18,20 @@ Column {
     spacing: 0
 
     function save() {
-        if (status) status.saveKey(keyField.text)
+        if (app) app.cloud.saveKey(keyField.text)
     }
     function openChecks() {
-        shownProof = status.preflightProof
+        shownProof = app.cloud.preflightProof
         sheet.open()
     }
 
-    Component.onCompleted: if (visible && status) { status.clearKeyError(); status.appeared() }
-    onVisibleChanged: if (visible && status) { status.clearKeyError(); status.appeared() }
+    Component.onCompleted: if (visible && app) { app.cloud.clearKeyError(); app.cloud.appeared() }
+    onVisibleChanged: if (visible && app) { app.cloud.clearKeyError(); app.cloud.appeared() }
 
     Connections {
-        target: page.status
+        target: page.app ? page.app.cloud : null
         // A model chosen here, or one replaced because it left the cloud: check the new enclave.
-        function onModelChanged() { page.status.checkAgain() }
+        function onModelChanged() { page.app.cloud.checkAgain() }
         function onKeySaved() {
             keyField.text = ""
             keyField.focus = false
@@ -73,21 +73,21 @@ Column {
 
     SettingRow {
         title: "Use Private Cloud in chat"
-        sub: page.status && page.status.cloudMode ? "New messages go to the verified enclave" : "Chat answers on this device"
+        sub: page.app && page.app.cloud.cloudMode ? "New messages go to the verified enclave" : "Chat answers on this device"
         Switch {
             objectName: "cloudSwitch"
-            checked: page.status !== null && page.status.cloudMode
+            checked: page.app !== null && page.app.cloud.cloudMode
             Accessible.name: "Private Cloud"
-            onToggled: page.status.cloudMode = checked
+            onToggled: page.app.cloud.cloudMode = checked
         }
     }
     Hairline {}
 
     SettingRow {
         title: "VESK AI Cloud API key"
-        sub: page.status ? page.status.keySub : ""
+        sub: page.app ? page.app.cloud.keySub : ""
         Item {
-        readonly property bool own: page.status !== null && page.status.hasOwnKey
+        readonly property bool own: page.app !== null && page.app.cloud.hasOwnKey
         width: own ? savedRow.width : entry.width
         height: own ? savedRow.height : entry.height
         Row {
@@ -99,7 +99,7 @@ Column {
             PlainCardButton {
                 objectName: "removeKey"
                 text: "Remove"
-                onClicked: page.status.removeKey()
+                onClicked: page.app.cloud.removeKey()
             }
         }
         Column {
@@ -117,7 +117,7 @@ Column {
                     leftPadding: 12
                     rightPadding: 12
                     echoMode: TextInput.Password
-                    placeholderText: page.status ? page.status.keyPlaceholder : ""
+                    placeholderText: page.app ? page.app.cloud.keyPlaceholder : ""
                     placeholderTextColor: Theme.hint
                     font.family: "monospace"
                     font.pointSize: Theme.pt(13.5)
@@ -133,7 +133,7 @@ Column {
                     onAccepted: page.save()
                 }
                 BusyIndicator {
-                    visible: page.status !== null && page.status.checkingKey
+                    visible: page.app !== null && page.app.cloud.checkingKey
                     running: visible
                     width: 18
                     height: 18
@@ -143,7 +143,7 @@ Column {
                     objectName: "saveKey"
                     text: "Save"
                     anchors.verticalCenter: parent.verticalCenter
-                    enabled: page.status !== null && !page.status.checkingKey && keyField.text.trim().length >= 8
+                    enabled: page.app !== null && !page.app.cloud.checkingKey && keyField.text.trim().length >= 8
                     onClicked: page.save()
                 }
             }
@@ -151,7 +151,7 @@ Column {
                 objectName: "keyError"
                 visible: text.length > 0
                 width: 320
-                text: page.status ? page.status.keyError : ""
+                text: page.app ? page.app.cloud.keyError : ""
                 font.pointSize: Theme.pt(12.5)
                 color: Theme.red
                 wrapMode: Text.Wrap
@@ -159,8 +159,8 @@ Column {
             Row {
                 spacing: 14
                 Repeater {
-                    model: [["Get a key", page.status ? page.status.dashboardURL : ""],
-                            ["Claim $10 credit", page.status ? page.status.buildersURL : ""]]
+                    model: [["Get a key", page.app ? page.app.cloud.dashboardURL : ""],
+                            ["Claim $10 credit", page.app ? page.app.cloud.buildersURL : ""]]
                     delegate: Text {
                         required property var modelData
                         text: modelData[0]
@@ -184,13 +184,13 @@ Column {
         title: "Model"
         sub: "Open models VESK runs in TEEs (Intel TDX and NVIDIA confidential GPUs)"
         Item {
-            readonly property bool listed: page.status !== null && page.status.models.length > 0
+            readonly property bool listed: page.app !== null && page.app.cloud.models.length > 0
             width: listed ? modelMenu.width : storedModel.implicitWidth
             height: listed ? modelMenu.height : storedModel.implicitHeight
             Text {
                 id: storedModel
                 visible: !parent.listed
-                text: page.status ? page.status.model : ""
+                text: page.app ? page.app.cloud.model : ""
                 font.pointSize: Theme.pt(12.5)
                 color: Theme.hint
             }
@@ -199,12 +199,12 @@ Column {
                 objectName: "modelMenu"
                 visible: parent.listed
                 width: 220
-                model: page.status ? page.status.models : []
+                model: page.app ? page.app.cloud.models : []
                 textRole: "name"
                 valueRole: "id"
-                displayText: page.status ? page.status.modelTitle(page.status.model) : ""
-                currentIndex: page.status ? indexOfValue(page.status.model) : -1
-                onActivated: page.status.model = currentValue
+                displayText: page.app ? page.app.cloud.modelTitle(page.app.cloud.model) : ""
+                currentIndex: page.app ? indexOfValue(page.app.cloud.model) : -1
+                onActivated: page.app.cloud.model = currentValue
                 background: Rectangle { radius: 9; color: Theme.bg; border.width: 1; border.color: Theme.border }
             }
         }
@@ -213,11 +213,11 @@ Column {
 
     SettingRow {
         title: "Enclave check"
-        sub: page.status ? page.status.enclaveLine : ""
+        sub: page.app ? page.app.cloud.enclaveLine : ""
         Row {
             spacing: 8
             BusyIndicator {
-                visible: page.status !== null && page.status.state === "checking"
+                visible: page.app !== null && page.app.cloud.state === "checking"
                 running: visible
                 width: 18
                 height: 18
@@ -225,15 +225,15 @@ Column {
             }
             PlainCardButton {
                 objectName: "seeChecks"
-                visible: page.status !== null && page.status.hasPreflight
+                visible: page.app !== null && page.app.cloud.hasPreflight
                 text: "See checks"
                 onClicked: page.openChecks()
             }
             PlainCardButton {
                 objectName: "checkAgain"
                 text: "Check again"
-                enabled: page.status !== null && page.status.state !== "checking"
-                onClicked: page.status.checkAgain()
+                enabled: page.app !== null && page.app.cloud.state !== "checking"
+                onClicked: page.app.cloud.checkAgain()
             }
         }
     }

@@ -8,11 +8,11 @@ import Brisel
 // models and the Private Cloud settings.
 T.AbstractButton {
     id: menu
-    property AppModel model
-    property CloudStatus status
+    // The app: its cloud status and, for the settings link, its model.
+    property AppRoot app: null
     // The on-device model's short label (its name, and its percentage while downloading).
     property string deviceLabel
-    readonly property bool cloud: status !== null && status.cloudMode
+    readonly property bool cloud: app !== null && app.cloud.cloudMode
     readonly property alias popup: popup
     signal showModels()
     // Every row is as wide as the widest (at least 270 points), so a long mode detail stays inside.
@@ -78,16 +78,16 @@ T.AbstractButton {
                 objectName: "modeDevice"
                 symbol: menu.cloud ? "laptopcomputer" : "checkmark"
                 title: "On-device"
-                detail: menu.status ? menu.status.modeDetail("device") : ""
-                onClicked: { popup.close(); menu.status.pick("device") }
+                detail: menu.app ? menu.app.cloud.modeDetail("device") : ""
+                onClicked: { popup.close(); menu.app.cloud.pick("device") }
             }
             ModeRow {
                 id: cloudRow
                 objectName: "modeCloud"
                 symbol: menu.cloud ? "checkmark" : "lock.shield"
                 title: "Private Cloud"
-                detail: menu.status ? menu.status.modeDetail("cloud") : ""
-                onClicked: { popup.close(); menu.status.pick("cloud") }
+                detail: menu.app ? menu.app.cloud.modeDetail("cloud") : ""
+                onClicked: { popup.close(); menu.app.cloud.pick("cloud") }
             }
             Hairline { width: menu.rowWidth }
             ModeRow {
@@ -100,7 +100,7 @@ T.AbstractButton {
                 objectName: "modeSettings"
                 symbol: "gearshape"
                 title: "Private Cloud settings"
-                onClicked: { popup.close(); menu.model.openPage("settings", "cloud") }
+                onClicked: { popup.close(); menu.app.model.openPage("settings", "cloud") }
             }
         }
     }

@@ -10,8 +10,10 @@ import Brisel
 // control acts, through the model store.
 Item {
     id: prompt
-    property ModelStoreModel models: null
-    readonly property bool present: models !== null && models.promptShown
+    // The app, whose model store the prompt tells of.
+    property AppRoot app: null
+    readonly property bool hasStore: app !== null && app.model.models !== null
+    readonly property bool present: hasStore && app.model.models.promptShown
 
     implicitWidth: 520
     implicitHeight: present ? card.implicitHeight : 0
@@ -71,7 +73,7 @@ Item {
                 Text {
                     objectName: "modelPromptTitle"
                     Layout.fillWidth: true
-                    text: prompt.models ? prompt.models.promptTitle : ""
+                    text: prompt.hasStore ? prompt.app.model.models.promptTitle : ""
                     textFormat: Text.PlainText
                     color: Theme.text
                     font.pixelSize: 14
@@ -81,7 +83,7 @@ Item {
                 Text {
                     objectName: "modelPromptSubtitle"
                     Layout.fillWidth: true
-                    text: prompt.models ? prompt.models.promptSubtitle : ""
+                    text: prompt.hasStore ? prompt.app.model.models.promptSubtitle : ""
                     textFormat: Text.PlainText
                     color: Theme.muted
                     font.pointSize: Theme.pt(12.5)
@@ -91,8 +93,8 @@ Item {
                     objectName: "modelPromptBar"
                     Layout.fillWidth: true
                     Layout.topMargin: 6
-                    visible: prompt.models !== null && prompt.models.promptControl === "pause"
-                    value: prompt.models ? prompt.models.promptFraction : 0
+                    visible: prompt.hasStore && prompt.app.model.models.promptControl === "pause"
+                    value: prompt.hasStore ? prompt.app.model.models.promptFraction : 0
                 }
             }
             Item {
@@ -106,15 +108,15 @@ Item {
                 HoloIconButton {
                     objectName: "modelPromptButton"
                     anchors.centerIn: parent
-                    visible: prompt.models !== null && prompt.models.promptControl !== "spinner"
-                    symbol: prompt.models ? prompt.models.promptSymbol : ""
-                    label: prompt.models ? prompt.models.promptLabel : ""
-                    onClicked: prompt.models.promptAction()
+                    visible: prompt.hasStore && prompt.app.model.models.promptControl !== "spinner"
+                    symbol: prompt.hasStore ? prompt.app.model.models.promptSymbol : ""
+                    label: prompt.hasStore ? prompt.app.model.models.promptLabel : ""
+                    onClicked: prompt.app.model.models.promptAction()
                 }
                 BusyIndicator {
                     objectName: "modelPromptSpinner"
                     anchors.centerIn: parent
-                    visible: prompt.models !== null && prompt.models.promptControl === "spinner"
+                    visible: prompt.hasStore && prompt.app.model.models.promptControl === "spinner"
                     running: visible
                     width: 18
                     height: 18

@@ -12,8 +12,10 @@ import Brisel
 // it. Closing it stops nothing: downloads belong to the store.
 FocusScope {
     id: sheet
-    property ModelStoreModel models: null
-    property ToastCenter toasts: null
+    // The app: its model store lists the models; its toast center counts the sheet while it shows.
+    property AppRoot app: null
+    readonly property ModelStoreModel models: app ? app.model.models : null
+    readonly property ToastCenter toasts: app ? app.toasts : null
     property bool embedded: false
     signal dismiss()
 
@@ -26,6 +28,16 @@ FocusScope {
         else toasts.sheetClosed()
     }
     onCountedChanged: recount()
+    // A row's control, carried out by the store.
+    function act(action, modelId) {
+        if (!models) return
+        if (action === "ring") models.ringTapped(modelId)
+        else if (action === "pause") models.pause(modelId)
+        else if (action === "retry") models.retry(modelId)
+        else if (action === "start") models.start(modelId)
+        else if (action === "use") models.use(modelId)
+        else if (action === "remove") models.remove(modelId)
+    }
     Component.onCompleted: recount()
     Component.onDestruction: if (countedNow && toasts !== null) toasts.sheetClosed()
 
@@ -97,7 +109,7 @@ FocusScope {
                     model: sheet.models
                     delegate: ModelSheetRow {
                         width: rows.width
-                        models: sheet.models
+                        onAsked: (action) => sheet.act(action, modelId)
                     }
                 }
             }
@@ -105,7 +117,7 @@ FocusScope {
     }
     ToastHost {
         visible: !sheet.embedded
-        center: sheet.toasts
+        app: sheet.app
         place: ToastHost.Sheet
         bottomInset: 22
     }

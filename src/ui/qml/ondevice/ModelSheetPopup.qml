@@ -8,8 +8,7 @@ import Brisel
 // on the dimmed window close it.
 Popup {
     id: popup
-    property ModelStoreModel models: null
-    property ToastCenter toasts: null
+    property AppRoot app: null
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
@@ -22,8 +21,7 @@ Popup {
 
     contentItem: ModelSheet {
         objectName: "modelSheet"
-        models: popup.models
-        toasts: popup.toasts
+        app: popup.app
         // Counted among the open sheets only while the popup shows.
         visible: popup.visible
         onDismiss: popup.close()

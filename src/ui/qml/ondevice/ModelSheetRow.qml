@@ -17,7 +17,8 @@ Item {
     required property bool selected
     required property string sizeLine
     required property string control
-    property ModelStoreModel models: null
+    // A control was used: "ring", "pause", "retry", "start", "use" or "remove".
+    signal asked(string action)
 
     objectName: "modelRow:" + modelId
     implicitHeight: line.implicitHeight + 28
@@ -51,7 +52,7 @@ Item {
                 id: ringArea
                 anchors.fill: parent
                 enabled: row.fits
-                onClicked: row.models.ringTapped(row.modelId)
+                onClicked: row.asked("ring")
             }
         }
         ColumnLayout {
@@ -113,31 +114,31 @@ Item {
                 objectName: "pause"
                 visible: row.control === "pause"
                 text: "Pause"
-                onClicked: row.models.pause(row.modelId)
+                onClicked: row.asked("pause")
             }
             OutlineButton {
                 objectName: "retry"
                 visible: row.control === "retry"
                 text: "Try again"
-                onClicked: row.models.retry(row.modelId)
+                onClicked: row.asked("retry")
             }
             AccentButton {
                 objectName: "resume"
                 visible: row.control === "resume"
                 text: "Resume"
-                onClicked: row.models.start(row.modelId)
+                onClicked: row.asked("start")
             }
             AccentButton {
                 objectName: "download"
                 visible: row.control === "download"
                 text: "Download"
-                onClicked: row.models.start(row.modelId)
+                onClicked: row.asked("start")
             }
             OutlineButton {
                 objectName: "use"
                 visible: row.control === "ready" && !row.selected
                 text: "Use"
-                onClicked: row.models.use(row.modelId)
+                onClicked: row.asked("use")
             }
             AbstractButton {
                 id: remove
@@ -152,7 +153,7 @@ Item {
                 Behavior on scale { NumberAnimation { duration: Motion.duration(0.15); easing.type: Motion.easing(0.85) } }
                 background: Rectangle { radius: 15; color: Theme.hover }
                 contentItem: Icon { name: "trash"; size: 12.5; color: Theme.muted }
-                onClicked: row.models.remove(row.modelId)
+                onClicked: row.asked("remove")
             }
         }
     }

@@ -7,20 +7,20 @@ import Brisel
 // which hands the notes to the assistant and confirms only when the file was written.
 Column {
     id: editor
-    property AppModel model
-    property MemoryStore store
-    property string draft: store ? store.text : ""
-    readonly property bool dirty: store !== null && draft !== store.text
-    readonly property int count: store ? store.countLines(draft) : 0
+    // The app: its memory store holds the saved notes, its model saves new ones.
+    property AppRoot app: null
+    property string draft: app ? app.memory.text : ""
+    readonly property bool dirty: app !== null && draft !== app.memory.text
+    readonly property int count: app ? app.memory.countLines(draft) : 0
 
     spacing: 10
     width: 560
 
-    function reset() { draft = store ? store.text : "" }
+    function reset() { draft = app ? app.memory.text : "" }
     function save() {
-        if (!dirty || !model) return
+        if (!dirty || !app) return
         field.focus = false
-        model.saveMemory(draft)
+        app.model.saveMemory(draft)
     }
     function discard() { reset() }
 

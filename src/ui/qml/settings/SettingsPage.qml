@@ -6,10 +6,8 @@ import Brisel
 // opened (such as "cloud" from the chat's mode menu) is shown first.
 Page {
     id: page
-    property AppModel model
-    property ToastCenter toasts
-    property MemoryStore memory
-    property CloudStatus cloud
+    property AppRoot app: null
+    readonly property AppModel model: app ? app.model : null
     readonly property var tabValues: ["models", "memory", "cloud"]
 
     title: Ui.routeTitle("settings")
@@ -67,8 +65,7 @@ Page {
             ModelSheet {
                 embedded: true
                 width: parent.width
-                models: page.model ? page.model.models : null
-                toasts: page.toasts
+                app: page.app
             }
         }
     }
@@ -76,16 +73,14 @@ Page {
         id: memoryPane
         MemoryEditor {
             objectName: "settingsMemory"
-            model: page.model
-            store: page.memory
+            app: page.app
         }
     }
     Component {
         id: cloudPane
         CloudSettings {
             objectName: "settingsCloud"
-            model: page.model
-            status: page.cloud
+            app: page.app
         }
     }
 }

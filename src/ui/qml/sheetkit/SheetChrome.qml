@@ -9,7 +9,7 @@ import Brisel
 // itself in the toast center's open sheets while it is on screen.
 //
 //   SheetChrome {
-//       title: "Send"; width: 460; toasts: app.toasts
+//       title: "Send"; width: 460; app: page.app
 //       hasBack: step > 0; onBack: step = 0
 //       onDismiss: popup.close()
 //       Text { text: "Body" }                                   // the body (default property)
@@ -20,7 +20,8 @@ FocusScope {
     property string title
     property string subtitle
     property bool hasBack: false
-    property ToastCenter toasts: null
+    // The app, whose toast center counts this sheet among the open ones while it shows.
+    property AppRoot app: null
     default property alias content: body.data
     property alias foot: footRow.data
     readonly property bool hasFoot: footRow.children.length > 0
@@ -38,8 +39,8 @@ FocusScope {
     focus: true
     Keys.onEscapePressed: (event) => { if (chrome.hasBack) chrome.back(); event.accepted = chrome.hasBack }
 
-    Component.onCompleted: { measured = true; if (toasts) toasts.sheetOpened() }
-    Component.onDestruction: if (toasts) toasts.sheetClosed()
+    Component.onCompleted: { measured = true; if (app) app.toasts.sheetOpened() }
+    Component.onDestruction: if (app) app.toasts.sheetClosed()
 
     SheetPaper { anchors.fill: parent }
 
@@ -162,7 +163,7 @@ FocusScope {
     }
 
     ToastHost {
-        center: chrome.toasts
+        app: chrome.app
         place: ToastHost.Sheet
         bottomInset: chrome.hasFoot ? 84 : 22
     }

@@ -8,19 +8,15 @@ import Brisel
 // on the dimmed page closes it, and so does dragging it back towards the leading edge.
 Item {
     id: shell
-    property AppModel model
-    property WalletsViewModel wallets
-    // What the Chat tab's chat and the settings page need, as in the wide layout.
-    property ToastCenter toasts: null
-    property MemoryStore memory: null
-    property CloudStatus cloud: null
+    // The app whose pages the tabs and the drawer show, as in the wide layout.
+    property AppRoot app: null
     readonly property alias shellState: compactState
-    readonly property bool drawerOpen: model !== null && model.drawerOpen
+    readonly property bool drawerOpen: app !== null && app.model.drawerOpen
     readonly property int drawerSpring: Motion.duration(0.38)
 
     CompactShellState {
         id: compactState
-        model: shell.model
+        model: shell.app ? shell.app.model : null
     }
 
     // The tab view.
@@ -46,7 +42,7 @@ Item {
                     Accessible.name: "Show the sidebar"
                     contentItem: Icon { name: "line.3.horizontal"; size: 17; color: Theme.text }
                     background: Item {}
-                    onClicked: shell.model.drawerOpen = true
+                    onClicked: shell.app.model.drawerOpen = true
                 }
                 BriselMark {
                     anchors.centerIn: parent
@@ -63,7 +59,7 @@ Item {
                     Accessible.name: "New chat"
                     contentItem: Icon { name: "square.and.pencil"; size: 17; color: Theme.text }
                     background: Item {}
-                    onClicked: shell.model.newChat()
+                    onClicked: shell.app.model.newChat()
                 }
             }
 
@@ -75,10 +71,7 @@ Item {
                 Layout.fillHeight: true
                 clip: true
                 compact: true
-                model: shell.model
-                toasts: shell.toasts
-                memory: shell.memory
-                cloud: shell.cloud
+                app: shell.app
             }
 
             // The tab bar.
@@ -172,7 +165,7 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 enabled: shell.drawerOpen
-                onClicked: shell.model.drawerOpen = false
+                onClicked: shell.app.model.drawerOpen = false
             }
         }
 
@@ -204,8 +197,7 @@ Item {
                     objectName: "drawerSidebar"
                     anchors.fill: parent
                     color: "transparent"
-                    model: shell.model
-                    wallets: shell.wallets
+                    app: shell.app
                 }
             }
 

@@ -6,27 +6,15 @@ import Brisel
 // bottom.
 Rectangle {
     id: root
-    // The app root whose objects the views show. Each of them comes from it unless given on its own
-    // (a view test leaves one out).
+    // The app root whose objects the views show.
     property AppRoot app: null
-    property AppModel model: app ? app.model : null
-    property ToastCenter toasts: app ? app.toasts : null
-    property WalletsViewModel wallets: app ? app.wallets : null
-    // The long-term memory notes, for the settings page's memory tab.
-    property MemoryStore memory: app ? app.memory : null
-    // The shared state of Private Cloud, for the composer's mode menu and prompt and the settings.
-    property CloudStatus cloud: app ? app.cloud : null
-    // The wallet-password dialog's prompt; none where no wallet asks.
-    property PasswordPrompt passwords: app ? app.passwords : null
-    // The sidebar column's width, which the person drags; 248 where no app gives one.
-    property SidebarWidth sidebarWidth: app ? app.sidebarWidth : null
     property bool forcePhone: false
     property bool sidebarShown: true
-    readonly property bool welcome: model !== null && model.user.length === 0
+    readonly property bool welcome: app !== null && app.model.user.length === 0
 
     color: Theme.bg
     // Once the welcome has its name, the keyboard goes to the chat box under it.
-    onWelcomeChanged: if (!welcome && model) Qt.callLater(() => root.model.requestFocus())
+    onWelcomeChanged: if (!welcome && app) Qt.callLater(() => root.app.model.requestFocus())
     implicitWidth: 820
     implicitHeight: 560
 
@@ -37,11 +25,7 @@ Rectangle {
         visible: !root.welcome
         sourceComponent: CompactShell {
             objectName: "compactShell"
-            model: root.model
-            wallets: root.wallets
-            toasts: root.toasts
-            memory: root.memory
-            cloud: root.cloud
+            app: root.app
         }
     }
 
@@ -53,24 +37,23 @@ Rectangle {
             id: sidebar
             objectName: "sidebar"
             visible: root.sidebarShown && !root.forcePhone
-            width: visible ? (root.sidebarWidth ? root.sidebarWidth.width : 248) : 0
+            width: visible ? (root.app ? root.app.sidebarWidth.width : 248) : 0
             height: parent.height
-            model: root.model
-            wallets: root.wallets
+            app: root.app
             Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.border }
         }
         MouseArea {
             objectName: "sidebarResize"
             z: 1  // over the page area, which it overlaps by half
-            visible: sidebar.visible && root.sidebarWidth !== null
+            visible: sidebar.visible && root.app !== null
             x: sidebar.width - 4
             width: 8
             height: parent.height
             cursorShape: Qt.SplitHCursor
             preventStealing: true
-            onPositionChanged: (mouse) => { if (pressed) root.sidebarWidth.drag(mapToItem(sidebar.parent, mouse.x, 0).x) }
-            onReleased: root.sidebarWidth.keep()
-            onCanceled: root.sidebarWidth.keep()
+            onPositionChanged: (mouse) => { if (pressed) root.app.sidebarWidth.drag(mapToItem(sidebar.parent, mouse.x, 0).x) }
+            onReleased: root.app.sidebarWidth.keep()
+            onCanceled: root.app.sidebarWidth.keep()
         }
         RouteDetail {
             objectName: "routeDetail"
@@ -78,10 +61,6 @@ Rectangle {
             x: sidebar.width
             width: parent.width - sidebar.width
             height: parent.height
-            model: root.model
-            toasts: root.toasts
-            memory: root.memory
-            cloud: root.cloud
         }
     }
 
@@ -93,7 +72,7 @@ Rectangle {
         opacity: root.welcome ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: Motion.duration(0.5); easing.type: Easing.OutCubic } }
         sourceComponent: LoginView {
-            onDone: (name) => root.model.user = name
+            onDone: (name) => root.app.model.user = name
         }
     }
 
@@ -101,25 +80,23 @@ Rectangle {
     ChatDropTarget {
         anchors.fill: parent
         visible: !root.welcome
-        model: root.model
+        app: root.app
     }
 
     ApprovalLayer {
         anchors.fill: parent
-        model: root.model
-        toasts: root.toasts
+        app: root.app
     }
 
     ToastHost {
         objectName: "pageToasts"
-        center: root.toasts
+        app: root.app
         place: ToastHost.Page
         bottomInset: root.forcePhone ? 96 : 28
     }
 
     PasswordLayer {
         anchors.fill: parent
-        prompt: root.passwords
-        toasts: root.toasts
+        app: root.app
     }
 }

@@ -5,13 +5,10 @@ import Brisel
 // the chat composer takes the keyboard focus away from whatever field held it.
 Rectangle {
     id: detail
-    property AppModel model
-    property ToastCenter toasts: null
-    property MemoryStore memory: null
-    property CloudStatus cloud: null
+    // The app whose route picks the page, and which the page is given.
+    property AppRoot app: null
     // In the phone layout: the chat's narrower margins.
     property bool compact: false
-    property AppRoot app: null
     // The page shown now.
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page.
@@ -23,7 +20,7 @@ Rectangle {
         anchors.fill: parent
         sourceComponent: detail.pages[route] || empty
         // A route change rebuilds the page.
-        property string route: detail.model ? detail.model.route : "home"
+        property string route: detail.app ? detail.app.model.route : "home"
         onRouteChanged: { active = false; active = true }
     }
     Component {
@@ -31,9 +28,7 @@ Rectangle {
         ChatView {
             readonly property string route: "home"
             readonly property string title: Ui.routeTitle("home")
-            model: detail.model
-            cloud: detail.cloud
-            toasts: detail.toasts
+            app: detail.app
             compact: detail.compact
         }
     }
@@ -41,10 +36,7 @@ Rectangle {
         id: settings
         SettingsPage {
             readonly property string route: "settings"
-            model: detail.model
-            toasts: detail.toasts
-            memory: detail.memory
-            cloud: detail.cloud
+            app: detail.app
         }
     }
     Component {
@@ -59,9 +51,9 @@ Rectangle {
     }
 
     Connections {
-        target: detail.model
+        target: detail.app ? detail.app.model : null
         function onRouteChanged() {
-            if (!Ui.keepsFocus(detail.model.route))
+            if (!Ui.keepsFocus(detail.app.model.route))
                 Qt.callLater(() => { if (detail.Window.window) detail.Window.window.contentItem.forceActiveFocus() })
         }
     }

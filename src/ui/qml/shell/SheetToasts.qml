@@ -8,8 +8,9 @@ import Brisel
 ToastHost {
     id: host
     property bool active: visible
-    readonly property bool counted: active && center !== null
-    property ToastCenter countedIn: null
+    readonly property bool counted: active && app !== null
+    // The toast center this sheet counted itself in, so that it leaves the same one.
+    property QtObject countedIn: null
     property int depth: 0  // how many sheets were open once this one counted itself
 
     covered: countedIn !== null && countedIn.sheetsOpen > depth
@@ -18,7 +19,7 @@ ToastHost {
     bottomInset: 84
 
     function recount() {
-        const next = counted ? center : null
+        const next = counted ? app.toasts : null
         if (next === countedIn) return
         if (countedIn !== null) countedIn.sheetClosed()
         countedIn = next
@@ -28,7 +29,7 @@ ToastHost {
         }
     }
     onCountedChanged: recount()
-    onCenterChanged: recount()
+    onAppChanged: recount()
     Component.onCompleted: recount()
     Component.onDestruction: if (countedIn !== null) countedIn.sheetClosed()
 }

@@ -8,8 +8,8 @@ import Brisel
 // account bar pinned below. Every control is a call on the app model through the sidebar's state.
 Rectangle {
     id: sidebar
-    property AppModel model
-    property WalletsViewModel wallets
+    // The app: its model and its wallets, through the sidebar's state.
+    property AppRoot app: null
     readonly property alias sideState: sidebarState
     readonly property var spring: ({ duration: Motion.duration(0.25), easing: Motion.easing(0.85) })
 
@@ -18,8 +18,8 @@ Rectangle {
 
     SidebarState {
         id: sidebarState
-        model: sidebar.model
-        wallets: sidebar.wallets
+        model: sidebar.app ? sidebar.app.model : null
+        wallets: sidebar.app ? sidebar.app.wallets : null
     }
 
     Flickable {
@@ -285,7 +285,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         side: sidebarState
-        walletsShown: sidebar.model !== null && sidebar.model.route === "wallets"
+        walletsShown: sidebar.app !== null && sidebar.app.model.route === "wallets"
     }
 
     DeleteConfirmation {

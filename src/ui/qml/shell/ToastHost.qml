@@ -6,15 +6,16 @@ import Brisel
 Item {
     id: host
     enum Place { Page, Sheet }
-    property ToastCenter center
+    // The app whose toast center this draws.
+    property AppRoot app: null
     property int place: ToastHost.Page
     property real bottomInset: 28
     property bool reduceMotion: false
     // A sheet's host under another sheet leaves the toast to the one on top.
     property bool covered: false
-    readonly property bool showing: center !== null && center.hasToast && !covered && !(place === ToastHost.Page && center.sheetsOpen > 0)
+    readonly property bool showing: app !== null && app.toasts.hasToast && !covered && !(place === ToastHost.Page && app.toasts.sheetsOpen > 0)
     // The toast's id while it shows here; a new id builds a new view with a fresh mark and bar.
-    readonly property string shownId: showing ? center.toastId : ""
+    readonly property string shownId: showing ? app.toasts.toastId : ""
 
     // Covers its container (taking no input itself) so that the toast lies inside its bounds.
     anchors.fill: parent
@@ -24,10 +25,10 @@ Item {
         delegate: ToastView {
             id: toast
             required property string modelData
-            center: host.center
-            kind: host.center.kind
-            text: host.center.text
-            seconds: host.center.seconds
+            kind: host.app.toasts.kind
+            text: host.app.toasts.text
+            seconds: host.app.toasts.seconds
+            onDismissed: host.app.toasts.dismiss()
             reduceMotion: host.reduceMotion
             band: host.width - 32
             anchors.horizontalCenter: parent.horizontalCenter

@@ -7,7 +7,8 @@ import Brisel
 Item {
     id: view
     objectName: "toastView"
-    property ToastCenter center
+    // A tap anywhere in the band asks for the toast to go.
+    signal dismissed()
     property string kind: "success"
     property string text
     property real seconds: 2.8
@@ -110,7 +111,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         objectName: "toastTapArea"
-        onClicked: if (view.center) view.center.dismiss()
+        onClicked: view.dismissed()
     }
 
     Accessible.role: Accessible.StaticText

@@ -86,7 +86,7 @@ Page {
         contentItem: SheetChrome {
             width: 460
             title: pageState.sheetTitle
-            toasts: page.app ? page.app.toasts : null
+            app: page.app
             onDismiss: pageState.dismissSheet()
             Text {
                 objectName: "sheetPlaceholder"
@@ -115,7 +115,7 @@ Page {
         contentItem: SheetChrome {
             width: 420
             title: "Remove " + pageState.removingName
-            toasts: page.app ? page.app.toasts : null
+            app: page.app
             onDismiss: pageState.cancelRemove()
             Text {
                 width: 380
