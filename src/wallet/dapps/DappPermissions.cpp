@@ -71,7 +71,7 @@ DappPermissions::DappPermissions(std::shared_ptr<platform::UserDefaults> default
       now_(std::move(now)),
       registry_(std::make_shared<Observation::Registry>()) {
   auto read = books::readList<Site>(*defaults_, key, decodeSite);
-  sites_ = std::move(read.records);
+  sites_.set(std::move(read.records));
   if (!read.damaged) return;
   // Kept aside before anything is written over it: the sites that did not decode stay on disk.
   try {
@@ -87,88 +87,104 @@ DappPermissions::DappPermissions(std::shared_ptr<platform::UserDefaults> default
 
 DappPermissions::~DappPermissions() = default;
 
-std::vector<DappPermissions::Site>::iterator DappPermissions::find(const DappOrigin& origin) {
+template <class Edit>
+void DappPermissions::change(const DappOrigin& origin, Edit edit) {
   const std::string text = origin.description();
-  return std::find_if(sites_.begin(), sites_.end(), [&](const Site& s) { return s.origin == text; });
+  std::vector<Site> list = sites_.get();
+  const auto it = std::find_if(list.begin(), list.end(), [&](const Site& s) { return s.origin == text; });
+  if (!edit(list, it)) return;
+  sites_.set(std::move(list));
+  save();
 }
 
 std::optional<DappPermissions::Site> DappPermissions::site(const DappOrigin& origin) const {
   const std::string text = origin.description();
-  const auto it = std::find_if(sites_.begin(), sites_.end(), [&](const Site& s) { return s.origin == text; });
-  if (it == sites_.end()) return std::nullopt;
+  const auto& list = sites_.get();
+  const auto it = std::find_if(list.begin(), list.end(), [&](const Site& s) { return s.origin == text; });
+  if (it == list.end()) return std::nullopt;
   return *it;
 }
 
 void DappPermissions::connect(const DappOrigin& origin, const platform::Uuid& walletID,
                               const std::string& address, std::uint64_t chainID) {
   const platform::Date now = now_();
-  if (auto it = find(origin); it != sites_.end()) {
-    if (it->walletID != walletID) it->solana.reset();
-    it->walletID = walletID;
-    it->address = address;
-    it->chainID = chainID;
-    it->lastUsed = now;
-  } else {
-    sites_.insert(sites_.begin(),
+  change(origin, [&](std::vector<Site>& list, std::vector<Site>::iterator it) {
+    if (it != list.end()) {
+      if (it->walletID != walletID) it->solana.reset();
+      it->walletID = walletID;
+      it->address = address;
+      it->chainID = chainID;
+      it->lastUsed = now;
+    } else {
+      list.insert(list.begin(),
                   Site{origin.description(), walletID, address, chainID, std::nullopt, now, now});
-  }
-  save();
+    }
+    return true;
+  });
 }
 
 void DappPermissions::connectSolana(const DappOrigin& origin, const platform::Uuid& walletID,
                                     const std::string& address) {
   const platform::Date now = now_();
-  if (auto it = find(origin); it != sites_.end()) {
-    if (it->walletID != walletID) {
-      it->address.clear();
-      it->walletID = walletID;
+  change(origin, [&](std::vector<Site>& list, std::vector<Site>::iterator it) {
+    if (it != list.end()) {
+      if (it->walletID != walletID) {
+        it->address.clear();
+        it->walletID = walletID;
+      }
+      it->solana = address;
+      it->lastUsed = now;
+    } else {
+      list.insert(list.begin(), Site{origin.description(), walletID, "", 1, address, now, now});
     }
-    it->solana = address;
-    it->lastUsed = now;
-  } else {
-    sites_.insert(sites_.begin(), Site{origin.description(), walletID, "", 1, address, now, now});
-  }
-  save();
+    return true;
+  });
 }
 
 void DappPermissions::disconnectSolana(const DappOrigin& origin) {
-  const auto it = find(origin);
-  if (it == sites_.end()) return;
-  if (it->address.empty()) {
-    sites_.erase(it);
-  } else {
-    it->solana.reset();
-  }
-  save();
+  change(origin, [](std::vector<Site>& list, std::vector<Site>::iterator it) {
+    if (it == list.end()) return false;
+    if (it->address.empty()) {
+      list.erase(it);
+    } else {
+      it->solana.reset();
+    }
+    return true;
+  });
 }
 
 void DappPermissions::setChain(const DappOrigin& origin, std::uint64_t chainID) {
-  const auto it = find(origin);
-  if (it == sites_.end()) return;
-  it->chainID = chainID;
-  save();
+  change(origin, [&](std::vector<Site>& list, std::vector<Site>::iterator it) {
+    if (it == list.end()) return false;
+    it->chainID = chainID;
+    return true;
+  });
 }
 
 void DappPermissions::touch(const DappOrigin& origin) {
-  const auto it = find(origin);
-  if (it == sites_.end()) return;
-  it->lastUsed = now_();
-  save();
+  const platform::Date now = now_();
+  change(origin, [&](std::vector<Site>& list, std::vector<Site>::iterator it) {
+    if (it == list.end()) return false;
+    it->lastUsed = now;
+    return true;
+  });
 }
 
 void DappPermissions::disconnect(const std::string& origin) {
-  std::erase_if(sites_, [&](const Site& s) { return s.origin == origin; });
+  sites_.modify([&](std::vector<Site>& list) {
+    std::erase_if(list, [&](const Site& s) { return s.origin == origin; });
+  });
   save();
   announce(origin);
 }
 
 void DappPermissions::disconnectAll() {
-  const auto before = sites_;
+  const auto before = sites_.get();
   for (const Site& site : before) disconnect(site.origin);
 }
 
 void DappPermissions::disconnect(const platform::Uuid& walletID) {
-  const auto before = sites_;
+  const auto before = sites_.get();
   for (const Site& site : before) {
     if (site.walletID == walletID) disconnect(site.origin);
   }
@@ -182,7 +198,7 @@ DappPermissions::Observation DappPermissions::observe(Observer observer) {
 
 void DappPermissions::save() {
   try {
-    defaults_->set(key, nlohmann::json(sites_));
+    defaults_->set(key, nlohmann::json(sites_.get()));
   } catch (const std::exception& error) {
     // The list in memory stays as changed; the next change tries the write again.
     platform::Log("dapps").error(std::string("Couldn't save the connected sites: ") + error.what());

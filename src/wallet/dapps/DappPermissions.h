@@ -13,6 +13,7 @@
 #include "core/json/JsonCoding.h"
 #include "platform/Date.h"
 #include "platform/MainExecutor.h"
+#include "platform/Observable.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "wallet/dapps/DappOrigin.h"
@@ -73,7 +74,8 @@ class DappPermissions {
   DappPermissions(const DappPermissions&) = delete;
   DappPermissions& operator=(const DappPermissions&) = delete;
 
-  const std::vector<Site>& sites() const { return sites_; }
+  // Observable: notified only when the list really changes.
+  const platform::Observable<std::vector<Site>>& sites() const { return sites_; }
   // The first site whose origin text is exactly the origin's description.
   std::optional<Site> site(const DappOrigin& origin) const;
 
@@ -98,14 +100,16 @@ class DappPermissions {
   const std::optional<std::string>& keptAside() const { return keptAside_; }
 
  private:
-  std::vector<Site>::iterator find(const DappOrigin& origin);
+  // Changes the list through `edit` (which gets the site of the origin, or end()), then saves.
+  template <class Edit>
+  void change(const DappOrigin& origin, Edit edit);
   void save();
   void announce(const std::string& origin);
 
   std::shared_ptr<platform::UserDefaults> defaults_;
   platform::MainExecutor& executor_;
   std::function<platform::Date()> now_;
-  std::vector<Site> sites_;
+  platform::Observable<std::vector<Site>> sites_;
   std::optional<std::string> keptAside_;
   std::shared_ptr<Observation::Registry> registry_;
 };

@@ -80,7 +80,7 @@ class DappSites : public ::testing::Test {
   }
   std::vector<std::string> origins() const {
     std::vector<std::string> out;
-    for (const auto& s : sites->sites()) out.push_back(s.origin);
+    for (const auto& s : sites->sites().get()) out.push_back(s.origin);
     return out;
   }
   nlohmann::json stored() const { return defaults->value(DappPermissions::key).value_or(nlohmann::json()); }
@@ -116,10 +116,19 @@ TEST_F(DappSites, ConnectingAddsAtTheFrontAndReconnectingKeepsPlaceAndDate) {
   EXPECT_EQ(a->connected, Date{800'000'000});
   EXPECT_EQ(a->lastUsed, Date{800'000'020});
 
+  // Observers hear real changes only.
+  int changes = 0;
+  const auto connection = sites->sites().connect([&](const auto&) { ++changes; });
+  sites->setChain(origin("a.com"), 10);
+  EXPECT_EQ(changes, 0);
+  sites->setChain(origin("a.com"), 1);
+  EXPECT_EQ(changes, 1);
+  sites->sites().disconnect(connection);
+
   // The list and every field survive the next launch.
-  const auto before = sites->sites();
+  const auto before = sites->sites().get();
   open();
-  EXPECT_EQ(sites->sites(), before);
+  EXPECT_EQ(sites->sites().get(), before);
 }
 
 TEST_F(DappSites, EachSideOfASiteFollowsItsWallet) {
@@ -191,7 +200,7 @@ TEST_F(DappSites, DisconnectsAreSavedAndAnnouncedOncePerSiteInOrder) {
   notices.clear();
   sites->connect(origin("d.com"), walletA, evmA, 1);
   sites->disconnectAll();
-  EXPECT_TRUE(sites->sites().empty());
+  EXPECT_TRUE(sites->sites().get().empty());
   EXPECT_EQ(stored(), nlohmann::json::array());
   executor.drain();
   EXPECT_EQ(notices, (std::vector<std::string>{"https://d.com", "https://b.com"}));
@@ -254,7 +263,7 @@ TEST_F(DappSites, ADamagedStoredListIsKeptAsideAndItsGoodSitesStay) {
   // A value that is not a list at all: kept aside too, the list starts empty.
   defaults->set(DappPermissions::key, "garbage");
   open();
-  EXPECT_TRUE(sites->sites().empty());
+  EXPECT_TRUE(sites->sites().get().empty());
   ASSERT_TRUE(sites->keptAside());
   EXPECT_EQ(defaults->value(*sites->keptAside()), "garbage");
 
