@@ -14,6 +14,7 @@
 #include "wallet/dapps/DappMessage.h"
 #include "wallet/dapps/DappProvider.h"
 #include "wallet/evm/EVMClient.h"
+#include "wallet/rpc/JSONRPCClient.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/service/WalletService.h"
@@ -335,6 +336,27 @@ TEST_F(DappRouter, ReadOnlyMethodsGoToTheSitesChainAndComeBackUnchanged) {
   provider.reset();
   executor.drain();
   EXPECT_FALSE(late->has_value());
+}
+
+TEST_F(DappRouter, AForwardedAnswerPassesTheWalletsAnswerReader) {
+  // A node whose answer nests past the reader's cap: the page gets an error, not the answer.
+  test::FakeNode node;
+  const std::size_t depth = JSONRPCClient::kMaxAnswerDepth + 8;
+  const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  node.respondWith([&](const JSON&) {
+    return test::ScriptedAnswer{200, R"({"jsonrpc":"2.0","id":1,"result":)" + deep + "}", {}};
+  });
+  WalletService other(executor, vault, std::make_shared<AddressBook>(defaults),
+                      std::make_shared<SpendLimit>(defaults), std::make_shared<SendLog>(defaults), defaults,
+                      std::make_shared<ToLocalNode>(node.url()));
+  DappProvider router(executor, other, *sites);
+  std::optional<DappAnswer> answer;
+  router.handle("eth_call", JSON::array({JSON::object(), "latest"}), site("a.example"),
+                [&](DappAnswer a) { answer = std::move(a); });
+  drainUntil([&] { return answer.has_value(); });
+  ASSERT_TRUE(answer->error);
+  EXPECT_EQ(answer->error->code(), -32603);
+  EXPECT_FALSE(answer->result);
 }
 
 TEST(DappAnswers, ErrorsMapToThePagesCodes) {
