@@ -123,6 +123,11 @@ int main(int argc, char** argv) {
              return std::make_shared<wallet::WalletTools>(services->walletService(), main,
                                                           services->intents());
            },
+       // Removing a wallet disconnects every site connected to it.
+       .disconnectSites =
+           [&services](const std::string& walletID) {
+             if (const auto id = platform::Uuid::parse(walletID)) services->dappSites().disconnect(*id);
+           },
        // A scripted assistant stands in for the real one when the live-window tests ask for it.
        .agents = [&]() -> std::unique_ptr<app::AgentFactory> {
          if (auto scripted = TestHook::scriptedAssistantFromEnvironment())

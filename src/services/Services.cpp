@@ -99,6 +99,14 @@ wallet::WalletService& Services::walletService() {
   return *wallet_;
 }
 
+wallet::DappPermissions& Services::dappSites() {
+  if (!dappSites_) {
+    std::shared_ptr<platform::UserDefaults> defaults(std::shared_ptr<void>(), &defaults_);
+    dappSites_ = std::make_unique<wallet::DappPermissions>(std::move(defaults), executor_);
+  }
+  return *dappSites_;
+}
+
 cloud::VeskAICloud Services::cloudClient() const {
   cloud::VeskAICloud::Options options;
   options.endpoints = cloud_.endpoints();

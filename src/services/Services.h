@@ -14,6 +14,7 @@
 #include "platform/DeviceAuth.h"
 #include "platform/UserDefaults.h"
 #include "services/DataFolderLock.h"
+#include "wallet/dapps/DappPermissions.h"
 #include "wallet/market/EarnAPI.h"
 #include "wallet/market/ExploreAPI.h"
 #include "wallet/market/MarketDiskCache.h"
@@ -100,6 +101,8 @@ class Services {
   // call tries again.
   wallet::WalletService& walletService();
   const std::shared_ptr<wallet::PriceFeed>& priceFeed() const { return prices_; }
+  // The sites connected to the wallet, read from the settings on first use (on the main executor).
+  wallet::DappPermissions& dappSites();
   // The market stores' HTTP door (its cache of GET answers in the cache folder's "market-http"), the
   // market reads on it, and the stores' disk cache of their last data in the cache folder.
   const std::shared_ptr<const wallet::MarketHTTP>& marketHTTP() const { return marketHTTP_; }
@@ -142,7 +145,8 @@ class Services {
   std::shared_ptr<wallet::ToolMarkets> toolMarkets_;
   wallet::Drovo intents_;
   std::unique_ptr<wallet::WalletService> wallet_;  // its workers end before the pools below it go
-  platform::TaskGroup tasks_;                      // last: its streams end before anything they use
+  std::unique_ptr<wallet::DappPermissions> dappSites_;
+  platform::TaskGroup tasks_;  // last: its streams end before anything they use
 };
 
 }  // namespace brisel::services

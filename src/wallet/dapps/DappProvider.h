@@ -1,0 +1,166 @@
+#pragma once
+
+// The wallet's side of the providers injected into one open web page: the request router. The
+// browser makes one per page it opens and keeps it while that page stays open; the web bridge hands
+// it every request of the page's EVM and Solana providers through `handle`.
+//
+// It lives on the main executor: every method is called there and every completion runs there.
+// Work that waits (a chain's node) runs on workers the router owns and comes back on the main
+// executor; results that arrive after the router is gone are dropped.
+//
+// Every request that needs the user's consent goes through `ask`: at most `maxWaiting` requests per
+// site inside it at once, one approval on screen at a time for the whole page, the rest waiting in
+// the order they came. Whatever way a request leaves `ask` (approved, declined, the approval's own
+// operation failed, never shown, its completion dropped), the turn passes on and the site's count
+// goes down, exactly once.
+
+#include "core/records/Approval.h"
+#include "platform/MainExecutor.h"
+#include "platform/TaskGroup.h"
+#include "wallet/Chain.h"
+#include "wallet/JSON.h"
+#include "wallet/dapps/DappMessage.h"
+#include "wallet/dapps/DappOrigin.h"
+#include "wallet/dapps/DappPermissions.h"
+#include "wallet/dapps/DappPresenter.h"
+#include "wallet/dapps/DappRPCError.h"
+#include "wallet/evm/EVMAddress.h"
+#include "wallet/keys/WalletRecord.h"
+#include "wallet/service/WalletService.h"
+#include "wallet/solana/SolanaPublicKey.h"
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace brisel::wallet {
+
+class DappProvider {
+ public:
+  template <class T>
+  using Outcome = WalletService::Outcome<T>;
+  template <class T>
+  using Completion = std::function<void(Outcome<T>&)>;
+  // Sends an event to the page of an origin (set by the web bridge).
+  using Emit = std::function<void(const DappOrigin& origin, const std::string& event, const JSON& payload)>;
+  using Reply = std::function<void(DappAnswer answer)>;
+
+  struct Account {
+    WalletRecord wallet;
+    EVMAddress address;
+  };
+
+  // The opening block of every review: rows (label, value), passed checks and warnings.
+  struct Header {
+    std::vector<std::vector<std::string>> lines;
+    std::vector<std::string> checks;
+    std::vector<std::string> warnings;
+  };
+
+  static constexpr int maxWaiting = 3;
+
+  // Ethereum: the chain of a site that chose none.
+  static const Chain& defaultChain() { return Chain::ethereum(); }
+  // Every EVM chain of the table, in table order (the browser's chain menu).
+  static std::vector<Chain> evmChains();
+  // The methods forwarded to the chain's node unchanged, without a connection or approval.
+  static const std::set<std::string>& readOnly();
+
+  // `executor`, `service` and `sites` must outlive the router and every approval it hands out.
+  DappProvider(platform::MainExecutor& executor, WalletService& service, DappPermissions& sites);
+  ~DappProvider();
+  DappProvider(const DappProvider&) = delete;
+  DappProvider& operator=(const DappProvider&) = delete;
+
+  // The single entry of the web bridge: answers `reply` once, on the main executor, with a result or
+  // the page's error. Only https origins are answered; params that are an array are the parameter
+  // list, null is none, anything else is a list of one.
+  void handle(std::string method, JSON params, DappOrigin origin, Reply reply);
+  // The page's error for what a handler threw: its own DappRPCError; 4001 for a cancelled wallet
+  // password; a node's code and message; -32603 with the sentence for anything else.
+  static DappRPCError answerFor(std::exception_ptr error);
+
+  // The EVM chain the origin is on: its choice while this router lives, else its remembered site's,
+  // else the default.
+  Chain chain(const DappOrigin& origin) const;
+  // The wallet and address the origin is connected to; none when its site is unknown, its wallet is
+  // gone or the wallet's address is not the one remembered.
+  std::optional<Account> account(const DappOrigin& origin) const;
+  // Moves the origin to an EVM chain, remembers it for a connected site, and tells the page when the
+  // chain changed.
+  void switchChain(const DappOrigin& origin, const Chain& chain);
+  // Tells the page of a disconnected site (its origin text) that its accounts are gone.
+  void disconnected(const std::string& origin);
+  // The account that signs for the origin; a named address must be that account. Marks the site as
+  // used. Throws DappRPCError 4100.
+  Account signer(const DappOrigin& origin, const std::optional<std::string>& named);
+
+  // Admits, queues and presents one approval; `done` gets the text its operation returned, or
+  // DappRPCError 4900 (no page shown), -32002 (too many waiting) or 4001 (anything not approved).
+  void ask(core::Approval approval, const DappOrigin& origin, Completion<std::string> done);
+  // Connects the origin to the selected wallet's EVM address after the user's approval (at once for
+  // a connected site); the address in lower case.
+  void connect(const DappOrigin& origin, Completion<std::string> done);
+  // Connects the origin to the selected wallet's Solana key after the user's approval.
+  void connectSolana(const DappOrigin& origin, Completion<SolanaPublicKey> done);
+  // The review's opening block for a site, wallet, signing EVM address and chain.
+  Header header(const DappOrigin& origin, const std::optional<WalletRecord>& wallet,
+                const std::optional<EVMAddress>& address, const Chain& chain) const;
+
+  const std::weak_ptr<DappPresenter>& presenter() const { return presenter_; }
+  void setPresenter(std::weak_ptr<DappPresenter> presenter) { presenter_ = std::move(presenter); }
+  const std::vector<std::string>& knownHosts() const { return knownHosts_; }
+  void setKnownHosts(std::vector<std::string> hosts) { knownHosts_ = std::move(hosts); }
+  const Emit& emit() const { return emit_; }
+  void setEmit(Emit emit) { emit_ = std::move(emit); }
+
+  // The approval queue as it stands: requests of the origin inside `ask`, whether an approval is on
+  // screen, and how many wait for their turn.
+  int waiting(const DappOrigin& origin) const;
+  bool busy() const { return busy_; }
+  std::size_t queued() const { return queue_.size(); }
+
+ private:
+  struct Turn;
+  void route(const std::string& method, const JSON::array_t& params, const DappOrigin& origin,
+             Completion<JSON> done);
+  void forward(const std::string& method, const JSON::array_t& params, const Chain& chain,
+               Completion<JSON> done);
+  void switchEthereumChain(const JSON::array_t& params, const DappOrigin& origin);
+  void present(core::Approval approval, std::shared_ptr<Turn> turn);
+  // The two clean-up steps of a request leaving `ask`: the turn handed on, the count taken back.
+  void release(const DappOrigin& origin);
+  // `body` called only while this router lives.
+  template <class T, class F>
+  Completion<T> whileAlive(F body) const;
+
+  platform::MainExecutor& executor_;
+  WalletService& service_;
+  DappPermissions& sites_;
+  std::weak_ptr<DappPresenter> presenter_;
+  std::vector<std::string> knownHosts_;
+  Emit emit_;
+  std::map<DappOrigin, std::uint64_t> chains_;
+  std::map<DappOrigin, int> waiting_;
+  bool busy_ = false;
+  std::deque<std::function<void()>> queue_;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  DappPermissions::Observation observation_;
+  platform::TaskGroup workers_;  // last: joined before anything they report to goes
+};
+
+template <class T, class F>
+DappProvider::Completion<T> DappProvider::whileAlive(F body) const {
+  return [life = std::weak_ptr<int>(life_), body = std::move(body)](Outcome<T>& outcome) mutable {
+    if (!life.expired()) body(outcome);
+  };
+}
+
+}  // namespace brisel::wallet
