@@ -2,10 +2,12 @@
 
 #include "app/appmodel/AppModel.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSaveFile>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -118,6 +120,23 @@ void TestHook::write() {
   if (!out.open(QIODevice::WriteOnly)) return;
   out.write(text);
   out.commit();
+}
+
+void TestHook::quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTimer& sinceStart) {
+  if (!std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) return;
+  // Read where the frame is swapped (the render thread, maybe): what the main thread does next,
+  // such as starting the welcome's film, comes after the frame and is not counted.
+  QObject::connect(
+      &window, &QQuickWindow::frameSwapped, &window,
+      [&sinceStart] {
+        const double ms = static_cast<double>(sinceStart.nsecsElapsed()) / 1e6;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [ms] {
+          std::printf("first frame %.1f ms\n", ms);
+          std::fflush(stdout);
+          QCoreApplication::quit();
+        });
+      },
+      static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 }  // namespace brisel

@@ -2,6 +2,7 @@
 
 #include "core/agent/Agent.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -25,13 +26,16 @@ namespace brisel {
 
 // A plain QObject: it only connects to the window and the model and owns its timer.
 class TestHook : public QObject {
-
  public:
   // The hook the environment asks for, or none.
   static std::unique_ptr<TestHook> fromEnvironment();
   static std::shared_ptr<brisel::core::Agent> scriptedAssistantFromEnvironment();
 
   void watch(QQuickWindow& window, brisel::app::AppModel& model);
+
+  // For the start-up benchmark, with BRISEL_EXIT_AFTER_FIRST_FRAME set: prints the time from
+  // `sinceStart` to the window's first frame, then quits.
+  static void quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTimer& sinceStart);
 
  private:
   explicit TestHook(QString file);

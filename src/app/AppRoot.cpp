@@ -107,4 +107,13 @@ void AppRoot::raiseWindow() {
   for (const char* method : {"show", "raise", "requestActivate"}) QMetaObject::invokeMethod(window_, method);
 }
 
+void AppRoot::started(bool settingsDamaged, const std::optional<std::string>& openAutomation) {
+  if (settingsDamaged) toasts_.show(platform::UserDefaults::damagedText, Toasts::Kind::error);
+  if (openAutomation && automations_) {
+    QMetaObject::invokeMethod(
+        this, [this, name = *openAutomation] { automations_->scheduler().tapped(name, std::nullopt); },
+        Qt::QueuedConnection);
+  }
+}
+
 }  // namespace brisel::app

@@ -134,6 +134,10 @@ class AppRoot : public QObject {
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
 
+  // Once the window shows: says what a damaged settings file cost (`settingsDamaged`), and opens the
+  // automation a clicked reminder started the app on, as a tap on its notification would.
+  void started(bool settingsDamaged, const std::optional<std::string>& openAutomation);
+
  private Q_SLOTS:
   void applicationStateChanged(Qt::ApplicationState state);
 

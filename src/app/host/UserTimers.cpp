@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace brisel::app {
@@ -301,6 +302,17 @@ int postReminderAndWait(const std::string& hexName, const std::string& time, con
   execl(exe.c_str(), exe.c_str(), "--open-automation", hexName.c_str(), static_cast<char*>(nullptr));
   std::perror("brisel: couldn't open the app");
   return 1;
+}
+
+std::optional<int> runReminderFromArguments(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], UserTimers::reminderFlag) != 0) return std::nullopt;
+  if (argc != 4) {
+    std::fprintf(stderr, "brisel: %s takes the name (hex) and the time\n", UserTimers::reminderFlag);
+    return 2;
+  }
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return postReminderAndWait(argv[2], argv[3], error ? std::filesystem::path(argv[0]) : self);
 }
 
 }  // namespace brisel::app

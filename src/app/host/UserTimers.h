@@ -59,4 +59,8 @@ class UserTimers {
 int postReminderAndWait(const std::string& hexName, const std::string& time, const std::filesystem::path& app,
                         double wait = 12 * 3600);
 
+// When the arguments are a reminder timer's (`reminderFlag`, the name in hex and the time): the
+// reminder's run, and its exit status. Otherwise none, and the app starts as usual.
+std::optional<int> runReminderFromArguments(int argc, char** argv);
+
 }  // namespace brisel::app
