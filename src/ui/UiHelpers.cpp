@@ -2,7 +2,7 @@
 
 #include "app/kit/LineChartGeometry.h"
 #include "app/kit/SheetKitRules.h"
-#include "app/appmodel/Route.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "app/kit/ScrollThumb.h"
 #include "ui/SymbolTable.h"
 
@@ -81,12 +81,12 @@ QVariantMap UiHelpers::scrollThumb(double offset, double content, double view) c
 
 QString UiHelpers::routeTitle(const QString& name) const {
   const auto found = route(name);
-  return found ? text(app::title(*found)) : QString();
+  return found ? text(core::title(*found)) : QString();
 }
 
 QString UiHelpers::routeSymbol(const QString& name) const {
   const auto found = route(name);
-  return found ? text(app::symbol(*found)) : QString();
+  return found ? text(core::symbol(*found)) : QString();
 }
 
 QStringList UiHelpers::goRoutes() const {

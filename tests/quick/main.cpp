@@ -17,7 +17,7 @@
 #include "app/kit/ApprovalVariant.h"
 #include "app/wallets/FixedWalletSource.h"
 #include "app/stores/ConnectorSecrets.h"
-#include "app/workspace/SavedChats.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "cloud/client/CloudSettings.h"
 #include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"

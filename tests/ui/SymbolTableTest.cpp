@@ -1,7 +1,7 @@
 // Every symbol name the views draw has a glyph: the pages' symbols, the toast marks, and every name
 // written literally in a QML file.
 
-#include "app/appmodel/Route.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "ui/SymbolTable.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,7 @@
 // moc reads this header too, and Qt 6.4's moc cannot parse the C++20 library headers these pull
 // in; it needs none of them, since no signal or property uses their types.
 #ifndef Q_MOC_RUN
-#include "app/workspace/Automation.h"
-#include "app/workspace/ChatsFileLock.h"
-#include "app/workspace/ChatsWriter.h"
-#include "app/workspace/Project.h"
-#include "app/appmodel/Route.h"
-#include "app/workspace/SavedChats.h"
-#include "app/workspace/Todo.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "core/agent/Agent.h"
 #include "core/agent/AgentEvent.h"
 #include "core/agent/EventStream.h"

@@ -6,7 +6,7 @@
 #include "app/assistant/AutomationScheduling.h"
 #include "app/shell/Toasts.h"
 #include "app/stores/MemoryNotes.h"
-#include "app/workspace/UserCalendar.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "core/records/Card.h"
 #include "core/text/Graphemes.h"
 #include "core/text/TextPattern.h"

@@ -2,7 +2,7 @@
 
 #include "app/appmodel/AppModel.h"
 #include "app/shell/Toasts.h"
-#include "app/workspace/UserCalendar.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "core/text/TextPattern.h"
 
 #include <algorithm>

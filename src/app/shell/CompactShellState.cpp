@@ -1,7 +1,7 @@
 #include "app/shell/CompactShellState.h"
 
 #include "app/appmodel/AppModel.h"
-#include "app/appmodel/Route.h"
+#include "app/workspace/WorkspaceRecords.h"
 
 #include <algorithm>
 #include <cmath>

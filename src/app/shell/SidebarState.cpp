@@ -2,7 +2,7 @@
 
 #include "app/appmodel/AppModel.h"
 #include "app/kit/MoneyFmt.h"
-#include "app/appmodel/Route.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <QTextBoundaryFinder>

@@ -1,4 +1,4 @@
-#include "app/workspace/Automation.h"
+#include "app/workspace/WorkspaceRecords.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 #include "app/assistant/AutomationScheduler.h"
-#include "app/workspace/UserCalendar.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "app/AppModelFixture.h"
 
 #include <map>

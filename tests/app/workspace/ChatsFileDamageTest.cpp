@@ -2,7 +2,7 @@
 // killed with SIGKILL at random moments while a damaged file is being repaired.
 
 #include "app/AppModelFixture.h"
-#include "app/workspace/SavedChats.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "platform/Log.h"
 
 #include <fcntl.h>

@@ -1,5 +1,4 @@
-#include "app/workspace/ChatsWriter.h"
-#include "app/workspace/SavedChats.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "app/AppModelFixture.h"
 #include "platform/Log.h"
 

@@ -1,6 +1,4 @@
-#include "app/workspace/Automation.h"
-#include "app/workspace/Project.h"
-#include "app/workspace/Todo.h"
+#include "app/workspace/WorkspaceRecords.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

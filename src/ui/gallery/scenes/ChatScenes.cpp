@@ -1,7 +1,7 @@
 #include "ui/gallery/Scenes.h"
 
 #include "app/chat/ComposerState.h"
-#include "app/workspace/Project.h"
+#include "app/workspace/WorkspaceRecords.h"
 #include "core/records/Card.h"
 
 #include <filesystem>

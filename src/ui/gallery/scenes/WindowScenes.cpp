@@ -1,6 +1,6 @@
 #include "ui/gallery/Scenes.h"
 
-#include "app/appmodel/Route.h"
+#include "app/workspace/WorkspaceRecords.h"
 
 namespace brisel::gallery {
 

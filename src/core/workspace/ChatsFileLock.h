@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace brisel::app {
+namespace brisel::core {
 
 // The claim of one app model on the chats file, so that a second window's model never writes over
 // the first one's state: an advisory lock on a file beside it, held for the life of the object. Each
@@ -20,4 +20,4 @@ class ChatsFileLock {
   int fd_ = -1;
 };
 
-}  // namespace brisel::app
+}  // namespace brisel::core

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace brisel::app {
+namespace brisel::core {
 
 // The twelve pages of the window, in sidebar order. A page's raw value (its JSON form and `id`) is
 // its case name; any other text names no page, case included.
@@ -53,15 +53,15 @@ std::string_view title(Route route);
 std::string_view symbol(Route route);
 std::optional<Route> routeFromRawValue(std::string_view raw);
 
-}  // namespace brisel::app
+}  // namespace brisel::core
 
 template <>
-struct brisel::core::EnumNames<brisel::app::Route> {
+struct brisel::core::EnumNames<brisel::core::Route> {
   static constexpr std::string_view typeName = "Route";
   static constexpr auto names = [] {
-    std::array<std::pair<brisel::app::Route, std::string_view>, 12> out{};
+    std::array<std::pair<brisel::core::Route, std::string_view>, 12> out{};
     for (std::size_t i = 0; i < out.size(); ++i)
-      out[i] = {brisel::app::routeTable[i].route, brisel::app::routeTable[i].rawValue};
+      out[i] = {brisel::core::routeTable[i].route, brisel::core::routeTable[i].rawValue};
     return out;
   }();
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/workspace/SavedChats.h"
+#include "core/workspace/SavedChats.h"
 
 #include <condition_variable>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <thread>
 
-namespace brisel::app {
+namespace brisel::core {
 
 // Writes snapshots of the chats file on its own thread, so that saving never blocks the interface.
 //
@@ -53,4 +53,4 @@ class ChatsWriter {
   std::jthread thread_;  // last: it starts once everything above exists
 };
 
-}  // namespace brisel::app
+}  // namespace brisel::core

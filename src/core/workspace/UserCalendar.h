@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace brisel::app {
+namespace brisel::core {
 
 // The user's calendar (Gregorian), time zone and locale for the schedules of automations. Built per
 // use from the system's current settings, so a change of zone or locale counts from the next call;
@@ -38,4 +38,4 @@ class UserCalendar {
   std::string locale_;
 };
 
-}  // namespace brisel::app
+}  // namespace brisel::core

@@ -1,10 +1,10 @@
-#include "app/workspace/ChatsFileLock.h"
+#include "core/workspace/ChatsFileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace brisel::app {
+namespace brisel::core {
 
 ChatsFileLock::ChatsFileLock(const std::filesystem::path& lockFile) {
   std::error_code ec;
@@ -22,4 +22,4 @@ ChatsFileLock::~ChatsFileLock() {
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
 }
 
-}  // namespace brisel::app
+}  // namespace brisel::core

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/workspace/UserCalendar.h"
+#include "core/workspace/UserCalendar.h"
 #include "core/records/Message.h"
 #include "core/records/RecordFields.h"
 #include "platform/Date.h"
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace brisel::app {
+namespace brisel::core {
 
 // One automation of the workspace (a saved prompt on a schedule), kept in the chats file and
 // identified by its name. The optional keys are "prompt", "lastRun" and "since".
@@ -73,4 +73,4 @@ struct Automation {
   BRISEL_LISTED_RECORD(Automation)
 };
 
-}  // namespace brisel::app
+}  // namespace brisel::core

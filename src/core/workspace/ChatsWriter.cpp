@@ -1,9 +1,9 @@
-#include "app/workspace/ChatsWriter.h"
+#include "core/workspace/ChatsWriter.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
-namespace brisel::app {
+namespace brisel::core {
 
 namespace {
 const platform::Log& log() {
@@ -62,4 +62,4 @@ void ChatsWriter::writeOne(const Pending& pending) {
   }
 }
 
-}  // namespace brisel::app
+}  // namespace brisel::core

@@ -1,4 +1,4 @@
-#include "app/workspace/UserCalendar.h"
+#include "core/workspace/UserCalendar.h"
 
 #include <unicode/calendar.h>
 #include <unicode/gregocal.h>
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-namespace brisel::app {
+namespace brisel::core {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string UserCalendar::format(platform::Date at, const std::string& pattern) 
   return out;
 }
 
-}  // namespace brisel::app
+}  // namespace brisel::core

@@ -1,11 +1,11 @@
-#include "app/workspace/SavedChats.h"
+#include "core/workspace/SavedChats.h"
 
 #include "platform/JsonSalvage.h"
 
 #include <functional>
 #include <optional>
 
-namespace brisel::app {
+namespace brisel::core {
 
 using core::Json;
 
@@ -143,4 +143,4 @@ SavedChats::Reading SavedChats::decodeText(std::string_view text) {
   return reading;
 }
 
-}  // namespace brisel::app
+}  // namespace brisel::core

@@ -1,9 +1,9 @@
-#include "app/workspace/Automation.h"
+#include "core/workspace/Automation.h"
 
 #include <array>
 #include <charconv>
 
-namespace brisel::app {
+namespace brisel::core {
 
 namespace {
 
@@ -135,4 +135,4 @@ std::string Automation::savedNote(const std::string& trigger, bool on, platform:
   return "Saved. Next run " + calendar.format(*next, "EEE HH:mm") + ".";
 }
 
-}  // namespace brisel::app
+}  // namespace brisel::core

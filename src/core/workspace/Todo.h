@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/appmodel/Route.h"
+#include "core/workspace/Route.h"
 #include "core/records/RecordFields.h"
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace brisel::app {
+namespace brisel::core {
 
 // One to-do of the workspace, kept in the chats file; `route` is stored as the page's raw value.
 struct Todo {
@@ -50,4 +50,4 @@ struct Todo {
   }
 };
 
-}  // namespace brisel::app
+}  // namespace brisel::core

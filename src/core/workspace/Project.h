@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace brisel::app {
+namespace brisel::core {
 
 // One project of the workspace, kept in the chats file. Every key but "forecast" is required.
 struct Project {
@@ -70,4 +70,4 @@ struct Project {
   BRISEL_LISTED_RECORD(Project)
 };
 
-}  // namespace brisel::app
+}  // namespace brisel::core

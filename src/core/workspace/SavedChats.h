@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/workspace/Automation.h"
-#include "app/workspace/Project.h"
-#include "app/workspace/Todo.h"
+#include "core/workspace/Automation.h"
+#include "core/workspace/Project.h"
+#include "core/workspace/Todo.h"
 #include "core/records/Conversation.h"
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brisel::app {
+namespace brisel::core {
 
 // The content of "chats.json": the saved chats and the workspace.
 //
@@ -61,4 +61,4 @@ struct SavedChats::Reading {
   bool damaged() const { return !problems.empty(); }
 };
 
-}  // namespace brisel::app
+}  // namespace brisel::core

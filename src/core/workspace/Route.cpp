@@ -1,6 +1,6 @@
-#include "app/appmodel/Route.h"
+#include "core/workspace/Route.h"
 
-namespace brisel::app {
+namespace brisel::core {
 
 namespace {
 const RouteInfo& info(Route route) { return routeTable[static_cast<std::size_t>(route)]; }
@@ -12,4 +12,4 @@ std::string_view symbol(Route route) { return info(route).symbol; }
 
 std::optional<Route> routeFromRawValue(std::string_view raw) { return core::enumFromName<Route>(raw); }
 
-}  // namespace brisel::app
+}  // namespace brisel::core
