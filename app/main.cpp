@@ -8,6 +8,7 @@
 #include "app/host/QuitSignals.h"
 #include "app/host/UserTimers.h"
 #include "app/wallets/WalletServiceSource.h"
+#include "platform/eds/EdsCalendar.h"
 #include "wallet/tools/WalletTools.h"
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
   // The wallet-password dialog: device-owner authentication (the wallet service's key vault) asks
   // through it, so an approved send asks for the password in the window.
   const auto passwords = std::make_shared<app::PasswordPrompt>();
+  // The desktop calendar (Evolution Data Server), read in the device's time zone; the calendar store
+  // asks the person before it reads anything.
+  const auto deviceCalendar = std::make_shared<platform::EdsCalendar>(
+      main, platform::EdsCalendar::Options{app::CalendarData::current().zone()});
   std::unique_ptr<services::Services> services;
   try {
     services::Services::Options options;
@@ -130,6 +135,7 @@ int main(int argc, char** argv) {
          return std::make_unique<app::ServiceAgents>(*services, main);
        }(),
        .passwords = passwords,
+       .deviceCalendar = deviceCalendar,
        .memoryFile = services->folders().data / "brisel.md",
        .models = &services->modelStore(),
        .earn = services->earnAPI(),

@@ -32,11 +32,16 @@ class Inline : public platform::MainExecutor {
   void post(Job job) override { job(); }
 };
 
-class ManyEvents : public app::DeviceCalendar {
+class Yes : public platform::AccessPrompt {
+ public:
+  void ask(Question, std::function<void(bool)> answered) override { answered(true); }
+};
+
+class ManyEvents : public platform::DeviceCalendar {
  public:
   explicit ManyEvents(platform::Date from) {
     for (int i = 0; i < 2000; ++i) {
-      app::DeviceEvent e;
+      platform::DeviceEvent e;
       e.start = from.adding(i * 1200.0);
       e.end = e.start->adding(i % 7 == 0 ? 2 * 86400.0 : 3600.0);
       e.title = "Event " + std::to_string(i);
@@ -44,10 +49,14 @@ class ManyEvents : public app::DeviceCalendar {
       all.push_back(e);
     }
   }
-  std::vector<app::DeviceEvent> events(platform::Date, platform::Date) override { return all; }
-  bool add(const std::string&, platform::Date, platform::Date, bool) override { return false; }
+  bool available() const override { return true; }
+  void events(platform::Date, platform::Date,
+              std::function<void(std::optional<std::vector<platform::DeviceEvent>>)> done) override {
+    done(all);
+  }
+  void add(platform::NewDeviceEvent, std::function<void(bool)> done) override { done(false); }
   void watch(std::function<void()>) override {}
-  std::vector<app::DeviceEvent> all;
+  std::vector<platform::DeviceEvent> all;
 };
 
 }  // namespace
@@ -71,12 +80,14 @@ int main(int argc, char** argv) {
     schedule.push_back(p);
   }
   payments.setSchedule(std::move(schedule));
+  Yes yes;
   const auto range = app::CalendarStore::Range{cal.day(-21), cal.day(23)};
   app::CalendarStore store({.files = files,
                             .calendar = cal,
                             .payments = &payments,
                             .device = std::make_shared<ManyEvents>(range.start),
-                            .consent = true});
+                            .prompt = &yes});
+  store.requestAccess();
   store.show(now);
 
   const int reads = 5;

@@ -1,6 +1,7 @@
 #include "app/stores/CalendarStore.h"
 
 #include "../wallets/WalletSourceFake.h"
+#include "app/host/ConsentPrompt.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/PaymentsStore.h"
 #include "platform/Paths.h"
@@ -47,27 +48,38 @@ class NoToasts : public Toasts {
   void show(const std::string&, std::optional<Kind>) override {}
 };
 
+// A desktop calendar in memory that answers through the main executor, as the real one does.
 class FakeCalendar : public DeviceCalendar {
  public:
+  explicit FakeCalendar(support::ManualExecutor& main) : main_(main) {}
+
   std::vector<DeviceEvent> all;
   std::vector<CalendarStore::Range> reads;
   std::function<void()> changed;
+  bool there = true;
   bool failAdd = false;
+  bool failRead = false;
 
-  std::vector<DeviceEvent> events(Date from, Date to) override {
-    reads.push_back({from, to});
-    std::vector<DeviceEvent> out;
-    for (const auto& e : all)
-      if (e.start && *e.start < to && e.end.value_or(*e.start) >= from) out.push_back(e);
-    return out;
-  }
-  bool add(const std::string& title, Date start, Date end, bool allDay) override {
-    if (failAdd) return false;
-    all.push_back(
-        ev(start, allDay ? start.adding(86400) : end, allDay, title, "new-" + std::to_string(all.size())));
-    return true;
-  }
+  bool available() const override { return there; }
   void watch(std::function<void()> c) override { changed = std::move(c); }
+  void events(Date from, Date to,
+              std::function<void(std::optional<std::vector<DeviceEvent>>)> done) override {
+    reads.push_back({from, to});
+    std::optional<std::vector<DeviceEvent>> out;
+    if (!failRead) {
+      out.emplace();
+      for (const auto& e : all)
+        if (e.start && *e.start < to && e.end.value_or(*e.start) >= from) out->push_back(e);
+    }
+    main_.post([done = std::move(done), out] { done(out); });
+  }
+  void add(platform::NewDeviceEvent e, std::function<void(bool)> done) override {
+    if (!failAdd) all.push_back(ev(e.start, e.end, e.allDay, e.title, "new-" + std::to_string(all.size())));
+    main_.post([done = std::move(done), ok = !failAdd] { done(ok); });
+  }
+
+ private:
+  support::ManualExecutor& main_;
 };
 
 class CalendarStoreTest : public testing::Test {
@@ -79,20 +91,20 @@ class CalendarStoreTest : public testing::Test {
   LocalJSON files{folder, toasts, main, [] { return std::int64_t{1'767'225'600}; }};
   Date now = june(0, 10);
   CalendarData cal{"Europe/Berlin", [this] { return now; }};
-  std::shared_ptr<FakeCalendar> device = std::make_shared<FakeCalendar>();
-  std::optional<bool> answer;  // what the consent prompt says
-  std::optional<bool> stored;
+  std::shared_ptr<FakeCalendar> device = std::make_shared<FakeCalendar>(main);
+  ConsentPrompt prompt;
+  std::shared_ptr<platform::UserDefaults> defaults =
+      std::make_shared<platform::UserDefaults>(home.configHome() / "defaults.json");
 
   std::unique_ptr<CalendarStore> open(PaymentsStore* payments = nullptr) {
-    return std::make_unique<CalendarStore>(
-        CalendarStore::Parts{.files = files,
-                             .calendar = cal,
-                             .payments = payments,
-                             .device = device,
-                             .askConsent = [this] { return answer.value_or(false); },
-                             .consent = stored,
-                             .storeConsent = [this](bool yes) { stored = yes; }});
+    return std::make_unique<CalendarStore>(CalendarStore::Parts{.files = files,
+                                                                .calendar = cal,
+                                                                .payments = payments,
+                                                                .device = device,
+                                                                .prompt = &prompt,
+                                                                .defaults = defaults});
   }
+  void allowed() { defaults->set(CalendarStore::accessKey, true); }
 };
 
 TEST_F(CalendarStoreTest, NewItemsTakeTheNextIdAfterTheFilesLargest) {
@@ -140,7 +152,7 @@ TEST_F(CalendarStoreTest, ADamagedFileIsKeptAside) {
 }
 
 TEST_F(CalendarStoreTest, ShowLoadsTheMonthWithAWeekEachSide) {
-  stored = true;
+  allowed();
   auto store = open();
   EXPECT_EQ(store->access(), CalendarStore::Access::full);
   store->show(june(0, 12));
@@ -200,23 +212,39 @@ TEST_F(CalendarStoreTest, SplitsEventsIntoOneItemPerDay) {
 TEST_F(CalendarStoreTest, ReadsTheDesktopCalendarOnlyAfterAYes) {
   device->all = {ev(june(1, 9), june(1, 10), false, "Dentist", "d1", "Main St")};
   auto store = open();
+  const auto added = [&](const CalItem& item) {
+    std::optional<bool> ok;
+    store->addToCalendar(item, [&](bool yes) { ok = yes; });
+    main.drain();
+    return ok;
+  };
   EXPECT_EQ(store->access(), CalendarStore::Access::unknown);
   store->show(june(0));
+  main.drain();
   EXPECT_TRUE(store->events().empty());
   EXPECT_TRUE(device->reads.empty());
-  EXPECT_FALSE(store->addToCalendar(CalItem{}));
+  EXPECT_EQ(added(CalItem{}), false);
 
-  answer = false;
+  // No: denied, and kept.
   store->requestAccess();
+  ASSERT_TRUE(prompt.open());
+  EXPECT_EQ(prompt.title().toStdString(), CalendarStore::question().title);
+  store->requestAccess();  // one question at a time
+  prompt.answer(false);
+  EXPECT_FALSE(prompt.open());
   EXPECT_EQ(store->access(), CalendarStore::Access::denied);
-  EXPECT_EQ(stored, false);
-  EXPECT_FALSE(store->addToCalendar(CalItem{}));
+  EXPECT_EQ(defaults->boolean(CalendarStore::accessKey), false);
+  EXPECT_EQ(added(CalItem{}), false);
   EXPECT_TRUE(device->reads.empty());
-
-  answer = true;
+  // Asking again takes the answer given; the access settings ask anew.
   store->requestAccess();
+  EXPECT_FALSE(prompt.open());
+  store->openAccessSettings();
+  ASSERT_TRUE(prompt.open());
+  prompt.answer(true);
   EXPECT_EQ(store->access(), CalendarStore::Access::full);
-  EXPECT_EQ(stored, true);
+  EXPECT_EQ(defaults->boolean(CalendarStore::accessKey), true);
+  main.drain();
   ASSERT_EQ(store->events().size(), 1u);
   EXPECT_EQ(store->events()[0].t, "Dentist");
   EXPECT_EQ(store->events()[0].location, "Main St");
@@ -225,22 +253,83 @@ TEST_F(CalendarStoreTest, ReadsTheDesktopCalendarOnlyAfterAYes) {
   device->all.push_back(ev(june(2, 9), june(2, 10), false, "Gym", "g1"));
   ASSERT_TRUE(device->changed);
   device->changed();
+  main.drain();
   EXPECT_EQ(store->events().size(), 2u);
 
-  // Added items come back as events; an item without a time is an all-day event.
+  // Added items come back as events; an item without a time is a day's event, ending at the next
+  // midnight.
   CalItem todo;
   todo.t = "Pay rent";
-  todo.date = june(3);
-  EXPECT_TRUE(store->addToCalendar(todo));
+  todo.date = june(3, 15);
+  EXPECT_EQ(added(todo), true);
   EXPECT_TRUE(device->all.back().allDay);
   EXPECT_EQ(device->all.back().start, june(3));
+  EXPECT_EQ(device->all.back().end, june(4));
   EXPECT_EQ(store->events().size(), 3u);
+  todo.date = june(3);
+  todo.time = 570;
+  todo.dur = 45;
+  EXPECT_EQ(added(todo), true);
+  EXPECT_FALSE(device->all.back().allDay);
+  EXPECT_EQ(device->all.back().start, june(3, 9, 30));
+  EXPECT_EQ(device->all.back().end, june(3, 10, 15));
   device->failAdd = true;
-  EXPECT_FALSE(store->addToCalendar(todo));
+  EXPECT_EQ(added(todo), false);
+
+  // An unreadable calendar keeps what was shown; taking access back empties it.
+  device->failRead = true;
+  device->changed();
+  main.drain();
+  EXPECT_EQ(store->events().size(), 4u);
+  store->openAccessSettings();
+  prompt.answer(false);
+  main.drain();
+  EXPECT_EQ(store->access(), CalendarStore::Access::denied);
+  EXPECT_TRUE(store->events().empty());
+
+  // The answer is there at the next start.
+  defaults->set(CalendarStore::accessKey, true);
+  EXPECT_EQ(open()->access(), CalendarStore::Access::full);
+}
+
+TEST_F(CalendarStoreTest, WithoutTheDesktopCalendarAccessStaysUnknownAndNobodyIsAsked) {
+  allowed();
+  device->there = false;
+  auto store = open();
+  EXPECT_EQ(store->access(), CalendarStore::Access::unknown);
+  store->requestAccess();
+  store->openAccessSettings();
+  EXPECT_FALSE(prompt.open());
+  store->show(june(0));
+  main.drain();
+  EXPECT_TRUE(device->reads.empty());
+  // Found later: its notice brings the stored answer in, and the shown range is read.
+  device->there = true;
+  device->changed();
+  EXPECT_EQ(store->access(), CalendarStore::Access::full);
+  EXPECT_EQ(device->reads.size(), 1u);
+  // No calendar at all.
+  CalendarStore none({.files = files, .calendar = cal, .prompt = &prompt, .defaults = defaults});
+  EXPECT_EQ(none.access(), CalendarStore::Access::unknown);
+  none.requestAccess();
+  EXPECT_FALSE(prompt.open());
+}
+
+TEST_F(CalendarStoreTest, AnAnswerToAReadThatWasReplacedIsDropped) {
+  allowed();
+  device->all = {ev(june(1, 9), june(1, 10), false, "June", "j"),
+                 ev(june(40, 9), june(40, 10), false, "July", "k")};
+  auto store = open();
+  store->show(june(0));
+  store->show(june(30));  // 15 July, before June's answer came
+  main.drain();
+  ASSERT_EQ(device->reads.size(), 2u);
+  ASSERT_EQ(store->events().size(), 1u);
+  EXPECT_EQ(store->events()[0].t, "July");
 }
 
 TEST_F(CalendarStoreTest, ItemsListEventsThenAppItemsThenPayments) {
-  stored = true;
+  allowed();
   device->all = {ev(june(1, 9), june(1, 10), false, "Dentist", "d1")};
   WalletsViewModel wallets{std::make_shared<test::WalletSourceFake>()};
   PaymentsStore payments(files, cal, &wallets);
@@ -252,6 +341,7 @@ TEST_F(CalendarStoreTest, ItemsListEventsThenAppItemsThenPayments) {
   payments.setSchedule({rent});
   auto store = open(&payments);
   store->show(june(0));
+  main.drain();
   CalItem own;
   own.t = "Dentist";
   own.date = june(1);

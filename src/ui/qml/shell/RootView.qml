@@ -18,6 +18,7 @@ Rectangle {
     property CloudStatus cloud: app ? app.cloud : null
     // The wallet-password dialog's prompt; none where no wallet asks.
     property PasswordPrompt passwords: app ? app.passwords : null
+    property ConsentPrompt consent: app ? app.consent : null
     // The sidebar column's width, which the person drags; 248 where no app gives one.
     property SidebarWidth sidebarWidth: app ? app.sidebarWidth : null
     property bool forcePhone: false
@@ -121,5 +122,10 @@ Rectangle {
         anchors.fill: parent
         prompt: root.passwords
         toasts: root.toasts
+    }
+
+    ConsentLayer {
+        anchors.fill: parent
+        prompt: root.consent
     }
 }
