@@ -2,6 +2,7 @@
 
 #include "../wallets/WalletSourceFake.h"
 #include "app/host/ConsentPrompt.h"
+#include "app/kit/RecordListModel.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/PaymentsStore.h"
 #include "platform/Paths.h"
@@ -9,6 +10,8 @@
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
 
 #include <filesystem>
 #include <fstream>
@@ -352,6 +355,79 @@ TEST_F(CalendarStoreTest, ItemsListEventsThenAppItemsThenPayments) {
   EXPECT_EQ(items[1].id, 1);
   EXPECT_EQ(items[2].id, -2);
   EXPECT_EQ(items[2].t, "Pay Landlord 25 USDC");
+}
+
+TEST(CalItemColor, OwnColourElseGreyForAnEventElseTheText) {
+  struct Row {
+    std::optional<std::uint32_t> hex;
+    bool event;
+    std::optional<std::uint32_t> color;
+  };
+  const std::vector<Row> rows{
+      {0x15803D, false, 0x15803D},                                          // sRGB (21, 128, 61)
+      {0x15803D, true, 0x15803D},     {std::nullopt, false, std::nullopt},  // the theme's text colour
+      {std::nullopt, true, 0x8A8A8A},                                       // 138/255 on every channel
+      {0xFF123456, true, 0x123456},  // only the low 24 bits are a colour
+  };
+  for (const auto& row : rows) {
+    CalItem item;
+    item.hex = row.hex;
+    item.event = row.event;
+    EXPECT_EQ(item.color(), row.color) << row.hex.value_or(0) << " " << row.event;
+  }
+}
+
+TEST_F(CalendarStoreTest, ListsEveryItemForTheViews) {
+  allowed();
+  device->all = {ev(june(1, 9), june(1, 10), false, "Dentist", "d1", "Main St")};
+  WalletsViewModel wallets{std::make_shared<test::WalletSourceFake>()};
+  PaymentsStore payments(files, cal, &wallets);
+  auto store = open(&payments);
+  auto* list = qobject_cast<RecordListModel*>(store->itemList());
+  ASSERT_TRUE(list);
+  QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(list->count(), 0);
+
+  store->show(june(0));
+  main.drain();
+  CalItem todo;
+  todo.t = "Call the bank";
+  todo.date = june(2);
+  todo.dur = 30;
+  todo.project = "Home";
+  store->save(todo);
+  core::ScheduledPayment rent;
+  rent.payee = "Landlord";
+  rent.amount = 25;
+  rent.token = "USDC";
+  rent.next = june(3, 9);
+  payments.setSchedule({rent});
+  ASSERT_EQ(list->count(), 3);
+  const auto event = list->get(0), own = list->get(1), paid = list->get(2);
+  EXPECT_EQ(event.value("itemID").toLongLong(), -1000001);
+  EXPECT_EQ(event.value("time").toInt(), 540);
+  EXPECT_EQ(event.value("location").toString(), "Main St");
+  EXPECT_EQ(event.value("calendar").toString(), "Home");
+  EXPECT_EQ(event.value("color").toString(), "#8a8a8a");
+  EXPECT_EQ(own.value("itemID").toLongLong(), 1);
+  EXPECT_EQ(own.value("project").toString(), "Home");
+  EXPECT_EQ(own.value("status").toString(), "todo");
+  EXPECT_FALSE(own.value("time").isValid());
+  EXPECT_FALSE(own.value("ekID").isValid());
+  EXPECT_EQ(own.value("color").toString(), "");
+  EXPECT_EQ(own.value("date").toDateTime().toSecsSinceEpoch(), static_cast<qint64>(june(2).unixSeconds()));
+  EXPECT_EQ(paid.value("t").toString(), "Pay Landlord 25 USDC");
+  EXPECT_EQ(paid.value("to").toString(), "payments");
+  EXPECT_EQ(paid.value("color").toString(), "#15803d");
+
+  store->setStatus(1, CalStatus::done);
+  EXPECT_EQ(list->get(1).value("status").toString(), "done");
+  store->remove(1);
+  payments.setSchedule({});
+  EXPECT_EQ(list->count(), 1);
+  store->openAccessSettings();
+  prompt.answer(false);
+  EXPECT_EQ(list->count(), 0);
 }
 
 }  // namespace

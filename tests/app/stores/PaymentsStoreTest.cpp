@@ -1,6 +1,7 @@
 #include "app/stores/PaymentsStore.h"
 
 #include "../wallets/WalletSourceFake.h"
+#include "app/kit/RecordListModel.h"
 #include "app/stores/LocalJSON.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "core/json/JsonCoding.h"
@@ -9,6 +10,8 @@
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
 
 #include <filesystem>
 #include <fstream>
@@ -391,6 +394,73 @@ TEST_F(PaymentsStoreTest, SavingAPayeeUpdatesItsPaymentsAndLabelsItsAddress) {
   store->removePayee(id(9));
   EXPECT_TRUE(store->payees().empty());
   EXPECT_EQ(store->schedule()[0].payeeID, id(9));  // its payments stay as they were
+}
+
+}  // namespace
+}  // namespace brisel::app
+
+namespace brisel::app {
+namespace {
+
+TEST_F(PaymentsStoreTest, ListsTheScheduleByDueDateAndThePayeesAsStored) {
+  auto store = open();
+  auto* upcoming = qobject_cast<RecordListModel*>(store->upcomingList());
+  auto* payees = qobject_cast<RecordListModel*>(store->payeeList());
+  ASSERT_TRUE(upcoming && payees);
+  QAbstractItemModelTester upcomingTester(upcoming, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester payeesTester(payees, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(upcoming->count(), 0);
+
+  // Equal due dates keep their stored order; paused and overdue ones sort like the others.
+  auto late = payment(1, june(3, 9), PayRepeat::weekly);
+  auto first = payment(2, june(1, 9));
+  auto same = payment(3, june(1, 9));
+  same.paused = true;
+  auto overdue = payment(4, june(-2, 9), PayRepeat::weekly);
+  overdue.exact = "25.00";
+  store->save(late);
+  store->save(first);
+  store->save(same);
+  store->save(overdue);
+  const auto order = [&] {
+    std::vector<std::string> ids;
+    for (const auto& p : store->upcoming()) ids.push_back(p.id.uuidString());
+    return ids;
+  };
+  EXPECT_EQ(order(), (std::vector<std::string>{id(4).uuidString(), id(2).uuidString(), id(3).uuidString(),
+                                               id(1).uuidString()}));
+  ASSERT_EQ(upcoming->count(), 4);
+  const auto row = [&](int i) { return upcoming->get(i); };
+  EXPECT_EQ(row(0).value("paymentID").toString().toStdString(), id(4).uuidString());
+  EXPECT_EQ(row(0).value("whenText").toString(), "Due");
+  EXPECT_EQ(row(0).value("exact").toString(), "25.00");
+  EXPECT_FALSE(row(1).value("exact").isValid());
+  EXPECT_EQ(row(1).value("whenText").toString(), "Tomorrow");
+  EXPECT_EQ(row(2).value("whenText").toString(), "Paused");
+  EXPECT_EQ(row(3).value("repeats").toString(), "weekly");
+  EXPECT_EQ(row(3).value("next").toDateTime().toSecsSinceEpoch(),
+            static_cast<qint64>(june(3, 9).unixSeconds()));
+  EXPECT_EQ(row(3).value("amount").toDouble(), 25);
+
+  // Paying moves a row to its new place.
+  store->markPaid(id(4));
+  EXPECT_EQ(row(3).value("paymentID").toString().toStdString(), id(4).uuidString());
+  EXPECT_EQ(row(3).value("whenText").toString(), "Jun 20");
+  store->removePayment(id(2));
+  EXPECT_EQ(upcoming->count(), 3);
+
+  // Payees in stored order, with the hold of a new address.
+  source->book = {{kAddr, wallet::ChainKind::evm, "Landlord", 0, std::nullopt, now.adding(-2.5 * 3600)}};
+  wallets.reloadLocal();
+  store->save(Payee{id(8), "Zed", "zed.eth"});
+  store->save(Payee{id(9), "Landlord", kAddr});
+  ASSERT_EQ(payees->count(), 2);
+  EXPECT_EQ(payees->get(0).value("name").toString(), "Zed");
+  EXPECT_EQ(payees->get(0).value("holdText").toString(), "");
+  EXPECT_EQ(payees->get(1).value("holdText").toString(), "Usable in Send in 22 h");
+  store->removePayee(id(8));
+  EXPECT_EQ(payees->count(), 1);
+  EXPECT_EQ(open()->upcomingList()->property("count").toInt(), 3);  // read from the file
 }
 
 }  // namespace
