@@ -1,5 +1,7 @@
 #include "ui/gallery/Scenes.h"
 
+#include "app/host/ConsentPrompt.h"
+#include "app/stores/CalendarStore.h"
 #include "app/wallets/ApprovalReview.h"
 #include "wallet/WalletError.h"
 
@@ -71,6 +73,13 @@ std::vector<Scene> approvalScenes() {
          model.setUser("Ada");
          model.setApproval(core::Approval("Connect a site", "Connect app.example", {}, {}, "Connected"));
        }},
+      // The calendar's access question over the window.
+      acting(
+          "consent-calendar", root, 1320, 822, [](auto& model, auto&) { model.setUser("Ada"); },
+          [](QQuickItem& view) {
+            if (auto* prompt = qobject_cast<app::ConsentPrompt*>(view.property("consent").value<QObject*>()))
+              prompt->ask(app::CalendarStore::question(), [](bool) {});
+          }),
   };
 }
 
