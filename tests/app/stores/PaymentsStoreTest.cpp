@@ -465,3 +465,52 @@ TEST_F(PaymentsStoreTest, ListsTheScheduleByDueDateAndThePayeesAsStored) {
 
 }  // namespace
 }  // namespace brisel::app
+
+namespace brisel::app {
+namespace {
+
+// The day rules on wall-clock days in zones with a change of clocks the next day (2024, midnights
+// as zoneinfo gives them; Lord Howe moves by half an hour): read at noon the day before, a payment
+// due any time on the day of the change is "Tomorrow" and counts on day 1; one due at the next
+// midnight is two days on. Weekly steps land on local midnights.
+TEST_F(PaymentsStoreTest, DueDaysFollowTheWallClockAcrossChangesOfTheClocks) {
+  struct Row {
+    const char* zone;
+    double noon, day1, day2;
+  };
+  const std::vector<Row> rows{
+      {"Europe/Berlin", 1711796400, 1711839600, 1711922400},
+      {"Europe/Berlin", 1729936800, 1729980000, 1730070000},
+      {"America/New_York", 1710003600, 1710046800, 1710129600},
+      {"America/New_York", 1730563200, 1730606400, 1730696400},
+      {"Australia/Lord_Howe", 1712365200, 1712408400, 1712496600},
+      {"Australia/Lord_Howe", 1728091800, 1728135000, 1728219600},
+  };
+  using Days = std::vector<double>;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.zone) + " " + std::to_string(row.noon));
+    now = Date::fromUnix(row.noon);
+    auto store = open(row.zone);
+    const auto cal = store->calendar();
+    for (const double due : {row.day1, row.day1 + 6 * 3600, row.day2 - 1}) {
+      auto p = payment(1, Date::fromUnix(due), PayRepeat::weekly, 10);
+      store->setSchedule({p});
+      EXPECT_EQ(store->whenText(p), "Tomorrow") << due;
+      EXPECT_EQ(store->next7Days(), (Days{0, 10, 0, 0, 0, 0, 0})) << due;
+      const auto items = store->calendarItems();
+      const auto first = std::find_if(items.begin(), items.end(),
+                                      [&](const CalItem& i) { return i.date.unixSeconds() == row.day1; });
+      ASSERT_NE(first, items.end());
+      ASSERT_NE(first + 1, items.end());
+      EXPECT_EQ(cal.startOfDay((first + 1)->date), (first + 1)->date);
+      EXPECT_EQ((first + 1)->date, cal.addingDays(first->date, 7));
+    }
+    auto later = payment(2, Date::fromUnix(row.day2), PayRepeat::once, 10);
+    store->setSchedule({later});
+    EXPECT_NE(store->whenText(later), "Tomorrow");
+    EXPECT_EQ(store->next7Days(), (Days{0, 0, 10, 0, 0, 0, 0}));
+  }
+}
+
+}  // namespace
+}  // namespace brisel::app
