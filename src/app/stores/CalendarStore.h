@@ -91,8 +91,10 @@ class CalendarStore : public QObject {
   Q_INVOKABLE void openAccessSettings();
   void show(platform::Date around);
   // Writes the item into the desktop calendar's default calendar as a new event (all day when it
-  // has no time). `done` hears, on the main thread, true once it is written (the shown range is read
-  // again first) and false without access or a default calendar, or when the write failed.
+  // has no time; the item itself is not changed). `done` hears, on the main thread, true once it is
+  // written (a new read of the shown range has then begun) and false without access or a default
+  // calendar, or when the write failed. The desktop calendar is another process, so the answer
+  // comes later rather than as a result.
   void addToCalendar(const CalItem& item, std::function<void(bool)> done = {});
   void save(const CalItem& item);
   void remove(std::int64_t id);

@@ -31,6 +31,15 @@ std::string take(GError*& error) {
   return text;
 }
 
+// Logs a failure, unless it is the calendar stopping.
+void warn(const std::string& what, GError*& error) {
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_clear_error(&error);
+    return;
+  }
+  log().warning(what + ": " + take(error));
+}
+
 // "#rrggbb" or "#rgb", as the desktop keeps a calendar's colour.
 std::optional<std::uint32_t> parseColor(const char* text) {
   if (!text || text[0] != '#') return std::nullopt;
@@ -245,7 +254,7 @@ struct EdsCalendar::Impl {
     GError* error = nullptr;
     registry = e_source_registry_new_sync(cancel, &error);
     if (!registry) {
-      log().warning("the desktop calendar's sources could not be read: " + take(error));
+      warn("the desktop calendar's sources could not be read", error);
       return false;
     }
     for (const char* signal :
@@ -260,8 +269,8 @@ struct EdsCalendar::Impl {
     EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
                                                 static_cast<guint32>(-1), cancel, &error);
     if (!client) {
-      log().warning(std::string("the calendar \"") + e_source_get_display_name(source) +
-                    "\" could not be opened: " + take(error));
+      warn(std::string("the calendar \"") + e_source_get_display_name(source) + "\" could not be opened",
+           error);
       return nullptr;
     }
     e_cal_client_set_default_timezone(E_CAL_CLIENT(client), zone);
@@ -315,7 +324,7 @@ struct EdsCalendar::Impl {
       GError* error = nullptr;
       ECalClientView* view = nullptr;
       if (!e_cal_client_get_view_sync(c.client, sexp.c_str(), &view, cancel, &error)) {
-        log().warning("changes to \"" + c.title + "\" can't be followed: " + take(error));
+        warn("changes to \"" + c.title + "\" can't be followed", error);
         continue;
       }
       // Only changes: the events there now are read separately.
@@ -324,7 +333,7 @@ struct EdsCalendar::Impl {
         g_signal_connect(view, signal, G_CALLBACK(viewChanged), this);
       e_cal_client_view_start(view, &error);
       if (error) {
-        log().warning("changes to \"" + c.title + "\" can't be followed: " + take(error));
+        warn("changes to \"" + c.title + "\" can't be followed", error);
         g_signal_handlers_disconnect_by_data(view, this);
         g_object_unref(view);
         continue;
@@ -434,7 +443,7 @@ struct EdsCalendar::Impl {
     gchar* created = nullptr;
     const bool ok =
         e_cal_client_create_object_sync(client, comp, E_CAL_OPERATION_FLAG_NONE, &created, cancel, &error);
-    if (!ok) log().warning("the new event could not be written: " + take(error));
+    if (!ok) warn("the new event could not be written", error);
     g_free(created);
     g_object_unref(comp);
     if (own) g_object_unref(client);

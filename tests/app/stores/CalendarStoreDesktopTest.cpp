@@ -292,6 +292,16 @@ TEST_F(CalendarStoreDesktopTest, AddToCalendarWritesAnEventTheCalendarReadsBack)
   EXPECT_EQ(refused, false);
 }
 
+TEST_F(CalendarStoreDesktopTest, AReadInFlightWhenTheCalendarGoesIsNeverAnswered) {
+  ASSERT_TRUE(until([&] { return device->available(); }));
+  bool answered = false;
+  device->events(utc(6, 1), utc(7, 1), [&](auto) { answered = true; });
+  device->add({"Gone " + tag, utc(6, 2, 9), utc(6, 2, 10), false}, [&](bool) { answered = true; });
+  device.reset();  // stops and joins its thread
+  main.drain();
+  EXPECT_FALSE(answered);
+}
+
 // Run by its own test entry with no session bus to be found (tests/CMakeLists.txt).
 TEST(CalendarStoreWithoutDesktopCalendar, AccessStaysUnknown) {
   if (!std::getenv("BRISEL_TEST_NO_DESKTOP_BUS")) GTEST_SKIP() << "runs from its own entry, without a bus";
