@@ -236,6 +236,21 @@ int main(int argc, char** argv) {
 
   std::printf("%-46s %8s %10s   %s\n", "calendar items", "items", "ms median", "spread");
   printRow("500 weekly payments + 2000 events in memory", timeReads(store));
+  // A new read's events reach the views' list: the old ones go, the new ones come, everything
+  // behind them stays.
+  {
+    const auto events = store.events();
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+      const auto start = Clock::now();
+      store.setEvents({});
+      store.setEvents(events);
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-46s %8zu %10.2f   %.2f-%.2f\n", "2000 events out of the list and back", events.size(),
+                ms[ms.size() / 2], ms.front(), ms.back());
+  }
   desktopFigures(files, cal, payments, range);
   return 0;
 }

@@ -1,10 +1,9 @@
 #include "app/stores/CalendarStore.h"
 
-#include "app/kit/RecordListModel.h"
+#include "app/stores/CalItemListModel.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/PaymentsStore.h"
 
-#include <QDateTime>
 #include <QPointer>
 
 #include <algorithm>
@@ -30,9 +29,7 @@ CalendarStore::CalendarStore(Parts parts, QObject* parent)
       prompt_(parts.prompt),
       defaults_(std::move(parts.defaults)),
       consent_(defaults_ ? defaults_->boolean(accessKey) : std::nullopt),
-      itemList_(std::make_unique<RecordListModel>(
-          std::vector<QByteArray>{"itemID", "t", "date", "time", "dur", "project", "status", "event", "to",
-                                  "ask", "hex", "ekID", "calendar", "location", "color"})) {
+      itemList_(std::make_unique<CalItemListModel>()) {
   if (auto saved = files_.load<std::vector<CalItem>>(fileName)) local_ = std::move(*saved);
   for (const auto& item : local_) nextId_ = std::max(nextId_, item.id + 1);
   // The desktop calendar may be found after the start, and its notices reload the shown range.
@@ -76,35 +73,7 @@ std::vector<CalItem> CalendarStore::items() const {
   return out;
 }
 
-void CalendarStore::refreshItemList() {
-  const auto text = [](const std::optional<std::string>& value) {
-    return value ? QVariant(QString::fromStdString(*value)) : QVariant();
-  };
-  std::vector<RecordListModel::Row> rows;
-  for (const auto& item : items()) {
-    const auto color = item.color();
-    rows.push_back(
-        {QString::number(item.id),
-         {{"itemID", QVariant::fromValue<qint64>(item.id)},
-          {"t", QString::fromStdString(item.t)},
-          {"date",
-           QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(item.date.unixSeconds() * 1000)))},
-          {"time", item.time ? QVariant(*item.time) : QVariant()},
-          {"dur", item.dur},
-          {"project", text(item.project)},
-          {"status",
-           QString::fromUtf8(core::EnumNames<CalStatus>::names[static_cast<int>(item.status)].second.data())},
-          {"event", item.event},
-          {"to", text(item.to)},
-          {"ask", text(item.ask)},
-          {"hex", item.hex ? QVariant(static_cast<uint>(*item.hex)) : QVariant()},
-          {"ekID", text(item.ekID)},
-          {"calendar", text(item.calendar)},
-          {"location", text(item.location)},
-          {"color", color ? QStringLiteral("#%1").arg(*color, 6, 16, QLatin1Char('0')) : QString()}}});
-  }
-  itemList_->setRows(std::move(rows));
-}
+void CalendarStore::refreshItemList() { itemList_->setItems(items()); }
 
 void CalendarStore::refreshAccess() {
   Access next = Access::unknown;

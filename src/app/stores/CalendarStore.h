@@ -20,7 +20,7 @@ namespace brisel::app {
 
 class LocalJSON;
 class PaymentsStore;
-class RecordListModel;
+class CalItemListModel;
 
 using platform::DeviceCalendar;
 using platform::DeviceEvent;
@@ -35,9 +35,7 @@ class CalendarStore : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("The calendar store is made by the application.")
   Q_PROPERTY(Access access READ access NOTIFY accessChanged)
-  // Every item, as `items()` lists them: rows keyed by id with the item's fields by name (absent
-  // optional fields are undefined, `date` the item's day as a date, `status` its name) and `color`,
-  // the colour the item is drawn in as "#rrggbb", empty for the theme's text colour.
+  // Every item, as `items()` lists them (a CalItemListModel).
   Q_PROPERTY(QObject* itemList READ itemList CONSTANT)
 
  public:
@@ -127,7 +125,7 @@ class CalendarStore : public QObject {
   std::optional<bool> consent_;
   bool asking_ = false;
   std::uint64_t reads_ = 0;  // the newest read of the desktop calendar; older answers are dropped
-  std::unique_ptr<RecordListModel> itemList_;
+  std::unique_ptr<CalItemListModel> itemList_;
   std::vector<CalItem> local_;
   std::vector<CalItem> events_;
   Access access_ = Access::unknown;

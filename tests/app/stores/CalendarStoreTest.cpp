@@ -2,7 +2,7 @@
 
 #include "../wallets/WalletSourceFake.h"
 #include "app/host/ConsentPrompt.h"
-#include "app/kit/RecordListModel.h"
+#include "app/stores/CalItemListModel.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/PaymentsStore.h"
 #include "platform/Paths.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <filesystem>
 #include <fstream>
@@ -383,7 +384,7 @@ TEST_F(CalendarStoreTest, ListsEveryItemForTheViews) {
   WalletsViewModel wallets{std::make_shared<test::WalletSourceFake>()};
   PaymentsStore payments(files, cal, &wallets);
   auto store = open(&payments);
-  auto* list = qobject_cast<RecordListModel*>(store->itemList());
+  auto* list = qobject_cast<CalItemListModel*>(store->itemList());
   ASSERT_TRUE(list);
   QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(list->count(), 0);
@@ -428,6 +429,48 @@ TEST_F(CalendarStoreTest, ListsEveryItemForTheViews) {
   store->openAccessSettings();
   prompt.answer(false);
   EXPECT_EQ(list->count(), 0);
+}
+
+TEST(CalItemListModel, ReportsTheStretchBetweenTheCommonStartAndEnd) {
+  CalItemListModel list;
+  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+  const auto item = [](std::int64_t id, std::string t = "x") {
+    CalItem i;
+    i.id = id;
+    i.t = std::move(t);
+    return i;
+  };
+  const auto ids = [&] {
+    std::vector<std::int64_t> out;
+    for (const auto& i : list.items()) out.push_back(i.id);
+    return out;
+  };
+  const auto span = [](const QList<QVariant>& signal) {
+    return std::pair(signal.at(1).toInt(), signal.at(2).toInt());
+  };
+  list.setItems({item(-1000001), item(-1000002), item(1), item(-2)});
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(span(inserted.takeFirst()), std::pair(0, 3));
+  // New events in front: the first changes in place, the second goes.
+  list.setItems({item(-1000001, "y"), item(1), item(-2)});
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed.takeFirst().at(0).toModelIndex().row(), 0);
+  ASSERT_EQ(removed.size(), 1);
+  EXPECT_EQ(span(removed.takeFirst()), std::pair(1, 1));
+  // A payment more behind.
+  list.setItems({item(-1000001, "y"), item(1), item(-2), item(-3)});
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(span(inserted.takeFirst()), std::pair(3, 3));
+  // The same list again says nothing.
+  list.setItems({item(-1000001, "y"), item(1), item(-2), item(-3)});
+  list.setItems({});
+  EXPECT_EQ(span(removed.takeFirst()), std::pair(0, 3));
+  EXPECT_TRUE(changed.isEmpty());
+  EXPECT_TRUE(ids().empty());
+  EXPECT_TRUE(list.get(0).isEmpty());
 }
 
 }  // namespace
