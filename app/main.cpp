@@ -7,6 +7,7 @@
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
 #include "app/host/UserTimers.h"
+#include "platform/eds/EdsCalendar.h"
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
@@ -88,9 +89,14 @@ int main(int argc, char** argv) {
   }
   // A scripted assistant stands in for the real one when the live-window tests ask for it.
   auto scripted = TestHook::scriptedAssistantFromEnvironment();
-  app::AppRoot root(app::serviceParts(main, *services, passwords,
-                                      scripted ? std::make_unique<app::FixedAgentFactory>(std::move(scripted))
-                                               : app::serviceAgents(*services, main)));
+  auto parts = app::serviceParts(main, *services, passwords,
+                                 scripted ? std::make_unique<app::FixedAgentFactory>(std::move(scripted))
+                                          : app::serviceAgents(*services, main));
+  // The desktop calendar (Evolution Data Server), read in the device's time zone; the calendar store
+  // asks the person before it reads anything.
+  parts.deviceCalendar =
+      std::make_shared<platform::EdsCalendar>(main, platform::EdsCalendar::Options{app::CalendarData::current().zone()});
+  app::AppRoot root(std::move(parts));
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

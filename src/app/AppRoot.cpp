@@ -12,6 +12,7 @@ namespace brisel::app {
 AppRoot::AppRoot(Parts parts, QObject* parent)
     : QObject(parent),
       passwords_(parts.passwords ? std::move(parts.passwords) : std::make_shared<PasswordPrompt>()),
+      consent_(parts.consent ? std::move(parts.consent) : std::make_shared<ConsentPrompt>()),
       toasts_(std::move(parts.toastTimer)),
       files_(parts.persist
                  ? std::optional(parts.dataFolder ? *parts.dataFolder : platform::paths::applicationSupport())
@@ -45,7 +46,12 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                        ? std::move(parts.disconnectSites)
                                        : std::function<void(const std::string&)>([](const std::string&) {})}),
       payments_(files_, CalendarData::current(), &wallets_),
-      calendar_({.files = files_, .calendar = CalendarData::current(), .payments = &payments_}),
+      calendar_({.files = files_,
+                 .calendar = CalendarData::current(),
+                 .payments = &payments_,
+                 .device = std::move(parts.deviceCalendar),
+                 .prompt = consent_.get(),
+                 .defaults = parts.persist ? parts.defaults : nullptr}),
       agents_(std::move(parts.agents)) {
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a

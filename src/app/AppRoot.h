@@ -5,6 +5,7 @@
 #include "app/appmodel/AppModel.h"
 #include "app/assistant/AgentFactory.h"
 #include "app/assistant/AutomationRuntime.h"
+#include "app/host/ConsentPrompt.h"
 #include "app/host/PasswordPrompt.h"
 #include "app/host/QtWakeups.h"
 #include "app/shell/SidebarWidth.h"
@@ -61,6 +62,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::CalendarStore* calendar READ calendar CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
+  Q_PROPERTY(brisel::app::ConsentPrompt* consent READ consent CONSTANT)
   Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
 
  public:
@@ -85,6 +87,10 @@ class AppRoot : public QObject {
     std::unique_ptr<AgentFactory> agents;
     // The wallet-password dialog's state; a prompt of the root's own when none.
     std::shared_ptr<PasswordPrompt> passwords = {};
+    // The desktop calendar; none leaves calendar access unknown.
+    std::shared_ptr<platform::DeviceCalendar> deviceCalendar = {};
+    // The access question's dialog state; a prompt of the root's own when none.
+    std::shared_ptr<ConsentPrompt> consent = {};
     // The memory notes' file; none keeps them in memory only.
     std::optional<std::filesystem::path> memoryFile = {};
     model::ModelStore* models = nullptr;                   // the on-device model store, if any
@@ -129,6 +135,7 @@ class AppRoot : public QObject {
   AutomationRuntime* automations() { return automations_ ? &*automations_ : nullptr; }
   AppModel* model() { return model_.get(); }
   PasswordPrompt* passwords() { return passwords_.get(); }
+  ConsentPrompt* consent() { return consent_.get(); }
   SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
@@ -145,6 +152,7 @@ class AppRoot : public QObject {
   void raiseWindow();
 
   std::shared_ptr<PasswordPrompt> passwords_;
+  std::shared_ptr<ConsentPrompt> consent_;
   ToastCenter toasts_;
   // The stores' files in the data folder (none for a root that does not persist).
   LocalJSON files_;

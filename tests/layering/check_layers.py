@@ -57,8 +57,8 @@ VIEW_FAMILIES = (APP_FAMILIES - {"chat", "cloud", "ondevice"}) | {"wallets"}
 
 # The app's shared objects, which only entry views may hold; any type named ...Store, ...Feed or
 # ...ViewModel is one too. The app root itself is the one way in that other views may take.
-STATE_TYPES = {"AppModel", "ToastCenter", "CloudStatus", "MemoryStore", "PasswordPrompt", "SidebarWidth",
-               "ModelStoreModel"}
+STATE_TYPES = {"AppModel", "ToastCenter", "CloudStatus", "MemoryStore", "PasswordPrompt", "ConsentPrompt",
+               "SidebarWidth", "ModelStoreModel"}
 STATE_SUFFIXES = ("Store", "Feed", "ViewModel")
 ROOT_TYPE = "AppRoot"
 QML_PROPERTY = re.compile(r"^\s*(?:(?:readonly|required|default)\s+)*property\s+([A-Z]\w*)\s+(\w+)")

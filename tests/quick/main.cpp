@@ -5,7 +5,7 @@
 // cloud agent over a local stand-in of the confidential cloud; any QML warning fails the run. The
 // chat's tests use a second root (chatApp) whose assistant is scripted, with a few helpers
 // (chatFixtures); the model views' tests a third, over a model store with two tiny models
-// (testModels.app).
+// (testModels.app); the access question's test asks through consentFixtures.
 
 #include "ModelsFixture.h"
 #include "app/chat/CardValue.h"
@@ -14,6 +14,7 @@
 #include "app/QmlTypes.h"
 #include "app/assistant/ModeAgent.h"
 #include "app/host/QtMainExecutor.h"
+#include "app/stores/CalendarStore.h"
 #include "app/kit/ApprovalVariant.h"
 #include "app/wallets/FixedWalletSource.h"
 #include "app/stores/ConnectorSecrets.h"
@@ -143,6 +144,28 @@ class ChatFixtures : public QObject {
   QString folder_;
 };
 
+// Asks the window's access question as the calendar store does, and keeps the answers in order.
+class ConsentFixtures : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QVariantList answers READ answers NOTIFY answered)
+ public:
+  explicit ConsentFixtures(brisel::app::ConsentPrompt& prompt) : prompt_(prompt) {}
+  Q_INVOKABLE void ask() {
+    prompt_.ask(brisel::app::CalendarStore::question(), [this](bool yes) {
+      answers_.append(yes);
+      emit answered();
+    });
+  }
+  QVariantList answers() const { return answers_; }
+
+ signals:
+  void answered();
+
+ private:
+  brisel::app::ConsentPrompt& prompt_;
+  QVariantList answers_;
+};
+
 // Cards for the card views' tests: every kind as stored, one card read from its stored form, and a
 // thread holding every kind (as a restored chats file brings it back).
 class CardFixtures : public QObject {
@@ -263,6 +286,7 @@ class Setup : public QObject {
       brisel::app::registerQmlTypes();
     }
     // Before the services they borrow are replaced.
+    consent_.reset();
     app_.reset();
     models_.reset();
     cloudAgent_.reset();
@@ -310,6 +334,8 @@ class Setup : public QObject {
     files_ = std::make_unique<TestFiles>(folder / "brisel.md");
     engine->rootContext()->setContextProperty("testApp", app_.get());
     engine->rootContext()->setContextProperty("testFiles", files_.get());
+    consent_ = std::make_unique<ConsentFixtures>(*app_->consent());
+    engine->rootContext()->setContextProperty("consentFixtures", consent_.get());
     engine->rootContext()->setContextProperty("sheetKit", &sheetKit_);
     engine->rootContext()->setContextProperty("cardFixtures", &cards_);
     models_ = std::make_unique<ModelsFixture>(*main_, folder / "models", client);
@@ -365,6 +391,7 @@ class Setup : public QObject {
   std::shared_ptr<brisel::cloud::VeskCloudAgent> cloudAgent_;
   std::unique_ptr<brisel::app::AppRoot> app_;
   std::unique_ptr<TestFiles> files_;
+  std::unique_ptr<ConsentFixtures> consent_;
   SheetKitFixtures sheetKit_;
   CardFixtures cards_;
   std::unique_ptr<ModelsFixture> models_;

@@ -1,5 +1,6 @@
 #include "app/stores/CalendarStore.h"
 
+#include "app/stores/CalItemListModel.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/PaymentsStore.h"
 
@@ -12,19 +13,43 @@ namespace brisel::app {
 
 using platform::Date;
 
+platform::AccessPrompt::Question CalendarStore::question() {
+  return {"Let Brisel read your calendar?",
+          "Brisel shows the events of your calendar on this computer beside your own items and "
+          "payments, and can add your items to it. Nothing leaves this computer.",
+          "Allow", "Don’t Allow"};
+}
+
 CalendarStore::CalendarStore(Parts parts, QObject* parent)
     : QObject(parent),
       files_(parts.files),
       cal_(std::move(parts.calendar)),
       payments_(parts.payments),
       device_(std::move(parts.device)),
-      askConsent_(std::move(parts.askConsent)),
-      consent_(parts.consent),
-      storeConsent_(std::move(parts.storeConsent)) {
+      prompt_(parts.prompt),
+      defaults_(std::move(parts.defaults)),
+      consent_(defaults_ ? defaults_->boolean(accessKey) : std::nullopt),
+      itemList_(std::make_unique<CalItemListModel>()) {
   if (auto saved = files_.load<std::vector<CalItem>>(fileName)) local_ = std::move(*saved);
   for (const auto& item : local_) nextId_ = std::max(nextId_, item.id + 1);
+  // The desktop calendar may be found after the start, and its notices reload the shown range.
+  if (device_) {
+    device_->watch([self = QPointer<CalendarStore>(this)] {
+      if (!self) return;
+      self->refreshAccess();
+      if (self->range_ && self->access_ == Access::full) self->load(*self->range_);
+    });
+  }
+  connect(this, &CalendarStore::localChanged, this, &CalendarStore::refreshItemList);
+  connect(this, &CalendarStore::eventsChanged, this, &CalendarStore::refreshItemList);
+  if (payments_) connect(payments_, &PaymentsStore::scheduleChanged, this, &CalendarStore::refreshItemList);
+  refreshItemList();
   refreshAccess();
 }
+
+CalendarStore::~CalendarStore() = default;
+
+QObject* CalendarStore::itemList() const { return itemList_.get(); }
 
 void CalendarStore::setLocal(std::vector<CalItem> items) {
   if (items == local_) return;
@@ -48,21 +73,39 @@ std::vector<CalItem> CalendarStore::items() const {
   return out;
 }
 
+void CalendarStore::refreshItemList() { itemList_->setItems(items()); }
+
 void CalendarStore::refreshAccess() {
   Access next = Access::unknown;
-  if (device_ && consent_) next = *consent_ ? Access::full : Access::denied;
+  if (device_ && device_->available() && consent_) next = *consent_ ? Access::full : Access::denied;
   if (next == access_) return;
   access_ = next;
   emit accessChanged();
 }
 
 void CalendarStore::requestAccess() {
-  if (!device_ || !askConsent_) return;
-  const bool yes = askConsent_();
-  consent_ = yes;
-  if (storeConsent_) storeConsent_(yes);
+  if (!device_ || !device_->available()) return;
+  if (!consent_) return ask();
   refreshAccess();
   if (range_) load(*range_);
+}
+
+void CalendarStore::openAccessSettings() {
+  if (!device_ || !device_->available()) return;
+  ask();
+}
+
+void CalendarStore::ask() {
+  if (!prompt_ || asking_) return;
+  asking_ = true;
+  prompt_->ask(question(), [self = QPointer<CalendarStore>(this)](bool yes) {
+    if (!self) return;
+    self->asking_ = false;
+    self->consent_ = yes;
+    if (self->defaults_) self->defaults_->set(accessKey, yes);
+    self->refreshAccess();
+    if (self->range_) self->load(*self->range_);
+  });
 }
 
 CalendarStore::Range CalendarStore::wantedRange(Date date) const {
@@ -83,17 +126,21 @@ void CalendarStore::show(Date around) {
 
 void CalendarStore::load(const Range& range) {
   range_ = range;
+  const auto read = ++reads_;
   if (!device_ || access_ != Access::full) {
     setEvents({});
     return;
   }
-  if (!watching_) {
-    watching_ = true;
-    device_->watch([self = QPointer<CalendarStore>(this)] {
-      if (self && self->range_) self->load(*self->range_);
-    });
-  }
-  setEvents(split(device_->events(range.start, range.end), range, cal_));
+  // The desktop calendar's notices are heard from the start (they also tell whether it is there).
+  watching_ = true;
+  device_->events(
+      range.start, range.end,
+      [self = QPointer<CalendarStore>(this), read, range](std::optional<std::vector<DeviceEvent>> events) {
+        // A newer read, or access taken back since: this answer is not wanted.
+        if (!self || read != self->reads_ || self->access_ != Access::full) return;
+        // An unreadable calendar keeps what it showed.
+        if (events) self->setEvents(split(*events, range, self->cal_));
+      });
 }
 
 std::vector<CalItem> CalendarStore::split(const std::vector<DeviceEvent>& events, const Range& range,
@@ -145,14 +192,26 @@ std::vector<CalItem> CalendarStore::split(const std::vector<DeviceEvent>& events
   return out;
 }
 
-bool CalendarStore::addToCalendar(const CalItem& item) {
-  if (!device_ || (access_ != Access::full && access_ != Access::writeOnly)) return false;
-  const bool allDay = !item.time;
-  const Date start = allDay ? item.date : item.date.adding(*item.time * 60.0);
-  const Date end = allDay ? item.date : start.adding(item.dur * 60.0);
-  if (!device_->add(item.t, start, end, allDay)) return false;
-  if (range_) load(*range_);
-  return true;
+void CalendarStore::addToCalendar(const CalItem& item, std::function<void(bool)> done) {
+  if (!device_ || (access_ != Access::full && access_ != Access::writeOnly)) {
+    if (done) done(false);
+    return;
+  }
+  platform::NewDeviceEvent event;
+  event.title = item.t;
+  event.allDay = !item.time;
+  if (event.allDay) {
+    // The desktop calendar ends a day's event at the next midnight.
+    event.start = cal_.startOfDay(item.date);
+    event.end = cal_.addingDays(event.start, 1).value_or(event.start.adding(86400));
+  } else {
+    event.start = item.date.adding(*item.time * 60.0);
+    event.end = event.start.adding(item.dur * 60.0);
+  }
+  device_->add(std::move(event), [self = QPointer<CalendarStore>(this), done = std::move(done)](bool ok) {
+    if (ok && self && self->range_) self->load(*self->range_);
+    if (done) done(ok);
+  });
 }
 
 void CalendarStore::write() { files_.save(local_, fileName); }

@@ -2,6 +2,9 @@
 
 #ifndef Q_MOC_RUN
 #include "app/stores/CalendarData.h"
+#include "platform/AccessPrompt.h"
+#include "platform/DeviceCalendar.h"
+#include "platform/UserDefaults.h"
 
 #include <functional>
 #include <memory>
@@ -17,62 +20,52 @@ namespace brisel::app {
 
 class LocalJSON;
 class PaymentsStore;
+class CalItemListModel;
 
-// An event of the desktop calendar as the calendar store reads it.
-struct DeviceEvent {
-  std::optional<platform::Date> start;
-  std::optional<platform::Date> end;
-  bool allDay = false;
-  std::string title;
-  std::string id;
-  std::optional<std::string> calendar;  // the calendar's title
-  std::optional<std::uint32_t> color;   // the calendar's colour, 0xRRGGBB
-  std::optional<std::string> location;
-};
-
-// The desktop calendar. Reads are synchronous from the store's side; an implementation that reads
-// elsewhere posts its change notices to the main thread.
-class DeviceCalendar {
- public:
-  virtual ~DeviceCalendar() = default;
-  // The events of every enabled calendar that overlap [from, to).
-  virtual std::vector<DeviceEvent> events(platform::Date from, platform::Date to) = 0;
-  // A new event in the default calendar; false when it could not be written.
-  virtual bool add(const std::string& title, platform::Date start, platform::Date end, bool allDay) = 0;
-  // `changed` runs on the main thread after the calendar changed.
-  virtual void watch(std::function<void()> changed) = 0;
-};
+using platform::DeviceCalendar;
+using platform::DeviceEvent;
 
 // Everything the calendar shows: the desktop calendar's events of the shown range, the app's own
-// items (kept in "calendar.json") and the scheduled payments. The desktop calendar is read only
-// after the user said yes in the app's own consent prompt. Used on the main thread.
+// items (kept in "calendar.json") and the scheduled payments. The desktop calendar has no permission
+// of its own, so the store asks the person first, in the app's own access prompt, and reads it only
+// after a yes; the answer is kept in the user defaults. The desktop calendar answers later, on the
+// main thread: a read that a newer one has replaced is dropped. Used on the main thread.
 class CalendarStore : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The calendar store is made by the application.")
+  Q_PROPERTY(Access access READ access NOTIFY accessChanged)
+  // Every item, as `items()` lists them (a CalItemListModel).
+  Q_PROPERTY(QObject* itemList READ itemList CONSTANT)
 
  public:
   enum class Access { unknown, full, writeOnly, denied };
+  Q_ENUM(Access)
   struct Range {
     platform::Date start, end;
     friend bool operator==(const Range&, const Range&) = default;
   };
 
   static constexpr std::string_view fileName = "calendar.json";
+  // The user defaults' key of the person's answer (a Boolean; absent until they answered).
+  static constexpr std::string_view accessKey = "brisel.calendar.access";
+  // The access question.
+  static platform::AccessPrompt::Question question();
 
   struct Parts {
     LocalJSON& files;
     CalendarData calendar;
     PaymentsStore* payments = nullptr;
-    std::shared_ptr<DeviceCalendar> device = {};  // none: access stays unknown
-    // Asks the user whether the app may read their desktop calendar; true for yes.
-    std::function<bool()> askConsent = {};
-    // The stored answer, and where a new answer is stored.
-    std::optional<bool> consent = {};
-    std::function<void(bool)> storeConsent = {};
+    // The desktop calendar; none, or one whose service is not there: access stays unknown.
+    std::shared_ptr<DeviceCalendar> device = {};
+    // Asks whether the desktop calendar may be read; none: nobody is asked and access stays as stored.
+    platform::AccessPrompt* prompt = nullptr;
+    // Keeps the answer; none: it is kept for this run only.
+    std::shared_ptr<platform::UserDefaults> defaults = {};
   };
 
   explicit CalendarStore(Parts parts, QObject* parent = nullptr);
+  ~CalendarStore() override;
 
   const std::vector<CalItem>& local() const { return local_; }
   const std::vector<CalItem>& events() const { return events_; }
@@ -83,11 +76,24 @@ class CalendarStore : public QObject {
 
   // Events, then the app's items, then the payment items; unsorted.
   std::vector<CalItem> items() const;
-  void refreshAccess();
-  // Asks the consent prompt (again), stores the answer and reloads the shown range.
-  void requestAccess();
+  QObject* itemList() const;
+  // Access from the stored answer: unknown without a desktop calendar or an answer, full after a
+  // yes, denied after a no. Write-only never occurs here.
+  Q_INVOKABLE void refreshAccess();
+  // Asks the person when they have not answered yet (an answer given stands, as the system's would),
+  // keeps the answer, then reads access again and reloads the shown range. Nothing without a
+  // desktop calendar, or while the question is already on screen.
+  Q_INVOKABLE void requestAccess();
+  // The access settings, where the system would send the person to change their answer: asks again
+  // whatever they answered before, and keeps the new answer.
+  Q_INVOKABLE void openAccessSettings();
   void show(platform::Date around);
-  bool addToCalendar(const CalItem& item);
+  // Writes the item into the desktop calendar's default calendar as a new event (all day when it
+  // has no time; the item itself is not changed). `done` hears, on the main thread, true once it is
+  // written (a new read of the shown range has then begun) and false without access or a default
+  // calendar, or when the write failed. The desktop calendar is another process, so the answer
+  // comes later rather than as a result.
+  void addToCalendar(const CalItem& item, std::function<void(bool)> done = {});
   void save(const CalItem& item);
   void remove(std::int64_t id);
   void setStatus(std::int64_t id, CalStatus status);
@@ -105,16 +111,21 @@ class CalendarStore : public QObject {
   void accessChanged();
 
  private:
+  void ask();
   void load(const Range& range);
   void write();
+  void refreshItemList();
 
   LocalJSON& files_;
   CalendarData cal_;
   PaymentsStore* payments_;
   std::shared_ptr<DeviceCalendar> device_;
-  std::function<bool()> askConsent_;
+  platform::AccessPrompt* prompt_;
+  std::shared_ptr<platform::UserDefaults> defaults_;
   std::optional<bool> consent_;
-  std::function<void(bool)> storeConsent_;
+  bool asking_ = false;
+  std::uint64_t reads_ = 0;  // the newest read of the desktop calendar; older answers are dropped
+  std::unique_ptr<CalItemListModel> itemList_;
   std::vector<CalItem> local_;
   std::vector<CalItem> events_;
   Access access_ = Access::unknown;

@@ -1,11 +1,14 @@
 #include "app/stores/PaymentsStore.h"
 
 #include "app/kit/MoneyFmt.h"
+#include "app/kit/RecordListModel.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/PayAmount.h"
 #include "app/wallets/ChainRules.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "wallet/Units.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <charconv>
@@ -65,19 +68,92 @@ class DecimalSum {
 
 PaymentsStore::PaymentsStore(LocalJSON& files, CalendarData calendar, WalletsViewModel* wallets,
                              QObject* parent)
-    : QObject(parent), files_(files), cal_(std::move(calendar)), wallets_(wallets) {
-  auto saved = files_.load<core::SavedPayments>(fileName);
-  if (!saved) return;
-  payees_ = std::move(saved->payees);
-  schedule_ = std::move(saved->schedule);
-  // A payment written before payees were linked follows the first payee of exactly its name and
-  // address; the link is written with the next save.
-  for (auto& p : schedule_) {
-    if (p.payeeID) continue;
-    const auto match = std::find_if(payees_.begin(), payees_.end(),
-                                    [&](const Payee& e) { return e.name == p.payee && e.addr == p.addr; });
-    if (match != payees_.end()) p.payeeID = match->id;
+    : QObject(parent),
+      files_(files),
+      cal_(std::move(calendar)),
+      wallets_(wallets),
+      upcomingList_(std::make_unique<RecordListModel>(
+          std::vector<QByteArray>{"paymentID", "payee", "addr", "amount", "token", "note", "next", "repeats",
+                                  "paused", "payeeID", "exact", "lastPaid", "whenText"})),
+      payeeList_(
+          std::make_unique<RecordListModel>(std::vector<QByteArray>{"payeeID", "name", "addr", "holdText"})) {
+  connect(this, &PaymentsStore::scheduleChanged, this, &PaymentsStore::refreshUpcomingList);
+  connect(this, &PaymentsStore::payeesChanged, this, &PaymentsStore::refreshPayeeList);
+  if (auto saved = files_.load<core::SavedPayments>(fileName)) {
+    payees_ = std::move(saved->payees);
+    schedule_ = std::move(saved->schedule);
+    // A payment written before payees were linked follows the first payee of exactly its name and
+    // address; the link is written with the next save.
+    for (auto& p : schedule_) {
+      if (p.payeeID) continue;
+      const auto match = std::find_if(payees_.begin(), payees_.end(),
+                                      [&](const Payee& e) { return e.name == p.payee && e.addr == p.addr; });
+      if (match != payees_.end()) p.payeeID = match->id;
+    }
   }
+  refreshUpcomingList();
+  refreshPayeeList();
+}
+
+PaymentsStore::~PaymentsStore() = default;
+
+QObject* PaymentsStore::upcomingList() const { return upcomingList_.get(); }
+QObject* PaymentsStore::payeeList() const { return payeeList_.get(); }
+
+std::vector<PaymentsStore::ScheduledPayment> PaymentsStore::upcoming() const {
+  auto out = schedule_;
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.next < b.next; });
+  return out;
+}
+
+namespace {
+
+QVariant dateValue(const std::optional<Date>& date) {
+  if (!date) return {};
+  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(date->unixSeconds() * 1000)));
+}
+
+QVariant textValue(const std::optional<std::string>& text) {
+  return text ? QVariant(QString::fromStdString(*text)) : QVariant();
+}
+
+}  // namespace
+
+void PaymentsStore::refreshUpcomingList() {
+  std::vector<RecordListModel::Row> rows;
+  for (const auto& p : upcoming()) {
+    const QString id = QString::fromStdString(p.id.uuidString());
+    rows.push_back(
+        {id,
+         {{"paymentID", id},
+          {"payee", QString::fromStdString(p.payee)},
+          {"addr", QString::fromStdString(p.addr)},
+          {"amount", p.amount},
+          {"token", QString::fromStdString(p.token)},
+          {"note", QString::fromStdString(p.note)},
+          {"next", dateValue(p.next)},
+          {"repeats",
+           QString::fromUtf8(core::EnumNames<PayRepeat>::names[static_cast<int>(p.repeats)].second.data())},
+          {"paused", p.paused},
+          {"payeeID", p.payeeID ? QVariant(QString::fromStdString(p.payeeID->uuidString())) : QVariant()},
+          {"exact", textValue(p.exact)},
+          {"lastPaid", dateValue(p.lastPaid)},
+          {"whenText", QString::fromStdString(whenText(p))}}});
+  }
+  upcomingList_->setRows(std::move(rows));
+}
+
+void PaymentsStore::refreshPayeeList() {
+  std::vector<RecordListModel::Row> rows;
+  for (const auto& p : payees_) {
+    const QString id = QString::fromStdString(p.id.uuidString());
+    rows.push_back({id,
+                    {{"payeeID", id},
+                     {"name", QString::fromStdString(p.name)},
+                     {"addr", QString::fromStdString(p.addr)},
+                     {"holdText", QString::fromStdString(holdText(p).value_or(""))}}});
+  }
+  payeeList_->setRows(std::move(rows));
 }
 
 void PaymentsStore::setPayees(std::vector<Payee> payees) {

@@ -5,6 +5,7 @@
 #include "core/payments/PaymentRecords.h"
 #include "platform/Uuid.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 namespace brisel::app {
 
 class LocalJSON;
+class RecordListModel;
 class WalletsViewModel;
 
 // The user's payees and scheduled payments, kept in "payments.json". It never moves money:
@@ -33,6 +35,12 @@ class PaymentsStore : public QObject {
   Q_PROPERTY(int payeeCount READ payeeCount NOTIFY payeesChanged)
   Q_PROPERTY(QVariantList next7Days READ next7DaysList NOTIFY scheduleChanged)
   Q_PROPERTY(bool next7LeavesOut READ next7LeavesOut NOTIFY scheduleChanged)
+  // The schedule in `upcoming()` order and the payees in stored order, as rows keyed by id (the
+  // UUID text): a payment's fields by name (`paymentID`, `next` and `lastPaid` as dates, `repeats`
+  // its name, absent optional fields undefined) with its `whenText`; a payee's `payeeID`, `name` and
+  // `addr` with its `holdText` (empty for none). Both are rebuilt when the lists change.
+  Q_PROPERTY(QObject* upcomingList READ upcomingList CONSTANT)
+  Q_PROPERTY(QObject* payeeList READ payeeList CONSTANT)
 
  public:
   using Payee = core::Payee;
@@ -47,6 +55,7 @@ class PaymentsStore : public QObject {
   // Reads the file once. `wallets` (none in some tests) holds the address book and saved addresses.
   PaymentsStore(LocalJSON& files, CalendarData calendar, WalletsViewModel* wallets,
                 QObject* parent = nullptr);
+  ~PaymentsStore() override;
 
   const std::vector<Payee>& payees() const { return payees_; }
   const std::vector<ScheduledPayment>& schedule() const { return schedule_; }
@@ -65,6 +74,8 @@ class PaymentsStore : public QObject {
   // is written when no payment has the id.
   void markPaid(const platform::Uuid& id);
 
+  // The schedule by `next`, earliest first; payments due at the same moment keep their order.
+  std::vector<ScheduledPayment> upcoming() const;
   std::optional<Payee> payee(std::string_view named) const;
   std::optional<Payee> payee(const std::optional<platform::Uuid>& id) const;
   std::optional<std::string> holdText(const Payee& payee) const;
@@ -84,6 +95,8 @@ class PaymentsStore : public QObject {
   int paymentCount() const { return static_cast<int>(schedule_.size()); }
   int payeeCount() const { return static_cast<int>(payees_.size()); }
   QVariantList next7DaysList() const;
+  QObject* upcomingList() const;
+  QObject* payeeList() const;
   Q_INVOKABLE void togglePause(const QString& id);
   Q_INVOKABLE void removePayment(const QString& id);
   Q_INVOKABLE void removePayee(const QString& id);
@@ -95,12 +108,16 @@ class PaymentsStore : public QObject {
 
  private:
   void write();
+  void refreshUpcomingList();
+  void refreshPayeeList();
 
   LocalJSON& files_;
   CalendarData cal_;
   WalletsViewModel* wallets_;
   std::vector<Payee> payees_;
   std::vector<ScheduledPayment> schedule_;
+  std::unique_ptr<RecordListModel> upcomingList_;
+  std::unique_ptr<RecordListModel> payeeList_;
 };
 
 }  // namespace brisel::app

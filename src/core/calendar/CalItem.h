@@ -45,6 +45,16 @@ struct CalItem {
   std::optional<std::string> calendar;
   std::optional<std::string> location;
 
+  // The grey of a desktop event whose calendar has no colour, 138/255 on every channel.
+  static constexpr std::uint32_t eventGrey = 0x8A8A8A;
+  // The colour the item is drawn in, 0xRRGGBB: its own `hex`; else the grey for an event; else none,
+  // which is the theme's text colour.
+  std::optional<std::uint32_t> color() const {
+    if (hex) return *hex & 0xFFFFFFu;
+    if (event) return eventGrey;
+    return std::nullopt;
+  }
+
   friend bool operator==(const CalItem&, const CalItem&) = default;
 };
 

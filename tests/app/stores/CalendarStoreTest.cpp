@@ -1,6 +1,8 @@
 #include "app/stores/CalendarStore.h"
 
 #include "../wallets/WalletSourceFake.h"
+#include "app/host/ConsentPrompt.h"
+#include "app/stores/CalItemListModel.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/PaymentsStore.h"
 #include "platform/Paths.h"
@@ -8,6 +10,9 @@
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <filesystem>
 #include <fstream>
@@ -47,27 +52,38 @@ class NoToasts : public Toasts {
   void show(const std::string&, std::optional<Kind>) override {}
 };
 
+// A desktop calendar in memory that answers through the main executor, as the real one does.
 class FakeCalendar : public DeviceCalendar {
  public:
+  explicit FakeCalendar(support::ManualExecutor& main) : main_(main) {}
+
   std::vector<DeviceEvent> all;
   std::vector<CalendarStore::Range> reads;
   std::function<void()> changed;
+  bool there = true;
   bool failAdd = false;
+  bool failRead = false;
 
-  std::vector<DeviceEvent> events(Date from, Date to) override {
-    reads.push_back({from, to});
-    std::vector<DeviceEvent> out;
-    for (const auto& e : all)
-      if (e.start && *e.start < to && e.end.value_or(*e.start) >= from) out.push_back(e);
-    return out;
-  }
-  bool add(const std::string& title, Date start, Date end, bool allDay) override {
-    if (failAdd) return false;
-    all.push_back(
-        ev(start, allDay ? start.adding(86400) : end, allDay, title, "new-" + std::to_string(all.size())));
-    return true;
-  }
+  bool available() const override { return there; }
   void watch(std::function<void()> c) override { changed = std::move(c); }
+  void events(Date from, Date to,
+              std::function<void(std::optional<std::vector<DeviceEvent>>)> done) override {
+    reads.push_back({from, to});
+    std::optional<std::vector<DeviceEvent>> out;
+    if (!failRead) {
+      out.emplace();
+      for (const auto& e : all)
+        if (e.start && *e.start < to && e.end.value_or(*e.start) >= from) out->push_back(e);
+    }
+    main_.post([done = std::move(done), out] { done(out); });
+  }
+  void add(platform::NewDeviceEvent e, std::function<void(bool)> done) override {
+    if (!failAdd) all.push_back(ev(e.start, e.end, e.allDay, e.title, "new-" + std::to_string(all.size())));
+    main_.post([done = std::move(done), ok = !failAdd] { done(ok); });
+  }
+
+ private:
+  support::ManualExecutor& main_;
 };
 
 class CalendarStoreTest : public testing::Test {
@@ -79,20 +95,20 @@ class CalendarStoreTest : public testing::Test {
   LocalJSON files{folder, toasts, main, [] { return std::int64_t{1'767'225'600}; }};
   Date now = june(0, 10);
   CalendarData cal{"Europe/Berlin", [this] { return now; }};
-  std::shared_ptr<FakeCalendar> device = std::make_shared<FakeCalendar>();
-  std::optional<bool> answer;  // what the consent prompt says
-  std::optional<bool> stored;
+  std::shared_ptr<FakeCalendar> device = std::make_shared<FakeCalendar>(main);
+  ConsentPrompt prompt;
+  std::shared_ptr<platform::UserDefaults> defaults =
+      std::make_shared<platform::UserDefaults>(home.configHome() / "defaults.json");
 
   std::unique_ptr<CalendarStore> open(PaymentsStore* payments = nullptr) {
-    return std::make_unique<CalendarStore>(
-        CalendarStore::Parts{.files = files,
-                             .calendar = cal,
-                             .payments = payments,
-                             .device = device,
-                             .askConsent = [this] { return answer.value_or(false); },
-                             .consent = stored,
-                             .storeConsent = [this](bool yes) { stored = yes; }});
+    return std::make_unique<CalendarStore>(CalendarStore::Parts{.files = files,
+                                                                .calendar = cal,
+                                                                .payments = payments,
+                                                                .device = device,
+                                                                .prompt = &prompt,
+                                                                .defaults = defaults});
   }
+  void allowed() { defaults->set(CalendarStore::accessKey, true); }
 };
 
 TEST_F(CalendarStoreTest, NewItemsTakeTheNextIdAfterTheFilesLargest) {
@@ -140,7 +156,7 @@ TEST_F(CalendarStoreTest, ADamagedFileIsKeptAside) {
 }
 
 TEST_F(CalendarStoreTest, ShowLoadsTheMonthWithAWeekEachSide) {
-  stored = true;
+  allowed();
   auto store = open();
   EXPECT_EQ(store->access(), CalendarStore::Access::full);
   store->show(june(0, 12));
@@ -200,23 +216,39 @@ TEST_F(CalendarStoreTest, SplitsEventsIntoOneItemPerDay) {
 TEST_F(CalendarStoreTest, ReadsTheDesktopCalendarOnlyAfterAYes) {
   device->all = {ev(june(1, 9), june(1, 10), false, "Dentist", "d1", "Main St")};
   auto store = open();
+  const auto added = [&](const CalItem& item) {
+    std::optional<bool> ok;
+    store->addToCalendar(item, [&](bool yes) { ok = yes; });
+    main.drain();
+    return ok;
+  };
   EXPECT_EQ(store->access(), CalendarStore::Access::unknown);
   store->show(june(0));
+  main.drain();
   EXPECT_TRUE(store->events().empty());
   EXPECT_TRUE(device->reads.empty());
-  EXPECT_FALSE(store->addToCalendar(CalItem{}));
+  EXPECT_EQ(added(CalItem{}), false);
 
-  answer = false;
+  // No: denied, and kept.
   store->requestAccess();
+  ASSERT_TRUE(prompt.open());
+  EXPECT_EQ(prompt.title().toStdString(), CalendarStore::question().title);
+  store->requestAccess();  // one question at a time
+  prompt.answer(false);
+  EXPECT_FALSE(prompt.open());
   EXPECT_EQ(store->access(), CalendarStore::Access::denied);
-  EXPECT_EQ(stored, false);
-  EXPECT_FALSE(store->addToCalendar(CalItem{}));
+  EXPECT_EQ(defaults->boolean(CalendarStore::accessKey), false);
+  EXPECT_EQ(added(CalItem{}), false);
   EXPECT_TRUE(device->reads.empty());
-
-  answer = true;
+  // Asking again takes the answer given; the access settings ask anew.
   store->requestAccess();
+  EXPECT_FALSE(prompt.open());
+  store->openAccessSettings();
+  ASSERT_TRUE(prompt.open());
+  prompt.answer(true);
   EXPECT_EQ(store->access(), CalendarStore::Access::full);
-  EXPECT_EQ(stored, true);
+  EXPECT_EQ(defaults->boolean(CalendarStore::accessKey), true);
+  main.drain();
   ASSERT_EQ(store->events().size(), 1u);
   EXPECT_EQ(store->events()[0].t, "Dentist");
   EXPECT_EQ(store->events()[0].location, "Main St");
@@ -225,22 +257,83 @@ TEST_F(CalendarStoreTest, ReadsTheDesktopCalendarOnlyAfterAYes) {
   device->all.push_back(ev(june(2, 9), june(2, 10), false, "Gym", "g1"));
   ASSERT_TRUE(device->changed);
   device->changed();
+  main.drain();
   EXPECT_EQ(store->events().size(), 2u);
 
-  // Added items come back as events; an item without a time is an all-day event.
+  // Added items come back as events; an item without a time is a day's event, ending at the next
+  // midnight.
   CalItem todo;
   todo.t = "Pay rent";
-  todo.date = june(3);
-  EXPECT_TRUE(store->addToCalendar(todo));
+  todo.date = june(3, 15);
+  EXPECT_EQ(added(todo), true);
   EXPECT_TRUE(device->all.back().allDay);
   EXPECT_EQ(device->all.back().start, june(3));
+  EXPECT_EQ(device->all.back().end, june(4));
   EXPECT_EQ(store->events().size(), 3u);
+  todo.date = june(3);
+  todo.time = 570;
+  todo.dur = 45;
+  EXPECT_EQ(added(todo), true);
+  EXPECT_FALSE(device->all.back().allDay);
+  EXPECT_EQ(device->all.back().start, june(3, 9, 30));
+  EXPECT_EQ(device->all.back().end, june(3, 10, 15));
   device->failAdd = true;
-  EXPECT_FALSE(store->addToCalendar(todo));
+  EXPECT_EQ(added(todo), false);
+
+  // An unreadable calendar keeps what was shown; taking access back empties it.
+  device->failRead = true;
+  device->changed();
+  main.drain();
+  EXPECT_EQ(store->events().size(), 4u);
+  store->openAccessSettings();
+  prompt.answer(false);
+  main.drain();
+  EXPECT_EQ(store->access(), CalendarStore::Access::denied);
+  EXPECT_TRUE(store->events().empty());
+
+  // The answer is there at the next start.
+  defaults->set(CalendarStore::accessKey, true);
+  EXPECT_EQ(open()->access(), CalendarStore::Access::full);
+}
+
+TEST_F(CalendarStoreTest, WithoutTheDesktopCalendarAccessStaysUnknownAndNobodyIsAsked) {
+  allowed();
+  device->there = false;
+  auto store = open();
+  EXPECT_EQ(store->access(), CalendarStore::Access::unknown);
+  store->requestAccess();
+  store->openAccessSettings();
+  EXPECT_FALSE(prompt.open());
+  store->show(june(0));
+  main.drain();
+  EXPECT_TRUE(device->reads.empty());
+  // Found later: its notice brings the stored answer in, and the shown range is read.
+  device->there = true;
+  device->changed();
+  EXPECT_EQ(store->access(), CalendarStore::Access::full);
+  EXPECT_EQ(device->reads.size(), 1u);
+  // No calendar at all.
+  CalendarStore none({.files = files, .calendar = cal, .prompt = &prompt, .defaults = defaults});
+  EXPECT_EQ(none.access(), CalendarStore::Access::unknown);
+  none.requestAccess();
+  EXPECT_FALSE(prompt.open());
+}
+
+TEST_F(CalendarStoreTest, AnAnswerToAReadThatWasReplacedIsDropped) {
+  allowed();
+  device->all = {ev(june(1, 9), june(1, 10), false, "June", "j"),
+                 ev(june(40, 9), june(40, 10), false, "July", "k")};
+  auto store = open();
+  store->show(june(0));
+  store->show(june(30));  // 15 July, before June's answer came
+  main.drain();
+  ASSERT_EQ(device->reads.size(), 2u);
+  ASSERT_EQ(store->events().size(), 1u);
+  EXPECT_EQ(store->events()[0].t, "July");
 }
 
 TEST_F(CalendarStoreTest, ItemsListEventsThenAppItemsThenPayments) {
-  stored = true;
+  allowed();
   device->all = {ev(june(1, 9), june(1, 10), false, "Dentist", "d1")};
   WalletsViewModel wallets{std::make_shared<test::WalletSourceFake>()};
   PaymentsStore payments(files, cal, &wallets);
@@ -252,6 +345,7 @@ TEST_F(CalendarStoreTest, ItemsListEventsThenAppItemsThenPayments) {
   payments.setSchedule({rent});
   auto store = open(&payments);
   store->show(june(0));
+  main.drain();
   CalItem own;
   own.t = "Dentist";
   own.date = june(1);
@@ -262,6 +356,121 @@ TEST_F(CalendarStoreTest, ItemsListEventsThenAppItemsThenPayments) {
   EXPECT_EQ(items[1].id, 1);
   EXPECT_EQ(items[2].id, -2);
   EXPECT_EQ(items[2].t, "Pay Landlord 25 USDC");
+}
+
+TEST(CalItemColor, OwnColourElseGreyForAnEventElseTheText) {
+  struct Row {
+    std::optional<std::uint32_t> hex;
+    bool event;
+    std::optional<std::uint32_t> color;
+  };
+  const std::vector<Row> rows{
+      {0x15803D, false, 0x15803D},                                          // sRGB (21, 128, 61)
+      {0x15803D, true, 0x15803D},     {std::nullopt, false, std::nullopt},  // the theme's text colour
+      {std::nullopt, true, 0x8A8A8A},                                       // 138/255 on every channel
+      {0xFF123456, true, 0x123456},  // only the low 24 bits are a colour
+  };
+  for (const auto& row : rows) {
+    CalItem item;
+    item.hex = row.hex;
+    item.event = row.event;
+    EXPECT_EQ(item.color(), row.color) << row.hex.value_or(0) << " " << row.event;
+  }
+}
+
+TEST_F(CalendarStoreTest, ListsEveryItemForTheViews) {
+  allowed();
+  device->all = {ev(june(1, 9), june(1, 10), false, "Dentist", "d1", "Main St")};
+  WalletsViewModel wallets{std::make_shared<test::WalletSourceFake>()};
+  PaymentsStore payments(files, cal, &wallets);
+  auto store = open(&payments);
+  auto* list = qobject_cast<CalItemListModel*>(store->itemList());
+  ASSERT_TRUE(list);
+  QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(list->count(), 0);
+
+  store->show(june(0));
+  main.drain();
+  CalItem todo;
+  todo.t = "Call the bank";
+  todo.date = june(2);
+  todo.dur = 30;
+  todo.project = "Home";
+  store->save(todo);
+  core::ScheduledPayment rent;
+  rent.payee = "Landlord";
+  rent.amount = 25;
+  rent.token = "USDC";
+  rent.next = june(3, 9);
+  payments.setSchedule({rent});
+  ASSERT_EQ(list->count(), 3);
+  const auto event = list->get(0), own = list->get(1), paid = list->get(2);
+  EXPECT_EQ(event.value("itemID").toLongLong(), -1000001);
+  EXPECT_EQ(event.value("time").toInt(), 540);
+  EXPECT_EQ(event.value("location").toString(), "Main St");
+  EXPECT_EQ(event.value("calendar").toString(), "Home");
+  EXPECT_EQ(event.value("color").toString(), "#8a8a8a");
+  EXPECT_EQ(own.value("itemID").toLongLong(), 1);
+  EXPECT_EQ(own.value("project").toString(), "Home");
+  EXPECT_EQ(own.value("status").toString(), "todo");
+  EXPECT_FALSE(own.value("time").isValid());
+  EXPECT_FALSE(own.value("ekID").isValid());
+  EXPECT_EQ(own.value("color").toString(), "");
+  EXPECT_EQ(own.value("date").toDateTime().toSecsSinceEpoch(), static_cast<qint64>(june(2).unixSeconds()));
+  EXPECT_EQ(paid.value("t").toString(), "Pay Landlord 25 USDC");
+  EXPECT_EQ(paid.value("to").toString(), "payments");
+  EXPECT_EQ(paid.value("color").toString(), "#15803d");
+
+  store->setStatus(1, CalStatus::done);
+  EXPECT_EQ(list->get(1).value("status").toString(), "done");
+  store->remove(1);
+  payments.setSchedule({});
+  EXPECT_EQ(list->count(), 1);
+  store->openAccessSettings();
+  prompt.answer(false);
+  EXPECT_EQ(list->count(), 0);
+}
+
+TEST(CalItemListModel, ReportsTheStretchBetweenTheCommonStartAndEnd) {
+  CalItemListModel list;
+  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+  const auto item = [](std::int64_t id, std::string t = "x") {
+    CalItem i;
+    i.id = id;
+    i.t = std::move(t);
+    return i;
+  };
+  const auto ids = [&] {
+    std::vector<std::int64_t> out;
+    for (const auto& i : list.items()) out.push_back(i.id);
+    return out;
+  };
+  const auto span = [](const QList<QVariant>& signal) {
+    return std::pair(signal.at(1).toInt(), signal.at(2).toInt());
+  };
+  list.setItems({item(-1000001), item(-1000002), item(1), item(-2)});
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(span(inserted.takeFirst()), std::pair(0, 3));
+  // New events in front: the first changes in place, the second goes.
+  list.setItems({item(-1000001, "y"), item(1), item(-2)});
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed.takeFirst().at(0).toModelIndex().row(), 0);
+  ASSERT_EQ(removed.size(), 1);
+  EXPECT_EQ(span(removed.takeFirst()), std::pair(1, 1));
+  // A payment more behind.
+  list.setItems({item(-1000001, "y"), item(1), item(-2), item(-3)});
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(span(inserted.takeFirst()), std::pair(3, 3));
+  // The same list again says nothing.
+  list.setItems({item(-1000001, "y"), item(1), item(-2), item(-3)});
+  list.setItems({});
+  EXPECT_EQ(span(removed.takeFirst()), std::pair(0, 3));
+  EXPECT_TRUE(changed.isEmpty());
+  EXPECT_TRUE(ids().empty());
+  EXPECT_TRUE(list.get(0).isEmpty());
 }
 
 }  // namespace

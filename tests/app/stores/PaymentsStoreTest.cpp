@@ -1,6 +1,7 @@
 #include "app/stores/PaymentsStore.h"
 
 #include "../wallets/WalletSourceFake.h"
+#include "app/kit/RecordListModel.h"
 #include "app/stores/LocalJSON.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "core/json/JsonCoding.h"
@@ -9,6 +10,8 @@
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
 
 #include <filesystem>
 #include <fstream>
@@ -391,6 +394,122 @@ TEST_F(PaymentsStoreTest, SavingAPayeeUpdatesItsPaymentsAndLabelsItsAddress) {
   store->removePayee(id(9));
   EXPECT_TRUE(store->payees().empty());
   EXPECT_EQ(store->schedule()[0].payeeID, id(9));  // its payments stay as they were
+}
+
+}  // namespace
+}  // namespace brisel::app
+
+namespace brisel::app {
+namespace {
+
+TEST_F(PaymentsStoreTest, ListsTheScheduleByDueDateAndThePayeesAsStored) {
+  auto store = open();
+  auto* upcoming = qobject_cast<RecordListModel*>(store->upcomingList());
+  auto* payees = qobject_cast<RecordListModel*>(store->payeeList());
+  ASSERT_TRUE(upcoming && payees);
+  QAbstractItemModelTester upcomingTester(upcoming, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester payeesTester(payees, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(upcoming->count(), 0);
+
+  // Equal due dates keep their stored order; paused and overdue ones sort like the others.
+  auto late = payment(1, june(3, 9), PayRepeat::weekly);
+  auto first = payment(2, june(1, 9));
+  auto same = payment(3, june(1, 9));
+  same.paused = true;
+  auto overdue = payment(4, june(-2, 9), PayRepeat::weekly);
+  overdue.exact = "25.00";
+  store->save(late);
+  store->save(first);
+  store->save(same);
+  store->save(overdue);
+  const auto order = [&] {
+    std::vector<std::string> ids;
+    for (const auto& p : store->upcoming()) ids.push_back(p.id.uuidString());
+    return ids;
+  };
+  EXPECT_EQ(order(), (std::vector<std::string>{id(4).uuidString(), id(2).uuidString(), id(3).uuidString(),
+                                               id(1).uuidString()}));
+  ASSERT_EQ(upcoming->count(), 4);
+  const auto row = [&](int i) { return upcoming->get(i); };
+  EXPECT_EQ(row(0).value("paymentID").toString().toStdString(), id(4).uuidString());
+  EXPECT_EQ(row(0).value("whenText").toString(), "Due");
+  EXPECT_EQ(row(0).value("exact").toString(), "25.00");
+  EXPECT_FALSE(row(1).value("exact").isValid());
+  EXPECT_EQ(row(1).value("whenText").toString(), "Tomorrow");
+  EXPECT_EQ(row(2).value("whenText").toString(), "Paused");
+  EXPECT_EQ(row(3).value("repeats").toString(), "weekly");
+  EXPECT_EQ(row(3).value("next").toDateTime().toSecsSinceEpoch(),
+            static_cast<qint64>(june(3, 9).unixSeconds()));
+  EXPECT_EQ(row(3).value("amount").toDouble(), 25);
+
+  // Paying moves a row to its new place.
+  store->markPaid(id(4));
+  EXPECT_EQ(row(3).value("paymentID").toString().toStdString(), id(4).uuidString());
+  EXPECT_EQ(row(3).value("whenText").toString(), "Jun 20");
+  store->removePayment(id(2));
+  EXPECT_EQ(upcoming->count(), 3);
+
+  // Payees in stored order, with the hold of a new address.
+  source->book = {{kAddr, wallet::ChainKind::evm, "Landlord", 0, std::nullopt, now.adding(-2.5 * 3600)}};
+  wallets.reloadLocal();
+  store->save(Payee{id(8), "Zed", "zed.eth"});
+  store->save(Payee{id(9), "Landlord", kAddr});
+  ASSERT_EQ(payees->count(), 2);
+  EXPECT_EQ(payees->get(0).value("name").toString(), "Zed");
+  EXPECT_EQ(payees->get(0).value("holdText").toString(), "");
+  EXPECT_EQ(payees->get(1).value("holdText").toString(), "Usable in Send in 22 h");
+  store->removePayee(id(8));
+  EXPECT_EQ(payees->count(), 1);
+  EXPECT_EQ(open()->upcomingList()->property("count").toInt(), 3);  // read from the file
+}
+
+}  // namespace
+}  // namespace brisel::app
+
+namespace brisel::app {
+namespace {
+
+// The day rules on wall-clock days in zones with a change of clocks the next day (2024, midnights
+// as zoneinfo gives them; Lord Howe moves by half an hour): read at noon the day before, a payment
+// due any time on the day of the change is "Tomorrow" and counts on day 1; one due at the next
+// midnight is two days on. Weekly steps land on local midnights.
+TEST_F(PaymentsStoreTest, DueDaysFollowTheWallClockAcrossChangesOfTheClocks) {
+  struct Row {
+    const char* zone;
+    double noon, day1, day2;
+  };
+  const std::vector<Row> rows{
+      {"Europe/Berlin", 1711796400, 1711839600, 1711922400},
+      {"Europe/Berlin", 1729936800, 1729980000, 1730070000},
+      {"America/New_York", 1710003600, 1710046800, 1710129600},
+      {"America/New_York", 1730563200, 1730606400, 1730696400},
+      {"Australia/Lord_Howe", 1712365200, 1712408400, 1712496600},
+      {"Australia/Lord_Howe", 1728091800, 1728135000, 1728219600},
+  };
+  using Days = std::vector<double>;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.zone) + " " + std::to_string(row.noon));
+    now = Date::fromUnix(row.noon);
+    auto store = open(row.zone);
+    const auto cal = store->calendar();
+    for (const double due : {row.day1, row.day1 + 6 * 3600, row.day2 - 1}) {
+      auto p = payment(1, Date::fromUnix(due), PayRepeat::weekly, 10);
+      store->setSchedule({p});
+      EXPECT_EQ(store->whenText(p), "Tomorrow") << due;
+      EXPECT_EQ(store->next7Days(), (Days{0, 10, 0, 0, 0, 0, 0})) << due;
+      const auto items = store->calendarItems();
+      const auto first = std::find_if(items.begin(), items.end(),
+                                      [&](const CalItem& i) { return i.date.unixSeconds() == row.day1; });
+      ASSERT_NE(first, items.end());
+      ASSERT_NE(first + 1, items.end());
+      EXPECT_EQ(cal.startOfDay((first + 1)->date), (first + 1)->date);
+      EXPECT_EQ((first + 1)->date, cal.addingDays(first->date, 7));
+    }
+    auto later = payment(2, Date::fromUnix(row.day2), PayRepeat::once, 10);
+    store->setSchedule({later});
+    EXPECT_NE(store->whenText(later), "Tomorrow");
+    EXPECT_EQ(store->next7Days(), (Days{0, 0, 10, 0, 0, 0, 0}));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/gallery/Scenes.h"
 
+#include "app/host/ConsentPrompt.h"
+#include "app/stores/CalendarStore.h"
 #include "app/wallets/ApprovalReview.h"
 #include "wallet/WalletError.h"
 
@@ -71,6 +73,15 @@ std::vector<Scene> approvalScenes() {
          model.setUser("Ada");
          model.setApproval(core::Approval("Connect a site", "Connect app.example", {}, {}, "Connected"));
        }},
+      // The calendar's access question over the window.
+      acting(
+          "consent-calendar", root, 1320, 822, [](auto& model, auto&) { model.setUser("Ada"); },
+          [](QQuickItem& view) {
+            auto* app = view.property("app").value<QObject*>();
+            if (auto* prompt = app ? qobject_cast<app::ConsentPrompt*>(app->property("consent").value<QObject*>())
+                                   : nullptr)
+              prompt->ask(app::CalendarStore::question(), [](bool) {});
+          }),
   };
 }
 

@@ -99,4 +99,9 @@ Rectangle {
         anchors.fill: parent
         app: root.app
     }
+
+    ConsentLayer {
+        anchors.fill: parent
+        app: root.app
+    }
 }
