@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
        .models = &services->modelStore(),
        .earn = services->earnAPI(),
        .tvl = services->exploreAPI(),
-       .marketCache = services->marketDiskCache()});
+       .marketCache = services->marketDiskCache(),
+       .network = &services->networkPath()});
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -46,6 +46,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                        : std::function<void(const std::string&)>([](const std::string&) {})}),
       payments_(files_, CalendarData::current(), &wallets_),
       calendar_({.files = files_, .calendar = CalendarData::current(), .payments = &payments_}),
+      network_(parts.main, parts.network),
       agents_(std::move(parts.agents)) {
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a

@@ -18,6 +18,7 @@
 #include "app/stores/MemoryStore.h"
 #include "app/stores/YieldsFeed.h"
 #include "app/stores/PaymentsStore.h"
+#include "app/stores/NetworkWatch.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -62,6 +63,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
   Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
+  Q_PROPERTY(brisel::app::NetworkWatch* network READ network CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -105,6 +107,8 @@ class AppRoot : public QObject {
     std::shared_ptr<const wallet::EarnAPI> earn = {};
     std::shared_ptr<const wallet::ExploreAPI> tvl = {};
     std::optional<wallet::MarketDiskCache> marketCache = {};
+    // The services' network path, which the offline-keys badge follows; none: online for good.
+    model::NetworkPath* network = nullptr;
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -130,6 +134,7 @@ class AppRoot : public QObject {
   AppModel* model() { return model_.get(); }
   PasswordPrompt* passwords() { return passwords_.get(); }
   SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
+  NetworkWatch* network() { return &network_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -157,6 +162,7 @@ class AppRoot : public QObject {
   WalletsViewModel wallets_;
   PaymentsStore payments_;  // labels its payees' addresses in the wallets' address book
   CalendarStore calendar_;  // shows the payments among its items
+  NetworkWatch network_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   std::optional<AutomationRuntime> automations_;

@@ -67,7 +67,8 @@ Page {
         }
     }
 
-    // The sheet slot: the sheet the state holds, as a placeholder naming its case.
+    // The sheet slot: the sheet the state holds (those still to be built as a placeholder naming
+    // their case).
     Popup {
         id: sheet
         objectName: "walletSheet"
@@ -80,7 +81,35 @@ Page {
         onClosed: pageState.dismissSheet()
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
         background: Item {}
-        contentItem: SheetChrome {
+        contentItem: Loader {
+            active: pageState.sheetOpen
+            focus: true
+            sourceComponent: pageState.sheetCase === "addWallet" ? addWalletSheet
+                           : pageState.sheetCase === "phrase" ? phraseSheet : placeholderSheet
+        }
+    }
+    Component {
+        id: addWalletSheet
+        AddWalletSheet {
+            objectName: "addWalletSheet"
+            app: page.app
+            start: pageState.sheetStart
+            onDismiss: pageState.dismissSheet()
+            onCreated: (walletID) => pageState.selected = walletID
+        }
+    }
+    Component {
+        id: phraseSheet
+        RecoveryPhraseSheet {
+            objectName: "recoveryPhraseSheet"
+            app: page.app
+            walletID: pageState.sheetWallet
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: placeholderSheet
+        SheetChrome {
             width: 460
             title: pageState.sheetTitle
             toasts: page.app ? page.app.toasts : null
