@@ -96,6 +96,8 @@ class WalletsPageModel : public QObject {
   Q_INVOKABLE void dismissSheet();
   // From the overview: show that wallet.
   Q_INVOKABLE void pick(const QString& walletID);
+  // From the overview ("Back up words", "Recovery phrase"): that wallet's recovery phrase sheet.
+  Q_INVOKABLE void openPhrase(const QString& walletID) { open(WalletSheet::phrase(walletID.toStdString())); }
   // From the picker and the wallet views: confirm the removal of that wallet (asks only).
   Q_INVOKABLE void askRemove(const QString& walletID);
   Q_INVOKABLE void cancelRemove();

@@ -47,7 +47,7 @@ Page {
     body: Component {
         Item {
             id: content
-            implicitHeight: shown.implicitHeight
+            implicitHeight: shown.implicitHeight + (emptyBadge.visible ? 14 + emptyBadge.implicitHeight : 0)
             onWidthChanged: pageState.width = width
             Component.onCompleted: pageState.width = width
             WalletsPlaceholder {
@@ -63,6 +63,15 @@ Page {
                     : "The overview of every wallet shows here, on its " + pageState.allTab + " tab."
                 opacity: 1
                 Behavior on opacity { NumberAnimation { duration: Motion.duration(0.25) } }
+            }
+            // Last in the view without a wallet: keys are made on this computer.
+            OfflineKeysBadge {
+                id: emptyBadge
+                objectName: "emptyBadge"
+                visible: pageState.content === "empty"
+                y: shown.height + 14
+                width: Math.min(content.width, 460)
+                online: page.app ? page.app.network.online : true
             }
         }
     }
