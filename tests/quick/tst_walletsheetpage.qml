@@ -21,6 +21,8 @@ TestCase {
             height: 800
             property alias page: page
             WalletsPage { id: page; anchors.fill: parent; app: walletApp }
+            // As in the window: the dialog under the popups.
+            PasswordLayer { anchors.fill: parent; prompt: walletApp.passwords; toasts: walletApp.toasts }
         }
     }
 
@@ -62,6 +64,19 @@ TestCase {
         verify(phrase !== null)
         compare(phrase.phrase.walletName, "Wallet 1")
         compare(findChild(phrase, "phraseButton").text, "Reveal")
+        // The dialog asks above the sheet, which steps aside and comes back with the words.
+        mouseClick(findChild(phrase, "phraseButton"))
+        const dialog = findChild(root, "passwordDialog")
+        tryVerify(() => dialog.visible)
+        const popup = phrase.parent.parent  // the sheet popup's own item
+        compare(popup.opacity, 0)
+        const field = findChild(dialog, "passwordField")
+        mouseClick(field)
+        for (const c of "correct horse") keyClick(c)
+        mouseClick(findChild(dialog, "passwordUnlock"))
+        tryCompare(phrase.phrase, "revealed", true)
+        compare(state.sheetOpen, true)
+        compare(popup.opacity, 1)
         mouseClick(findChild(phrase, "sheetClose"))
         tryCompare(state, "sheetOpen", false)
     }

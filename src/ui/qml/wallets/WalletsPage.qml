@@ -77,16 +77,23 @@ Page {
     }
 
     // The sheet slot: the sheet the state holds (those still to be built as a placeholder naming
-    // their case).
+    // their case). While the wallet-password dialog, which the window draws under its popups, asks
+    // for a sheet (a reveal, a first wallet's password), the sheet steps aside: unseen and out of
+    // the pointer's way (a popup keeps the presses over it even when transparent), closing on
+    // nothing, with its state and the waiting reveal kept.
+    readonly property bool asking: page.app !== null && page.app.passwords.open
     Popup {
         id: sheet
         objectName: "walletSheet"
         parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
+        x: page.asking ? -2 * width - 100 : Math.round((parent.width - width) / 2)
+        y: Math.round((parent.height - height) / 2)
+        modal: !page.asking
+        enabled: !page.asking
+        opacity: page.asking ? 0 : 1
         padding: 0
         visible: pageState.sheetOpen && page.Window.window !== null
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        closePolicy: page.asking ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: pageState.dismissSheet()
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
         background: Item {}
