@@ -4,7 +4,7 @@ import Brisel
 // The one sheet through which a wallet comes into being: create (twelve new words, shown once,
 // then a two-word check) or import a typed phrase. The state holds the steps and every word; each
 // step is its own sheet frame. `start` is "create", "importPhrase" or "" (the choice first).
-Item {
+FocusScope {
     id: sheet
     property AppRoot app: null
     property string start

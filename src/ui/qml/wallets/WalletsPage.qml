@@ -89,12 +89,16 @@ Page {
         x: page.asking ? -2 * width - 100 : Math.round((parent.width - width) / 2)
         y: Math.round((parent.height - height) / 2)
         modal: !page.asking
+        focus: true  // the sheet's keys (Return, Escape) go to it
         enabled: !page.asking
         opacity: page.asking ? 0 : 1
         padding: 0
         visible: pageState.sheetOpen && page.Window.window !== null
         closePolicy: page.asking ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: pageState.dismissSheet()
+        // The keyboard: after the window's own hand-back of it on a route change, which is queued
+        // in the same turn as this when a request opens the page and its sheet together.
+        onOpened: Qt.callLater(() => Qt.callLater(() => { if (sheet.opened && !page.asking) sheet.contentItem.forceActiveFocus() }))
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
         background: Item {}
         contentItem: Loader {
@@ -108,6 +112,7 @@ Page {
         id: addWalletSheet
         AddWalletSheet {
             objectName: "addWalletSheet"
+            focus: true
             app: page.app
             start: pageState.sheetStart
             onDismiss: pageState.dismissSheet()
@@ -118,6 +123,7 @@ Page {
         id: phraseSheet
         RecoveryPhraseSheet {
             objectName: "recoveryPhraseSheet"
+            focus: true
             app: page.app
             walletID: pageState.sheetWallet
             onDismiss: pageState.dismissSheet()
@@ -127,6 +133,7 @@ Page {
         id: placeholderSheet
         SheetChrome {
             width: 460
+            focus: true
             title: pageState.sheetTitle
             toasts: page.app ? page.app.toasts : null
             onDismiss: pageState.dismissSheet()
