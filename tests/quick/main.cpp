@@ -342,13 +342,13 @@ class Setup : public QObject {
     if (walletPasswords_) walletPasswords_->close();
     walletApp_.reset();
     walletPasswords_ = std::make_shared<brisel::app::PasswordPrompt>();
-    walletFixtures_.source = std::make_shared<brisel::fixtures::LifecycleWallets>(*main_, walletPasswords_.get());
+    walletFixtures_.source =
+        std::make_shared<brisel::fixtures::LifecycleWallets>(*main_, walletPasswords_.get());
     walletDefaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "wallet-defaults.json");
     walletCloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*walletDefaults_);
-    auto walletParts =
-        brisel::fixtures::rootParts(*main_, walletDefaults_, *walletCloudSettings_, client,
-                                    std::make_shared<brisel::fixtures::SilentAgent>(), walletFixtures_.source,
-                                    folder / "wallet");
+    auto walletParts = brisel::fixtures::rootParts(*main_, walletDefaults_, *walletCloudSettings_, client,
+                                                   std::make_shared<brisel::fixtures::SilentAgent>(),
+                                                   walletFixtures_.source, folder / "wallet");
     walletParts.passwords = walletPasswords_;
     walletApp_ = std::make_unique<brisel::app::AppRoot>(std::move(walletParts));
     walletFixtures_.model = walletApp_->wallets();

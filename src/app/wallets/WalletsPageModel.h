@@ -120,7 +120,9 @@ class WalletsPageModel : public QObject {
   QString sheetId() const { return sheet_ ? QString::fromStdString(sheet_->id()) : QString(); }
   QString sheetTitle() const { return sheet_ ? QString::fromStdString(sheet_->title()) : QString(); }
   QString sheetCase() const;
-  QString sheetWallet() const { return sheet_ ? QString::fromStdString(sheet_->wallet.value_or("")) : QString(); }
+  QString sheetWallet() const {
+    return sheet_ ? QString::fromStdString(sheet_->wallet.value_or("")) : QString();
+  }
   QString sheetStart() const;
   QString removingText() const { return QString::fromStdString(removing_.value_or("")); }
   QString removingName() const;
