@@ -52,6 +52,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .device = std::move(parts.deviceCalendar),
                  .prompt = consent_.get(),
                  .defaults = parts.persist ? parts.defaults : nullptr}),
+      network_(parts.main, parts.network),
       agents_(std::move(parts.agents)) {
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a

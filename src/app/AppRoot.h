@@ -19,6 +19,7 @@
 #include "app/stores/MemoryStore.h"
 #include "app/stores/YieldsFeed.h"
 #include "app/stores/PaymentsStore.h"
+#include "app/stores/NetworkWatch.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -64,6 +65,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
   Q_PROPERTY(brisel::app::ConsentPrompt* consent READ consent CONSTANT)
   Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
+  Q_PROPERTY(brisel::app::NetworkWatch* network READ network CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -111,6 +113,8 @@ class AppRoot : public QObject {
     std::shared_ptr<const wallet::EarnAPI> earn = {};
     std::shared_ptr<const wallet::ExploreAPI> tvl = {};
     std::optional<wallet::MarketDiskCache> marketCache = {};
+    // The services' network path, which the offline-keys badge follows; none: online for good.
+    model::NetworkPath* network = nullptr;
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -137,6 +141,7 @@ class AppRoot : public QObject {
   PasswordPrompt* passwords() { return passwords_.get(); }
   ConsentPrompt* consent() { return consent_.get(); }
   SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
+  NetworkWatch* network() { return &network_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -169,6 +174,7 @@ class AppRoot : public QObject {
   WalletsViewModel wallets_;
   PaymentsStore payments_;  // labels its payees' addresses in the wallets' address book
   CalendarStore calendar_;  // shows the payments among its items
+  NetworkWatch network_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   std::optional<AutomationRuntime> automations_;

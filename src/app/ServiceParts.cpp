@@ -42,7 +42,8 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .models = &services.modelStore(),
           .earn = services.earnAPI(),
           .tvl = services.exploreAPI(),
-          .marketCache = services.marketDiskCache()};
+          .marketCache = services.marketDiskCache(),
+          .network = &services.networkPath()};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

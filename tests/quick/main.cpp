@@ -28,6 +28,7 @@
 #include "wallet/WalletError.h"
 #include "ui/Fonts.h"
 #include "ui/fixtures/Doubles.h"
+#include "ui/fixtures/LifecycleWallets.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -269,6 +270,35 @@ class TestFiles : public QObject {
   std::filesystem::path memoryFile_;
 };
 
+// The wallet sheets' tests: a root whose wallets live in memory (a created wallet gets the sample
+// phrase, a phrase shows only after the password "correct horse" in the root's dialog), and what a
+// test may change there.
+class WalletFixtures : public QObject {
+  Q_OBJECT
+ public:
+  std::shared_ptr<brisel::fixtures::LifecycleWallets> source;
+  brisel::app::WalletsViewModel* model = nullptr;
+  // Starts again with no wallet.
+  Q_INVOKABLE void reset() {
+    source->records.clear();
+    source->phrases.clear();
+    source->failMarking = false;
+    model->reloadLocal();
+  }
+  // Adds a wallet of the phrase (not backed up) and answers its id.
+  Q_INVOKABLE QString add(const QString& phrase, const QString& name) {
+    const auto record = source->add(phrase.toStdString(), name.toStdString(), false);
+    model->reloadLocal();
+    return QString::fromStdString(record.id.uuidString());
+  }
+  Q_INVOKABLE void failMarking(bool fail) { source->failMarking = fail; }
+  Q_INVOKABLE bool backedUp(const QString& id) const {
+    for (const auto& record : source->records)
+      if (record.id.uuidString() == id.toStdString()) return record.backedUp;
+    return false;
+  }
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
@@ -373,8 +403,26 @@ class Setup : public QObject {
     unloadedApp_->model()->setUser("ada");
     engine->rootContext()->setContextProperty("unloadedApp", unloadedApp_.get());
     engine->rootContext()->setContextProperty("chatFixtures", fixtures_.get());
+
+    // A reveal still waiting for its password is told it was cancelled before its source goes.
+    if (walletPasswords_) walletPasswords_->close();
+    walletApp_.reset();
+    walletPasswords_ = std::make_shared<brisel::app::PasswordPrompt>();
+    walletFixtures_.source =
+        std::make_shared<brisel::fixtures::LifecycleWallets>(*main_, walletPasswords_.get());
+    walletDefaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "wallet-defaults.json");
+    walletCloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*walletDefaults_);
+    auto walletParts = brisel::fixtures::rootParts(*main_, walletDefaults_, *walletCloudSettings_, client,
+                                                   std::make_shared<brisel::fixtures::SilentAgent>(),
+                                                   walletFixtures_.source, folder / "wallet");
+    walletParts.passwords = walletPasswords_;
+    walletApp_ = std::make_unique<brisel::app::AppRoot>(std::move(walletParts));
+    walletFixtures_.model = walletApp_->wallets();
+    engine->rootContext()->setContextProperty("walletApp", walletApp_.get());
+    engine->rootContext()->setContextProperty("walletFixtures", &walletFixtures_);
   }
   void cleanupTestCase() {
+    if (walletPasswords_) walletPasswords_->close();
     if (warnings) {
       std::fprintf(stderr, "%d QML warning(s): failing the run\n", warnings);
       std::fflush(stderr);
@@ -404,6 +452,11 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::AppRoot> unloadedApp_;
   int restoredRuns_ = 0;
   std::unique_ptr<ChatFixtures> fixtures_;
+  std::shared_ptr<brisel::app::PasswordPrompt> walletPasswords_;
+  WalletFixtures walletFixtures_;
+  std::shared_ptr<brisel::platform::UserDefaults> walletDefaults_;
+  std::unique_ptr<brisel::cloud::CloudSettings> walletCloudSettings_;
+  std::unique_ptr<brisel::app::AppRoot> walletApp_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)

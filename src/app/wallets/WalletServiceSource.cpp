@@ -148,6 +148,12 @@ void WalletServiceSource::exportPhrase(const platform::Uuid& id, Completion<plat
   if (auto* service = serviceOr(done)) service->exportPhrase(id, std::move(done));
 }
 
+void WalletServiceSource::markBackedUp(const platform::Uuid& id) {
+  auto* service = this->service();
+  if (!service) std::rethrow_exception(openError_);
+  service->markBackedUp(id);
+}
+
 wallet::OwnerCheck WalletServiceSource::checkOwner(std::string_view reason) {
   // Any thread: the vault is opened on the main thread, and the question asked on this one.
   // Only the job holds the promise: a main loop that has stopped drops it, and the wait ends.

@@ -52,6 +52,7 @@ class WalletServiceSource final : public WalletsViewModel::Source {
                     Completion<wallet::WalletRecord> done) override;
   void deleteWallet(const platform::Uuid& id) override;
   void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done) override;
+  void markBackedUp(const platform::Uuid& id) override;
   wallet::OwnerCheck checkOwner(std::string_view reason) override;
 
   // The networks the Aave reads cover.

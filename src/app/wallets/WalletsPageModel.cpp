@@ -329,4 +329,18 @@ QString WalletPickerModel::valueLine(const QVariant& usd) {
   return QString::fromStdString(MoneyFmt::usd(value, value < 100 ? 2 : 0));
 }
 
+QString WalletsPageModel::sheetCase() const {
+  if (!sheet_) return {};
+  if (sheet_->kind == WalletSheet::Case::addWallet) return QStringLiteral("addWallet");
+  if (sheet_->kind == WalletSheet::Case::phrase) return QStringLiteral("phrase");
+  return {};
+}
+
+QString WalletsPageModel::sheetStart() const {
+  if (!sheet_ || sheet_->kind != WalletSheet::Case::addWallet || !sheet_->start) return {};
+  if (*sheet_->start == WalletSheet::Step::create) return QStringLiteral("create");
+  if (*sheet_->start == WalletSheet::Step::importPhrase) return QStringLiteral("importPhrase");
+  return {};
+}
+
 }  // namespace brisel::app

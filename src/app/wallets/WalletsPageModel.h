@@ -40,6 +40,11 @@ class WalletsPageModel : public QObject {
   Q_PROPERTY(bool sheetOpen READ sheetOpen NOTIFY sheetChanged)
   Q_PROPERTY(QString sheetId READ sheetId NOTIFY sheetChanged)
   Q_PROPERTY(QString sheetTitle READ sheetTitle NOTIFY sheetChanged)
+  // Which lifecycle sheet shows: "addWallet", "phrase", or "" for any other; its wallet id text and
+  // the add-wallet sheet's start step ("create", "importPhrase" or "").
+  Q_PROPERTY(QString sheetCase READ sheetCase NOTIFY sheetChanged)
+  Q_PROPERTY(QString sheetWallet READ sheetWallet NOTIFY sheetChanged)
+  Q_PROPERTY(QString sheetStart READ sheetStart NOTIFY sheetChanged)
   Q_PROPERTY(bool handingOver READ handingOver NOTIFY handingOverChanged)
   // The id of the wallet whose removal is being confirmed; empty for none.
   Q_PROPERTY(QString removing READ removingText NOTIFY removingChanged)
@@ -91,6 +96,8 @@ class WalletsPageModel : public QObject {
   Q_INVOKABLE void dismissSheet();
   // From the overview: show that wallet.
   Q_INVOKABLE void pick(const QString& walletID);
+  // From the overview ("Back up words", "Recovery phrase"): that wallet's recovery phrase sheet.
+  Q_INVOKABLE void openPhrase(const QString& walletID) { open(WalletSheet::phrase(walletID.toStdString())); }
   // From the picker and the wallet views: confirm the removal of that wallet (asks only).
   Q_INVOKABLE void askRemove(const QString& walletID);
   Q_INVOKABLE void cancelRemove();
@@ -112,6 +119,11 @@ class WalletsPageModel : public QObject {
   bool sheetOpen() const { return sheet_.has_value(); }
   QString sheetId() const { return sheet_ ? QString::fromStdString(sheet_->id()) : QString(); }
   QString sheetTitle() const { return sheet_ ? QString::fromStdString(sheet_->title()) : QString(); }
+  QString sheetCase() const;
+  QString sheetWallet() const {
+    return sheet_ ? QString::fromStdString(sheet_->wallet.value_or("")) : QString();
+  }
+  QString sheetStart() const;
   QString removingText() const { return QString::fromStdString(removing_.value_or("")); }
   QString removingName() const;
   QString currentName() const;

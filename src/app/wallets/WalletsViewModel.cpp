@@ -108,6 +108,9 @@ void WalletsViewModel::Source::deleteWallet(const platform::Uuid&) {
 void WalletsViewModel::Source::exportPhrase(const platform::Uuid&, Completion<platform::SecretBytes> done) {
   fail(done, wallet::WalletError::vault(kCannotText));
 }
+void WalletsViewModel::Source::markBackedUp(const platform::Uuid&) {
+  throw wallet::WalletError::vault(kCannotText);
+}
 wallet::OwnerCheck WalletsViewModel::Source::checkOwner(std::string_view) {
   return wallet::OwnerCheck::notEvaluable;
 }
@@ -747,6 +750,18 @@ void WalletsViewModel::deleteWallet(const std::string& id) {
   source_->deleteWallet(*uuid);
   // Only once the wallet is gone: no site stays connected to it.
   if (services_.disconnectSites) services_.disconnectSites(uuid->uuidString());
+  reloadLocal();
+}
+
+void WalletsViewModel::markBackedUp(const std::string& id) {
+  const auto uuid = platform::Uuid::parse(id);
+  if (!uuid) return;
+  try {
+    source_->markBackedUp(*uuid);
+  } catch (...) {
+    reloadLocal();
+    throw;
+  }
   reloadLocal();
 }
 

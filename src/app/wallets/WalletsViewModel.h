@@ -124,6 +124,8 @@ class WalletsViewModel : public QObject {
     // Throws the vault's error.
     virtual void deleteWallet(const platform::Uuid& id);
     virtual void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done);
+    // Throws the vault's error when the flag cannot be saved.
+    virtual void markBackedUp(const platform::Uuid& id);
     // Blocks while the person answers; run on a worker.
     virtual wallet::OwnerCheck checkOwner(std::string_view reason);
   };
@@ -236,6 +238,9 @@ class WalletsViewModel : public QObject {
                     Completion<WalletAccount> done);
   // Throws the wallet service's error, and then nothing else changes.
   void deleteWallet(const std::string& id);
+  // Marks the wallet (its id text; any other text does nothing) as backed up, then rebuilds the
+  // lists, also when saving the flag failed; that failure is then thrown.
+  void markBackedUp(const std::string& id);
   void addAddress(const std::string& label, const std::string& address, wallet::ChainKind kind);
   void removeAddress(const SavedAddress& saved);
 

@@ -58,6 +58,8 @@ struct Scene {
   // The Private Cloud state the scene shows: "checking", "no-key", "verified", "failed" or
   // "evidence-failed"; with "+cloud" the chat mode is Private Cloud.
   std::string cloudState = {};
+  // A wallet source of the scene's own, in place of the fixed one (the lifecycle sheets').
+  std::function<std::shared_ptr<app::WalletsViewModel::Source>(platform::MainExecutor&)> walletSource = {};
 };
 
 // Puts the app model and the toasts into a scene's state.
@@ -97,5 +99,6 @@ std::vector<Scene> settingsScenes();  // the memory notes
 std::vector<Scene> windowScenes();    // the window with the views joined
 std::vector<Scene> tradeKitScenes();  // the trade kit's controls, status rows, chart, empty block and layouts
 std::vector<Scene> walletsScenes();   // the Wallets page in its states, the picker open, a sheet
+std::vector<Scene> walletLifecycleScenes();  // the add-wallet and recovery phrase sheets, the badge
 
 }  // namespace brisel::gallery

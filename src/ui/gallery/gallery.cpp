@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   const QString root = rootView;
   std::vector<Scene> scenes;
   for (auto family : {shellScenes, kitScenes, settingsScenes, cloudScenes, chatScenes, approvalScenes,
-                      ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes}) {
+                      ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     // Without a fixture the list never loads: the sidebar's placeholder.
     std::shared_ptr<app::WalletsViewModel::Source> source = walletSource;
     if (!scene.wallets) source = std::make_shared<fixtures::NeverLoadingWallets>();
+    if (scene.walletSource) source = scene.walletSource(main);
     // The cloud status never reaches out here: an unreachable host, and a presented state.
     cloud::CloudSettings cloudSettings(*defaults);
     if (scene.cloudState.ends_with("+cloud")) defaults->set(app::chat_mode::key, std::string("cloud"));

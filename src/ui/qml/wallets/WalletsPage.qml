@@ -50,7 +50,7 @@ Page {
     body: Component {
         Item {
             id: content
-            implicitHeight: shown.implicitHeight
+            implicitHeight: shown.implicitHeight + (emptyBadge.visible ? 14 + emptyBadge.implicitHeight : 0)
             onWidthChanged: pageState.width = width
             Component.onCompleted: pageState.width = width
             WalletsPlaceholder {
@@ -67,24 +67,76 @@ Page {
                 opacity: 1
                 Behavior on opacity { NumberAnimation { duration: Motion.duration(0.25) } }
             }
+            // Last in the view without a wallet: keys are made on this computer.
+            OfflineKeysBadge {
+                id: emptyBadge
+                objectName: "emptyBadge"
+                visible: pageState.content === "empty"
+                y: shown.height + 14
+                width: Math.min(content.width, 460)
+                online: page.app ? page.app.network.online : true
+            }
         }
     }
 
-    // The sheet slot: the sheet the state holds, as a placeholder naming its case.
+    // The sheet slot: the sheet the state holds (those still to be built as a placeholder naming
+    // their case). While the wallet-password dialog, which the window draws under its popups, asks
+    // for a sheet (a reveal, a first wallet's password), the sheet steps aside: unseen and out of
+    // the pointer's way (a popup keeps the presses over it even when transparent), closing on
+    // nothing, with its state and the waiting reveal kept.
+    readonly property bool asking: page.app !== null && page.app.passwords.open
     Popup {
         id: sheet
         objectName: "walletSheet"
         parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
+        x: page.asking ? -2 * width - 100 : Math.round((parent.width - width) / 2)
+        y: Math.round((parent.height - height) / 2)
+        modal: !page.asking
+        focus: true  // the sheet's keys (Return, Escape) go to it
+        enabled: !page.asking
+        opacity: page.asking ? 0 : 1
         padding: 0
         visible: pageState.sheetOpen && page.Window.window !== null
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        closePolicy: page.asking ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: pageState.dismissSheet()
+        // The keyboard: after the window's own hand-back of it on a route change, which is queued
+        // in the same turn as this when a request opens the page and its sheet together.
+        onOpened: Qt.callLater(() => Qt.callLater(() => { if (sheet.opened && !page.asking) sheet.contentItem.forceActiveFocus() }))
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
         background: Item {}
-        contentItem: SheetChrome {
+        contentItem: Loader {
+            active: pageState.sheetOpen
+            focus: true
+            sourceComponent: pageState.sheetCase === "addWallet" ? addWalletSheet
+                           : pageState.sheetCase === "phrase" ? phraseSheet : placeholderSheet
+        }
+    }
+    Component {
+        id: addWalletSheet
+        AddWalletSheet {
+            objectName: "addWalletSheet"
+            focus: true
+            app: page.app
+            start: pageState.sheetStart
+            onDismiss: pageState.dismissSheet()
+            onCreated: (walletID) => pageState.selected = walletID
+        }
+    }
+    Component {
+        id: phraseSheet
+        RecoveryPhraseSheet {
+            objectName: "recoveryPhraseSheet"
+            focus: true
+            app: page.app
+            walletID: pageState.sheetWallet
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: placeholderSheet
+        SheetChrome {
             width: 460
+            focus: true
             title: pageState.sheetTitle
             app: page.app
             onDismiss: pageState.dismissSheet()
