@@ -22,7 +22,7 @@ TestCase {
             property alias page: page
             WalletsPage { id: page; anchors.fill: parent; app: walletApp }
             // As in the window: the dialog under the popups.
-            PasswordLayer { anchors.fill: parent; prompt: walletApp.passwords; toasts: walletApp.toasts }
+            PasswordLayer { anchors.fill: parent; app: walletApp }
         }
     }
 

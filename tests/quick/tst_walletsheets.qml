@@ -34,7 +34,7 @@ TestCase {
             property string walletID
             property alias sheet: sheet
             RecoveryPhraseSheet { id: sheet; x: 20; y: 20; app: walletApp; walletID: holder.walletID }
-            PasswordLayer { anchors.fill: parent; prompt: walletApp.passwords; toasts: walletApp.toasts }
+            PasswordLayer { anchors.fill: parent; app: walletApp }
         }
     }
     SignalSpy { id: dismissed; signalName: "dismiss" }

@@ -40,10 +40,10 @@ FocusScope {
         onLoaded: { item.forceActiveFocus(); appear.restart() }
         NumberAnimation { id: appear; target: steps.item; property: "opacity"; from: 0.4; to: 1; duration: Motion.duration(0.25) }
     }
-    Component { id: pickStep; AddWalletPick { width: 460; flow: sheet.flow; online: sheet.online; toasts: sheet.app ? sheet.app.toasts : null; onDismiss: sheet.dismiss() } }
-    Component { id: createStep; AddWalletCreate { width: 460; flow: sheet.flow; online: sheet.online; toasts: sheet.app ? sheet.app.toasts : null; onDismiss: sheet.dismiss() } }
-    Component { id: importStep; AddWalletImport { width: 460; flow: sheet.flow; online: sheet.online; toasts: sheet.app ? sheet.app.toasts : null; onDismiss: sheet.dismiss() } }
-    Component { id: backupStep; AddWalletBackup { width: 460; flow: sheet.flow; toasts: sheet.app ? sheet.app.toasts : null; onDismiss: sheet.dismiss() } }
-    Component { id: quizStep; AddWalletQuiz { width: 460; flow: sheet.flow; toasts: sheet.app ? sheet.app.toasts : null; onDismiss: sheet.dismiss() } }
-    Component { id: doneStep; AddWalletDone { width: 460; flow: sheet.flow; toasts: sheet.app ? sheet.app.toasts : null; onDismiss: sheet.dismiss() } }
+    Component { id: pickStep; AddWalletPick { width: 460; flow: sheet.flow; online: sheet.online; app: sheet.app; onDismiss: sheet.dismiss() } }
+    Component { id: createStep; AddWalletCreate { width: 460; flow: sheet.flow; online: sheet.online; app: sheet.app; onDismiss: sheet.dismiss() } }
+    Component { id: importStep; AddWalletImport { width: 460; flow: sheet.flow; online: sheet.online; app: sheet.app; onDismiss: sheet.dismiss() } }
+    Component { id: backupStep; AddWalletBackup { width: 460; flow: sheet.flow; app: sheet.app; onDismiss: sheet.dismiss() } }
+    Component { id: quizStep; AddWalletQuiz { width: 460; flow: sheet.flow; app: sheet.app; onDismiss: sheet.dismiss() } }
+    Component { id: doneStep; AddWalletDone { width: 460; flow: sheet.flow; app: sheet.app; onDismiss: sheet.dismiss() } }
 }

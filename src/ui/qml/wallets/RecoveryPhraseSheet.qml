@@ -7,13 +7,12 @@ import Brisel
 // waiting for the password: its words never reach the sheet.
 SheetChrome {
     id: chrome
-    property AppRoot app: null
+    // `app` (the chrome's): the wallets and toasts the phrase's state uses.
     property string walletID
     readonly property alias phrase: phrase
     title: "Recovery phrase"
     subtitle: phrase.walletName
     width: 460
-    toasts: app ? app.toasts : null
     Keys.onReturnPressed: if (footButton.enabled) footButton.clicked()
     Keys.onEnterPressed: if (footButton.enabled) footButton.clicked()
 
