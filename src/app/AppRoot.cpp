@@ -80,6 +80,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   // Each automation run gets an agent of its own, so the open chat keeps its history and context.
   services.backgroundAgent = [this] { return agents_->make(model_->backgroundGeneration()); };
   services.reviewSwap = [this](const wallet::SwapIntent& swap) { wallets_.setPendingSwap(swap); };
+  services.mirrorPicture = [this](bool picture) { agents_->setPictureInChat(picture); };
   model_ = std::make_unique<AppModel>(std::move(services));
   agents_->setPresentSwap([this](const wallet::SwapIntent& swap, std::optional<long long> run) {
     if (run) return model_->presentSwap(swap, *run);

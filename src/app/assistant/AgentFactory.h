@@ -2,6 +2,7 @@
 
 #include "core/agent/Agent.h"
 #include "wallet/tools/BriselToolbox.h"
+#include "wallet/tools/ToolboxContext.h"
 #include "wallet/tools/SwapIntent.h"
 
 #include <functional>
@@ -20,6 +21,9 @@ class AgentFactory {
   using PresentSwap =
       std::function<void(const wallet::SwapIntent& swap, std::optional<long long> backgroundRun)>;
 
+  // `markets`: the live-markets reads every agent's toolbox shares; the default hosts when none.
+  explicit AgentFactory(std::shared_ptr<wallet::ToolMarkets> markets = nullptr)
+      : toolbox_(std::make_shared<wallet::ToolboxContext>(std::move(markets))) {}
   virtual ~AgentFactory() = default;
   // An agent for the open chat when `backgroundRun` is none, else for that background run (the app
   // model's backgroundGeneration() when it started).
@@ -30,6 +34,11 @@ class AgentFactory {
   // Where the agents' tools read the Hyperliquid account from now on; until one is set they say
   // they couldn't.
   void setHyperliquidAccount(wallet::HyperliquidAccountRead read) { account_ = std::move(read); }
+  // The app model's picture flag, copied on every assignment: a batch send the assistant plans
+  // from the chat is checked as read from a picture while it is set.
+  void setPictureInChat(bool picture) { toolbox_->setPictureInChat(picture); }
+  // What the agents' toolboxes share: the markets and the picture flag.
+  const std::shared_ptr<wallet::ToolboxContext>& toolboxContext() const { return toolbox_; }
 
  protected:
   void present(const wallet::SwapIntent& swap, std::optional<long long> backgroundRun) const {
@@ -47,6 +56,7 @@ class AgentFactory {
  private:
   PresentSwap present_;
   wallet::HyperliquidAccountRead account_;
+  std::shared_ptr<wallet::ToolboxContext> toolbox_;
 };
 
 // Hands out one agent for the chat and every run: for the gallery and the view tests, whose agents

@@ -10,6 +10,7 @@
 #include "wallet/Chain.h"
 #include "wallet/defi/Hyperliquid.h"
 #include "wallet/tools/ToolMarkets.h"
+#include "wallet/tools/ToolboxContext.h"
 #include "wallet/tools/WalletTools.h"
 
 #include <nlohmann/json.hpp>
@@ -37,11 +38,14 @@ class BriselToolbox final : public core::AgentToolbox {
   static constexpr const char* cloudLabel = "Brisel Private Cloud";
 
   // `wallet` runs "get_balances", "get_quote" and "prepare_swap"; without it they answer an error.
-  // `markets` (shared by both agents' toolboxes) reads live markets for "get_price",
-  // "search_markets" and the market maximum of "position_math".
-  BriselToolbox(std::string label, std::shared_ptr<WalletTools> wallet, std::shared_ptr<ToolMarkets> markets);
+  // `context` (shared by both agents' toolboxes) reads live markets for "get_price",
+  // "search_markets" and the market maximum of "position_math", and holds the open chat's picture
+  // flag; without it, a context of the toolbox's own with the default hosts.
+  BriselToolbox(std::string label, std::shared_ptr<WalletTools> wallet,
+                std::shared_ptr<ToolboxContext> context);
 
   const std::string& label() const { return label_; }
+  const ToolboxContext& context() const { return *context_; }
   // Where "hyperliquid_account" reads the account; without it the tool answers that it couldn't.
   void setAccountRead(HyperliquidAccountRead read) { accountRead_ = std::move(read); }
 
@@ -58,7 +62,7 @@ class BriselToolbox final : public core::AgentToolbox {
 
   std::string label_;
   std::shared_ptr<WalletTools> wallet_;
-  std::shared_ptr<ToolMarkets> markets_;
+  std::shared_ptr<ToolboxContext> context_;
   HyperliquidAccountRead accountRead_;
 };
 
