@@ -1,6 +1,7 @@
 #include "app/AppRoot.h"
 
 #include "app/assistant/ToolAccountRead.h"
+#include "app/assistant/ToolDesks.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,10 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       connect(application, application->metaObject()->method(signal), this, metaObject()->method(slot));
   }
 
+  // The money tools read the wallets and the Hyperliquid account on the main loop; every agent made
+  // from here on has them.
+  agents_->setMoneyDesks(std::make_shared<AppSendDesk>(wallets_, parts.main),
+                         std::make_shared<AppTradeDesk>(hyperliquid_, wallets_, parts.main));
   AppModel::Services services{parts.main,  agents_->make(std::nullopt), parts.defaults, memory_, toasts_,
                               parts.models};
   services.scheduler = automations_ ? &automations_->scheduler() : nullptr;

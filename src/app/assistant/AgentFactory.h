@@ -34,6 +34,12 @@ class AgentFactory {
   // Where the agents' tools read the Hyperliquid account from now on; until one is set they say
   // they couldn't.
   void setHyperliquidAccount(wallet::HyperliquidAccountRead read) { account_ = std::move(read); }
+  // Where the agents' money tools read the wallets and the Hyperliquid account from now on; until
+  // they are set, "prepare_send" and "prepare_trade" are unknown tools.
+  void setMoneyDesks(std::shared_ptr<wallet::SendDesk> send, std::shared_ptr<wallet::TradeDesk> trade) {
+    sendDesk_ = std::move(send);
+    tradeDesk_ = std::move(trade);
+  }
   // The app model's picture flag, copied on every assignment: a batch send the assistant plans
   // from the chat is checked as read from a picture while it is set.
   void setPictureInChat(bool picture) { toolbox_->setPictureInChat(picture); }
@@ -44,6 +50,8 @@ class AgentFactory {
   void present(const wallet::SwapIntent& swap, std::optional<long long> backgroundRun) const {
     if (present_) present_(swap, backgroundRun);
   }
+  const std::shared_ptr<wallet::SendDesk>& sendDesk() const { return sendDesk_; }
+  const std::shared_ptr<wallet::TradeDesk>& tradeDesk() const { return tradeDesk_; }
   wallet::HyperliquidAccountView readAccount(std::stop_token stop) const {
     if (!account_) {
       wallet::HyperliquidAccountView unread;
@@ -57,6 +65,8 @@ class AgentFactory {
   PresentSwap present_;
   wallet::HyperliquidAccountRead account_;
   std::shared_ptr<wallet::ToolboxContext> toolbox_;
+  std::shared_ptr<wallet::SendDesk> sendDesk_;
+  std::shared_ptr<wallet::TradeDesk> tradeDesk_;
 };
 
 // Hands out one agent for the chat and every run: for the gallery and the view tests, whose agents

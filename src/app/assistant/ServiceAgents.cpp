@@ -31,6 +31,8 @@ std::shared_ptr<core::Agent> ServiceAgents::make(std::optional<long long> backgr
        context = toolboxContext()](const std::string& label) -> std::shared_ptr<core::AgentToolbox> {
         auto toolbox = std::make_shared<wallet::BriselToolbox>(label, tools, context);
         toolbox->setAccountRead([this](std::stop_token stop) { return readAccount(stop); });
+        toolbox->setSendDesk(sendDesk());
+        toolbox->setTradeDesk(tradeDesk());
         return std::make_shared<StoppableToolbox>(std::move(toolbox));
       });
 }

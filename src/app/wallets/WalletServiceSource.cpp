@@ -47,6 +47,19 @@ wallet::WalletCalls* WalletServiceSource::calls() {
   return calls_.get();
 }
 
+std::optional<wallet::SpendPolicy> WalletServiceSource::policy() {
+  auto* service = this->service();
+  if (!service) return std::nullopt;
+  return service->policy();
+}
+
+std::optional<platform::Uuid> WalletServiceSource::selectedWallet() {
+  auto* service = this->service();
+  if (!service) return std::nullopt;
+  const auto selected = service->selected();
+  return selected ? std::optional<platform::Uuid>(selected->id) : std::nullopt;
+}
+
 std::vector<wallet::WalletRecord> WalletServiceSource::wallets() {
   auto* service = this->service();
   if (!service) return {};

@@ -53,6 +53,8 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   void deleteWallet(const platform::Uuid& id) override;
   void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done) override;
   wallet::OwnerCheck checkOwner(std::string_view reason) override;
+  std::optional<wallet::SpendPolicy> policy() override;
+  std::optional<platform::Uuid> selectedWallet() override;
 
   // The networks the Aave reads cover.
   void setAaveChains(std::vector<wallet::Chain> chains) { aaveChains_ = std::move(chains); }

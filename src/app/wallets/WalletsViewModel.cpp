@@ -789,4 +789,14 @@ QString WalletsViewModel::extrasLineFor(const QString& wallet) const {
   return line ? QString::fromStdString(*line) : QString();
 }
 
+std::optional<WalletAccount> WalletsViewModel::agentWallet() const {
+  if (const auto selected = source_->selectedWallet()) {
+    for (const auto& account : wallets_) {
+      if (account.record.id == *selected) return account;
+    }
+  }
+  if (wallets_.empty()) return std::nullopt;
+  return wallets_.front();
+}
+
 }  // namespace brisel::app

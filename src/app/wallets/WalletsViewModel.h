@@ -123,6 +123,10 @@ class WalletsViewModel : public QObject {
     virtual void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done);
     // Blocks while the person answers; run on a worker.
     virtual wallet::OwnerCheck checkOwner(std::string_view reason);
+    // The wallet service's spending policy and selected wallet, for the assistant's money tools;
+    // none where there is no wallet service.
+    virtual std::optional<wallet::SpendPolicy> policy() { return std::nullopt; }
+    virtual std::optional<platform::Uuid> selectedWallet() { return std::nullopt; }
   };
 
   // What the model is built on. Only the source is required.
@@ -213,6 +217,10 @@ class WalletsViewModel : public QObject {
   std::optional<WalletAccount> wallet(const std::optional<std::string>& id) const;
   std::optional<WalletAccount> ownWallet(std::string_view address) const;
   std::vector<std::string> tokens(const wallet::Chain& chain) const;
+
+  // The assistant's wallet: the wallet service's selected one when listed here, else the first.
+  std::optional<WalletAccount> agentWallet() const;
+  std::optional<wallet::SpendPolicy> policy() const { return source_->policy(); }
 
   // Sends. whitelistBlock is the sentence that stops a send to `address` under "Whitelist only".
   std::optional<std::string> whitelistBlock(std::string_view address) const;

@@ -113,6 +113,21 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
       if (!wallet_) return core::toolErrorJson("The wallet isn't available.");
       return core::ToolOutcome(wallet_->call(name, std::string_view(argumentText), stop));
     }
+    if (name == "prepare_trade" && tradeDesk_) {
+      try {
+        return prepareTrade(arguments, label_, context_->markets(), *tradeDesk_,
+                            {.builderDexName = context_->markets().builderDexName()}, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
+    if (name == "prepare_send" && sendDesk_) {
+      try {
+        return prepareSend(arguments, context_->markets(), *sendDesk_, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
     if (name == "open_add_funds") return openAddFunds(arguments);
     return unknown(name);
   } catch (const std::exception& error) {

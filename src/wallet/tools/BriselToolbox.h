@@ -9,7 +9,9 @@
 #include "core/agent/AgentToolbox.h"
 #include "wallet/Chain.h"
 #include "wallet/defi/Hyperliquid.h"
+#include "wallet/tools/SendTool.h"
 #include "wallet/tools/ToolMarkets.h"
+#include "wallet/tools/TradeTool.h"
 #include "wallet/tools/ToolboxContext.h"
 #include "wallet/tools/WalletTools.h"
 
@@ -48,6 +50,10 @@ class BriselToolbox final : public core::AgentToolbox {
   const ToolboxContext& context() const { return *context_; }
   // Where "hyperliquid_account" reads the account; without it the tool answers that it couldn't.
   void setAccountRead(HyperliquidAccountRead read) { accountRead_ = std::move(read); }
+  // Where "prepare_send" and "prepare_trade" read the wallets and the Hyperliquid account; without
+  // them the tools are unknown here.
+  void setSendDesk(std::shared_ptr<SendDesk> desk) { sendDesk_ = std::move(desk); }
+  void setTradeDesk(std::shared_ptr<TradeDesk> desk) { tradeDesk_ = std::move(desk); }
 
   // The "hyperliquid_account" object of an account.
   static nlohmann::json accountAnswer(const Hyperliquid::Account& account);
@@ -64,6 +70,8 @@ class BriselToolbox final : public core::AgentToolbox {
   std::shared_ptr<WalletTools> wallet_;
   std::shared_ptr<ToolboxContext> context_;
   HyperliquidAccountRead accountRead_;
+  std::shared_ptr<SendDesk> sendDesk_;
+  std::shared_ptr<TradeDesk> tradeDesk_;
 };
 
 }  // namespace brisel::wallet
