@@ -8,6 +8,7 @@
 #include "platform/PlatformWords.h"
 #include "wallet/Units.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <future>
@@ -115,8 +116,12 @@ wallet::SendDesk::Prepared AppSendDesk::prepare(const wallet::Chain& chain, cons
   return onMain<Prepared>(main_, stop, [this, chain, to, amount, token](const MainAnswer<Prepared>& answer) {
     const auto account = wallets_.agentWallet();
     if (!account) throw core::ToolError(noWallet());
+    // The model's own row of the network: its endpoints are the ones this app talks to.
+    const auto& table = wallets_.chains();
+    const auto row =
+        std::find_if(table.begin(), table.end(), [&](const wallet::Chain& c) { return c.id == chain.id; });
     wallets_.prepareSend(
-        account->id(), chain, to, amount, token,
+        account->id(), row != table.end() ? *row : chain, to, amount, token,
         [this, answer](WalletsViewModel::Outcome<wallet::PreparedSend>& outcome) {
           try {
             auto send = outcome.get();
