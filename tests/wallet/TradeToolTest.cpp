@@ -6,6 +6,8 @@
 // nothing.
 #include "wallet/tools/TradeTool.h"
 
+#include "wallet/tools/BriselToolbox.h"
+
 #include "HyperliquidFake.h"
 #include "core/records/Approval.h"
 #include "core/tools/ToolJson.h"
@@ -116,7 +118,7 @@ class TradeTool : public ::testing::Test {
         response.set_content(reply.dump(), "application/json");
       });
     });
-    markets_ = std::make_unique<ToolMarkets>(ToolMarkets::Options{.info = info_->origin()});
+    markets_ = std::make_shared<ToolMarkets>(ToolMarkets::Options{.info = info_->origin()});
   }
 
   core::ToolOutcome run(const json& arguments) {
@@ -162,7 +164,7 @@ class TradeTool : public ::testing::Test {
   HL::Client client_{exchange_.api(), std::make_shared<platform::HttpSession>()};
   HL::NonceSource nonces_{[] { return std::uint64_t{1'734'567'890'123}; }};
   std::unique_ptr<brisel::test::LocalServer> info_;
-  std::unique_ptr<ToolMarkets> markets_;
+  std::shared_ptr<ToolMarkets> markets_;
   FixtureDesk desk;
 };
 
@@ -439,6 +441,34 @@ TEST_F(TradeTool, ApprovedOrdersArePlacedAndBookTheirMarginOnce) {
   auth_->willAnswer(kPassword);
   EXPECT_THROW((*refused.perform)(), std::exception);
   EXPECT_EQ(desk.booked, (std::vector<std::string>{"20"}));
+}
+
+// Through the dispatch: the two agents' toolboxes prepare the same card but for who asked.
+TEST_F(TradeTool, BothLabelsPrepareTheSameCardButForWhoAsked) {
+  auto shared = std::shared_ptr<TradeDesk>(&desk, [](TradeDesk*) {});
+  auto context = std::make_shared<ToolboxContext>(markets_);
+  BriselToolbox device(BriselToolbox::onDeviceLabel, nullptr, context);
+  BriselToolbox cloud(BriselToolbox::cloudLabel, nullptr, context);
+  device.setTradeDesk(shared);
+  cloud.setTradeDesk(shared);
+  const std::string arguments = order("ETH", "long", 100, 5).dump();
+  const auto a = device.run("prepare_trade", arguments, {});
+  const auto b = cloud.run("prepare_trade", arguments, {});
+  EXPECT_EQ(a.content, b.content);
+  ASSERT_TRUE(a.action && b.action);
+  auto cardA = *a.action->approval, cardB = *b.action->approval;
+  EXPECT_EQ(cardA.lines.back(),
+            (std::vector<std::string>{"Asked for by", "Brisel on this device, from your message"}));
+  EXPECT_EQ(cardB.lines.back(),
+            (std::vector<std::string>{"Asked for by", "Brisel Private Cloud, from your message"}));
+  cardA.lines.pop_back();
+  cardB.lines.pop_back();
+  EXPECT_EQ(cardA, cardB);
+  // A refusal is wrapped for the model.
+  EXPECT_EQ(device.run("prepare_trade", R"({"coin":"ETH"})", {}).content,
+            R"({"error":"Needs coin, side, size_usd and leverage"})");
+  EXPECT_EQ(device.run("prepare_trade", "not json", {}).content,
+            R"({"error":"Needs coin, side, size_usd and leverage"})");
 }
 
 }  // namespace
