@@ -40,6 +40,8 @@ class AgentFactory {
     sendDesk_ = std::move(send);
     tradeDesk_ = std::move(trade);
   }
+  // Where the agents' batch tool plans and keeps batches from now on.
+  void setMultisendDesk(std::shared_ptr<wallet::MultisendDesk> desk) { multisendDesk_ = std::move(desk); }
   // The app model's picture flag, copied on every assignment: a batch send the assistant plans
   // from the chat is checked as read from a picture while it is set.
   void setPictureInChat(bool picture) { toolbox_->setPictureInChat(picture); }
@@ -52,6 +54,7 @@ class AgentFactory {
   }
   const std::shared_ptr<wallet::SendDesk>& sendDesk() const { return sendDesk_; }
   const std::shared_ptr<wallet::TradeDesk>& tradeDesk() const { return tradeDesk_; }
+  const std::shared_ptr<wallet::MultisendDesk>& multisendDesk() const { return multisendDesk_; }
   wallet::HyperliquidAccountView readAccount(std::stop_token stop) const {
     if (!account_) {
       wallet::HyperliquidAccountView unread;
@@ -67,6 +70,7 @@ class AgentFactory {
   std::shared_ptr<wallet::ToolboxContext> toolbox_;
   std::shared_ptr<wallet::SendDesk> sendDesk_;
   std::shared_ptr<wallet::TradeDesk> tradeDesk_;
+  std::shared_ptr<wallet::MultisendDesk> multisendDesk_;
 };
 
 // Hands out one agent for the chat and every run: for the gallery and the view tests, whose agents

@@ -33,6 +33,7 @@ std::shared_ptr<core::Agent> ServiceAgents::make(std::optional<long long> backgr
         toolbox->setAccountRead([this](std::stop_token stop) { return readAccount(stop); });
         toolbox->setSendDesk(sendDesk());
         toolbox->setTradeDesk(tradeDesk());
+        toolbox->setMultisendDesk(multisendDesk());
         return std::make_shared<StoppableToolbox>(std::move(toolbox));
       });
 }

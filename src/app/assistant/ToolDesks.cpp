@@ -64,21 +64,19 @@ std::string lower(std::string text) {
   return text;
 }
 
-}  // namespace
-
-// MARK: - Sends
-
-wallet::ChainHoldings AppSendDesk::holdings(const std::string& symbol, std::stop_token stop) {
+// The chain-picking view of the assistant's wallet, once the wallets have loaded.
+wallet::ChainHoldings walletHoldings(WalletsViewModel& wallets, platform::MainExecutor& main,
+                                     const std::string& symbol, std::stop_token stop) {
   return onMain<wallet::ChainHoldings>(
-      main_, stop, [this, symbol](const MainAnswer<wallet::ChainHoldings>& answer) {
-        const auto read = [this, symbol, answer] {
+      main, stop, [&wallets, symbol](const MainAnswer<wallet::ChainHoldings>& answer) {
+        const auto read = [&wallets, symbol, answer] {
           wallet::ChainHoldings out;
-          const auto account = wallets_.agentWallet();
+          const auto account = wallets.agentWallet();
           out.hasWallet = account.has_value();
-          out.unreachable = wallets_.unreachable();
+          out.unreachable = wallets.unreachable();
           if (account) {
             // A copy of the rows as they are now: the pick runs on the worker.
-            const auto rows = wallets_.holdings(account->id(), std::nullopt);
+            const auto rows = wallets.holdings(account->id(), std::nullopt);
             const std::string wanted = lower(symbol);
             out.held = [rows, wanted](const wallet::Chain& chain) -> std::optional<std::string> {
               for (const auto& row : rows) {
@@ -89,9 +87,25 @@ wallet::ChainHoldings AppSendDesk::holdings(const std::string& symbol, std::stop
           }
           answer(std::move(out));
         };
-        if (wallets_.loaded()) return read();
-        wallets_.refresh(read);
+        if (wallets.loaded()) return read();
+        wallets.refresh(read);
       });
+}
+
+// The model's own row of a network: its endpoints are the ones this app talks to.
+wallet::Chain modelRow(const WalletsViewModel& wallets, const wallet::Chain& chain) {
+  const auto& table = wallets.chains();
+  const auto row =
+      std::find_if(table.begin(), table.end(), [&](const wallet::Chain& c) { return c.id == chain.id; });
+  return row != table.end() ? *row : chain;
+}
+
+}  // namespace
+
+// MARK: - Sends
+
+wallet::ChainHoldings AppSendDesk::holdings(const std::string& symbol, std::stop_token stop) {
+  return walletHoldings(wallets_, main_, symbol, stop);
 }
 
 std::optional<double> AppSendDesk::amountValue(const std::string& text) {
@@ -116,12 +130,8 @@ wallet::SendDesk::Prepared AppSendDesk::prepare(const wallet::Chain& chain, cons
   return onMain<Prepared>(main_, stop, [this, chain, to, amount, token](const MainAnswer<Prepared>& answer) {
     const auto account = wallets_.agentWallet();
     if (!account) throw core::ToolError(noWallet());
-    // The model's own row of the network: its endpoints are the ones this app talks to.
-    const auto& table = wallets_.chains();
-    const auto row =
-        std::find_if(table.begin(), table.end(), [&](const wallet::Chain& c) { return c.id == chain.id; });
     wallets_.prepareSend(
-        account->id(), row != table.end() ? *row : chain, to, amount, token,
+        account->id(), modelRow(wallets_, chain), to, amount, token,
         [this, answer](WalletsViewModel::Outcome<wallet::PreparedSend>& outcome) {
           try {
             auto send = outcome.get();
@@ -198,6 +208,54 @@ std::function<void(const wallet::Decimal& usd, platform::Date at)> AppTradeDesk:
   }
   if (!limit) return {};
   return [limit](const wallet::Decimal& usd, platform::Date at) { limit->record(usd, at); };
+}
+
+// MARK: - Batch sends
+
+wallet::ChainHoldings AppMultisendDesk::holdings(const std::string& symbol, std::stop_token stop) {
+  return walletHoldings(wallets_, main_, symbol, stop);
+}
+
+std::optional<std::string> AppMultisendDesk::whitelistBlock(const std::vector<std::string>& addresses,
+                                                            std::stop_token stop) {
+  using Answer = std::optional<std::string>;
+  return onMain<Answer>(main_, stop, [this, addresses](const MainAnswer<Answer>& answer) {
+    for (const auto& address : addresses) {
+      if (auto block = wallets_.whitelistBlock(address)) return answer(std::move(block));
+    }
+    answer(std::nullopt);
+  });
+}
+
+wallet::MultisendDesk::Planned AppMultisendDesk::plan(const wallet::Chain& chain, const std::string& symbol,
+                                                      const std::vector<wallet::BatchRecipient>& recipients,
+                                                      wallet::ActionOrigin origin,
+                                                      const std::optional<std::string>& source,
+                                                      bool fromPicture, std::stop_token stop) {
+  return onMain<Planned>(
+      main_, stop,
+      [this, chain, symbol, recipients, origin, source, fromPicture](const MainAnswer<Planned>& answer) {
+        const auto account = wallets_.agentWallet();
+        if (!account) throw core::ToolError(noWallet());
+        std::optional<std::string> name;
+        if (wallets_.walletCount() >= 2) name = account->record.name;
+        wallets_.source().planBatch(account->record.id, modelRow(wallets_, chain), symbol, recipients, origin,
+                                    source, fromPicture,
+                                    [answer, name](WalletsViewModel::Outcome<wallet::BatchPlan>& outcome) {
+                                      try {
+                                        answer(Planned{outcome.get(), name});
+                                      } catch (...) {
+                                        answer.fail(std::current_exception());
+                                      }
+                                    });
+      });
+}
+
+void AppMultisendDesk::keep(const wallet::BatchPlan& plan, std::stop_token stop) {
+  onMain<bool>(main_, stop, [this, plan](const MainAnswer<bool>& answer) {
+    if (keep_) keep_(plan);
+    answer(true);
+  });
 }
 
 }  // namespace brisel::app

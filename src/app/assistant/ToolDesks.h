@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MainExecutor.h"
+#include "wallet/tools/MultisendTool.h"
 #include "wallet/tools/SendTool.h"
 #include "wallet/tools/TradeTool.h"
 
@@ -53,6 +54,28 @@ class AppTradeDesk final : public wallet::TradeDesk {
   // The ledger of the policy the last verdict came from; the card books there.
   std::mutex mutex_;
   std::shared_ptr<wallet::SpendLimit> limit_;
+};
+
+// The batch tool over the wallets view model; `keep` stores a plan for its review (the batch store),
+// on the main thread.
+class AppMultisendDesk final : public wallet::MultisendDesk {
+ public:
+  AppMultisendDesk(WalletsViewModel& wallets, platform::MainExecutor& main,
+                   std::function<void(const wallet::BatchPlan&)> keep)
+      : wallets_(wallets), main_(main), keep_(std::move(keep)) {}
+
+  wallet::ChainHoldings holdings(const std::string& symbol, std::stop_token stop) override;
+  std::optional<std::string> whitelistBlock(const std::vector<std::string>& addresses,
+                                            std::stop_token stop) override;
+  Planned plan(const wallet::Chain& chain, const std::string& symbol,
+               const std::vector<wallet::BatchRecipient>& recipients, wallet::ActionOrigin origin,
+               const std::optional<std::string>& source, bool fromPicture, std::stop_token stop) override;
+  void keep(const wallet::BatchPlan& plan, std::stop_token stop) override;
+
+ private:
+  WalletsViewModel& wallets_;
+  platform::MainExecutor& main_;
+  std::function<void(const wallet::BatchPlan&)> keep_;
 };
 
 }  // namespace brisel::app

@@ -141,6 +141,21 @@ void WalletServiceSource::execute(const wallet::PreparedSend& send, Completion<w
   if (auto* service = serviceOr(done)) service->execute(send, std::move(done));
 }
 
+void WalletServiceSource::planBatch(const platform::Uuid& walletID, const wallet::Chain& chain,
+                                    const std::string& symbol, std::vector<wallet::BatchRecipient> recipients,
+                                    wallet::ActionOrigin origin, std::optional<std::string> source,
+                                    bool fromPicture, Completion<wallet::BatchPlan> done) {
+  if (auto* service = serviceOr(done))
+    service->planBatch(walletID, chain, symbol, std::move(recipients), origin, std::move(source), fromPicture,
+                       std::move(done));
+}
+
+void WalletServiceSource::runBatch(const wallet::BatchPlan& plan,
+                                   std::function<void(const wallet::BatchRow&)> update,
+                                   Completion<bool> done) {
+  if (auto* service = serviceOr(done)) service->runBatch(plan, std::move(update), std::move(done));
+}
+
 void WalletServiceSource::createWallet(const std::string& name, int words,
                                        Completion<wallet::WalletService::CreatedWallet> done) {
   if (auto* service = serviceOr(done)) service->createWalletWithPhrase(name, words, std::move(done));

@@ -128,6 +128,14 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
         return core::toolErrorJson(message(error));
       }
     }
+    if (name == "prepare_multisend" && multisendDesk_) {
+      try {
+        return prepareMultisend(arguments, ActionOrigin::agent, std::nullopt, context_->pictureInChat(),
+                                *multisendDesk_, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
     if (name == "open_add_funds") return openAddFunds(arguments);
     return unknown(name);
   } catch (const std::exception& error) {

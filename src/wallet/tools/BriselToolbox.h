@@ -9,6 +9,7 @@
 #include "core/agent/AgentToolbox.h"
 #include "wallet/Chain.h"
 #include "wallet/defi/Hyperliquid.h"
+#include "wallet/tools/MultisendTool.h"
 #include "wallet/tools/SendTool.h"
 #include "wallet/tools/ToolMarkets.h"
 #include "wallet/tools/TradeTool.h"
@@ -54,6 +55,8 @@ class BriselToolbox final : public core::AgentToolbox {
   // them the tools are unknown here.
   void setSendDesk(std::shared_ptr<SendDesk> desk) { sendDesk_ = std::move(desk); }
   void setTradeDesk(std::shared_ptr<TradeDesk> desk) { tradeDesk_ = std::move(desk); }
+  // Where "prepare_multisend" plans and keeps batches; without it the tool is unknown here.
+  void setMultisendDesk(std::shared_ptr<MultisendDesk> desk) { multisendDesk_ = std::move(desk); }
 
   // The "hyperliquid_account" object of an account.
   static nlohmann::json accountAnswer(const Hyperliquid::Account& account);
@@ -72,6 +75,7 @@ class BriselToolbox final : public core::AgentToolbox {
   HyperliquidAccountRead accountRead_;
   std::shared_ptr<SendDesk> sendDesk_;
   std::shared_ptr<TradeDesk> tradeDesk_;
+  std::shared_ptr<MultisendDesk> multisendDesk_;
 };
 
 }  // namespace brisel::wallet

@@ -55,12 +55,14 @@ class ToolDesks : public testing::Test {
     toolbox = std::make_unique<wallet::BriselToolbox>(wallet::BriselToolbox::onDeviceLabel, nullptr,
                                                       std::make_shared<wallet::ToolboxContext>(markets));
     toolbox->setSendDesk(std::make_shared<AppSendDesk>(*model, main));
+    toolbox->setMultisendDesk(std::make_shared<AppMultisendDesk>(
+        *model, main, [this](const wallet::BatchPlan& plan) { kept.push_back(plan.id); }));
   }
 
   // Runs the tool on a worker while this thread plays the main loop and the wallet source.
-  core::ToolOutcome call(const json& arguments, std::stop_token stop = {}) {
-    auto answer =
-        std::async(std::launch::async, [&] { return toolbox->run("prepare_send", arguments.dump(), stop); });
+  core::ToolOutcome call(const json& arguments, std::stop_token stop = {},
+                         const std::string& tool = "prepare_send") {
+    auto answer = std::async(std::launch::async, [&] { return toolbox->run(tool, arguments.dump(), stop); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
       if (std::chrono::steady_clock::now() > deadline) break;
@@ -86,6 +88,7 @@ class ToolDesks : public testing::Test {
   std::unique_ptr<WalletsViewModel> model;
   std::unique_ptr<brisel::test::LocalServer> info;
   std::unique_ptr<wallet::BriselToolbox> toolbox;
+  std::vector<std::string> kept;
 };
 
 TEST_F(ToolDesks, SendsFromTheSelectedWalletAfterTheFirstLoad) {
@@ -142,6 +145,26 @@ TEST_F(ToolDesks, NoWalletAndAStoppedReply) {
   stop.request_stop();
   EXPECT_EQ(toolbox->run("prepare_send", send(kBob, "1", "USDC").dump(), stop.get_token()).content,
             R"({"error":"The reply was stopped."})");
+}
+
+// The batch tool: "Whitelist only" stops it at the first unsaved address; a source that cannot plan
+// answers the blocked object with its sentence, and nothing is kept.
+TEST_F(ToolDesks, TheBatchToolChecksTheWhitelistThenAsksThePlanner) {
+  source->selected = source->records[1].id;
+  model->setWhitelistOnly(true);
+  const json batch = {{"symbol", "USDC"},
+                      {"recipients", json::array({{{"address", " " + kBob}, {"amount", 1}},
+                                                  {{"address", "friend.eth"}, {"amount", 2}},
+                                                  {{"address", kUnsaved}, {"amount", 3}}})}};
+  EXPECT_EQ(
+      call(batch, {}, "prepare_multisend").content,
+      R"({"note":"Nothing was prepared. Tell the user why.","prepared":false,)"
+      R"("reasons":["Whitelist only is on and this address isn't saved. Save it first, or turn off Whitelist only."],"status":"blocked"})");
+  model->setWhitelistOnly(false);
+  const auto planned = json::parse(call(batch, {}, "prepare_multisend").content);
+  EXPECT_EQ(planned["status"], "blocked");
+  EXPECT_EQ(planned["prepared"], false);
+  EXPECT_TRUE(kept.empty());
 }
 
 }  // namespace
