@@ -189,15 +189,17 @@ wallet::HyperliquidAccountReads::DexMargin AppTradeDesk::margin(const std::strin
 }
 
 wallet::PolicyVerdict AppTradeDesk::verdict(double marginUSD, std::stop_token stop) {
-  const auto policy = onMain<std::optional<wallet::SpendPolicy>>(
-      main_, stop,
-      [this](const MainAnswer<std::optional<wallet::SpendPolicy>>& answer) { answer(wallets_.policy()); });
-  if (!policy) throw core::ToolError("The wallet isn't available.");
-  {
-    std::lock_guard lock(mutex_);
-    limit_ = policy->limit();
-  }
-  return policy->evaluateAgentTrade(marginUSD, platform::Date::now());
+  // Judged on the main thread, where every other judgement of the policy is made.
+  return onMain<wallet::PolicyVerdict>(main_, stop,
+                                       [this, marginUSD](const MainAnswer<wallet::PolicyVerdict>& answer) {
+                                         const auto policy = wallets_.policy();
+                                         if (!policy) throw core::ToolError("The wallet isn't available.");
+                                         {
+                                           std::lock_guard lock(mutex_);
+                                           limit_ = policy->limit();
+                                         }
+                                         answer(policy->evaluateAgentTrade(marginUSD, platform::Date::now()));
+                                       });
 }
 
 std::function<void(const wallet::Decimal& usd, platform::Date at)> AppTradeDesk::ledger() {
