@@ -1,6 +1,7 @@
 #include "app/AppRoot.h"
 
 #include "app/assistant/ToolAccountRead.h"
+#include "app/assistant/ToolDesks.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,17 @@
 #include <QTimer>
 
 namespace brisel::app {
+
+namespace {
+
+// The batch store keeps its list as one text value in the user defaults; none keeps nothing.
+BatchStore::Storage batchStorage(std::shared_ptr<platform::UserDefaults> defaults) {
+  if (!defaults) return {};
+  return {.read = [defaults] { return defaults->string(BatchStore::key); },
+          .write = [defaults](const std::string& text) { defaults->set(BatchStore::key, text); }};
+}
+
+}  // namespace
 
 AppRoot::AppRoot(Parts parts, QObject* parent)
     : QObject(parent),
@@ -53,6 +65,16 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .prompt = consent_.get(),
                  .defaults = parts.persist ? parts.defaults : nullptr}),
       network_(parts.main, parts.network),
+      batches_(
+          batchStorage(parts.persist ? parts.defaults : nullptr), toasts_,
+          [this](const wallet::BatchPlan& plan, std::function<void(const wallet::BatchRow&)> update,
+                 wallet::WalletService::Completion<bool> done) {
+            wallets_.source().runBatch(plan, std::move(update), std::move(done));
+          },
+          [this](std::function<void()> done) {
+            wallets_.reloadLocal();
+            wallets_.refresh(std::move(done));
+          }),
       agents_(std::move(parts.agents)) {
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a
@@ -71,6 +93,18 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       connect(application, application->metaObject()->method(signal), this, metaObject()->method(slot));
   }
 
+  // The money tools read the wallets and the Hyperliquid account on the main loop; every agent made
+  // from here on has them.
+  agents_->setMoneyDesks(std::make_shared<AppSendDesk>(wallets_, parts.main),
+                         std::make_shared<AppTradeDesk>(hyperliquid_, wallets_, parts.main));
+  auto multisend = std::make_shared<AppMultisendDesk>(
+      wallets_, parts.main, [this](const wallet::BatchPlan& plan) { batches_.add(plan); });
+  agents_->setMultisendDesk(multisend);
+  // "batch:<plan id>" opens the stored plan's review.
+  links_.add("batch:", [this](const std::string& link) {
+    batches_.review(link.substr(std::string_view("batch:").size()));
+    return true;
+  });
   AppModel::Services services{parts.main,  agents_->make(std::nullopt), parts.defaults, memory_, toasts_,
                               parts.models};
   services.scheduler = automations_ ? &automations_->scheduler() : nullptr;
@@ -87,6 +121,13 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   // Each automation run gets an agent of its own, so the open chat keeps its history and context.
   services.backgroundAgent = [this] { return agents_->make(model_->backgroundGeneration()); };
   services.reviewSwap = [this](const wallet::SwapIntent& swap) { wallets_.setPendingSwap(swap); };
+  services.mirrorPicture = [this](bool picture) { agents_->setPictureInChat(picture); };
+  // A recipients file dropped into the chat is planned by the same tool, as the user's own request.
+  services.multisend = [multisend](const std::string& arguments, const std::string& source,
+                                   bool fromPicture) {
+    return wallet::prepareMultisendText(arguments, wallet::ActionOrigin::user, source, fromPicture,
+                                        *multisend);
+  };
   model_ = std::make_unique<AppModel>(std::move(services));
   agents_->setPresentSwap([this](const wallet::SwapIntent& swap, std::optional<long long> run) {
     if (run) return model_->presentSwap(swap, *run);

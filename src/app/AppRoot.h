@@ -20,6 +20,7 @@
 #include "app/stores/YieldsFeed.h"
 #include "app/stores/PaymentsStore.h"
 #include "app/stores/NetworkWatch.h"
+#include "app/cards/BatchStore.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -61,6 +62,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
   Q_PROPERTY(brisel::app::PaymentsStore* payments READ payments CONSTANT)
   Q_PROPERTY(brisel::app::CalendarStore* calendar READ calendar CONSTANT)
+  Q_PROPERTY(brisel::app::BatchStore* batches READ batches CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
   Q_PROPERTY(brisel::app::ConsentPrompt* consent READ consent CONSTANT)
@@ -132,6 +134,7 @@ class AppRoot : public QObject {
   YieldsFeed* yields() { return &yields_; }
   ExploreStore* explore() { return &explore_; }
   WalletsViewModel* wallets() { return &wallets_; }
+  BatchStore* batches() { return &batches_; }
   PaymentsStore* payments() { return &payments_; }
   CalendarStore* calendar() { return &calendar_; }
   AgentFactory& agents() { return *agents_; }
@@ -175,6 +178,7 @@ class AppRoot : public QObject {
   PaymentsStore payments_;  // labels its payees' addresses in the wallets' address book
   CalendarStore calendar_;  // shows the payments among its items
   NetworkWatch network_;
+  BatchStore batches_;      // runs through the wallets view model's source
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   std::optional<AutomationRuntime> automations_;

@@ -107,5 +107,15 @@ TEST_F(AppRootTest, LinksThatPagesClaimReachThemFromTheModel) {
   EXPECT_EQ(followed.size(), 1u);
 }
 
+TEST_F(AppRootTest, ABatchLinkOpensTheStoredPlansReview) {
+  wallet::BatchPlan plan;
+  plan.id = "4B0C2A7E-1111-4C55-9C51-2B0D5F0C4A11";
+  plan.chainID = "base";
+  root->batches()->add(plan);
+  root->model()->run(core::Action("Review batch send", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                  true, std::string("list.bullet.rectangle"), "batch:" + plan.id));
+  EXPECT_EQ(root->batches()->reviewing(), plan.id);
+}
+
 }  // namespace
 }  // namespace brisel::app

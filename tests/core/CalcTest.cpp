@@ -56,6 +56,8 @@ TEST(Calc, EvaluatesAndWritesTheTable) {
       {"min(3,1,2)", "1"},
       {"max(3,1,2)", "3"},
       {"min(1/0,2)", "2"},
+      {"min(2,sqrt(-1))", "! Result is not finite"},
+      {"max(sqrt(-1),2)", "! Result is not finite"},
       {"round(2.5)", "3"},
       {"round(-2.5)", "-3"},
       {"round(1234.5678, 2)", "1234.57"},

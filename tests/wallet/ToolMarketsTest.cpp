@@ -278,7 +278,8 @@ TEST_F(ToolMarketsTest, ResolvesTypedNames) {
 }
 
 TEST_F(ToolMarketsTest, ToolboxAnswersFromTheMarkets) {
-  BriselToolbox tools(BriselToolbox::onDeviceLabel, nullptr, markets);
+  BriselToolbox tools(BriselToolbox::onDeviceLabel, nullptr,
+                      std::make_shared<brisel::wallet::ToolboxContext>(markets));
   EXPECT_EQ(tools.run("get_price", R"({"symbol":"BTC"})", {}).content,
             R"({"change_24h_pct":5.26,"price":100000,"source":"Hyperliquid mark price","symbol":"BTC"})");
   EXPECT_EQ(tools.run("get_price", "not json", {}).content, R"({"error":"Needs a symbol"})");

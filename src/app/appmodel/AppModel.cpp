@@ -99,6 +99,7 @@ AppModel::AppModel(Services services, QObject* parent)
       links_(std::move(services.links)),
       makeBackgroundAgent_(std::move(services.backgroundAgent)),
       reviewSwap_(std::move(services.reviewSwap)),
+      mirrorPicture_(std::move(services.mirrorPicture)),
       conversationList_(new ConversationListModel(this)) {
   if (!agent_ || !defaults_) throw std::invalid_argument("AppModel needs an agent and user defaults.");
   if (models_) {
@@ -303,6 +304,8 @@ void AppModel::setDrawerOpen(bool open) {
 }
 
 void AppModel::setPictureInChat(bool picture) {
+  // The toolboxes follow every assignment, also one that changes nothing here.
+  if (mirrorPicture_) mirrorPicture_(picture);
   if (assign(pictureInChat_, picture)) emit pictureInChatChanged();
 }
 

@@ -161,6 +161,9 @@ class AppModel : public QObject {
     std::function<void(const wallet::SwapIntent&)> reviewSwap = {};
     // The user's calendar (zone and locale) for the times shown; the system's current one when empty.
     std::function<UserCalendar()> calendar = {};
+    // Where pictureInChat is copied on every assignment (the assistant's toolboxes); none in tests
+    // without one.
+    std::function<void(bool)> mirrorPicture = {};
   };
 
   // Data version of the chats file that this build writes; older ones are migrated at start-up.
@@ -498,6 +501,7 @@ class AppModel : public QObject {
   LinkHandler links_;
   std::function<std::shared_ptr<core::Agent>()> makeBackgroundAgent_;
   std::function<void(const wallet::SwapIntent&)> reviewSwap_;
+  std::function<void(bool)> mirrorPicture_;
   std::map<std::string, wallet::SwapIntent> heldSwaps_;
   std::vector<std::string> heldNow_;
   // Jobs posted to the main loop hold this weakly: a job that outlives the model does nothing.

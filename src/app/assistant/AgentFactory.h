@@ -2,6 +2,7 @@
 
 #include "core/agent/Agent.h"
 #include "wallet/tools/BriselToolbox.h"
+#include "wallet/tools/ToolboxContext.h"
 #include "wallet/tools/SwapIntent.h"
 
 #include <functional>
@@ -20,6 +21,9 @@ class AgentFactory {
   using PresentSwap =
       std::function<void(const wallet::SwapIntent& swap, std::optional<long long> backgroundRun)>;
 
+  // `markets`: the live-markets reads every agent's toolbox shares; the default hosts when none.
+  explicit AgentFactory(std::shared_ptr<wallet::ToolMarkets> markets = nullptr)
+      : toolbox_(std::make_shared<wallet::ToolboxContext>(std::move(markets))) {}
   virtual ~AgentFactory() = default;
   // An agent for the open chat when `backgroundRun` is none, else for that background run (the app
   // model's backgroundGeneration() when it started).
@@ -30,11 +34,27 @@ class AgentFactory {
   // Where the agents' tools read the Hyperliquid account from now on; until one is set they say
   // they couldn't.
   void setHyperliquidAccount(wallet::HyperliquidAccountRead read) { account_ = std::move(read); }
+  // Where the agents' money tools read the wallets and the Hyperliquid account from now on; until
+  // they are set, "prepare_send" and "prepare_trade" are unknown tools.
+  void setMoneyDesks(std::shared_ptr<wallet::SendDesk> send, std::shared_ptr<wallet::TradeDesk> trade) {
+    sendDesk_ = std::move(send);
+    tradeDesk_ = std::move(trade);
+  }
+  // Where the agents' batch tool plans and keeps batches from now on.
+  void setMultisendDesk(std::shared_ptr<wallet::MultisendDesk> desk) { multisendDesk_ = std::move(desk); }
+  // The app model's picture flag, copied on every assignment: a batch send the assistant plans
+  // from the chat is checked as read from a picture while it is set.
+  void setPictureInChat(bool picture) { toolbox_->setPictureInChat(picture); }
+  // What the agents' toolboxes share: the markets and the picture flag.
+  const std::shared_ptr<wallet::ToolboxContext>& toolboxContext() const { return toolbox_; }
 
  protected:
   void present(const wallet::SwapIntent& swap, std::optional<long long> backgroundRun) const {
     if (present_) present_(swap, backgroundRun);
   }
+  const std::shared_ptr<wallet::SendDesk>& sendDesk() const { return sendDesk_; }
+  const std::shared_ptr<wallet::TradeDesk>& tradeDesk() const { return tradeDesk_; }
+  const std::shared_ptr<wallet::MultisendDesk>& multisendDesk() const { return multisendDesk_; }
   wallet::HyperliquidAccountView readAccount(std::stop_token stop) const {
     if (!account_) {
       wallet::HyperliquidAccountView unread;
@@ -47,6 +67,10 @@ class AgentFactory {
  private:
   PresentSwap present_;
   wallet::HyperliquidAccountRead account_;
+  std::shared_ptr<wallet::ToolboxContext> toolbox_;
+  std::shared_ptr<wallet::SendDesk> sendDesk_;
+  std::shared_ptr<wallet::TradeDesk> tradeDesk_;
+  std::shared_ptr<wallet::MultisendDesk> multisendDesk_;
 };
 
 // Hands out one agent for the chat and every run: for the gallery and the view tests, whose agents

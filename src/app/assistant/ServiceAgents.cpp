@@ -11,7 +11,7 @@
 namespace brisel::app {
 
 ServiceAgents::ServiceAgents(services::Services& services, platform::MainExecutor& main)
-    : services_(services), main_(main) {}
+    : AgentFactory(services.toolMarkets()), services_(services), main_(main) {}
 
 std::shared_ptr<core::Agent> ServiceAgents::make(std::optional<long long> backgroundRun) {
   std::shared_ptr<wallet::WalletTools> tools;
@@ -28,9 +28,12 @@ std::shared_ptr<core::Agent> ServiceAgents::make(std::optional<long long> backgr
       services_.modelStore(), services_.modelFactory(), services_.cloudClient(), services_.cloudSettings(),
       services_.defaults(),
       [this, tools,
-       markets = services_.toolMarkets()](const std::string& label) -> std::shared_ptr<core::AgentToolbox> {
-        auto toolbox = std::make_shared<wallet::BriselToolbox>(label, tools, markets);
+       context = toolboxContext()](const std::string& label) -> std::shared_ptr<core::AgentToolbox> {
+        auto toolbox = std::make_shared<wallet::BriselToolbox>(label, tools, context);
         toolbox->setAccountRead([this](std::stop_token stop) { return readAccount(stop); });
+        toolbox->setSendDesk(sendDesk());
+        toolbox->setTradeDesk(tradeDesk());
+        toolbox->setMultisendDesk(multisendDesk());
         return std::make_shared<StoppableToolbox>(std::move(toolbox));
       });
 }

@@ -47,6 +47,19 @@ wallet::WalletCalls* WalletServiceSource::calls() {
   return calls_.get();
 }
 
+std::optional<wallet::SpendPolicy> WalletServiceSource::policy() {
+  auto* service = this->service();
+  if (!service) return std::nullopt;
+  return service->policy();
+}
+
+std::optional<platform::Uuid> WalletServiceSource::selectedWallet() {
+  auto* service = this->service();
+  if (!service) return std::nullopt;
+  const auto selected = service->selected();
+  return selected ? std::optional<platform::Uuid>(selected->id) : std::nullopt;
+}
+
 std::vector<wallet::WalletRecord> WalletServiceSource::wallets() {
   auto* service = this->service();
   if (!service) return {};
@@ -126,6 +139,21 @@ void WalletServiceSource::prepareSend(const platform::Uuid& walletID, const wall
 
 void WalletServiceSource::execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) {
   if (auto* service = serviceOr(done)) service->execute(send, std::move(done));
+}
+
+void WalletServiceSource::planBatch(const platform::Uuid& walletID, const wallet::Chain& chain,
+                                    const std::string& symbol, std::vector<wallet::BatchRecipient> recipients,
+                                    wallet::ActionOrigin origin, std::optional<std::string> source,
+                                    bool fromPicture, Completion<wallet::BatchPlan> done) {
+  if (auto* service = serviceOr(done))
+    service->planBatch(walletID, chain, symbol, std::move(recipients), origin, std::move(source), fromPicture,
+                       std::move(done));
+}
+
+void WalletServiceSource::runBatch(const wallet::BatchPlan& plan,
+                                   std::function<void(const wallet::BatchRow&)> update,
+                                   Completion<bool> done) {
+  if (auto* service = serviceOr(done)) service->runBatch(plan, std::move(update), std::move(done));
 }
 
 void WalletServiceSource::createWallet(const std::string& name, int words,

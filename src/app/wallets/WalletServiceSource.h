@@ -46,6 +46,12 @@ class WalletServiceSource final : public WalletsViewModel::Source {
                    wallet::UInt128 value, const std::optional<wallet::Token>& token,
                    Completion<wallet::PreparedSend> done) override;
   void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) override;
+  void planBatch(const platform::Uuid& walletID, const wallet::Chain& chain, const std::string& symbol,
+                 std::vector<wallet::BatchRecipient> recipients, wallet::ActionOrigin origin,
+                 std::optional<std::string> source, bool fromPicture,
+                 Completion<wallet::BatchPlan> done) override;
+  void runBatch(const wallet::BatchPlan& plan, std::function<void(const wallet::BatchRow&)> update,
+                Completion<bool> done) override;
   void createWallet(const std::string& name, int words,
                     Completion<wallet::WalletService::CreatedWallet> done) override;
   void importWallet(platform::SecretBytes phrase, const std::string& name,
@@ -54,6 +60,8 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done) override;
   void markBackedUp(const platform::Uuid& id) override;
   wallet::OwnerCheck checkOwner(std::string_view reason) override;
+  std::optional<wallet::SpendPolicy> policy() override;
+  std::optional<platform::Uuid> selectedWallet() override;
 
   // The networks the Aave reads cover.
   void setAaveChains(std::vector<wallet::Chain> chains) { aaveChains_ = std::move(chains); }

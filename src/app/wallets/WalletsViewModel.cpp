@@ -94,6 +94,16 @@ void WalletsViewModel::Source::prepareSend(const platform::Uuid&, const wallet::
 void WalletsViewModel::Source::execute(const wallet::PreparedSend&, Completion<wallet::TxReceipt> done) {
   fail(done, wallet::WalletError::vault(kCannotText));
 }
+void WalletsViewModel::Source::planBatch(const platform::Uuid&, const wallet::Chain&, const std::string&,
+                                         std::vector<wallet::BatchRecipient>, wallet::ActionOrigin,
+                                         std::optional<std::string>, bool,
+                                         Completion<wallet::BatchPlan> done) {
+  fail(done, wallet::WalletError::vault(kCannotText));
+}
+void WalletsViewModel::Source::runBatch(const wallet::BatchPlan&,
+                                        std::function<void(const wallet::BatchRow&)>, Completion<bool> done) {
+  fail(done, wallet::WalletError::vault(kCannotText));
+}
 void WalletsViewModel::Source::createWallet(const std::string&, int,
                                             Completion<wallet::WalletService::CreatedWallet> done) {
   fail(done, wallet::WalletError::vault(kCannotText));
@@ -813,6 +823,16 @@ double WalletsViewModel::totalFor(const QString& wallet) const {
 QString WalletsViewModel::extrasLineFor(const QString& wallet) const {
   const auto line = extrasLine(wallet.isEmpty() ? std::nullopt : std::optional(wallet.toStdString()));
   return line ? QString::fromStdString(*line) : QString();
+}
+
+std::optional<WalletAccount> WalletsViewModel::agentWallet() const {
+  if (const auto selected = source_->selectedWallet()) {
+    for (const auto& account : wallets_) {
+      if (account.record.id == *selected) return account;
+    }
+  }
+  if (wallets_.empty()) return std::nullopt;
+  return wallets_.front();
 }
 
 }  // namespace brisel::app

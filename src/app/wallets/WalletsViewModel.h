@@ -116,6 +116,13 @@ class WalletsViewModel : public QObject {
                              const std::optional<wallet::Token>& token,
                              Completion<wallet::PreparedSend> done);
     virtual void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done);
+    // Batch sends: a plan of every row, and its run (rows reported on the main thread as they change).
+    virtual void planBatch(const platform::Uuid& walletID, const wallet::Chain& chain,
+                           const std::string& symbol, std::vector<wallet::BatchRecipient> recipients,
+                           wallet::ActionOrigin origin, std::optional<std::string> source, bool fromPicture,
+                           Completion<wallet::BatchPlan> done);
+    virtual void runBatch(const wallet::BatchPlan& plan, std::function<void(const wallet::BatchRow&)> update,
+                          Completion<bool> done);
 
     virtual void createWallet(const std::string& name, int words,
                               Completion<wallet::WalletService::CreatedWallet> done);
@@ -128,6 +135,10 @@ class WalletsViewModel : public QObject {
     virtual void markBackedUp(const platform::Uuid& id);
     // Blocks while the person answers; run on a worker.
     virtual wallet::OwnerCheck checkOwner(std::string_view reason);
+    // The wallet service's spending policy and selected wallet, for the assistant's money tools;
+    // none where there is no wallet service.
+    virtual std::optional<wallet::SpendPolicy> policy() { return std::nullopt; }
+    virtual std::optional<platform::Uuid> selectedWallet() { return std::nullopt; }
   };
 
   // What the model is built on. Only the source is required.
@@ -218,6 +229,12 @@ class WalletsViewModel : public QObject {
   std::optional<WalletAccount> wallet(const std::optional<std::string>& id) const;
   std::optional<WalletAccount> ownWallet(std::string_view address) const;
   std::vector<std::string> tokens(const wallet::Chain& chain) const;
+
+  // The assistant's wallet: the wallet service's selected one when listed here, else the first.
+  std::optional<WalletAccount> agentWallet() const;
+  std::optional<wallet::SpendPolicy> policy() const { return source_->policy(); }
+  // The batch sends of the source (the wallet service).
+  Source& source() const { return *source_; }
 
   // Sends. whitelistBlock is the sentence that stops a send to `address` under "Whitelist only".
   std::optional<std::string> whitelistBlock(std::string_view address) const;

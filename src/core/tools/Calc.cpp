@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -194,8 +195,14 @@ class Parser {
       if (name == "abs") return std::fabs(a[0]);
       if (name == "round") return roundHalfAway(a[0]);
     }
-    if (n >= 1 && name == "min") return *std::min_element(a.begin(), a.end());
-    if (n >= 1 && name == "max") return *std::max_element(a.begin(), a.end());
+    // An argument that is not a number makes the extreme not a number wherever it stands; a plain
+    // comparison would keep it only in first place, so min(sqrt(-1),2) and min(2,sqrt(-1)) would
+    // answer differently.
+    if (n >= 1 && (name == "min" || name == "max")) {
+      if (std::any_of(a.begin(), a.end(), [](double x) { return std::isnan(x); }))
+        return std::numeric_limits<double>::quiet_NaN();
+      return name == "min" ? *std::min_element(a.begin(), a.end()) : *std::max_element(a.begin(), a.end());
+    }
     if (n == 2 && name == "round") {
       const double p = std::pow(10.0, roundHalfAway(a[1]));
       return roundHalfAway(a[0] * p) / p;

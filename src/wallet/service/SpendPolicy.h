@@ -36,6 +36,9 @@ class SpendPolicy {
   SpendPolicy(std::shared_ptr<SpendLimit> limit, std::shared_ptr<AddressBook> book,
               std::shared_ptr<platform::UserDefaults> defaults);
 
+  // The spend ledger the policy reads; money moves book their spend there once they went out.
+  const std::shared_ptr<SpendLimit>& limit() const { return limit_; }
+
   // The stored cap, or 100 when none is stored or its text is not a plain decimal. Written as plain
   // text, unclamped.
   Decimal agentCapUSD() const;

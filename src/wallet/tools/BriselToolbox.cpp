@@ -49,9 +49,9 @@ core::ToolOutcome unknown(const std::string& name) { return core::toolErrorJson(
 }  // namespace
 
 BriselToolbox::BriselToolbox(std::string label, std::shared_ptr<WalletTools> wallet,
-                             std::shared_ptr<ToolMarkets> markets)
-    : label_(std::move(label)), wallet_(std::move(wallet)), markets_(std::move(markets)) {
-  if (!markets_) markets_ = std::make_shared<ToolMarkets>(ToolMarkets::Options{});
+                             std::shared_ptr<ToolboxContext> context)
+    : label_(std::move(label)), wallet_(std::move(wallet)), context_(std::move(context)) {
+  if (!context_) context_ = std::make_shared<ToolboxContext>();
 }
 
 core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string& argumentText,
@@ -73,7 +73,7 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
       } else if (const auto coin = stringArgument(arguments, "coin"); !coin.empty()) {
         // A failed lookup leaves the arithmetic without the market's maximum.
         try {
-          if (const auto market = markets_->market(coin, std::chrono::seconds(5), stop))
+          if (const auto market = context_->markets().market(coin, std::chrono::seconds(5), stop))
             maxLeverage = static_cast<double>(market->maxLev);
         } catch (const std::exception&) {}
       }
@@ -85,7 +85,7 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
     }
     if (name == "get_price") {
       try {
-        return core::toolJson(markets_->price(stringArgument(arguments, "symbol"), stop));
+        return core::toolJson(context_->markets().price(stringArgument(arguments, "symbol"), stop));
       } catch (const std::exception& error) {
         return core::toolErrorJson(message(error));
       }
@@ -93,7 +93,7 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
     if (name == "search_markets") {
       try {
         return core::toolJson(nlohmann::json::object(
-            {{"markets", markets_->searchMarkets(stringArgument(arguments, "query"), stop)}}));
+            {{"markets", context_->markets().searchMarkets(stringArgument(arguments, "query"), stop)}}));
       } catch (const std::exception& error) {
         return core::toolErrorJson(message(error));
       }
@@ -112,6 +112,29 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
     if (name == "get_balances" || name == "get_quote" || name == "prepare_swap") {
       if (!wallet_) return core::toolErrorJson("The wallet isn't available.");
       return core::ToolOutcome(wallet_->call(name, std::string_view(argumentText), stop));
+    }
+    if (name == "prepare_trade" && tradeDesk_) {
+      try {
+        return prepareTrade(arguments, label_, context_->markets(), *tradeDesk_,
+                            {.builderDexName = context_->markets().builderDexName()}, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
+    if (name == "prepare_send" && sendDesk_) {
+      try {
+        return prepareSend(arguments, context_->markets(), *sendDesk_, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
+    if (name == "prepare_multisend" && multisendDesk_) {
+      try {
+        return prepareMultisend(arguments, ActionOrigin::agent, std::nullopt, context_->pictureInChat(),
+                                *multisendDesk_, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
     }
     if (name == "open_add_funds") return openAddFunds(arguments);
     return unknown(name);

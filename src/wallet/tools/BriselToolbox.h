@@ -9,7 +9,11 @@
 #include "core/agent/AgentToolbox.h"
 #include "wallet/Chain.h"
 #include "wallet/defi/Hyperliquid.h"
+#include "wallet/tools/MultisendTool.h"
+#include "wallet/tools/SendTool.h"
 #include "wallet/tools/ToolMarkets.h"
+#include "wallet/tools/TradeTool.h"
+#include "wallet/tools/ToolboxContext.h"
 #include "wallet/tools/WalletTools.h"
 
 #include <nlohmann/json.hpp>
@@ -37,13 +41,22 @@ class BriselToolbox final : public core::AgentToolbox {
   static constexpr const char* cloudLabel = "Brisel Private Cloud";
 
   // `wallet` runs "get_balances", "get_quote" and "prepare_swap"; without it they answer an error.
-  // `markets` (shared by both agents' toolboxes) reads live markets for "get_price",
-  // "search_markets" and the market maximum of "position_math".
-  BriselToolbox(std::string label, std::shared_ptr<WalletTools> wallet, std::shared_ptr<ToolMarkets> markets);
+  // `context` (shared by both agents' toolboxes) reads live markets for "get_price",
+  // "search_markets" and the market maximum of "position_math", and holds the open chat's picture
+  // flag; without it, a context of the toolbox's own with the default hosts.
+  BriselToolbox(std::string label, std::shared_ptr<WalletTools> wallet,
+                std::shared_ptr<ToolboxContext> context);
 
   const std::string& label() const { return label_; }
+  const ToolboxContext& context() const { return *context_; }
   // Where "hyperliquid_account" reads the account; without it the tool answers that it couldn't.
   void setAccountRead(HyperliquidAccountRead read) { accountRead_ = std::move(read); }
+  // Where "prepare_send" and "prepare_trade" read the wallets and the Hyperliquid account; without
+  // them the tools are unknown here.
+  void setSendDesk(std::shared_ptr<SendDesk> desk) { sendDesk_ = std::move(desk); }
+  void setTradeDesk(std::shared_ptr<TradeDesk> desk) { tradeDesk_ = std::move(desk); }
+  // Where "prepare_multisend" plans and keeps batches; without it the tool is unknown here.
+  void setMultisendDesk(std::shared_ptr<MultisendDesk> desk) { multisendDesk_ = std::move(desk); }
 
   // The "hyperliquid_account" object of an account.
   static nlohmann::json accountAnswer(const Hyperliquid::Account& account);
@@ -58,8 +71,11 @@ class BriselToolbox final : public core::AgentToolbox {
 
   std::string label_;
   std::shared_ptr<WalletTools> wallet_;
-  std::shared_ptr<ToolMarkets> markets_;
+  std::shared_ptr<ToolboxContext> context_;
   HyperliquidAccountRead accountRead_;
+  std::shared_ptr<SendDesk> sendDesk_;
+  std::shared_ptr<TradeDesk> tradeDesk_;
+  std::shared_ptr<MultisendDesk> multisendDesk_;
 };
 
 }  // namespace brisel::wallet

@@ -60,6 +60,9 @@ class ToolMarkets {
 
   explicit ToolMarkets(Options options);
 
+  // How answers name the "xyz" builder dex's exchange.
+  const std::string& builderDexName() const { return options_.builderDexName; }
+
   // The markets of a dex (none: the main dex), from the cache when its entry is younger than
   // `maxAge`. Throws platform::HttpError, the JSON reader's error, or core::ToolError "Hyperliquid
   // didn't answer" for a reply of the wrong shape; nothing is cached then.

@@ -50,6 +50,21 @@ TEST_F(AppModelState, AnEqualAssignmentEmitsNothing) {
   EXPECT_EQ(model->property("route").toString(), "earn");
 }
 
+// The assistant's toolboxes see every assignment of the picture flag, also the equal ones, and the
+// chat changes that clear it.
+TEST_F(AppModelState, ThePictureFlagReachesTheToolboxesOnEveryAssignment) {
+  auto withMirror = services(true);
+  std::vector<bool> mirrored;
+  withMirror.mirrorPicture = [&](bool picture) { mirrored.push_back(picture); };
+  model.reset();
+  model = std::make_unique<AppModel>(std::move(withMirror));
+  model->setPictureInChat(true);
+  model->setPictureInChat(true);
+  model->newChat(std::nullopt);
+  EXPECT_EQ(mirrored, (std::vector<bool>{true, true, false}));
+  EXPECT_FALSE(model->pictureInChat());
+}
+
 TEST_F(AppModelState, SettingTheNameStoresAndPushesItEvenWhenEqual) {
   model->setUser("Ada");
   defaults->set("brisel.userName", "someone else");

@@ -115,6 +115,11 @@ class WalletSourceFake final : public WalletsViewModel::Source {
     std::erase_if(records, [&](const auto& r) { return r.id == id; });
   }
   bool refuseDelete = false;
+  // The wallet service's selected wallet and spending policy, as the assistant's tools read them.
+  std::optional<platform::Uuid> selected;
+  std::optional<wallet::SpendPolicy> spendPolicy;
+  std::optional<platform::Uuid> selectedWallet() override { return selected; }
+  std::optional<wallet::SpendPolicy> policy() override { return spendPolicy; }
 
   void hold(const wallet::WalletRecord& wallet, const wallet::Chain& chain, wallet::UInt128 amount,
             const std::optional<wallet::Token>& asset = std::nullopt) {

@@ -1,13 +1,18 @@
 // The wallets view model over the real wallet service against the local EVM node (ganache, started
 // by scripts/with-services): refreshes asked for during a load fold into one more, and a send
-// prepared through the model, approved with the wallet password, lands on the node.
+// prepared through the model (or by the assistant's send tool), approved with the wallet password,
+// lands on the node.
 
 #include "wallet/LocalEvmNode.h"
 
+#include "app/assistant/ToolDesks.h"
+#include "app/appmodel/AppModel.h"
+#include "app/wallets/ApprovalReview.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "platform/Random.h"
 #include "platform/UserDefaults.h"
+#include "support/LocalServer.h"
 #include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
@@ -15,6 +20,7 @@
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/rpc/HttpRpcTransport.h"
+#include "wallet/tools/BriselToolbox.h"
 
 #include <QCoreApplication>
 
@@ -197,6 +203,64 @@ TEST_F(WalletsModelNode, ASendPreparedThroughTheModelIsApprovedWithThePasswordAn
   const auto rows = model_->holdings(wallet_.id.uuidString(), chain_);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_LT(rows[0].amount, 0.99);
+}
+
+// The assistant's send tool prepares it (networks as the assistant names them: a Base row whose
+// endpoint is the local node), the approval sheet runs it once the wallet password is given.
+TEST_F(WalletsModelNode, ASendTheAssistantPreparesIsApprovedOnTheSheetAndLands) {
+  Chain base = Chain::base();
+  base.rpc = wallet::test::nodeURL();
+  base.chainId = 1337;
+  base.explorer = "https://explorer.test";
+  auto inner = std::make_shared<WalletServiceSource>(
+      main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+  inner->setAaveChains({});
+  model_ = std::make_unique<WalletsViewModel>(
+      WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  // Ether's price for the spending policy, from a local stand-in of the exchange's info endpoint.
+  auto info = brisel::test::LocalServer::plain([](httplib::Server& server) {
+    server.Post("/info", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(
+          R"([{"universe":[{"name":"ETH","maxLeverage":25}]},[{"markPx":"2000","prevDayPx":"2000"}]])",
+          "application/json");
+    });
+  });
+  // The wallet's own price of ether, which holds the send to the assistant's cap again at approval.
+  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
+    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
+    });
+  });
+  service_->setPriceFeed(
+      std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+  wallet::BriselToolbox tools(wallet::BriselToolbox::cloudLabel, nullptr,
+                              std::make_shared<wallet::ToolboxContext>(std::make_shared<wallet::ToolMarkets>(
+                                  wallet::ToolMarkets::Options{.info = info->origin()})));
+  tools.setSendDesk(std::make_shared<AppSendDesk>(*model_, main_));
+
+  const auto to = freshAddress();
+  const std::string arguments =
+      R"({"to_address":")" + to.checksummed() + R"(","amount":0.01,"symbol":"eth","chain":"Base"})";
+  auto call = std::async(std::launch::async, [&] { return tools.run("prepare_send", arguments, {}); });
+  runUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  const auto outcome = call.get();
+  EXPECT_EQ(
+      outcome.content,
+      R"({"amount":"0.01 ETH","executed":false,"kind":"send","network":"Base",)"
+      R"("note":"Waiting for the user to approve with your wallet password.","status":"review_opened"})");
+  ASSERT_TRUE(outcome.action && outcome.action->approval);
+
+  ApprovalReview sheet;
+  sheet.setApproval(*outcome.action->approval);
+  EXPECT_EQ(sheet.title().toStdString(), "Send 0.01 ETH");
+  sheet.scan();
+  ASSERT_TRUE(sheet.canApprove());
+  auth_->willAnswer(kPassword);
+  sheet.approve();
+  runUntil([&] { return sheet.phaseValue() == ApprovalReview::Phase::done; });
+  EXPECT_EQ(sheet.outcomeValue(), ApprovalReview::Outcome::success) << sheet.failure().toStdString();
+  EXPECT_EQ(auth_->prompts().back(), "Send 0.01 ETH on Base");
+  EXPECT_EQ(node_->balance(to), kEther / 100);
 }
 
 }  // namespace

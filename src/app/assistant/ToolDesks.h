@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/MainExecutor.h"
+#include "wallet/tools/MultisendTool.h"
+#include "wallet/tools/SendTool.h"
+#include "wallet/tools/TradeTool.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace brisel::app {
+
+class HyperliquidStore;
+class WalletsViewModel;
+
+// The money tools' reads and builds over the app's wallets view model and Hyperliquid store, which
+// live on the main thread: each call posts its work there and waits on the reply's worker, giving up
+// with "The reply was stopped." once the reply is stopped. The view model, the store and the main
+// executor must outlive every reply.
+class AppSendDesk final : public wallet::SendDesk {
+ public:
+  AppSendDesk(WalletsViewModel& wallets, platform::MainExecutor& main) : wallets_(wallets), main_(main) {}
+
+  wallet::ChainHoldings holdings(const std::string& symbol, std::stop_token stop) override;
+  std::optional<double> amountValue(const std::string& text) override;
+  wallet::PolicyVerdict verdict(std::optional<double> usd, const wallet::SpendPolicy::Payee& payee,
+                                std::stop_token stop) override;
+  Prepared prepare(const wallet::Chain& chain, const std::string& to, const std::string& amount,
+                   const std::string& token, std::stop_token stop) override;
+
+ private:
+  WalletsViewModel& wallets_;
+  platform::MainExecutor& main_;
+};
+
+class AppTradeDesk final : public wallet::TradeDesk {
+ public:
+  AppTradeDesk(HyperliquidStore& store, WalletsViewModel& wallets, platform::MainExecutor& main)
+      : store_(store), wallets_(wallets), main_(main) {}
+
+  std::optional<wallet::HyperliquidTrader> trader(std::stop_token stop) override;
+  std::optional<wallet::Hyperliquid::Asset> asset(const std::string& coin, std::stop_token stop) override;
+  std::optional<wallet::Hyperliquid::Account> loadAccount(std::stop_token stop) override;
+  std::optional<wallet::Hyperliquid::Account> account(std::stop_token stop) override;
+  wallet::HyperliquidAccountReads::DexMargin margin(const std::string& dex, std::stop_token stop) override;
+  wallet::PolicyVerdict verdict(double marginUSD, std::stop_token stop) override;
+  std::function<void(const wallet::Decimal& usd, platform::Date at)> ledger() override;
+
+ private:
+  HyperliquidStore& store_;
+  WalletsViewModel& wallets_;
+  platform::MainExecutor& main_;
+  // The ledger of the policy the last verdict came from; the card books there.
+  std::mutex mutex_;
+  std::shared_ptr<wallet::SpendLimit> limit_;
+};
+
+// The batch tool over the wallets view model; `keep` stores a plan for its review (the batch store),
+// on the main thread.
+class AppMultisendDesk final : public wallet::MultisendDesk {
+ public:
+  AppMultisendDesk(WalletsViewModel& wallets, platform::MainExecutor& main,
+                   std::function<void(const wallet::BatchPlan&)> keep)
+      : wallets_(wallets), main_(main), keep_(std::move(keep)) {}
+
+  wallet::ChainHoldings holdings(const std::string& symbol, std::stop_token stop) override;
+  std::optional<std::string> whitelistBlock(const std::vector<std::string>& addresses,
+                                            std::stop_token stop) override;
+  Planned plan(const wallet::Chain& chain, const std::string& symbol,
+               const std::vector<wallet::BatchRecipient>& recipients, wallet::ActionOrigin origin,
+               const std::optional<std::string>& source, bool fromPicture, std::stop_token stop) override;
+  void keep(const wallet::BatchPlan& plan, std::stop_token stop) override;
+
+ private:
+  WalletsViewModel& wallets_;
+  platform::MainExecutor& main_;
+  std::function<void(const wallet::BatchPlan&)> keep_;
+};
+
+}  // namespace brisel::app

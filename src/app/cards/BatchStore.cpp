@@ -1,0 +1,112 @@
+#include "app/cards/BatchStore.h"
+
+#include "app/shell/Toasts.h"
+#include "wallet/WalletError.h"
+#include "wallet/service/BatchShelf.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace brisel::app {
+
+BatchStore::BatchStore(Storage storage, Toasts& toasts, Runner runner, After after, QObject* parent)
+    : QObject(parent),
+      storage_(std::move(storage)),
+      toasts_(toasts),
+      runner_(std::move(runner)),
+      after_(std::move(after)) {
+  const auto text = storage_.read ? storage_.read() : std::nullopt;
+  if (!text) return;
+  auto shelf = wallet::BatchShelf::read(*text);
+  // Two entries under one id: the newer one counts.
+  std::stable_sort(shelf.plans.begin(), shelf.plans.end(),
+                   [](const auto& a, const auto& b) { return a.created > b.created; });
+  for (auto& plan : shelf.plans) plans_.emplace(plan.id, std::move(plan));
+  unreadable_ = std::move(shelf.unreadable);
+}
+
+void BatchStore::add(const wallet::BatchPlan& plan) {
+  plans_[plan.id] = plan;
+  emit plansChanged();
+  save();
+}
+
+void BatchStore::save() {
+  if (!storage_.write) return;
+  wallet::BatchShelf shelf;
+  for (const auto& [id, plan] : plans_) shelf.plans.push_back(plan);
+  shelf.unreadable = unreadable_;
+  try {
+    storage_.write(shelf.write());
+  } catch (const std::exception&) {
+    // A list that cannot be written stays in memory; the next save tries again.
+  }
+}
+
+void BatchStore::update(const std::string& id, const wallet::BatchRow& row) {
+  const auto plan = plans_.find(id);
+  if (plan == plans_.end()) return;
+  auto& rows = plan->second.rows;
+  const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.line == row.line; });
+  if (it == rows.end()) return;
+  *it = row;
+  emit plansChanged();
+  // Written as it arrives: a row that went out must never look ready after a restart.
+  save();
+}
+
+void BatchStore::run(const std::string& id) {
+  const auto plan = plans_.find(id);
+  if (plan == plans_.end() || running_.contains(id) || !runner_) return;
+  running_.insert(id);
+  emit runningChanged();
+  if (errors_.erase(id)) emit errorsChanged();
+  std::weak_ptr<int> alive = life_;
+  runner_(
+      plan->second,
+      [this, alive, id](const wallet::BatchRow& row) {
+        if (alive.lock()) update(id, row);
+      },
+      [this, alive, id](wallet::WalletService::Outcome<bool>& outcome) {
+        if (!alive.lock()) return;
+        if (outcome.error) {
+          try {
+            std::rethrow_exception(outcome.error);
+          } catch (const wallet::WalletError& error) {
+            if (error.kind() != wallet::WalletError::Kind::cancelled) errors_[id] = error.what();
+          } catch (const std::exception& error) {
+            errors_[id] = error.what();
+          }
+          emit errorsChanged();
+        }
+        const auto finish = [this, alive, id] {
+          if (!alive.lock()) return;
+          running_.erase(id);
+          emit runningChanged();
+          save();
+        };
+        if (after_) {
+          after_(finish);
+        } else {
+          finish();
+        }
+      });
+}
+
+void BatchStore::review(const std::string& id) {
+  if (!plans_.contains(id)) {
+    toasts_.show(goneText);
+    return;
+  }
+  if (reviewing_ == id) return;
+  reviewing_ = id;
+  emit reviewingChanged();
+}
+
+void BatchStore::closeReview() {
+  if (!reviewing_) return;
+  reviewing_.reset();
+  emit reviewingChanged();
+}
+
+}  // namespace brisel::app

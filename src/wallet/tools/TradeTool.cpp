@@ -1,0 +1,234 @@
+#include "wallet/tools/TradeTool.h"
+
+#include "core/records/Approval.h"
+#include "core/tools/PositionMath.h"
+#include "core/tools/ToolJson.h"
+#include "platform/PlatformWords.h"
+#include "wallet/tools/ToolNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace brisel::wallet {
+
+namespace {
+
+namespace HL = Hyperliquid;
+namespace num = toolnumbers;
+
+std::optional<double> jsonNumber(const nlohmann::json& arguments, const char* key) {
+  const auto it = arguments.find(key);
+  if (it == arguments.end() || !it->is_number()) return std::nullopt;
+  const double value = it->get<double>();
+  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<std::string> jsonText(const nlohmann::json& arguments, const char* key) {
+  const auto it = arguments.find(key);
+  if (it == arguments.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::string upper(std::string text) {
+  for (auto& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return text;
+}
+
+std::string lower(std::string text) {
+  for (auto& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+
+std::string approveNote() {
+  return "Waiting for the user to approve with " + std::string(platform::PlatformWords::approvalWord) + ".";
+}
+
+// The whole leverage the order is placed with: within 1 and the asset's maximum, then truncated.
+int wholeLeverage(double leverage, int maxLeverage) {
+  if (maxLeverage <= 1) return 1;
+  const double clamped = std::clamp(leverage, 1.0, static_cast<double>(maxLeverage));
+  return static_cast<int>(std::trunc(clamped));
+}
+
+}  // namespace
+
+core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::string& label,
+                               ToolMarkets& markets, TradeDesk& desk, const TradeToolOptions& options,
+                               std::stop_token stop) {
+  // 1-3: the four required arguments, the side, positive amounts.
+  const auto coin = jsonText(arguments, "coin");
+  const auto side = jsonText(arguments, "side");
+  const auto sizeUSD = jsonNumber(arguments, "size_usd");
+  const auto leverage = jsonNumber(arguments, "leverage");
+  if (!coin || !side || !sizeUSD || !leverage)
+    throw core::ToolError("Needs coin, side, size_usd and leverage");
+  const bool isLong = core::isLong(*side);
+  if (!(*sizeUSD > 0) || !(*leverage > 0)) throw core::ToolError("size_usd and leverage must be positive");
+
+  // 4: a wallet that can sign on Hyperliquid.
+  auto trader = desk.trader(stop);
+  if (!trader)
+    throw core::ToolError("No wallet on " + std::string(platform::PlatformWords::thisDevice) +
+                          " to trade with");
+
+  // 5-7: the market read fresh, its asset, a price, and a fresh account.
+  const auto market = markets.market(*coin, std::chrono::seconds(0), stop);
+  if (!market) throw core::ToolError(upper(*coin) + " isn't tradable on Hyperliquid");
+  const std::string& name = market->coin;
+  const auto asset = desk.asset(name, stop);
+  if (!asset) throw core::ToolError(name + " isn't tradable on Hyperliquid");
+  if (!(market->mark > 0)) throw core::ToolError("No price for " + name);
+  const double mark = market->mark;
+  const auto loaded = desk.loadAccount(stop);
+
+  // 8-10: leverage, margin, and the main markets' free margin.
+  const int lev = wholeLeverage(*leverage, asset->maxLeverage);
+  const double margin = *sizeUSD / lev;
+  const double available = loaded ? loaded->withdrawable : 0;
+  if (margin > available) {
+    core::Action addFunds("Add funds to Hyperliquid", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                          true, std::string("plus.circle"), std::string("fund-hyperliquid"));
+    return core::ToolOutcome(
+        "{\"prepared\":false,\"error\":\"Not enough margin: " + num::fixed(available, 2) +
+            " USDC available, " + num::fixed(margin, 2) + " needed\"}",
+        std::move(addFunds));
+  }
+
+  // 11: the builder dex's own balance.
+  if (name.starts_with("xyz:")) {
+    const auto dex = desk.margin(ToolMarkets::builderDex, stop);
+    using Kind = HyperliquidAccountReads::DexMargin::Kind;
+    if (dex.kind == Kind::unavailable)
+      throw core::ToolError("Couldn't read your " + options.builderDexName +
+                            " balance on Hyperliquid. Try again.");
+    if (dex.kind == Kind::free && margin > dex.value) {
+      return core::toolJson(
+          {{"status", "blocked"},
+           {"prepared", false},
+           {"reasons", nlohmann::json::array({options.builderDexName +
+                                              " has its own balance: " + num::fixed(dex.value, 2) +
+                                              " USDC there, " + num::fixed(margin, 2) + " needed"})},
+           {"note", "Nothing was prepared. Tell the user why. Moving USDC to " + options.builderDexName +
+                        " from Brisel is coming soon."}});
+    }
+  }
+
+  // 12: the spending policy.
+  const auto verdict = desk.verdict(margin, stop);
+  if (verdict.decision == PolicyVerdict::Decision::block) {
+    return core::toolJson({{"status", "blocked"},
+                           {"reasons", verdict.blocks},
+                           {"note", "Nothing was prepared. Tell the user why."}});
+  }
+
+  // 13-14: order type, entry, protections.
+  const auto orderType = jsonText(arguments, "order_type");
+  const bool isLimit = orderType && lower(*orderType) == "limit";
+  double entry = mark;
+  if (isLimit) {
+    const auto limit = jsonNumber(arguments, "limit_price");
+    if (!limit || !(*limit > 0)) throw core::ToolError("A limit order needs a positive limit_price");
+    entry = *limit;
+  }
+  const auto takeProfit = jsonNumber(arguments, "take_profit");
+  const auto stopLoss = jsonNumber(arguments, "stop_loss");
+
+  // 15: 1,000-unit contracts quote the price of 1,000 tokens.
+  const auto token = ToolMarkets::thousandOf(name);
+  if (token) {
+    const double floor = mark / 100;
+    if (entry < floor || takeProfit.value_or(mark) < floor || stopLoss.value_or(mark) < floor) {
+      throw core::ToolError(name + " prices are per 1,000 " + *token + ": the mark is " + HL::wire(mark) +
+                            ". Give limit_price, take_profit and stop_loss in that unit.");
+    }
+  }
+
+  // 16-17: the triggers as the exchange will carry them (rounded by its price rule), each on its side
+  // of the entry; a trigger that rounds onto the entry fails.
+  const int szDecimals = asset->szDecimals;
+  std::optional<double> tp, sl;
+  if (takeProfit) {
+    tp = HL::roundPrice(*takeProfit, szDecimals);
+    if (!(*tp > 0) || (isLong ? !(*tp > entry) : !(*tp < entry))) {
+      throw core::ToolError(std::string("take_profit must be ") + (isLong ? "above" : "below") +
+                            " the entry (" + HL::wire(entry) + ") for a " + (isLong ? "long" : "short"));
+    }
+  }
+  if (stopLoss) {
+    sl = HL::roundPrice(*stopLoss, szDecimals);
+    if (!(*sl > 0) || (isLong ? !(*sl < entry) : !(*sl > entry))) {
+      throw core::ToolError(std::string("stop_loss must be ") + (isLong ? "below" : "above") +
+                            " the entry (" + HL::wire(entry) + ") for a " + (isLong ? "long" : "short"));
+    }
+  }
+
+  // 18-20: size, order price, liquidation estimate.
+  const double size = HL::roundSize(*sizeUSD / entry, szDecimals);
+  if (!(size > 0) || !std::isfinite(size)) throw core::ToolError("Size too small for " + name);
+  const double orderPrice =
+      HL::roundPrice(isLimit ? entry : (isLong ? mark * 1.05 : mark * 0.95), szDecimals);
+  const double maxLev = asset->maxLeverage < 2 ? 1.0 : static_cast<double>(asset->maxLeverage);
+  const double mmr = 1 / (2 * maxLev);
+  const double s = isLong ? 1 : -1;
+  const double liq = std::max(0.0, entry - s * entry * (1.0 / lev - mmr) / (1 - s * mmr));
+
+  // 21-22: rows, warnings, checks and the leverage of an open position.
+  const std::string sideWord = isLong ? "Long" : "Short";
+  std::vector<std::vector<std::string>> lines;
+  lines.push_back({"Market", name + " perp on Hyperliquid"});
+  if (token) lines.push_back({"Contract", "1 " + name + " = 1,000 " + *token + ", prices are per 1,000"});
+  lines.push_back({"Side", sideWord});
+  lines.push_back({"Size", HL::wire(size) + " " + name + ", about $" + num::fixed(entry * size, 2)});
+  lines.push_back({"Margin", "$" + num::fixed(margin, 2) + " at " + std::to_string(lev) + "x"});
+  lines.push_back({isLimit ? "Limit price" : "Worst price", "$" + HL::wire(orderPrice)});
+  lines.push_back({"Liquidation, est.", "$" + num::fixed(liq, liq >= 1 ? 2 : 6)});
+  if (tp) lines.push_back({"Take profit", "$" + num::shortest(*tp)});
+  if (sl) lines.push_back({"Stop loss", "$" + num::shortest(*sl)});
+  lines.push_back({"Asked for by", label + ", from your message"});
+
+  std::vector<std::string> warnings = verdict.warnings;
+  warnings.emplace_back("Leveraged trades can lose all their margin");
+  std::vector<std::string> checks = verdict.passed;
+  checks.push_back("Signed on " + std::string(platform::PlatformWords::thisDevice) +
+                   " with your wallet's key");
+  std::optional<HL::Position> position;
+  if (const auto now = desk.account(stop)) {
+    const auto it = std::find_if(now->positions.begin(), now->positions.end(),
+                                 [&](const HL::Position& p) { return p.coin == asset->coin; });
+    if (it != now->positions.end()) position = *it;
+  }
+  const bool sameMode = position && position->leverage == lev && position->cross != asset->onlyIsolated;
+  if (!sameMode) {
+    lines.insert(lines.begin() + 4, {"Leverage", "Sets " + name + " to " + std::to_string(lev) + "x"});
+    if (position) warnings.push_back("This also changes the leverage of your open " + name + " position.");
+  }
+
+  // 23: the order, the card and its button.
+  HL::Order order;
+  order.asset = *asset;
+  order.isBuy = isLong;
+  order.price = orderPrice;
+  order.size = size;
+  order.reduceOnly = false;
+  order.tif = isLimit ? HL::TimeInForce::gtc : HL::TimeInForce::ioc;
+  order.takeProfit = tp;
+  order.stopLoss = sl;
+  const Decimal booked = Decimal::fromDouble(margin).value_or(Decimal{});
+  core::Approval::Operation perform = [trader = *trader, order, lev, position, ledger = desk.ledger(), booked,
+                                       now = options.now] {
+    const auto result = trader.place(order, lev, true, position);
+    if (ledger) ledger(booked, now ? now() : platform::Date::now());
+    return result.summary();
+  };
+  core::Approval card("Hyperliquid order", sideWord + " " + name, std::move(lines), std::move(checks),
+                      sideWord + " " + name + " sent", std::nullopt, std::nullopt, std::move(warnings),
+                      std::move(perform));
+  core::Action review("Review " + lower(sideWord) + " " + name, std::move(card), std::nullopt, std::nullopt,
+                      std::nullopt, false, std::nullopt, std::nullopt);
+  return core::ToolOutcome("{\"status\":\"review_opened\",\"kind\":\"trade\",\"executed\":false,\"note\":\"" +
+                               approveNote() + "\"}",
+                           std::move(review));
+}
+
+}  // namespace brisel::wallet

@@ -1,0 +1,475 @@
+// The trade preparation tool over a fixture account desk and live market reads from a local info
+// endpoint: the refusals in their order, leverage clamps, the margin checks on the main markets and
+// on the "xyz" builder markets, the policy, the card's rows (with and without the Leverage and
+// Contract rows), the triggers as the exchange carries them, and the exact answer. An approved card
+// places its order on a local exchange stand-in and books its margin once; a refused order books
+// nothing.
+#include "wallet/tools/TradeTool.h"
+
+#include "wallet/tools/BriselToolbox.h"
+
+#include "HyperliquidFake.h"
+#include "core/records/Approval.h"
+#include "core/tools/ToolJson.h"
+#include "support/LocalServer.h"
+#include "support/ScriptedAuthenticator.h"
+#include "support/TempHome.h"
+#include "wallet/keys/KeyVault.h"
+#include "wallet/keys/SecureEnclaveFileStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace brisel::wallet {
+namespace {
+
+namespace HL = Hyperliquid;
+using nlohmann::json;
+using Margin = HyperliquidAccountReads::DexMargin;
+
+constexpr const char* kPassword = "correct horse";
+constexpr const char* kPhrase =
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about";
+
+json contextsReply(const std::vector<std::pair<std::string, std::string>>& marks, int maxLeverage = 20) {
+  json universe = json::array(), contexts = json::array();
+  for (const auto& [name, mark] : marks) {
+    universe.push_back({{"name", name}, {"maxLeverage", maxLeverage}});
+    contexts.push_back({{"markPx", mark}, {"prevDayPx", mark}, {"dayNtlVlm", "1000"}, {"funding", "0"}});
+  }
+  return json::array({{{"universe", universe}}, contexts});
+}
+
+// The account side of a trade as the app's stores would answer it.
+class FixtureDesk final : public TradeDesk {
+ public:
+  std::optional<HyperliquidTrader> signer;
+  std::map<std::string, HL::Asset> assets;
+  std::optional<HL::Account> held;
+  Margin xyz = Margin::unified();
+  PolicyVerdict policy;
+  std::vector<std::string> calls;
+  std::mutex mutex;
+  std::vector<std::string> booked;
+
+  std::optional<HyperliquidTrader> trader(std::stop_token) override {
+    calls.push_back("trader");
+    return signer;
+  }
+  std::optional<HL::Asset> asset(const std::string& coin, std::stop_token) override {
+    calls.push_back("asset " + coin);
+    const auto it = assets.find(coin);
+    return it == assets.end() ? std::nullopt : std::optional<HL::Asset>(it->second);
+  }
+  std::optional<HL::Account> loadAccount(std::stop_token) override {
+    calls.push_back("load");
+    return held;
+  }
+  std::optional<HL::Account> account(std::stop_token) override { return held; }
+  Margin margin(const std::string& dex, std::stop_token) override {
+    calls.push_back("margin " + dex);
+    return xyz;
+  }
+  PolicyVerdict verdict(double marginUSD, std::stop_token) override {
+    calls.push_back("verdict " + HL::wire(marginUSD));
+    return policy;
+  }
+  std::function<void(const Decimal&, platform::Date)> ledger() override {
+    return [this](const Decimal& usd, platform::Date) {
+      std::lock_guard lock(mutex);
+      booked.push_back(usd.text());
+    };
+  }
+};
+
+class TradeTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
+    auth_ = std::make_shared<support::ScriptedAuthenticator>();
+    vault_ = std::make_unique<KeyVault>(
+        std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth_, true));
+    auth_->willAnswer(kPassword);
+    wallet_ = vault_->importPhrase(kPhrase, "Trading");
+    desk.signer = HyperliquidTrader(*vault_, wallet_, client_, nonces_);
+    desk.assets = {{"BTC", {"BTC", 0, 5, 40, false}},     {"ETH", {"ETH", 1, 4, 20, false}},
+                   {"kPEPE", {"kPEPE", 2, 0, 10, false}}, {"ZERO", {"ZERO", 3, 0, 5, false}},
+                   {"ISO", {"ISO", 4, 2, 10, true}},      {"xyz:TSLA", {"xyz:TSLA", 110000, 2, 10, true}}};
+    HL::Account account;
+    account.withdrawable = 1000;
+    desk.held = account;
+    desk.policy.passed = {"Within your daily limit"};
+    info_ = brisel::test::LocalServer::plain([](httplib::Server& server) {
+      server.Post("/info", [](const httplib::Request& request, httplib::Response& response) {
+        const auto body = json::parse(request.body);
+        const json reply = body.value("dex", "") == "xyz" ? contextsReply({{"xyz:TSLA", "250"}}, 10)
+                                                          : contextsReply({{"BTC", "100000"},
+                                                                           {"ETH", "100"},
+                                                                           {"kPEPE", "0.012"},
+                                                                           {"ZERO", "0"},
+                                                                           {"ETHW", "2"},
+                                                                           {"ISO", "10"}},
+                                                                          40);
+        response.set_content(reply.dump(), "application/json");
+      });
+    });
+    markets_ = std::make_shared<ToolMarkets>(ToolMarkets::Options{.info = info_->origin()});
+  }
+
+  core::ToolOutcome run(const json& arguments) {
+    return prepareTrade(arguments, "Brisel on this device", *markets_, desk, {.builderDexName = "XYZ"});
+  }
+  // The answer text, or "! " and the refusal.
+  std::string answer(const json& arguments) {
+    try {
+      return run(arguments).content;
+    } catch (const core::ToolError& error) {
+      return "! " + error.description();
+    }
+  }
+  static json order(const std::string& coin, const std::string& side, double size, double leverage) {
+    return {
+        {"coin", coin}, {"side", side}, {"size_usd", size}, {"leverage", leverage}, {"order_type", "market"}};
+  }
+  static std::vector<std::string> labels(const core::Approval& card) {
+    std::vector<std::string> out;
+    for (const auto& line : card.lines) out.push_back(line[0]);
+    return out;
+  }
+  static std::string row(const core::Approval& card, const std::string& label) {
+    for (const auto& line : card.lines) {
+      if (line[0] == label) return line[1];
+    }
+    return "(none)";
+  }
+  void position(const std::string& coin, int leverage, bool cross) {
+    HL::Position p;
+    p.coin = coin;
+    p.size = 1;
+    p.leverage = leverage;
+    p.cross = cross;
+    desk.held->positions = {p};
+  }
+
+  brisel::test::TempHome home_;
+  std::shared_ptr<support::ScriptedAuthenticator> auth_;
+  std::unique_ptr<KeyVault> vault_;
+  WalletRecord wallet_;
+  test::HyperliquidFake exchange_;
+  HL::Client client_{exchange_.api(), std::make_shared<platform::HttpSession>()};
+  HL::NonceSource nonces_{[] { return std::uint64_t{1'734'567'890'123}; }};
+  std::unique_ptr<brisel::test::LocalServer> info_;
+  std::shared_ptr<ToolMarkets> markets_;
+  FixtureDesk desk;
+};
+
+TEST_F(TradeTool, RefusesInItsOrder) {
+  struct Row {
+    json arguments;
+    std::function<void(FixtureDesk&)> change;
+    std::string expected;
+  };
+  auto limit = [](json o, double price) {
+    o["order_type"] = "LIMIT";
+    o["limit_price"] = price;
+    return o;
+  };
+  auto with = [](json o, const char* key, json value) {
+    o[key] = std::move(value);
+    return o;
+  };
+  const std::string longCoin(10000, 'q');
+  const std::vector<Row> rows = {
+      {json::object(), {}, "! Needs coin, side, size_usd and leverage"},
+      {with(order("BTC", "long", 100, 5), "size_usd", "100"),
+       {},
+       "! Needs coin, side, size_usd and leverage"},
+      {with(order("BTC", "long", 100, 5), "size_usd", json::array({100})),
+       {},
+       "! Needs coin, side, size_usd and leverage"},
+      {with(order("BTC", "long", 100, 5), "leverage", json::object()),
+       {},
+       "! Needs coin, side, size_usd and leverage"},
+      {with(order("BTC", "up", 0, 5), "coin", 7), {}, "! Needs coin, side, size_usd and leverage"},
+      // The side comes before the amounts, the amounts before the wallet.
+      {order("BTC", "up", 0, 5), [](auto& d) { d.signer.reset(); }, "! side must be long or short"},
+      {order("BTC", "long", 0, 5), [](auto& d) { d.signer.reset(); },
+       "! size_usd and leverage must be positive"},
+      {order("BTC", "long", -100, 5), {}, "! size_usd and leverage must be positive"},
+      {order("BTC", "long", 100, -1), {}, "! size_usd and leverage must be positive"},
+      {order("DOGE", "long", 100, 5), [](auto& d) { d.signer.reset(); },
+       "! No wallet on this computer to trade with"},
+      {order("doge", "long", 100, 5), {}, "! DOGE isn't tradable on Hyperliquid"},
+      {order(longCoin, "long", 100, 5),
+       {},
+       "! " + std::string(10000, 'Q') + " isn't tradable on Hyperliquid"},
+      {order("ETHW", "long", 100, 5), {}, "! ETHW isn't tradable on Hyperliquid"},
+      {order("ZERO", "long", 100, 5), {}, "! No price for ZERO"},
+      {order("TSLA", "long", 100, 5), [](auto& d) { d.xyz = Margin::unavailable(); },
+       "! Couldn't read your XYZ balance on Hyperliquid. Try again."},
+      {limit(order("BTC", "long", 100, 5), 0), {}, "! A limit order needs a positive limit_price"},
+      {with(order("BTC", "long", 100, 5), "order_type", "Limit"),
+       {},
+       "! A limit order needs a positive limit_price"},
+      {limit(order("pepe", "long", 100, 5), 0.00001),
+       {},
+       "! kPEPE prices are per 1,000 PEPE: the mark is 0.012. Give limit_price, take_profit and stop_loss in "
+       "that "
+       "unit."},
+      {with(order("pepe", "short", 100, 5), "stop_loss", 0.0001),
+       {},
+       "! kPEPE prices are per 1,000 PEPE: the mark is 0.012. Give limit_price, take_profit and stop_loss in "
+       "that "
+       "unit."},
+      {with(limit(order("ETH", "long", 100, 5), 100), "take_profit", 100),
+       {},
+       "! take_profit must be above the entry (100) for a long"},
+      {with(limit(order("ETH", "long", 100, 5), 100), "take_profit", 0),
+       {},
+       "! take_profit must be above the entry (100) for a long"},
+      {with(limit(order("ETH", "short", 100, 5), 100), "take_profit", 101),
+       {},
+       "! take_profit must be below the entry (100) for a short"},
+      {with(limit(order("ETH", "long", 100, 5), 100), "stop_loss", 100.5),
+       {},
+       "! stop_loss must be below the entry (100) for a long"},
+      {with(limit(order("ETH", "short", 100, 5), 100), "stop_loss", 99),
+       {},
+       "! stop_loss must be above the entry (100) for a short"},
+      // Triggers are checked as the exchange rounds them (two decimals here): these land on the entry.
+      {with(limit(order("ETH", "long", 100, 5), 100), "take_profit", 100.004),
+       {},
+       "! take_profit must be above the entry (100) for a long"},
+      {with(limit(order("ETH", "short", 100, 5), 100), "stop_loss", 100.001),
+       {},
+       "! stop_loss must be above the entry (100) for a short"},
+      {order("BTC", "long", 0.5, 1), {}, "! Size too small for BTC"},
+  };
+  for (const auto& r : rows) {
+    const auto signer = desk.signer;
+    const auto xyz = desk.xyz;
+    if (r.change) r.change(desk);
+    EXPECT_EQ(answer(r.arguments), r.expected) << r.arguments.dump().substr(0, 200);
+    desk.signer = signer;
+    desk.xyz = xyz;
+  }
+}
+
+TEST_F(TradeTool, ClampsAndTruncatesLeverage) {
+  for (const auto& [asked, shown, margin] :
+       std::vector<std::tuple<double, std::string, std::string>>{{50, "20x", "$5.00 at 20x"},
+                                                                 {2.9, "2x", "$50.00 at 2x"},
+                                                                 {0.5, "1x", "$100.00 at 1x"},
+                                                                 {5, "5x", "$20.00 at 5x"}}) {
+    const auto outcome = run(order("ETH", "long", 100, asked));
+    ASSERT_TRUE(outcome.action && outcome.action->approval) << asked;
+    EXPECT_EQ(row(*outcome.action->approval, "Margin"), margin);
+    EXPECT_EQ(row(*outcome.action->approval, "Leverage"), "Sets ETH to " + shown);
+  }
+}
+
+TEST_F(TradeTool, ChecksTheMarginOnBothDexes) {
+  desk.held->withdrawable = 15;
+  const auto poor = run(order("BTC", "long", 100, 5));
+  EXPECT_EQ(poor.content,
+            R"({"prepared":false,"error":"Not enough margin: 15.00 USDC available, 20.00 needed"})");
+  ASSERT_TRUE(poor.action);
+  EXPECT_EQ(poor.action->title, "Add funds to Hyperliquid");
+  EXPECT_TRUE(poor.action->primary);
+  EXPECT_EQ(poor.action->symbol, "plus.circle");
+  EXPECT_EQ(poor.action->open, "fund-hyperliquid");
+  EXPECT_FALSE(poor.action->approval);
+  // No account loaded counts as nothing free.
+  desk.held.reset();
+  EXPECT_EQ(answer(order("BTC", "long", 100, 5)),
+            R"({"prepared":false,"error":"Not enough margin: 0.00 USDC available, 20.00 needed"})");
+  HL::Account account;
+  account.withdrawable = 20;  // equal amounts pass
+  desk.held = account;
+  EXPECT_TRUE(run(order("BTC", "long", 100, 5)).action->approval);
+
+  // The builder dex: its own balance, one balance for all, or unreadable (refused above).
+  desk.xyz = Margin::freeAmount(10);
+  EXPECT_EQ(
+      answer(order("TSLA", "long", 100, 5)),
+      R"({"note":"Nothing was prepared. Tell the user why. Moving USDC to XYZ from Brisel is coming soon.",)"
+      R"("prepared":false,"reasons":["XYZ has its own balance: 10.00 USDC there, 20.00 needed"],"status":"blocked"})");
+  desk.xyz = Margin::freeAmount(20);
+  EXPECT_TRUE(run(order("TSLA", "long", 100, 5)).action->approval);
+  desk.xyz = Margin::unified();
+  EXPECT_TRUE(run(order("xyz:TSLA", "long", 100, 5)).action->approval);
+  // The main dex's check holds for builder markets too.
+  desk.held->withdrawable = 5;
+  EXPECT_EQ(answer(order("TSLA", "long", 100, 5)),
+            R"({"prepared":false,"error":"Not enough margin: 5.00 USDC available, 20.00 needed"})");
+}
+
+TEST_F(TradeTool, AsksThePolicyWithTheMargin) {
+  desk.policy.decision = PolicyVerdict::Decision::block;
+  desk.policy.blocks = {"Above the assistant's $100 per move"};
+  const auto blocked = run(order("BTC", "long", 1000, 2));
+  EXPECT_EQ(
+      blocked.content,
+      R"({"note":"Nothing was prepared. Tell the user why.","reasons":["Above the assistant's $100 per move"],"status":"blocked"})");
+  EXPECT_FALSE(blocked.action);
+  EXPECT_EQ(desk.calls, (std::vector<std::string>{"trader", "asset BTC", "load", "verdict 500"}));
+}
+
+TEST_F(TradeTool, BuildsTheCard) {
+  desk.policy.decision = PolicyVerdict::Decision::warn;
+  desk.policy.warnings = {"A large share of today's limit"};
+  const auto outcome = run(order("BTC", "long", 100, 5));
+  EXPECT_EQ(
+      outcome.content,
+      R"({"status":"review_opened","kind":"trade","executed":false,"note":"Waiting for the user to approve with your wallet password."})");
+  ASSERT_TRUE(outcome.action && outcome.action->approval);
+  EXPECT_EQ(outcome.action->title, "Review long BTC");
+  EXPECT_FALSE(outcome.action->open);
+  const auto& card = *outcome.action->approval;
+  EXPECT_EQ(card.kind, "Hyperliquid order");
+  EXPECT_EQ(card.title, "Long BTC");
+  EXPECT_EQ(card.success, "Long BTC sent");
+  EXPECT_EQ(card.lines, (std::vector<std::vector<std::string>>{
+                            {"Market", "BTC perp on Hyperliquid"},
+                            {"Side", "Long"},
+                            {"Size", "0.001 BTC, about $100.00"},
+                            {"Margin", "$20.00 at 5x"},
+                            {"Leverage", "Sets BTC to 5x"},
+                            {"Worst price", "$105000"},
+                            {"Liquidation, est.", "$81012.66"},
+                            {"Asked for by", "Brisel on this device, from your message"},
+                        }));
+  EXPECT_EQ(card.checks, (std::vector<std::string>{"Within your daily limit",
+                                                   "Signed on this computer with your wallet's key"}));
+  EXPECT_EQ(card.warnings, (std::vector<std::string>{"A large share of today's limit",
+                                                     "Leveraged trades can lose all their margin"}));
+  EXPECT_TRUE(card.perform);
+
+  // A short limit order with both triggers, shown as the exchange carries them.
+  json shortLimit = order("ETH", "sell", 250, 10);
+  shortLimit["order_type"] = "limit";
+  shortLimit["limit_price"] = 101.234;
+  shortLimit["take_profit"] = 90.00001;
+  shortLimit["stop_loss"] = 105.5;
+  const auto second = run(shortLimit);
+  const auto& limitCard = *second.action->approval;
+  EXPECT_EQ(second.action->title, "Review short ETH");
+  EXPECT_EQ(limitCard.title, "Short ETH");
+  EXPECT_EQ(labels(limitCard),
+            (std::vector<std::string>{"Market", "Side", "Size", "Margin", "Leverage", "Limit price",
+                                      "Liquidation, est.", "Take profit", "Stop loss", "Asked for by"}));
+  EXPECT_EQ(row(limitCard, "Size"), "2.4695 ETH, about $250.00");
+  EXPECT_EQ(row(limitCard, "Limit price"), "$101.23");
+  EXPECT_EQ(row(limitCard, "Take profit"), "$90.0");
+  EXPECT_EQ(row(limitCard, "Stop loss"), "$105.5");
+  EXPECT_EQ(row(limitCard, "Liquidation, est."), "$108.64");
+}
+
+TEST_F(TradeTool, OrdersTheRowsOfContractsAndOpenPositions) {
+  // A 1,000-unit contract: Contract second, Leverage before Margin, a liquidation below 1.
+  const auto pepe = run(order("pepe", "long", 100, 5));
+  const auto& card = *pepe.action->approval;
+  EXPECT_EQ(labels(card),
+            (std::vector<std::string>{"Market", "Contract", "Side", "Size", "Leverage", "Margin",
+                                      "Worst price", "Liquidation, est.", "Asked for by"}));
+  EXPECT_EQ(row(card, "Contract"), "1 kPEPE = 1,000 PEPE, prices are per 1,000");
+  EXPECT_EQ(row(card, "Liquidation, est."), "$0.010105");
+
+  // An open cross position at the same leverage: no Leverage row, no warning.
+  position("BTC", 5, true);
+  const auto same = *run(order("BTC", "long", 100, 5)).action->approval;
+  EXPECT_EQ(labels(same), (std::vector<std::string>{"Market", "Side", "Size", "Margin", "Worst price",
+                                                    "Liquidation, est.", "Asked for by"}));
+  EXPECT_EQ(same.warnings, (std::vector<std::string>{"Leveraged trades can lose all their margin"}));
+  // Another leverage, or isolated margin where cross is possible: the row and the warning.
+  for (const auto& [leverage, cross] : std::vector<std::pair<int, bool>>{{3, true}, {5, false}}) {
+    position("BTC", leverage, cross);
+    const auto changed = *run(order("BTC", "long", 100, 5)).action->approval;
+    EXPECT_EQ(row(changed, "Leverage"), "Sets BTC to 5x");
+    EXPECT_EQ(changed.warnings.back(), "This also changes the leverage of your open BTC position.");
+  }
+  // An isolated-only asset: an isolated position at the same leverage keeps its mode.
+  position("ISO", 5, false);
+  EXPECT_EQ(row(*run(order("ISO", "long", 100, 5)).action->approval, "Leverage"), "(none)");
+}
+
+TEST_F(TradeTool, ApprovedOrdersArePlacedAndBookTheirMarginOnce) {
+  using Answer = test::HyperliquidFake::Answer;
+  std::vector<Answer> script = {
+      Answer::json({{"status", "ok"}, {"response", {{"type", "default"}}}}),
+      Answer::json({{"status", "ok"},
+                    {"response",
+                     {{"type", "order"},
+                      {"data",
+                       {{"statuses",
+                         json::parse(R"([{"filled":{"totalSz":"0.001","avgPx":"100100","oid":9}}])")}}}}}}),
+      Answer::json({{"status", "ok"}, {"response", {{"type", "default"}}}}),
+      Answer::json(
+          {{"status", "ok"},
+           {"response",
+            {{"type", "order"},
+             {"data",
+              {{"statuses", json::parse(R"([{"error":"Insufficient margin to place order."}])")}}}}}}),
+  };
+  std::mutex scriptMutex;
+  exchange_.respondWith([&](const std::string& path, const json&) -> Answer {
+    std::lock_guard lock(scriptMutex);
+    if (path != "exchange" || script.empty()) return {500, "out of script"};
+    auto next = script.front();
+    script.erase(script.begin());
+    return next;
+  });
+  const auto card = *run(order("BTC", "long", 100, 5)).action->approval;
+  auth_->willAnswer(kPassword);
+  EXPECT_EQ((*card.perform)(), "Filled 0.001 at $100100");
+  EXPECT_EQ(desk.booked, (std::vector<std::string>{"20"}));
+  const auto posted = exchange_.requests("exchange");
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(json::parse(posted[0].raw)["action"]["leverage"], 5);
+  const auto placed = json::parse(posted[1].raw)["action"]["orders"][0];
+  EXPECT_EQ(placed["p"], "105000");
+  EXPECT_EQ(placed["s"], "0.001");
+  EXPECT_EQ(placed["t"]["limit"]["tif"], "Ioc");
+
+  // The exchange refuses the next one: the failure reaches the approval, nothing is booked.
+  const auto refused = *run(order("BTC", "long", 100, 5)).action->approval;
+  auth_->willAnswer(kPassword);
+  EXPECT_THROW((*refused.perform)(), std::exception);
+  EXPECT_EQ(desk.booked, (std::vector<std::string>{"20"}));
+}
+
+// Through the dispatch: the two agents' toolboxes prepare the same card but for who asked.
+TEST_F(TradeTool, BothLabelsPrepareTheSameCardButForWhoAsked) {
+  auto shared = std::shared_ptr<TradeDesk>(&desk, [](TradeDesk*) {});
+  auto context = std::make_shared<ToolboxContext>(markets_);
+  BriselToolbox device(BriselToolbox::onDeviceLabel, nullptr, context);
+  BriselToolbox cloud(BriselToolbox::cloudLabel, nullptr, context);
+  device.setTradeDesk(shared);
+  cloud.setTradeDesk(shared);
+  const std::string arguments = order("ETH", "long", 100, 5).dump();
+  const auto a = device.run("prepare_trade", arguments, {});
+  const auto b = cloud.run("prepare_trade", arguments, {});
+  EXPECT_EQ(a.content, b.content);
+  ASSERT_TRUE(a.action && b.action);
+  auto cardA = *a.action->approval, cardB = *b.action->approval;
+  EXPECT_EQ(cardA.lines.back(),
+            (std::vector<std::string>{"Asked for by", "Brisel on this device, from your message"}));
+  EXPECT_EQ(cardB.lines.back(),
+            (std::vector<std::string>{"Asked for by", "Brisel Private Cloud, from your message"}));
+  cardA.lines.pop_back();
+  cardB.lines.pop_back();
+  EXPECT_EQ(cardA, cardB);
+  // A refusal is wrapped for the model.
+  EXPECT_EQ(device.run("prepare_trade", R"({"coin":"ETH"})", {}).content,
+            R"({"error":"Needs coin, side, size_usd and leverage"})");
+  EXPECT_EQ(device.run("prepare_trade", "not json", {}).content,
+            R"({"error":"Needs coin, side, size_usd and leverage"})");
+}
+
+}  // namespace
+}  // namespace brisel::wallet
