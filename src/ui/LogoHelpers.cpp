@@ -2,6 +2,7 @@
 
 #include "ui/LogoMark.h"
 #include "ui/MarkShape.h"
+#include "ui/PayLogo.h"
 
 #include <QFile>
 
@@ -23,6 +24,19 @@ QVariantMap LogoHelpers::tile(const QString& name) const {
           {"file", file},
           {"initial", QString::fromStdString(tile.initial)},
           {"source", file.isEmpty() ? QString() : logoSource(file)}};
+}
+
+QVariantMap LogoHelpers::payLogo(const QString& name) const {
+  const auto look = PayLogo::look(name.toStdString());
+  static const char* kinds[] = {"brisel", "round", "app", "symbol", "disc"};
+  const auto [start, end] = PayLogo::palette()[static_cast<std::size_t>(look.palette)];
+  const auto colour = [](std::uint32_t rgb) {
+    return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
+  };
+  return {{"kind", QString::fromLatin1(kinds[static_cast<int>(look.kind)])},
+          {"symbol", QString::fromStdString(look.symbol)},
+          {"start", colour(start)},
+          {"end", colour(end)}};
 }
 
 QString LogoHelpers::logoSource(const QString& file) const {

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 78> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -95,6 +95,16 @@ inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
     // the trade kit: a market load that failed, the assistant badge
     {"wifi.exclamationmark", "signal_wifi_bad"},
     {"sparkles", "auto_awesome"},
+    // the payments kit: payee tiles, the recipient's hints, the services search
+    {"house.fill", "home", true},
+    {"heart.fill", "favorite", true},
+    {"chart.line.uptrend.xyaxis", "trending_up"},
+    {"lock.fill", "lock", true},
+    {"wallet.bifold.fill", "account_balance_wallet", true},
+    {"exclamationmark.triangle", "warning"},
+    {"at", "alternate_email"},
+    {"xmark.circle", "cancel"},
+    {"magnifyingglass", "search"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);
