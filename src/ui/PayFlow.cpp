@@ -56,7 +56,8 @@ void PayFlow::updatePolish() {
   shown.reserve(static_cast<std::size_t>(children.size()));
   sizes.reserve(static_cast<std::size_t>(children.size()));
   for (QQuickItem* child : children) {
-    if (!child->isVisible()) continue;
+    // A repeater sits among the children it makes; it is no child of the flow's rows.
+    if (!child->isVisible() || child->inherits("QQuickRepeater")) continue;
     shown.push_back(child);
     sizes.push_back({child->implicitWidth(), child->implicitHeight()});
   }

@@ -41,6 +41,8 @@ class PayServices : public QObject {
   Q_INVOKABLE QVariantList moreServices() const;
   // `items` as moreServices() gives them (maps of name, logo, sub, tag, id).
   Q_INVOKABLE QVariantList search(const QVariantList& items, const QString& query) const;
+  // What choosing a service asks the assistant.
+  Q_INVOKABLE QString question(const QString& name) const { return QStringLiteral("Tell me about ") + name; }
 };
 
 }  // namespace brisel::app

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Shapes
+import Brisel
+
+// The logo of a payee or a service, `size` across: the app's mark or a logo of the logo tables
+// (letter case ignored), a symbol tile for a few payee names, else a plain disc in one of six
+// gradients picked from the name as written. It never shows a letter.
+Item {
+    id: logo
+    property string name
+    property real size: 24
+    readonly property var look: Logos.payLogo(name)
+
+    implicitWidth: size
+    implicitHeight: size
+    width: size
+    height: size
+
+    LogoMark {
+        visible: logo.look.kind === "brisel" || logo.look.kind === "round" || logo.look.kind === "app"
+        name: visible ? logo.name : ""
+        size: logo.size
+    }
+
+    Rectangle {
+        objectName: "logoSymbolTile"
+        visible: logo.look.kind === "symbol"
+        anchors.fill: parent
+        radius: logo.size * 0.28
+        color: Theme.hover
+        Icon {
+            anchors.centerIn: parent
+            name: logo.look.symbol
+            size: logo.size * 0.4
+            font.weight: Font.Medium
+            color: Theme.muted
+        }
+    }
+
+    Shape {
+        objectName: "logoDisc"
+        visible: logo.look.kind === "disc"
+        anchors.fill: parent
+        layer.enabled: visible
+        layer.samples: 4
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: 0; y1: 0; x2: logo.size; y2: logo.size
+                GradientStop { position: 0; color: logo.look.start }
+                GradientStop { position: 1; color: logo.look.end }
+            }
+            startX: logo.size / 2; startY: 0
+            PathArc { x: logo.size / 2; y: logo.size; radiusX: logo.size / 2; radiusY: logo.size / 2 }
+            PathArc { x: logo.size / 2; y: 0; radiusX: logo.size / 2; radiusY: logo.size / 2 }
+        }
+    }
+    Rectangle {
+        visible: logo.look.kind === "disc"
+        anchors.fill: parent
+        radius: width / 2
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(0, 0, 0, 0.06)
+    }
+}
