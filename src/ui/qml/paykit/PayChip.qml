@@ -8,7 +8,7 @@ PressStyle {
     id: chip
     property bool on: false
     default property alias label: views.data
-    readonly property bool hover: hovered
+    property bool hover: hovered
 
     leftPadding: 11
     rightPadding: 11

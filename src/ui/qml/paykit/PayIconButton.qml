@@ -7,18 +7,19 @@ PressStyle {
     id: button
     property string symbol
     property string label
+    property bool hover: hovered
     Accessible.name: label
     contentItem: Rectangle {
         implicitWidth: 30
         implicitHeight: 30
         radius: 15
-        color: button.hovered ? Theme.hover : "transparent"
+        color: button.hover ? Theme.hover : "transparent"
         Icon {
             anchors.centerIn: parent
             name: button.symbol
             size: 13
             font.weight: Font.DemiBold
-            color: button.hovered ? Theme.text : Theme.muted
+            color: button.hover ? Theme.text : Theme.muted
         }
     }
 }

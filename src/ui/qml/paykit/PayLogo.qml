@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Brisel
 
 // The logo of a payee or a service, `size` across: the app's mark or a logo of the logo tables
@@ -37,22 +36,17 @@ Item {
         }
     }
 
-    Shape {
+    // The disc's diagonal gradient: a vertical one turned by 45 degrees, running between the colours
+    // the corner-to-corner gradient has where the diagonal meets the circle.
+    Rectangle {
         objectName: "logoDisc"
         visible: logo.look.kind === "disc"
         anchors.fill: parent
-        layer.enabled: visible
-        layer.samples: 4
-        ShapePath {
-            strokeWidth: -1
-            fillGradient: LinearGradient {
-                x1: 0; y1: 0; x2: logo.size; y2: logo.size
-                GradientStop { position: 0; color: logo.look.start }
-                GradientStop { position: 1; color: logo.look.end }
-            }
-            startX: logo.size / 2; startY: 0
-            PathArc { x: logo.size / 2; y: logo.size; radiusX: logo.size / 2; radiusY: logo.size / 2 }
-            PathArc { x: logo.size / 2; y: 0; radiusX: logo.size / 2; radiusY: logo.size / 2 }
+        radius: width / 2
+        rotation: -45
+        gradient: Gradient {
+            GradientStop { position: 0; color: logo.look.discStart }
+            GradientStop { position: 1; color: logo.look.discEnd }
         }
     }
     Rectangle {

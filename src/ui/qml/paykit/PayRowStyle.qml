@@ -6,7 +6,7 @@ import Brisel
 // otherwise. The whole rectangle takes the tap.
 PressStyle {
     id: row
-    readonly property bool hover: hovered
+    property bool hover: hovered
     pressedScale: 1
     width: parent ? parent.width : implicitWidth
     background: Item {

@@ -67,6 +67,8 @@ PaySheet {
             objectName: "exploreRow"
             x: 10
             width: list.width - 20
+            topPadding: 11
+            bottomPadding: 11
             onClicked: {
                 sheet.dismiss()
                 if (sheet.app) sheet.app.model.sendText(PayServices.question(modelData.name))
@@ -74,7 +76,6 @@ PaySheet {
             PayLine { shown: index > 0 }
             contentItem: RowLayout {
                 spacing: 12
-                implicitHeight: Math.max(30, texts.implicitHeight) + 22
                 PayLogo { name: modelData.logo; size: 30 }
                 Column {
                     id: texts
