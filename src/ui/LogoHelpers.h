@@ -20,6 +20,10 @@ class LogoHelpers : public QObject {
   // {kind: "brisel" | "round" | "app" | "initial", file, initial, source}; `source` is the picture's
   // URL, empty when the resources have none (the tile then draws its placeholder symbol).
   Q_INVOKABLE QVariantMap tile(const QString& name) const;
+  // The payments kit's logo of a payee or service: {kind: "brisel" | "round" | "app" | "symbol" |
+  // "disc", symbol (a symbol tile's), start and end (a disc's gradient, "#rrggbb"), discStart and
+  // discEnd (that gradient's colours where its diagonal meets the circle)}.
+  Q_INVOKABLE QVariantMap payLogo(const QString& name) const;
   // A logo picture by file base name: "Logos/<file>.png", else "<file>.png"; empty when neither.
   Q_INVOKABLE QString logoSource(const QString& file) const;
   // The mark's outline in a width × height box, as SVG path data.

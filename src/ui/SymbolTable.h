@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 73> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 81> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -100,6 +100,15 @@ inline constexpr std::array<SymbolGlyph, 73> symbolTable{{
     {"pencil", "edit"},
     {"exclamationmark.triangle", "warning"},
     {"airplane", "flight"},
+    // the payments kit: payee tiles, the recipient's hints, the services search
+    {"house.fill", "home", true},
+    {"heart.fill", "favorite", true},
+    {"chart.line.uptrend.xyaxis", "trending_up"},
+    {"lock.fill", "lock", true},
+    {"wallet.bifold.fill", "account_balance_wallet", true},
+    {"at", "alternate_email"},
+    {"xmark.circle", "cancel"},
+    {"magnifyingglass", "search"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -7,6 +7,7 @@
 #include "ui/SymbolTable.h"
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QKeySequence>
 #include <QQmlComponent>
@@ -48,6 +49,12 @@ void UiHelpers::copyText(const QString& text) const {
 
 bool UiHelpers::hasGlyph(const QString& symbol) const {
   return !symbol.isEmpty() && glyphFor(symbol.toStdString()).has_value();
+}
+
+QVariant UiHelpers::clipboardText() const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasText()) return {};
+  return data->text();
 }
 
 bool UiHelpers::filled(const QString& symbol) const {

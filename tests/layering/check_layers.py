@@ -51,8 +51,10 @@ APP_FAMILIES = {
 # The views' folders (src/ui/qml/<folder>): the shared ones and the page families, as in the app.
 # "cards": the card views of a reply, shown by the chat and by the pages that show cards. "cloud" and
 # "ondevice": the private cloud's and the on-device model's prompts, menus and chips, which the chat's
-# composer and thread, the sidebar and the settings show.
-VIEW_SHARED = {"theme", "kit", "sheetkit", "tradekit", "shell", "approval", "chat", "cards", "cloud", "ondevice"}
+# composer and thread, the sidebar and the settings show. "paykit": the payments kit's controls, form
+# pieces and sheet frame, which the payments, calendar, explore, projects and files pages draw with.
+VIEW_SHARED = {"theme", "kit", "sheetkit", "tradekit", "shell", "approval", "chat", "cards", "cloud", "ondevice",
+               "paykit"}
 VIEW_FAMILIES = (APP_FAMILIES - {"chat", "cloud", "ondevice"}) | {"wallets"}
 
 # The app's shared objects, which only entry views may hold; any type named ...Store, ...Feed or

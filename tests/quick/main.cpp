@@ -249,6 +249,37 @@ class SheetKitFixtures : public QObject {
   }
 };
 
+// The payments views' tests: payees put straight into a store, the prefilled send the wallets view
+// model holds, and a clipboard without text.
+class PayFixtures : public QObject {
+  Q_OBJECT
+ public:
+  // `payees` is a list of [name, address] pairs.
+  Q_INVOKABLE void setPayees(brisel::app::PaymentsStore* store, const QVariantList& payees) const {
+    std::vector<brisel::core::Payee> list;
+    for (const auto& row : payees) {
+      const auto pair = row.toList();
+      list.push_back({brisel::platform::Uuid::random(), pair.value(0).toString().toStdString(),
+                      pair.value(1).toString().toStdString()});
+    }
+    store->setPayees(std::move(list));
+  }
+  // {address, amount, token, chain, callback} of the waiting prefill; empty when none waits.
+  Q_INVOKABLE QVariantMap prefill(brisel::app::WalletsViewModel* wallets) const {
+    if (!wallets || !wallets->sendPrefill) return {};
+    const auto& p = *wallets->sendPrefill;
+    return {{"address", QString::fromStdString(p.address)},
+            {"amount", QString::fromStdString(p.amount)},
+            {"token", QString::fromStdString(p.token.value_or(""))},
+            {"chain", QString::fromStdString(p.chain ? p.chain->id : "")},
+            {"callback", static_cast<bool>(p.onSent)}};
+  }
+  Q_INVOKABLE void dropPrefill(brisel::app::WalletsViewModel* wallets) const {
+    if (wallets) wallets->sendPrefill.reset();
+  }
+  Q_INVOKABLE void clearClipboard() const { QGuiApplication::clipboard()->clear(); }
+};
+
 // What a test may do to the files under the model: make the memory notes file unwritable (a folder
 // stands where the file would be written) and writable again.
 class TestFiles : public QObject {
@@ -368,6 +399,7 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("consentFixtures", consent_.get());
     engine->rootContext()->setContextProperty("sheetKit", &sheetKit_);
     engine->rootContext()->setContextProperty("cardFixtures", &cards_);
+    engine->rootContext()->setContextProperty("payFixtures", &pay_);
     models_ = std::make_unique<ModelsFixture>(*main_, folder / "models", client);
     engine->rootContext()->setContextProperty("testModels", models_.get());
 
@@ -442,6 +474,7 @@ class Setup : public QObject {
   std::unique_ptr<ConsentFixtures> consent_;
   SheetKitFixtures sheetKit_;
   CardFixtures cards_;
+  PayFixtures pay_;
   std::unique_ptr<ModelsFixture> models_;
   std::shared_ptr<brisel::app::PasswordPrompt> chatPasswords_;
   std::shared_ptr<ScriptedChatAgent> chatAgent_;

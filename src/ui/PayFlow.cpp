@@ -1,0 +1,76 @@
+#include "ui/PayFlow.h"
+
+#include "app/kit/PayFlowLayout.h"
+
+#include <optional>
+#include <vector>
+
+namespace brisel::ui {
+
+using Flow = app::PayFlowLayout;
+
+PayFlow::PayFlow(QQuickItem* parent) : QQuickItem(parent) {}
+
+void PayFlow::setSpacing(double spacing) {
+  if (spacing_ == spacing) return;
+  spacing_ = spacing;
+  emit spacingChanged();
+  polish();
+}
+
+void PayFlow::setLineSpacing(double lineSpacing) {
+  if (lineSpacing_ == lineSpacing) return;
+  lineSpacing_ = lineSpacing;
+  emit lineSpacingChanged();
+  polish();
+}
+
+void PayFlow::itemChange(ItemChange change, const ItemChangeData& data) {
+  if (change == ItemChildAddedChange) {
+    QQuickItem* child = data.item;
+    connect(child, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
+    connect(child, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
+    connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
+    polish();
+  } else if (change == ItemChildRemovedChange) {
+    disconnect(data.item, nullptr, this, nullptr);
+    polish();
+  }
+  QQuickItem::itemChange(change, data);
+}
+
+void PayFlow::geometryChange(const QRectF& next, const QRectF& old) {
+  QQuickItem::geometryChange(next, old);
+  if (next.width() != old.width() && !placing_) polish();
+}
+
+void PayFlow::componentComplete() {
+  QQuickItem::componentComplete();
+  updatePolish();
+}
+
+void PayFlow::updatePolish() {
+  std::vector<QQuickItem*> shown;
+  std::vector<Flow::Size> sizes;
+  const auto children = childItems();
+  shown.reserve(static_cast<std::size_t>(children.size()));
+  sizes.reserve(static_cast<std::size_t>(children.size()));
+  for (QQuickItem* child : children) {
+    // A repeater sits among the children it makes; it is no child of the flow's rows.
+    if (!child->isVisible() || child->inherits("QQuickRepeater")) continue;
+    shown.push_back(child);
+    sizes.push_back({child->implicitWidth(), child->implicitHeight()});
+  }
+  placing_ = true;
+  setImplicitWidth(Flow::layout(sizes, std::nullopt, spacing_, lineSpacing_).size.width);
+  const std::optional<double> limit = widthValid() ? std::optional<double>(width()) : std::nullopt;
+  const auto placed = Flow::layout(sizes, limit, spacing_, lineSpacing_);
+  setImplicitHeight(placed.size.height);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    shown[i]->setPosition({placed.positions[i].x, placed.positions[i].y});
+    shown[i]->setSize({sizes[i].width, sizes[i].height});
+  }
+  placing_ = false;
+}
+
+}  // namespace brisel::ui
