@@ -187,6 +187,8 @@ class WalletsViewModel : public QObject {
   // None when the model was built without them, or they cannot be made (the wallet is unreadable).
   std::shared_ptr<wallet::WalletTools> tools();
   const std::vector<wallet::Chain>& chains() const { return chains_; }
+  // The model's clock (the saved-address hold and the prefill's age are read on it).
+  platform::Date now() const { return services_.now(); }
   int walletCount() const { return static_cast<int>(wallets_.size()); }
 
   // Rebuilds the wallet list and the saved addresses from the source; a removed wallet's rows go.
