@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 72> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -95,6 +95,10 @@ inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
     // the trade kit: a market load that failed, the assistant badge
     {"wifi.exclamationmark", "signal_wifi_bad"},
     {"sparkles", "auto_awesome"},
+    // the send sheet's recipient line and notes
+    {"exclamationmark.circle", "error"},
+    {"person.crop.circle.badge.checkmark", "how_to_reg"},
+    {"lock.fill", "lock", true},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -31,6 +31,8 @@ class UiHelpers : public QObject {
   Q_INVOKABLE QString escaped(const QString& text) const;
   // Clears the system clipboard and puts `text` on it, whole, as plain text.
   Q_INVOKABLE void copyText(const QString& text) const;
+  // The clipboard's plain text; empty when it holds none.
+  Q_INVOKABLE QString pasteText() const;
   // Whether the symbol is drawn from the filled face.
   Q_INVOKABLE bool filled(const QString& symbol) const;
   // The points of a sparkline of `values` in a `width` by `height` chart.

@@ -67,7 +67,7 @@ Page {
         }
     }
 
-    // The sheet slot: the sheet the state holds, as a placeholder naming its case.
+    // The sheet slot: the send and transfer sheets, and a placeholder naming any other case.
     Popup {
         id: sheet
         objectName: "walletSheet"
@@ -80,7 +80,36 @@ Page {
         onClosed: pageState.dismissSheet()
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
         background: Item {}
-        contentItem: SheetChrome {
+        contentItem: Loader {
+            objectName: "walletSheetContent"
+            focus: true
+            active: pageState.sheetOpen
+            sourceComponent: pageState.sheetId === "send" ? sendSheet
+                           : pageState.sheetId === "transfer" ? transferSheet
+                           : placeholderSheet
+        }
+    }
+    Component {
+        id: sendSheet
+        SendSheet {
+            app: page.app
+            pageState: page.pageModel
+            host: approvals
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: transferSheet
+        TransferSheet {
+            app: page.app
+            pageState: page.pageModel
+            host: approvals
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: placeholderSheet
+        SheetChrome {
             width: 460
             title: pageState.sheetTitle
             toasts: page.app ? page.app.toasts : null
