@@ -21,6 +21,8 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   std::map<std::string, wallet::PriceQuote> prices;
   // The address book, kept in memory; entries saved here are dated by the system clock.
   std::vector<wallet::AddressBook::Entry> book;
+  // Sends being prepared never finish (a review shown while it simulates); else preparing fails.
+  bool holdSends = false;
   // Answers the owner check (none: it cannot be made here).
   std::function<wallet::OwnerCheck(std::string_view reason)> owner;
 
@@ -53,6 +55,12 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   void removeAddress(const std::string& address, wallet::ChainKind kind) override {
     std::erase_if(book,
                   [&](const auto& entry) { return wallet::AddressBook::matches(entry, address, kind); });
+  }
+  void prepareSend(const platform::Uuid& walletID, const wallet::Chain& chain, const std::string& to,
+                   wallet::UInt128 value, const std::optional<wallet::Token>& token,
+                   Completion<wallet::PreparedSend> done) override {
+    if (holdSends) return;
+    WalletsViewModel::Source::prepareSend(walletID, chain, to, value, token, std::move(done));
   }
   wallet::OwnerCheck checkOwner(std::string_view reason) override {
     return owner ? owner(reason) : wallet::OwnerCheck::notEvaluable;

@@ -180,14 +180,14 @@ SheetChrome {
             contentItem: Row {
                 spacing: 6
                 Item { width: Math.max(0, (parent.width - label.implicitWidth - (form.state.busy ? 20 : 0)) / 2); height: 1 }
-                Spinner { visible: form.state.busy; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                Spinner { visible: form.state.busy; color: label.color; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     id: label
                     anchors.verticalCenter: parent.verticalCenter
                     text: form.state.busy ? "Simulating" : "Review"
                     font.pointSize: Theme.pt(14)
                     font.weight: Font.Medium
-                    color: form.state.canReview || form.state.busy ? "white" : Theme.disabledText
+                    color: form.state.canReview ? "white" : Theme.disabledText
                 }
             }
             onClicked: form.state.review()

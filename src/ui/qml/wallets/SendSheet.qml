@@ -5,6 +5,7 @@ import Brisel
 // from the page's request when the sheet opens, and its review goes to the page's approval host.
 FocusScope {
     id: sheet
+    objectName: "sendSheet"
     property AppRoot app: null
     property WalletsPageModel pageState: null
     property ApprovalHost host: null

@@ -143,14 +143,14 @@ SheetChrome {
             contentItem: Row {
                 spacing: 6
                 Item { width: Math.max(0, (parent.width - label.implicitWidth - (transfer.busy ? 20 : 0)) / 2); height: 1 }
-                Spinner { visible: transfer.busy; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                Spinner { visible: transfer.busy; color: label.color; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     id: label
                     anchors.verticalCenter: parent.verticalCenter
                     text: transfer.busy ? "Simulating" : "Review"
                     font.pointSize: Theme.pt(14)
                     font.weight: Font.Medium
-                    color: transfer.canReview || transfer.busy ? "white" : Theme.disabledText
+                    color: transfer.canReview ? "white" : Theme.disabledText
                 }
             }
             onClicked: transfer.review()
