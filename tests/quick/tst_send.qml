@@ -42,6 +42,7 @@ TestCase {
             height: 900
             property alias page: page
             WalletsPage { id: page; anchors.fill: parent; app: testApp }
+            PasswordLayer { anchors.fill: parent; prompt: testApp.passwords; toasts: testApp.toasts }
         }
     }
 
@@ -179,6 +180,32 @@ TestCase {
         compare(testApp.wallets.whitelistOnly, true)
         compare(testApp.passwords.open, false)
         testApp.wallets.whitelistOnly = false
+    }
+
+    // Over the page's sheet: the dialog shows above it, takes the clicks and the password, and the
+    // sheet stays open.
+    function test_thePasswordDialogComesUpOverTheSheet() {
+        tryCompare(testApp.wallets, "walletCount", 2)
+        testApp.wallets.whitelistOnly = true
+        testApp.model.openPage("wallets", "send")
+        const root = createTemporaryObject(pageView, test)
+        const page = root.page
+        tryVerify(() => findChild(page, "sendForm") !== null)
+        const toggle = findChild(page, "whitelistSwitch")
+        tryVerify(() => toggle.visible)
+        mouseClick(toggle)
+        const dialog = findChild(root, "passwordDialog")
+        tryVerify(() => dialog.visible)
+        const field = findChild(dialog, "passwordField")
+        mouseClick(field)
+        verify(field.activeFocus, "the dialog takes the click")
+        for (const c of "correct horse") keyClick(c)
+        compare(field.text, "correct horse")
+        mouseClick(findChild(dialog, "passwordUnlock"))
+        tryCompare(testApp.wallets, "whitelistOnly", false)
+        compare(page.pageModel.sheetId, "send", "the sheet beneath stays open")
+        verify(findChild(page, "sendForm") !== null)
+        page.pageModel.dismissSheet()
     }
 
     function test_thePageOpensTheSendAndTransferSheets() {

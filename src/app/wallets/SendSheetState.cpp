@@ -493,11 +493,9 @@ void SendSheetState::requestWhitelistOnly(bool on) {
   // Turning the guard off is the owner's decision: the wallet password first.
   checkingOwner_ = true;
   emit changed();
-  QPointer<WalletsViewModel> vm = vm_;
-  work_.spawn([this, vm](std::stop_token) {
-    const auto check = vm ? vm->checkOwner(ownerReason) : wallet::OwnerCheck::notEvaluable;
-    QMetaObject::invokeMethod(
-        this, [this, check] { ownerAnswered(check); }, Qt::QueuedConnection);
+  std::weak_ptr<int> life = life_;
+  vm_->checkOwner(ownerReason, [this, life](wallet::OwnerCheck check) {
+    if (!life.expired()) ownerAnswered(check);
   });
 }
 

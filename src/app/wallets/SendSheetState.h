@@ -4,7 +4,6 @@
 #include "app/wallets/Holding.h"
 #include "app/wallets/SavedAddress.h"
 #include "app/wallets/WalletAccount.h"
-#include "platform/TaskGroup.h"
 #include "wallet/Chain.h"
 #include "wallet/keys/SealedStore.h"
 
@@ -38,7 +37,7 @@ class WalletsViewModel;
 // approval host. Nothing moves money here. Lives on the main thread; the form only binds to it.
 //
 // Turning "Whitelist only" off asks for the wallet password first (turning it on does not): the
-// question waits on a worker, and the switch stays on unless the owner check passes.
+// wallets view model asks on its own worker, and the switch stays on unless the owner check passes.
 class SendSheetState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -255,7 +254,6 @@ class SendSheetState : public QObject {
   std::size_t lastHoldings_ = 0;  // the sending wallet's holdings as last counted
 
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
-  platform::TaskGroup work_;  // last: joined before the rest goes
 };
 
 }  // namespace brisel::app
