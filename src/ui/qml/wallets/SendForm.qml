@@ -9,7 +9,6 @@ import Brisel
 SheetChrome {
     id: form
     property SendSheetState state: null
-    property WalletsViewModel vm: null
     readonly property string tone: state ? state.statusTone : ""
 
     objectName: "sendForm"

@@ -35,7 +35,6 @@ FocusScope {
         id: sendForm
         SendForm {
             state: send
-            vm: sheet.app ? sheet.app.wallets : null
             toasts: sheet.app ? sheet.app.toasts : null
             onDismiss: sheet.dismiss()
         }
