@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 81> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 83> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -109,6 +109,9 @@ inline constexpr std::array<SymbolGlyph, 81> symbolTable{{
     {"at", "alternate_email"},
     {"xmark.circle", "cancel"},
     {"magnifyingglass", "search"},
+    // the send sheet's recipient line and notes
+    {"exclamationmark.circle", "error"},
+    {"person.crop.circle.badge.checkmark", "how_to_reg"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -47,6 +47,8 @@ void UiHelpers::copyText(const QString& text) const {
   clipboard->setText(text);
 }
 
+QString UiHelpers::pasteText() const { return QGuiApplication::clipboard()->text(); }
+
 bool UiHelpers::hasGlyph(const QString& symbol) const {
   return !symbol.isEmpty() && glyphFor(symbol.toStdString()).has_value();
 }

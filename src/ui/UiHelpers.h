@@ -34,6 +34,8 @@ class UiHelpers : public QObject {
   Q_INVOKABLE void copyText(const QString& text) const;
   // The clipboard's text, or undefined when it holds none.
   Q_INVOKABLE QVariant clipboardText() const;
+  // The clipboard's plain text; empty when it holds none.
+  Q_INVOKABLE QString pasteText() const;
   // Whether the symbol is drawn from the filled face.
   Q_INVOKABLE bool filled(const QString& symbol) const;
   // The points of a sparkline of `values` in a `width` by `height` chart.

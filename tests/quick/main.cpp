@@ -384,6 +384,15 @@ class Setup : public QObject {
            brisel::wallet::UInt128(tag == 1 ? 3'000'000'000'000'000'000ULL : 1'200'000'000'000'000'000ULL)}};
     }
     source->prices["ETH"] = {3000, std::nullopt};
+    // The owner check asks the test root's password dialog; "correct horse" is the wallet password.
+    source->owner = [this](std::string_view reason) {
+      auto answer = app_->passwords()->requestPassword(reason);
+      if (answer.status != brisel::platform::DeviceAuthenticator::Status::success)
+        return brisel::wallet::OwnerCheck::cancelled;
+      const std::string typed(answer.password.data(), answer.password.data() + answer.password.size());
+      return typed == "correct horse" ? brisel::wallet::OwnerCheck::passed
+                                      : brisel::wallet::OwnerCheck::refused;
+    };
     auto parts = brisel::fixtures::rootParts(
         *main_, defaults_, *cloudSettings_, client,
         std::make_shared<brisel::app::ModeAgent>(std::make_shared<brisel::fixtures::SilentAgent>(),

@@ -64,12 +64,12 @@ TestCase {
         verify(phrase !== null)
         compare(phrase.phrase.walletName, "Wallet 1")
         compare(findChild(phrase, "phraseButton").text, "Reveal")
-        // The dialog asks above the sheet, which steps aside and comes back with the words.
+        // The dialog asks above the sheet, which stays under it and then shows the words.
         mouseClick(findChild(phrase, "phraseButton"))
         const dialog = findChild(root, "passwordDialog")
         tryVerify(() => dialog.visible)
         const popup = phrase.parent.parent  // the sheet popup's own item
-        compare(popup.opacity, 0)
+        compare(popup.opacity, 1)
         const field = findChild(dialog, "passwordField")
         mouseClick(field)
         for (const c of "correct horse") keyClick(c)

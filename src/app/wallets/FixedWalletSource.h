@@ -19,6 +19,12 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   std::map<std::string, wallet::WalletService::BalanceMap> balances;  // by wallet id text
   std::set<std::string> failing;                                      // chain ids whose reads fail
   std::map<std::string, wallet::PriceQuote> prices;
+  // The address book, kept in memory; entries saved here are dated by the system clock.
+  std::vector<wallet::AddressBook::Entry> book;
+  // Sends being prepared never finish (a review shown while it simulates); else preparing fails.
+  bool holdSends = false;
+  // Answers the owner check (none: it cannot be made here).
+  std::function<wallet::OwnerCheck(std::string_view reason)> owner;
 
   std::vector<wallet::WalletRecord> wallets() override { return records; }
   void fetchBalances(const wallet::WalletRecord& wallet, const std::vector<wallet::Chain>& chains,
@@ -35,6 +41,30 @@ class FixedWalletSource final : public WalletsViewModel::Source {
     done(std::move(out));
   }
   void quotes(std::function<void(std::map<std::string, wallet::PriceQuote>)> done) override { done(prices); }
+  std::vector<wallet::AddressBook::Entry> addressBook() override { return book; }
+  void setLabel(const std::optional<std::string>& label, const std::string& address,
+                wallet::ChainKind kind) override {
+    for (auto& entry : book) {
+      if (wallet::AddressBook::matches(entry, address, kind)) {
+        entry.label = label;
+        return;
+      }
+    }
+    book.push_back({address, kind, label, 0, std::nullopt, platform::Date::now()});
+  }
+  void removeAddress(const std::string& address, wallet::ChainKind kind) override {
+    std::erase_if(book,
+                  [&](const auto& entry) { return wallet::AddressBook::matches(entry, address, kind); });
+  }
+  void prepareSend(const platform::Uuid& walletID, const wallet::Chain& chain, const std::string& to,
+                   wallet::UInt128 value, const std::optional<wallet::Token>& token,
+                   Completion<wallet::PreparedSend> done) override {
+    if (holdSends) return;
+    WalletsViewModel::Source::prepareSend(walletID, chain, to, value, token, std::move(done));
+  }
+  wallet::OwnerCheck checkOwner(std::string_view reason) override {
+    return owner ? owner(reason) : wallet::OwnerCheck::notEvaluable;
+  }
 };
 
 }  // namespace brisel::app

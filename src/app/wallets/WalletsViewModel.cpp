@@ -790,6 +790,14 @@ wallet::OwnerCheck WalletsViewModel::checkOwner(std::string_view reason) const {
   return source_->checkOwner(reason);
 }
 
+void WalletsViewModel::checkOwner(std::string reason, std::function<void(wallet::OwnerCheck)> done) {
+  ownerChecks_.spawn(
+      [this, source = source_, reason = std::move(reason), done = std::move(done)](std::stop_token) {
+        const auto check = source->checkOwner(reason);
+        post([done, check] { done(check); });
+      });
+}
+
 void WalletsViewModel::setPendingSwap(std::optional<wallet::SwapIntent> swap) {
   // Every swap is a new one (its own id), so each assignment is a change.
   if (!swap && !pendingSwap_) return;

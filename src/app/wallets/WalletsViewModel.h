@@ -8,6 +8,7 @@
 #include "app/wallets/WalletAccount.h"
 #include "core/records/Approval.h"
 #include "platform/Date.h"
+#include "platform/TaskGroup.h"
 #include "platform/UserDefaults.h"
 #include "platform/crypto/SecretBytes.h"
 #include "wallet/Chain.h"
@@ -203,6 +204,8 @@ class WalletsViewModel : public QObject {
   // None when the model was built without them, or they cannot be made (the wallet is unreadable).
   std::shared_ptr<wallet::WalletTools> tools();
   const std::vector<wallet::Chain>& chains() const { return chains_; }
+  // The model's clock (the saved-address hold and the prefill's age are read on it).
+  platform::Date now() const { return services_.now(); }
   int walletCount() const { return static_cast<int>(wallets_.size()); }
 
   // Rebuilds the wallet list and the saved addresses from the source; a removed wallet's rows go.
@@ -265,6 +268,9 @@ class WalletsViewModel : public QObject {
   // asked for with `reason`, unwraps the device key the wallets are sealed to. Blocks while they
   // answer, so callers run it on a worker; safe from any thread.
   wallet::OwnerCheck checkOwner(std::string_view reason) const;
+  // The same question on a worker of the model's own; `done` runs on the main thread with the
+  // answer (never after the model is gone). The sheet that asked may close meanwhile.
+  void checkOwner(std::string reason, std::function<void(wallet::OwnerCheck)> done);
 
   // Hand-off slots between screens.
   std::optional<SendPrefill> sendPrefill;
@@ -352,6 +358,7 @@ class WalletsViewModel : public QObject {
   std::unique_ptr<QtMainExecutor> main_;
   // Completions hold this weakly: one that arrives after the model is gone does nothing.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  platform::TaskGroup ownerChecks_;  // last: joined before the rest goes
 };
 
 }  // namespace brisel::app

@@ -2,6 +2,8 @@
 
 #include "app/workspace/WorkspaceRecords.h"
 
+#include <QQuickWindow>
+
 namespace brisel::gallery {
 
 namespace {
@@ -24,6 +26,61 @@ void openPicker(QQuickItem& root) {
   settle(300);
   for (auto* picker : itemsNamed(&root, "walletPicker"))
     if (auto* state = picker->property("pickerState").value<QObject*>()) state->setProperty("open", true);
+}
+
+// The send sheet's pictures: two wallets with addresses (Main holds 3 ETH and 5 SOL), saved
+// addresses paid, on hold and Solana, and the sheet's state set once it is up.
+constexpr const char* kPaidAddress = "0xba1d00000000000000000000000000000000ba1d";
+constexpr const char* kHeldAddress = "0xf00d00000000000000000000000000000000f00d";
+constexpr const char* kSolanaKey = "7EcDhSYGxXyscszYEp35KHN8vvw3svAuLKTzXwCFLtV";
+
+void sendWallets(app::FixedWalletSource& source, int count, bool holdSends) {
+  using wallet::Chain;
+  auto main = walletRecord("Main", 1);
+  main.evmAddress = "0xa11ce00000000000000000000000000000000001";
+  auto savings = walletRecord("Savings", 2);
+  savings.evmAddress = "0x2222222222222222222222222222222222222222";
+  savings.solanaAddress = "9xQeWvG816bUx9EPjHmaT23yvVM2ZWbrrpZb9PusVFin";
+  source.records = {main, savings};
+  source.records.resize(static_cast<std::size_t>(count), main);
+  source.balances[main.id.uuidString()][Chain::ethereum().id] = {
+      {Chain::ethereum(), std::nullopt, wallet::UInt128(3) * 1'000'000'000'000'000'000ULL}};
+  source.balances[main.id.uuidString()][Chain::solana().id] = {
+      {Chain::solana(), std::nullopt, wallet::UInt128(5'000'000'000ULL)}};
+  source.prices["ETH"] = {3000, std::nullopt};
+  source.prices["SOL"] = {150, std::nullopt};
+  const auto now = platform::Date::now();
+  source.book = {
+      {kPaidAddress, wallet::ChainKind::evm, "Landlord", 2, now.adding(-86400 * 3), now.adding(-86400 * 30)},
+      {kHeldAddress, wallet::ChainKind::evm, "Exchange deposit", 0, std::nullopt, now.adding(-3600)},
+      {kSolanaKey, wallet::ChainKind::solana, "Sol friend", 1, std::nullopt, now.adding(-86400 * 9)}};
+  source.holdSends = holdSends;
+}
+
+// The state of the sheet the page shows (its item is named `name`), once it is up.
+QObject* sheetState(QQuickItem& root, const QString& name) {
+  settle(300);
+  QQuickItem* top = root.window() ? root.window()->contentItem() : &root;
+  for (auto* item : itemsNamed(top, name))
+    if (auto* state = item->property("state").value<QObject*>()) return state;
+  return nullptr;
+}
+
+// Sets the send sheet's fields, in order, and then runs its operations.
+std::function<void(QQuickItem&)> sendWith(std::vector<std::pair<const char*, QVariant>> fields,
+                                          std::vector<const char*> calls = {}) {
+  return [fields, calls](QQuickItem& root) {
+    auto* state = sheetState(root, "sendSheet");
+    if (!state) return;
+    for (const auto& [name, value] : fields) {
+      if (std::string_view(name) == "whitelistOnly") {
+        if (auto* vm = state->property("wallets").value<QObject*>()) vm->setProperty(name, value);
+        continue;
+      }
+      state->setProperty(name, value);
+    }
+    for (const char* call : calls) QMetaObject::invokeMethod(state, call);
+  };
 }
 
 }  // namespace
@@ -55,6 +112,42 @@ std::vector<Scene> walletsScenes() {
   scene("wallets-picker-open-two", 2, std::nullopt, true);
   scene("wallets-sheet-history", 2, std::string("history"), false);
   scene("wallets-sheet-create", 0, std::string("send"), false);
+
+  const auto sendScene = [&](std::string name, std::string word, int count, bool holdSends,
+                             std::function<void(QQuickItem&)> after) {
+    Scene s{std::move(name), root, 1320, 822, onWallets(word)};
+    s.wallets = [count, holdSends](app::FixedWalletSource& source) { sendWallets(source, count, holdSends); };
+    s.afterLoad = std::move(after);
+    scenes.push_back(std::move(s));
+  };
+  const auto send = [&](std::string name, std::vector<std::pair<const char*, QVariant>> fields,
+                        std::vector<const char*> calls = {}, bool holdSends = false) {
+    sendScene("wallets-send-" + name, "send", 2, holdSends, sendWith(std::move(fields), std::move(calls)));
+  };
+  send("opened", {});
+  send("status-saved", {{"address", kPaidAddress}, {"amount", "0.25"}});
+  send("status-hold", {{"address", kHeldAddress}});
+  send("status-incomplete", {{"address", "0x12ab"}});
+  send("status-other-family", {{"address", kSolanaKey}});
+  send("status-saved-elsewhere", {{"chainIndex", 14}, {"address", kPaidAddress}});
+  send("status-own-wallet", {{"address", "0x2222222222222222222222222222222222222222"}});
+  send("status-whitelist",
+       {{"whitelistOnly", true}, {"address", "0x5555555555555555555555555555555555555555"}});
+  send("status-ens", {{"address", "vitalik.eth"}});
+  send("status-new", {{"address", "0x5555555555555555555555555555555555555555"}, {"amount", "1.5"}});
+  send("status-invalid", {{"chainIndex", 15}, {"address", "not an account!"}});
+  send("shortfall", {{"address", kPaidAddress}, {"amount", "4"}});
+  send("error", {{"address", kPaidAddress}, {"amount", "1"}}, {"review"});
+  send("busy", {{"address", kPaidAddress}, {"amount", "1"}}, {"review"}, true);
+  send("save-form", {{"newLabel", "Cold storage"}, {"newAddress", kSolanaKey}}, {"openAdd"});
+  send("solana", {{"chainIndex", 14}, {"address", kSolanaKey}, {"amount", "2"}});
+  sendScene("wallets-transfer", "transfer", 2, false, [](QQuickItem& root) {
+    if (auto* state = sheetState(root, "transferSheet")) {
+      state->setProperty("chainIndex", 7);
+      state->setProperty("amount", "5");
+    }
+  });
+  sendScene("wallets-transfer-one-wallet", "transfer", 1, false, {});
   return scenes;
 }
 

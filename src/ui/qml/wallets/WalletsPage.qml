@@ -79,36 +79,33 @@ Page {
         }
     }
 
-    // The sheet slot: the sheet the state holds (those still to be built as a placeholder naming
-    // their case). While the wallet-password dialog, which the window draws under its popups, asks
-    // for a sheet (a reveal, a first wallet's password), the sheet steps aside: unseen and out of
-    // the pointer's way (a popup keeps the presses over it even when transparent), closing on
-    // nothing, with its state and the waiting reveal kept.
-    readonly property bool asking: page.app !== null && page.app.passwords.open
+    // The sheet slot: the sheet the state holds (the wallet's lifecycle sheets, send and transfer), and
+    // a placeholder naming any other case. The wallet-password dialog asks above it.
     Popup {
         id: sheet
         objectName: "walletSheet"
         parent: T.Overlay.overlay
-        x: page.asking ? -2 * width - 100 : Math.round((parent.width - width) / 2)
-        y: Math.round((parent.height - height) / 2)
-        modal: !page.asking
+        anchors.centerIn: parent
+        modal: true
         focus: true  // the sheet's keys (Return, Escape) go to it
-        enabled: !page.asking
-        opacity: page.asking ? 0 : 1
         padding: 0
         visible: pageState.sheetOpen && page.Window.window !== null
-        closePolicy: page.asking ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: pageState.dismissSheet()
         // The keyboard: after the window's own hand-back of it on a route change, which is queued
         // in the same turn as this when a request opens the page and its sheet together.
-        onOpened: Qt.callLater(() => Qt.callLater(() => { if (sheet.opened && !page.asking) sheet.contentItem.forceActiveFocus() }))
+        onOpened: Qt.callLater(() => Qt.callLater(() => { if (sheet.opened) sheet.contentItem.forceActiveFocus() }))
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
         background: Item {}
         contentItem: Loader {
+            objectName: "walletSheetContent"
             active: pageState.sheetOpen
             focus: true
             sourceComponent: pageState.sheetCase === "addWallet" ? addWalletSheet
-                           : pageState.sheetCase === "phrase" ? phraseSheet : placeholderSheet
+                           : pageState.sheetCase === "phrase" ? phraseSheet
+                           : pageState.sheetId === "send" ? sendSheet
+                           : pageState.sheetId === "transfer" ? transferSheet
+                           : placeholderSheet
         }
     }
     Component {
@@ -129,6 +126,24 @@ Page {
             focus: true
             app: page.app
             walletID: pageState.sheetWallet
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: sendSheet
+        SendSheet {
+            app: page.app
+            pageState: page.pageModel
+            host: approvals
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: transferSheet
+        TransferSheet {
+            app: page.app
+            pageState: page.pageModel
+            host: approvals
             onDismiss: pageState.dismissSheet()
         }
     }
