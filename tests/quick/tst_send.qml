@@ -42,7 +42,7 @@ TestCase {
             height: 900
             property alias page: page
             WalletsPage { id: page; anchors.fill: parent; app: testApp }
-            PasswordLayer { anchors.fill: parent; prompt: testApp.passwords; toasts: testApp.toasts }
+            PasswordLayer { anchors.fill: parent; app: testApp }
         }
     }
 

@@ -35,7 +35,7 @@ FocusScope {
         id: sendForm
         SendForm {
             state: send
-            toasts: sheet.app ? sheet.app.toasts : null
+            app: sheet.app
             onDismiss: sheet.dismiss()
         }
     }
@@ -43,7 +43,7 @@ FocusScope {
         id: addForm
         SaveAddressForm {
             state: send
-            toasts: sheet.app ? sheet.app.toasts : null
+            app: sheet.app
             onDismiss: sheet.dismiss()
         }
     }

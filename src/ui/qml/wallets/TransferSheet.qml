@@ -7,7 +7,7 @@ import Brisel
 // host like a send's. With one wallet it only says so.
 SheetChrome {
     id: sheet
-    property AppRoot app: null
+    // `app` (the chrome's): the wallets and toasts the transfer's state uses.
     property WalletsPageModel pageState: null
     property ApprovalHost host: null
     readonly property alias state: transfer
@@ -16,7 +16,6 @@ SheetChrome {
     title: "Transfer"
     subtitle: "Between your wallets"
     width: 460
-    toasts: app ? app.toasts : null
     Keys.onReturnPressed: if (transfer.canReview) transfer.review()
     Keys.onEnterPressed: if (transfer.canReview) transfer.review()
 
