@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 76> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -95,6 +95,14 @@ inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
     // the trade kit: a market load that failed, the assistant badge
     {"wifi.exclamationmark", "signal_wifi_bad"},
     {"sparkles", "auto_awesome"},
+    // the trade kit: the catalogue's search, the market logos' built-in tiles
+    {"magnifyingglass", "search"},
+    {"circle.hexagongrid.fill", "hive", true},
+    {"drop.fill", "water_drop", true},
+    {"flame.fill", "local_fire_department", true},
+    {"leaf.fill", "eco", true},
+    {"atom", "atr"},
+    {"waveform.path.ecg", "ecg"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);
