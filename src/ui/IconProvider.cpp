@@ -68,20 +68,21 @@ class IconResponse : public QQuickImageResponse {
   QQuickTextureFactory* textureFactory() const override {
     return image_.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(image_);
   }
-  QString errorString() const override { return error_; }
+  QString errorString() const override { return {}; }
   void cancel() override { stop_.request_stop(); }
 
  public Q_SLOTS:
+  // No logo is no error: an image item warns of every error, and a logo that no candidate yields
+  // is an ordinary outcome. It finishes without a picture (an empty texture), which the view
+  // tells apart by its size.
   void finish(const QImage& image) {
     image_ = image;
-    if (image_.isNull()) error_ = QStringLiteral("No logo");
     Q_EMIT finished();
   }
 
  private:
   std::stop_source stop_;
   QImage image_;
-  QString error_;
 };
 
 }  // namespace

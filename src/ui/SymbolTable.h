@@ -101,7 +101,7 @@ inline constexpr std::array<SymbolGlyph, 76> symbolTable{{
     {"drop.fill", "water_drop", true},
     {"flame.fill", "local_fire_department", true},
     {"leaf.fill", "eco", true},
-    {"atom", "atr"},
+    {"atom", "orbit"},
     {"waveform.path.ecg", "ecg"},
 }};
 

@@ -23,13 +23,13 @@ namespace brisel::app {
 // The web origins (scheme and host, no path) of the logo services, each a setting. An empty origin
 // turns its service off: its addresses are left out of every candidate list.
 struct LogoOrigins {
-  std::string coinIcons;     // PNG icons of coins by lower-case ticker: "/assets/icons/<ticker>@2x.png"
-  std::string stockLogos;    // PNG logos of listed companies by upper-case ticker: "/image-stock/<T>.png"
-  std::string ipfsGateway;   // IPFS content by path: "/ipfs/<content path>"
-  std::string ipfsGateway2;  // the same from another operator
+  std::string coinIcons{};     // PNG icons of coins by lower-case ticker: "/assets/icons/<ticker>@2x.png"
+  std::string stockLogos{};    // PNG logos of listed companies by upper-case ticker: "/image-stock/<T>.png"
+  std::string ipfsGateway{};   // IPFS content by path: "/ipfs/<content path>"
+  std::string ipfsGateway2{};  // the same from another operator
   // Fetches any picture address and answers a 96 × 96 PNG. It learns every address it is handed
   // (the token lists' logo addresses) and the asker's network address; empty keeps it out.
-  std::string imageProxy;
+  std::string imageProxy{};
 
   static constexpr std::string_view coinIconsKey = "brisel.logos.coinIcons";
   static constexpr std::string_view stockLogosKey = "brisel.logos.stockLogos";

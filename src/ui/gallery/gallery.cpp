@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
 
     QQuickView view;
     view.engine()->addImportPath("qrc:/qt/qml");
+    installGalleryIcons(*view.engine(), temp / "logos");
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     // Every scene with state reaches it through the app root, as the window does.
     if (scene.source == root) {

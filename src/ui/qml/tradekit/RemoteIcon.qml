@@ -29,7 +29,7 @@ Item {
     // The picture of the list before, until the new list's arrives.
     Image {
         id: back
-        readonly property bool ready: status === Image.Ready
+        readonly property bool ready: status === Image.Ready && implicitWidth > 0
         anchors.fill: parent
         visible: !front.ready && ready
         fillMode: Image.PreserveAspectCrop
@@ -39,7 +39,8 @@ Item {
     Image {
         id: front
         objectName: "remoteIconImage"
-        readonly property bool ready: status === Image.Ready
+        // A load that no candidate answered finishes without a picture: not ready.
+        readonly property bool ready: status === Image.Ready && implicitWidth > 0
         anchors.fill: parent
         source: icon.memory !== "" ? icon.memory : icon.load
         asynchronous: icon.memory === ""
@@ -51,7 +52,7 @@ Item {
             enabled: icon.memory === ""
             NumberAnimation { duration: Motion.duration(0.2); easing.type: Motion.easing(1) }
         }
-        onStatusChanged: if (status === Image.Ready) back.source = source
+        onReadyChanged: if (ready) back.source = source
     }
     Rectangle {
         anchors.fill: parent
