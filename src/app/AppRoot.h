@@ -15,6 +15,7 @@
 #include "app/stores/ConnectorStore.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/ExploreStore.h"
+#include "app/stores/HomeSettings.h"
 #include "app/stores/MemoryStore.h"
 #include "app/stores/YieldsFeed.h"
 #include "app/stores/PaymentsStore.h"
@@ -62,6 +63,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
   Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
+  Q_PROPERTY(brisel::app::HomeSettings* homeSettings READ homeSettings CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -130,6 +132,7 @@ class AppRoot : public QObject {
   AppModel* model() { return model_.get(); }
   PasswordPrompt* passwords() { return passwords_.get(); }
   SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
+  HomeSettings* homeSettings() { return &homeSettings_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -148,6 +151,7 @@ class AppRoot : public QObject {
   MemoryStore memory_;
   CloudStatus cloud_;
   SidebarWidth sidebarWidth_;
+  HomeSettings homeSettings_;  // the markets card and the style picker read one choice
   // The shared stores go here, before the view models that read them. The Hyperliquid store reads
   // the wallet list of the wallets view model, which counts the store's account in its totals.
   HyperliquidStore hyperliquid_;

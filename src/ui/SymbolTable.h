@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 76> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 84> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -103,6 +103,15 @@ inline constexpr std::array<SymbolGlyph, 76> symbolTable{{
     {"leaf.fill", "eco", true},
     {"atom", "orbit"},
     {"waveform.path.ecg", "ecg"},
+    // the home markets card's looks, as the style picker offers them
+    {"list.bullet", "format_list_bulleted"},
+    {"rectangle.split.3x1", "view_week"},
+    {"square.grid.2x2", "grid_view"},
+    {"chart.xyaxis.line", "show_chart"},
+    {"text.quote", "format_quote"},
+    {"circle.circle", "adjust"},
+    {"chart.bar", "bar_chart"},
+    {"gauge.with.needle", "speed"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -106,6 +106,7 @@ std::vector<Scene> settingsScenes();  // the memory notes
 std::vector<Scene> windowScenes();    // the window with the views joined
 std::vector<Scene>
 tradeKitScenes();  // the trade kit's controls, status rows, chart, empty block, layouts, logos, catalogue
+std::vector<Scene> homeScenes();     // the home markets card's style picker
 std::vector<Scene> walletsScenes();  // the Wallets page in its states, the picker open, a sheet
 
 }  // namespace brisel::gallery
