@@ -59,6 +59,17 @@ std::optional<IconLoader::Found> IconLoader::cached(const std::vector<std::strin
   return std::nullopt;
 }
 
+std::optional<QImage> IconLoader::kept(const std::string& url) {
+  if (const auto found = cached({url})) return found->image;
+  if (!disk_ || !allowed(url)) return std::nullopt;
+  const auto entry = disk_->find(url);
+  if (!entry) return std::nullopt;
+  QImage image = decode(entry->body, options_.maxSourcePixels);
+  if (image.isNull()) return std::nullopt;
+  remember(url, image);
+  return image;
+}
+
 void IconLoader::remember(const std::string& url, const QImage& image) {
   const std::lock_guard guard(lock_);
   if (const auto at = byUrl_.find(url); at != byUrl_.end()) {

@@ -75,6 +75,10 @@ class IconLoader {
   // unknown, refused) marks nothing either, and the next candidate is tried. Blocks the caller.
   std::optional<Found> load(const std::vector<std::string>& urls, std::stop_token stop = {});
 
+  // The logo of `url` from memory, else from the disk (kept in memory again), without the network:
+  // for a view that found it in memory a moment ago, in case it was evicted since.
+  std::optional<QImage> kept(const std::string& url);
+
   bool hasFailed(const std::string& url) const;
   // Whether the rules let `url` be asked at all.
   bool allowed(const std::string& url) const;

@@ -155,10 +155,12 @@ IconMemoryProvider::IconMemoryProvider(std::shared_ptr<IconLoader> loader)
     : QQuickImageProvider(QQuickImageProvider::Image), loader_(std::move(loader)) {}
 
 QImage IconMemoryProvider::requestImage(const QString& id, QSize* size, const QSize&) {
+  // The view found the logo in memory just before asking; a load on a worker may have evicted it
+  // since, and then it is still on disk.
   QImage image;
-  if (loader_)
-    if (const auto found = loader_->cached(IconProvider::urlsOf(id)))
-      image = IconProvider::round(found->image);
+  const auto urls = IconProvider::urlsOf(id);
+  if (loader_ && urls.size() == 1)
+    if (const auto found = loader_->kept(urls.front())) image = IconProvider::round(*found);
   if (size) *size = image.size();
   return image;
 }

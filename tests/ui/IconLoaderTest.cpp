@@ -117,6 +117,17 @@ TEST_F(IconLoaderTest, TheDiskAnswersAtAnyAgeAfterARestart) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->image.pixelColor(5, 5), IconServer::colourOf("kept.png"));
   EXPECT_EQ(server.requests("/png/kept.png"), 1);  // "max-age=0" and still no request
+  // A logo gone from memory is still on disk, without the network.
+  IconLoader::Options one = options(true);
+  one.memoryCount = 1;
+  IconLoader small(one);
+  ASSERT_TRUE(small.load({url("/png/kept.png")}));
+  ASSERT_TRUE(small.load({url("/png/other.png")}));
+  EXPECT_FALSE(small.cached({url("/png/kept.png")}));
+  EXPECT_TRUE(small.kept(url("/png/kept.png")));
+  EXPECT_FALSE(small.kept(url("/png/never.png")));
+  EXPECT_EQ(server.requests("/png/kept.png"), 1);
+  EXPECT_EQ(server.requests("/png/never.png"), 0);
   // An answer marked "no-store" was not kept.
   ASSERT_TRUE(second.load({url("/nostore.png")}));
   EXPECT_EQ(server.requests("/nostore.png"), 2);
