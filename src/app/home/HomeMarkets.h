@@ -48,4 +48,31 @@ std::string price(std::optional<double> value);
 // then "%". "—" when missing.
 std::string pct(std::optional<double> value);
 
+// ---- the looks' figures ----
+
+// The heatmap tile's tint opacity: 0.1 + 0.38 × min(|change| × 0.25, 1), 0.1 when missing.
+double heatmapOpacity(std::optional<double> change);
+// How many of the mood bar's 12 segments are lit: 6 without a mood, 12 from +4 on, else
+// (max(mood, −4) + 4) / 8 × 12 rounded half away from zero.
+int moodBarLit(std::optional<double> mood);
+inline constexpr int moodBarSegments = 12;
+// A lit segment's colour, sRGB 0 to 1: hue (i / 11 × 130 + 8)°, saturation 0.62, brightness 0.82.
+std::array<double, 3> moodBarColour(int segment);
+// How much of a ring a coin's arc closes: min(|change| / 5, 1), 0 when missing.
+double ringFraction(std::optional<double> change);
+// The spotlight's next coin after `spot` (0 to 3), wrapping round.
+inline int nextSpot(int spot) { return ((spot % 4) + 4 + 1) % 4; }
+
+// The headline's sentence in three runs: "Bitcoin is ", the direction ("up" at 0 and above,
+// "down" below, set in italics) and the rest: " 1.23% at $67,123, and 3 of 4 majors are green, led
+// by SOL." BTC's missing change counts as 0; the leader is the coin with the greatest change
+// (missing as 0), an earlier coin keeping the lead on a tie.
+struct Headline {
+  std::string lead;
+  std::string direction;
+  std::string rest;
+  bool operator==(const Headline&) const = default;
+};
+Headline headline(const Perps& perps, std::string_view locale);
+
 }  // namespace brisel::app::HomeMarkets

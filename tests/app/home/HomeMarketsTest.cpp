@@ -91,5 +91,61 @@ TEST(HomeMarkets, PricesFollowTheLocaleWithTwoDecimalsBelowAThousand) {
   EXPECT_EQ(price(std::nullopt, "en_US"), "\u2014");
 }
 
+TEST(HomeMarkets, TheHeatmapTintDeepensWithTheMoveUpToFourPercent) {
+  const std::vector<std::pair<std::optional<double>, double>> cases{
+      {std::nullopt, 0.10}, {0.0, 0.10}, {1.0, 0.195}, {-1.0, 0.195}, {2.0, 0.29},
+      {-2.0, 0.29},         {4.0, 0.48}, {-4.0, 0.48}, {7.0, 0.48},   {-0.001, 0.100095},
+  };
+  for (const auto& [change, opacity] : cases)
+    EXPECT_NEAR(heatmapOpacity(change), opacity, 1e-6) << change.value_or(NAN);
+}
+
+TEST(HomeMarkets, TheMoodBarLightsItsSegmentsRoundingHalvesAway) {
+  const std::vector<std::pair<std::optional<double>, int>> cases{
+      {std::nullopt, 6}, {0.0, 6}, {4.0, 12}, {9.0, 12}, {-4.0, 0},
+      {-9.0, 0},         {1.0, 8}, {-1.0, 5}, {2.0, 9},  {-2.0, 3},
+  };
+  for (const auto& [mood, lit] : cases) EXPECT_EQ(moodBarLit(mood), lit) << mood.value_or(NAN);
+  // Hues from 8° (red) to 138° (green), saturation 0.62, brightness 0.82.
+  const auto first = moodBarColour(0);
+  EXPECT_NEAR(first[0], 0.82, 1e-9);
+  EXPECT_NEAR(first[2], 0.82 * 0.38, 1e-9);
+  EXPECT_NEAR(first[1], 0.82 * (1 - 0.62 * (1 - 8.0 / 60)), 1e-9);
+  const auto last = moodBarColour(11);
+  EXPECT_NEAR(last[1], 0.82, 1e-9);  // green leads
+  EXPECT_NEAR(last[0], 0.82 * 0.38, 1e-9);
+  EXPECT_NEAR(last[2], 0.82 * (1 - 0.62 * (1 - (138.0 - 120) / 60)), 1e-9);
+}
+
+TEST(HomeMarkets, RingsCloseAtAFivePercentMoveEitherWay) {
+  EXPECT_EQ(ringFraction(std::nullopt), 0);
+  EXPECT_EQ(ringFraction(0.0), 0);
+  EXPECT_NEAR(ringFraction(2.5), 0.5, 1e-12);
+  EXPECT_NEAR(ringFraction(-1.0), 0.2, 1e-12);
+  EXPECT_EQ(ringFraction(5.0), 1);
+  EXPECT_EQ(ringFraction(-12.0), 1);
+}
+
+TEST(HomeMarkets, TheSpotlightCyclesTheFourCoins) {
+  EXPECT_EQ(nextSpot(0), 1);
+  EXPECT_EQ(nextSpot(2), 3);
+  EXPECT_EQ(nextSpot(3), 0);
+}
+
+TEST(HomeMarkets, TheHeadlineNamesTheLeaderAndCountsTheGreen) {
+  // No data: up 0.00 %, every coin green, BTC leads.
+  EXPECT_EQ(headline({}, "en_US"),
+            (Headline{"Bitcoin is ", "up", " 0.00% at \u2014, and 4 of 4 majors are green, led by BTC."}));
+  // Bitcoin down 1.234 %, only SOL up.
+  const auto mixed = perps({{"BTC", 98766, 100000}, {"ETH", 99, 100}, {"SOL", 102, 100}, {"HYPE", 90, 100}});
+  EXPECT_EQ(headline(mixed, "en_US"),
+            (Headline{"Bitcoin is ", "down", " 1.23% at $98,766, and 1 of 4 majors are green, led by SOL."}));
+  // A tie keeps the earlier coin; all down: the one that fell least leads, 0 of 4.
+  const auto tie = perps({{"BTC", 101, 100}, {"ETH", 102, 100}, {"SOL", 102, 100}, {"HYPE", 100, 100}});
+  EXPECT_EQ(headline(tie, "en_US").rest, " 1.00% at $101.00, and 4 of 4 majors are green, led by ETH.");
+  const auto down = perps({{"BTC", 97, 100}, {"ETH", 99, 100}, {"SOL", 95, 100}, {"HYPE", 98, 100}});
+  EXPECT_EQ(headline(down, "de_DE").rest, " 3.00% at $97,00, and 0 of 4 majors are green, led by ETH.");
+}
+
 }  // namespace
 }  // namespace brisel::app::test
