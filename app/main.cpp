@@ -11,6 +11,7 @@
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
+#include "ui/IconProvider.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -100,6 +101,12 @@ int main(int argc, char** argv) {
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  // The market logos' pictures: one session of their own, the answers kept in the cache folder.
+  ui::IconProvider::install(engine,
+                            std::make_shared<ui::IconLoader>(
+                                ui::IconLoader::Options{.session = std::make_shared<platform::HttpSession>(),
+                                                        .cacheFolder = services->folders().cache / "logos"}),
+                            app::LogoOrigins::fromSettings(services->defaults()));
   engine.setInitialProperties({{"app", QVariant::fromValue(&root)}});
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
   if (engine.rootObjects().isEmpty()) return 1;

@@ -33,6 +33,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       memory_(std::move(parts.memoryFile), toasts_),
       cloud_({parts.main, parts.cloudSettings, toasts_, std::move(parts.cloudClient)}),
       sidebarWidth_(parts.persist ? parts.defaults : nullptr),
+      homeSettings_(parts.persist ? parts.defaults : nullptr),
       hyperliquid_({.main = parts.main,
                     .http = parts.marketHTTP
                                 ? std::move(parts.marketHTTP)

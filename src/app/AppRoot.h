@@ -16,6 +16,7 @@
 #include "app/stores/ConnectorStore.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/ExploreStore.h"
+#include "app/stores/HomeSettings.h"
 #include "app/stores/MemoryStore.h"
 #include "app/stores/YieldsFeed.h"
 #include "app/stores/PaymentsStore.h"
@@ -68,6 +69,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::ConsentPrompt* consent READ consent CONSTANT)
   Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
   Q_PROPERTY(brisel::app::NetworkWatch* network READ network CONSTANT)
+  Q_PROPERTY(brisel::app::HomeSettings* homeSettings READ homeSettings CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -145,6 +147,7 @@ class AppRoot : public QObject {
   ConsentPrompt* consent() { return consent_.get(); }
   SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
   NetworkWatch* network() { return &network_; }
+  HomeSettings* homeSettings() { return &homeSettings_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -168,6 +171,7 @@ class AppRoot : public QObject {
   MemoryStore memory_;
   CloudStatus cloud_;
   SidebarWidth sidebarWidth_;
+  HomeSettings homeSettings_;  // the markets card and the style picker read one choice
   // The shared stores go here, before the view models that read them. The Hyperliquid store reads
   // the wallet list of the wallets view model, which counts the store's account in its totals.
   HyperliquidStore hyperliquid_;

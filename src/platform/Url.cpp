@@ -102,6 +102,21 @@ std::optional<Url> Url::tryParse(std::string_view text) {
   return Url(std::make_unique<Handle>(handle.release()));
 }
 
+std::optional<Url> Url::resolved(std::string_view reference) const {
+  if (reference.empty() || reference.find('\0') != std::string_view::npos) return std::nullopt;
+  const auto slashes = reference.find("://");
+  if (slashes != std::string_view::npos && reference.substr(slashes + 3).starts_with('/'))
+    return std::nullopt;
+  CURLU* copy = curl_url_dup(handle_->url);
+  if (!copy) throw std::bad_alloc();
+  Url out(std::make_unique<Handle>(copy));
+  const std::string text(reference);
+  if (curl_url_set(copy, CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK) return std::nullopt;
+  const auto host = part(copy, CURLUPART_HOST);
+  if (!host || host->empty()) return std::nullopt;
+  return out;
+}
+
 Url Url::parse(std::string_view text) {
   if (auto url = tryParse(text)) return std::move(*url);
   throw UrlError("The address is not a valid absolute URL with a host.");

@@ -60,6 +60,9 @@ class Url {
   // an empty value.
   std::vector<std::pair<std::string, std::string>> queryItems() const;
   bool isHttp() const;  // http or https
+  // `reference` (a Location header's value: absolute, or relative to this URL) as an absolute URL
+  // read against this one, or none when it does not make one with a host.
+  std::optional<Url> resolved(std::string_view reference) const;
 
   // Appends "/" and `segment` percent-encoded (every byte but A-Z a-z 0-9 - . _ ~), so the segment
   // stays one segment whatever it holds.

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 83> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 97> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -112,6 +112,22 @@ inline constexpr std::array<SymbolGlyph, 83> symbolTable{{
     // the send sheet's recipient line and notes
     {"exclamationmark.circle", "error"},
     {"person.crop.circle.badge.checkmark", "how_to_reg"},
+    // the trade kit: the catalogue's search, the market logos' built-in tiles
+    {"circle.hexagongrid.fill", "hive", true},
+    {"drop.fill", "water_drop", true},
+    {"flame.fill", "local_fire_department", true},
+    {"leaf.fill", "eco", true},
+    {"atom", "orbit"},
+    {"waveform.path.ecg", "ecg"},
+    // the home markets card's looks, as the style picker offers them
+    {"list.bullet", "format_list_bulleted"},
+    {"rectangle.split.3x1", "view_week"},
+    {"square.grid.2x2", "grid_view"},
+    {"chart.xyaxis.line", "show_chart"},
+    {"text.quote", "format_quote"},
+    {"circle.circle", "adjust"},
+    {"chart.bar", "bar_chart"},
+    {"gauge.with.needle", "speed"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

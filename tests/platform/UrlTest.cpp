@@ -93,6 +93,27 @@ TEST(Url, AppendedSegmentsAndItemsStayInTheirPart) {
             (std::vector<std::pair<std::string, std::string>>{{"a", "A"}, {"b", ""}, {"", "c"}}));
 }
 
+TEST(Url, ResolvesALocationAgainstItself) {
+  const Url base = Url::parse("https://a.test:8443/logos/x/b.png?q=1");
+  struct Case {
+    const char* reference;
+    const char* resolved;  // "" when none
+  };
+  for (const Case& c : std::vector<Case>{
+           {"c.png", "https://a.test:8443/logos/x/c.png"},
+           {"/top.png", "https://a.test:8443/top.png"},
+           {"../up.png?v=2", "https://a.test:8443/logos/up.png?v=2"},
+           {"//other.test/z.png", "https://other.test/z.png"},
+           {"http://plain.test/p.png", "http://plain.test/p.png"},
+           {"https:///nohost", ""},
+           {"", ""},
+       }) {
+    const auto resolved = base.resolved(c.reference);
+    EXPECT_EQ(resolved ? resolved->string() : "", c.resolved) << c.reference;
+  }
+  EXPECT_EQ(base.string(), "https://a.test:8443/logos/x/b.png?q=1");  // the base is untouched
+}
+
 TEST(Url, PercentEncodingKeepsOnlyUnreservedBytes) {
   EXPECT_EQ(percentEncoded("aZ09-._~"), "aZ09-._~");
   EXPECT_EQ(percentEncoded(" /?#&=+%\xC3\xA9"), "%20%2F%3F%23%26%3D%2B%25%C3%A9");

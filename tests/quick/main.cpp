@@ -27,8 +27,10 @@
 #include "platform/Uuid.h"
 #include "wallet/WalletError.h"
 #include "ui/Fonts.h"
+#include "ui/IconProvider.h"
 #include "ui/fixtures/Doubles.h"
 #include "ui/fixtures/LifecycleWallets.h"
+#include "support/IconServer.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -328,6 +330,19 @@ class WalletFixtures : public QObject {
       if (record.id.uuidString() == id.toStdString()) return record.backedUp;
     return false;
   }
+// The logo services' local stand-in, as the market logos' tests see it: its address and the
+// requests of each path.
+class IconFixtures : public QObject {
+  Q_OBJECT
+ public:
+  explicit IconFixtures(const brisel::test::IconServer& server) : server_(server) {}
+  Q_INVOKABLE int requests(const QString& path) const { return server_.requests(path.toStdString()); }
+  Q_INVOKABLE QString url(const QString& path) const {
+    return QString::fromStdString(server_.url(path.toStdString()));
+  }
+
+ private:
+  const brisel::test::IconServer& server_;
 };
 
 class Setup : public QObject {
@@ -352,6 +367,22 @@ class Setup : public QObject {
     models_.reset();
     cloudAgent_.reset();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The market logos fetch from the local stand-in (coin icons and stock logos; no gateways, no
+    // proxy), through a loader of each test file's own.
+    if (!icons_) {
+      icons_ = std::make_unique<brisel::test::IconServer>();
+      iconFixtures_ = std::make_unique<IconFixtures>(*icons_);
+    }
+    const std::string iconOrigin = icons_->url("");
+    brisel::ui::IconProvider::install(
+        *engine,
+        std::make_shared<brisel::ui::IconLoader>(brisel::ui::IconLoader::Options{.allowLoopbackHttp = true}),
+        brisel::app::LogoOrigins{.coinIcons = iconOrigin,
+                                 .stockLogos = iconOrigin,
+                                 .ipfsGateway = "",
+                                 .ipfsGateway2 = "",
+                                 .imageProxy = ""});
+    engine->rootContext()->setContextProperty("iconFixtures", iconFixtures_.get());
     main_ = std::make_unique<brisel::app::QtMainExecutor>(*QCoreApplication::instance());
     const std::filesystem::path folder = folder_.path().toStdString();
     cloudSettings_.reset();
@@ -473,6 +504,8 @@ class Setup : public QObject {
 
  private:
   QTemporaryDir folder_;
+  std::unique_ptr<brisel::test::IconServer> icons_;
+  std::unique_ptr<IconFixtures> iconFixtures_;
   std::unique_ptr<brisel::app::QtMainExecutor> main_;
   std::unique_ptr<brisel::test::FakeCloud> fake_;
   std::shared_ptr<brisel::platform::UserDefaults> defaults_;

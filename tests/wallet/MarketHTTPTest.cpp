@@ -283,5 +283,48 @@ TEST_F(MarketCache, AnAnswerLargerThanTheBudgetIsNotKept) {
   EXPECT_EQ(fake_.requests().size(), 2u);
 }
 
+TEST_F(MarketCache, APictureCacheKeepsEveryAnswerAndServesItAtAnyAge) {
+  const auto folder = home_.cacheHome() / "logos";
+  MarketHTTPCache cache(
+      folder, 4096, [this] { return now_; }, MarketHTTPCache::Policy::anyAge);
+  const auto head = [](std::vector<platform::HttpHeader> headers) {
+    platform::HttpResponseHead h;
+    h.status = 200;
+    h.headers = std::move(headers);
+    return h;
+  };
+  cache.store("https://a.test/plain.png", head({}), "plain");
+  cache.store("https://a.test/nocache.png", head({{"Cache-Control", "no-cache"}}), "nocache");
+  cache.store("https://a.test/short.png", head({{"Cache-Control", "max-age=1"}, {"Age", "5"}}), "short");
+  cache.store("https://a.test/nostore.png", head({{"Cache-Control", "no-store"}}), "nostore");
+  now_ = now_.adding(365 * 86400);
+  for (const char* name : {"plain", "nocache", "short"}) {
+    const auto kept = cache.find(std::string("https://a.test/") + name + ".png");
+    ASSERT_TRUE(kept) << name;
+    EXPECT_TRUE(kept->fresh) << name;
+    EXPECT_EQ(kept->body, name);
+  }
+  EXPECT_FALSE(cache.find("https://a.test/nostore.png"));
+
+  // The budget holds as copies are added and written over, and the oldest go first.
+  const auto bytes = [&] {
+    std::uintmax_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) total += entry.file_size();
+    return total;
+  };
+  for (int i = 0; i < 12; ++i) {
+    cache.store("https://a.test/" + std::to_string(i % 6) + ".png", head({}), std::string(600 + i, 'z'));
+    EXPECT_LE(bytes(), 4096u) << i;
+  }
+  EXPECT_TRUE(cache.find("https://a.test/5.png"));
+  EXPECT_FALSE(cache.find("https://a.test/plain.png"));
+  // A second cache on the folder (the next run) counts what is there.
+  MarketHTTPCache again(
+      folder, 2048, [this] { return now_; }, MarketHTTPCache::Policy::anyAge);
+  again.store("https://a.test/next.png", head({}), "next");
+  EXPECT_LE(bytes(), 2048u);
+  EXPECT_TRUE(again.find("https://a.test/next.png"));
+}
+
 }  // namespace
 }  // namespace brisel::wallet

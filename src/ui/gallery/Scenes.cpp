@@ -1,6 +1,14 @@
 #include "ui/gallery/Scenes.h"
 
+#include "app/trade/MarketLogo.h"
+#include "ui/IconProvider.h"
+#include "wallet/market/MarketHTTPCache.h"
+
+#include <QBuffer>
 #include <QEventLoop>
+#include <QFont>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QTimer>
 
 #include <future>
@@ -53,6 +61,64 @@ std::vector<QQuickItem*> itemsNamed(QQuickItem* item, const QString& name) {
 }
 
 void namedAda(app::AppModel& model, app::ToastCenter&) { model.setUser("Ada"); }
+
+namespace {
+
+// A coin's picture as a logo service would send it: a square PNG, a glossy disc with its ticker.
+std::string drawnLogo(const QColor& colour, const QString& text) {
+  QImage image(96, 96, QImage::Format_ARGB32);
+  image.fill(colour.darker(130));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient gloss(QPointF(34, 28), 70);
+  gloss.setColorAt(0, colour.lighter(135));
+  gloss.setColorAt(1, colour);
+  painter.setBrush(gloss);
+  painter.setPen(Qt::NoPen);
+  painter.drawRect(0, 0, 96, 96);
+  QFont font;
+  font.setPixelSize(34);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(0, 0, 96, 96), Qt::AlignCenter, text);
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+}  // namespace
+
+void installGalleryIcons(QQmlEngine& engine, const std::filesystem::path& cacheFolder) {
+  const app::LogoOrigins origins{.coinIcons = galleryLogoOrigin,
+                                 .stockLogos = galleryLogoOrigin,
+                                 .ipfsGateway = "",
+                                 .ipfsGateway2 = "",
+                                 .imageProxy = ""};
+  wallet::MarketHTTPCache kept(cacheFolder, ui::IconLoader::defaultDiskBytes, platform::Date::now,
+                               wallet::MarketHTTPCache::Policy::anyAge);
+  platform::HttpResponseHead head;
+  head.status = 200;
+  const struct {
+    const char* name;
+    QColor colour;
+    const char* text;
+  } coins[] = {{"kPEPE", QColor(64, 150, 62), "PE"},
+               {"WIF", QColor(196, 140, 90), "WIF"},
+               {"kBONK", QColor(240, 150, 40), "BK"}};
+  for (const auto& coin : coins) {
+    if (const auto url = app::MarketLogo::coinIcon(coin.name, origins))
+      kept.store(*url, head, drawnLogo(coin.colour, QString::fromLatin1(coin.text)));
+  }
+  kept.store(galleryTokenLogo, head, drawnLogo(QColor(78, 31, 150), QStringLiteral("TK")));
+  ui::IconProvider::install(engine,
+                            std::make_shared<ui::IconLoader>(ui::IconLoader::Options{
+                                .cacheFolder = cacheFolder, .allowLoopbackHttp = true}),
+                            origins);
+}
 
 std::function<void(model::ModelStore&)> selectedIs(model::ModelStore::State state, std::int64_t received,
                                                    std::int64_t total) {

@@ -11,11 +11,13 @@
 #include "ui/fixtures/Doubles.h"
 #include "ui/fixtures/SampleThreads.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QString>
 #include <QVariantMap>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,6 +89,13 @@ std::function<void(model::ModelStore&)> selectedIs(model::ModelStore::State stat
                                                    std::int64_t total = 0);
 // Puts the Private Cloud state named by a scene's `cloudState` on screen.
 void presentCloud(app::CloudStatus& status, const std::string& preset);
+// The market logos' providers on a scene's engine: the logo services are a closed port of this
+// computer, and the answers kept in `cacheFolder` hold pictures drawn here for a few coins
+// ("pepe", "wif", "bonk") and for the token address galleryTokenLogo, so those show network art
+// and every other network logo its letter tile.
+void installGalleryIcons(QQmlEngine& engine, const std::filesystem::path& cacheFolder);
+inline constexpr const char* galleryLogoOrigin = "http://127.0.0.1:1";
+inline constexpr const char* galleryTokenLogo = "https://tokens.gallery.test/logos/gallery-token.png";
 
 // Each family's scenes.
 std::vector<Scene> shellScenes();     // the root view, the welcome, the sidebar, toasts, the compact shell
@@ -97,9 +106,11 @@ std::vector<Scene> ondeviceScenes();  // the model prompt, the model sheet, the 
 std::vector<Scene> cloudScenes();     // the proof chips and sheet, the cloud prompt, mode menu and settings
 std::vector<Scene> settingsScenes();  // the memory notes
 std::vector<Scene> windowScenes();    // the window with the views joined
-std::vector<Scene> tradeKitScenes();  // the trade kit's controls, status rows, chart, empty block and layouts
+std::vector<Scene>
+tradeKitScenes();  // the trade kit's controls, status rows, chart, empty block, layouts, logos, catalogue
 std::vector<Scene> walletsScenes();   // the Wallets page in its states, the picker open, a sheet
 std::vector<Scene> walletLifecycleScenes();  // the add-wallet and recovery phrase sheets, the badge
 std::vector<Scene> paymentsScenes();  // the payments kit, the transfer and services tabs, the explore sheet
+std::vector<Scene> homeScenes();     // the home markets card's style picker
 
 }  // namespace brisel::gallery

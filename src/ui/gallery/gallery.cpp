@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   std::vector<Scene> scenes;
   for (auto family : {shellScenes, kitScenes, settingsScenes, cloudScenes, chatScenes, approvalScenes,
                       ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
-                      paymentsScenes}) {
+                      paymentsScenes, homeScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
 
     QQuickView view;
     view.engine()->addImportPath("qrc:/qt/qml");
+    installGalleryIcons(*view.engine(), temp / "logos");
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     // Every scene with state reaches it through the app root, as the window does.
     if (scene.source == root) {

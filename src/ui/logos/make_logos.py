@@ -7,8 +7,14 @@ with rsvg-convert inside a circle, as the round tiles show them). Each logo file
 maps to at most one picture below; a name left out keeps its placeholder (or, for names no table
 knows, the initial tile).
 
-usage: make_logos.py ASSETS_DIR OUT_DIR      writes OUT_DIR/Logos/<file>.png
-       make_logos.py --list                  prints the file names that get a picture
+The market logos' own pictures come from cryptocurrency-icons too: every coin of its 128-pixel
+colour set whose name is a plain ticker (letters and digits), and is not one of the markets drawn as
+a built-in tile, becomes "mk-<ticker>.png" at the top of OUT_DIR, the name under which a market logo
+looks for its symbol's picture.
+
+usage: make_logos.py ASSETS_DIR OUT_DIR          writes OUT_DIR/Logos/<file>.png and OUT_DIR/mk-<ticker>.png
+       make_logos.py --list                      prints the file names that get a picture
+       make_logos.py --market-list ASSETS_DIR    prints the market pictures' names ("mk-<ticker>")
 """
 import os
 import re
@@ -87,14 +93,43 @@ def round_svg(svg):
             '<g clip-path="url(#brisel-round)">' + svg + '</g></svg>')
 
 
+TICKER = re.compile(r"^[a-z0-9]+$")
+# The markets the market logo draws as a built-in tile (commodities, indices, currencies): a coin of
+# the same ticker in the set ("gold", "eur") is some token, not that market, so it gets no picture.
+TILE_MARKETS = {
+    "gold", "silver", "platinum", "palladium", "aluminium", "copper", "cl", "brentoil", "ho", "natgas",
+    "ttf", "corn", "wheat", "uranium", "vix", "vol", "dxy", "sp500", "xyz100", "jpy", "jp225", "eur",
+    "gbp", "krw", "kr200", "nifty", "ibov",
+}
+
+
+def market_tickers(assets):
+    folder = os.path.join(assets, "node_modules", "cryptocurrency-icons", "128", "color")
+    names = []
+    for entry in sorted(os.listdir(folder)):
+        stem, extension = os.path.splitext(entry)
+        if extension == ".png" and TICKER.match(stem) and stem not in TILE_MARKETS:
+            names.append(stem)
+    return folder, names
+
+
 def main():
     if sys.argv[1:] == ["--list"]:
         print(";".join(sorted(PICTURES)), end="")
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == "--market-list":
+        print(";".join("mk-" + name for name in market_tickers(sys.argv[2])[1]), end="")
         return
     assets, out = sys.argv[1], sys.argv[2]
     modules = os.path.join(assets, "node_modules")
     target = os.path.join(out, "Logos")
     os.makedirs(target, exist_ok=True)
+    folder, tickers = market_tickers(assets)
+    for ticker in tickers:
+        with open(os.path.join(folder, ticker + ".png"), "rb") as f:
+            data = f.read()
+        with open(os.path.join(out, "mk-" + ticker + ".png"), "wb") as f:
+            f.write(data)
     for name, (kind, picture) in sorted(PICTURES.items()):
         destination = os.path.join(target, name + ".png")
         if kind == "cc":

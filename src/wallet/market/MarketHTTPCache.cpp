@@ -40,8 +40,11 @@ std::optional<std::string> text(const JSON& object, std::string_view key) {
 }  // namespace
 
 MarketHTTPCache::MarketHTTPCache(std::filesystem::path folder, std::size_t maxBytes,
-                                 std::function<platform::Date()> now)
-    : folder_(std::move(folder)), maxBytes_(maxBytes), now_(now ? std::move(now) : platform::Date::now) {}
+                                 std::function<platform::Date()> now, Policy policy)
+    : folder_(std::move(folder)),
+      maxBytes_(maxBytes),
+      now_(now ? std::move(now) : platform::Date::now),
+      policy_(policy) {}
 
 std::filesystem::path MarketHTTPCache::file(const std::string& url) const {
   const auto digest = platform::sha256(platform::asBytes(url));
@@ -102,7 +105,7 @@ std::optional<MarketHTTPCache::Entry> MarketHTTPCache::find(const std::string& u
   Entry entry;
   const double age = now_().unixSeconds() - stored->get<double>();
   // A copy stored "in the future" (the clock went back) is not trusted to be fresh.
-  entry.fresh = age >= 0 && age < maxAge->get<double>();
+  entry.fresh = policy_ == Policy::anyAge || (age >= 0 && age < maxAge->get<double>());
   entry.etag = text(header, "etag");
   entry.lastModified = text(header, "lastModified");
   entry.body = contents->substr(line + 1);
@@ -124,9 +127,25 @@ void MarketHTTPCache::write(const std::string& url, double stored, double maxAge
   if (contents.size() > maxHeaderBytes || contents.size() + 1 + body.size() > maxBytes_) return;
   contents += '\n';
   contents.append(body);
+  const auto path = file(url);
+  std::uintmax_t before = 0;
+  std::error_code error;
+  if (const auto size = std::filesystem::file_size(path, error); !error) before = size;
   try {
-    platform::writeFileAtomically(file(url), contents, 0600);
-  } catch (const std::exception&) {}
+    platform::writeFileAtomically(path, contents, 0600);
+  } catch (const std::exception&) {
+    total_.reset();  // whatever is there now, count it again
+    return;
+  }
+  if (total_) *total_ = *total_ - std::min(*total_, before) + contents.size();
+}
+
+void MarketHTTPCache::forget(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return;
+  if (std::filesystem::remove(path, error) && total_) *total_ -= std::min(*total_, size);
+  if (error) total_.reset();
 }
 
 void MarketHTTPCache::store(const std::string& url, const platform::HttpResponseHead& head,
@@ -135,10 +154,9 @@ void MarketHTTPCache::store(const std::string& url, const platform::HttpResponse
   const std::lock_guard guard(lock_);
   const auto etag = head.header("ETag");
   const auto lastModified = head.header("Last-Modified");
-  if (r.noStore || (!r.maxAge && !etag && !lastModified)) {
+  if (r.noStore || (policy_ == Policy::httpRules && !r.maxAge && !etag && !lastModified)) {
     // Nothing to serve later: a copy kept from before would only be outdated.
-    std::error_code ignored;
-    std::filesystem::remove(file(url), ignored);
+    forget(file(url));
     return;
   }
   write(url, now_().unixSeconds() - r.age, r.maxAge.value_or(0), etag, lastModified, body);
@@ -152,8 +170,7 @@ std::optional<std::string> MarketHTTPCache::revalidated(const std::string& url,
   const Rules r = rules(head);
   const std::lock_guard guard(lock_);
   if (r.noStore) {
-    std::error_code ignored;
-    std::filesystem::remove(file(url), ignored);
+    forget(file(url));
     return std::move(entry->body);
   }
   const auto etag = head.header("ETag");
@@ -164,6 +181,7 @@ std::optional<std::string> MarketHTTPCache::revalidated(const std::string& url,
 }
 
 void MarketHTTPCache::trim() {
+  if (total_ && *total_ <= maxBytes_) return;
   struct Kept {
     std::filesystem::path path;
     std::filesystem::file_time_type time;
@@ -182,13 +200,19 @@ void MarketHTTPCache::trim() {
     kept.push_back({it->path(), time, size});
     total += size;
   }
-  if (total <= maxBytes_) return;
-  std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.time < b.time; });
-  for (const Kept& k : kept) {
-    if (total <= maxBytes_) break;
-    std::error_code e;
-    if (std::filesystem::remove(k.path, e)) total -= k.size;
+  if (error) {
+    total_.reset();
+    return;
   }
+  if (total > maxBytes_) {
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.time < b.time; });
+    for (const Kept& k : kept) {
+      if (total <= maxBytes_) break;
+      std::error_code e;
+      if (std::filesystem::remove(k.path, e)) total -= k.size;
+    }
+  }
+  total_ = total;
 }
 
 }  // namespace brisel::wallet

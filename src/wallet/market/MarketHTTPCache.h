@@ -5,6 +5,10 @@
 // answer is kept only when the server allows it: "no-store" keeps nothing, "max-age" says how long
 // a copy may be served unasked, and a copy with an ETag or a Last-Modified date is revalidated once
 // it is stale. Thread-safe; the files are only touched under its lock, never while a request runs.
+//
+// A cache of pictures that do not change once published (logos by address) keeps every 200 answer
+// instead, whatever its headers say of its age (only "no-store" is obeyed), and serves the copy
+// unasked at any age: Policy::anyAge.
 
 #include "platform/Date.h"
 #include "platform/Http.h"
@@ -24,6 +28,11 @@ class MarketHTTPCache {
   // 60 MiB.
   static constexpr std::size_t defaultBytes = 62'914'560;
 
+  enum class Policy {
+    httpRules,  // keep and serve as the answer's headers allow
+    anyAge,     // keep every answer not marked "no-store"; serve it unasked at any age
+  };
+
   struct Entry {
     std::string body;
     bool fresh = false;  // may be served without asking the server
@@ -32,7 +41,8 @@ class MarketHTTPCache {
   };
 
   MarketHTTPCache(std::filesystem::path folder, std::size_t maxBytes = defaultBytes,
-                  std::function<platform::Date()> now = platform::Date::now);
+                  std::function<platform::Date()> now = platform::Date::now,
+                  Policy policy = Policy::httpRules);
 
   const std::filesystem::path& folder() const { return folder_; }
 
@@ -57,10 +67,16 @@ class MarketHTTPCache {
              const std::optional<std::string>& lastModified, std::string_view body);
   void trim();
 
+  void forget(const std::filesystem::path& path);
+
   std::filesystem::path folder_;
   std::size_t maxBytes_;
   std::function<platform::Date()> now_;
+  Policy policy_;
   mutable std::mutex lock_;
+  // The bytes of the folder's entries, counted once and then kept up to date, so that a store does
+  // not list the whole folder; none until first counted.
+  std::optional<std::uintmax_t> total_;
 };
 
 }  // namespace brisel::wallet
