@@ -330,6 +330,8 @@ class WalletFixtures : public QObject {
       if (record.id.uuidString() == id.toStdString()) return record.backedUp;
     return false;
   }
+};
+
 // The logo services' local stand-in, as the market logos' tests see it: its address and the
 // requests of each path.
 class IconFixtures : public QObject {
