@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   const QString root = rootView;
   std::vector<Scene> scenes;
   for (auto family : {shellScenes, kitScenes, settingsScenes, cloudScenes, chatScenes, approvalScenes,
-                      ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes}) {
+                      ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, automationsScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }

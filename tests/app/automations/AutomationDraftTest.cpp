@@ -183,6 +183,16 @@ TEST(AutomationDraft, ClockGivesTheTimeAndThePhraseItWasReadFrom) {
   }
 }
 
+// Pasted text: long runs of white space come out as single spaces (their cost is in the
+// automation_draft benchmark).
+TEST(AutomationDraft, LongRunsOfWhiteSpaceBecomeOneSpace) {
+  const auto d =
+      AutomationDraft::from("every day at 7 check" + std::string(20'000, ' ') + "my\n\n\t balances" +
+                            std::string(20'000, ' ') + ", then stop" + std::string(20'000, '\n'));
+  EXPECT_EQ(d.trigger, "Every day 07:00");
+  EXPECT_EQ(d.prompt, "Check my balances, then stop");
+}
+
 TEST(AutomationDraft, TwoCardsOfOneSentenceAreEqualDrafts) {
   EXPECT_EQ(AutomationDraft::from("every day at 7 check gas"),
             AutomationDraft::from("every day at 7 check gas"));

@@ -1,0 +1,11 @@
+#include "ui/gallery/Scenes.h"
+
+namespace brisel::gallery {
+
+std::vector<Scene> automationsScenes() {
+  return {
+      {.name = "typing-dots", .source = "qrc:/gallery/TypingDotsScene.qml", .width = 160, .height = 80},
+  };
+}
+
+}  // namespace brisel::gallery
