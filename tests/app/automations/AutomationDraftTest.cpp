@@ -20,7 +20,10 @@ struct Case {
   std::string trigger;
   std::string prompt;
   std::optional<std::string> note = std::nullopt;  // the phrase the note quotes
+  std::optional<std::string> name = std::nullopt;  // when it is not the prompt
 };
+
+const std::string coder = "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB";  // one character, 11 bytes
 
 // Every trigger form, the day rules, the clock's readings and refusals, and what is left as the
 // prompt.
@@ -104,6 +107,17 @@ const std::vector<Case> cases{
      "\xC3\x89"
      "crire un r\xC3\xA9sum\xC3\xA9"},
     {"", "When you run it", ""},
+    // Names of 44 characters are the prompt; from 45 on, 42 characters and an ellipsis.
+    {"Check " + std::string(38, 'x'), "When you run it", "Check " + std::string(38, 'x')},
+    {"Check " + std::string(39, 'x'), "When you run it", "Check " + std::string(39, 'x'), std::nullopt,
+     "Check " + std::string(36, 'x') + "\u2026"},
+    {"Check " + coder + std::string(37, 'x'), "When you run it", "Check " + coder + std::string(37, 'x')},
+    {"Check " + coder + std::string(38, 'x'), "When you run it", "Check " + coder + std::string(38, 'x'),
+     std::nullopt, "Check " + coder + std::string(35, 'x') + "\u2026"},
+    // The cut is trimmed of the space it ends on.
+    {"every hour check " + std::string(35, 'x') + " and more words", "Every hour",
+     "Check " + std::string(35, 'x') + " and more words", std::nullopt,
+     "Check " + std::string(35, 'x') + "\u2026"},
 };
 
 TEST(AutomationDraft, ReadsTheScheduleAndThePromptOfASentence) {
@@ -117,7 +131,7 @@ TEST(AutomationDraft, ReadsTheScheduleAndThePromptOfASentence) {
     EXPECT_EQ(d.trigger, c.trigger);
     EXPECT_EQ(d.prompt, c.prompt);
     EXPECT_EQ(d.action, c.prompt);
-    EXPECT_EQ(d.name, c.prompt);
+    EXPECT_EQ(d.name, c.name.value_or(c.prompt));
     EXPECT_EQ(d.limit, "No spending");
     EXPECT_FALSE(d.asks);
     EXPECT_EQ(d.note, c.note ? std::optional<std::string>(cannot(*c.note)) : std::nullopt);
@@ -125,30 +139,6 @@ TEST(AutomationDraft, ReadsTheScheduleAndThePromptOfASentence) {
       EXPECT_TRUE(Automation::nextRun(d.trigger, now, calendar).has_value()) << d.trigger;
     }
   }
-}
-
-TEST(AutomationDraft, NamesFitARowInCharactersNotBytes) {
-  const std::string coder = "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB";  // one character, 11 bytes
-  struct Name {
-    std::string prompt;
-    std::string name;
-  };
-  const std::vector<Name> names{
-      {"Check " + std::string(38, 'x'), "Check " + std::string(38, 'x')},
-      {"Check " + std::string(39, 'x'), "Check " + std::string(36, 'x') + "\u2026"},
-      {"Check " + coder + std::string(37, 'x'), "Check " + coder + std::string(37, 'x')},
-      {"Check " + coder + std::string(38, 'x'), "Check " + coder + std::string(35, 'x') + "\u2026"},
-      // The cut is trimmed of the space it ends on.
-      {"Check " + std::string(35, 'x') + " and more words", "Check " + std::string(35, 'x') + "\u2026"},
-  };
-  for (const auto& n : names) {
-    SCOPED_TRACE(n.prompt);
-    const auto d = AutomationDraft::from(n.prompt);
-    EXPECT_EQ(d.prompt, n.prompt);
-    EXPECT_EQ(d.name, n.name);
-  }
-  EXPECT_EQ(core::graphemeCount(names[0].prompt), 44u);
-  EXPECT_EQ(core::graphemeCount(names[2].prompt), 44u);
 }
 
 TEST(AutomationDraft, ClockGivesTheTimeAndThePhraseItWasReadFrom) {
