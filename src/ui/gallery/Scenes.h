@@ -97,6 +97,6 @@ std::vector<Scene> settingsScenes();  // the memory notes
 std::vector<Scene> windowScenes();    // the window with the views joined
 std::vector<Scene> tradeKitScenes();  // the trade kit's controls, status rows, chart, empty block and layouts
 std::vector<Scene> walletsScenes();   // the Wallets page in its states, the picker open, a sheet
-std::vector<Scene> automationsScenes();  // the pieces of an automation's thread
+std::vector<Scene> automationsScenes();  // the pieces of an automation's thread, the list rows
 
 }  // namespace brisel::gallery

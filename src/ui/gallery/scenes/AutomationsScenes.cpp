@@ -5,6 +5,7 @@ namespace brisel::gallery {
 std::vector<Scene> automationsScenes() {
   return {
       {.name = "typing-dots", .source = "qrc:/gallery/TypingDotsScene.qml", .width = 160, .height = 80},
+      {.name = "list-buttons", .source = "qrc:/gallery/ListButtonScene.qml", .width = 560, .height = 260},
   };
 }
 
