@@ -1,5 +1,6 @@
 #include "app/automations/AutomationThread.h"
 
+#include "app/automations/RunEntry.h"
 #include "core/text/Graphemes.h"
 #include "core/text/TextPattern.h"
 
@@ -65,8 +66,18 @@ AutomationThread::AutomationThread(Services services, QObject* parent)
     : QObject(parent),
       model_(&services.model),
       start_(std::move(services.start)),
-      after_(std::move(services.after)) {
-  connect(model_, &AppModel::automationsChanged, this, [this] { storedThreadMayHaveGrown(); });
+      after_(std::move(services.after)),
+      list_(
+          new RecordListModel({"key", "kind", "index", "role", "text", "note", "run", "line", "needsApproval",
+                               "chat", "draftName", "scheduled", "when", "firstRun", "prompt", "draftNote"},
+                              this)) {
+  connect(model_, &AppModel::automationsChanged, this, [this] {
+    storedThreadMayHaveGrown();
+    emit automationChanged();
+    refreshList();
+  });
+  // A run's row shows its chat as it is now.
+  connect(model_, &AppModel::conversationsChanged, this, [this] { refreshList(); });
 }
 
 AutomationThread::~AutomationThread() = default;
@@ -113,6 +124,8 @@ void AutomationThread::setName(std::optional<std::string> name) {
   name_ = std::move(name);
   seenStored_ = storedCount();
   emit nameChanged();
+  emit automationChanged();
+  refreshList();
 }
 
 void AutomationThread::setTyping(bool typing) {
@@ -129,6 +142,7 @@ void AutomationThread::setRenaming(bool renaming) {
 
 void AutomationThread::push(Item item) {
   items_.push_back(std::move(item));
+  refreshList();
   emit itemAppended(count() - 1);
   emit itemsChanged();
 }
@@ -162,6 +176,7 @@ void AutomationThread::load() {
     if (const auto a = automation()) {
       for (const auto& message : a->thread) items_.emplace_back(message);
     }
+    refreshList();
     emit itemsReset();
     emit itemsChanged();
     return;
@@ -368,6 +383,102 @@ void AutomationThread::saveDraftAt(int index) {
     const AutomationDraft draft = card->draft;
     save(draft);
   }
+}
+
+void AutomationThread::editDraft() {
+  say(reply("Tell me what to change: the time or what to ask."), savedDelay);
+}
+
+QObject* AutomationThread::list() const { return list_; }
+
+QString AutomationThread::title() const {
+  const auto a = automation();
+  return QString::fromStdString(a ? a->name : "New automation");
+}
+
+QString AutomationThread::scheduleLine() const {
+  const auto a = automation();
+  if (!a || !model_) return {};
+  const auto now = model_->currentTime();
+  const auto calendar = model_->userCalendar();
+  if (!a->isSchedule(now, calendar)) return QStringLiteral("Runs when you press Run now");
+  return QString::fromStdString(a->trigger + ". " + a->nextText(now, calendar));
+}
+
+bool AutomationThread::scheduled() const {
+  const auto a = automation();
+  return a && model_ && a->isSchedule(model_->currentTime(), model_->userCalendar());
+}
+
+bool AutomationThread::isOn() const {
+  const auto a = automation();
+  return a && a->on;
+}
+
+QString AutomationThread::placeholder() const {
+  return saved() ? QStringLiteral("Change the time or the prompt, or \"run it now\"")
+                 : QStringLiteral("Describe an automation");
+}
+
+QString AutomationThread::dictation() const {
+  return saved() ? QStringLiteral("Run it now")
+                 : QStringLiteral("Every morning at 8, brief me on my portfolio and the market");
+}
+
+QVariantMap AutomationThread::rowValues(const Item& item) const {
+  const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+  QVariantMap row;
+  row["key"] = text(id(item).uuidString());
+  if (const auto* message = std::get_if<core::Message>(&item)) {
+    row["role"] = message->role == core::Message::Role::user ? "user" : "assistant";
+    row["text"] = text(message->text);
+    row["note"] = message->note;
+    if (!message->run) {
+      row["kind"] = "message";
+      return row;
+    }
+    row["kind"] = "run";
+    row["run"] = text(*message->run);
+    const RunEntry entry = model_ ? RunEntry::of(*message, model_->conversations()) : RunEntry{};
+    row["line"] = text(entry.line);
+    row["needsApproval"] = entry.needsApproval;
+    row["chat"] = entry.chat ? text(*entry.chat) : QString();
+    return row;
+  }
+  const AutomationDraft& draft = std::get<DraftItem>(item).draft;
+  const auto now = model_ ? model_->currentTime() : platform::Date::now();
+  const auto calendar = model_ ? model_->userCalendar() : UserCalendar::current();
+  const auto next = Automation::nextRun(draft.trigger, now, calendar);
+  row["kind"] = "draft";
+  row["draftName"] = text(draft.name);
+  row["scheduled"] = next.has_value();
+  row["when"] = next ? text(draft.trigger) : QStringLiteral("When you press Run now");
+  if (next) {
+    row["firstRun"] = Automation::minutes(draft.trigger, "In ")
+                          ? text(core::text::lowercased(draft.trigger) + " after you save")
+                          : text(calendar.format(*next, "EEE HH:mm"));
+  }
+  row["prompt"] = text(draft.prompt);
+  if (draft.note)
+    row["draftNote"] = text(*draft.note);
+  else if (next)
+    row["draftNote"] = QStringLiteral(
+        "Runs on this computer while Brisel is open, each time in a new chat. If Brisel is closed, you get a "
+        "reminder and it runs when you open it.");
+  else
+    row["draftNote"] = QStringLiteral("It runs when you press Run now.");
+  return row;
+}
+
+void AutomationThread::refreshList() {
+  std::vector<RecordListModel::Row> rows;
+  rows.reserve(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    QVariantMap values = rowValues(items_[i]);
+    values["index"] = static_cast<int>(i);
+    rows.push_back({values["key"].toString(), std::move(values)});
+  }
+  list_->setRows(std::move(rows));
 }
 
 }  // namespace brisel::app

@@ -3,6 +3,7 @@
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 library headers these pull in, and needs none of it
 #include "app/appmodel/AppModel.h"
 #include "app/automations/AutomationDraft.h"
+#include "app/kit/RecordListModel.h"
 #include "core/records/Message.h"
 #include "platform/Uuid.h"
 
@@ -18,6 +19,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
@@ -40,6 +42,16 @@ class AutomationThread : public QObject {
   Q_PROPERTY(bool typing READ typing NOTIFY typingChanged)
   Q_PROPERTY(bool renaming READ renaming WRITE setRenaming NOTIFY renamingChanged)
   Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+  // The conversation as rows for the view, keyed by item: "kind" is "message", "run" or "draft".
+  Q_PROPERTY(QObject* list READ list CONSTANT)
+  // The screen's header and composer, from the edited automation (none: a new one).
+  Q_PROPERTY(bool saved READ saved NOTIFY automationChanged)
+  Q_PROPERTY(QString title READ title NOTIFY automationChanged)
+  Q_PROPERTY(QString scheduleLine READ scheduleLine NOTIFY automationChanged)
+  Q_PROPERTY(bool scheduled READ scheduled NOTIFY automationChanged)
+  Q_PROPERTY(bool on READ isOn NOTIFY automationChanged)
+  Q_PROPERTY(QString placeholder READ placeholder NOTIFY automationChanged)
+  Q_PROPERTY(QString dictation READ dictation NOTIFY automationChanged)
 
  public:
   // A draft card of a new automation, with an identity of its own: two cards of one sentence are
@@ -112,6 +124,18 @@ class AutomationThread : public QObject {
   Q_INVOKABLE void sendText(const QString& text) { send(text.toStdString()); }
   // Saves the draft card at that index of the list; anything else there is ignored.
   Q_INVOKABLE void saveDraftAt(int index);
+  // A draft card's "Edit": asks what to change, after a short pause.
+  Q_INVOKABLE void editDraft();
+  QObject* list() const;
+  bool saved() const { return automation().has_value(); }
+  QString title() const;
+  QString scheduleLine() const;
+  bool scheduled() const;
+  bool isOn() const;
+  QString placeholder() const;
+  QString dictation() const;
+  // The row values of one item, as the list shows them now.
+  QVariantMap rowValues(const Item& item) const;
 
  signals:
   void nameChanged();
@@ -122,6 +146,8 @@ class AutomationThread : public QObject {
   void itemsReset();
   // One item was added at the end.
   void itemAppended(int index);
+  // The edited automation changed, appeared or went.
+  void automationChanged();
 
  private:
   void setName(std::optional<std::string> name);
@@ -132,6 +158,7 @@ class AutomationThread : public QObject {
   void command(const Automation& a, const std::string& text, const std::string& lower);
   void storedThreadMayHaveGrown();
   std::size_t storedCount() const;
+  void refreshList();
 
   QPointer<AppModel> model_;
   AppModel::AutomationOpen start_;
@@ -142,6 +169,7 @@ class AutomationThread : public QObject {
   bool loaded_ = false;
   bool renaming_ = false;
   std::size_t seenStored_ = 0;
+  RecordListModel* list_ = nullptr;
   // Jobs still waiting hold this weakly: a reply that lands after the thread went is stored
   // without it.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);

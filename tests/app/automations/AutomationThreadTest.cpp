@@ -1,6 +1,9 @@
 #include "app/automations/AutomationThread.h"
 #include "app/AppModelFixture.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
 #include <chrono>
 
 namespace brisel::app::test {
@@ -347,6 +350,79 @@ TEST_F(AutomationThreadTest, AppendAndChangeReachOnlyTheNamedAutomation) {
   auto existing = open(AppModel::ExistingAutomation{"Brief"});
   existing->setAutomation([](Automation& a) { a.on = false; });
   EXPECT_FALSE(model->automations().front().on);
+}
+
+TEST_F(AutomationThreadTest, TheListGrowsRowByRowAndFollowsTheChats) {
+  auto thread = open(AppModel::NewAutomation{""});
+  auto* list = qobject_cast<RecordListModel*>(thread->list());
+  ASSERT_NE(list, nullptr);
+  QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy resets(list, &QAbstractItemModel::modelReset);
+  QSignalSpy inserts(list, &QAbstractItemModel::rowsInserted);
+  EXPECT_EQ(thread->title(), "New automation");
+  EXPECT_EQ(thread->placeholder(), "Describe an automation");
+  EXPECT_FALSE(thread->saved());
+
+  thread->send("in 5 min remind me to stretch");
+  thread->send("tell me a joke");
+  thread->send("every monday and friday at 10:30 check my positions");
+  main.drain();
+  ASSERT_EQ(list->count(), 6);
+  EXPECT_EQ(inserts.count(), 6);
+  EXPECT_EQ(resets.count(), 0);
+  const auto row = [&](int i) { return list->get(i); };
+  EXPECT_EQ(row(0)["kind"], "message");
+  EXPECT_EQ(row(0)["role"], "user");
+  EXPECT_EQ(row(3)["kind"], "draft");
+  EXPECT_EQ(row(3)["index"], 3);
+  EXPECT_EQ(row(3)["when"], "In 5 minutes");
+  EXPECT_EQ(row(3)["firstRun"], "in 5 minutes after you save");
+  EXPECT_EQ(
+      row(3)["draftNote"],
+      "Runs on this computer while Brisel is open, each time in a new chat. If Brisel is closed, you get a "
+      "reminder and it runs when you open it.");
+  EXPECT_EQ(row(4)["when"], "When you press Run now");
+  EXPECT_FALSE(row(4)["scheduled"].toBool());
+  EXPECT_FALSE(row(4).contains("firstRun"));
+  EXPECT_EQ(row(4)["draftNote"], "It runs when you press Run now.");
+  EXPECT_EQ(row(5)["draftNote"],
+            "Brisel can't plan \"Monday and Friday\" yet, so it runs when you press Run now.");
+
+  // Saved: every card turns saved together, the header and the composer take the saved texts.
+  QSignalSpy changed(thread.get(), &Thread::automationChanged);
+  thread->saveDraftAt(3);
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_TRUE(thread->saved());
+  EXPECT_EQ(thread->title(), "Remind me to stretch");
+  EXPECT_EQ(thread->scheduleLine(), "Once at 08:58. Next run Sun 08:58");
+  EXPECT_TRUE(thread->scheduled());
+  EXPECT_TRUE(thread->isOn());
+  EXPECT_EQ(thread->placeholder(), "Change the time or the prompt, or \"run it now\"");
+  EXPECT_EQ(thread->dictation(), "Run it now");
+
+  // "Edit" asks what to change after 300 ms.
+  delays.clear();
+  thread->editDraft();
+  EXPECT_TRUE(thread->typing());
+  EXPECT_EQ(delays, std::vector<std::chrono::milliseconds>{300ms});
+  main.drain();
+  EXPECT_EQ(lines(*thread).back(), "< Tell me what to change: the time or what to ask.");
+
+  // A run's row shows its chat while it exists, and what was recorded once it is gone.
+  core::Message answer;
+  answer.role = core::Message::Role::assistant;
+  answer.text = "Stretch **now**.";
+  model->setConversations({conversation("c1", "Stretch", std::nullopt, {answer})});
+  model->recordRun("Remind me to stretch", "c1", answer, true, platform::Date{launchTime});
+  const int last = list->count() - 1;
+  EXPECT_EQ(row(last)["kind"], "run");
+  EXPECT_EQ(row(last)["chat"], "c1");
+  EXPECT_EQ(row(last)["line"], "Stretch now.");
+  EXPECT_TRUE(row(last)["needsApproval"].toBool());
+  model->deleteConversation("c1");
+  EXPECT_EQ(row(last)["chat"], "");
+  EXPECT_EQ(row(last)["line"], "Stretch now.");
+  EXPECT_EQ(resets.count(), 0);
 }
 
 TEST(AutomationThreadItems, ChatIDReadsTheFirstChatLink) {
