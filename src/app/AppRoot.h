@@ -5,6 +5,7 @@
 #include "app/appmodel/AppModel.h"
 #include "app/assistant/AgentFactory.h"
 #include "app/assistant/AutomationRuntime.h"
+#include "app/automations/AutomationsViewModel.h"
 #include "app/host/PasswordPrompt.h"
 #include "app/host/QtWakeups.h"
 #include "app/shell/SidebarWidth.h"
@@ -62,6 +63,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
   Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
+  Q_PROPERTY(brisel::app::AutomationsViewModel* automationsPage READ automationsPage CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -130,6 +132,7 @@ class AppRoot : public QObject {
   AppModel* model() { return model_.get(); }
   PasswordPrompt* passwords() { return passwords_.get(); }
   SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
+  AutomationsViewModel* automationsPage() { return automationsPage_.get(); }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -162,6 +165,7 @@ class AppRoot : public QObject {
   std::optional<AutomationRuntime> automations_;
   std::unique_ptr<AppModel> model_;
   // The page families' view models go here.
+  std::unique_ptr<AutomationsViewModel> automationsPage_;
   bool active_ = false;  // whether the application is in front
   QPointer<QObject> window_;
 };

@@ -79,6 +79,7 @@ TEST(ReplyRules, PreviewIsOneCleanLine) {
 class AutomationActions : public AppModelTest {
  protected:
   std::unique_ptr<AppModel> start(std::vector<Automation> list, const char* locale = "en_US") {
+    scheduler.attached = nullptr;  // the scheduler serves the newest model
     auto s = services();
     s.calendar = [locale = std::string(locale)] { return UserCalendar("UTC", locale); };
     auto model = std::make_unique<AppModel>(std::move(s));

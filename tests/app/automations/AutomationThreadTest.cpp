@@ -18,6 +18,7 @@ class AutomationThreadTest : public AppModelTest {
   void SetUp() override { model = start({}); }
 
   std::unique_ptr<AppModel> start(std::vector<Automation> list) {
+    scheduler.attached = nullptr;  // the scheduler serves the newest model
     auto s = services();
     s.calendar = [] { return UserCalendar("UTC", "en_US"); };
     auto made = std::make_unique<AppModel>(std::move(s));
