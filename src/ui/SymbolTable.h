@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 73> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -95,6 +95,11 @@ inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
     // the trade kit: a market load that failed, the assistant badge
     {"wifi.exclamationmark", "signal_wifi_bad"},
     {"sparkles", "auto_awesome"},
+    // the automations' rows and menus
+    {"play", "play_arrow"},
+    {"pencil", "edit"},
+    {"pause", "pause"},
+    {"play.circle", "play_circle"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

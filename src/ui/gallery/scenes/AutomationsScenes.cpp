@@ -5,6 +5,17 @@ namespace brisel::gallery {
 std::vector<Scene> automationsScenes() {
   return {
       {.name = "typing-dots", .source = "qrc:/gallery/TypingDotsScene.qml", .width = 160, .height = 80},
+      {.name = "automation-rows",
+       .source = "qrc:/gallery/AutomationRowScene.qml",
+       .width = 760,
+       .height = 340,
+       .takesState = true},
+      {.name = "automation-rows-compact",
+       .source = "qrc:/gallery/AutomationRowScene.qml",
+       .width = 390,
+       .height = 380,
+       .takesState = true,
+       .properties = {{"compact", true}}},
       {.name = "list-buttons", .source = "qrc:/gallery/ListButtonScene.qml", .width = 560, .height = 260},
   };
 }
