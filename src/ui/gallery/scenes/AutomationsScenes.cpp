@@ -16,6 +16,17 @@ std::vector<Scene> automationsScenes() {
        .height = 380,
        .takesState = true,
        .properties = {{"compact", true}}},
+      {.name = "draft-cards",
+       .source = "qrc:/gallery/DraftCardScene.qml",
+       .width = 620,
+       .height = 640,
+       .takesState = true},
+      {.name = "draft-cards-saved",
+       .source = "qrc:/gallery/DraftCardScene.qml",
+       .width = 620,
+       .height = 640,
+       .takesState = true,
+       .properties = {{"saved", true}}},
       {.name = "list-buttons", .source = "qrc:/gallery/ListButtonScene.qml", .width = 560, .height = 260},
   };
 }
