@@ -27,6 +27,7 @@ std::vector<Scene> automationsScenes() {
        .height = 640,
        .takesState = true,
        .properties = {{"saved", true}}},
+      {.name = "run-entries", .source = "qrc:/gallery/RunEntryScene.qml", .width = 620, .height = 300},
       {.name = "list-buttons", .source = "qrc:/gallery/ListButtonScene.qml", .width = 560, .height = 260},
   };
 }
