@@ -135,6 +135,11 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
     model_->presentSwap(swap);
   });
   agents_->setHyperliquidAccount(hyperliquidAccountRead(hyperliquid_, parts.main));
+  automationsPage_ = std::make_unique<AutomationsViewModel>(AutomationsViewModel::Services{*model_});
+  if (automations_) {
+    connect(&automations_->scheduler(), &AutomationScheduler::runningChanged, automationsPage_.get(),
+            [this] { automationsPage_->refreshRunning(); });
+  }
   // The shared allowance may run out with any reply: the key flag is read again after each one.
   connect(model_.get(), &AppModel::busyChanged, &cloud_, [this] {
     if (!model_->busy()) cloud_.refreshKey();
@@ -143,6 +148,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
 
 AppRoot::~AppRoot() {
   // The model goes first: it stops its replies, whose agents and tools use what is built before it.
+  // The pages' state that reads it goes before it.
+  automationsPage_.reset();
   model_.reset();
 }
 

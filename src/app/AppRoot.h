@@ -6,6 +6,7 @@
 #include "app/assistant/AgentFactory.h"
 #include "app/assistant/AutomationRuntime.h"
 #include "app/host/ConsentPrompt.h"
+#include "app/automations/AutomationsViewModel.h"
 #include "app/host/PasswordPrompt.h"
 #include "app/host/QtWakeups.h"
 #include "app/shell/SidebarWidth.h"
@@ -70,6 +71,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
   Q_PROPERTY(brisel::app::NetworkWatch* network READ network CONSTANT)
   Q_PROPERTY(brisel::app::HomeSettings* homeSettings READ homeSettings CONSTANT)
+  Q_PROPERTY(brisel::app::AutomationsViewModel* automationsPage READ automationsPage CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -148,6 +150,7 @@ class AppRoot : public QObject {
   SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
   NetworkWatch* network() { return &network_; }
   HomeSettings* homeSettings() { return &homeSettings_; }
+  AutomationsViewModel* automationsPage() { return automationsPage_.get(); }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -188,6 +191,7 @@ class AppRoot : public QObject {
   std::optional<AutomationRuntime> automations_;
   std::unique_ptr<AppModel> model_;
   // The page families' view models go here.
+  std::unique_ptr<AutomationsViewModel> automationsPage_;
   bool active_ = false;  // whether the application is in front
   QPointer<QObject> window_;
 };

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 97> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 100> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -128,6 +128,10 @@ inline constexpr std::array<SymbolGlyph, 97> symbolTable{{
     {"circle.circle", "adjust"},
     {"chart.bar", "bar_chart"},
     {"gauge.with.needle", "speed"},
+    // the automations' rows and menus
+    {"play", "play_arrow"},
+    {"pause", "pause"},
+    {"play.circle", "play_circle"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -77,7 +77,9 @@ class FakeScheduler : public AutomationScheduling {
   bool isAttached(const AppModel& model) const override { return attached == &model; }
   void reschedule() override { ++reschedules; }
   void requestPermission() override { ++permissionRequests; }
+  const std::optional<std::string>& running() const override { return runningName; }
   const AppModel* attached = nullptr;
+  std::optional<std::string> runningName;
   int permissionRequests = 0;
   int attaches = 0;
   int reschedules = 0;

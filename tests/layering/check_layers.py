@@ -46,7 +46,7 @@ APP_SHARED = {"host", "appmodel", "workspace", "shell", "kit", "stores", "wallet
 # The page families of the app: each includes only itself and the shared folders.
 APP_FAMILIES = {
     "chat", "ondevice", "cloud", "home", "earn", "trade", "swap", "funding", "dapps", "browser",
-    "explore", "payments", "calendar", "files", "settings", "connectors",
+    "explore", "payments", "calendar", "files", "settings", "connectors", "automations",
 }
 # The views' folders (src/ui/qml/<folder>): the shared ones and the page families, as in the app.
 # "cards": the card views of a reply, shown by the chat and by the pages that show cards. "cloud" and

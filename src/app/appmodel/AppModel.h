@@ -241,11 +241,32 @@ class AppModel : public QObject {
   model::ModelStore* models() const { return models_; }
 
   // ---- automations ----
-  // Records a finished run on the automation of that name (none: nothing happens) and saves.
+  // Each finds the automation by its exact name and works on the first match; an unknown name
+  // changes nothing. What the user sees of them are toasts and the run messages in the thread.
+  // Records a background run on the automation of that name: its last run, and a run message with
+  // a summary of the reply and a link to the run's chat. Shows nothing.
   void recordRun(const std::string& name, const std::string& chat, const core::Message& reply,
                  bool needsApproval, platform::Date at);
   // Switches an automation on (counting its schedule from now) or off.
   Q_INVOKABLE void toggleAutomation(const QString& name);
+  // Runs the automation now in a new chat in front of the user, and records that on it; refused
+  // with a toast while a reply runs, while the scheduler runs it, or without a prompt.
+  Q_INVOKABLE void runAutomation(const QString& name);
+  // Removes every automation of that name, closing its editor.
+  Q_INVOKABLE void deleteAutomation(const QString& name);
+  // Renames an automation to the trimmed new name unless another has it or it is running; an open
+  // editor follows.
+  Q_INVOKABLE void renameAutomation(const QString& name, const QString& to);
+  // The name of the automation the scheduler runs in the background now, if any.
+  std::optional<std::string> runningAutomation() const;
+  // Asks the attached scheduler to let reminders alert.
+  void requestNotificationPermission();
+  // The model's clock and the user's calendar, which the automations' texts are written in.
+  platform::Date currentTime() const { return now(); }
+  UserCalendar userCalendar() const;
+  // The text a run message carries: the run's date in the user's locale (abbreviated month, day,
+  // hour and minute).
+  std::string runDateText(platform::Date at) const;
   // The memory editor's save: stores the notes and, only when they were written, hands them to the
   // assistant and says so; a failed write has already been reported by the store.
   Q_INVOKABLE bool saveMemory(const QString& text);

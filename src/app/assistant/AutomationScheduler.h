@@ -63,7 +63,7 @@ class AutomationScheduler : public QObject, public AutomationScheduling {
   // The app came to the front.
   void appBecameActive() { tick(); }
 
-  const std::optional<std::string>& running() const { return running_; }
+  const std::optional<std::string>& running() const override { return running_; }
   QString runningText() const { return running_ ? QString::fromStdString(*running_) : QString(); }
   // The pause before the next check, in seconds.
   double secondsToNextCheck() const;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace brisel::app {
 
 class AppModel;
@@ -16,6 +19,8 @@ class AutomationScheduling {
   virtual void reschedule() = 0;
   // Asks the notification service to let reminders alert (with sound).
   virtual void requestPermission() = 0;
+  // The name of the automation running in the background now, if any.
+  virtual const std::optional<std::string>& running() const = 0;
 };
 
 }  // namespace brisel::app

@@ -102,7 +102,14 @@ QVariantList ComposerState::commandList() const {
   return out;
 }
 
-bool ComposerState::stopState() const { return app_ && app_->busy(); }
+bool ComposerState::stopState() const { return !ownSend_ && app_ && app_->busy(); }
+
+void ComposerState::setOwnSend(bool own) {
+  if (ownSend_ == own) return;
+  ownSend_ = own;
+  emit ownSendChanged();
+  emit stopStateChanged();
+}
 
 QStringList ComposerState::projects() const {
   QStringList names;
@@ -132,7 +139,16 @@ void ComposerState::submit() {
       return;
     }
   }
-  if (!canSend_ || !app_) return;
+  if (!canSend_) return;
+  if (ownSend_) {
+    const QString text = text_;
+    const QVariantMap attached = file();
+    setText(QString());
+    setFile(std::nullopt);
+    emit sent(text, attached);
+    return;
+  }
+  if (!app_) return;
   if (app_->busy()) {
     app_->toast("Brisel is still replying. Wait, or tap stop.");
     return;

@@ -50,6 +50,9 @@ class ComposerState : public QObject {
   Q_PROPERTY(bool stopState READ stopState NOTIFY stopStateChanged)
   Q_PROPERTY(QStringList projects READ projects NOTIFY projectChanged)
   Q_PROPERTY(QVariantMap project READ project NOTIFY projectChanged)
+  // A composer of a page's own (an automation's thread): its sends go to `sent` rather than to the
+  // chat, whether or not a reply runs there, and it never turns into the stop button.
+  Q_PROPERTY(bool ownSend READ ownSend WRITE setOwnSend NOTIFY ownSendChanged)
 
  public:
   struct Command {
@@ -90,6 +93,8 @@ class ComposerState : public QObject {
   QVariantList matching() const;
   QVariantList commandList() const;
   bool stopState() const;
+  bool ownSend() const { return ownSend_; }
+  void setOwnSend(bool own);
   // The user's project names, in order, for the + menu.
   QStringList projects() const;
   // The chat's project {name, color: "#RRGGBB"} while it names an existing one.
@@ -121,6 +126,10 @@ class ComposerState : public QObject {
   void fileChanged();
   void readingChanged();
   void canSendChanged();
+  void ownSendChanged();
+  // A send of a composer with its own sends: the text as typed and the attached file ({} for none),
+  // both taken out of the box.
+  void sent(const QString& text, const QVariantMap& file);
   void stopStateChanged();
   void projectChanged();
   // The field should take the keyboard focus.
@@ -139,6 +148,7 @@ class ComposerState : public QObject {
   std::optional<core::Attachment> file_;
   QString reading_;
   bool canSend_ = false;
+  bool ownSend_ = false;
   std::uint64_t lastTag_ = 0;
   int running_ = 0;
   // The read of one file, which ends early when the composer goes (a PDF read is stopped at once).

@@ -72,6 +72,19 @@ std::optional<TextPattern::Match> TextPattern::first(std::string_view text) cons
 
 std::vector<TextPattern::Match> TextPattern::all(std::string_view text) const { return collect(text, 0); }
 
+std::string TextPattern::replacingAll(std::string_view text, std::string_view replacement) const {
+  if (!compiled_) return std::string(text);
+  const Utf16Text input(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(input.units, status));
+  if (U_FAILURE(status) || !matcher) return std::string(text);
+  const auto with = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(replacement.data(), static_cast<int32_t>(replacement.size())));
+  const icu::UnicodeString out = matcher->replaceAll(with, status);
+  if (U_FAILURE(status)) return std::string(text);
+  return utf8(out);
+}
+
 std::vector<TextPattern::Match> TextPattern::collect(std::string_view text, std::size_t limit) const {
   std::vector<Match> out;
   if (!compiled_) return out;

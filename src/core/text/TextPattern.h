@@ -39,6 +39,10 @@ class TextPattern {
   std::optional<Match> first(std::string_view text) const;
   // Every match, left to right, each search starting where the last match ended.
   std::vector<Match> all(std::string_view text) const;
+  // `text` with every match replaced by `replacement`, in which "$n" stands for group n and a
+  // backslash escapes the next character (ICU's replacement syntax). An invalid pattern replaces
+  // nothing.
+  std::string replacingAll(std::string_view text, std::string_view replacement) const;
 
  private:
   // At most `limit` matches; 0 for all.

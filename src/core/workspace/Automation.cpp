@@ -120,6 +120,15 @@ bool Automation::isSchedule(platform::Date now, const UserCalendar& calendar) co
   return nextRun(trigger, now, calendar).has_value();
 }
 
+std::string Automation::nextText(platform::Date now, const UserCalendar& calendar) const {
+  if (!isSchedule(now, calendar)) return "No schedule";
+  if (!on) return "Paused";
+  const auto due = nextDue(now, calendar);
+  if (due && *due <= now) return "Runs as soon as Brisel is free";
+  if (const auto next = upcoming(now, calendar)) return "Next run " + calendar.format(*next, "EEE HH:mm");
+  return isOnce() ? "Ran once. Run now runs it again." : "Paused";
+}
+
 std::string Automation::pinned(const std::string& trigger, platform::Date at, const UserCalendar& calendar) {
   if (!minutes(trigger, "In ")) return trigger;
   const auto next = nextRun(trigger, at, calendar);

@@ -31,9 +31,10 @@ struct Automation {
 
   // ---- the schedule grammar ----
   // Triggers that carry a time: "Every hour", "Every N minutes" and "In N minutes" (N from 1 to 59,
-  // "minute" and "1 minute" for one), "Once at HH:mm", "Every day at HH:mm" and "Every <Weekday> at
-  // HH:mm" (24-hour clock, the last word read as the time). Any other text is a manual automation.
-  // Matching is exact and case-sensitive.
+  // "minute" and "1 minute" for one), "Once at HH:mm", "Every day HH:mm" and "Every <Weekday> HH:mm"
+  // (24-hour clock, the last word read as the time, so "Every day at HH:mm" reads too), as the
+  // sentence reader writes them. Any other text is a manual automation. Matching is exact and
+  // case-sensitive.
 
   // The next run of `trigger` strictly after `after`; none for a manual trigger.
   static std::optional<platform::Date> nextRun(const std::string& trigger, platform::Date after,
@@ -58,6 +59,10 @@ struct Automation {
   // The trigger carries a time.
   bool isSchedule(platform::Date now, const UserCalendar& calendar = UserCalendar::current()) const;
   bool isOnce() const;
+  // The one-line state of the schedule: "No schedule", "Paused", "Runs as soon as Brisel is free"
+  // when overdue, "Next run " with the weekday and time, or, for a one-time automation that ran,
+  // "Ran once. Run now runs it again.".
+  std::string nextText(platform::Date now, const UserCalendar& calendar = UserCalendar::current()) const;
   // The prompt each run sends.
   const std::string& runPrompt() const { return prompt ? *prompt : action; }
 

@@ -1,6 +1,7 @@
 #include "core/workspace/UserCalendar.h"
 
 #include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -104,6 +105,20 @@ std::string UserCalendar::format(platform::Date at, const std::string& pattern) 
   std::string out;
   text.toUTF8String(out);
   return out;
+}
+
+std::string UserCalendar::formatSkeleton(platform::Date at, const std::string& skeleton) const {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale(locale_.c_str());
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(locale, status));
+  if (U_FAILURE(status) || !generator) return {};
+  const icu::UnicodeString pattern =
+      generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+  if (U_FAILURE(status)) return {};
+  std::string text;
+  pattern.toUTF8String(text);
+  return format(at, text);
 }
 
 }  // namespace brisel::core

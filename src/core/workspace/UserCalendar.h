@@ -32,6 +32,9 @@ class UserCalendar {
   platform::Date startOfMinute(platform::Date at) const;
   // `at` as text in this locale, with an ICU date pattern such as "HH:mm" or "EEE HH:mm".
   std::string format(platform::Date at, const std::string& pattern) const;
+  // `at` as text in this locale with the fields an ICU skeleton names ("MMMdjmm": the abbreviated
+  // month, the day, the hour in the locale's own clock and the minute), in the locale's order.
+  std::string formatSkeleton(platform::Date at, const std::string& skeleton) const;
 
  private:
   std::string zone_;

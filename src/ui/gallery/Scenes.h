@@ -112,5 +112,6 @@ std::vector<Scene> walletsScenes();   // the Wallets page in its states, the pic
 std::vector<Scene> walletLifecycleScenes();  // the add-wallet and recovery phrase sheets, the badge
 std::vector<Scene> paymentsScenes();  // the payments kit, the transfer and services tabs, the explore sheet
 std::vector<Scene> homeScenes();     // the home markets card's style picker
+std::vector<Scene> automationsScenes();  // the pieces of an automation's thread, the list rows
 
 }  // namespace brisel::gallery

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   std::vector<Scene> scenes;
   for (auto family : {shellScenes, kitScenes, settingsScenes, cloudScenes, chatScenes, approvalScenes,
                       ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
-                      paymentsScenes, homeScenes}) {
+                      paymentsScenes, homeScenes,
+                      automationsScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }

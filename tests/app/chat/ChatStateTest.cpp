@@ -378,6 +378,29 @@ TEST_F(ComposerStateTest, WhileAReplyRunsReturnSaysToWaitAndKeepsEverything) {
   EXPECT_FALSE(state.stopState());
 }
 
+TEST_F(ComposerStateTest, AComposerOfItsOwnHandsTheSendOverEvenWhileAReplyRuns) {
+  QSignalSpy sent(&state, &ComposerState::sent);
+  QSignalSpy stop(&state, &ComposerState::stopStateChanged);
+  state.setOwnSend(true);
+  model->setBusy(true);
+  EXPECT_FALSE(state.stopState());
+  state.setText("  ");
+  state.submit();
+  EXPECT_EQ(sent.count(), 0);
+  state.setText("  every day at 7  ");
+  state.press();
+  ASSERT_EQ(sent.count(), 1);
+  EXPECT_EQ(sent[0][0].toString(), "  every day at 7  ");  // as typed
+  EXPECT_TRUE(sent[0][1].toMap().isEmpty());
+  EXPECT_EQ(state.text(), "");
+  EXPECT_TRUE(model->messages().empty());
+  EXPECT_TRUE(toasts.shown.empty());
+  EXPECT_TRUE(model->busy());
+  state.setOwnSend(false);
+  EXPECT_TRUE(state.stopState());
+  EXPECT_GE(stop.count(), 2);
+}
+
 TEST_F(ComposerStateTest, AnOlderSlowerReadNeverReplacesTheNewerFile) {
   std::promise<void> releaseFirst;
   auto first = releaseFirst.get_future().share();

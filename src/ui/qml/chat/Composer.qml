@@ -18,6 +18,10 @@ Item {
     property bool projectPicker: true
     property int minLines: 1
     property bool autoFocus: true
+    // A page's own composer: a send is handed to `sent` (the text as typed, the attached file or {})
+    // instead of going to the chat.
+    property bool ownSend: false
+    signal sent(string text, var file)
     readonly property alias store: store
     readonly property alias field: field
     readonly property bool focused: field.activeFocus
@@ -30,7 +34,9 @@ Item {
     ComposerState {
         id: store
         app: composer.app ? composer.app.model : null
+        ownSend: composer.ownSend
         onFocusRequested: { field.forceActiveFocus(); field.cursorPosition = field.length }
+        onSent: (text, file) => composer.sent(text, file)
     }
 
     Connections {
