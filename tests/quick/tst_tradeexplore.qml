@@ -22,7 +22,7 @@ Item {
                 x: 20
                 width: 520
                 label: "markets"
-                model: chatApp.model
+                app: chatApp
                 items: [
                     { name: "Bitcoin", logo: "BTC", sub: "Hyperliquid perp, $3.4B volume", metric: "$97,120", logoKnown: false },
                     { name: "Ethereum", logo: "ETH", sub: "Hyperliquid perp, $1.2B volume", logoKnown: false },

@@ -47,7 +47,7 @@ Rectangle {
             width: parent.width - 40
             label: "markets"
             items: scene.markets
-            model: scene.app ? scene.app.model : null
+            app: scene.app
         }
     }
 }

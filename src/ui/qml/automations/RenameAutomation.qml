@@ -9,7 +9,7 @@ import Brisel
 // model's rename, which says so in its toasts.
 Popup {
     id: rename
-    property AppModel model: null
+    property AppRoot app: null
     // The automation's name when asked.
     property string name
     readonly property alias text: field.text
@@ -21,7 +21,7 @@ Popup {
         field.input.selectAll()
     }
     function confirm() {
-        if (model) model.renameAutomation(name, field.text)
+        if (app) app.model.renameAutomation(name, field.text)
         close()
     }
 

@@ -4,12 +4,12 @@ import QtQuick.Templates as T
 import Brisel
 
 // The foot of a list page: "Explore more <label>" and a search button, both opening the catalogue
-// sheet of `items` over the window. The sheet asks its questions through `model`.
+// sheet of `items` over the window. The sheet asks its questions through the app's model.
 Item {
     id: more
     property string label
     property var items: []
-    property AppModel model: null
+    property AppRoot app: null
     property bool open: false
 
     implicitHeight: 36 + 40
@@ -60,7 +60,7 @@ Item {
             sourceComponent: TradeExploreSheet {
                 label: more.label
                 items: more.items
-                model: more.model
+                model: more.app ? more.app.model : null
                 height: Math.max(600, implicitHeight)
                 onDismiss: more.open = false
             }

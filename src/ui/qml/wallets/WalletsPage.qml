@@ -94,7 +94,10 @@ Page {
         onClosed: pageState.dismissSheet()
         // The keyboard: after the window's own hand-back of it on a route change, which is queued
         // in the same turn as this when a request opens the page and its sheet together.
-        onOpened: Qt.callLater(() => Qt.callLater(() => { if (sheet.opened) sheet.contentItem.forceActiveFocus() }))
+        // Not while the wallet-password dialog asks: the keyboard is the dialog's then.
+        onOpened: Qt.callLater(() => Qt.callLater(() => {
+            if (sheet && sheet.opened && !(page.app && page.app.passwords.open)) sheet.contentItem.forceActiveFocus()
+        }))
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
         background: Item {}
         contentItem: Loader {
