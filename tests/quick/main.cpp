@@ -496,7 +496,11 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("walletFixtures", &walletFixtures_);
   }
   void cleanupTestCase() {
+    // A worker still waiting for a password (a test that failed with the dialog up) is let go, so
+    // the run ends instead of waiting at exit.
     if (walletPasswords_) walletPasswords_->close();
+    for (auto* root : {app_.get(), chatApp_.get(), restoredApp_.get(), unloadedApp_.get()})
+      if (root) root->passwords()->close();
     if (warnings) {
       std::fprintf(stderr, "%d QML warning(s): failing the run\n", warnings);
       std::fflush(stderr);
