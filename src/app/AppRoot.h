@@ -1,6 +1,8 @@
 #pragma once
 
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 library headers these pull in, and needs none of it
+#include "app/activity/ActivityFeed.h"
+#include "app/activity/ActivityLedger.h"
 #include "app/appmodel/AppLinks.h"
 #include "app/appmodel/AppModel.h"
 #include "app/assistant/AgentFactory.h"
@@ -62,6 +64,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
   Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
+  Q_PROPERTY(brisel::app::ActivityFeed* activity READ activity CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -105,6 +108,11 @@ class AppRoot : public QObject {
     std::shared_ptr<const wallet::EarnAPI> earn = {};
     std::shared_ptr<const wallet::ExploreAPI> tvl = {};
     std::optional<wallet::MarketDiskCache> marketCache = {};
+    // The activity feed's chain histories (none reads none), the live states of tracked swaps and the
+    // Etherscan-style key (none: no key).
+    std::shared_ptr<HistorySource> history = {};
+    ActivityFeed::LiveStatus swapStates = {};
+    std::function<std::optional<std::string>()> etherscanKey = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -130,6 +138,8 @@ class AppRoot : public QObject {
   AppModel* model() { return model_.get(); }
   PasswordPrompt* passwords() { return passwords_.get(); }
   SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
+  ActivityLedger& activityLedger() { return activityLedger_; }
+  ActivityFeed* activity() { return &activity_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -157,6 +167,11 @@ class AppRoot : public QObject {
   WalletsViewModel wallets_;
   PaymentsStore payments_;  // labels its payees' addresses in the wallets' address book
   CalendarStore calendar_;  // shows the payments among its items
+
+  // The app's own money actions, each record merging the feed again; the feed reads the wallets'
+  // list, send log and tracked swaps.
+  ActivityLedger activityLedger_;
+  ActivityFeed activity_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   std::optional<AutomationRuntime> automations_;

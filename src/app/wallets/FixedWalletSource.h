@@ -19,6 +19,8 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   std::map<std::string, wallet::WalletService::BalanceMap> balances;  // by wallet id text
   std::set<std::string> failing;                                      // chain ids whose reads fail
   std::map<std::string, wallet::PriceQuote> prices;
+  std::vector<wallet::SendLog::Entry> sends;
+  std::vector<wallet::TrackedSwap> swaps;
 
   std::vector<wallet::WalletRecord> wallets() override { return records; }
   void fetchBalances(const wallet::WalletRecord& wallet, const std::vector<wallet::Chain>& chains,
@@ -35,6 +37,8 @@ class FixedWalletSource final : public WalletsViewModel::Source {
     done(std::move(out));
   }
   void quotes(std::function<void(std::map<std::string, wallet::PriceQuote>)> done) override { done(prices); }
+  std::vector<wallet::SendLog::Entry> sendLog() override { return sends; }
+  std::vector<wallet::TrackedSwap> trackedSwaps() override { return swaps; }
 };
 
 }  // namespace brisel::app

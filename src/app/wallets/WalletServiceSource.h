@@ -53,6 +53,8 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   void deleteWallet(const platform::Uuid& id) override;
   void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done) override;
   wallet::OwnerCheck checkOwner(std::string_view reason) override;
+  std::vector<wallet::SendLog::Entry> sendLog() override;
+  std::vector<wallet::TrackedSwap> trackedSwaps() override;
 
   // The networks the Aave reads cover.
   void setAaveChains(std::vector<wallet::Chain> chains) { aaveChains_ = std::move(chains); }

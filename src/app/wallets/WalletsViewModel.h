@@ -123,6 +123,9 @@ class WalletsViewModel : public QObject {
     virtual void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done);
     // Blocks while the person answers; run on a worker.
     virtual wallet::OwnerCheck checkOwner(std::string_view reason);
+    // The sends the wallet service logged and the VESK Intents swaps it tracks, as stored now.
+    virtual std::vector<wallet::SendLog::Entry> sendLog() { return {}; }
+    virtual std::vector<wallet::TrackedSwap> trackedSwaps() { return {}; }
   };
 
   // What the model is built on. Only the source is required.
@@ -187,6 +190,7 @@ class WalletsViewModel : public QObject {
   // None when the model was built without them, or they cannot be made (the wallet is unreadable).
   std::shared_ptr<wallet::WalletTools> tools();
   const std::vector<wallet::Chain>& chains() const { return chains_; }
+  const std::shared_ptr<Source>& source() const { return source_; }
   int walletCount() const { return static_cast<int>(wallets_.size()); }
 
   // Rebuilds the wallet list and the saved addresses from the source; a removed wallet's rows go.
