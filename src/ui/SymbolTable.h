@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 70> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -95,6 +95,8 @@ inline constexpr std::array<SymbolGlyph, 69> symbolTable{{
     // the trade kit: a market load that failed, the assistant badge
     {"wifi.exclamationmark", "signal_wifi_bad"},
     {"sparkles", "auto_awesome"},
+    // the activity row's deposit
+    {"tray.and.arrow.down", "move_to_inbox"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

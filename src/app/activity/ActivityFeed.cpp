@@ -346,7 +346,8 @@ void ActivityFeed::setItems(std::vector<ActivityItem> items) {
   if (same) return;
   std::vector<RecordListModel::Row> rows;
   rows.reserve(items_.size());
-  for (const auto& item : items_) rows.push_back(activityRow(item, std::nullopt));
+  const ActivityWhen when;
+  for (const auto& item : items_) rows.push_back(activityRow(item, std::nullopt, when));
   setActivityRows(*itemList_, std::move(rows));
   emit itemsChanged();
 }

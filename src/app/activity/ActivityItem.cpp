@@ -5,6 +5,8 @@
 
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <cmath>
@@ -18,23 +20,46 @@ std::string ActivityItem::amountText() const {
   return sign + MoneyFmt::amount(std::fabs(*amount)) + " " + symbol;
 }
 
-std::string ActivityItem::when() const { return when(UserCalendar::current()); }
+std::string ActivityItem::when() const { return ActivityWhen().format(date); }
 
 std::string ActivityItem::when(const UserCalendar& calendar) const {
+  return ActivityWhen(calendar).format(date);
+}
+
+struct ActivityWhen::Formatter {
+  std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+ActivityWhen::ActivityWhen() : ActivityWhen(UserCalendar::current()) {}
+
+ActivityWhen::ActivityWhen(const UserCalendar& calendar) : formatter_(std::make_unique<Formatter>()) {
   // The locale's own order and punctuation for these four fields ("Dec 19, 4:05 PM" in en_US,
   // "19. Dez., 16:05" in de_DE); "j" is the hour as the locale counts it, with its marker.
+  const icu::Locale locale(calendar.locale().c_str());
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(icu::Locale(calendar.locale().c_str()), status));
-  std::string pattern = "MMM d, h:mm a";
+      icu::DateTimePatternGenerator::createInstance(locale, status));
+  icu::UnicodeString pattern("MMM d, h:mm a");
   if (U_SUCCESS(status) && generator) {
     const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString("MMMdjmm"), status);
-    if (U_SUCCESS(status)) {
-      pattern.clear();
-      best.toUTF8String(pattern);
-    }
+    if (U_SUCCESS(status)) pattern = best;
   }
-  return calendar.format(date, pattern);
+  status = U_ZERO_ERROR;
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+  if (U_FAILURE(status)) return;
+  format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(calendar.zone())));
+  formatter_->format = std::move(format);
+}
+
+ActivityWhen::~ActivityWhen() = default;
+
+std::string ActivityWhen::format(platform::Date date) const {
+  if (!formatter_->format) return {};
+  icu::UnicodeString text;
+  formatter_->format->format(date.unixSeconds() * 1000.0, text);
+  std::string out;
+  text.toUTF8String(out);
+  return out;
 }
 
 std::string_view rawValue(ActivityItem::Kind kind) { return core::enumName(kind); }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,22 @@ struct ActivityItem {
   friend bool operator==(const ActivityItem& a, const ActivityItem& b) {
     return a.id == b.id && a.status == b.status;
   }
+};
+
+// The `when` text of many rows: the locale's pattern and its formatter are made once, since making
+// them costs far more than formatting a date.
+class ActivityWhen {
+ public:
+  explicit ActivityWhen(const UserCalendar& calendar);
+  ActivityWhen();  // the system's zone and locale, now
+  ~ActivityWhen();
+  ActivityWhen(const ActivityWhen&) = delete;
+  ActivityWhen& operator=(const ActivityWhen&) = delete;
+  std::string format(platform::Date date) const;
+
+ private:
+  struct Formatter;
+  std::unique_ptr<Formatter> formatter_;
 };
 
 std::string_view rawValue(ActivityItem::Kind kind);

@@ -99,6 +99,7 @@ void ActivityListState::update() {
   const auto shown = ActivityText::shown(items, orAll(walletID_), orAll(chainID_));
   std::vector<RecordListModel::Row> rows;
   rows.reserve(shown.size());
+  const ActivityWhen when;
   for (const auto& item : shown) {
     std::optional<std::string> name;
     if (walletID_.isEmpty() && wallets_) {
@@ -109,7 +110,7 @@ void ActivityListState::update() {
         }
       }
     }
-    rows.push_back(activityRow(item, name));
+    rows.push_back(activityRow(item, name, when));
   }
   setActivityRows(*rows_, std::move(rows));
 

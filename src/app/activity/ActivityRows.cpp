@@ -17,7 +17,8 @@ std::vector<QByteArray> activityRoles() {
           "incoming", "symbol", "badge",   "status",   "statusFailed", "wallet"};
 }
 
-RecordListModel::Row activityRow(const ActivityItem& item, const std::optional<std::string>& wallet) {
+RecordListModel::Row activityRow(const ActivityItem& item, const std::optional<std::string>& wallet,
+                                 const ActivityWhen& when) {
   RecordListModel::Row row;
   row.key = q(item.id);
   row.values = {
@@ -26,7 +27,7 @@ RecordListModel::Row activityRow(const ActivityItem& item, const std::optional<s
       {"chainID", q(item.chainID)},
       {"walletID", q(item.walletID)},
       {"what", q(item.what)},
-      {"detailLine", q(ActivityText::detailLine(item.when(), item.detail, wallet))},
+      {"detailLine", q(ActivityText::detailLine(when.format(item.date), item.detail, wallet))},
       {"amountText", q(item.amountText())},
       {"incoming", ActivityText::incoming(item)},
       {"symbol", q(ActivityText::symbol(item.kind))},

@@ -55,6 +55,15 @@ std::vector<Scene> walletsScenes() {
   scene("wallets-picker-open-two", 2, std::nullopt, true);
   scene("wallets-sheet-history", 2, std::string("history"), false);
   scene("wallets-sheet-create", 0, std::string("send"), false);
+  // The activity list in its looks, from plain values.
+  for (const char* look : {"before", "loading", "empty", "filled", "filled-one", "failed", "filter-open"}) {
+    scenes.push_back({.name = std::string("activity-") + look,
+                      .source = "qrc:/gallery/ActivityScene.qml",
+                      .width = 640,
+                      .height = std::string(look) == "filter-open" ? 720 : 620,
+                      .takesState = true,
+                      .properties = {{"look", QString::fromLatin1(look)}}});
+  }
   return scenes;
 }
 
