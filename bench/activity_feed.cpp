@@ -4,7 +4,7 @@
 // unchanged and when one row's status changed (the list model then updates that row). Then the
 // activity list with 5,000 rows in a scrolled page, offscreen: each frame moves the page by 40 points
 // and is timed from the move to the swapped frame, beside the main thread's 16 ms frame.
-//   bench_activity_feed   (build in Release)
+//   bench_activity_feed [ROWS]   (build in Release; ROWS of the list, 5,000 unless given)
 
 #include "app/QmlTypes.h"
 #include "app/activity/ActivityFeed.h"
@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -120,6 +121,7 @@ Flickable {
         x: 24; y: 24
         width: page.width - 48
         rows: page.rows
+        viewport: page
         countText: "5000 recent"
         sourceNote: "Solana and VESK from the chain."
     }
@@ -196,7 +198,8 @@ int main(int argc, char** argv) {
   app::RecordListModel model(app::activityRoles());
   std::vector<app::RecordListModel::Row> rows;
   const app::ActivityWhen when;
-  for (int i = 0; i < kHistory && i < static_cast<int>(feed.items().size()); ++i)
+  const int listRows = argc > 1 ? std::max(1, std::atoi(argv[1])) : kHistory;
+  for (int i = 0; i < listRows && i < static_cast<int>(feed.items().size()); ++i)
     rows.push_back(
         app::activityRow(feed.items()[static_cast<std::size_t>(i)], std::string("Wallet 1"), when));
   model.setRows(std::move(rows));
@@ -207,7 +210,8 @@ int main(int argc, char** argv) {
   QQmlComponent component(view.engine());
   component.setData(listQml, QUrl::fromLocalFile(QDir::tempPath() + "/activity_list.qml"));
   if (!component.isReady()) {
-    std::fprintf(stderr, "bench_activity_feed: the list did not load: %s\n", qPrintable(component.errorString()));
+    std::fprintf(stderr, "bench_activity_feed: the list did not load: %s\n",
+                 qPrintable(component.errorString()));
     return 1;
   }
   QElapsedTimer built;

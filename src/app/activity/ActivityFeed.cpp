@@ -344,11 +344,7 @@ void ActivityFeed::setItems(std::vector<ActivityItem> items) {
   const bool same = items == items_;
   items_ = std::move(items);
   if (same) return;
-  std::vector<RecordListModel::Row> rows;
-  rows.reserve(items_.size());
-  const ActivityWhen when;
-  for (const auto& item : items_) rows.push_back(activityRow(item, std::nullopt, when));
-  setActivityRows(*itemList_, std::move(rows));
+  setActivityRows(*itemList_, items_, {});
   emit itemsChanged();
 }
 

@@ -76,7 +76,9 @@ void to_json(core::Json& j, const ActivityItem& item) {
           .put("walletID", item.walletID)
           .put("what", item.what)
           .put("detail", item.detail)
-          .put("amount", item.amount)
+          // A number JSON cannot hold (NaN, an infinity) is no amount, rather than a file that is
+          // never written again.
+          .put("amount", item.amount && std::isfinite(*item.amount) ? item.amount : std::nullopt)
           .put("symbol", item.symbol)
           .put("date", item.date)
           .put("tx", item.tx)

@@ -97,22 +97,12 @@ void ActivityListState::update() {
   const std::vector<ActivityItem> none;
   const auto& items = feed_ ? feed_->items() : none;
   const auto shown = ActivityText::shown(items, orAll(walletID_), orAll(chainID_));
-  std::vector<RecordListModel::Row> rows;
-  rows.reserve(shown.size());
-  const ActivityWhen when;
-  for (const auto& item : shown) {
-    std::optional<std::string> name;
-    if (walletID_.isEmpty() && wallets_) {
-      for (const auto& wallet : wallets_->wallets()) {
-        if (wallet.id() == item.walletID) {
-          name = wallet.record.name;
-          break;
-        }
-      }
-    }
-    rows.push_back(activityRow(item, name, when));
-  }
-  setActivityRows(*rows_, std::move(rows));
+  setActivityRows(*rows_, shown, [this](const ActivityItem& item) -> std::optional<std::string> {
+    if (!walletID_.isEmpty() || !wallets_) return std::nullopt;
+    for (const auto& wallet : wallets_->wallets())
+      if (wallet.id() == item.walletID) return wallet.record.name;
+    return std::nullopt;
+  });
 
   const bool loading = feed_ && feed_->loading();
   const bool loadedOnce = feed_ && feed_->loadedOnce();

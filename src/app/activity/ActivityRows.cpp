@@ -14,7 +14,7 @@ QString q(std::string_view text) {
 
 std::vector<QByteArray> activityRoles() {
   return {"itemID",   "kind",   "chainID", "walletID", "what",         "detailLine", "amountText",
-          "incoming", "symbol", "badge",   "status",   "statusFailed", "wallet"};
+          "incoming", "symbol", "badge",   "status",   "statusFailed", "wallet",     "link"};
 }
 
 RecordListModel::Row activityRow(const ActivityItem& item, const std::optional<std::string>& wallet,
@@ -35,21 +35,32 @@ RecordListModel::Row activityRow(const ActivityItem& item, const std::optional<s
       {"status", q(ActivityText::shownStatus(item).value_or(""))},
       {"statusFailed", ActivityText::failedStatus(item)},
       {"wallet", q(wallet.value_or(""))},
+      {"link", q(ActivityText::openableLink(item).value_or(""))},
   };
   return row;
 }
 
-void setActivityRows(RecordListModel& model, std::vector<RecordListModel::Row> rows) {
+void setActivityRows(RecordListModel& model, const std::vector<ActivityItem>& items,
+                     const std::function<std::optional<std::string>(const ActivityItem&)>& wallet) {
   QHash<QString, const RecordListModel::Row*> before;
   for (const auto& row : model.rows()) before.insert(row.key, &row);
-  for (auto& row : rows) {
-    const auto found = before.constFind(row.key);
-    if (found == before.constEnd()) continue;
-    const auto& old = (*found)->values;
-    if (old.value("status") == row.values.value("status") &&
-        old.value("statusFailed") == row.values.value("statusFailed") &&
-        old.value("wallet") == row.values.value("wallet"))
-      row.values = old;
+  std::optional<ActivityWhen> when;  // made only when a row is made
+  std::vector<RecordListModel::Row> rows;
+  rows.reserve(items.size());
+  for (const auto& item : items) {
+    const auto name = wallet ? wallet(item) : std::nullopt;
+    const QString key = q(item.id);
+    const auto found = before.constFind(key);
+    if (found != before.constEnd()) {
+      const auto& old = (*found)->values;
+      if (old.value("status").toString() == q(ActivityText::shownStatus(item).value_or("")) &&
+          old.value("wallet").toString() == q(name.value_or(""))) {
+        rows.push_back(**found);
+        continue;
+      }
+    }
+    if (!when) when.emplace();
+    rows.push_back(activityRow(item, name, *when));
   }
   model.setRows(std::move(rows));
 }

@@ -41,6 +41,20 @@ std::optional<std::string> shownStatus(const ActivityItem& item) {
 
 bool failedStatus(const ActivityItem& item) { return item.status == "Failed"; }
 
+std::optional<std::string> openableLink(const ActivityItem& item) {
+  if (!item.link) return std::nullopt;
+  const auto starts = [&](std::string_view scheme) {
+    if (item.link->size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+      const char c = (*item.link)[i];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scheme[i]) return false;
+    }
+    return true;
+  };
+  if (!starts("https://") && !starts("http://")) return std::nullopt;
+  return item.link;
+}
+
 std::optional<std::string> badgeLogo(const ActivityItem& item) {
   const auto* chain = wallet::Chain::withId(item.chainID);
   if (!chain) return std::nullopt;

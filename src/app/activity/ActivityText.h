@@ -23,6 +23,9 @@ std::string detailLine(std::string_view when, std::string_view detail,
 std::optional<std::string> shownStatus(const ActivityItem& item);
 // Red only for exactly "Failed"; every other shown status is amber.
 bool failedStatus(const ActivityItem& item);
+// The row's explorer page when it may be opened: an http or https address only (a stored row's link
+// comes from a file and could name anything else).
+std::optional<std::string> openableLink(const ActivityItem& item);
 // The network badge's logo name; none for a chain id the table does not have.
 std::optional<std::string> badgeLogo(const ActivityItem& item);
 

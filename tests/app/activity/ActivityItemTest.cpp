@@ -2,6 +2,7 @@
 
 #include "ActivityFixtures.h"
 #include "app/activity/ActivityItem.h"
+#include "app/activity/ActivityText.h"
 #include "app/workspace/UserCalendar.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,29 @@ TEST(ActivityItem, TheStoredFormWritesOptionalKeysOnlyWhenPresent) {
   EXPECT_FALSE(read.tx);
   EXPECT_FALSE(read.link);
   EXPECT_EQ(core::Json(read), plain);
+}
+
+TEST(ActivityItem, AnAmountJSONCannotHoldIsStoredAsNone) {
+  auto item = row("x", Kind::received, "base", std::numeric_limits<double>::infinity(), "ETH", ten);
+  const core::Json json = item;
+  EXPECT_FALSE(json.contains("amount"));
+}
+
+TEST(ActivityItem, OnlyAnHttpOrHttpsLinkMayBeOpened) {
+  struct Case {
+    std::optional<std::string> link;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://basescan.org/tx/0xabc", true}, {"HTTP://example.com/tx", true}, {"http://", false},
+      {"file:///etc/passwd", false},           {"javascript:alert(1)", false},  {"basescan.org/tx", false},
+      {" https://basescan.org", false},        {std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    auto item = row("x", Kind::received, "base", 1, "ETH", ten);
+    item.link = c.link;
+    EXPECT_EQ(ActivityText::openableLink(item).has_value(), c.opens) << c.link.value_or("none");
+  }
 }
 
 TEST(ActivityItem, ARowWithAnUnknownKindOrAMissingOrMistypedKeyDoesNotDecode) {

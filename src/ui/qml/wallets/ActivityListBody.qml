@@ -15,6 +15,14 @@ Column {
     property string sourceNote
     property bool refreshEnabled: true
     property string chainID: ""
+    // The page that scrolls the list, if any: only the rows within a screen of its visible part are
+    // made, the others stand in as empty space of a row's height, so a long list costs what shows.
+    property Flickable viewport: null
+    readonly property real rowHeight: probe.implicitHeight + 1
+    // The top of the visible part in the rows' own coordinates, in steps of half a screen, so the rows
+    // look again only when the page has moved that far.
+    readonly property real windowStep: viewport ? Math.max(100, viewport.height / 2) : 1
+    readonly property real windowTop: viewport ? Math.floor((viewport.contentY - (rowsColumn.y, list.y, rowsColumn.mapToItem(viewport.contentItem, 0, 0).y)) / windowStep) * windowStep : 0
     signal refreshAsked()
     signal chainChosen(string chainID)
     signal open(string itemID)
@@ -72,12 +80,15 @@ Column {
         width: list.width
         text: list.statusText
     }
+    // Measures a row, which has one height whatever it shows.
+    ActivityRow { id: probe; visible: false; width: list.width; what: "A"; detailLine: "A"; amountText: "1" }
     Column {
+        id: rowsColumn
         width: list.width
         Repeater {
             id: repeater
             model: list.rows
-            delegate: Column {
+            delegate: Item {
                 id: entry
                 required property int index
                 required property string itemID
@@ -89,21 +100,32 @@ Column {
                 required property string status
                 required property bool incoming
                 required property bool statusFailed
+                // Placed by its index (every row has one height), known before the column lays it out.
+                readonly property bool near: !list.viewport
+                    || ((index + 1) * list.rowHeight >= list.windowTop - list.viewport.height
+                        && index * list.rowHeight <= list.windowTop + list.windowStep + 2 * list.viewport.height)
                 width: list.width
-                ActivityRow {
-                    objectName: "activityRow"
+                height: entry.index < repeater.count - 1 ? list.rowHeight : list.rowHeight - 1
+                Loader {
                     width: parent.width
-                    what: entry.what
-                    detailLine: entry.detailLine
-                    amountText: entry.amountText
-                    symbol: entry.symbol
-                    badge: entry.badge
-                    status: entry.status
-                    incoming: entry.incoming
-                    statusFailed: entry.statusFailed
-                    onTapped: list.open(entry.itemID)
+                    active: entry.near
+                    sourceComponent: Column {
+                        ActivityRow {
+                            objectName: "activityRow"
+                            width: entry.width
+                            what: entry.what
+                            detailLine: entry.detailLine
+                            amountText: entry.amountText
+                            symbol: entry.symbol
+                            badge: entry.badge
+                            status: entry.status
+                            incoming: entry.incoming
+                            statusFailed: entry.statusFailed
+                            onTapped: list.open(entry.itemID)
+                        }
+                        Hairline { width: entry.width; visible: entry.index < repeater.count - 1 }
+                    }
                 }
-                Hairline { visible: entry.index < repeater.count - 1 }
             }
         }
     }

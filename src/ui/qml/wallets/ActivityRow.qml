@@ -44,8 +44,9 @@ RowButtonStyle {
                 height: 16
                 radius: 8
                 color: Theme.bg
-                x: parent.width - width / 2 - 2
-                y: parent.height - height / 2 - 2
+                // On the circle's bottom-trailing corner, moved 3 points right and down past it.
+                x: parent.width - width + 3
+                y: parent.height - height + 3
                 LogoMark { anchors.centerIn: parent; name: row.badge; size: 14 }
             }
         }
