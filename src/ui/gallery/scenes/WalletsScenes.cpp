@@ -64,6 +64,14 @@ std::vector<Scene> walletsScenes() {
                       .takesState = true,
                       .properties = {{"look", QString::fromLatin1(look)}}});
   }
+  // The explorer links over two wallets.
+  Scene links{.name = "explorer-links",
+              .source = "qrc:/gallery/ExplorerLinksScene.qml",
+              .width = 560,
+              .height = 300,
+              .takesState = true};
+  links.wallets = [](app::FixedWalletSource& source) { wallets(source, 2); };
+  scenes.push_back(std::move(links));
   return scenes;
 }
 
