@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 70> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 71> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -97,6 +97,8 @@ inline constexpr std::array<SymbolGlyph, 70> symbolTable{{
     {"sparkles", "auto_awesome"},
     // the activity row's deposit
     {"tray.and.arrow.down", "move_to_inbox"},
+    // the gas list's header
+    {"fuelpump", "local_gas_station"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -72,6 +72,15 @@ std::vector<Scene> walletsScenes() {
               .takesState = true};
   links.wallets = [](app::FixedWalletSource& source) { wallets(source, 2); };
   scenes.push_back(std::move(links));
+  // The gas list on the main and the test networks.
+  Scene gas{.name = "gas-list",
+            .source = "qrc:/gallery/GasListScene.qml",
+            .width = 940,
+            .height = 700,
+            .takesState = true};
+  gas.wallets = [](app::FixedWalletSource& source) { wallets(source, 2); };
+  gas.afterLoad = [](QQuickItem&) { settle(300); };
+  scenes.push_back(std::move(gas));
   return scenes;
 }
 
