@@ -81,6 +81,7 @@ std::vector<Scene> walletsScenes() {
   gas.wallets = [](app::FixedWalletSource& source) { wallets(source, 2); };
   gas.afterLoad = [](QQuickItem&) { settle(300); };
   scenes.push_back(std::move(gas));
+  scenes.push_back({"wallet-placeholders", "qrc:/gallery/PlaceholdersScene.qml", 940, 300});
   return scenes;
 }
 
