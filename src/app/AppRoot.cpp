@@ -76,7 +76,22 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
             wallets_.reloadLocal();
             wallets_.refresh(std::move(done));
           }),
+      activityLedger_(files_, parts.defaults),
+      activity_({.main = parts.main,
+                 .ledger = activityLedger_,
+                 .wallets =
+                     [this] {
+                       std::vector<wallet::WalletRecord> records;
+                       for (const auto& account : wallets_.wallets()) records.push_back(account.record);
+                       return records;
+                     },
+                 .sendLog = [this] { return wallets_.source().sendLog(); },
+                 .swaps = [this] { return wallets_.source().trackedSwaps(); },
+                 .history = std::move(parts.history),
+                 .liveStatus = std::move(parts.swapStates),
+                 .etherscanKey = std::move(parts.etherscanKey)}),
       agents_(std::move(parts.agents)) {
+  activityLedger_.setRecorded([this] { activity_.rebuild(); });
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a
   // notification opens its chat (or the automation) and brings the window to the front.

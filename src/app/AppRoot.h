@@ -1,6 +1,8 @@
 #pragma once
 
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 library headers these pull in, and needs none of it
+#include "app/activity/ActivityFeed.h"
+#include "app/activity/ActivityLedger.h"
 #include "app/appmodel/AppLinks.h"
 #include "app/appmodel/AppModel.h"
 #include "app/assistant/AgentFactory.h"
@@ -72,6 +74,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::NetworkWatch* network READ network CONSTANT)
   Q_PROPERTY(brisel::app::HomeSettings* homeSettings READ homeSettings CONSTANT)
   Q_PROPERTY(brisel::app::AutomationsViewModel* automationsPage READ automationsPage CONSTANT)
+  Q_PROPERTY(brisel::app::ActivityFeed* activity READ activity CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -121,6 +124,11 @@ class AppRoot : public QObject {
     std::optional<wallet::MarketDiskCache> marketCache = {};
     // The services' network path, which the offline-keys badge follows; none: online for good.
     model::NetworkPath* network = nullptr;
+    // The activity feed's chain histories (none reads none), the live states of tracked swaps and the
+    // Etherscan-style key (none: no key).
+    std::shared_ptr<HistorySource> history = {};
+    ActivityFeed::LiveStatus swapStates = {};
+    std::function<std::optional<std::string>()> etherscanKey = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -151,6 +159,8 @@ class AppRoot : public QObject {
   NetworkWatch* network() { return &network_; }
   HomeSettings* homeSettings() { return &homeSettings_; }
   AutomationsViewModel* automationsPage() { return automationsPage_.get(); }
+  ActivityLedger& activityLedger() { return activityLedger_; }
+  ActivityFeed* activity() { return &activity_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -186,6 +196,11 @@ class AppRoot : public QObject {
   CalendarStore calendar_;  // shows the payments among its items
   NetworkWatch network_;
   BatchStore batches_;      // runs through the wallets view model's source
+
+  // The app's own money actions, each record merging the feed again; the feed reads the wallets'
+  // list, send log and tracked swaps.
+  ActivityLedger activityLedger_;
+  ActivityFeed activity_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   std::optional<AutomationRuntime> automations_;

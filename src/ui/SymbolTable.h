@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 100> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 102> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -132,6 +132,10 @@ inline constexpr std::array<SymbolGlyph, 100> symbolTable{{
     {"play", "play_arrow"},
     {"pause", "pause"},
     {"play.circle", "play_circle"},
+    // the activity row's deposit
+    {"tray.and.arrow.down", "move_to_inbox"},
+    // the gas list's header
+    {"fuelpump", "local_gas_station"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

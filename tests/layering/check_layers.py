@@ -42,7 +42,7 @@ ALLOWED = {
 }
 
 # The app's shared folders, which any folder of the app may include.
-APP_SHARED = {"host", "appmodel", "workspace", "shell", "kit", "stores", "wallets", "assistant", "cards"}
+APP_SHARED = {"host", "appmodel", "workspace", "shell", "kit", "stores", "wallets", "assistant", "cards", "activity"}
 # The page families of the app: each includes only itself and the shared folders.
 APP_FAMILIES = {
     "chat", "ondevice", "cloud", "home", "earn", "trade", "swap", "funding", "dapps", "browser",

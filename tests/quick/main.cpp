@@ -11,6 +11,7 @@
 #include "app/chat/CardValue.h"
 #include "core/RecordsFixtures.h"
 #include "app/AppRoot.h"
+#include "app/activity/HistorySource.h"
 #include "app/QmlTypes.h"
 #include "app/assistant/ModeAgent.h"
 #include "app/host/QtMainExecutor.h"
@@ -347,6 +348,67 @@ class IconFixtures : public QObject {
   const brisel::test::IconServer& server_;
 };
 
+// The activity feed's history for the activity list's tests: every job answers no rows, at once or,
+// while held, once released (which ends the hold); Hyperliquid's jobs fail while asked to. Rows of the list come from the
+// ledger.
+class QuickHistory final : public brisel::app::HistorySource {
+ public:
+  std::vector<brisel::app::ActivityItem> fetch(const brisel::app::HistoryJob& job,
+                                               std::stop_token stop) override {
+    std::unique_lock guard(lock_);
+    wake_.wait(guard, stop, [&] { return !hold_; });
+    if (failHyperliquid_ && job.label == "Hyperliquid") throw std::runtime_error("The server answered 503");
+    return {};
+  }
+  void setHold(bool on) {
+    std::lock_guard guard(lock_);
+    hold_ = on;
+    wake_.notify_all();
+  }
+  // Lets every held job go; later jobs answer at once until held again.
+  void release() { setHold(false); }
+  void setFailHyperliquid(bool on) {
+    std::lock_guard guard(lock_);
+    failHyperliquid_ = on;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable_any wake_;
+  bool hold_ = false;
+  bool failHyperliquid_ = false;
+};
+
+class ActivityFixtures : public QObject {
+  Q_OBJECT
+ public:
+  ActivityFixtures(brisel::app::AppRoot& app, QuickHistory& history) : app_(app), history_(history) {}
+  Q_INVOKABLE void hold(bool on) { history_.setHold(on); }
+  Q_INVOKABLE void release() { history_.release(); }
+  Q_INVOKABLE void failHyperliquid(bool on) { history_.setFailHyperliquid(on); }
+  // A ledger row of the test app's wallet `wallet` (1 or 2; 0 for none), dated `minutesAgo` back.
+  Q_INVOKABLE void record(const QString& id, const QString& kind, const QString& chain, int wallet,
+                          double amount, const QString& status, int minutesAgo) {
+    brisel::app::ActivityItem item;
+    item.id = id.toStdString();
+    item.kind = brisel::app::activityKindFromRawValue(kind.toStdString())
+                    .value_or(brisel::app::ActivityItem::Kind::deposit);
+    item.chainID = chain.toStdString();
+    if (wallet > 0) item.walletID = app_.wallets()->wallets().at(static_cast<std::size_t>(wallet - 1)).id();
+    item.what = "Row " + item.id;
+    item.detail = "Detail";
+    item.amount = amount;
+    item.symbol = "USDC";
+    item.date = brisel::platform::Date::now().adding(-60.0 * minutesAgo);
+    item.status = status.toStdString();
+    app_.activityLedger().record(item);
+  }
+
+ private:
+  brisel::app::AppRoot& app_;
+  QuickHistory& history_;
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
@@ -365,6 +427,7 @@ class Setup : public QObject {
     }
     // Before the services they borrow are replaced.
     consent_.reset();
+    activity_.reset();
     app_.reset();
     models_.reset();
     cloudAgent_.reset();
@@ -432,6 +495,8 @@ class Setup : public QObject {
                                                  cloudAgent_, *defaults_),
         source, folder);
     parts.memoryFile = folder / "brisel.md";
+    history_ = std::make_shared<QuickHistory>();
+    parts.history = history_;
     app_ = std::make_unique<brisel::app::AppRoot>(std::move(parts));
     app_->wallets()->refresh();
     files_ = std::make_unique<TestFiles>(folder / "brisel.md");
@@ -439,6 +504,8 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("testFiles", files_.get());
     consent_ = std::make_unique<ConsentFixtures>(*app_->consent());
     engine->rootContext()->setContextProperty("consentFixtures", consent_.get());
+    activity_ = std::make_unique<ActivityFixtures>(*app_, *history_);
+    engine->rootContext()->setContextProperty("activityFixtures", activity_.get());
     engine->rootContext()->setContextProperty("sheetKit", &sheetKit_);
     engine->rootContext()->setContextProperty("cardFixtures", &cards_);
     engine->rootContext()->setContextProperty("payFixtures", &pay_);
@@ -517,7 +584,9 @@ class Setup : public QObject {
   std::shared_ptr<brisel::platform::UserDefaults> defaults_;
   std::unique_ptr<brisel::cloud::CloudSettings> cloudSettings_;
   std::shared_ptr<brisel::cloud::VeskCloudAgent> cloudAgent_;
+  std::shared_ptr<QuickHistory> history_;
   std::unique_ptr<brisel::app::AppRoot> app_;
+  std::unique_ptr<ActivityFixtures> activity_;
   std::unique_ptr<TestFiles> files_;
   std::unique_ptr<ConsentFixtures> consent_;
   SheetKitFixtures sheetKit_;

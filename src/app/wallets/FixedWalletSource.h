@@ -25,6 +25,8 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   bool holdSends = false;
   // Answers the owner check (none: it cannot be made here).
   std::function<wallet::OwnerCheck(std::string_view reason)> owner;
+  std::vector<wallet::SendLog::Entry> sends;
+  std::vector<wallet::TrackedSwap> swaps;
 
   std::vector<wallet::WalletRecord> wallets() override { return records; }
   void fetchBalances(const wallet::WalletRecord& wallet, const std::vector<wallet::Chain>& chains,
@@ -65,6 +67,8 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   wallet::OwnerCheck checkOwner(std::string_view reason) override {
     return owner ? owner(reason) : wallet::OwnerCheck::notEvaluable;
   }
+  std::vector<wallet::SendLog::Entry> sendLog() override { return sends; }
+  std::vector<wallet::TrackedSwap> trackedSwaps() override { return swaps; }
 };
 
 }  // namespace brisel::app

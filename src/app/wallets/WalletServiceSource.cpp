@@ -200,4 +200,16 @@ wallet::OwnerCheck WalletServiceSource::checkOwner(std::string_view reason) {
   return found ? found->checkOwner(reason) : wallet::OwnerCheck::notEvaluable;
 }
 
+std::vector<wallet::SendLog::Entry> WalletServiceSource::sendLog() {
+  auto* service = this->service();
+  if (!service || !service->sendLog()) return {};
+  return service->sendLog()->entries();
+}
+
+std::vector<wallet::TrackedSwap> WalletServiceSource::trackedSwaps() {
+  auto* service = this->service();
+  if (!service) return {};
+  return service->intentsLedger().all();
+}
+
 }  // namespace brisel::app

@@ -62,6 +62,8 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   wallet::OwnerCheck checkOwner(std::string_view reason) override;
   std::optional<wallet::SpendPolicy> policy() override;
   std::optional<platform::Uuid> selectedWallet() override;
+  std::vector<wallet::SendLog::Entry> sendLog() override;
+  std::vector<wallet::TrackedSwap> trackedSwaps() override;
 
   // The networks the Aave reads cover.
   void setAaveChains(std::vector<wallet::Chain> chains) { aaveChains_ = std::move(chains); }

@@ -140,6 +140,9 @@ class WalletsViewModel : public QObject {
     // none where there is no wallet service.
     virtual std::optional<wallet::SpendPolicy> policy() { return std::nullopt; }
     virtual std::optional<platform::Uuid> selectedWallet() { return std::nullopt; }
+    // The sends the wallet service logged and the VESK Intents swaps it tracks, as stored now.
+    virtual std::vector<wallet::SendLog::Entry> sendLog() { return {}; }
+    virtual std::vector<wallet::TrackedSwap> trackedSwaps() { return {}; }
   };
 
   // What the model is built on. Only the source is required.

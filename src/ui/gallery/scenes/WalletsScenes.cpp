@@ -148,6 +148,33 @@ std::vector<Scene> walletsScenes() {
     }
   });
   sendScene("wallets-transfer-one-wallet", "transfer", 1, false, {});
+  // The activity list in its looks, from plain values.
+  for (const char* look : {"before", "loading", "empty", "filled", "filled-one", "failed", "filter-open"}) {
+    scenes.push_back({.name = std::string("activity-") + look,
+                      .source = "qrc:/gallery/ActivityScene.qml",
+                      .width = 640,
+                      .height = std::string(look) == "filter-open" ? 720 : 620,
+                      .takesState = true,
+                      .properties = {{"look", QString::fromLatin1(look)}}});
+  }
+  // The explorer links over two wallets.
+  Scene links{.name = "explorer-links",
+              .source = "qrc:/gallery/ExplorerLinksScene.qml",
+              .width = 560,
+              .height = 300,
+              .takesState = true};
+  links.wallets = [](app::FixedWalletSource& source) { wallets(source, 2); };
+  scenes.push_back(std::move(links));
+  // The gas list on the main and the test networks.
+  Scene gas{.name = "gas-list",
+            .source = "qrc:/gallery/GasListScene.qml",
+            .width = 940,
+            .height = 700,
+            .takesState = true};
+  gas.wallets = [](app::FixedWalletSource& source) { wallets(source, 2); };
+  gas.afterLoad = [](QQuickItem&) { settle(300); };
+  scenes.push_back(std::move(gas));
+  scenes.push_back({"wallet-placeholders", "qrc:/gallery/PlaceholdersScene.qml", 940, 300});
   return scenes;
 }
 

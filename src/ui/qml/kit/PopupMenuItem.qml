@@ -11,6 +11,8 @@ MenuItem {
     property string detail
     property string hint: action ? Ui.shortcutText(action.shortcut) : ""
     property bool destructive: false
+    // Draws the check mark; a row that marks the owner's choice binds it instead of being checkable.
+    property bool marked: checkable && checked
     readonly property int lineBreak: text.indexOf("\n")
     readonly property string title: lineBreak < 0 ? text : text.slice(0, lineBreak)
     readonly property string secondLine: detail.length > 0 ? detail : lineBreak < 0 ? "" : text.slice(lineBreak + 1)
@@ -78,7 +80,7 @@ MenuItem {
                 }
                 Icon {
                     id: mark
-                    visible: item.subMenu !== null || (item.checkable && item.checked)
+                    visible: item.subMenu !== null || item.marked
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     name: item.subMenu ? "chevron.right" : "checkmark"

@@ -76,6 +76,7 @@ Item {
         for (let i = 0; i < options.length; ++i) {
             if (options[i][0] !== selection) continue
             const item = repeater.itemAt(i)
+            if (!item) return  // a selection set while the segments are still being made
             slide.to = Math.max(0, Math.min(scroller.contentWidth - scroller.width, item.x + 2 + item.width / 2 - scroller.width / 2))
             slide.restart()
         }

@@ -1,0 +1,149 @@
+import QtQuick
+import Brisel
+
+// The activity list from plain values: the header (count, refresh control, network filter), the
+// status in place of rows, the rows with hairlines between them, the failure note with its retry and
+// the source note. `rows` is a list model with the activity rows' roles. It asks its owner to
+// refresh (the control and the retry alike), to choose a network and to open a row.
+Column {
+    id: list
+    property var rows: null
+    property string countText
+    property string status      // "loading", "empty" or ""
+    property string statusText
+    property string failureText
+    property string sourceNote
+    property bool refreshEnabled: true
+    property string chainID: ""
+    // The page that scrolls the list, if any: only the rows within a screen of its visible part are
+    // made, the others stand in as empty space of a row's height, so a long list costs what shows.
+    property Flickable viewport: null
+    readonly property real rowHeight: probe.implicitHeight + 1
+    // The top of the visible part in the rows' own coordinates, in steps of half a screen, so the rows
+    // look again only when the page has moved that far.
+    readonly property real windowStep: viewport ? Math.max(100, viewport.height / 2) : 1
+    readonly property real windowTop: viewport ? Math.floor((viewport.contentY - (rowsColumn.y, list.y, rowsColumn.mapToItem(viewport.contentItem, 0, 0).y)) / windowStep) * windowStep : 0
+    signal refreshAsked()
+    signal chainChosen(string chainID)
+    signal open(string itemID)
+
+    spacing: 6
+
+    // Opens the network filter's menu (the gallery's picture of it).
+    function openFilter() { filter.menu.popup(filter.width - filter.menu.width, filter.height + 4) }
+
+    Item {
+        width: list.width
+        height: 30
+        Text {
+            objectName: "activityCount"
+            anchors.verticalCenter: parent.verticalCenter
+            text: list.countText
+            textFormat: Text.PlainText
+            font.pointSize: Theme.pt(12.5)
+            color: Theme.muted
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            PressStyle {
+                objectName: "refreshActivity"
+                width: 26
+                height: 26
+                enabled: list.refreshEnabled
+                opacity: enabled ? 1 : 0.45
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: qsTr("Refresh activity")
+                contentItem: Icon { name: "arrow.clockwise"; size: 12; color: Theme.muted }
+                onClicked: list.refreshAsked()
+            }
+            ChainFilter {
+                id: filter
+                objectName: "activityFilter"
+                chainID: list.chainID
+                anchors.verticalCenter: parent.verticalCenter
+                onChosen: (id) => list.chainChosen(id)
+            }
+        }
+    }
+    MarketStatus {
+        objectName: "activityLoading"
+        visible: list.status === "loading"
+        width: list.width
+        kind: "loading"
+        text: list.statusText
+    }
+    EmptyNote {
+        objectName: "activityEmpty"
+        visible: list.status === "empty"
+        width: list.width
+        text: list.statusText
+    }
+    // Measures a row, which has one height whatever it shows.
+    ActivityRow { id: probe; visible: false; width: list.width; what: "A"; detailLine: "A"; amountText: "1" }
+    Column {
+        id: rowsColumn
+        width: list.width
+        Repeater {
+            id: repeater
+            model: list.rows
+            delegate: Item {
+                id: entry
+                required property int index
+                required property string itemID
+                required property string what
+                required property string detailLine
+                required property string amountText
+                required property string symbol
+                required property string badge
+                required property string status
+                required property bool incoming
+                required property bool statusFailed
+                // Placed by its index (every row has one height), known before the column lays it out.
+                readonly property bool near: !list.viewport
+                    || ((index + 1) * list.rowHeight >= list.windowTop - list.viewport.height
+                        && index * list.rowHeight <= list.windowTop + list.windowStep + 2 * list.viewport.height)
+                width: list.width
+                height: entry.index < repeater.count - 1 ? list.rowHeight : list.rowHeight - 1
+                Loader {
+                    width: parent.width
+                    active: entry.near
+                    sourceComponent: Column {
+                        ActivityRow {
+                            objectName: "activityRow"
+                            width: entry.width
+                            what: entry.what
+                            detailLine: entry.detailLine
+                            amountText: entry.amountText
+                            symbol: entry.symbol
+                            badge: entry.badge
+                            status: entry.status
+                            incoming: entry.incoming
+                            statusFailed: entry.statusFailed
+                            onTapped: list.open(entry.itemID)
+                        }
+                        Hairline { width: entry.width; visible: entry.index < repeater.count - 1 }
+                    }
+                }
+            }
+        }
+    }
+    MarketStatus {
+        objectName: "activityFailure"
+        visible: list.failureText.length > 0
+        width: list.width
+        kind: "failed"
+        text: list.failureText
+        retryable: true
+        onRetry: list.refreshAsked()
+    }
+    MarketSource {
+        objectName: "activitySource"
+        visible: list.sourceNote.length > 0
+        topPadding: 8
+        width: list.width
+        wrapMode: Text.Wrap
+        text: list.sourceNote
+    }
+}
