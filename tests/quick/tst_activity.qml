@@ -23,8 +23,7 @@ TestCase {
                 x: 20
                 width: 600
                 visible: false
-                feed: testApp.activity
-                vm: testApp.wallets
+                app: testApp
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "app/activity/ActivityItem.h"
 
 #include "app/kit/MoneyFmt.h"
-#include "app/workspace/UserCalendar.h"
+#include "app/workspace/WorkspaceRecords.h"
 
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>

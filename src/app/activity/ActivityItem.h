@@ -19,9 +19,13 @@
 #include <utility>
 #include <vector>
 
+namespace brisel::core {
+class UserCalendar;
+}
+
 namespace brisel::app {
 
-class UserCalendar;
+using core::UserCalendar;
 
 struct ActivityItem {
   // Stored as its own name; any other text is no kind.

@@ -4,15 +4,16 @@ import Brisel
 // The explorer links over the fixture wallets: all wallets (the first one named), one network, and
 // the block of a wallet that is asked for.
 Rectangle {
-    property var app: null
+    id: scene
+    property AppRoot app: null
     color: Theme.bg
     Column {
         x: 28
         y: 20
         width: parent.width - 56
         spacing: 18
-        ExplorerLinks { width: parent.width; vm: app ? app.wallets : null }
-        ExplorerLinks { width: parent.width; vm: app ? app.wallets : null; chainID: "solana-devnet" }
-        ExplorerLinks { width: parent.width; vm: app ? app.wallets : null; chainID: "polygon" }
+        ExplorerLinks { width: parent.width; app: scene.app }
+        ExplorerLinks { width: parent.width; app: scene.app; chainID: "solana-devnet" }
+        ExplorerLinks { width: parent.width; app: scene.app; chainID: "polygon" }
     }
 }

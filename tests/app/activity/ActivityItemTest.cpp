@@ -3,7 +3,7 @@
 #include "ActivityFixtures.h"
 #include "app/activity/ActivityItem.h"
 #include "app/activity/ActivityText.h"
-#include "app/workspace/UserCalendar.h"
+#include "app/workspace/WorkspaceRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -7,15 +7,15 @@ import Brisel
 // `open` with the row's id.
 ActivityListBody {
     id: activity
-    property ActivityFeed feed: null
-    property WalletsViewModel vm: null
+    // The app: its activity feed and its wallets.
+    property AppRoot app: null
     property string walletID: ""
     readonly property alias listState: listState
 
     ActivityListState {
         id: listState
-        feed: activity.feed
-        wallets: activity.vm
+        feed: activity.app ? activity.app.activity : null
+        wallets: activity.app ? activity.app.wallets : null
         walletID: activity.walletID
         active: activity.visible
     }

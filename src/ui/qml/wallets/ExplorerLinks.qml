@@ -5,7 +5,8 @@ import Brisel
 // explorer's page of the wallet's address in the browser. Draws nothing without a wallet.
 Column {
     id: links
-    property WalletsViewModel vm: null
+    // The app, whose wallets' addresses the links open.
+    property AppRoot app: null
     property string walletID: ""
     property string chainID: ""
     readonly property alias linksState: linksState
@@ -16,7 +17,7 @@ Column {
 
     ExplorerLinksState {
         id: linksState
-        wallets: links.vm
+        wallets: links.app ? links.app.wallets : null
         walletID: links.walletID
         chainID: links.chainID
     }

@@ -5,7 +5,8 @@ import Brisel
 // or test networks by its switch, amber where the coin is empty. The rows cannot be tapped.
 Column {
     id: gas
-    property WalletsViewModel vm: null
+    // The app, whose wallets' gas this lists.
+    property AppRoot app: null
     property string walletID: ""
     readonly property alias gasState: gasState
 
@@ -13,7 +14,7 @@ Column {
 
     GasListState {
         id: gasState
-        wallets: gas.vm
+        wallets: gas.app ? gas.app.wallets : null
         walletID: gas.walletID
     }
 
