@@ -19,6 +19,14 @@ BatchStore::Storage batchStorage(std::shared_ptr<platform::UserDefaults> default
           .write = [defaults](const std::string& text) { defaults->set(BatchStore::key, text); }};
 }
 
+// The wallets model's own row of a network, when it lists one.
+std::optional<wallet::Chain> networkRow(const WalletsViewModel& wallets, const std::string& chainID) {
+  for (const auto& chain : wallets.chains()) {
+    if (chain.id == chainID) return chain;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 AppRoot::AppRoot(Parts parts, QObject* parent)
@@ -69,7 +77,13 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
           batchStorage(parts.persist ? parts.defaults : nullptr), toasts_,
           [this](const wallet::BatchPlan& plan, std::function<void(const wallet::BatchRow&)> update,
                  wallet::WalletService::Completion<bool> done) {
-            wallets_.source().runBatch(plan, std::move(update), std::move(done));
+            // Over the model's own row of the network, so the run talks to the endpoints this app
+            // reads balances from.
+            if (const auto network = networkRow(wallets_, plan.chainID)) {
+              wallets_.source().runBatch(plan, *network, std::move(update), std::move(done));
+            } else {
+              wallets_.source().runBatch(plan, std::move(update), std::move(done));
+            }
           },
           [this](std::function<void()> done) {
             wallets_.reloadLocal();
@@ -100,6 +114,17 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   auto multisend = std::make_shared<AppMultisendDesk>(
       wallets_, parts.main, [this](const wallet::BatchPlan& plan) { batches_.add(plan); });
   agents_->setMultisendDesk(multisend);
+  // Rows a run left sent are looked up by hash when their card or sheet shows and after every wallet
+  // refresh, so a batch whose last rows landed later becomes done.
+  batches_.setLookUp([this](const wallet::BatchPlan& plan,
+                            std::function<void(const wallet::BatchRow&)> update,
+                            wallet::WalletService::Completion<bool> done) {
+    wallets_.source().lookUpBatch(plan, networkRow(wallets_, plan.chainID), std::move(update),
+                                  std::move(done));
+  });
+  connect(&wallets_, &WalletsViewModel::refreshingChanged, &batches_, [this] {
+    if (!wallets_.refreshing()) batches_.lookUpAll();
+  });
   // "batch:<plan id>" opens the stored plan's review.
   links_.add("batch:", [this](const std::string& link) {
     batches_.review(link.substr(std::string_view("batch:").size()));

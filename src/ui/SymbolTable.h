@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 73> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 76> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -100,6 +100,10 @@ inline constexpr std::array<SymbolGlyph, 73> symbolTable{{
     {"pencil", "edit"},
     {"exclamationmark.triangle", "warning"},
     {"airplane", "flight"},
+    // batch sends
+    {"list.bullet.rectangle", "list_alt"},
+    {"list.bullet", "format_list_bulleted"},
+    {"xmark.octagon", "dangerous"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);
