@@ -2,6 +2,7 @@
 
 #include "app/assistant/ToolAccountRead.h"
 #include "app/assistant/ToolDesks.h"
+#include "app/cards/BatchRuns.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -17,14 +18,6 @@ BatchStore::Storage batchStorage(std::shared_ptr<platform::UserDefaults> default
   if (!defaults) return {};
   return {.read = [defaults] { return defaults->string(BatchStore::key); },
           .write = [defaults](const std::string& text) { defaults->set(BatchStore::key, text); }};
-}
-
-// The wallets model's own row of a network, when it lists one.
-std::optional<wallet::Chain> networkRow(const WalletsViewModel& wallets, const std::string& chainID) {
-  for (const auto& chain : wallets.chains()) {
-    if (chain.id == chainID) return chain;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -73,22 +66,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .prompt = consent_.get(),
                  .defaults = parts.persist ? parts.defaults : nullptr}),
       network_(parts.main, parts.network),
-      batches_(
-          batchStorage(parts.persist ? parts.defaults : nullptr), toasts_,
-          [this](const wallet::BatchPlan& plan, std::function<void(const wallet::BatchRow&)> update,
-                 wallet::WalletService::Completion<bool> done) {
-            // Over the model's own row of the network, so the run talks to the endpoints this app
-            // reads balances from.
-            if (const auto network = networkRow(wallets_, plan.chainID)) {
-              wallets_.source().runBatch(plan, *network, std::move(update), std::move(done));
-            } else {
-              wallets_.source().runBatch(plan, std::move(update), std::move(done));
-            }
-          },
-          [this](std::function<void()> done) {
-            wallets_.reloadLocal();
-            wallets_.refresh(std::move(done));
-          }),
+      batches_(batchStorage(parts.persist ? parts.defaults : nullptr), toasts_, batchRunner(wallets_),
+               batchAfter(wallets_)),
       agents_(std::move(parts.agents)) {
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a
@@ -116,12 +95,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   agents_->setMultisendDesk(multisend);
   // Rows a run left sent are looked up by hash when their card or sheet shows and after every wallet
   // refresh, so a batch whose last rows landed later becomes done.
-  batches_.setLookUp([this](const wallet::BatchPlan& plan,
-                            std::function<void(const wallet::BatchRow&)> update,
-                            wallet::WalletService::Completion<bool> done) {
-    wallets_.source().lookUpBatch(plan, networkRow(wallets_, plan.chainID), std::move(update),
-                                  std::move(done));
-  });
+  batches_.setLookUp(batchLookUp(wallets_));
   connect(&wallets_, &WalletsViewModel::refreshingChanged, &batches_, [this] {
     if (!wallets_.refreshing()) batches_.lookUpAll();
   });
