@@ -4,6 +4,7 @@
 // lands on the node.
 
 #include "wallet/LocalEvmNode.h"
+#include "wallet/EvmNodeProxy.h"
 
 #include "app/assistant/ToolDesks.h"
 #include "app/appmodel/AppModel.h"
@@ -360,6 +361,108 @@ TEST_F(WalletsModelNode, ABatchTheAssistantAsksForIsApprovedOnceAndFollowedToDon
   runUntil([&] { return !store.running().contains(id); });
   for (int i = 0; i < 5; ++i) EXPECT_EQ(node_->balance(to[i]), kEther / 1000 * (i + 1));
   EXPECT_EQ(auth_->prompts().size(), prompts + 1);
+}
+
+// Over a proxy that refuses row 3's broadcast: the run stops there with the wallet's sentence, and
+// Resume sends rows 3-5 only. Then a run whose row 2 went out unheard (its answer lost) is cut short
+// as a quit would: a store made again from what was written finds row 2 sent under its hash, and
+// the next run looks it up and sends rows 3-5 only. The node pays every row once.
+TEST_F(WalletsModelNode, ABatchStoppedAtRowThreeResumesWithTheRestAndARestartPaysNoRowTwice) {
+  wallet::FaultProxy proxy(wallet::test::nodeURL());
+  Chain base = Chain::base();
+  base.rpc = proxy.url();
+  base.chainId = 1337;
+  base.explorer = "https://explorer.test";
+  base.isTestnet = true;  // test coins: no price needed for the user's own batch
+  auto inner = std::make_shared<WalletServiceSource>(
+      main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+  inner->setAaveChains({});
+  model_ = std::make_unique<WalletsViewModel>(
+      WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  struct NoToasts final : Toasts {
+    void show(const std::string&, std::optional<Kind>) override {}
+  } toasts;
+  std::optional<std::string> stored;
+  const auto makeStore = [&] {
+    auto store = std::make_unique<BatchStore>(
+        BatchStore::Storage{.read = [&] { return stored; },
+                            .write = [&](const std::string& text) { stored = text; }},
+        toasts, batchRunner(*model_), batchAfter(*model_));
+    store->setLookUp(batchLookUp(*model_));
+    return store;
+  };
+  const auto planFive = [&](std::vector<wallet::EVMAddress>& to) {
+    std::vector<wallet::BatchRecipient> recipients;
+    for (int i = 1; i <= 5; ++i) {
+      to.push_back(freshAddress());
+      recipients.push_back({to.back().checksummed(), "0.00" + std::to_string(i)});
+    }
+    std::optional<wallet::BatchPlan> plan;
+    inner->planBatch(wallet_.id, base, "ETH", recipients, wallet::ActionOrigin::user, std::string("list.csv"),
+                     false,
+                     [&](WalletsViewModel::Outcome<wallet::BatchPlan>& outcome) { plan = outcome.get(); });
+    runUntil([&] { return plan.has_value(); });
+    return *plan;
+  };
+  const auto paidOnce = [&](const std::vector<wallet::EVMAddress>& to) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(node_->balance(to[i]), kEther / 1000 * (i + 1)) << "row " << i + 1;
+  };
+
+  {
+    auto store = makeStore();
+    std::vector<wallet::EVMAddress> to;
+    const auto plan = planFive(to);
+    ASSERT_TRUE(plan.canSend()) << (plan.blocks.empty() ? "" : plan.blocks[0]);
+    store->add(plan);
+    BatchSendState sheet;
+    sheet.setBatches(store.get());
+    sheet.setPlanId(QString::fromStdString(plan.id));
+    proxy.set(wallet::Fault::refused, 3);
+    auth_->willAnswer(kPassword);
+    sheet.start(nullptr);
+    runUntil([&] { return !sheet.running(); });
+    EXPECT_TRUE(sheet.error().startsWith("Row 3 didn't go out: ")) << sheet.error().toStdString();
+    EXPECT_EQ(sheet.statusText(), "1 failed");
+    EXPECT_EQ(sheet.cardButton(), "Resume");
+    EXPECT_EQ(sheet.sheetButton(), "Resume, 3 left");
+    EXPECT_EQ(proxy.forwardedBroadcasts(), 2);
+    proxy.set(wallet::Fault::none);
+    auth_->willAnswer(kPassword);
+    sheet.start(nullptr);
+    runUntil([&] { return !sheet.running(); });
+    EXPECT_TRUE(sheet.error().isEmpty()) << sheet.error().toStdString();
+    EXPECT_TRUE(sheet.done());
+    EXPECT_EQ(proxy.forwardedBroadcasts(), 5);  // rows 3, 4 and 5 only
+    paidOnce(to);
+  }
+
+  std::vector<wallet::EVMAddress> to;
+  std::string id;
+  {
+    auto store = makeStore();
+    const auto plan = planFive(to);
+    id = plan.id;
+    store->add(plan);
+    proxy.set(wallet::Fault::answerLost, 2);
+    auth_->willAnswer(kPassword);
+    store->run(id);
+    runUntil([&] { return !store->running().contains(id); });
+    EXPECT_EQ(store->plans().at(id).rows[1].status, wallet::BatchRow::Status::sent);
+  }
+  // The store the next launch makes reads what was written row by row.
+  auto store = makeStore();
+  ASSERT_TRUE(store->plans().contains(id));
+  const auto& row2 = store->plans().at(id).rows[1];
+  EXPECT_EQ(row2.status, wallet::BatchRow::Status::sent);
+  ASSERT_TRUE(row2.hash);
+  proxy.set(wallet::Fault::none);
+  const int before = proxy.forwardedBroadcasts();
+  auth_->willAnswer(kPassword);
+  store->run(id);
+  runUntil([&] { return !store->running().contains(id); });
+  EXPECT_TRUE(store->plans().at(id).done());
+  EXPECT_EQ(proxy.forwardedBroadcasts(), before + 3);  // row 2 was looked up, never signed again
+  paidOnce(to);
 }
 
 }  // namespace
