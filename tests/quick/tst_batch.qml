@@ -154,6 +154,31 @@ Item {
             compare(batchFixtures.runs(), runs)
         }
 
+        function test_escape_or_a_click_beside_it_closes_the_review() {
+            const root = createTemporaryObject(rootComponent, top)
+            const view = card(batchFixtures.add("fresh"))
+            view.batch.review()
+            tryVerify(() => findChild(root, "batchSendSheet") !== null)
+            const sheet = findChild(root, "batchSendSheet")
+            waitForRendering(sheet)
+            sheet.forceActiveFocus()
+            keyClick(Qt.Key_Escape)
+            compare(batchApp.batches.reviewing, "")
+            tryVerify(() => findChild(root, "batchSendSheet") === null)
+            view.batch.review()
+            tryVerify(() => findChild(root, "batchSendSheet") !== null)
+            waitForRendering(findChild(root, "batchSendSheet"))
+            mouseClick(root, 10, 10)
+            compare(batchApp.batches.reviewing, "")
+            // The close button too.
+            view.batch.review()
+            tryVerify(() => findChild(root, "batchSendSheet") !== null)
+            const again = findChild(root, "batchSendSheet")
+            waitForRendering(again)
+            mouseClick(findChild(again, "sheetClose"))
+            compare(batchApp.batches.reviewing, "")
+        }
+
         function test_rows_left_sent_are_looked_up() {
             // When the card appears: row 3 landed meanwhile.
             const id = batchFixtures.add("stopped")
