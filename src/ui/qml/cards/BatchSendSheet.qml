@@ -152,7 +152,7 @@ SheetChrome {
                         visible: !batch.running && !batch.done
                         name: "touchid"
                         size: 15
-                        color: send.enabled ? "white" : Theme.disabledText
+                        color: "white"
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Text {
@@ -162,9 +162,17 @@ SheetChrome {
                         textFormat: Text.PlainText
                         font.pointSize: Theme.pt(14)
                         font.weight: Font.Medium
-                        color: !send.enabled ? Theme.disabledText : "white"
+                        color: "white"
                     }
                 }
+            }
+            // Dimmed when it can't be pressed, in its own colour, so the spinner and the progress
+            // stay readable while a run goes out.
+            background: Rectangle {
+                radius: 11
+                color: send.kind === "accent" ? Theme.accent : Theme.text
+                opacity: !send.enabled ? 0.5 : send.down ? 0.85 : 1
+                Behavior on opacity { NumberAnimation { duration: Motion.duration(0.15) } }
             }
         }
     ]
