@@ -2,6 +2,7 @@
 
 #include "app/assistant/ToolAccountRead.h"
 #include "app/assistant/ToolDesks.h"
+#include "app/cards/BatchRuns.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -66,16 +67,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .prompt = consent_.get(),
                  .defaults = parts.persist ? parts.defaults : nullptr}),
       network_(parts.main, parts.network),
-      batches_(
-          batchStorage(parts.persist ? parts.defaults : nullptr), toasts_,
-          [this](const wallet::BatchPlan& plan, std::function<void(const wallet::BatchRow&)> update,
-                 wallet::WalletService::Completion<bool> done) {
-            wallets_.source().runBatch(plan, std::move(update), std::move(done));
-          },
-          [this](std::function<void()> done) {
-            wallets_.reloadLocal();
-            wallets_.refresh(std::move(done));
-          }),
+      batches_(batchStorage(parts.persist ? parts.defaults : nullptr), toasts_, batchRunner(wallets_),
+               batchAfter(wallets_)),
       activityLedger_(files_, parts.defaults),
       activity_({.main = parts.main,
                  .ledger = activityLedger_,
@@ -116,6 +109,12 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   auto multisend = std::make_shared<AppMultisendDesk>(
       wallets_, parts.main, [this](const wallet::BatchPlan& plan) { batches_.add(plan); });
   agents_->setMultisendDesk(multisend);
+  // Rows a run left sent are looked up by hash when their card or sheet shows and after every wallet
+  // refresh, so a batch whose last rows landed later becomes done.
+  batches_.setLookUp(batchLookUp(wallets_));
+  connect(&wallets_, &WalletsViewModel::refreshingChanged, &batches_, [this] {
+    if (!wallets_.refreshing()) batches_.lookUpAll();
+  });
   // "batch:<plan id>" opens the stored plan's review.
   links_.add("batch:", [this](const std::string& link) {
     batches_.review(link.substr(std::string_view("batch:").size()));

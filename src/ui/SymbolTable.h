@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 102> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 104> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -136,6 +136,9 @@ inline constexpr std::array<SymbolGlyph, 102> symbolTable{{
     {"tray.and.arrow.down", "move_to_inbox"},
     // the gas list's header
     {"fuelpump", "local_gas_station"},
+    // batch sends
+    {"list.bullet.rectangle", "list_alt"},
+    {"xmark.octagon", "dangerous"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

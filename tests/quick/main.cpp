@@ -32,6 +32,7 @@
 #include "ui/fixtures/Doubles.h"
 #include "ui/fixtures/LifecycleWallets.h"
 #include "support/IconServer.h"
+#include "ui/fixtures/BatchWallets.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -409,6 +410,46 @@ class ActivityFixtures : public QObject {
   QuickHistory& history_;
 };
 
+// The batch send views' tests: a root whose one wallet's batch runs wait for the test, which adds
+// sample plans, reports rows of the waiting run, ends it, and says which hashes have landed.
+class BatchFixtures : public QObject {
+  Q_OBJECT
+ public:
+  std::shared_ptr<brisel::fixtures::BatchWallets> source;
+  brisel::app::AppRoot* app = nullptr;
+  // Adds a sample plan in that state and answers its id.
+  Q_INVOKABLE QString add(const QString& state) {
+    const auto plan = brisel::fixtures::batchPlan(state.toStdString(), source->record.id);
+    app->batches()->add(plan);
+    return QString::fromStdString(plan.id);
+  }
+  // Reports row `line` of the waiting run as sent ("sent", with its hash), "confirmed" or "failed".
+  Q_INVOKABLE void report(int line, const QString& status) {
+    if (!source->runPlan()) return;
+    for (auto row : source->runPlan()->rows) {
+      if (row.line != line) continue;
+      using Status = brisel::wallet::BatchRow::Status;
+      row.status = status == "sent"        ? Status::sent
+                   : status == "confirmed" ? Status::confirmed
+                                           : Status::failed;
+      row.hash = brisel::fixtures::batchHash(line);
+      if (row.status == Status::failed) row.error = "nonce too low";
+      source->report(row);
+    }
+  }
+  Q_INVOKABLE void finish(const QString& error) {
+    source->finish(error.isEmpty() ? std::nullopt : std::optional<std::string>(error.toStdString()));
+  }
+  Q_INVOKABLE bool running() const { return source->running(); }
+  Q_INVOKABLE int runs() const { return source->runs; }
+  Q_INVOKABLE int lookUps() const { return source->lookUps; }
+  // The rows the waiting run was handed that it would send (ready or failed).
+  Q_INVOKABLE int remaining() const {
+    return source->runPlan() ? int(source->runPlan()->remaining().size()) : 0;
+  }
+  Q_INVOKABLE void land(int line) { source->landed[brisel::fixtures::batchHash(line)] = true; }
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
@@ -561,6 +602,19 @@ class Setup : public QObject {
     walletFixtures_.model = walletApp_->wallets();
     engine->rootContext()->setContextProperty("walletApp", walletApp_.get());
     engine->rootContext()->setContextProperty("walletFixtures", &walletFixtures_);
+
+    batchApp_.reset();
+    batchFixtures_.source = std::make_shared<brisel::fixtures::BatchWallets>();
+    batchDefaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "batch-defaults.json");
+    batchCloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*batchDefaults_);
+    batchApp_ = std::make_unique<brisel::app::AppRoot>(brisel::fixtures::rootParts(
+        *main_, batchDefaults_, *batchCloudSettings_, client,
+        std::make_shared<brisel::fixtures::SilentAgent>(), batchFixtures_.source, folder / "batch"));
+    batchApp_->model()->setUser("ada");
+    batchApp_->wallets()->reloadLocal();
+    batchFixtures_.app = batchApp_.get();
+    engine->rootContext()->setContextProperty("batchApp", batchApp_.get());
+    engine->rootContext()->setContextProperty("batchFixtures", &batchFixtures_);
   }
   void cleanupTestCase() {
     // A worker still waiting for a password (a test that failed with the dialog up) is let go, so
@@ -607,6 +661,10 @@ class Setup : public QObject {
   std::shared_ptr<brisel::platform::UserDefaults> walletDefaults_;
   std::unique_ptr<brisel::cloud::CloudSettings> walletCloudSettings_;
   std::unique_ptr<brisel::app::AppRoot> walletApp_;
+  BatchFixtures batchFixtures_;
+  std::shared_ptr<brisel::platform::UserDefaults> batchDefaults_;
+  std::unique_ptr<brisel::cloud::CloudSettings> batchCloudSettings_;
+  std::unique_ptr<brisel::app::AppRoot> batchApp_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)

@@ -540,3 +540,51 @@ TEST(BatchPlanJSON, KeepsEveryFieldAndLeavesOutAbsentOnes) {
 
 }  // namespace
 }  // namespace brisel::wallet
+
+namespace brisel::wallet {
+namespace {
+
+// A row whose answer was lost stays sent; looking the plan up afterwards finds it landed by its own
+// hash and reports it confirmed, without a password asked or anything broadcast. A plan with no row
+// left sent is not looked up at all.
+TEST_F(BatchSend, RowsLeftSentAreLookedUpByHashWithoutSigning) {
+  const auto recipients = fiveRecipients();
+  BatchPlan p = plan(recipients);
+  proxy_->set(Fault::answerLost, 2);
+  auth->willAnswer(kPassword);
+  const Run first = run(p);
+  EXPECT_TRUE(first.error.starts_with("Row 2 may have gone out")) << first.error;
+  EXPECT_EQ(statuses(p), (std::vector<Status>{Status::confirmed, Status::sent, Status::ready, Status::ready,
+                                              Status::ready}));
+  proxy_->set(Fault::none);
+  const auto prompts = auth->prompts().size();
+  const int broadcasts = proxy_->forwardedBroadcasts();
+
+  const auto lookUp = [&](const BatchPlan& plan) {
+    std::vector<BatchRow> reports;
+    std::optional<bool> changed;
+    service->lookUpBatch(
+        plan, chain, [&](const BatchRow& row) { reports.push_back(row); },
+        [&](WalletService::Outcome<bool>& outcome) { changed = outcome.get(); });
+    runUntil([&] { return changed.has_value(); });
+    return std::pair(reports, *changed);
+  };
+  const auto [reports, changed] = lookUp(p);
+  EXPECT_TRUE(changed);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].line, 2);
+  EXPECT_EQ(reports[0].status, Status::confirmed);
+  EXPECT_FALSE(reports[0].error);
+  EXPECT_EQ(reports[0].hash, p.rows[1].hash);
+  EXPECT_EQ(auth->prompts().size(), prompts);
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), broadcasts);
+  EXPECT_EQ(node().balance(*EVMAddress::parse(recipients[1].address)), ether(1) / 100 * 2);
+
+  p.rows[1] = reports[0];
+  const auto [none, again] = lookUp(p);
+  EXPECT_FALSE(again);
+  EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+}  // namespace brisel::wallet

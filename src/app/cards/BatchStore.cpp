@@ -93,6 +93,34 @@ void BatchStore::run(const std::string& id) {
       });
 }
 
+void BatchStore::lookUp(const std::string& id) {
+  const auto plan = plans_.find(id);
+  if (plan == plans_.end() || !lookUp_ || running_.contains(id) || looking_.contains(id)) return;
+  const auto& rows = plan->second.rows;
+  if (std::none_of(rows.begin(), rows.end(), [](const wallet::BatchRow& row) {
+        return row.status == wallet::BatchRow::Status::sent && row.hash;
+      })) {
+    return;
+  }
+  looking_.insert(id);
+  std::weak_ptr<int> alive = life_;
+  lookUp_(
+      plan->second,
+      [this, alive, id](const wallet::BatchRow& row) {
+        // A run that started meanwhile reports the row itself.
+        if (alive.lock() && !running_.contains(id)) update(id, row);
+      },
+      [this, alive, id](wallet::WalletService::Outcome<bool>&) {
+        if (alive.lock()) looking_.erase(id);
+      });
+}
+
+void BatchStore::lookUpAll() {
+  std::vector<std::string> ids;
+  for (const auto& [id, plan] : plans_) ids.push_back(id);
+  for (const auto& id : ids) lookUp(id);
+}
+
 void BatchStore::review(const std::string& id) {
   if (!plans_.contains(id)) {
     toasts_.show(goneText);

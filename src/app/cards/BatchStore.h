@@ -49,6 +49,8 @@ class BatchStore : public QObject {
   static constexpr const char* key = "brisel.batches";
   static constexpr const char* goneText = "That batch isn't on this device anymore";
 
+  // Looks up a plan's rows left sent, by their hashes (the wallet service's lookUpBatch).
+  using LookUp = Runner;
   // Runs `done` once the wallets were read again after a run.
   using After = std::function<void(std::function<void()> done)>;
 
@@ -68,6 +70,15 @@ class BatchStore : public QObject {
   // plan's sentence. Once the run is over the wallets are read again, then the plan leaves `running`.
   void run(const std::string& id);
   Q_INVOKABLE void run(const QString& id) { run(id.toStdString()); }
+  // Where rows left sent are looked up; none looks nothing up.
+  void setLookUp(LookUp lookUp) { lookUp_ = std::move(lookUp); }
+  // Asks the chain once about the plan's rows left sent after their receipt wait, so a plan whose
+  // last rows landed becomes done. Nothing for an unknown id, a plan running or already being looked
+  // up, or one without such rows. Each answer is kept as it arrives, as a run's rows are.
+  void lookUp(const std::string& id);
+  Q_INVOKABLE void lookUp(const QString& id) { lookUp(id.toStdString()); }
+  // The same for every stored plan (after a wallet refresh).
+  void lookUpAll();
   // Opens the review of a stored plan, or says it is gone.
   void review(const std::string& id);
   // The review sheet closed.
@@ -87,6 +98,8 @@ class BatchStore : public QObject {
   Toasts& toasts_;
   Runner runner_;
   After after_;
+  LookUp lookUp_;
+  std::set<std::string> looking_;  // plans whose look-up is on its way
   std::map<std::string, wallet::BatchPlan> plans_;
   std::vector<std::string> unreadable_;  // stored entries that did not decode, written back unchanged
   std::set<std::string> running_;

@@ -87,7 +87,8 @@ CardValue CardValue::from(const core::Card& card, const std::string& locale) {
       out.view = out.kind;
       out.text = q(kind.value);
     } else if constexpr (std::is_same_v<Kind, core::Card::BatchSend>) {
-      out.text = q(kind.value);  // its view comes with the batch store
+      out.view = out.kind;
+      out.text = q(kind.value);  // the plan id; the view reads the plan from the batch store
     } else if constexpr (std::is_same_v<Kind, core::Card::Suggestions>) {
       out.view = out.kind;
       for (const auto& prompt : kind.value)

@@ -155,6 +155,18 @@ void WalletServiceSource::runBatch(const wallet::BatchPlan& plan,
                                    Completion<bool> done) {
   if (auto* service = serviceOr(done)) service->runBatch(plan, std::move(update), std::move(done));
 }
+void WalletServiceSource::runBatch(const wallet::BatchPlan& plan, const wallet::Chain& network,
+                                   std::function<void(const wallet::BatchRow&)> update,
+                                   Completion<bool> done) {
+  if (auto* service = serviceOr(done)) service->runBatch(plan, network, std::move(update), std::move(done));
+}
+void WalletServiceSource::lookUpBatch(const wallet::BatchPlan& plan,
+                                      const std::optional<wallet::Chain>& network,
+                                      std::function<void(const wallet::BatchRow&)> update,
+                                      Completion<bool> done) {
+  if (auto* service = serviceOr(done))
+    service->lookUpBatch(plan, network, std::move(update), std::move(done));
+}
 
 void WalletServiceSource::createWallet(const std::string& name, int words,
                                        Completion<wallet::WalletService::CreatedWallet> done) {

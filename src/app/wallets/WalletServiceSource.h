@@ -52,6 +52,10 @@ class WalletServiceSource final : public WalletsViewModel::Source {
                  Completion<wallet::BatchPlan> done) override;
   void runBatch(const wallet::BatchPlan& plan, std::function<void(const wallet::BatchRow&)> update,
                 Completion<bool> done) override;
+  void runBatch(const wallet::BatchPlan& plan, const wallet::Chain& network,
+                std::function<void(const wallet::BatchRow&)> update, Completion<bool> done) override;
+  void lookUpBatch(const wallet::BatchPlan& plan, const std::optional<wallet::Chain>& network,
+                   std::function<void(const wallet::BatchRow&)> update, Completion<bool> done) override;
   void createWallet(const std::string& name, int words,
                     Completion<wallet::WalletService::CreatedWallet> done) override;
   void importWallet(platform::SecretBytes phrase, const std::string& name,

@@ -104,6 +104,18 @@ void WalletsViewModel::Source::runBatch(const wallet::BatchPlan&,
                                         std::function<void(const wallet::BatchRow&)>, Completion<bool> done) {
   fail(done, wallet::WalletError::vault(kCannotText));
 }
+void WalletsViewModel::Source::runBatch(const wallet::BatchPlan& plan, const wallet::Chain&,
+                                        std::function<void(const wallet::BatchRow&)> update,
+                                        Completion<bool> done) {
+  runBatch(plan, std::move(update), std::move(done));
+}
+void WalletsViewModel::Source::lookUpBatch(const wallet::BatchPlan&, const std::optional<wallet::Chain>&,
+                                           std::function<void(const wallet::BatchRow&)>,
+                                           Completion<bool> done) {
+  Outcome<bool> outcome;
+  outcome.value = false;
+  if (done) done(outcome);
+}
 void WalletsViewModel::Source::createWallet(const std::string&, int,
                                             Completion<wallet::WalletService::CreatedWallet> done) {
   fail(done, wallet::WalletError::vault(kCannotText));

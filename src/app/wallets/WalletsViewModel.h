@@ -124,6 +124,13 @@ class WalletsViewModel : public QObject {
                            Completion<wallet::BatchPlan> done);
     virtual void runBatch(const wallet::BatchPlan& plan, std::function<void(const wallet::BatchRow&)> update,
                           Completion<bool> done);
+    // The same over the model's own row of the plan's network (its endpoints).
+    virtual void runBatch(const wallet::BatchPlan& plan, const wallet::Chain& network,
+                          std::function<void(const wallet::BatchRow&)> update, Completion<bool> done);
+    // Looks up the plan's rows left sent, by their hashes; nothing is signed. Answers whether a row
+    // changed.
+    virtual void lookUpBatch(const wallet::BatchPlan& plan, const std::optional<wallet::Chain>& network,
+                             std::function<void(const wallet::BatchRow&)> update, Completion<bool> done);
 
     virtual void createWallet(const std::string& name, int words,
                               Completion<wallet::WalletService::CreatedWallet> done);

@@ -113,5 +113,6 @@ std::vector<Scene> walletLifecycleScenes();  // the add-wallet and recovery phra
 std::vector<Scene> paymentsScenes();  // the payments kit, the transfer and services tabs, the explore sheet
 std::vector<Scene> homeScenes();     // the home markets card's style picker
 std::vector<Scene> automationsScenes();  // the pieces of an automation's thread, the list rows
+std::vector<Scene> batchScenes();            // the batch send card and review in each state
 
 }  // namespace brisel::gallery

@@ -270,6 +270,15 @@ class WalletService {
   // own hash first and never signed again while they may still land. `done` gets true once every built
   // row went out and was settled, or the error that stopped the run.
   void runBatch(const BatchPlan& plan, std::function<void(const BatchRow&)> update, Completion<bool> done);
+  // The same over `network`, the caller's row of the plan's chain (its own endpoints); a row of
+  // another chain is refused.
+  void runBatch(const BatchPlan& plan, const Chain& network, std::function<void(const BatchRow&)> update,
+                Completion<bool> done);
+  // Looks up once, by its own hash, each row left sent (its receipt timed out) and reports the rows
+  // that landed as confirmed and those that can no longer land as failed; rows still unknown stay as
+  // they are. Nothing is signed. `network` as for runBatch (none: the table's chain).
+  void lookUpBatch(const BatchPlan& plan, std::optional<Chain> network,
+                   std::function<void(const BatchRow&)> update, Completion<bool> done);
   // The same on a chain and token already looked up (the plan's chain id and token address must name
   // them).
   void runBatch(const BatchPlan& plan, const Chain& chain, const std::optional<Token>& token,

@@ -364,15 +364,88 @@ void WalletService::planBatch(std::optional<platform::Uuid> walletID, const Chai
       });
 }
 
+// MARK: - Looking up
+
+void WalletService::lookUpBatch(const BatchPlan& plan, std::optional<Chain> network,
+                                std::function<void(const BatchRow&)> update, Completion<bool> done) {
+  std::optional<Chain> chain = network && network->id == plan.chainID ? network : plan.chain();
+  std::optional<WalletRecord> wallet;
+  for (const auto& record : wallets_.get()) {
+    if (record.id == plan.walletID) wallet = record;
+  }
+  std::vector<BatchRow> rows;
+  for (const auto& row : plan.rows) {
+    if (row.status == Status::sent && row.hash) rows.push_back(row);
+  }
+  if (!chain || !batchSupported(*chain) || !wallet || rows.empty()) {
+    Outcome<bool> outcome;
+    outcome.value = false;
+    if (done) done(outcome);
+    return;
+  }
+  auto client = evm(*chain);
+  auto pending = pending_;
+  std::weak_ptr<int> alive = lifetime_;
+  const auto report = [this, alive, update](const BatchRow& row) {
+    executor_.post([alive, update, row] {
+      if (alive.lock() && update) update(row);
+    });
+  };
+  runStoppable<bool>(
+      [=, this, record = *wallet, chain = *chain](std::stop_token stop) {
+        std::vector<PendingSends::Entry> books;
+        try {
+          books = pending->entries();
+        } catch (const std::exception&) {}
+        bool changed = false;
+        for (const auto& row : rows) {
+          if (stop.stop_requested()) break;
+          PendingSends::Entry entry{*row.hash, chain.id,          record.id,    row.address, std::nullopt,
+                                    now_(),    record.evmAddress, std::nullopt, std::nullopt};
+          for (const auto& booked : books) {
+            if (booked.hash == *row.hash) entry = booked;
+          }
+          Settlement outcome = Settlement::unknown;
+          try {
+            outcome = lookUp(entry, chain, client.get(), nullptr, nullptr, stop);
+          } catch (const std::exception&) {
+            continue;  // the node can't say now; the next look-up asks again
+          }
+          if (outcome == Settlement::unknown) continue;
+          settle(entry, chain, outcome);
+          BatchRow next = row;
+          next.status = outcome == Settlement::landed ? Status::confirmed : Status::failed;
+          next.error =
+              outcome == Settlement::landed ? std::nullopt : std::optional<std::string>(kNeverLanded);
+          report(next);
+          changed = true;
+        }
+        return changed;
+      },
+      [done = std::move(done)](Outcome<bool>& outcome) {
+        if (done) done(outcome);
+      });
+}
+
 // MARK: - Running
 
 void WalletService::runBatch(const BatchPlan& plan, std::function<void(const BatchRow&)> update,
                              Completion<bool> done) {
+  const auto chain = plan.chain();
+  if (!chain) {
+    failWith(done, std::make_exception_ptr(WalletError::blocked("Batch sends work on EVM networks only.")));
+    return;
+  }
+  runBatch(plan, *chain, std::move(update), std::move(done));
+}
+
+void WalletService::runBatch(const BatchPlan& plan, const Chain& network,
+                             std::function<void(const BatchRow&)> update, Completion<bool> done) {
   std::optional<Chain> chain;
   std::optional<Token> token;
   try {
     if (!plan.blocks.empty()) throw WalletError::blocked(joined(plan.blocks));
-    chain = plan.chain();
+    if (network.id == plan.chainID) chain = network;
     if (!chain || !batchSupported(*chain))
       throw WalletError::blocked("Batch sends work on EVM networks only.");
     if (plan.tokenAddress) {

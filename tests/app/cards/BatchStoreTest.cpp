@@ -228,5 +228,58 @@ TEST_F(BatchStoreTest, ReviewsAStoredPlanOrSaysItIsGone) {
   EXPECT_FALSE(store->reviewing());
 }
 
+// Rows left sent are looked up by hash: the answers are kept as they arrive (and written), a plan
+// without such rows, one running or one already being looked up asks nothing, and an answer that
+// comes while a run has started is left to the run.
+TEST_F(BatchStoreTest, LooksUpRowsLeftSent) {
+  auto store = make();
+  ScriptedRun look;
+  store->setLookUp([&](const BatchPlan&, std::function<void(const BatchRow&)> update,
+                       wallet::WalletService::Completion<bool> done) {
+    ++look.calls;
+    look.update = std::move(update);
+    look.done = std::move(done);
+  });
+  auto left = plan(1, {Status::confirmed, Status::sent});
+  left.rows[0].hash = "0x01";
+  left.rows[1].hash = "0x02";
+  left.rows[1].error = "Not confirmed yet";
+  store->add(left);
+  store->add(plan(2));
+  auto unhashed = plan(3, {Status::sent});
+  store->add(unhashed);
+
+  store->lookUpAll();
+  EXPECT_EQ(look.calls, 1);  // only the plan with a hashed row left sent
+  store->lookUp(left.id);
+  EXPECT_EQ(look.calls, 1);  // one look-up at a time
+  const int before = writes;
+  auto landed = left.rows[1];
+  landed.status = Status::confirmed;
+  landed.error.reset();
+  look.update(landed);
+  EXPECT_TRUE(store->plans().at(left.id).done());
+  EXPECT_EQ(writes, before + 1);
+  look.finish();
+  store->lookUp(left.id);
+  EXPECT_EQ(look.calls, 1);  // nothing left sent
+
+  // While a plan runs, the run owns its rows.
+  auto again = plan(4, {Status::sent, Status::ready});
+  again.rows[0].hash = "0x04";
+  store->add(again);
+  store->run(again.id);
+  store->lookUp(again.id);
+  EXPECT_EQ(look.calls, 1);
+  run.finish();
+  store->lookUp(again.id);
+  EXPECT_EQ(look.calls, 2);
+  store->run(again.id);
+  auto late = again.rows[0];
+  late.status = Status::failed;
+  look.update(late);
+  EXPECT_EQ(store->plans().at(again.id).rows[0].status, Status::sent);
+}
+
 }  // namespace
 }  // namespace brisel::app::test

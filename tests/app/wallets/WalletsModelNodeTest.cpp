@@ -4,9 +4,14 @@
 // lands on the node.
 
 #include "wallet/LocalEvmNode.h"
+#include "wallet/EvmNodeProxy.h"
 
 #include "app/assistant/ToolDesks.h"
 #include "app/appmodel/AppModel.h"
+#include "app/cards/BatchRuns.h"
+#include "app/cards/BatchSendState.h"
+#include "app/cards/BatchStore.h"
+#include "app/shell/Toasts.h"
 #include "app/wallets/ApprovalReview.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "app/wallets/WalletsViewModel.h"
@@ -261,6 +266,203 @@ TEST_F(WalletsModelNode, ASendTheAssistantPreparesIsApprovedOnTheSheetAndLands) 
   EXPECT_EQ(sheet.outcomeValue(), ApprovalReview::Outcome::success) << sheet.failure().toStdString();
   EXPECT_EQ(auth_->prompts().back(), "Send 0.01 ETH on Base");
   EXPECT_EQ(node_->balance(to), kEther / 100);
+}
+
+// A batch the assistant asks for through its tool is kept in the batch store, reviewed, approved with
+// one password and followed row by row to done over the model's own row of the network; the node
+// holds every payment once, and approving again sends nothing.
+TEST_F(WalletsModelNode, ABatchTheAssistantAsksForIsApprovedOnceAndFollowedToDone) {
+  Chain base = Chain::base();
+  base.rpc = wallet::test::nodeURL();
+  base.chainId = 1337;
+  base.explorer = "https://explorer.test";
+  auto inner = std::make_shared<WalletServiceSource>(
+      main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+  inner->setAaveChains({});
+  model_ = std::make_unique<WalletsViewModel>(
+      WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
+    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
+    });
+  });
+  service_->setPriceFeed(
+      std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+
+  struct NoToasts final : Toasts {
+    void show(const std::string& text, std::optional<Kind>) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+  } toasts;
+  std::optional<std::string> stored;
+  BatchStore store({.read = [&] { return stored; }, .write = [&](const std::string& text) { stored = text; }},
+                   toasts, batchRunner(*model_), batchAfter(*model_));
+  store.setLookUp(batchLookUp(*model_));
+  wallet::BriselToolbox tools(wallet::BriselToolbox::cloudLabel, nullptr,
+                              std::make_shared<wallet::ToolboxContext>(
+                                  std::make_shared<wallet::ToolMarkets>(wallet::ToolMarkets::Options{})));
+  tools.setMultisendDesk(std::make_shared<AppMultisendDesk>(
+      *model_, main_, [&](const wallet::BatchPlan& plan) { store.add(plan); }));
+
+  std::vector<wallet::EVMAddress> to;
+  std::string recipients;
+  for (int i = 1; i <= 5; ++i) {
+    to.push_back(freshAddress());
+    recipients += std::string(i > 1 ? "," : "") + R"({"address":")" + to.back().checksummed() +
+                  R"(","amount":"0.00)" + std::to_string(i) + R"("})";
+  }
+  const std::string arguments = R"({"symbol":"ETH","chain":"Base","recipients":[)" + recipients + "]}";
+  auto call = std::async(std::launch::async, [&] { return tools.run("prepare_multisend", arguments, {}); });
+  runUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  const auto outcome = call.get();
+  ASSERT_TRUE(outcome.action) << outcome.content;
+  EXPECT_EQ(outcome.action->title, "Review batch send");
+  ASSERT_TRUE(outcome.action->open && outcome.action->open->starts_with("batch:"));
+  const std::string id = outcome.action->open->substr(6);
+  ASSERT_TRUE(store.plans().contains(id));
+
+  // The review.
+  store.review(id);
+  BatchSendState sheet;
+  sheet.setBatches(&store);
+  sheet.setWallets(model_.get());
+  sheet.setPlanId(QString::fromStdString(id));
+  sheet.setActive(true);
+  EXPECT_EQ(sheet.title(), "Send 0.015 ETH to 5 addresses");
+  EXPECT_EQ(sheet.summary().back().toStringList(),
+            (QStringList{"Asked for by", "Brisel, from your message"}));
+  ASSERT_TRUE(sheet.sheetEnabled()) << (sheet.blocks().isEmpty() ? "" : sheet.blocks()[0].toStdString());
+  EXPECT_EQ(sheet.sheetButton(), "Approve and send");
+
+  // Approved with one password, followed row by row.
+  std::vector<std::string> seen;
+  QObject::connect(&sheet, &BatchSendState::changed, [&] {
+    if (seen.empty() || seen.back() != sheet.sheetButton().toStdString())
+      seen.push_back(sheet.sheetButton().toStdString());
+  });
+  const auto prompts = auth_->prompts().size();
+  auth_->willAnswer(kPassword);
+  sheet.start(nullptr);
+  runUntil([&] { return !store.running().contains(id); });
+  EXPECT_EQ(auth_->prompts().size(), prompts + 1);
+  EXPECT_EQ(auth_->prompts().back(), "Send 0.015 ETH to 5 addresses on Base");
+  EXPECT_FALSE(store.errors().contains(id)) << store.errors().at(id);
+  EXPECT_TRUE(sheet.done());
+  EXPECT_EQ(sheet.sheetButton(), "Done");
+  EXPECT_EQ(sheet.statusText(), "All sent");
+  EXPECT_EQ(seen.front(), "Sending 1 of 5");
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "Sending 5 of 5"), seen.end());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(node_->balance(to[i]), kEther / 1000 * (i + 1));
+  // The stored list already holds the finished rows.
+  ASSERT_TRUE(stored);
+  EXPECT_NE(stored->find("\"confirmed\""), std::string::npos);
+
+  // Nothing is left: another approval pays no one twice.
+  sheet.start(nullptr);
+  runUntil([&] { return !store.running().contains(id); });
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(node_->balance(to[i]), kEther / 1000 * (i + 1));
+  EXPECT_EQ(auth_->prompts().size(), prompts + 1);
+}
+
+// Over a proxy that refuses row 3's broadcast: the run stops there with the wallet's sentence, and
+// Resume sends rows 3-5 only. Then a run whose row 2 went out unheard (its answer lost) is cut short
+// as a quit would: a store made again from what was written finds row 2 sent under its hash, and
+// the next run looks it up and sends rows 3-5 only. The node pays every row once.
+TEST_F(WalletsModelNode, ABatchStoppedAtRowThreeResumesWithTheRestAndARestartPaysNoRowTwice) {
+  wallet::FaultProxy proxy(wallet::test::nodeURL());
+  Chain base = Chain::base();
+  base.rpc = proxy.url();
+  base.chainId = 1337;
+  base.explorer = "https://explorer.test";
+  base.isTestnet = true;  // test coins: no price needed for the user's own batch
+  auto inner = std::make_shared<WalletServiceSource>(
+      main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+  inner->setAaveChains({});
+  model_ = std::make_unique<WalletsViewModel>(
+      WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  struct NoToasts final : Toasts {
+    void show(const std::string&, std::optional<Kind>) override {}
+  } toasts;
+  std::optional<std::string> stored;
+  const auto makeStore = [&] {
+    auto store = std::make_unique<BatchStore>(
+        BatchStore::Storage{.read = [&] { return stored; },
+                            .write = [&](const std::string& text) { stored = text; }},
+        toasts, batchRunner(*model_), batchAfter(*model_));
+    store->setLookUp(batchLookUp(*model_));
+    return store;
+  };
+  const auto planFive = [&](std::vector<wallet::EVMAddress>& to) {
+    std::vector<wallet::BatchRecipient> recipients;
+    for (int i = 1; i <= 5; ++i) {
+      to.push_back(freshAddress());
+      recipients.push_back({to.back().checksummed(), "0.00" + std::to_string(i)});
+    }
+    std::optional<wallet::BatchPlan> plan;
+    inner->planBatch(wallet_.id, base, "ETH", recipients, wallet::ActionOrigin::user, std::string("list.csv"),
+                     false,
+                     [&](WalletsViewModel::Outcome<wallet::BatchPlan>& outcome) { plan = outcome.get(); });
+    runUntil([&] { return plan.has_value(); });
+    return *plan;
+  };
+  const auto paidOnce = [&](const std::vector<wallet::EVMAddress>& to) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(node_->balance(to[i]), kEther / 1000 * (i + 1)) << "row " << i + 1;
+  };
+
+  {
+    auto store = makeStore();
+    std::vector<wallet::EVMAddress> to;
+    const auto plan = planFive(to);
+    ASSERT_TRUE(plan.canSend()) << (plan.blocks.empty() ? "" : plan.blocks[0]);
+    store->add(plan);
+    BatchSendState sheet;
+    sheet.setBatches(store.get());
+    sheet.setPlanId(QString::fromStdString(plan.id));
+    proxy.set(wallet::Fault::refused, 3);
+    auth_->willAnswer(kPassword);
+    sheet.start(nullptr);
+    runUntil([&] { return !sheet.running(); });
+    EXPECT_TRUE(sheet.error().startsWith("Row 3 didn't go out: ")) << sheet.error().toStdString();
+    EXPECT_EQ(sheet.statusText(), "1 failed");
+    EXPECT_EQ(sheet.cardButton(), "Resume");
+    EXPECT_EQ(sheet.sheetButton(), "Resume, 3 left");
+    EXPECT_EQ(proxy.forwardedBroadcasts(), 2);
+    proxy.set(wallet::Fault::none);
+    auth_->willAnswer(kPassword);
+    sheet.start(nullptr);
+    runUntil([&] { return !sheet.running(); });
+    EXPECT_TRUE(sheet.error().isEmpty()) << sheet.error().toStdString();
+    EXPECT_TRUE(sheet.done());
+    EXPECT_EQ(proxy.forwardedBroadcasts(), 5);  // rows 3, 4 and 5 only
+    paidOnce(to);
+  }
+
+  std::vector<wallet::EVMAddress> to;
+  std::string id;
+  {
+    auto store = makeStore();
+    const auto plan = planFive(to);
+    id = plan.id;
+    store->add(plan);
+    proxy.set(wallet::Fault::answerLost, 2);
+    auth_->willAnswer(kPassword);
+    store->run(id);
+    runUntil([&] { return !store->running().contains(id); });
+    EXPECT_EQ(store->plans().at(id).rows[1].status, wallet::BatchRow::Status::sent);
+  }
+  // The store the next launch makes reads what was written row by row.
+  auto store = makeStore();
+  ASSERT_TRUE(store->plans().contains(id));
+  const auto& row2 = store->plans().at(id).rows[1];
+  EXPECT_EQ(row2.status, wallet::BatchRow::Status::sent);
+  ASSERT_TRUE(row2.hash);
+  proxy.set(wallet::Fault::none);
+  const int before = proxy.forwardedBroadcasts();
+  auth_->willAnswer(kPassword);
+  store->run(id);
+  runUntil([&] { return !store->running().contains(id); });
+  EXPECT_TRUE(store->plans().at(id).done());
+  EXPECT_EQ(proxy.forwardedBroadcasts(), before + 3);  // row 2 was looked up, never signed again
+  paidOnce(to);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@ Item {
     id: view
     objectName: "cardView"
     property var card
+    // The app, whose batch store the batch card reads.
+    property AppRoot app: null
     // What the card asks of the app: a prompt sent as the user's next message, the memory notes shown,
     // a toast for a copy.
     signal asked(string prompt)
@@ -26,6 +28,7 @@ Item {
                        : view.kind === "result" ? result
                        : view.kind === "flow" ? flow
                        : view.kind === "code" ? code
+                       : view.kind === "batchSend" ? batchSend
                        : view.kind === "memory" ? memory
                        : view.kind === "suggestions" ? suggestions
                        : view.kind === "notice" ? notice : null
@@ -35,6 +38,7 @@ Item {
     Component { id: result; ResultCard { value: view.card } }
     Component { id: flow; FlowCard { value: view.card } }
     Component { id: code; CodeCard { value: view.card; onCopied: view.copied() } }
+    Component { id: batchSend; BatchSendCard { app: view.app; planId: view.card.text } }
     Component { id: memory; MemoryCard { value: view.card; onMemoryAsked: view.memoryAsked() } }
     Component { id: suggestions; SuggestionsCard { value: view.card; onAsked: (prompt) => view.asked(prompt) } }
     Component { id: notice; DemoOnly {} }

@@ -6,6 +6,8 @@ import Brisel
 Item {
     id: view
     property var block: ({})
+    // The app, whose batch store a batch card reads.
+    property AppRoot app: null
     signal run(int index)
     // What a card of the block asks of the app (see CardView).
     signal cardAsked(string prompt)
@@ -25,6 +27,7 @@ Item {
         visible: view.block.kind === "card"
         width: view.width
         card: view.block.kind === "card" ? view.block.card : undefined
+        app: view.app
         onAsked: (prompt) => view.cardAsked(prompt)
         onMemoryAsked: view.memoryAsked()
         onCopied: view.copied()

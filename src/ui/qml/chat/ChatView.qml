@@ -92,6 +92,7 @@ Item {
             id: row
             x: (list.width - width) / 2
             width: list.columnWidth
+            app: chat.app
             onCardAsked: (prompt) => { if (chat.app) chat.app.model.sendText(prompt) }
             onMemoryAsked: if (chat.app) chat.app.model.openPage("settings", "memory")
             onCopied: if (chat.app) chat.app.model.toastText("Copied")

@@ -22,6 +22,8 @@ Item {
     required property string run
     required property var proof
     property bool showTools: false
+    // The app, whose batch store a batch card reads.
+    property AppRoot app: null
     // The window's app model, for the cards that act on it.
     // What a card of the reply asks of the app (see CardView).
     signal cardAsked(string prompt)
@@ -234,6 +236,7 @@ Item {
             visible: !!view.card && cardSlot.drawn
             width: reply.width
             card: view.card
+            app: view.app
             onAsked: (prompt) => view.cardAsked(prompt)
             onMemoryAsked: view.memoryAsked()
             onCopied: view.copied()
@@ -246,6 +249,7 @@ Item {
                 required property int index
                 width: reply.width
                 block: modelData
+                app: view.app
                 onCardAsked: (prompt) => view.cardAsked(prompt)
                 onMemoryAsked: view.memoryAsked()
                 onCopied: view.copied()

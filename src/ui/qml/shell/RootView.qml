@@ -88,6 +88,11 @@ Rectangle {
         app: root.app
     }
 
+    BatchSendLayer {
+        anchors.fill: parent
+        app: root.app
+    }
+
     ToastHost {
         objectName: "pageToasts"
         app: root.app
