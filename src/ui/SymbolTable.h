@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 73> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 78> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -100,6 +100,12 @@ inline constexpr std::array<SymbolGlyph, 73> symbolTable{{
     {"pencil", "edit"},
     {"exclamationmark.triangle", "warning"},
     {"airplane", "flight"},
+    // the connectors: a tool server, a tool, the skills catalogue
+    {"point.3.connected.trianglepath.dotted", "hub"},
+    {"wrench.and.screwdriver", "handyman"},
+    {"scope", "radar"},
+    {"parachute", "paragliding"},
+    {"doc.text.magnifyingglass", "plagiarism"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -100,5 +100,6 @@ std::vector<Scene> windowScenes();    // the window with the views joined
 std::vector<Scene> tradeKitScenes();  // the trade kit's controls, status rows, chart, empty block and layouts
 std::vector<Scene> walletsScenes();   // the Wallets page in its states, the picker open, a sheet
 std::vector<Scene> walletLifecycleScenes();  // the add-wallet and recovery phrase sheets, the badge
+std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, catalogues and sheets
 
 }  // namespace brisel::gallery

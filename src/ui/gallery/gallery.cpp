@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   const QString root = rootView;
   std::vector<Scene> scenes;
   for (auto family : {shellScenes, kitScenes, settingsScenes, cloudScenes, chatScenes, approvalScenes,
-                      ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes}) {
+                      ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
+                      connectorsScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
