@@ -312,9 +312,11 @@ class ConnectorFixtures : public QObject {
   Q_OBJECT
   Q_PROPERTY(brisel::app::AppRoot* app READ app NOTIFY appChanged)
  public:
-  using Build = std::function<std::unique_ptr<brisel::app::AppRoot>(std::shared_ptr<brisel::platform::HttpSession>,
-                                                                    std::shared_ptr<brisel::app::ConnectorSecrets>)>;
-  ConnectorFixtures(std::filesystem::path folder, Build build) : folder_(std::move(folder)), build_(std::move(build)) {}
+  using Http = std::shared_ptr<brisel::platform::HttpSession>;
+  using Secrets = std::shared_ptr<brisel::app::ConnectorSecrets>;
+  using Build = std::function<std::unique_ptr<brisel::app::AppRoot>(Http, Secrets)>;
+  ConnectorFixtures(std::filesystem::path folder, Build build)
+      : folder_(std::move(folder)), build_(std::move(build)) {}
   ~ConnectorFixtures() override {
     app_.reset();
     server_.reset();

@@ -208,6 +208,39 @@ TestCase {
         tryCompare(state, "sheetOpen", false)
     }
 
+    // An add or a run whose sheet goes first still ends: the add in the store (and its toast), the
+    // run's answer nowhere.
+    function test_workOutlivesItsSheet() {
+        const app = connectorFixtures.app
+        const root = page(app)
+        const state = root.page.pageModel
+        state.openAdd()
+        const sheet = overlayChild("addMCPSheet")
+        sheet.adder.url = "  " + connectorFixtures.url() + "\n"
+        sheet.adder.add()
+        verify(sheet.adder.busy)
+        state.closeSheet()
+        tryVerify(() => overlayChild("addMCPSheet") === null)
+        tryCompare(state.servers, "length", 1, 20000)
+        tryCompare(app.toasts, "text", "peer-tools added, 8 tools")
+        app.toasts.dismiss()
+        compare(app.connectors.servers[0].url, connectorFixtures.url())  // trimmed
+
+        state.openServer(state.servers[0].id)
+        const server = overlayChild("serverSheet")
+        server.toolName = "echo"
+        const runner = findChild(server, "toolRunner")
+        runner.runState.setValue("text", "hi")
+        runner.runState.run()
+        verify(runner.runState.busy)
+        server.toolName = ""
+        tryVerify(() => findChild(server, "toolRunner") === null)
+        wait(300)
+        server.server.remove()
+        tryCompare(state, "sheetOpen", false)
+        app.toasts.dismiss()
+    }
+
     function test_tabRequests() {
         const app = connectorFixtures.app
         const cases = [["skills", "skills", ""], ["apis", "apis", ""], ["memory", "apps", "memory"], ["", "apps", ""]]

@@ -18,6 +18,7 @@ Column {
             anchors.fill: parent
             text: soon.label
             enabled: false
+            opacity: 0.55  // the outline style has no disabled look of its own
             onClicked: {}
         }
         // A disabled button takes no hover, so the tooltip listens beside it.
