@@ -462,7 +462,7 @@ TEST_F(ConnectorStoreTest, ToolsRunOnlyOnAnHttpsAddress) {
   const auto added = add(url(*open), "");
   ASSERT_TRUE(added.server) << added.error.value_or("");
   EXPECT_NE(store().client(*added.server), nullptr);
-  for (const std::string bad :
+  for (const std::string& bad :
        {"http://127.0.0.1:" + std::to_string(open->port()) + "/mcp", std::string("no address")}) {
     auto entry = *added.server;
     entry.url = bad;
