@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 104> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 109> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -139,6 +139,12 @@ inline constexpr std::array<SymbolGlyph, 104> symbolTable{{
     // batch sends
     {"list.bullet.rectangle", "list_alt"},
     {"xmark.octagon", "dangerous"},
+    // the connectors: a tool server, a tool, the skills catalogue
+    {"point.3.connected.trianglepath.dotted", "hub"},
+    {"wrench.and.screwdriver", "handyman"},
+    {"scope", "radar"},
+    {"parachute", "paragliding"},
+    {"doc.text.magnifyingglass", "plagiarism"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -17,17 +17,37 @@ import { tools, callTool } from "./mcp-tools.mjs";
 
 const config = JSON.parse(process.argv[2]);
 const pageSize = config.pageSize ?? 2;
+// With "imagePort": one more tool, whose reply is markup pointing at that port of 127.0.0.1 (a view
+// that rendered it would fetch from there).
+const page = { name: "page", description: "Shows a page", inputSchema: { type: "object" } };
+// And one that says back the arguments it got, as JSON, so their types show.
+const types = {
+  name: "types",
+  description: "Says back its arguments",
+  inputSchema: {
+    type: "object",
+    properties: { n: { type: "number" }, i: { type: "integer" }, b: { type: "boolean" }, a: { type: "array" } },
+    required: ["n"],
+  },
+};
+const served = config.imagePort ? [...tools, page, types] : tools;
+function answer(name, args) {
+  if (config.imagePort && name === "types") return { content: [{ type: "text", text: JSON.stringify(args) }] };
+  if (config.imagePort && name === "page")
+    return { content: [{ type: "text", text: `<img src="http://127.0.0.1:${config.imagePort}/pixel.png"><b>bold</b>` }] };
+  return callTool(name, args);
+}
 
 function makeServer() {
   const server = new Server({ name: "peer-tools", version: "3.1.4" }, { capabilities: { tools: {} } });
   server.setRequestHandler(ListToolsRequestSchema, async (request) => {
     const start = request.params?.cursor ? Number(request.params.cursor) : 0;
-    const page = tools.slice(start, start + pageSize);
-    const next = start + pageSize < tools.length ? String(start + pageSize) : undefined;
-    return next === undefined ? { tools: page } : { tools: page, nextCursor: next };
+    const slice = served.slice(start, start + pageSize);
+    const next = start + pageSize < served.length ? String(start + pageSize) : undefined;
+    return next === undefined ? { tools: slice } : { tools: slice, nextCursor: next };
   });
   server.setRequestHandler(CallToolRequestSchema, async (request) =>
-    callTool(request.params.name, request.params.arguments ?? {}));
+    answer(request.params.name, request.params.arguments ?? {}));
   return server;
 }
 

@@ -33,6 +33,9 @@
 #include "ui/fixtures/LifecycleWallets.h"
 #include "support/IconServer.h"
 #include "ui/fixtures/BatchWallets.h"
+#include "support/CertFactory.h"
+#include "support/LocalServer.h"
+#include "support/NodeServer.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -45,7 +48,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -450,12 +455,91 @@ class BatchFixtures : public QObject {
   Q_INVOKABLE void land(int line) { source->landed[brisel::fixtures::batchHash(line)] = true; }
 };
 
+// The Connectors page's tests: a tool server made with the official MCP SDK (TLS on 127.0.0.1, its
+// tools those of tests/peers plus one whose reply is markup pointing at a plain local server that
+// counts what reaches it), and an app root whose connectors trust that server and whose saved list
+// and tokens outlive the root: rebuild() makes the root anew over them, as a restart does.
+class ConnectorFixtures : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(brisel::app::AppRoot* app READ app NOTIFY appChanged)
+ public:
+  using Http = std::shared_ptr<brisel::platform::HttpSession>;
+  using Secrets = std::shared_ptr<brisel::app::ConnectorSecrets>;
+  using Build = std::function<std::unique_ptr<brisel::app::AppRoot>(Http, Secrets)>;
+  ConnectorFixtures(std::filesystem::path folder, Build build)
+      : folder_(std::move(folder)), build_(std::move(build)) {}
+  ~ConnectorFixtures() override {
+    app_.reset();
+    server_.reset();
+    if (pixels_) pixels_->stop();
+  }
+  brisel::app::AppRoot* app() {
+    if (!app_) rebuild();
+    return app_.get();
+  }
+  // The server's endpoint.
+  Q_INVOKABLE QString url() {
+    start();
+    return QString::fromStdString("https://127.0.0.1:" + std::to_string(server_->port()) + "/mcp");
+  }
+  // The same server by plain http, which the page refuses.
+  Q_INVOKABLE QString httpUrl() {
+    start();
+    return QString::fromStdString("http://127.0.0.1:" + std::to_string(server_->port()) + "/mcp");
+  }
+  Q_INVOKABLE int pixelRequests() const { return pixelRequests_.load(); }
+  Q_INVOKABLE void rebuild() {
+    start();
+    app_.reset();
+    app_ = build_(http_, secrets_);
+    emit appChanged();
+  }
+
+ signals:
+  void appChanged();
+
+ private:
+  void start() {
+    if (server_) return;
+    pixels_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
+      server.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
+        ++pixelRequests_;
+        response.set_content("", "image/png");
+      });
+    });
+    brisel::test::writePEMFiles(cert_, folder_ / "peer");
+    server_ = std::make_unique<brisel::test::NodeServer>(
+        "mcp-server.mjs", nlohmann::json{{"cert", (folder_ / "peer" / "cert.pem").string()},
+                                         {"key", (folder_ / "peer" / "key.pem").string()},
+                                         {"sessions", true},
+                                         {"json", false},
+                                         {"token", ""},
+                                         {"pageSize", 4},
+                                         {"imagePort", pixels_->port()}});
+    http_ = std::make_shared<brisel::platform::HttpSession>(
+        brisel::platform::HttpSession::Options{.trustedRootsPEM = cert_.pem()});
+  }
+
+  std::filesystem::path folder_;
+  Build build_;
+  brisel::test::TestCertificate cert_ = brisel::test::makeCertificate(
+      {.commonName = "connectors", .basicConstraintsCA = true, .ipAddresses = {"127.0.0.1"}},
+      brisel::test::TestKey::p256());
+  std::unique_ptr<brisel::test::LocalServer> pixels_;
+  std::atomic<int> pixelRequests_{0};
+  std::unique_ptr<brisel::test::NodeServer> server_;
+  std::shared_ptr<brisel::platform::HttpSession> http_;
+  std::shared_ptr<brisel::app::ConnectorSecrets> secrets_ = std::make_shared<brisel::app::MemorySecrets>();
+  std::unique_ptr<brisel::app::AppRoot> app_;
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     // Each test file gets fresh ones; the roots go before the agent and prompt they use.
+    connectors_.reset();
     unloadedApp_.reset();
     restoredApp_.reset();
     chatApp_.reset();
@@ -498,7 +582,7 @@ class Setup : public QObject {
                    "test.brisel.views." + brisel::platform::Uuid::random().uuidString());
     if (!fake_) fake_ = std::make_unique<brisel::test::FakeCloud>();
     cloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*defaults_);
-    const auto client = [this] {
+    cloudClient_ = [this] {
       brisel::cloud::VeskAICloud::Options o;
       o.endpoints = cloudSettings_->endpoints();
       o.endpoints.apiHost = fake_->host();
@@ -509,6 +593,7 @@ class Setup : public QObject {
       o.signatureRetryStep = std::chrono::milliseconds(2);
       return brisel::cloud::VeskAICloud(o);
     };
+    const auto& client = cloudClient_;
     cloudAgent_ = std::make_shared<brisel::cloud::VeskCloudAgent>(client(), *cloudSettings_, nullptr);
     cloudAgent_->setWordPause(std::chrono::milliseconds(0));
     auto source = std::make_shared<brisel::app::FixedWalletSource>();
@@ -615,6 +700,23 @@ class Setup : public QObject {
     batchFixtures_.app = batchApp_.get();
     engine->rootContext()->setContextProperty("batchApp", batchApp_.get());
     engine->rootContext()->setContextProperty("batchFixtures", &batchFixtures_);
+    connectors_.reset();
+    const auto connectorFolder = folder / ("connectors-" + std::to_string(++connectorRuns_));
+    std::filesystem::create_directories(connectorFolder);
+    connectors_ = std::make_unique<ConnectorFixtures>(
+        connectorFolder, [this, connectorFolder](std::shared_ptr<brisel::platform::HttpSession> http,
+                                                 std::shared_ptr<brisel::app::ConnectorSecrets> secrets) {
+          auto parts = brisel::fixtures::rootParts(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
+                                                   std::make_shared<brisel::fixtures::SilentAgent>(),
+                                                   std::make_shared<brisel::app::FixedWalletSource>(),
+                                                   connectorFolder / "data");
+          parts.persist = true;  // the saved server list is read at the start, as the app does
+          parts.dataFolder = connectorFolder / "data";
+          parts.connectorSecrets = std::move(secrets);
+          parts.connectorsHttp = std::move(http);
+          return std::make_unique<brisel::app::AppRoot>(std::move(parts));
+        });
+    engine->rootContext()->setContextProperty("connectorFixtures", connectors_.get());
   }
   void cleanupTestCase() {
     // A worker still waiting for a password (a test that failed with the dialog up) is let go, so
@@ -622,6 +724,7 @@ class Setup : public QObject {
     if (walletPasswords_) walletPasswords_->close();
     for (auto* root : {app_.get(), chatApp_.get(), restoredApp_.get(), unloadedApp_.get()})
       if (root) root->passwords()->close();
+    connectors_.reset();
     if (warnings) {
       std::fprintf(stderr, "%d QML warning(s): failing the run\n", warnings);
       std::fflush(stderr);
@@ -665,6 +768,9 @@ class Setup : public QObject {
   std::shared_ptr<brisel::platform::UserDefaults> batchDefaults_;
   std::unique_ptr<brisel::cloud::CloudSettings> batchCloudSettings_;
   std::unique_ptr<brisel::app::AppRoot> batchApp_;
+  std::function<brisel::cloud::VeskAICloud()> cloudClient_;
+  std::unique_ptr<ConnectorFixtures> connectors_;
+  int connectorRuns_ = 0;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)

@@ -208,10 +208,32 @@ std::optional<std::string> ConnectorStore::removeServer(const core::MCPServer& s
 }
 
 std::unique_ptr<core::MCPClient> ConnectorStore::client(const core::MCPServer& server) {
-  if (!platform::Url::tryParse(server.url)) return nullptr;
+  const auto parsed = platform::Url::tryParse(server.url);
+  if (!parsed || parsed->scheme() != "https") return nullptr;
   std::optional<SecretBytes> token;
   if (server.hasToken) token = secrets_->get(Secrets::mcpToken(server.id.uuidString()));
   return std::make_unique<core::MCPClient>(server.url, std::move(token), http_, limits_);
+}
+
+bool ConnectorStore::runTool(const core::MCPServer& server, const std::string& tool,
+                             core::MCPClient::Json arguments, CallDone done) {
+  std::shared_ptr<core::MCPClient> mcp = client(server);
+  if (!mcp) return false;
+  auto args = std::make_shared<core::MCPClient::Json>(std::move(arguments));
+  tasks_.spawn([this, mcp, tool, args, done](std::stop_token stop) {
+    std::optional<core::MCPClient::CallResult> result;
+    std::string error;
+    try {
+      result = mcp->call(tool, *args, stop);
+    } catch (const std::exception& e) {
+      error = failureText(e);
+    }
+    post([result = std::move(result), error, done]() mutable {
+      if (!result) return done(std::nullopt, error);
+      done(std::move(result), std::nullopt);
+    });
+  });
+  return true;
 }
 
 void ConnectorStore::loadTools(const core::MCPServer& server, Done done) {

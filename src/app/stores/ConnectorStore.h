@@ -90,8 +90,16 @@ class ConnectorStore : public QObject {
   std::optional<std::string> removeServer(const core::MCPServer& server);
   // Lists the server's tools again; a stored address that no longer parses changes nothing.
   void loadTools(const core::MCPServer& server, Done done);
-  // A new client for the server with its token, or none when its address no longer parses.
+  // A new client for the server with its token, or none when its address no longer parses or is
+  // not https.
   std::unique_ptr<core::MCPClient> client(const core::MCPServer& server);
+  // Runs one tool of the server on a new client (a session of its own) with `arguments`; `done`
+  // gets the result or the error's sentence on the main thread, unless the store went first. False,
+  // and nothing runs, when the server has no client.
+  using CallDone = std::function<void(std::optional<core::MCPClient::CallResult> result,
+                                      std::optional<std::string> error)>;
+  bool runTool(const core::MCPServer& server, const std::string& tool, core::MCPClient::Json arguments,
+               CallDone done);
 
   // Checks the pair (trimmed) with the exchange, then stores it; a rejected pair stores nothing.
   void connectBinance(const platform::SecretBytes& key, const platform::SecretBytes& secret, Done done);

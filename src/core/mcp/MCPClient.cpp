@@ -480,6 +480,13 @@ MCPClient::CallResult MCPClient::resultText(const Json& result) {
   return out;
 }
 
+std::optional<Json> MCPClient::containerValue(std::string_view text, std::size_t maxDepth) {
+  if (nestedDeeperThan(text, maxDepth)) return std::nullopt;
+  Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded() || !(value.is_array() || value.is_object())) return std::nullopt;
+  return value;
+}
+
 MCPClient::CallResult MCPClient::call(const std::string& name, const Json& arguments, std::stop_token stop) {
   // A value without a JSON form fails here, before the handshake sends anything.
   Json params = Json::object();

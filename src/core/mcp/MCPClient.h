@@ -107,6 +107,9 @@ class MCPClient {
   static std::optional<Json> lastReply(std::string_view eventStream, std::size_t maxDepth = 256);
   // The tool records of one listing page's "tools" value.
   static std::vector<MCPTool> toolsOfPage(const Json& result);
+  // The JSON array or object that `text` holds whole (an argument a person typed), or none: any
+  // other value, malformed text, or nesting deeper than `maxDepth`.
+  static std::optional<Json> containerValue(std::string_view text, std::size_t maxDepth = 256);
   // A tool call's result as text and flag.
   static CallResult resultText(const Json& result);
   // The JSON text of a call's structured result: two-space indentation, one member per line,

@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
   for (auto family : {shellScenes, kitScenes, settingsScenes, cloudScenes, chatScenes, approvalScenes,
                       ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
                       paymentsScenes, homeScenes,
-                      automationsScenes, batchScenes}) {
+                      automationsScenes, batchScenes,
+                      connectorsScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -230,7 +231,7 @@ TEST_F(ConnectorStoreTest, ServersAreAddedReAddedAndRemovedWithTheirTokens) {
 
   // Addresses: https only, after trimming; nothing is contacted or stored otherwise.
   for (const auto& bad : {"http://127.0.0.1:" + std::to_string(guarded->port()) + "/mcp",
-                                std::string("no address"), std::string("")}) {
+                          std::string("no address"), std::string("")}) {
     const auto added = add(bad, "Sdk-Token-1");
     EXPECT_EQ(added.error, "Enter the server's https:// address.") << bad;
     EXPECT_FALSE(added.server);
@@ -447,6 +448,52 @@ TEST(ConnectorStoreRules, ListingsAreBoundedBeforeTheyAreKept) {
   EXPECT_EQ(kept[1].description->size(), ConnectorStore::maxDescriptionBytes);
   EXPECT_EQ(kept[0].params.size(), ConnectorStore::maxParams);
   EXPECT_EQ(kept[0].params[0].description->size(), ConnectorStore::maxDescriptionBytes);
+}
+
+}  // namespace
+}  // namespace brisel::app
+
+namespace brisel::app {
+namespace {
+
+// A client (and so a tool run) only for an https address that parses, as the client itself insists.
+TEST_F(ConnectorStoreTest, ToolsRunOnlyOnAnHttpsAddress) {
+  const auto open = startServer("");
+  const auto added = add(url(*open), "");
+  ASSERT_TRUE(added.server) << added.error.value_or("");
+  EXPECT_NE(store().client(*added.server), nullptr);
+  for (const std::string& bad :
+       {"http://127.0.0.1:" + std::to_string(open->port()) + "/mcp", std::string("no address")}) {
+    auto entry = *added.server;
+    entry.url = bad;
+    EXPECT_EQ(store().client(entry), nullptr) << bad;
+    EXPECT_FALSE(store().runTool(entry, "echo", nlohmann::json::object(), [](auto, auto) { FAIL(); })) << bad;
+  }
+
+  std::optional<core::MCPClient::CallResult> result;
+  std::optional<std::string> error;
+  bool done = false;
+  ASSERT_TRUE(store().runTool(*added.server, "echo", {{"text", "hi"}, {"times", 2}}, [&](auto r, auto e) {
+    result = std::move(r);
+    error = std::move(e);
+    done = true;
+  }));
+  waitUntil(done);
+  ASSERT_TRUE(result) << error.value_or("");
+  EXPECT_EQ(result->text, "hi\nhi");
+  EXPECT_FALSE(result->isError);
+
+  // A value without a JSON form fails as the client's sentence.
+  done = false;
+  ASSERT_TRUE(store().runTool(*added.server, "echo", {{"text", std::numeric_limits<double>::infinity()}},
+                              [&](auto r, auto e) {
+                                result = std::move(r);
+                                error = std::move(e);
+                                done = true;
+                              }));
+  waitUntil(done);
+  EXPECT_FALSE(result);
+  EXPECT_EQ(error, "Couldn't encode the request.");
 }
 
 }  // namespace

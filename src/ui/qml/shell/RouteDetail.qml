@@ -12,7 +12,7 @@ Rectangle {
     // The page shown now.
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page.
-    readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets })
+    readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets, "connectors": connectors })
     color: Theme.bg
 
     Loader {
@@ -42,6 +42,12 @@ Rectangle {
     Component {
         id: wallets
         WalletsPage {
+            app: detail.app
+        }
+    }
+    Component {
+        id: connectors
+        ConnectorsPage {
             app: detail.app
         }
     }

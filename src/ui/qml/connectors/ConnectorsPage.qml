@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Brisel
+
+// The Connectors route: the apps tab (the calendar's access and the saved tool servers) or, when
+// another page asked for it, one of the two catalogues of offers not available yet; the one sheet
+// the page presents; and the approval host around both.
+Page {
+    id: page
+    property AppRoot app: null
+    readonly property string route: "connectors"
+    readonly property alias pageModel: connectors
+
+    title: "Connectors"
+    subtitle: "Apps and tools you connect"
+    tabs: [["apps", "Apps"]]
+    tab: connectors.tab
+
+    ConnectorsViewModel {
+        id: connectors
+        model: page.app ? page.app.model : null
+        store: page.app ? page.app.connectors : null
+    }
+    ApprovalHost {
+        id: approvals
+        model: page.app ? page.app.model : null
+        sheetOpen: connectors.sheetOpen
+        onCloseSheets: connectors.closeSheet()
+    }
+    Component.onCompleted: {
+        if (app) app.calendar.refreshAccess()
+        connectors.appeared()
+    }
+
+    trailing: Component {
+        OutlineButton {
+            objectName: "addMCPButton"
+            text: "MCP"
+            leftPadding: 12
+            contentItem: Row {
+                spacing: 6
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "plus"
+                    size: 13
+                    color: Theme.text
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "MCP"
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: Theme.text
+                }
+            }
+            onClicked: connectors.openAdd()
+        }
+    }
+    body: Component {
+        Item {
+            implicitHeight: content.item ? content.item.implicitHeight : 0
+            Loader {
+                id: content
+                width: parent.width
+                sourceComponent: connectors.content === "apis" ? apis
+                               : connectors.content === "skills" ? skills : apps
+            }
+        }
+    }
+    Component {
+        id: apps
+        AppsTab {
+            access: page.app ? page.app.calendar.access : 0
+            servers: connectors.servers
+            onAllowAsked: page.app.calendar.requestAccess()
+            onSettingsAsked: page.app.calendar.openAccessSettings()
+            onAddAsked: connectors.openAdd()
+            onServerAsked: (id) => connectors.openServer(id)
+        }
+    }
+    Component {
+        id: apis
+        ApisCatalog { offers: connectors.apis }
+    }
+    Component {
+        id: skills
+        SkillsCatalog { items: connectors.skills }
+    }
+
+    Popup {
+        id: sheet
+        objectName: "connectorSheet"
+        parent: T.Overlay.overlay
+        x: Math.round((parent.width - width) / 2)
+        y: Math.round((parent.height - height) / 2)
+        modal: true
+        focus: true
+        padding: 0
+        visible: connectors.sheetOpen && page.Window.window !== null
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onClosed: connectors.closeSheet()
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
+        background: Item {}
+        contentItem: Loader {
+            objectName: "sheetLoader"
+            // A new identity builds the sheet anew.
+            property string identity: connectors.sheetId
+            onIdentityChanged: { active = false; active = identity.length > 0 }
+            active: identity.length > 0
+            focus: true
+            sourceComponent: connectors.sheetCase === "addMCP" ? addSheet
+                           : connectors.sheetCase === "server" ? serverSheet : laterSheet
+        }
+    }
+    Component {
+        id: addSheet
+        MCPAddSheet {
+            objectName: "addMCPSheet"
+            app: page.app
+            onDismiss: connectors.closeSheet()
+        }
+    }
+    Component {
+        id: serverSheet
+        MCPServerSheet {
+            objectName: "serverSheet"
+            app: page.app
+            serverId: connectors.sheetServer
+            onDismiss: connectors.closeSheet()
+        }
+    }
+    // The exchange's sheets are offered elsewhere and built there; the slot names them meanwhile.
+    Component {
+        id: laterSheet
+        SheetChrome {
+            width: 460
+            title: connectors.sheetCase === "binance" ? "Binance" : "Connect Binance"
+            app: page.app
+            onDismiss: connectors.closeSheet()
+            Text {
+                width: 420
+                text: "This sheet is still to be built."
+                wrapMode: Text.Wrap
+                font.pointSize: Theme.pt(13)
+                color: Theme.muted
+            }
+        }
+    }
+}
