@@ -9,45 +9,7 @@ namespace brisel::ui {
 
 using Flow = app::PayFlowLayout;
 
-PayFlow::PayFlow(QQuickItem* parent) : QQuickItem(parent) {}
-
-void PayFlow::setSpacing(double spacing) {
-  if (spacing_ == spacing) return;
-  spacing_ = spacing;
-  emit spacingChanged();
-  polish();
-}
-
-void PayFlow::setLineSpacing(double lineSpacing) {
-  if (lineSpacing_ == lineSpacing) return;
-  lineSpacing_ = lineSpacing;
-  emit lineSpacingChanged();
-  polish();
-}
-
-void PayFlow::itemChange(ItemChange change, const ItemChangeData& data) {
-  if (change == ItemChildAddedChange) {
-    QQuickItem* child = data.item;
-    connect(child, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
-    connect(child, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
-    connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
-    polish();
-  } else if (change == ItemChildRemovedChange) {
-    disconnect(data.item, nullptr, this, nullptr);
-    polish();
-  }
-  QQuickItem::itemChange(change, data);
-}
-
-void PayFlow::geometryChange(const QRectF& next, const QRectF& old) {
-  QQuickItem::geometryChange(next, old);
-  if (next.width() != old.width() && !placing_) polish();
-}
-
-void PayFlow::componentComplete() {
-  QQuickItem::componentComplete();
-  updatePolish();
-}
+PayFlow::PayFlow(QQuickItem* parent) : FlowItem(parent, 6, 6) {}
 
 void PayFlow::updatePolish() {
   std::vector<QQuickItem*> shown;
@@ -62,9 +24,9 @@ void PayFlow::updatePolish() {
     sizes.push_back({child->implicitWidth(), child->implicitHeight()});
   }
   placing_ = true;
-  setImplicitWidth(Flow::layout(sizes, std::nullopt, spacing_, lineSpacing_).size.width);
+  setImplicitWidth(Flow::layout(sizes, std::nullopt, spacing(), lineSpacing()).size.width);
   const std::optional<double> limit = widthValid() ? std::optional<double>(width()) : std::nullopt;
-  const auto placed = Flow::layout(sizes, limit, spacing_, lineSpacing_);
+  const auto placed = Flow::layout(sizes, limit, spacing(), lineSpacing());
   setImplicitHeight(placed.size.height);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     shown[i]->setPosition({placed.positions[i].x, placed.positions[i].y});

@@ -21,45 +21,7 @@ Flow::Measure measureOf(QQuickItem* child) {
 
 }  // namespace
 
-TradeFlow::TradeFlow(QQuickItem* parent) : QQuickItem(parent) {}
-
-void TradeFlow::setSpacing(double spacing) {
-  if (spacing_ == spacing) return;
-  spacing_ = spacing;
-  emit spacingChanged();
-  polish();
-}
-
-void TradeFlow::setLineSpacing(double lineSpacing) {
-  if (lineSpacing_ == lineSpacing) return;
-  lineSpacing_ = lineSpacing;
-  emit lineSpacingChanged();
-  polish();
-}
-
-void TradeFlow::itemChange(ItemChange change, const ItemChangeData& data) {
-  if (change == ItemChildAddedChange) {
-    QQuickItem* child = data.item;
-    connect(child, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
-    connect(child, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
-    connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
-    polish();
-  } else if (change == ItemChildRemovedChange) {
-    disconnect(data.item, nullptr, this, nullptr);
-    polish();
-  }
-  QQuickItem::itemChange(change, data);
-}
-
-void TradeFlow::geometryChange(const QRectF& next, const QRectF& old) {
-  QQuickItem::geometryChange(next, old);
-  if (next.width() != old.width() && !placing_) polish();
-}
-
-void TradeFlow::componentComplete() {
-  QQuickItem::componentComplete();
-  updatePolish();
-}
+TradeFlow::TradeFlow(QQuickItem* parent) : FlowItem(parent, 8, 8) {}
 
 void TradeFlow::updatePolish() {
   std::vector<QQuickItem*> shown;
@@ -71,11 +33,11 @@ void TradeFlow::updatePolish() {
   }
   placing_ = true;
   // The one-row width is the flow's own; the rows within its given width decide its height.
-  setImplicitWidth(Flow::sizeThatFits(items, std::nullopt, spacing_, lineSpacing_).width);
+  setImplicitWidth(Flow::sizeThatFits(items, std::nullopt, spacing(), lineSpacing()).width);
   const std::optional<double> limit = widthValid() ? std::optional<double>(width()) : std::nullopt;
-  setImplicitHeight(Flow::sizeThatFits(items, limit, spacing_, lineSpacing_).height);
+  setImplicitHeight(Flow::sizeThatFits(items, limit, spacing(), lineSpacing()).height);
   const auto frames =
-      Flow::place(items, {0, 0, limit.value_or(implicitWidth()), implicitHeight()}, spacing_, lineSpacing_);
+      Flow::place(items, {0, 0, limit.value_or(implicitWidth()), implicitHeight()}, spacing(), lineSpacing());
   for (std::size_t i = 0; i < shown.size(); ++i) {
     shown[i]->setPosition({frames[i].x, frames[i].y});
     shown[i]->setSize({frames[i].width, frames[i].height});

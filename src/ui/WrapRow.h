@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QQuickItem>
+#include "ui/FlowItem.h"
+
 #include <QtQml/qqmlregistration.h>
 
 namespace brisel::ui {
@@ -10,36 +11,23 @@ namespace brisel::ui {
 // its own it wraps within it; without one it lays everything on one row and takes that row's width.
 // The card kit's flow sets `lineSpacing` (rows apart; negative: `spacing`) and `clampWide` (a child
 // wider than the row is narrowed to it).
-class WrapRow : public QQuickItem {
+class WrapRow : public FlowItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
-  Q_PROPERTY(double lineSpacing READ lineSpacing WRITE setLineSpacing NOTIFY lineSpacingChanged)
   Q_PROPERTY(bool clampWide READ clampWide WRITE setClampWide NOTIFY clampWideChanged)
 
  public:
   explicit WrapRow(QQuickItem* parent = nullptr);
-  double spacing() const { return spacing_; }
-  void setSpacing(double spacing);
-  double lineSpacing() const { return lineSpacing_; }
-  void setLineSpacing(double lineSpacing);
   bool clampWide() const { return clampWide_; }
   void setClampWide(bool clampWide);
 
  signals:
-  void spacingChanged();
-  void lineSpacingChanged();
   void clampWideChanged();
 
  protected:
-  void itemChange(ItemChange change, const ItemChangeData& data) override;
-  void geometryChange(const QRectF& next, const QRectF& old) override;
   void updatePolish() override;
-  void componentComplete() override;
 
  private:
-  double spacing_ = 8;
-  double lineSpacing_ = -1;
   bool clampWide_ = false;
 };
 
