@@ -1,5 +1,7 @@
 #include "app/wallets/AddWalletState.h"
 
+#include "app/wallets/ErrorSentence.h"
+
 #include "app/shell/ToastCenter.h"
 #include "app/wallets/PhraseWords.h"
 #include "app/wallets/WalletsViewModel.h"
@@ -11,20 +13,6 @@
 #include <numeric>
 
 namespace brisel::app {
-
-namespace {
-
-std::string describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Something went wrong.";
-  }
-}
-
-}  // namespace
 
 AddWalletState::AddWalletState(QObject* parent)
     : QObject(parent), random_([](std::uint64_t bound) { return platform::secureRandomBelow(bound); }) {}
@@ -93,7 +81,7 @@ void AddWalletState::create() {
   wallets_->createWallet(trimmedName(name_, "Wallet"), [this, generation](auto& outcome) {
     if (generation.expired()) return;  // the sheet closed: the wallet stays, its words go
     setBusy(false);
-    if (outcome.error) return setError(QString::fromStdString(describe(outcome.error)));
+    if (outcome.error) return setError(QString::fromStdString(errorSentence(outcome.error)));
     created_ = outcome.value->wallet;
     newWords_ = std::move(outcome.value->words);
     setError({});
@@ -113,7 +101,7 @@ void AddWalletState::importPhrase() {
     if (generation.expired()) return;
     setBusy(false);
     // The typed phrase stays in the editor, to be corrected.
-    if (outcome.error) return setError(QString::fromStdString(describe(outcome.error)));
+    if (outcome.error) return setError(QString::fromStdString(errorSentence(outcome.error)));
     phrase_ = platform::SecretBytes();
     wordCount_ = 0;
     emit phraseChanged();
@@ -207,7 +195,7 @@ void AddWalletState::finish(bool backedUp) {
       wallets_->markBackedUp(created_->id());
     } catch (...) {
       // Said on the done step, whose not-backed-up note then stays too.
-      failure = QString::fromStdString(describe(std::current_exception()));
+      failure = QString::fromStdString(errorSentence(std::current_exception()));
     }
   }
   wipeWords();

@@ -1,25 +1,13 @@
 #include "app/wallets/RecoveryPhraseState.h"
 
+#include "app/wallets/ErrorSentence.h"
+
 #include "app/shell/ToastCenter.h"
 #include "app/wallets/PhraseWords.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "platform/Uuid.h"
 
 namespace brisel::app {
-
-namespace {
-
-std::string describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Something went wrong.";
-  }
-}
-
-}  // namespace
 
 RecoveryPhraseState::RecoveryPhraseState(QObject* parent) : QObject(parent) {}
 
@@ -83,7 +71,7 @@ void RecoveryPhraseState::reveal() {
     // any, are wiped when the outcome goes.
     if (job.expired()) return;
     setBusy(false);
-    if (outcome.error) return setError(QString::fromStdString(describe(outcome.error)));
+    if (outcome.error) return setError(QString::fromStdString(errorSentence(outcome.error)));
     setWords(std::move(*outcome.value));  // an empty list: back to hidden, without a sentence
   });
 }
@@ -95,7 +83,7 @@ void RecoveryPhraseState::wroteItDown() {
       wallets_->markBackedUp(walletID_.toStdString());
     } catch (...) {
       // The flag is not saved: said so, with the words still on screen to try again or close.
-      setError(QString::fromStdString(describe(std::current_exception())));
+      setError(QString::fromStdString(errorSentence(std::current_exception())));
       return;
     }
   }

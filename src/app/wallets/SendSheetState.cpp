@@ -1,5 +1,7 @@
 #include "app/wallets/SendSheetState.h"
 
+#include "app/wallets/ErrorSentence.h"
+
 #include "app/appmodel/AppModel.h"
 #include "app/kit/AddressText.h"
 #include "app/kit/AmountInput.h"
@@ -38,18 +40,6 @@ std::string trimSpaces(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return std::string(text);
-}
-
-std::string sentence(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const wallet::WalletError& e) {
-    return e.description();
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Something went wrong.";
-  }
 }
 
 bool listed(const std::vector<std::string>& tokens, const std::string& symbol) {
@@ -435,13 +425,13 @@ void SendSheetState::review() {
       [this, life, to, amountText, symbol](WalletsViewModel::Outcome<wallet::PreparedSend>& outcome) {
         if (life.expired()) return;
         setBusy(false);
-        if (outcome.error) return setError(sentence(outcome.error));
+        if (outcome.error) return setError(errorSentence(outcome.error));
         const OnSent onSent = onSent_;
         std::optional<core::Approval> card;
         try {
           card = vm_ ? std::optional(vm_->approval(*outcome.value)) : std::nullopt;
         } catch (...) {
-          return setError(sentence(std::current_exception()));
+          return setError(errorSentence(std::current_exception()));
         }
         if (!card || !host_) return;
         host_->ask(std::move(*card), [onSent, to, amountText, symbol] {

@@ -1,5 +1,7 @@
 #include "app/wallets/TransferSheetState.h"
 
+#include "app/wallets/ErrorSentence.h"
+
 #include "app/appmodel/AppModel.h"
 #include "app/kit/AddressText.h"
 #include "app/kit/AmountInput.h"
@@ -19,16 +21,6 @@ namespace brisel::app {
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-
-std::string sentence(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Something went wrong.";
-  }
-}
 
 // The wallet's address for a family: EVM address, Solana address or VESK account ("" without one).
 std::string addressFor(const WalletAccount& w, wallet::ChainKind kind) {
@@ -192,7 +184,7 @@ void TransferSheetState::review() {
                      if (life.expired()) return;
                      busy_ = false;
                      if (outcome.error) {
-                       error_ = sentence(outcome.error);
+                       error_ = errorSentence(outcome.error);
                        emit changed();
                        return;
                      }
@@ -200,7 +192,7 @@ void TransferSheetState::review() {
                      try {
                        if (vm_) card = vm_->approval(*outcome.value);
                      } catch (...) {
-                       error_ = sentence(std::current_exception());
+                       error_ = errorSentence(std::current_exception());
                      }
                      emit changed();
                      if (card && host_) host_->ask(std::move(*card), {});
