@@ -102,9 +102,17 @@ void TestHook::write() {
   line("messages", QString::number(model_->messages().size()));
   line("busy", model_->busy() ? "1" : "0");
   line("frames", QString::number(frames_.load()));
+  line("automations", QString::number(model_->automations().size()));
+  {
+    const auto& open = model_->automationOpen();
+    const auto* existing = open ? std::get_if<brisel::app::AppModel::ExistingAutomation>(&*open) : nullptr;
+    line("automationOpen", !open      ? QString()
+                           : existing ? "existing:" + QString::fromStdString(existing->name)
+                                      : QStringLiteral("new"));
+  }
   // Where the items a test clicks are, in the window: x, y, width, height.
-  for (const char* name :
-       {"nameField", "film", "composerField", "attachButton", "plusButton", "thread", "chatButton"}) {
+  for (const char* name : {"nameField", "film", "composerField", "attachButton", "plusButton", "thread",
+                           "chatButton", "newAutomation", "saveDraft", "automationRow", "threadRunNow"}) {
     QQuickItem* item = findVisible(window_->contentItem(), QString::fromLatin1(name));
     if (!item) continue;
     const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));

@@ -122,7 +122,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   });
   AppModel::Services services{parts.main,  agents_->make(std::nullopt), parts.defaults, memory_, toasts_,
                               parts.models};
-  services.scheduler = automations_ ? &automations_->scheduler() : nullptr;
+  services.scheduler = automations_ ? &automations_->scheduler() : parts.scheduler;
   services.dataFolder = std::move(parts.dataFolder);
   services.persist = parts.persist;
   services.remindersWhileClosed = automations_ && automations_->remindersWhileClosed();

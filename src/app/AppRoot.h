@@ -110,6 +110,9 @@ class AppRoot : public QObject {
     bool automations = true;             // the scheduler and its desktop notifications
     ToastCenter::After toastTimer = {};  // the toasts' timer; Qt's when empty
     std::vector<model::ModelSpec> modelCatalog = {};  // the models the sheet offers; the catalog's when empty
+    // Without automations: a scheduler of the caller's (a fixture's), which then tells the
+    // automations page of its runs through automationsPage()->refreshRunning().
+    AutomationScheduling* scheduler = nullptr;
     // The connectors' secrets: the keyring's connectors service when none (secrets in memory only
     // for a root that does not persist).
     std::shared_ptr<ConnectorSecrets> connectorSecrets = {};

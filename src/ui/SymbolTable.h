@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 109> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 110> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -132,6 +132,7 @@ inline constexpr std::array<SymbolGlyph, 109> symbolTable{{
     {"play", "play_arrow"},
     {"pause", "pause"},
     {"play.circle", "play_circle"},
+    {"ellipsis", "more_horiz"},
     // the activity row's deposit
     {"tray.and.arrow.down", "move_to_inbox"},
     // the gas list's header

@@ -2,7 +2,9 @@
 """The window as a user meets it: the real brisel under Xvfb with a throw-away home, driven by
 xdotool. A new user types a name on the welcome without clicking; the chat box takes clicks over its
 whole line; messages of 1 to 10,000 characters go out and come back from the scripted assistant and
-lie apart on screen; the file dialog opens and cancels; Ctrl+1 to Ctrl+9 open the Go menu's pages.
+lie apart on screen; the file dialog opens and cancels; Ctrl+1 to Ctrl+9 open the Go menu's pages;
+an automation is described in its editor, saved from its draft card, left with Ctrl+[, opened from
+its row and run with Ctrl+R.
 The app reports its state (focus, route, messages, frames) through its test hook; every wait is on a
 condition, bounded.
 
@@ -299,6 +301,37 @@ def check_go_shortcuts(live):
     live.expect("home again", "route", lambda r: r == "home")
 
 
+def check_automations(live):
+    live.x("key", "ctrl+3")
+    live.expect("the Automations page", "route", lambda r: r == "automations")
+    x, y, w, h = live.rect("newAutomation")
+    live.click(x + w // 2, y + h // 2)
+    live.expect("a blank editor", "automationOpen", lambda o: o == "new")
+    live.expect("the editor's composer has the keyboard", "focus", lambda f: f.startswith("composerField"))
+    live.x("key", "ctrl+r")  # nothing to run in a new editor
+    time.sleep(0.5)
+    live.expect("Ctrl+R is inert in a new editor", "route", lambda r: r == "automations")
+    live.x("type", "--delay", "20", "In 2 minutes, remind me to stretch")
+    live.x("key", "Return")
+    x, y, w, h = live.rect("saveDraft")
+    live.settled_shot("automation-draft")
+    live.click(x + w // 2, y + h // 2)
+    live.expect("the draft is saved", "automations", lambda n: n == "1")
+    live.rect("threadRunNow")
+    live.x("key", "ctrl+bracketleft")
+    live.expect("Ctrl+[ goes back to the list", "automationOpen", lambda o: o == "")
+    x, y, w, h = live.rect("automationRow")
+    live.click(x + 80, y + h // 2)
+    live.expect("the row opens its editor", "automationOpen", lambda o: o.startswith("existing:"))
+    live.rect("threadRunNow")
+    live.x("key", "ctrl+r")
+    live.expect("Ctrl+R runs it in a new chat", "route", lambda r: r == "home")
+    live.expect("the run's prompt went out", "messages", lambda m: m == "2", 30)
+    live.expect("the run's reply ends", "busy", lambda b: b == "0", 60)
+    live.x("key", "ctrl+1")
+    live.expect("home again", "route", lambda r: r == "home")
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
@@ -313,7 +346,8 @@ def main():
     live = None
     try:
         live = Live(sys.argv[1], folder)
-        for step in (check_welcome, check_composer_clicks, check_messages, check_file_dialog, check_go_shortcuts):
+        for step in (check_welcome, check_composer_clicks, check_messages, check_file_dialog, check_go_shortcuts,
+                     check_automations):
             started = time.monotonic()
             step(live)
             print(f"ok   {step.__name__} ({time.monotonic() - started:.1f} s)", flush=True)

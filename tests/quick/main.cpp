@@ -13,6 +13,7 @@
 #include "app/AppRoot.h"
 #include "app/activity/HistorySource.h"
 #include "app/QmlTypes.h"
+#include "app/assistant/AutomationScheduling.h"
 #include "app/assistant/ModeAgent.h"
 #include "app/host/QtMainExecutor.h"
 #include "app/stores/CalendarStore.h"
@@ -533,12 +534,99 @@ class ConnectorFixtures : public QObject {
   std::unique_ptr<brisel::app::AppRoot> app_;
 };
 
+// The Automations page's tests: a root whose scheduler is held by the test (it says which automation
+// runs in the background), with automations, chats and recorded runs put in place directly.
+class AutomationFixtures : public QObject {
+  Q_OBJECT
+ public:
+  brisel::app::AppRoot* app = nullptr;
+  brisel::fixtures::HeldScheduler* scheduler = nullptr;
+  // Appends an automation: its trigger, on or off, and its prompt.
+  Q_INVOKABLE void add(const QString& name, const QString& trigger, bool on, const QString& prompt) {
+    brisel::app::Automation a;
+    a.name = name.toStdString();
+    a.trigger = trigger.toStdString();
+    a.action = prompt.toStdString();
+    a.prompt = prompt.toStdString();
+    a.on = on;
+    a.last = "Not run yet";
+    if (on) a.since = brisel::platform::Date::now();
+    auto list = app->model()->automations();
+    list.push_back(std::move(a));
+    app->model()->setAutomations(std::move(list));
+  }
+  // The scheduler runs that automation in the background now (empty: none).
+  Q_INVOKABLE void setRunning(const QString& name) {
+    scheduler->runningName = name.isEmpty() ? std::nullopt : std::optional<std::string>(name.toStdString());
+    app->automationsPage()->refreshRunning();
+  }
+  // A saved chat whose last answer is `answer`; answers its id.
+  Q_INVOKABLE QString addChat(const QString& answer) {
+    brisel::core::Conversation chat;
+    chat.id = brisel::platform::Uuid::random().uuidString();
+    chat.title = "Run";
+    brisel::core::Message reply;
+    reply.id = brisel::platform::Uuid::random();
+    reply.role = brisel::core::Message::Role::assistant;
+    reply.text = answer.toStdString();
+    reply.done = true;
+    chat.messages.push_back(reply);
+    auto chats = app->model()->conversations();
+    chats.push_back(chat);
+    app->model()->setConversations(std::move(chats));
+    return QString::fromStdString(chat.id);
+  }
+  // A background run of `name` recorded as the scheduler records it.
+  Q_INVOKABLE void recordRun(const QString& name, const QString& chat, const QString& answer,
+                             bool needsApproval) {
+    brisel::core::Message reply;
+    reply.id = brisel::platform::Uuid::random();
+    reply.role = brisel::core::Message::Role::assistant;
+    reply.text = answer.toStdString();
+    reply.done = true;
+    app->model()->recordRun(name.toStdString(), chat.toStdString(), reply, needsApproval,
+                            brisel::platform::Date::now());
+  }
+  Q_INVOKABLE QStringList names() const {
+    QStringList out;
+    for (const auto& a : app->model()->automations()) out << QString::fromStdString(a.name);
+    return out;
+  }
+  Q_INVOKABLE bool isOn(const QString& name) const {
+    for (const auto& a : app->model()->automations())
+      if (a.name == name.toStdString()) return a.on;
+    return false;
+  }
+  // The texts of an automation's stored thread.
+  Q_INVOKABLE QStringList thread(const QString& name) const {
+    QStringList out;
+    for (const auto& a : app->model()->automations())
+      if (a.name == name.toStdString())
+        for (const auto& m : a.thread) out << QString::fromStdString(m.text);
+    return out;
+  }
+  Q_INVOKABLE int chatCount() const { return static_cast<int>(app->model()->conversations().size()); }
+  // Everything back to a fresh start: no automations, chats, open editor, reply or run.
+  Q_INVOKABLE void reset() {
+    auto& model = *app->model();
+    model.stop();
+    model.setAutomationOpen(std::nullopt);
+    model.setAutomations({});
+    model.newChat(std::nullopt);
+    model.setConversations({});
+    model.setRouteName("automations");
+    setRunning(QString());
+  }
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     // Each test file gets fresh ones; the roots go before the agent and prompt they use.
+    automationFixtures_.app = nullptr;
+    automationApp_.reset();
     connectors_.reset();
     unloadedApp_.reset();
     restoredApp_.reset();
@@ -717,6 +805,20 @@ class Setup : public QObject {
           return std::make_unique<brisel::app::AppRoot>(std::move(parts));
         });
     engine->rootContext()->setContextProperty("connectorFixtures", connectors_.get());
+
+    automationFixtures_.app = nullptr;
+    automationApp_.reset();
+    automationScheduler_ = std::make_unique<brisel::fixtures::HeldScheduler>();
+    auto automationParts = brisel::fixtures::rootParts(
+        *main_, chatDefaults_, *chatCloudSettings_, client, std::make_shared<brisel::fixtures::SilentAgent>(),
+        std::make_shared<brisel::app::FixedWalletSource>(), folder / "automations");
+    automationParts.scheduler = automationScheduler_.get();
+    automationApp_ = std::make_unique<brisel::app::AppRoot>(std::move(automationParts));
+    automationApp_->model()->setUser("ada");
+    automationFixtures_.app = automationApp_.get();
+    automationFixtures_.scheduler = automationScheduler_.get();
+    engine->rootContext()->setContextProperty("automationApp", automationApp_.get());
+    engine->rootContext()->setContextProperty("automationFixtures", &automationFixtures_);
   }
   void cleanupTestCase() {
     // A worker still waiting for a password (a test that failed with the dialog up) is let go, so
@@ -771,6 +873,10 @@ class Setup : public QObject {
   std::function<brisel::cloud::VeskAICloud()> cloudClient_;
   std::unique_ptr<ConnectorFixtures> connectors_;
   int connectorRuns_ = 0;
+  // The root goes before the scheduler it was given.
+  std::unique_ptr<brisel::fixtures::HeldScheduler> automationScheduler_;
+  AutomationFixtures automationFixtures_;
+  std::unique_ptr<brisel::app::AppRoot> automationApp_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)

@@ -67,10 +67,10 @@ AutomationThread::AutomationThread(Services services, QObject* parent)
       model_(&services.model),
       start_(std::move(services.start)),
       after_(std::move(services.after)),
-      list_(
-          new RecordListModel({"key", "kind", "index", "role", "text", "note", "run", "line", "needsApproval",
-                               "chat", "draftName", "scheduled", "when", "firstRun", "prompt", "draftNote"},
-                              this)) {
+      list_(new RecordListModel(
+          {"key", "kind", "index", "role", "text", "note", "form", "richText", "run", "line", "needsApproval",
+           "chat", "draftName", "scheduled", "when", "firstRun", "prompt", "draftNote"},
+          this)) {
   connect(model_, &AppModel::automationsChanged, this, [this] {
     storedThreadMayHaveGrown();
     emit automationChanged();
@@ -385,8 +385,34 @@ void AutomationThread::saveDraftAt(int index) {
   }
 }
 
+void AutomationThread::openRunAt(int index) {
+  if (index < 0 || index >= count() || !model_) return;
+  const auto* message = std::get_if<core::Message>(&items_[static_cast<std::size_t>(index)]);
+  if (!message || !message->run) return;
+  // The app model opens a saved chat by its link and says when there is none by that id.
+  core::Action open;
+  open.title = "Open the chat";
+  open.open = "chat:" + chatID(*message).value_or("");
+  model_->run(open);
+}
+
 void AutomationThread::editDraft() {
   say(reply("Tell me what to change: the time or what to ask."), savedDelay);
+}
+
+void AutomationThread::sendText(const QString& text) {
+  if (text.isEmpty()) return;
+  send(text.toStdString());
+}
+
+void AutomationThread::rename(const QString& to) {
+  if (!name_ || !model_) return;
+  const std::string before = *name_;
+  model_->renameAutomation(QString::fromStdString(before), to);
+  const std::string after = core::text::trimmed(to.toStdString());
+  // Refused (a taken name, a run going on) or unchanged: the automation still has its old name.
+  if (after == before || named(model_->automations(), before) || !named(model_->automations(), after)) return;
+  setName(after);
 }
 
 QObject* AutomationThread::list() const { return list_; }
@@ -427,7 +453,12 @@ QString AutomationThread::dictation() const {
 
 QVariantMap AutomationThread::rowValues(const Item& item) const {
   const auto text = [](const std::string& s) { return QString::fromStdString(s); };
-  QVariantMap row;
+  // Every row has every value, so that a view's row reads a text or a flag whatever its kind.
+  QVariantMap row{{"role", QString()},      {"text", QString()},      {"note", false},
+                  {"form", QString()},      {"richText", QString()},  {"run", QString()},
+                  {"line", QString()},      {"needsApproval", false}, {"chat", QString()},
+                  {"draftName", QString()}, {"scheduled", false},     {"when", QString()},
+                  {"firstRun", QString()},  {"prompt", QString()},    {"draftNote", QString()}};
   row["key"] = text(id(item).uuidString());
   if (const auto* message = std::get_if<core::Message>(&item)) {
     row["role"] = message->role == core::Message::Role::user ? "user" : "assistant";
@@ -435,6 +466,9 @@ QVariantMap AutomationThread::rowValues(const Item& item) const {
     row["note"] = message->note;
     if (!message->run) {
       row["kind"] = "message";
+      // Drawn by the chat's message view: the user's bubble, or a note of the thread's own.
+      row["form"] = message->role == core::Message::Role::user ? "user" : message->note ? "note" : "reply";
+      row["richText"] = QString::fromStdString(message->text).toHtmlEscaped().replace('\n', "<br>");
       return row;
     }
     row["kind"] = "run";

@@ -42,7 +42,9 @@ class AutomationThread : public QObject {
   Q_PROPERTY(bool typing READ typing NOTIFY typingChanged)
   Q_PROPERTY(bool renaming READ renaming WRITE setRenaming NOTIFY renamingChanged)
   Q_PROPERTY(int count READ count NOTIFY itemsChanged)
-  // The conversation as rows for the view, keyed by item: "kind" is "message", "run" or "draft".
+  // The conversation as rows for the view, keyed by item: "kind" is "message", "run" or "draft";
+  // a message's "form" and "richText" are those of the chat's message view ("user" or "note", the
+  // text escaped so that it is drawn as typed).
   Q_PROPERTY(QObject* list READ list CONSTANT)
   // The screen's header and composer, from the edited automation (none: a new one).
   Q_PROPERTY(bool saved READ saved NOTIFY automationChanged)
@@ -121,11 +123,19 @@ class AutomationThread : public QObject {
   // For the views.
   QString nameText() const { return name_ ? QString::fromStdString(*name_) : QString(); }
   Q_INVOKABLE void loadThread() { load(); }
-  Q_INVOKABLE void sendText(const QString& text) { send(text.toStdString()); }
+  // The composer's and the starters' sentence; an empty one does nothing.
+  Q_INVOKABLE void sendText(const QString& text);
+  // The rename question's answer. An editor opened for a new automation and saved there follows
+  // the automation to its new name, as one opened on a saved automation does through the app
+  // model's open editor.
+  Q_INVOKABLE void rename(const QString& to);
   // Saves the draft card at that index of the list; anything else there is ignored.
   Q_INVOKABLE void saveDraftAt(int index);
   // A draft card's "Edit": asks what to change, after a short pause.
   Q_INVOKABLE void editDraft();
+  // A run's row was tapped: its chat opens, or, when that chat is gone (or it has none), the toast
+  // says so.
+  Q_INVOKABLE void openRunAt(int index);
   QObject* list() const;
   bool saved() const { return automation().has_value(); }
   QString title() const;

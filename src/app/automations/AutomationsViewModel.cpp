@@ -84,6 +84,10 @@ void AutomationsViewModel::openAutomation(const QString& name) {
   model_.setAutomationOpen(AppModel::ExistingAutomation{name.toStdString()});
 }
 
+void AutomationsViewModel::describe(const QString& text) {
+  if (!text.isEmpty()) openNew(text);
+}
+
 void AutomationsViewModel::close() { model_.setAutomationOpen(std::nullopt); }
 
 }  // namespace brisel::app

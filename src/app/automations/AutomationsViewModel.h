@@ -64,6 +64,8 @@ class AutomationsViewModel : public QObject {
   // Opens an editor: a new automation from a sentence (empty: blank), or a saved one by name.
   Q_INVOKABLE void openNew(const QString& text);
   Q_INVOKABLE void openAutomation(const QString& name);
+  // The describe field's sentence: a new editor on exactly that text; an empty one does nothing.
+  Q_INVOKABLE void describe(const QString& text);
   // Back to the list.
   Q_INVOKABLE void close();
 

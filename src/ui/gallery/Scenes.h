@@ -60,6 +60,8 @@ struct Scene {
   // The Private Cloud state the scene shows: "checking", "no-key", "verified", "failed" or
   // "evidence-failed"; with "+cloud" the chat mode is Private Cloud.
   std::string cloudState = {};
+  // The automation that the scene's scheduler runs in the background; empty: none.
+  std::string runningAutomation = {};
   // A wallet source of the scene's own, in place of the fixed one (the lifecycle sheets').
   std::function<std::shared_ptr<app::WalletsViewModel::Source>(platform::MainExecutor&)> walletSource = {};
 };

@@ -106,7 +106,13 @@ int main(int argc, char** argv) {
         },
         std::make_shared<fixtures::SilentAgent>(), source, temp);
     parts.models = models ? models->store.get() : nullptr;
+    fixtures::HeldScheduler scheduler;
+    if (!scene.runningAutomation.empty()) {
+      scheduler.runningName = scene.runningAutomation;
+      parts.scheduler = &scheduler;
+    }
     app::AppRoot app(std::move(parts));
+    app.automationsPage()->refreshRunning();
     auto& model = *app.model();
     auto& toasts = *app.toasts();
     auto& wallets = *app.wallets();

@@ -384,7 +384,7 @@ TEST_F(AutomationThreadTest, TheListGrowsRowByRowAndFollowsTheChats) {
       "reminder and it runs when you open it.");
   EXPECT_EQ(row(4)["when"], "When you press Run now");
   EXPECT_FALSE(row(4)["scheduled"].toBool());
-  EXPECT_FALSE(row(4).contains("firstRun"));
+  EXPECT_EQ(row(4)["firstRun"], "");
   EXPECT_EQ(row(4)["draftNote"], "It runs when you press Run now.");
   EXPECT_EQ(row(5)["draftNote"],
             "Brisel can't plan \"Monday and Friday\" yet, so it runs when you press Run now.");
@@ -424,6 +424,92 @@ TEST_F(AutomationThreadTest, TheListGrowsRowByRowAndFollowsTheChats) {
   EXPECT_EQ(row(last)["chat"], "");
   EXPECT_EQ(row(last)["line"], "Stretch now.");
   EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(AutomationThreadTest, MessagesAreDrawnAsTypedAndAnEmptySentenceIsNone) {
+  auto thread = open(AppModel::NewAutomation{""});
+  auto* list = qobject_cast<RecordListModel*>(thread->list());
+  thread->sendText("");
+  EXPECT_EQ(thread->count(), 0);
+  EXPECT_FALSE(thread->typing());
+  thread->sendText("<b>every</b> day & night\nat 7");
+  main.drain();
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->get(0)["form"], "user");
+  EXPECT_EQ(list->get(0)["text"], "<b>every</b> day & night\nat 7");
+  EXPECT_EQ(list->get(0)["richText"], "&lt;b&gt;every&lt;/b&gt; day &amp; night<br>at 7");
+  // Every row has every value, whatever its kind.
+  EXPECT_EQ(list->get(1)["form"], "");
+  EXPECT_EQ(list->get(1)["run"], "");
+  thread->editDraft();
+  main.drain();
+  EXPECT_EQ(list->get(2)["form"], "note");
+}
+
+TEST_F(AutomationThreadTest, ARenameFromTheEditorFollowsTheAutomation) {
+  // Saved from a new editor: the open value stays "new", and the thread follows by itself.
+  auto thread = open(AppModel::NewAutomation{"in 5 min remind me to stretch"});
+  model->setAutomationOpen(AppModel::NewAutomation{"in 5 min remind me to stretch"});
+  main.drain();
+  thread->saveDraftAt(1);
+  main.drain();
+  ASSERT_EQ(thread->name(), "Remind me to stretch");
+  model->setAutomations([&] {
+    auto list = model->automations();
+    list.push_back(automation("Taken", "Every hour", true));
+    return list;
+  }());
+
+  struct Case {
+    const char* to;
+    const char* name;  // the thread's name afterwards
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"Taken", "Remind me to stretch", "Another automation has that name"},
+      {"  ", "Remind me to stretch", "Another automation has that name"},  // nothing new is shown
+      {"  Stretch  ", "Stretch", "Renamed"},
+      {"stretch", "stretch", "Renamed"},
+  };
+  for (const auto& c : cases) {
+    thread->rename(QString::fromUtf8(c.to));
+    EXPECT_EQ(thread->name(), c.name) << c.to;
+    EXPECT_TRUE(thread->saved()) << c.to;
+    EXPECT_EQ(toastTexts().back(), c.toast) << c.to;
+  }
+  EXPECT_EQ(thread->title(), "stretch");
+  EXPECT_TRUE(std::holds_alternative<AppModel::NewAutomation>(*model->automationOpen()));
+
+  // While the scheduler runs it, the rename is refused and the editor stays.
+  scheduler.runningName = "stretch";
+  thread->rename("Later");
+  EXPECT_EQ(thread->name(), "stretch");
+  EXPECT_EQ(toastTexts().back(), "Wait for this run to finish");
+}
+
+TEST_F(AutomationThreadTest, ARunsRowOpensItsChatOrSaysItIsGone) {
+  model = start({automation("Brief", "Every hour", true)});
+  core::Message answer;
+  answer.role = core::Message::Role::assistant;
+  answer.text = "Done.";
+  model->setConversations({conversation("c1", "Brief", std::nullopt, {answer})});
+  model->recordRun("Brief", "c1", answer, false, platform::Date{launchTime});
+  auto thread = open(AppModel::ExistingAutomation{"Brief"});
+  thread->send("Summarise my open positions");
+  main.drain();
+  ASSERT_EQ(thread->count(), 3);
+  thread->openRunAt(1);  // not a run: nothing
+  thread->openRunAt(7);
+  EXPECT_EQ(model->currentID(), std::nullopt);
+  thread->openRunAt(0);
+  EXPECT_EQ(model->currentID(), "c1");
+  EXPECT_EQ(model->route(), Route::home);
+  model->deleteConversation("c1");
+  const auto before = toasts.shown.size();
+  thread->openRunAt(0);
+  ASSERT_EQ(toasts.shown.size(), before + 1);
+  EXPECT_EQ(toasts.shown.back().first, "That chat was deleted");
+  EXPECT_EQ(toasts.shown.back().second, Toasts::Kind::info);
 }
 
 TEST(AutomationThreadItems, ChatIDReadsTheFirstChatLink) {

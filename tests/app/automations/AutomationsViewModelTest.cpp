@@ -87,13 +87,22 @@ TEST_F(AutomationsPage, EachOpenValueGetsAFreshThread) {
   EXPECT_EQ(page->thread()->count(), 2);
   EXPECT_TRUE(model->conversations().empty());  // nothing goes to a chat
 
+  // The describe field: an empty sentence opens nothing, any other opens an editor on exactly it.
+  page->close();
+  page->describe("");
+  EXPECT_EQ(page->thread(), nullptr);
+  page->describe(" Every day at 7 ");
+  ASSERT_NE(page->thread(), nullptr);
+  EXPECT_EQ(page->thread()->start(), AppModel::AutomationOpen(AppModel::NewAutomation{" Every day at 7 "}));
+  main.drain();
+
   model->setAutomations({automation("Brief", "Every hour", true)});
   const QPointer<AutomationThread> first = page->thread();
   page->openAutomation("Brief");
   ASSERT_NE(page->thread(), nullptr);
   EXPECT_NE(page->thread(), first.data());
   EXPECT_EQ(page->thread()->name(), "Brief");
-  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(changed.count(), 4);
   // The same value again keeps the thread and its state.
   page->thread()->send("pause");
   const QPointer<AutomationThread> brief = page->thread();

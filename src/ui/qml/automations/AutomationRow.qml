@@ -118,13 +118,18 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 checked: row.values.on === true
                 Accessible.name: "Run on schedule"
-                onToggled: row.toggle()
+                // The switch shows the automation's state, not its own: the binding comes back.
+                onToggled: {
+                    row.toggle()
+                    checked = Qt.binding(() => row.values.on === true)
+                }
                 Tip { text: row.values.toggleTip || ""; visible: parent.hovered }
             }
             OutlineButton {
                 objectName: "runNow"
                 visible: !row.compact
                 enabled: !row.running
+                opacity: enabled ? 1 : 0.5
                 text: "Run now"
                 onClicked: row.run()
             }

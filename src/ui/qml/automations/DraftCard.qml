@@ -45,11 +45,11 @@ Column {
                 enabled: !draft.saved
                 onClicked: draft.edit()
             },
-            AccentButton {
+            BrandButton {
                 objectName: "saveDraft"
                 text: draft.saved ? "Saved" : "Save"
+                symbol: "checkmark"
                 enabled: !draft.saved
-                opacity: enabled ? 1 : 0.5
                 onClicked: draft.save()
             }
         ]

@@ -10,6 +10,8 @@ import Brisel
 Popup {
     id: rename
     property AppRoot app: null
+    // Asked from an automation's editor: the thread renames, so that the editor follows.
+    property AutomationThread thread: null
     // The automation's name when asked.
     property string name
     readonly property alias text: field.text
@@ -21,7 +23,8 @@ Popup {
         field.input.selectAll()
     }
     function confirm() {
-        if (app) app.model.renameAutomation(name, field.text)
+        if (thread) thread.rename(field.text)
+        else if (app) app.model.renameAutomation(name, field.text)
         close()
     }
 

@@ -12,7 +12,8 @@ Rectangle {
     // The page shown now.
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page.
-    readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets, "connectors": connectors })
+    readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets, "connectors": connectors,
+                                   "automations": automations })
     color: Theme.bg
 
     Loader {
@@ -49,6 +50,13 @@ Rectangle {
         id: connectors
         ConnectorsPage {
             app: detail.app
+        }
+    }
+    Component {
+        id: automations
+        AutomationsPage {
+            app: detail.app
+            compact: detail.compact
         }
     }
     Component {
