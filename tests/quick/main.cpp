@@ -7,6 +7,7 @@
 // (chatFixtures); the model views' tests a third, over a model store with two tiny models
 // (testModels.app); the access question's test asks through consentFixtures.
 
+#include "EarnQuickFixture.h"
 #include "ModelsFixture.h"
 #include "app/chat/CardValue.h"
 #include "core/RecordsFixtures.h"
@@ -717,6 +718,10 @@ class Setup : public QObject {
           return std::make_unique<brisel::app::AppRoot>(std::move(parts));
         });
     engine->rootContext()->setContextProperty("connectorFixtures", connectors_.get());
+    earn_.reset();
+    earn_ = std::make_unique<EarnQuickFixture>(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
+                                               folder / ("earn-" + std::to_string(++earnRuns_)));
+    engine->rootContext()->setContextProperty("earnFixtures", earn_.get());
   }
   void cleanupTestCase() {
     // A worker still waiting for a password (a test that failed with the dialog up) is let go, so
@@ -725,6 +730,7 @@ class Setup : public QObject {
     for (auto* root : {app_.get(), chatApp_.get(), restoredApp_.get(), unloadedApp_.get()})
       if (root) root->passwords()->close();
     connectors_.reset();
+    earn_.reset();
     if (warnings) {
       std::fprintf(stderr, "%d QML warning(s): failing the run\n", warnings);
       std::fflush(stderr);
@@ -758,6 +764,8 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::AppRoot> restoredApp_;
   std::unique_ptr<brisel::app::AppRoot> unloadedApp_;
   int restoredRuns_ = 0;
+  std::unique_ptr<EarnQuickFixture> earn_;
+  int earnRuns_ = 0;
   std::unique_ptr<ChatFixtures> fixtures_;
   std::shared_ptr<brisel::app::PasswordPrompt> walletPasswords_;
   WalletFixtures walletFixtures_;
