@@ -194,14 +194,16 @@ void EarnDepositState::review() {
           if (!verdict.blocks.empty()) return self->fail(verdict.blocks.front());
           auto card = EarnDepositCard::approval(input, earn->sharedWallet(), earn->main(), userLocale());
           card.warnings.insert(card.warnings.end(), verdict.warnings.begin(), verdict.warnings.end());
-          if (self->host_) {
-            QPointer<WalletsViewModel> wallets(self->wallets_);
-            self->host_->ask(std::move(card), [wallets] {
+          // The host closes the sheet as it takes the card, which may end this state: done first.
+          QPointer<ApprovalHost> host(self->host_);
+          QPointer<WalletsViewModel> wallets(self->wallets_);
+          self->busy_ = false;
+          emit self->changed();
+          if (host) {
+            host->ask(std::move(card), [wallets] {
               if (wallets) wallets->refresh();
             });
           }
-          self->busy_ = false;
-          emit self->changed();
         });
       });
 }
@@ -209,11 +211,15 @@ void EarnDepositState::review() {
 void EarnDepositState::addFunds() {
   const auto r = route();
   const auto goal = r ? AppModel::FundGoal::token(r->chain.id, r->token.symbol) : AppModel::FundGoal::wallet;
-  if (earn_) earn_->closeDeposit();
+  // Closing the sheet may end this state: everything needed later is taken first.
   QPointer<AppModel> model(model_);
-  QTimer::singleShot(400, model.data(), [model, goal] {
-    if (model) model->setFundGoal(goal);
-  });
+  QPointer<EarnViewModel> earn(earn_);
+  if (model) {
+    QTimer::singleShot(400, model.data(), [model, goal] {
+      if (model) model->setFundGoal(goal);
+    });
+  }
+  if (earn) earn->closeDeposit();
 }
 
 // MARK: - Texts
