@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 #include "ui/IconProvider.h"
 
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
   // asks the person before it reads anything.
   parts.deviceCalendar =
       std::make_shared<platform::EdsCalendar>(main, platform::EdsCalendar::Options{app::CalendarData::current().zone()});
+  // Project sites open in the desktop's browser (only https addresses reach here).
+  parts.openSite = [](const std::string& url, const std::optional<app::ExploreDapp>&) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+  };
   app::AppRoot root(std::move(parts));
 
   QQmlApplicationEngine engine;

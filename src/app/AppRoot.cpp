@@ -150,6 +150,14 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   });
   agents_->setHyperliquidAccount(hyperliquidAccountRead(hyperliquid_, parts.main));
   automationsPage_ = std::make_unique<AutomationsViewModel>(AutomationsViewModel::Services{*model_});
+  earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{
+      parts.main, yields_, toasts_, std::move(parts.earnWallet), std::move(parts.openSite)});
+  earn_->setModel(model_.get());
+  // "earn-deposit:<chain id>:<symbol>[:<amount>]" opens the deposit sheet of that pool.
+  links_.add("earn-deposit:", [this](const std::string& link) {
+    earn_->open(link);
+    return true;
+  });
   if (automations_) {
     connect(&automations_->scheduler(), &AutomationScheduler::runningChanged, automationsPage_.get(),
             [this] { automationsPage_->refreshRunning(); });
@@ -163,6 +171,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
 AppRoot::~AppRoot() {
   // The model goes first: it stops its replies, whose agents and tools use what is built before it.
   // The pages' state that reads it goes before it.
+  earn_.reset();
   automationsPage_.reset();
   model_.reset();
 }

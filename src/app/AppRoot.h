@@ -9,6 +9,7 @@
 #include "app/assistant/AutomationRuntime.h"
 #include "app/host/ConsentPrompt.h"
 #include "app/automations/AutomationsViewModel.h"
+#include "app/earn/EarnViewModel.h"
 #include "app/host/PasswordPrompt.h"
 #include "app/host/QtWakeups.h"
 #include "app/shell/SidebarWidth.h"
@@ -75,6 +76,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::HomeSettings* homeSettings READ homeSettings CONSTANT)
   Q_PROPERTY(brisel::app::AutomationsViewModel* automationsPage READ automationsPage CONSTANT)
   Q_PROPERTY(brisel::app::ActivityFeed* activity READ activity CONSTANT)
+  Q_PROPERTY(brisel::app::EarnViewModel* earn READ earn CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -132,6 +134,10 @@ class AppRoot : public QObject {
     std::shared_ptr<HistorySource> history = {};
     ActivityFeed::LiveStatus swapStates = {};
     std::function<std::optional<std::string>()> etherscanKey = {};
+    // The Earn deposit's wallet (none: nothing is looked up on chain or deposited) and where a
+    // project's site opens (none: nowhere).
+    std::shared_ptr<EarnWallet> earnWallet = {};
+    EarnViewModel::OpenSite openSite = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -162,6 +168,7 @@ class AppRoot : public QObject {
   NetworkWatch* network() { return &network_; }
   HomeSettings* homeSettings() { return &homeSettings_; }
   AutomationsViewModel* automationsPage() { return automationsPage_.get(); }
+  EarnViewModel* earn() { return earn_.get(); }
   ActivityLedger& activityLedger() { return activityLedger_; }
   ActivityFeed* activity() { return &activity_; }
 
@@ -210,6 +217,7 @@ class AppRoot : public QObject {
   std::unique_ptr<AppModel> model_;
   // The page families' view models go here.
   std::unique_ptr<AutomationsViewModel> automationsPage_;
+  std::unique_ptr<EarnViewModel> earn_;
   bool active_ = false;  // whether the application is in front
   QPointer<QObject> window_;
 };

@@ -1,6 +1,7 @@
 #include "app/ServiceParts.h"
 
 #include "app/assistant/ServiceAgents.h"
+#include "app/earn/ServiceEarnWallet.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "platform/Uuid.h"
 #include "services/Services.h"
@@ -43,7 +44,9 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .earn = services.earnAPI(),
           .tvl = services.exploreAPI(),
           .marketCache = services.marketDiskCache(),
-          .network = &services.networkPath()};
+          .network = &services.networkPath(),
+          .earnWallet = std::make_shared<ServiceEarnWallet>(
+              main, [s]() -> wallet::WalletService& { return s->walletService(); })};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

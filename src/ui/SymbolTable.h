@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 110> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 112> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -146,6 +146,8 @@ inline constexpr std::array<SymbolGlyph, 110> symbolTable{{
     {"scope", "radar"},
     {"parachute", "paragliding"},
     {"doc.text.magnifyingglass", "plagiarism"},
+    {"arrow.down.to.line", "download"},
+    {"gift", "redeem"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

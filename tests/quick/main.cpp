@@ -7,6 +7,7 @@
 // (chatFixtures); the model views' tests a third, over a model store with two tiny models
 // (testModels.app); the access question's test asks through consentFixtures.
 
+#include "EarnQuickFixture.h"
 #include "ModelsFixture.h"
 #include "app/chat/CardValue.h"
 #include "core/RecordsFixtures.h"
@@ -819,6 +820,10 @@ class Setup : public QObject {
     automationFixtures_.scheduler = automationScheduler_.get();
     engine->rootContext()->setContextProperty("automationApp", automationApp_.get());
     engine->rootContext()->setContextProperty("automationFixtures", &automationFixtures_);
+    earn_.reset();
+    earn_ = std::make_unique<EarnQuickFixture>(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
+                                               folder / ("earn-" + std::to_string(++earnRuns_)));
+    engine->rootContext()->setContextProperty("earnFixtures", earn_.get());
   }
   void cleanupTestCase() {
     // A worker still waiting for a password (a test that failed with the dialog up) is let go, so
@@ -827,6 +832,7 @@ class Setup : public QObject {
     for (auto* root : {app_.get(), chatApp_.get(), restoredApp_.get(), unloadedApp_.get()})
       if (root) root->passwords()->close();
     connectors_.reset();
+    earn_.reset();
     if (warnings) {
       std::fprintf(stderr, "%d QML warning(s): failing the run\n", warnings);
       std::fflush(stderr);
@@ -860,6 +866,8 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::AppRoot> restoredApp_;
   std::unique_ptr<brisel::app::AppRoot> unloadedApp_;
   int restoredRuns_ = 0;
+  std::unique_ptr<EarnQuickFixture> earn_;
+  int earnRuns_ = 0;
   std::unique_ptr<ChatFixtures> fixtures_;
   std::shared_ptr<brisel::app::PasswordPrompt> walletPasswords_;
   WalletFixtures walletFixtures_;

@@ -112,8 +112,20 @@ class AppModel : public QObject {
     double red = 0, green = 0, blue = 0, opacity = 1;
   };
 
-  // Where "Add funds" is headed while its sheet is up.
-  enum class FundGoal { wallet, hyperliquid };
+  // Where "Add funds" is headed while its sheet is up: the wallet in general, the Hyperliquid
+  // account, or one token on one network (its chain id and symbol).
+  struct FundGoal {
+    enum class Kind { wallet, hyperliquid, token };
+    Kind kind = Kind::wallet;
+    std::string chain;   // the token case's chain id
+    std::string symbol;  // the token case's symbol
+    static const FundGoal wallet;
+    static const FundGoal hyperliquid;
+    static FundGoal token(std::string chain, std::string symbol) {
+      return {Kind::token, std::move(chain), std::move(symbol)};
+    }
+    bool operator==(const FundGoal&) const = default;
+  };
 
   // The result of a finished background run: the chat it filed, its reply, and whether that reply
   // still waits for the user's approval.
@@ -534,5 +546,10 @@ class AppModel : public QObject {
   ModelStoreModel* modelsModel_ = nullptr;
   QMetaObject::Connection quitConnection_;
 };
+
+#ifndef Q_MOC_RUN
+inline const AppModel::FundGoal AppModel::FundGoal::wallet{AppModel::FundGoal::Kind::wallet, {}, {}};
+inline const AppModel::FundGoal AppModel::FundGoal::hyperliquid{AppModel::FundGoal::Kind::hyperliquid, {}, {}};
+#endif
 
 }  // namespace brisel::app

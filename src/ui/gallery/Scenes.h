@@ -64,6 +64,8 @@ struct Scene {
   std::string runningAutomation = {};
   // A wallet source of the scene's own, in place of the fixed one (the lifecycle sheets').
   std::function<std::shared_ptr<app::WalletsViewModel::Source>(platform::MainExecutor&)> walletSource = {};
+  // Changes the root's parts before it is built (the Earn pages' feed and wallet).
+  std::function<void(app::AppRoot::Parts&, const std::filesystem::path& folder)> parts = {};
 };
 
 // Puts the app model and the toasts into a scene's state.
@@ -117,5 +119,6 @@ std::vector<Scene> homeScenes();     // the home markets card's style picker
 std::vector<Scene> automationsScenes();  // the pieces of an automation's thread, the list rows
 std::vector<Scene> batchScenes();            // the batch send card and review in each state
 std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, catalogues and sheets
+std::vector<Scene> earnScenes();        // the Earn page's Savings, its pool row and detail, the deposit sheet
 
 }  // namespace brisel::gallery

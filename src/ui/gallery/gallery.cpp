@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                       ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
                       paymentsScenes, homeScenes,
                       automationsScenes, batchScenes,
-                      connectorsScenes}) {
+                      connectorsScenes, earnScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
       scheduler.runningName = scene.runningAutomation;
       parts.scheduler = &scheduler;
     }
+    if (scene.parts) scene.parts(parts, temp);
     app::AppRoot app(std::move(parts));
     app.automationsPage()->refreshRunning();
     auto& model = *app.model();

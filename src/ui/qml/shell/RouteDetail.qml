@@ -13,7 +13,7 @@ Rectangle {
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page.
     readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets, "connectors": connectors,
-                                   "automations": automations })
+                                   "automations": automations, "earn": earn })
     color: Theme.bg
 
     Loader {
@@ -57,6 +57,12 @@ Rectangle {
         AutomationsPage {
             app: detail.app
             compact: detail.compact
+        }
+    }
+    Component {
+        id: earn
+        EarnPage {
+            app: detail.app
         }
     }
     Component {

@@ -1,0 +1,108 @@
+#pragma once
+
+#ifndef Q_MOC_RUN
+#include "app/earn/EarnRules.h"
+#include "app/earn/EarnWallet.h"
+#include "platform/MainExecutor.h"
+#include "platform/TaskGroup.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#endif
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace brisel::app {
+
+class AppModel;
+class Toasts;
+class YieldsFeed;
+
+// The Earn page's state shared by its tabs and sheets: the deposit in preparation (the pool whose
+// deposit sheet shows, and the amount a link preset for it), the "earn-deposit:" links, the lookup
+// of a network's Aave pool (in the yields feed, else on chain), and the doors out of the page (a
+// project's site, a question to the assistant). Every Deposit button only sets the deposit; the page
+// shows its sheet while one is set. Lives on the main thread; on-chain reads run on its workers.
+class EarnViewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The Earn view model is made by the application.")
+  // The pool of the open deposit sheet as YieldsFeed::describe writes it; empty while none.
+  Q_PROPERTY(QVariantMap deposit READ depositMap NOTIFY depositChanged)
+  Q_PROPERTY(bool depositing READ depositing NOTIFY depositChanged)
+  Q_PROPERTY(QString depositID READ depositID NOTIFY depositChanged)
+
+ public:
+  // Opens a web address (an https one) where the user reads sites: the desktop's browser for now.
+  using OpenSite = std::function<void(const std::string& url, const std::optional<ExploreDapp>& dapp)>;
+
+  struct Services {
+    platform::MainExecutor& main;
+    YieldsFeed& yields;
+    Toasts& toasts;
+    std::shared_ptr<EarnWallet> wallet;  // none: nothing can be looked up on chain or deposited
+    OpenSite openSite = {};              // none: sites are not opened
+  };
+
+  explicit EarnViewModel(Services services, QObject* parent = nullptr);
+  ~EarnViewModel() override;
+
+  // The app model the page works for: links open its pages, questions go to its chat.
+  void setModel(AppModel* model) { model_ = model; }
+  AppModel* model() const { return model_; }
+
+  const std::optional<EarnPool>& deposit() const { return deposit_; }
+  // Notifies only when the pool really changes.
+  void setDeposit(std::optional<EarnPool> pool);
+  const std::optional<std::string>& amount() const { return amount_; }
+  void setAmount(std::optional<std::string> amount) { amount_ = std::move(amount); }
+  // The preset amount, once: it is cleared as it is taken.
+  std::string takeAmount();
+
+  // Follows "earn-deposit:<chain id>:<symbol>[:<amount>]": finds the pool, presets the amount, sets
+  // the deposit and opens the Earn page on Savings; a pool that cannot be found says so in a toast.
+  void open(const std::string& link);
+  // The network's Aave pool of `symbol`: the feed's (refreshed unless fresh), else one made from the
+  // reserve on chain; none when neither has it. `done` runs on the main thread.
+  void pool(const wallet::Chain& chain, const std::string& symbol,
+            std::function<void(std::optional<EarnPool>)> done);
+
+  EarnWallet* wallet() const { return services_.wallet.get(); }
+  const std::shared_ptr<EarnWallet>& sharedWallet() const { return services_.wallet; }
+  platform::MainExecutor& main() const { return services_.main; }
+  YieldsFeed& yields() const { return services_.yields; }
+  platform::TaskGroup& workers() { return workers_; }
+  // Whether a posted job may still touch this object.
+  std::weak_ptr<int> life() const { return life_; }
+
+  // The views' doors.
+  Q_INVOKABLE void depositPool(const QString& poolID);
+  Q_INVOKABLE void closeDeposit() { setDeposit(std::nullopt); }
+  Q_INVOKABLE void openSite(const QString& url);
+  Q_INVOKABLE void ask(const QString& question);
+  // The tab the app model's request asks for, clearing the request; "" (and the request left in
+  // place) for a word the page does not know or no request.
+  Q_INVOKABLE QString takeTabRequest();
+
+  QVariantMap depositMap() const;
+  bool depositing() const { return deposit_.has_value(); }
+  QString depositID() const { return deposit_ ? QString::fromStdString(deposit_->pool) : QString(); }
+
+ signals:
+  void depositChanged();
+
+ private:
+  Services services_;
+  AppModel* model_ = nullptr;
+  std::optional<EarnPool> deposit_;
+  std::optional<std::string> amount_;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  platform::TaskGroup workers_;  // last: joined before the rest goes
+};
+
+}  // namespace brisel::app

@@ -1,0 +1,80 @@
+#pragma once
+
+// The wallet as the Earn deposit uses it: each network's EVM client, the Aave pool contract and the
+// deposit route of a pool, the spending policy, the spend ledger and the sending of contract calls.
+// The program's is the wallet service's (ServiceEarnWallet); tests point it at the local node.
+
+#include "app/earn/AaveReserveCheck.h"
+#include "app/earn/EarnRules.h"
+#include "platform/Uuid.h"
+#include "wallet/Chain.h"
+#include "wallet/defi/AaveV3.h"
+#include "wallet/defi/ContractCall.h"
+#include "wallet/evm/EVMClient.h"
+#include "wallet/service/Decimal.h"
+#include "wallet/WalletError.h"
+#include "wallet/service/SpendPolicy.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace brisel::app {
+
+class EarnWallet {
+ public:
+  // The hashes of the calls in order, or the error that stopped them.
+  using Sent = std::function<void(std::vector<std::string> hashes, std::exception_ptr error)>;
+
+  virtual ~EarnWallet() = default;
+
+  // The network's client (made once and kept); none where the wallet cannot be opened. Safe from
+  // any thread.
+  virtual std::shared_ptr<const wallet::EVMClient> evm(const wallet::Chain& chain) = 0;
+  // Sends the calls from the wallet on the network, one after another, each signed after the wallet
+  // password; `done` runs on the main thread. Called on the main thread.
+  virtual void executeCalls(const platform::Uuid& walletID, const wallet::Chain& chain,
+                            std::vector<wallet::ContractCall> calls, Sent done) = 0;
+  // The spending policy; none where there is no wallet service (nothing can then be reviewed).
+  virtual std::optional<wallet::SpendPolicy> policy() = 0;
+  // Books a dollar spend on the ledger; throws when it cannot be written.
+  virtual void recordSpend(const wallet::Decimal& usd, platform::Date at) = 0;
+
+  // Where the app can deposit a pool's token, and the Aave pool contract of a network.
+  virtual std::optional<EarnRoute::Route> route(const EarnPool& pool) { return EarnRoute::aave(pool); }
+  virtual std::optional<wallet::EVMAddress> aavePool(const wallet::Chain& chain) {
+    return wallet::AaveV3::pool(chain);
+  }
+  // The review's on-chain reads for a deposit of `token` into `pool` from `owner` (AaveReserveCheck's),
+  // as a job for a worker; made on the main thread. Throws the job's errors when run.
+  using Reader = std::function<AaveReserveCheck::Reading(std::stop_token)>;
+  virtual Reader reader(const wallet::Chain& chain, const wallet::Token& token,
+                        const wallet::EVMAddress& pool, const wallet::EVMAddress& owner) {
+    auto client = evm(chain);
+    return [client, name = chain.name, token, pool, owner](std::stop_token stop) {
+      if (!client) throw wallet::WalletError::vault("The wallet couldn't be opened.");
+      return AaveReserveCheck::read(name, token, pool, owner, *client, stop);
+    };
+  }
+  // The on-chain reserve of a token the feed does not list, for the deposit link; none when the
+  // network has no pool or the reserve is missing. Throws the client's errors. Runs on a worker.
+  using ReserveReader = std::function<std::optional<wallet::AaveV3::Reserve>(std::stop_token)>;
+  virtual ReserveReader reserveReader(const wallet::Chain& chain, const wallet::Token& token) {
+    auto client = evm(chain);
+    auto pool = aavePool(chain);
+    return [client, pool, token](std::stop_token stop) -> std::optional<wallet::AaveV3::Reserve> {
+      if (!client || !pool) return std::nullopt;
+      return wallet::AaveV3::reserve(*pool, token, *client, stop);
+    };
+  }
+  // The tokens Aave lists on a network, for pools the feed does not have.
+  virtual std::vector<wallet::Token> aaveTokens(const wallet::Chain& chain) {
+    return wallet::AaveV3::tokens(chain);
+  }
+};
+
+}  // namespace brisel::app

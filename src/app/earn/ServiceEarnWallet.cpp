@@ -1,0 +1,57 @@
+#include "app/earn/ServiceEarnWallet.h"
+
+#include "wallet/WalletError.h"
+
+namespace brisel::app {
+
+ServiceEarnWallet::ServiceEarnWallet(platform::MainExecutor& main, OpenService open)
+    : main_(main), open_(std::move(open)) {}
+
+ServiceEarnWallet::~ServiceEarnWallet() = default;
+
+wallet::WalletService* ServiceEarnWallet::service() {
+  std::lock_guard guard(lock_);
+  if (!service_) {
+    try {
+      service_ = &open_();
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  return service_;
+}
+
+std::shared_ptr<const wallet::EVMClient> ServiceEarnWallet::evm(const wallet::Chain& chain) {
+  auto* s = service();
+  return s ? s->evm(chain) : nullptr;
+}
+
+void ServiceEarnWallet::executeCalls(const platform::Uuid& walletID, const wallet::Chain& chain,
+                                     std::vector<wallet::ContractCall> calls, Sent done) {
+  auto* s = service();
+  if (!s) {
+    done({}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
+    return;
+  }
+  if (!calls_) calls_ = std::make_unique<wallet::WalletCalls>(*s, main_);
+  calls_->executeCalls(
+      walletID, chain, std::move(calls),
+      [done = std::move(done)](wallet::WalletService::Outcome<std::vector<std::string>>& outcome) {
+        if (outcome.error) return done({}, outcome.error);
+        done(std::move(*outcome.value), nullptr);
+      });
+}
+
+std::optional<wallet::SpendPolicy> ServiceEarnWallet::policy() {
+  auto* s = service();
+  if (!s) return std::nullopt;
+  return s->policy();
+}
+
+void ServiceEarnWallet::recordSpend(const wallet::Decimal& usd, platform::Date at) {
+  auto* s = service();
+  if (!s) throw wallet::WalletError::vault("The wallet couldn't be opened.");
+  s->spendLimit()->record(usd, at);
+}
+
+}  // namespace brisel::app

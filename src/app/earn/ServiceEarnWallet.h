@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/earn/EarnWallet.h"
+#include "platform/MainExecutor.h"
+#include "wallet/defi/WalletCalls.h"
+#include "wallet/service/WalletService.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace brisel::app {
+
+// The Earn deposit's wallet in the program: the wallet service, opened on first use (a wallet list
+// that cannot be read fails the use, and the next one tries again), and its contract-call sender.
+// Lives on the main thread; evm() may be called from a worker.
+class ServiceEarnWallet final : public EarnWallet {
+ public:
+  using OpenService = std::function<wallet::WalletService&()>;
+
+  ServiceEarnWallet(platform::MainExecutor& main, OpenService open);
+  ~ServiceEarnWallet() override;
+
+  std::shared_ptr<const wallet::EVMClient> evm(const wallet::Chain& chain) override;
+  void executeCalls(const platform::Uuid& walletID, const wallet::Chain& chain,
+                    std::vector<wallet::ContractCall> calls, Sent done) override;
+  std::optional<wallet::SpendPolicy> policy() override;
+  void recordSpend(const wallet::Decimal& usd, platform::Date at) override;
+
+ private:
+  wallet::WalletService* service();
+
+  platform::MainExecutor& main_;
+  OpenService open_;
+  std::mutex lock_;  // guards the opening of the service
+  wallet::WalletService* service_ = nullptr;
+  std::unique_ptr<wallet::WalletCalls> calls_;  // over the service, made on the main thread
+};
+
+}  // namespace brisel::app

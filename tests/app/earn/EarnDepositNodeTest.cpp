@@ -1,0 +1,383 @@
+// The Aave deposit's review end to end against the local EVM node (ganache, started by
+// scripts/with-services) with a small Aave-like pool whose reserve answer the test sets and a test
+// token listed as USDC: the review refuses each crafted reserve with its sentence and nothing is
+// raised; a listed, active reserve becomes a card of one or two calls by the allowance; the approved
+// card goes out with the wallet password, lands in the pool, and books its dollars.
+
+#include "wallet/LocalEvmNode.h"
+
+#include "app/AppModelFixture.h"
+#include "app/earn/EarnDepositState.h"
+#include "app/earn/EarnViewModel.h"
+#include "app/earn/ServiceEarnWallet.h"
+#include "app/kit/ApprovalHost.h"
+#include "app/stores/YieldsFeed.h"
+#include "app/wallets/ApprovalReview.h"
+#include "app/wallets/WalletServiceSource.h"
+#include "app/wallets/WalletsViewModel.h"
+#include "platform/Hex.h"
+#include "platform/Random.h"
+#include "support/ScriptedAuthenticator.h"
+#include "wallet/evm/ERC20.h"
+#include "wallet/evm/EVMClient.h"
+#include "wallet/keys/KeyVault.h"
+#include "wallet/keys/SecureEnclaveFileStore.h"
+#include "wallet/rpc/HttpRpcTransport.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace brisel::app::test {
+namespace {
+
+using wallet::Chain;
+using wallet::EVMAddress;
+using wallet::UInt128;
+constexpr const char* kPassword = "correct horse";
+
+std::string quantity(UInt128 value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), "0123456789abcdef"[static_cast<int>(value % 16)]);
+    value /= 16;
+  } while (value > 0);
+  return "0x" + digits;
+}
+
+// A 32-byte big-endian word.
+platform::Bytes word(UInt128 value) {
+  platform::Bytes out(32, 0);
+  for (int i = 31; i >= 16 && value > 0; --i, value >>= 8) out[static_cast<std::size_t>(i)] = value & 0xff;
+  return out;
+}
+
+// The test contracts are the wallet tests' (tests/wallet/data).
+std::string code(const std::string& name) {
+  std::ifstream in(std::string(BRISEL_TEST_DATA_DIR) + "/../../wallet/data/" + name + ".bin");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string hex = text.str();
+  while (!hex.empty() && std::isspace(static_cast<unsigned char>(hex.back()))) hex.pop_back();
+  return hex;
+}
+
+// The wallet service on the node, with the test pool and token as the route of every pool.
+class NodeEarnWallet final : public EarnWallet {
+ public:
+  NodeEarnWallet(platform::MainExecutor& main, wallet::WalletService& service)
+      : inner_(main, [&service]() -> wallet::WalletService& { return service; }) {}
+  std::shared_ptr<const wallet::EVMClient> evm(const Chain& chain) override { return inner_.evm(chain); }
+  void executeCalls(const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
+                    Sent done) override {
+    inner_.executeCalls(id, chain, std::move(calls), std::move(done));
+  }
+  std::optional<wallet::SpendPolicy> policy() override { return inner_.policy(); }
+  void recordSpend(const wallet::Decimal& usd, platform::Date at) override { inner_.recordSpend(usd, at); }
+  std::optional<EarnRoute::Route> route(const EarnPool&) override { return EarnRoute::Route{chain, token}; }
+  std::optional<EVMAddress> aavePool(const Chain&) override { return pool; }
+
+  Chain chain;
+  wallet::Token token;
+  std::optional<EVMAddress> pool;
+
+ private:
+  ServiceEarnWallet inner_;
+};
+
+class EarnDepositNode : public AppModelTest {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(wallet::test::nodeURL().empty())
+        << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
+    lock_.emplace(wallet::test::nodeURL());
+    ASSERT_TRUE(lock_->held());
+    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
+    auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
+    node_.emplace(wallet::test::nodeURL(), rpc);
+    chain_ = Chain{"ganache",
+                   "Local",
+                   wallet::ChainKind::evm,
+                   1337,
+                   "ETH",
+                   18,
+                   "",
+                   wallet::test::nodeURL(),
+                   "https://explorer.test",
+                   true,
+                   std::nullopt};
+    auto store = std::make_shared<wallet::SecureEnclaveFileStore>(
+        wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
+    auto vault = std::make_shared<wallet::KeyVault>(store);
+    auth_->willAnswer(kPassword);  // the first wallet chooses the wallet password
+    saver_ = vault->create("Saver", 12);
+    owner_ = *EVMAddress::parse(saver_.evmAddress);
+    limit_ = std::make_shared<wallet::SpendLimit>(defaults);
+    service_ = std::make_unique<wallet::WalletService>(
+        main, vault, std::make_shared<wallet::AddressBook>(defaults), limit_,
+        std::make_shared<wallet::SendLog>(defaults), defaults, rpc);
+    service_->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
+    auto source = std::make_shared<WalletServiceSource>(
+        main, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+    source->setAaveChains({});
+    vm_ = std::make_unique<WalletsViewModel>(
+        WalletsViewModel::Services{.source = source, .defaults = defaults, .chains = {chain_}});
+    nodeSend(
+        {{"from", wallet::test::kFunder}, {"to", saver_.evmAddress}, {"value", quantity(UInt128(1) << 60)}});
+
+    // The token (all of its supply to the node's account), 50 of it to the saver, and the pool.
+    const EVMAddress token = deploy("TestToken", platform::hexEncode(word(UInt128(1) << 100)));
+    nodeSend({{"from", wallet::test::kFunder},
+              {"to", token.checksummed()},
+              {"data", platform::hexEncode0x(wallet::ERC20::transfer(owner_, 50'000'000))}});
+    pool_ = deploy("ReservePool");
+    earnWallet_ = std::make_shared<NodeEarnWallet>(main, *service_);
+    earnWallet_->chain = chain_;
+    earnWallet_->token = wallet::Token{chain_.id, "USDC", "USD Coin", token.checksummed(), 6};
+    earnWallet_->pool = pool_;
+
+    yields_ = std::make_unique<YieldsFeed>(YieldsFeed::Services{main, nullptr});
+    earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{main, *yields_, toasts, earnWallet_});
+    model_ = make(false);
+    earn_->setModel(model_.get());
+    host_.setModel(model_.get());
+    // As the page does: the host closes the deposit sheet before the approval.
+    QObject::connect(&host_, &ApprovalHost::closeSheets, earn_.get(), &EarnViewModel::closeDeposit);
+    vm_->refresh();
+    runUntil([&] { return vm_->loaded() && !vm_->refreshing(); });
+
+    wallet::EarnData::Pool pool;
+    pool.pool = "aave-v3-local-USDC";
+    pool.chain = "Local";
+    pool.project = "aave-v3";
+    pool.symbol = "USDC";
+    pool.apy = 5;
+    pool.apyReward = 0.35;
+    pool.stablecoin = true;
+    deposit_ = pool;
+  }
+  void TearDown() override {
+    review_.reset();
+    earn_.reset();
+  }
+
+  std::string nodeSend(const nlohmann::json& tx) { return wallet::test::sendFromNodeAccount(*node_, tx); }
+  EVMAddress deploy(const std::string& name, const std::string& arguments = "") {
+    const std::string hash = nodeSend(
+        {{"from", wallet::test::kFunder}, {"data", "0x" + code(name) + arguments}, {"gas", "0x300000"}});
+    const auto raw = node_->rpc().call("eth_getTransactionReceipt", {hash});
+    return *EVMAddress::parse(raw.value("contractAddress", ""));
+  }
+  // The pool's next getReserveData answer.
+  void reply(const platform::Bytes& data) {
+    platform::Bytes call = wallet::ERC20::selector("setReply(bytes)");
+    for (const auto& w : {word(32), word(data.size())}) call.insert(call.end(), w.begin(), w.end());
+    platform::Bytes padded = data;
+    padded.resize((data.size() + 31) / 32 * 32, 0);
+    call.insert(call.end(), padded.begin(), padded.end());
+    nodeSend({{"from", wallet::test::kFunder},
+              {"to", pool_.checksummed()},
+              {"data", platform::hexEncode0x(call)}});
+  }
+  // A reserve answer of 15 words: the configuration's byte 24, the rate and the aToken.
+  platform::Bytes reserve(std::uint8_t flags, UInt128 rate, bool aToken = true,
+                          bool rateTooLarge = false) const {
+    platform::Bytes data(15 * 32, 0);
+    data[24] = flags;
+    const auto r = word(rate);
+    std::copy(r.begin(), r.end(), data.begin() + 64);
+    if (rateTooLarge) data[79] = 1;  // 2^128
+    if (aToken) {
+      const auto& bytes = pool_.bytes();
+      std::copy(bytes.begin(), bytes.end(), data.begin() + 268);
+    }
+    return data;
+  }
+
+  void runUntil(const std::function<bool()>& finished) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!finished()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing came back";
+      main.waitForJob(std::chrono::milliseconds(10));
+      main.drain();
+      QCoreApplication::processEvents();
+    }
+  }
+  std::unique_ptr<EarnDepositState> sheet(const std::string& amount) {
+    // The sheet takes the page's deposit as it is made; a review's approval closes it again.
+    earn_->setDeposit(deposit_);
+    auto state = std::make_unique<EarnDepositState>();
+    state->setEarn(earn_.get());
+    state->setWallets(vm_.get());
+    state->setHost(&host_);
+    state->setModel(model_.get());
+    state->start();
+    state->setAmount(amount);
+    return state;
+  }
+  // Reviews `amount` and waits until the approval is up or the sheet says why not.
+  std::unique_ptr<EarnDepositState> review(const std::string& amount) {
+    auto state = sheet(amount);
+    state->review();
+    runUntil([&] { return model_->hasApproval() || state->error(); });
+    return state;
+  }
+  void approve() {
+    review_ = std::make_unique<ApprovalReview>();
+    review_->setApp(model_.get());
+    review_->scan();
+    ASSERT_TRUE(review_->canApprove());
+    review_->approve();
+    runUntil([&] { return !model_->hasApproval() || !review_->failure().isEmpty(); });
+    ASSERT_TRUE(review_->failure().isEmpty()) << review_->failure().toStdString();
+  }
+  std::string line(const std::string& label) const {
+    for (const auto& row : model_->approval()->lines)
+      if (row.at(0) == label) return row.at(1);
+    return "(none)";
+  }
+
+  std::optional<wallet::test::NodeLock> lock_;
+  std::optional<wallet::EVMClient> node_;
+  Chain chain_;
+  std::shared_ptr<support::ScriptedAuthenticator> auth_ = std::make_shared<support::ScriptedAuthenticator>();
+  wallet::WalletRecord saver_;
+  EVMAddress owner_{EVMAddress::Bytes20{}};
+  EVMAddress pool_{EVMAddress::Bytes20{}};
+  std::shared_ptr<wallet::SpendLimit> limit_;
+  std::unique_ptr<wallet::WalletService> service_;
+  std::unique_ptr<WalletsViewModel> vm_;
+  std::shared_ptr<NodeEarnWallet> earnWallet_;
+  std::unique_ptr<YieldsFeed> yields_;
+  std::unique_ptr<EarnViewModel> earn_;
+  std::unique_ptr<AppModel> model_;
+  ApprovalHost host_;
+  std::unique_ptr<ApprovalReview> review_;
+  wallet::EarnData::Pool deposit_;
+};
+
+TEST_F(EarnDepositNode, CraftedReservesAreRefusedWithTheirSentences) {
+  const UInt128 rate = UInt128(50'000'000) * 1'000'000'000'000'000'000ull;  // 5e25: 5 % in ray
+  struct Case {
+    const char* what;
+    platform::Bytes data;
+    std::string sentence;  // empty: the review goes through
+  };
+  const std::string notTaking = "Aave isn't taking USDC deposits on Local right now. Nothing was sent.";
+  const std::string notListed = "Aave doesn't list USDC on Local. Nothing was sent.";
+  platform::Bytes short287 = reserve(0x01, rate);
+  short287.resize(287);
+  const std::vector<Case> cases{
+      {"active", reserve(0x01, rate), ""},
+      {"frozen", reserve(0x03, rate), notTaking},
+      {"inactive", reserve(0x00, rate), notTaking},
+      {"paused", reserve(0x11, rate), "Aave has paused USDC on Local. Nothing was sent."},
+      {"287 bytes", short287, notListed},
+      {"rate of 2^128", reserve(0x01, 0, true, true),
+       "Unexpected response: Aave's rate for USDC didn't read right."},
+      {"zero aToken", reserve(0x01, rate, false), notListed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reply(c.data);
+    auto state = review("20");
+    EXPECT_FALSE(state->busy());
+    if (c.sentence.empty()) {
+      ASSERT_FALSE(state->error()) << *state->error();
+      ASSERT_TRUE(model_->hasApproval());
+      EXPECT_EQ(line("Rate now").substr(0, 5), "5.13%");
+      model_->setApproval(std::nullopt);
+    } else {
+      ASSERT_TRUE(state->error());
+      EXPECT_EQ(*state->error(), c.sentence);
+      EXPECT_FALSE(model_->hasApproval());
+    }
+  }
+  // No code where the pool should be.
+  platform::Bytes empty(20);
+  platform::secureRandomBytes(empty);
+  earnWallet_->pool = EVMAddress(empty);
+  auto state = review("20");
+  ASSERT_TRUE(state->error());
+  EXPECT_EQ(*state->error(), "Aave pool not found on this network.");
+  EXPECT_FALSE(model_->hasApproval());
+}
+
+TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAndBooksItsDollars) {
+  // No allowance yet: allow, then deposit.
+  auto first = review("20");
+  ASSERT_FALSE(first->error()) << *first->error();
+  ASSERT_TRUE(model_->hasApproval());
+  EXPECT_FALSE(earn_->depositing()) << "the host closed the sheet before the approval";
+  EXPECT_EQ(model_->approval()->kind, "Deposit on Local");
+  EXPECT_EQ(model_->approval()->title, "Deposit 20 USDC into Aave");
+  EXPECT_EQ(line("Steps"), "Allow, then deposit (two wallet password prompts)");
+  EXPECT_EQ(line("Rewards"), "0.35% extra, not collected by Brisel");
+  EXPECT_EQ(line("Contract"), pool_.checksummed().substr(0, 6) + "…" + pool_.checksummed().substr(38));
+  EXPECT_EQ(model_->approval()->checks.back(), "Signed on this computer with your wallet's key");
+
+  auth_->willAnswer(kPassword);
+  auth_->willAnswer(kPassword);
+  approve();
+  EXPECT_EQ(node_->tokenBalance(pool_, owner_), 20'000'000u);  // the pool is its own aToken
+  EXPECT_EQ(node_->tokenBalance(*EVMAddress::parse(earnWallet_->token.address), owner_), 30'000'000u);
+  const auto prompts = auth_->prompts();
+  EXPECT_EQ(std::vector<std::string>(prompts.end() - 2, prompts.end()),
+            (std::vector<std::string>{"Allow Aave to use 20 USDC", "Deposit 20 USDC into Aave"}));
+  // A stablecoin's deposit counts at a dollar a token.
+  const auto spends = limit_->spends();
+  ASSERT_EQ(spends.size(), 1u);
+  EXPECT_EQ(spends.back().usd, wallet::Decimal(20));
+
+  // The approval left nothing over; an allowance of the whole amount gives one call.
+  const auto token = *EVMAddress::parse(earnWallet_->token.address);
+  platform::Bytes approveData = wallet::ERC20::selector("approve(address,uint256)");
+  for (const auto& w : {wallet::addressWord(pool_), word(5'500'000)})
+    approveData.insert(approveData.end(), w.begin(), w.end());
+  auth_->willAnswer(kPassword);
+  std::optional<bool> sent;
+  earnWallet_->executeCalls(saver_.id, chain_, {{token, approveData, 0, "Allow"}},
+                            [&](std::vector<std::string>, std::exception_ptr error) { sent = !error; });
+  runUntil([&] { return sent.has_value(); });
+  ASSERT_TRUE(*sent);
+  // "5,5" in a comma locale is 5.5 tokens, and the card says so from the parsed amount.
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  auto second = review("5,5");
+  unsetenv("LC_ALL");
+  ASSERT_FALSE(second->error()) << *second->error();
+  ASSERT_TRUE(model_->hasApproval());
+  EXPECT_EQ(model_->approval()->title, "Deposit 5.5 USDC into Aave");
+  EXPECT_EQ(line("Amount"), "5.5 USDC");
+  EXPECT_EQ(line("Steps"), "Deposit");
+  auth_->willAnswer(kPassword);
+  approve();
+  EXPECT_EQ(node_->tokenBalance(pool_, owner_), 25'500'000u);
+  EXPECT_EQ(limit_->spends().back().usd, *wallet::Decimal::parse("5.5"));
+}
+
+TEST_F(EarnDepositNode, TheSpendingPolicyBlocksADepositOverTheDailyLimit) {
+  limit_->setDailyLimitUSD(10);
+  auto state = review("20");
+  ASSERT_TRUE(state->error());
+  EXPECT_NE(state->error()->find("daily"), std::string::npos) << *state->error();
+  EXPECT_FALSE(model_->hasApproval());
+}
+
+TEST_F(EarnDepositNode, AnAmountThatDoesNotReadIsShownUnderTheForm) {
+  auto state = review("1.1234567");  // seven decimals of a six-decimal token
+  ASSERT_TRUE(state->error());
+  EXPECT_FALSE(model_->hasApproval());
+  // A wallet id that matches no wallet does nothing at all.
+  auto other = sheet("1");
+  other->setWalletID("not a wallet");
+  other->review();
+  EXPECT_FALSE(other->busy());
+  EXPECT_FALSE(other->error());
+}
+
+}  // namespace
+}  // namespace brisel::app::test

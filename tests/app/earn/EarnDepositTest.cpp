@@ -1,0 +1,336 @@
+// The pieces of an Aave deposit that need no chain: the reserve answer's checks in the order they
+// are made, the review card built from the parsed amount (one or two calls by the allowance, the
+// rewards row, the dollars booked for stablecoins only), and the deposit links followed over a local
+// yields service and a reserve read on chain.
+
+#include "wallet/MarketFake.h"
+
+#include "app/AppModelFixture.h"
+#include "app/appmodel/AppLinks.h"
+#include "app/earn/AaveReserveCheck.h"
+#include "app/earn/EarnDepositCard.h"
+#include "app/earn/EarnViewModel.h"
+#include "app/stores/YieldsFeed.h"
+#include "wallet/WalletError.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace brisel::app::test {
+namespace {
+
+using wallet::EVMAddress;
+using wallet::UInt128;
+using Answer = wallet::test::MarketFake::Answer;
+
+platform::Bytes reserve(std::uint8_t flags, UInt128 rate, std::size_t size = 15 * 32) {
+  platform::Bytes data(size, 0);
+  if (size > 24) data[24] = flags;
+  for (int i = 95; i >= 80 && rate > 0 && static_cast<std::size_t>(i) < size; --i, rate >>= 8)
+    data[static_cast<std::size_t>(i)] = rate & 0xff;
+  return data;
+}
+
+TEST(AaveReserveCheck, ReadsTheFlagsThenTheRate) {
+  const UInt128 rate = UInt128(50'000'000) * 1'000'000'000'000'000'000ull;
+  struct Case {
+    const char* what;
+    platform::Bytes data;
+    std::optional<wallet::WalletError::Kind> kind;  // none: the rate reads
+    std::string sentence;
+  };
+  auto tooLarge = reserve(0x01, rate);
+  tooLarge[79] = 1;
+  const std::vector<Case> cases{
+      {"active", reserve(0x01, rate), std::nullopt, ""},
+      {"active with other bits", reserve(0x05, rate), std::nullopt, ""},
+      {"frozen", reserve(0x03, rate), wallet::WalletError::Kind::blocked,
+       "Aave isn't taking USDC deposits on Base right now. Nothing was sent."},
+      {"inactive", reserve(0x00, rate), wallet::WalletError::Kind::blocked,
+       "Aave isn't taking USDC deposits on Base right now. Nothing was sent."},
+      {"paused while active", reserve(0x11, rate), wallet::WalletError::Kind::blocked,
+       "Aave has paused USDC on Base. Nothing was sent."},
+      {"287 bytes", reserve(0x01, rate, 287), wallet::WalletError::Kind::badResponse,
+       "Unexpected response: Aave's reserve for USDC didn't read right."},
+      {"2^128", tooLarge, wallet::WalletError::Kind::badResponse,
+       "Unexpected response: Aave's rate for USDC didn't read right."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.kind) {
+      EXPECT_NEAR(AaveReserveCheck::supplyAPY(c.data, "USDC", "Base"), 0.05127, 1e-5);
+      continue;
+    }
+    try {
+      AaveReserveCheck::supplyAPY(c.data, "USDC", "Base");
+      ADD_FAILURE() << "accepted";
+    } catch (const wallet::WalletError& error) {
+      EXPECT_EQ(error.kind(), *c.kind);
+      EXPECT_EQ(std::string(error.what()), c.sentence);
+    }
+  }
+}
+
+EarnDepositCard::Input input(UInt128 amount, UInt128 allowance, std::string symbol = "USDC",
+                             int decimals = 6) {
+  wallet::EarnData::Pool pool;
+  pool.pool = "p";
+  pool.chain = "Base";
+  pool.project = "aave-v3";
+  pool.symbol = symbol;
+  EarnDepositCard::Input in{
+      pool,
+      wallet::Chain::base(),
+      wallet::Token{"base", symbol, symbol, "0x833589fCD6eDb6E08f4c7C32D4f71b54bdA02913", decimals},
+      amount,
+      *EVMAddress::parse("0x8ba1f109551bD432803012645Ac136ddd64DBA72"),
+      *EVMAddress::parse("0xA238Dd80C259a72e81d7e4664a9801593F98d1c5"),
+      allowance,
+      platform::Uuid::random(),
+      0.0412};
+  return in;
+}
+
+std::string line(const core::Approval& card, const std::string& label) {
+  for (const auto& row : card.lines)
+    if (row.at(0) == label) return row.at(1);
+  return "(none)";
+}
+
+TEST(EarnDepositCard, WritesTheParsedAmountAndTheStepsTheAllowanceCalls) {
+  support::ManualExecutor main;
+  struct Case {
+    UInt128 allowance;
+    std::string steps;
+  };
+  for (const auto& c : std::vector<Case>{{1'500'000, "Deposit"},
+                                         {1'499'999, "Allow, then deposit (two wallet password prompts)"},
+                                         {0, "Allow, then deposit (two wallet password prompts)"}}) {
+    const auto card = EarnDepositCard::approval(input(1'500'000, c.allowance), nullptr, main, "en_US");
+    EXPECT_EQ(line(card, "Steps"), c.steps);
+    EXPECT_EQ(card.kind, "Deposit on Base");
+    EXPECT_EQ(card.title, "Deposit 1.5 USDC into Aave");
+    EXPECT_EQ(card.success, "Deposited 1.5 USDC");
+    EXPECT_EQ(line(card, "Pool"), "Aave v3, Base");
+    EXPECT_EQ(line(card, "Amount"), "1.5 USDC");
+    EXPECT_EQ(line(card, "Rate now"), "4.12% APY, variable, from Aave");
+    EXPECT_EQ(line(card, "Rewards"), "(none)");
+    EXPECT_EQ(line(card, "Contract"), "0xA238…d1c5");
+    EXPECT_EQ(card.checks, (std::vector<std::string>{"Each step is simulated before it's signed",
+                                                     "Signed on this computer with your wallet's key"}));
+    EXPECT_TRUE(card.perform);
+  }
+  auto rewarded = input(1, 1);
+  rewarded.pool.apyReward = 0.35;
+  EXPECT_EQ(line(EarnDepositCard::approval(rewarded, nullptr, main, "en_US"), "Rewards"),
+            "0.35% extra, not collected by Brisel");
+  rewarded.pool.apyReward = 0;
+  EXPECT_EQ(line(EarnDepositCard::approval(rewarded, nullptr, main, "en_US"), "Rewards"), "(none)");
+  // Dollars only for stablecoins, from the base units.
+  EXPECT_EQ(EarnDepositCard::dollars(input(1'500'000, 0)), wallet::Decimal::parse("1.5"));
+  EXPECT_FALSE(EarnDepositCard::dollars(input(1'500'000, 0, "WETH", 18)));
+}
+
+// A wallet that records the calls and the spends, and answers each run as told.
+class RecordingWallet final : public EarnWallet {
+ public:
+  std::shared_ptr<const wallet::EVMClient> evm(const wallet::Chain&) override { return nullptr; }
+  void executeCalls(const platform::Uuid&, const wallet::Chain&, std::vector<wallet::ContractCall> list,
+                    Sent done) override {
+    calls.push_back(std::move(list));
+    if (failure) return done({}, failure);
+    done({"0x1", "0x2"}, nullptr);
+  }
+  std::optional<wallet::SpendPolicy> policy() override { return std::nullopt; }
+  void recordSpend(const wallet::Decimal& usd, platform::Date) override { spends.push_back(usd); }
+  ReserveReader reserveReader(const wallet::Chain&, const wallet::Token&) override {
+    return [this](std::stop_token) -> std::optional<wallet::AaveV3::Reserve> {
+      if (!reserveRate) return std::nullopt;
+      return wallet::AaveV3::Reserve{EVMAddress(EVMAddress::Bytes20{1}), *reserveRate};
+    };
+  }
+  std::vector<std::vector<wallet::ContractCall>> calls;
+  std::vector<wallet::Decimal> spends;
+  std::exception_ptr failure;
+  std::optional<double> reserveRate;
+};
+
+TEST(EarnDepositCard, TheOperationBooksStablecoinDollarsOnceSentOrPending) {
+  support::ManualExecutor main;
+  auto wallet = std::make_shared<RecordingWallet>();
+  const auto run = [&](const core::Approval& card) {
+    std::exception_ptr error;
+    std::string hash;
+    std::thread worker([&] {
+      try {
+        hash = (*card.perform)();
+      } catch (...) {
+        error = std::current_exception();
+      }
+    });
+    while (!main.waitForJob(std::chrono::milliseconds(10))) {}
+    main.drain();
+    worker.join();
+    return std::pair(hash, error);
+  };
+  auto [hash, error] = run(EarnDepositCard::approval(input(2'000'000, 0), wallet, main, "en_US"));
+  EXPECT_EQ(hash, "0x2");
+  EXPECT_FALSE(error);
+  ASSERT_EQ(wallet->calls.size(), 1u);
+  EXPECT_EQ(wallet->calls[0].size(), 2u);
+  EXPECT_EQ(wallet->spends, (std::vector<wallet::Decimal>{2}));
+
+  wallet->failure = std::make_exception_ptr(wallet::WalletError::pending("0xabc", std::nullopt));
+  std::tie(hash, error) = run(EarnDepositCard::approval(input(3'000'000, 3'000'000), wallet, main, "en_US"));
+  EXPECT_TRUE(error);
+  EXPECT_EQ(wallet->spends.back(), wallet::Decimal(3)) << "sent, so it counts";
+
+  wallet->failure = std::make_exception_ptr(wallet::WalletError::blocked("No. Nothing was sent."));
+  std::tie(hash, error) = run(EarnDepositCard::approval(input(4'000'000, 0), wallet, main, "en_US"));
+  EXPECT_TRUE(error);
+  EXPECT_EQ(wallet->spends.size(), 2u) << "nothing went out, nothing is booked";
+
+  wallet->failure = nullptr;
+  std::tie(hash, error) = run(EarnDepositCard::approval(
+      input(UInt128(5) * 1'000'000'000'000'000'000ull, 0, "WETH", 18), wallet, main, "en_US"));
+  EXPECT_FALSE(error);
+  EXPECT_EQ(wallet->spends.size(), 2u) << "a token that is not a stablecoin books nothing";
+}
+
+nlohmann::json feedRow(const std::string& id, const std::string& chain, const std::string& symbol) {
+  return {{"pool", id}, {"chain", chain}, {"project", "aave-v3"}, {"symbol", symbol},    {"tvlUsd", 5e7},
+          {"apy", 4.5}, {"apyBase", 4.5}, {"stablecoin", true},   {"exposure", "single"}};
+}
+
+class EarnLinks : public AppModelTest {
+ protected:
+  EarnLinks() {
+    fake_.respondWith([this](const auto&) { return Answer::json({{"data", rows_}}); });
+    yields_ = std::make_unique<YieldsFeed>(YieldsFeed::Services{
+        main,
+        std::make_shared<const wallet::EarnAPI>(
+            std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}), fake_.origin())});
+    earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{main, *yields_, toasts, wallet_});
+    links_.add("earn-deposit:", [this](const std::string& link) {
+      earn_->open(link);
+      return true;
+    });
+    auto s = services(false);
+    s.links = [this](const std::string& link) { return links_.follow(link); };
+    model_ = std::make_unique<AppModel>(std::move(s));
+    earn_->setModel(model_.get());
+  }
+  // Follows the link as the chat's button does, and waits for the lookup.
+  void follow(const std::string& link) {
+    core::Action action("Review deposit");
+    action.open = link;
+    model_->run(action);
+    // The lookup's fetch and read run on workers that post their answers; quiet for 300 ms is done.
+    for (int quiet = 0; quiet < 15;) {
+      quiet = main.waitForJob(std::chrono::milliseconds(20)) || yields_->fetching() ? 0 : quiet + 1;
+      main.drain();
+      QCoreApplication::processEvents();
+    }
+  }
+
+  wallet::test::MarketFake fake_;
+  nlohmann::json rows_ = nlohmann::json::array({feedRow("base-usdc", "Base", "USDC")});
+  std::shared_ptr<RecordingWallet> wallet_ = std::make_shared<RecordingWallet>();
+  std::unique_ptr<YieldsFeed> yields_;
+  std::unique_ptr<EarnViewModel> earn_;
+  AppLinks links_;
+  std::unique_ptr<AppModel> model_;
+};
+
+TEST_F(EarnLinks, ALinkPresetsTheAmountSetsThePoolAndOpensSavings) {
+  follow("earn-deposit:base:usdc:250");
+  ASSERT_TRUE(earn_->deposit());
+  EXPECT_EQ(earn_->deposit()->pool, "base-usdc");
+  EXPECT_EQ(earn_->amount(), "250");
+  EXPECT_EQ(model_->route(), Route::earn);
+  EXPECT_EQ(model_->tabRequest(), "save");
+  EXPECT_EQ(earn_->takeAmount(), "250");
+  EXPECT_EQ(earn_->takeAmount(), "") << "a preset is taken once";
+
+  for (const char* link : {"earn-deposit:base:USDC", "earn-deposit:base:USDC:"}) {
+    earn_->setAmount("9");
+    follow(link);
+    EXPECT_FALSE(earn_->amount()) << link;
+  }
+}
+
+TEST_F(EarnLinks, ABadLinkOpensTheEarnPageWithoutATab) {
+  for (const char* link : {"earn-deposit::USDC", "earn-deposit:base", "earn-deposit:nowhere:USDC"}) {
+    model_->setRoute(Route::home);
+    model_->setTabRequest("keep");
+    follow(link);
+    EXPECT_EQ(model_->route(), Route::earn) << link;
+    EXPECT_FALSE(model_->tabRequest()) << link;
+    EXPECT_FALSE(earn_->deposit()) << link;
+  }
+  EXPECT_TRUE(toasts.shown.empty());
+}
+
+TEST_F(EarnLinks, APoolMissingFromTheFeedIsReadOnChainOrSaidToBeMissing) {
+  rows_ = nlohmann::json::array();
+  wallet_->reserveRate = 0.0412;
+  follow("earn-deposit:base:usdc:1");
+  ASSERT_TRUE(earn_->deposit());
+  const auto token = *wallet::Chain::base().token("USDC");
+  EXPECT_EQ(earn_->deposit()->pool, "aave-v3-base-" + token.symbol);
+  EXPECT_EQ(earn_->deposit()->tvlUsd, 0);
+  EXPECT_DOUBLE_EQ(earn_->deposit()->apy, 4.12);
+
+  earn_->setDeposit(std::nullopt);
+  earn_->setAmount(std::nullopt);
+  wallet_->reserveRate.reset();
+  follow("earn-deposit:arbitrum:USDC:5");
+  EXPECT_FALSE(earn_->deposit());
+  EXPECT_FALSE(earn_->amount());
+  ASSERT_EQ(toasts.shown.size(), 1u);
+  EXPECT_EQ(toasts.shown[0].first, "Couldn't load the Aave pool on Arbitrum");
+  EXPECT_FALSE(toasts.shown[0].second) << "the toast center classes it by its words";
+  EXPECT_FALSE(model_->tabRequest());
+  // A symbol Aave does not list there is not read at all.
+  follow("earn-deposit:base:NOPE");
+  EXPECT_EQ(toasts.shown.size(), 2u);
+}
+
+TEST_F(EarnLinks, TheTabRequestIsTakenOnlyWhenThePageKnowsIt) {
+  const std::vector<std::pair<std::string, QString>> cases{{"positions", "positions"},
+                                                           {"defi", "explore"},
+                                                           {"arb", "explore"},
+                                                           {"reverse", "explore"},
+                                                           {"save", "save"}};
+  for (const auto& [word, tab] : cases) {
+    model_->setTabRequest(word);
+    EXPECT_EQ(earn_->takeTabRequest(), tab);
+    EXPECT_FALSE(model_->tabRequest());
+  }
+  for (const char* word : {"send", "Explore"}) {
+    model_->setTabRequest(word);
+    EXPECT_EQ(earn_->takeTabRequest(), QString());
+    EXPECT_EQ(model_->tabRequest(), word);
+  }
+}
+
+TEST_F(EarnLinks, TheDepositNotifiesOnlyRealChanges) {
+  int changes = 0;
+  QObject::connect(earn_.get(), &EarnViewModel::depositChanged, [&] { ++changes; });
+  earn_->setDeposit(std::nullopt);
+  EXPECT_EQ(changes, 0);
+  wallet::EarnData::Pool p;
+  p.pool = "x";
+  earn_->setDeposit(p);
+  earn_->setDeposit(p);
+  EXPECT_EQ(changes, 1);
+  p.apy = 1;
+  earn_->setDeposit(p);
+  EXPECT_EQ(changes, 2);
+  earn_->closeDeposit();
+  EXPECT_EQ(changes, 3);
+}
+
+}  // namespace
+}  // namespace brisel::app::test

@@ -1,0 +1,131 @@
+// The Earn views' states over a local stand-in of the yields service: the Savings list in each state
+// of the feed (under Qt's model tester), and a pool's detail with its history: one point drawn as a
+// flat line, a failed load with its retry.
+
+#include "wallet/MarketFake.h"
+
+#include "app/earn/EarnPoolState.h"
+#include "app/earn/EarnSavingsState.h"
+#include "app/kit/RecordListModel.h"
+#include "app/stores/YieldsFeed.h"
+#include "support/ManualExecutor.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace brisel::app {
+namespace {
+
+using Answer = wallet::test::MarketFake::Answer;
+using nlohmann::json;
+
+json row(const std::string& id, const std::string& chain, const std::string& project,
+         const std::string& symbol) {
+  return {{"pool", id}, {"chain", chain}, {"project", project}, {"symbol", symbol},    {"tvlUsd", 5e7},
+          {"apy", 4.5}, {"apyBase", 4.5}, {"stablecoin", true}, {"exposure", "single"}};
+}
+
+class EarnStates : public ::testing::Test {
+ protected:
+  EarnStates() {
+    fake_.respondWith([this](const auto& r) {
+      if (r.path == "/pools") return pools_;
+      return chart_;
+    });
+    feed_ = std::make_unique<YieldsFeed>(YieldsFeed::Services{
+        main_,
+        std::make_shared<const wallet::EarnAPI>(
+            std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}), fake_.origin())});
+  }
+  void settle() {
+    for (int quiet = 0; quiet < 10;) {
+      quiet = main_.waitForJob(std::chrono::milliseconds(20)) || feed_->fetching() ? 0 : quiet + 1;
+      main_.drain();
+      QCoreApplication::processEvents();
+    }
+  }
+  std::size_t requests(const std::string& path) const {
+    std::size_t n = 0;
+    for (const auto& r : fake_.requests()) n += r.path == path ? 1 : 0;
+    return n;
+  }
+
+  support::ManualExecutor main_;
+  wallet::test::MarketFake fake_;
+  Answer pools_ = Answer::json({{"data", json::array({row("base", "Base", "aave-v3", "USDC"),
+                                                      row("lido", "Ethereum", "lido", "STETH")})}});
+  Answer chart_ =
+      Answer::json({{"data", json::array({{{"timestamp", "2026-12-01T00:00:00.000Z"}, {"apy", 4.2}}})}});
+  std::unique_ptr<YieldsFeed> feed_;
+};
+
+TEST_F(EarnStates, SavingsFollowsTheFeedsState) {
+  EarnSavingsState savings;
+  QAbstractItemModelTester tester(&savings.rowList(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(savings.status(), "loading");  // no feed yet
+  pools_ = Answer{500, "down"};
+  savings.setYields(feed_.get());
+  savings.poll();
+  settle();
+  EXPECT_EQ(savings.status(), "failed");
+  EXPECT_EQ(savings.statusText(), "Couldn't load rates");
+  EXPECT_EQ(savings.rowList().count(), 0);
+
+  pools_ = Answer::json({{"data", json::array({row("lido", "Ethereum", "lido", "STETH")})}});
+  const auto before = requests("/pools");
+  savings.retry();  // forced
+  settle();
+  EXPECT_EQ(requests("/pools"), before + 1);
+  EXPECT_EQ(savings.status(), "empty");
+  EXPECT_EQ(savings.statusText(), "No savings pools right now");
+
+  pools_ = Answer::json({{"data", json::array({row("base", "Base", "aave-v3", "USDC")})}});
+  savings.retry();
+  settle();
+  EXPECT_EQ(savings.status(), "");
+  ASSERT_EQ(savings.rowList().count(), 1);
+  const auto values = savings.rowList().get(0);
+  EXPECT_EQ(values["title"].toString(), "USDC on Base");
+  EXPECT_EQ(values["button"].toString(), "Deposit");
+  // A fresh feed is not asked again by the tab's poll.
+  const auto after = requests("/pools");
+  savings.poll();
+  settle();
+  EXPECT_EQ(requests("/pools"), after);
+}
+
+TEST_F(EarnStates, ADetailDrawsOnePointAsAFlatLineAndRetriesAFailedLoad) {
+  feed_->refresh(true);
+  settle();
+  EarnPoolState pool;
+  pool.setYields(feed_.get());
+  pool.setPoolID("base");
+  EXPECT_EQ(pool.title().toStdString(), "Aave V3 USDC");
+  EXPECT_EQ(pool.chart(), "loading");
+  EXPECT_TRUE(pool.canDeposit());
+  EXPECT_TRUE(pool.siteURL().isEmpty()) << "a depositable pool offers Deposit";
+
+  chart_ = Answer{500, "down"};
+  pool.setOpen(true);
+  settle();
+  EXPECT_EQ(pool.chart(), "failed");
+  chart_ = Answer::json({{"data", json::array({{{"timestamp", "2026-12-01T00:00:00.000Z"}, {"apy", 4.2}}})}});
+  pool.retry();
+  EXPECT_EQ(pool.chart(), "loading");
+  settle();
+  EXPECT_EQ(pool.chart(), "chart");
+  EXPECT_EQ(pool.points(), (QVariantList{4.2, 4.2}));
+  EXPECT_EQ(pool.averageText().toStdString(), "Avg 4.20%");
+  // Closed and opened again: the history is held, nothing is asked.
+  const auto asked = requests("/chart/base");
+  pool.setOpen(false);
+  pool.setOpen(true);
+  settle();
+  EXPECT_EQ(requests("/chart/base"), asked);
+  EXPECT_EQ(pool.chart(), "chart");
+}
+
+}  // namespace
+}  // namespace brisel::app
