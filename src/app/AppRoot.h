@@ -22,6 +22,8 @@
 #include "app/stores/HomeSettings.h"
 #include "app/stores/MemoryStore.h"
 #include "app/stores/YieldsFeed.h"
+#include "app/stores/MarketFeed.h"
+#include "app/trade/TradeViewModel.h"
 #include "app/stores/PaymentsStore.h"
 #include "app/stores/NetworkWatch.h"
 #include "app/cards/BatchStore.h"
@@ -75,6 +77,8 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::HomeSettings* homeSettings READ homeSettings CONSTANT)
   Q_PROPERTY(brisel::app::AutomationsViewModel* automationsPage READ automationsPage CONSTANT)
   Q_PROPERTY(brisel::app::ActivityFeed* activity READ activity CONSTANT)
+  Q_PROPERTY(brisel::app::MarketFeed* markets READ markets CONSTANT)
+  Q_PROPERTY(brisel::app::TradeViewModel* tradePage READ tradePage CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -129,6 +133,10 @@ class AppRoot : public QObject {
     std::shared_ptr<HistorySource> history = {};
     ActivityFeed::LiveStatus swapStates = {};
     std::function<std::optional<std::string>()> etherscanKey = {};
+    // The market reads of the trade pages; none reads the Hyperliquid API's base above (empty: every
+    // read fails at once). How the trade pages name the builder dex's exchange.
+    std::shared_ptr<const wallet::TradeAPI> tradeAPI = {};
+    std::string builderDexName = "XYZ";
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -161,6 +169,8 @@ class AppRoot : public QObject {
   AutomationsViewModel* automationsPage() { return automationsPage_.get(); }
   ActivityLedger& activityLedger() { return activityLedger_; }
   ActivityFeed* activity() { return &activity_; }
+  MarketFeed* markets() { return &markets_; }
+  TradeViewModel* tradePage() { return tradePage_.get(); }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -196,6 +206,9 @@ class AppRoot : public QObject {
   CalendarStore calendar_;  // shows the payments among its items
   NetworkWatch network_;
   BatchStore batches_;      // runs through the wallets view model's source
+  // The public market data of the trade pages, and the reads it makes.
+  std::shared_ptr<const wallet::TradeAPI> tradeAPI_;
+  MarketFeed markets_;
 
   // The app's own money actions, each record merging the feed again; the feed reads the wallets'
   // list, send log and tracked swaps.
@@ -207,6 +220,7 @@ class AppRoot : public QObject {
   std::unique_ptr<AppModel> model_;
   // The page families' view models go here.
   std::unique_ptr<AutomationsViewModel> automationsPage_;
+  std::unique_ptr<TradeViewModel> tradePage_;
   bool active_ = false;  // whether the application is in front
   QPointer<QObject> window_;
 };

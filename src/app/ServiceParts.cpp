@@ -43,7 +43,10 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .earn = services.earnAPI(),
           .tvl = services.exploreAPI(),
           .marketCache = services.marketDiskCache(),
-          .network = &services.networkPath()};
+          .network = &services.networkPath(),
+          // The services own the market reads and outlive the root.
+          .tradeAPI = std::shared_ptr<const wallet::TradeAPI>(std::shared_ptr<void>(), &services.tradeAPI()),
+          .builderDexName = services.builderDexName()};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {
