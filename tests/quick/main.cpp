@@ -8,6 +8,7 @@
 // (testModels.app); the access question's test asks through consentFixtures.
 
 #include "ModelsFixture.h"
+#include "TradeFixture.h"
 #include "app/chat/CardValue.h"
 #include "core/RecordsFixtures.h"
 #include "app/AppRoot.h"
@@ -540,6 +541,7 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     // Each test file gets fresh ones; the roots go before the agent and prompt they use.
     connectors_.reset();
+    trade_.reset();
     unloadedApp_.reset();
     restoredApp_.reset();
     chatApp_.reset();
@@ -717,6 +719,14 @@ class Setup : public QObject {
           return std::make_unique<brisel::app::AppRoot>(std::move(parts));
         });
     engine->rootContext()->setContextProperty("connectorFixtures", connectors_.get());
+    trade_.reset();
+    const auto tradeFolder = folder / ("trade-" + std::to_string(++tradeRuns_));
+    trade_ = std::make_unique<TradeFixture>([this, tradeFolder] {
+      return brisel::fixtures::rootParts(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
+                                         std::make_shared<brisel::fixtures::SilentAgent>(),
+                                         std::make_shared<brisel::app::FixedWalletSource>(), tradeFolder);
+    });
+    engine->rootContext()->setContextProperty("tradeFixtures", trade_.get());
   }
   void cleanupTestCase() {
     // A worker still waiting for a password (a test that failed with the dialog up) is let go, so
@@ -725,6 +735,7 @@ class Setup : public QObject {
     for (auto* root : {app_.get(), chatApp_.get(), restoredApp_.get(), unloadedApp_.get()})
       if (root) root->passwords()->close();
     connectors_.reset();
+    trade_.reset();
     if (warnings) {
       std::fprintf(stderr, "%d QML warning(s): failing the run\n", warnings);
       std::fflush(stderr);
@@ -771,6 +782,8 @@ class Setup : public QObject {
   std::function<brisel::cloud::VeskAICloud()> cloudClient_;
   std::unique_ptr<ConnectorFixtures> connectors_;
   int connectorRuns_ = 0;
+  std::unique_ptr<TradeFixture> trade_;
+  int tradeRuns_ = 0;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)

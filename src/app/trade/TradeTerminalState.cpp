@@ -1,10 +1,13 @@
 #include "app/trade/TradeTerminalState.h"
 
+#include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
 #include "app/kit/UserLocale.h"
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/MarketFeed.h"
 #include "app/trade/PerpMarkets.h"
+#include "app/trade/TicketRules.h"
+#include "platform/Uuid.h"
 #include "app/trade/TradeExplore.h"
 
 #include <algorithm>
@@ -48,6 +51,7 @@ TradeTerminalState::TradeTerminalState(Services services, QObject* parent)
 
   const auto feedMoved = [this] {
     emit marketChanged();
+    emit menuChanged();
     emit chartChanged();  // the mark line
     emit bookChanged();   // the spread line's mark
     emit ticketChanged();
@@ -222,6 +226,7 @@ void TradeTerminalState::setCoin(const std::string& coin) {
 void TradeTerminalState::pick(const QString& coinText) {
   const std::string n = coinText.toStdString();
   setCoin(n);
+  emit menuChanged();  // the current row
   candles_.clear();
   chartState_ = FeedState::loading;
   book_.reset();
@@ -322,6 +327,9 @@ void TradeTerminalState::reset() {
   bookUpdated_.reset();
   bookFailures_ = 0;
   autoLevels_.clear();
+  done_.reset();
+  doneAt_ = "form";
+  emit doneChanged();
   emit pickOpenChanged();
   emit widthChanged();
   emit tfChanged();
@@ -361,7 +369,14 @@ bool TradeTerminalState::feedFailed() const {
 void TradeTerminalState::setPickOpen(bool open) {
   if (pickOpen_ == open) return;
   pickOpen_ = open;
+  if (open) setMenuQuery(QString());
   emit pickOpenChanged();
+}
+
+void TradeTerminalState::setMenuQuery(const QString& q) {
+  if (menuQuery_ == q) return;
+  menuQuery_ = q;
+  emit menuChanged();
 }
 
 void TradeTerminalState::setWidth(double width) {
@@ -517,6 +532,94 @@ QVariantList TradeTerminalState::statList() const {
                               {"value", QString::fromStdString(stat.value)},
                               {"tone", QString::fromStdString(stat.tone)}});
   return out;
+}
+
+QString TradeTerminalState::showDone(const QString& title, const QString& note, const QString& at) {
+  doneAt_ = at.toStdString();
+  done_ = Done{platform::Uuid::random().uuidString(), title.toStdString(), note.toStdString()};
+  emit doneChanged();
+  return QString::fromStdString(done_->id);
+}
+
+void TradeTerminalState::clearDone(const QString& id) {
+  if (!done_ || done_->id != id.toStdString()) return;
+  done_.reset();
+  emit doneChanged();
+}
+
+QVariantMap TradeTerminalState::doneMap() const {
+  if (!done_) return {};
+  return {{"id", QString::fromStdString(done_->id)},
+          {"title", QString::fromStdString(done_->title)},
+          {"note", QString::fromStdString(done_->note)}};
+}
+
+void TradeTerminalState::chooseSide(const QString& side) {
+  const std::string s = side.toStdString();
+  const bool same = side_ == s;
+  setSideText(side);
+  if (!same || tp_ + "|" + sl_ == autoLevels_) applyDefaults(s);
+}
+
+std::optional<double> TradeTerminalState::orderPrice() const {
+  const auto market = mkt();
+  return TicketRules::orderPrice(type_, limit_, market ? std::optional(market->px) : std::nullopt, locale());
+}
+
+double TradeTerminalState::levCap() const {
+  const auto market = mkt();
+  return TicketRules::leverageCap(market ? std::optional(market->maxLev) : std::nullopt);
+}
+
+bool TradeTerminalState::marginContinuous() const { return TicketRules::continuous(5, marginTop(), 1); }
+
+bool TradeTerminalState::levContinuous() const { return TicketRules::continuous(1, levCap(), 1); }
+
+QString TradeTerminalState::notice() const {
+  return QString::fromStdString(
+      TicketRules::minimumNotice(services_.account.account().has_value(), margin_, lev_, locale()));
+}
+
+QString TradeTerminalState::warning() const {
+  const auto market = mkt();
+  return QString::fromStdString(
+      TicketRules::leverageWarning(lev_, market ? std::optional(market->maxLev) : std::nullopt));
+}
+
+QString TradeTerminalState::sizeText() const {
+  return QString::fromStdString(TicketRules::sizeText(margin_, lev_, locale()));
+}
+
+QString TradeTerminalState::tpMove() const {
+  const std::string loc = locale();
+  const auto market = mkt();
+  const auto tp = TradeAmount::value(tp_, loc);
+  return QString::fromStdString(TicketRules::moveText(
+      TerminalMath::move(tp && *tp > 0 ? tp : std::nullopt, market ? std::optional(market->px) : std::nullopt,
+                         margin_, lev_),
+      "+$", loc));
+}
+
+QString TradeTerminalState::slMove() const {
+  const std::string loc = locale();
+  const auto market = mkt();
+  const auto sl = TradeAmount::value(sl_, loc);
+  return QString::fromStdString(TicketRules::moveText(
+      TerminalMath::move(sl && *sl > 0 ? sl : std::nullopt, market ? std::optional(market->px) : std::nullopt,
+                         margin_, lev_),
+      "−$", loc));
+}
+
+QString TradeTerminalState::liqText() const {
+  const auto market = mkt();
+  if (!market || !(market->px > 0)) return QStringLiteral("—");
+  return QString::fromStdString(
+      "$" + tradePx(TerminalMath::liqPrice(market->px, lev_, market->maxLev, side_ == "long"), locale()));
+}
+
+QString TradeTerminalState::limitPlaceholder() const {
+  const auto market = mkt();
+  return market && market->px > 0 ? QString::fromStdString(tradePx(market->px, locale())) : QString();
 }
 
 bool TradeTerminalState::askable() const { return PerpMarkets::askToSend(ask_.toStdString()).has_value(); }

@@ -72,6 +72,21 @@ class TradeTerminalState : public QObject {
   Q_PROPERTY(QString slText READ slText WRITE setSlText NOTIFY ticketChanged)
   Q_PROPERTY(QString limitText READ limitText WRITE setLimitText NOTIFY ticketChanged)
   Q_PROPERTY(QString ask READ askText WRITE setAskText NOTIFY askChanged)
+  // The ticket: the leverage range's top, whether the sliders are continuous, the notice and the
+  // warning ("" when not shown), the summary lines, the limit field's placeholder.
+  Q_PROPERTY(double levCap READ levCap NOTIFY ticketChanged)
+  Q_PROPERTY(bool marginContinuous READ marginContinuous NOTIFY ticketChanged)
+  Q_PROPERTY(bool levContinuous READ levContinuous NOTIFY ticketChanged)
+  Q_PROPERTY(QString notice READ notice NOTIFY ticketChanged)
+  Q_PROPERTY(QString warning READ warning NOTIFY ticketChanged)
+  Q_PROPERTY(QString sizeText READ sizeText NOTIFY ticketChanged)
+  Q_PROPERTY(QString tpMove READ tpMove NOTIFY ticketChanged)
+  Q_PROPERTY(QString slMove READ slMove NOTIFY ticketChanged)
+  Q_PROPERTY(QString liqText READ liqText NOTIFY ticketChanged)
+  Q_PROPERTY(QString limitPlaceholder READ limitPlaceholder NOTIFY ticketChanged)
+  // The result shown ({id, title, note}, empty for none) and where: "form" or "position".
+  Q_PROPERTY(QVariantMap done READ doneMap NOTIFY doneChanged)
+  Q_PROPERTY(QString doneAt READ doneAtText NOTIFY doneChanged)
   // The ask field holds something to send once spaces and tabs are trimmed.
   Q_PROPERTY(bool askable READ askable NOTIFY askChanged)
   Q_PROPERTY(QString panel READ panelText WRITE setPanelText NOTIFY panelChanged)
@@ -97,6 +112,11 @@ class TradeTerminalState : public QObject {
   // The header's six figures as {label, value, tone}; the menu's placeholder.
   Q_PROPERTY(QVariantList stats READ statList NOTIFY marketChanged)
   Q_PROPERTY(QString menuPlaceholder READ menuPlaceholder NOTIFY marketChanged)
+  // The menu's search, and its rows and status for it (see menuRows and menuStatus); a menu that
+  // opens starts with an empty search.
+  Q_PROPERTY(QString menuQuery READ menuQuery WRITE setMenuQuery NOTIFY menuChanged)
+  Q_PROPERTY(QVariantList menuList READ menuList NOTIFY menuChanged)
+  Q_PROPERTY(QString menuState READ menuState NOTIFY menuChanged)
 
  public:
   struct Services {
@@ -181,6 +201,15 @@ class TradeTerminalState : public QObject {
   Q_INVOKABLE QVariantList menuRows(const QString& q) const;
   Q_INVOKABLE QString menuStatus(const QString& q) const;
   Q_INVOKABLE QString firstMatch(const QString& q) const;
+  // A side button: the side, and its default protections. On the side already chosen the defaults
+  // are filled again only while the protections are still the automatic ones, so typed prices stay.
+  Q_INVOKABLE void chooseSide(const QString& side);
+  // The order's price: the limit for a limit order, else the mark; none without one.
+  std::optional<double> orderPrice() const;
+  // Shows a result under the ticket ("form") or in the position panel ("position"); its new id.
+  Q_INVOKABLE QString showDone(const QString& title, const QString& note, const QString& at);
+  // Clears the result shown when it is the one of `id`; a late or repeated call does nothing.
+  Q_INVOKABLE void clearDone(const QString& id);
   // A market chosen in the menu: the terminal switches to it and the menu closes.
   Q_INVOKABLE void choose(const QString& coin);
 
@@ -217,6 +246,18 @@ class TradeTerminalState : public QObject {
   QString askText() const { return ask_; }
   void setAskText(const QString& text);
   bool askable() const;
+  double levCap() const;
+  bool marginContinuous() const;
+  bool levContinuous() const;
+  QString notice() const;
+  QString warning() const;
+  QString sizeText() const;
+  QString tpMove() const;
+  QString slMove() const;
+  QString liqText() const;
+  QString limitPlaceholder() const;
+  QVariantMap doneMap() const;
+  QString doneAtText() const { return QString::fromStdString(doneAt_); }
   QString panelText() const { return QString::fromStdString(panel_); }
   void setPanelText(const QString& panel);
   QVariantList candleList() const;
@@ -235,6 +276,10 @@ class TradeTerminalState : public QObject {
   int bookFailuresInt() const { return static_cast<int>(bookFailures_); }
   QVariantList statList() const;
   QString menuPlaceholder() const;
+  QString menuQuery() const { return menuQuery_; }
+  void setMenuQuery(const QString& q);
+  QVariantList menuList() const { return menuRows(menuQuery_); }
+  QString menuState() const { return menuStatus(menuQuery_); }
   const std::string& builderDexName() const { return services_.builderDexName; }
   std::string textLocale() const { return locale(); }
 
@@ -250,6 +295,8 @@ class TradeTerminalState : public QObject {
   void panelChanged();
   void chartChanged();
   void bookChanged();
+  void menuChanged();
+  void doneChanged();
 
  private:
   std::string locale() const;
@@ -275,6 +322,12 @@ class TradeTerminalState : public QObject {
   std::string panel_ = "book";
   std::vector<TerminalMath::Level> range_;
   QString ask_;
+  QString menuQuery_;
+  struct Done {
+    std::string id, title, note;
+  };
+  std::optional<Done> done_;
+  std::string doneAt_ = "form";
   double width_ = 1000;
   std::vector<wallet::TradeData::Candle> candles_;
   FeedState chartState_ = FeedState::loading;

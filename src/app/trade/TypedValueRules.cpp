@@ -24,6 +24,10 @@ double TypedValueRules::committed(const QString& text, double value, double step
   return TerminalMath::commitValue(text.toStdString(), step, lo, hi, locale).value_or(value);
 }
 
+double TypedValueRules::snap(double value, double step, double lo, double hi) const {
+  return TerminalMath::snap(value, step, lo, hi);
+}
+
 double TypedValueRules::fieldWidth(const QString& text) const {
   return std::max<double>(static_cast<double>(text.size()), 2) * 8.5 + 8;
 }

@@ -19,6 +19,8 @@ class TypedValueRules : public QObject {
   Q_INVOKABLE QString shown(double value, double step) const;
   Q_INVOKABLE QString plain(double value, double step) const;
   Q_INVOKABLE double committed(const QString& text, double value, double step, double lo, double hi) const;
+  // A slider's write on its step, then held in range.
+  Q_INVOKABLE double snap(double value, double step, double lo, double hi) const;
   // The field's width for `text`: max(characters, 2) × 8.5 + 8.
   Q_INVOKABLE double fieldWidth(const QString& text) const;
 };

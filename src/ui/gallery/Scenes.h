@@ -115,5 +115,6 @@ std::vector<Scene> homeScenes();     // the home markets card's style picker
 std::vector<Scene> automationsScenes();  // the pieces of an automation's thread, the list rows
 std::vector<Scene> batchScenes();            // the batch send card and review in each state
 std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, catalogues and sheets
+std::vector<Scene> tradeScenes();       // the perp terminal, its panels, header, menu and bar; the Trade page
 
 }  // namespace brisel::gallery

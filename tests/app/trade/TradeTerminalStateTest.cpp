@@ -325,6 +325,47 @@ TEST_F(Terminal, EditedProtectionsStayWhenTheLeverageMoves) {
   EXPECT_EQ(state_->padToList().size(), 2);
 }
 
+TEST_F(Terminal, TheSideButtonsKeepTypedProtectionsOnTheSameSide) {
+  open();
+  state_->setTpText("45");
+  state_->chooseSide("long");  // the side already chosen: the typed price stays
+  EXPECT_EQ(state_->tpTextValue(), "45");
+  state_->chooseSide("short");  // a real change fills the short side's defaults
+  EXPECT_EQ(state_->tpTextValue(), "36.8");
+  EXPECT_EQ(state_->slTextValue(), "42");
+  state_->chooseSide("short");  // untouched defaults are filled again, to the same texts
+  EXPECT_EQ(state_->autoLevels(), "36.8|42");
+  // The ticket's figures at mark 40: margin 500 at 3x.
+  EXPECT_EQ(state_->sizeText(), "$1,500");
+  EXPECT_EQ(state_->tpMove(), "+$120");
+  EXPECT_EQ(state_->slMove(), "\u2212$75");
+  EXPECT_EQ(state_->levCap(), 10);
+  EXPECT_FALSE(state_->levContinuous());
+  EXPECT_TRUE(state_->marginContinuous());
+  EXPECT_EQ(state_->notice(), "");  // no account without a wallet
+  EXPECT_EQ(state_->limitPlaceholder(), "40.00");
+  EXPECT_EQ(state_->orderPrice(), 40);
+  state_->setTypeText("Limit");
+  EXPECT_EQ(state_->orderPrice(), std::nullopt);
+  state_->setLimitText("39.5");
+  EXPECT_EQ(state_->orderPrice(), 39.5);
+}
+
+TEST_F(Terminal, AResultIsClearedOnlyByItsOwnId) {
+  build();
+  const QString first = state_->showDone("Long 0.5 HYPE", "", "form");
+  EXPECT_EQ(state_->doneMap().value("title").toString(), "Long 0.5 HYPE");
+  const QString second = state_->showDone("Closed HYPE", "Filled 0.5 at $40", "position");
+  EXPECT_EQ(state_->doneAtText(), "position");
+  state_->clearDone(first);  // a late call for the earlier result
+  EXPECT_EQ(state_->doneMap().value("id").toString(), second);
+  state_->clearDone(second);
+  EXPECT_TRUE(state_->doneMap().isEmpty());
+  EXPECT_EQ(state_->doneAtText(), "position");  // kept after the result goes
+  state_->clearDone(second);
+  EXPECT_TRUE(state_->doneMap().isEmpty());
+}
+
 TEST_F(Terminal, TheStoredMarketAndTheFeedsFailure) {
   defaults_->set("briselTradeCoin", "GONE");
   fake_.setMode("perps", Mode::fail);
