@@ -216,6 +216,24 @@ Item {
             compare(findChild(ticket, "leverageWarning").visible, false)
         }
 
+        function test_9_aResultShowsUnderTheTicketAndGoes() {
+            const page = openPage()
+            const id = terminal.showDone("Long 0.5 HYPE", "Filled 0.5 at $40", "form")
+            const result = findChild(page, "formResult")
+            tryCompare(result, "active", true)
+            compare(findChild(result.item, "doneTitle").text, "Long 0.5 HYPE")
+            compare(findChild(result.item, "doneNote").text, "Filled 0.5 at $40")
+            tryCompare(findChild(result.item, "doneCheck"), "opacity", 1, 2000)
+            // About 2.85 s later the row asks to go, and the terminal clears it.
+            wait(2000)
+            compare(terminal.done.id, id)
+            tryVerify(() => terminal.done.id === undefined, 3000)
+            compare(result.active, false)
+            // A result meant for the position panel does not show under the ticket.
+            terminal.showDone("Closed HYPE", "", "position")
+            compare(result.active, false)
+        }
+
         function test_7_theTypedValueField() {
             const scene = createTemporaryObject(typedScene, root)
             const typed = scene.field

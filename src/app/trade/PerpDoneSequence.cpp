@@ -33,9 +33,10 @@ void PerpDoneSequence::start() {
   cancel();
   ring_ = false;
   check_ = false;
+  // Told apart from the steps that follow, so a view draws the ring again for a new result.
+  emit stepChanged();
   if (doneId_.isEmpty()) {
     reported_ = true;
-    emit stepChanged();
     return;
   }
   reported_ = false;

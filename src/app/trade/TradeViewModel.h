@@ -1,6 +1,7 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
+#include "app/host/MotionSetting.h"
 #include "app/trade/TradeTerminalState.h"
 
 #include <string>
@@ -29,6 +30,8 @@ class TradeViewModel : public QObject {
   Q_PROPERTY(brisel::app::MarketFeed* feed READ feed CONSTANT)
   Q_PROPERTY(QString builderDexName READ builderDexName CONSTANT)
   Q_PROPERTY(QVariantList moreMarkets READ moreMarkets NOTIFY moreMarketsChanged)
+  // The desktop asks for less motion: results show without their animation.
+  Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 
  public:
   struct Services {
@@ -45,6 +48,7 @@ class TradeViewModel : public QObject {
   QString builderDexName() const { return QString::fromStdString(builderDexName_); }
   // One item per perp of the feed, busiest first.
   QVariantList moreMarkets() const;
+  bool reduceMotion() const { return motion_.reduce(); }
 
   // The page came into view: it starts on Markets, or on the tab another page asked for ("markets"
   // or "positions"), which it then clears; a request for another page stays.
@@ -59,6 +63,7 @@ class TradeViewModel : public QObject {
  Q_SIGNALS:
   void tabChanged();
   void moreMarketsChanged();
+  void reduceMotionChanged();
 
  private:
   bool send(const std::string& text);
@@ -68,6 +73,7 @@ class TradeViewModel : public QObject {
   std::string builderDexName_;
   QString tab_ = QStringLiteral("markets");
   TradeTerminalState terminal_;
+  MotionSetting motion_{[this](bool) { emit reduceMotionChanged(); }};
 };
 
 }  // namespace brisel::app

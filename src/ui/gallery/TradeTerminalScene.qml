@@ -5,7 +5,7 @@ import Brisel
 // else narrow), the chart ("chart": `chartState` loading, failed or ready with lines), the book
 // ("book": `bookCase` loading, failed, live or stale, on `panel` book or trades, `noTrades`), the
 // header ("header"), the market menu ("menu": `menuCase` featured, search, none, loading or failed)
-// and the assistant bar ("bar": `rangeOn`, `disabled`).
+// the assistant bar ("bar": `rangeOn`, `disabled`) and a result row ("done", with `note`).
 Rectangle {
     id: scene
     property AppRoot app: null
@@ -17,6 +17,7 @@ Rectangle {
     property string menuCase: "featured"
     property bool rangeOn: true
     property bool disabled: false
+    property string note
     color: Theme.bg
 
     readonly property var candles: {
@@ -156,12 +157,21 @@ Rectangle {
         }
     }
 
+    Component {
+        id: done
+        PerpDoneView {
+            done: ({ id: "A", title: "Long 0.0075 BTC", note: scene.note })
+            reduceMotion: true
+        }
+    }
+
     Loader {
         x: 20
         y: 20
         width: scene.width - 40
         sourceComponent: scene.view === "terminal" ? terminal : scene.view === "chart" ? chartPanel
                        : scene.view === "book" ? bookPanel : scene.view === "header" ? header
-                       : scene.view === "menu" ? menu : scene.view === "bar" ? bar : null
+                       : scene.view === "menu" ? menu : scene.view === "bar" ? bar
+                       : scene.view === "done" ? done : null
     }
 }

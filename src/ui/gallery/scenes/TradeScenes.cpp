@@ -53,6 +53,9 @@ std::vector<Scene> tradeScenes() {
       of("trade-bar-range-on", 560, 90, {{"view", "bar"}}),
       of("trade-bar-range-off", 560, 90, {{"view", "bar"}, {"rangeOn", false}}),
       of("trade-bar-disabled", 560, 90, {{"view", "bar"}, {"rangeOn", false}, {"disabled", true}}),
+      of("trade-done", 360, 80, {{"view", "done"}}),
+      of("trade-done-note", 360, 100,
+         {{"view", "done"}, {"note", "Filled 0.0075 at $64,012. Take profit and Stop loss set"}}),
       page("trade-page-markets", "markets"),
       page("trade-page-positions", "positions"),
   };

@@ -113,6 +113,17 @@ Item {
                 width: parent.width
                 state: terminal.state
             }
+            Loader {
+                objectName: "formResult"
+                width: parent.width
+                visible: active
+                active: terminal.state.doneAt === "form" && terminal.state.done.id !== undefined
+                sourceComponent: PerpDoneView {
+                    done: terminal.state.done
+                    reduceMotion: terminal.app.tradePage.reduceMotion
+                    onFinish: (id) => terminal.state.clearDone(id)
+                }
+            }
             TradeAskField {
                 objectName: "askBox"
                 width: parent.width
