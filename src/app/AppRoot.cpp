@@ -37,9 +37,9 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       homeSettings_(parts.persist ? parts.defaults : nullptr),
       hyperliquid_({.main = parts.main,
                     .http = parts.marketHTTP
-                                ? std::move(parts.marketHTTP)
+                                ? parts.marketHTTP
                                 : std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
-                    .api = std::move(parts.hyperliquidAPI),
+                    .api = parts.hyperliquidAPI,
                     .wallets = [this] { return wallets_.wallets(); },
                     .vault = std::move(parts.vault)}),
       connectors_({.main = parts.main,
@@ -69,6 +69,13 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       network_(parts.main, parts.network),
       batches_(batchStorage(parts.persist ? parts.defaults : nullptr), toasts_, batchRunner(wallets_),
                batchAfter(wallets_)),
+      tradeAPI_(parts.tradeAPI ? std::move(parts.tradeAPI)
+                               : std::make_shared<const wallet::TradeAPI>(
+                                     parts.marketHTTP ? parts.marketHTTP
+                                                      : std::make_shared<const wallet::MarketHTTP>(
+                                                            wallet::MarketHTTP::Options{}),
+                                     wallet::TradeAPI::Endpoints{.info = parts.hyperliquidAPI, .markets = {}})),
+      markets_({parts.main, *tradeAPI_}),
       activityLedger_(files_, parts.defaults),
       activity_({.main = parts.main,
                  .ledger = activityLedger_,
@@ -158,6 +165,15 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
     earn_->open(link);
     return true;
   });
+  tradePage_ = std::make_unique<TradeViewModel>(
+      TradeViewModel::Services{*model_,
+                               {.main = parts.main,
+                                .wakeups = wakeups_,
+                                .feed = markets_,
+                                .account = hyperliquid_,
+                                .api = *tradeAPI_,
+                                .defaults = parts.persist ? parts.defaults : nullptr,
+                                .builderDexName = parts.builderDexName}});
   if (automations_) {
     connect(&automations_->scheduler(), &AutomationScheduler::runningChanged, automationsPage_.get(),
             [this] { automationsPage_->refreshRunning(); });
@@ -173,6 +189,7 @@ AppRoot::~AppRoot() {
   // The pages' state that reads it goes before it.
   earn_.reset();
   automationsPage_.reset();
+  tradePage_.reset();
   model_.reset();
 }
 

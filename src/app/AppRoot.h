@@ -23,6 +23,8 @@
 #include "app/stores/HomeSettings.h"
 #include "app/stores/MemoryStore.h"
 #include "app/stores/YieldsFeed.h"
+#include "app/stores/MarketFeed.h"
+#include "app/trade/TradeViewModel.h"
 #include "app/stores/PaymentsStore.h"
 #include "app/stores/NetworkWatch.h"
 #include "app/cards/BatchStore.h"
@@ -77,6 +79,8 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::AutomationsViewModel* automationsPage READ automationsPage CONSTANT)
   Q_PROPERTY(brisel::app::ActivityFeed* activity READ activity CONSTANT)
   Q_PROPERTY(brisel::app::EarnViewModel* earn READ earn CONSTANT)
+  Q_PROPERTY(brisel::app::MarketFeed* markets READ markets CONSTANT)
+  Q_PROPERTY(brisel::app::TradeViewModel* tradePage READ tradePage CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -138,6 +142,10 @@ class AppRoot : public QObject {
     // project's site opens (none: nowhere).
     std::shared_ptr<EarnWallet> earnWallet = {};
     EarnViewModel::OpenSite openSite = {};
+    // The market reads of the trade pages; none reads the Hyperliquid API's base above (empty: every
+    // read fails at once). How the trade pages name the builder dex's exchange.
+    std::shared_ptr<const wallet::TradeAPI> tradeAPI = {};
+    std::string builderDexName = "XYZ";
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -171,6 +179,8 @@ class AppRoot : public QObject {
   EarnViewModel* earn() { return earn_.get(); }
   ActivityLedger& activityLedger() { return activityLedger_; }
   ActivityFeed* activity() { return &activity_; }
+  MarketFeed* markets() { return &markets_; }
+  TradeViewModel* tradePage() { return tradePage_.get(); }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -206,6 +216,9 @@ class AppRoot : public QObject {
   CalendarStore calendar_;  // shows the payments among its items
   NetworkWatch network_;
   BatchStore batches_;      // runs through the wallets view model's source
+  // The public market data of the trade pages, and the reads it makes.
+  std::shared_ptr<const wallet::TradeAPI> tradeAPI_;
+  MarketFeed markets_;
 
   // The app's own money actions, each record merging the feed again; the feed reads the wallets'
   // list, send log and tracked swaps.
@@ -218,6 +231,7 @@ class AppRoot : public QObject {
   // The page families' view models go here.
   std::unique_ptr<AutomationsViewModel> automationsPage_;
   std::unique_ptr<EarnViewModel> earn_;
+  std::unique_ptr<TradeViewModel> tradePage_;
   bool active_ = false;  // whether the application is in front
   QPointer<QObject> window_;
 };

@@ -46,7 +46,10 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .marketCache = services.marketDiskCache(),
           .network = &services.networkPath(),
           .earnWallet = std::make_shared<ServiceEarnWallet>(
-              main, [s]() -> wallet::WalletService& { return s->walletService(); })};
+              main, [s]() -> wallet::WalletService& { return s->walletService(); }),
+          // The services own the market reads and outlive the root.
+          .tradeAPI = std::shared_ptr<const wallet::TradeAPI>(std::shared_ptr<void>(), &services.tradeAPI()),
+          .builderDexName = services.builderDexName()};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

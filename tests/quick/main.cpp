@@ -9,6 +9,7 @@
 
 #include "EarnQuickFixture.h"
 #include "ModelsFixture.h"
+#include "TradeFixture.h"
 #include "app/chat/CardValue.h"
 #include "core/RecordsFixtures.h"
 #include "app/AppRoot.h"
@@ -629,6 +630,7 @@ class Setup : public QObject {
     automationFixtures_.app = nullptr;
     automationApp_.reset();
     connectors_.reset();
+    trade_.reset();
     unloadedApp_.reset();
     restoredApp_.reset();
     chatApp_.reset();
@@ -824,6 +826,14 @@ class Setup : public QObject {
     earn_ = std::make_unique<EarnQuickFixture>(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
                                                folder / ("earn-" + std::to_string(++earnRuns_)));
     engine->rootContext()->setContextProperty("earnFixtures", earn_.get());
+    trade_.reset();
+    const auto tradeFolder = folder / ("trade-" + std::to_string(++tradeRuns_));
+    trade_ = std::make_unique<TradeFixture>([this, tradeFolder] {
+      return brisel::fixtures::rootParts(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
+                                         std::make_shared<brisel::fixtures::SilentAgent>(),
+                                         std::make_shared<brisel::app::FixedWalletSource>(), tradeFolder);
+    });
+    engine->rootContext()->setContextProperty("tradeFixtures", trade_.get());
   }
   void cleanupTestCase() {
     // A worker still waiting for a password (a test that failed with the dialog up) is let go, so
@@ -833,6 +843,7 @@ class Setup : public QObject {
       if (root) root->passwords()->close();
     connectors_.reset();
     earn_.reset();
+    trade_.reset();
     if (warnings) {
       std::fprintf(stderr, "%d QML warning(s): failing the run\n", warnings);
       std::fflush(stderr);
@@ -885,6 +896,8 @@ class Setup : public QObject {
   std::unique_ptr<brisel::fixtures::HeldScheduler> automationScheduler_;
   AutomationFixtures automationFixtures_;
   std::unique_ptr<brisel::app::AppRoot> automationApp_;
+  std::unique_ptr<TradeFixture> trade_;
+  int tradeRuns_ = 0;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)

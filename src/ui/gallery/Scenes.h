@@ -120,5 +120,6 @@ std::vector<Scene> automationsScenes();  // the pieces of an automation's thread
 std::vector<Scene> batchScenes();            // the batch send card and review in each state
 std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, catalogues and sheets
 std::vector<Scene> earnScenes();        // the Earn page's Savings, its pool row and detail, the deposit sheet
+std::vector<Scene> tradeScenes();       // the perp terminal, its panels, header, menu and bar; the Trade page
 
 }  // namespace brisel::gallery

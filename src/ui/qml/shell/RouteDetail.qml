@@ -13,7 +13,7 @@ Rectangle {
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page.
     readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets, "connectors": connectors,
-                                   "automations": automations, "earn": earn })
+                                   "automations": automations, "earn": earn, "trade": trade })
     color: Theme.bg
 
     Loader {
@@ -62,6 +62,12 @@ Rectangle {
     Component {
         id: earn
         EarnPage {
+            app: detail.app
+        }
+    }
+    Component {
+        id: trade
+        TradePage {
             app: detail.app
         }
     }

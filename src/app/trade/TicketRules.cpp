@@ -1,0 +1,54 @@
+#include "app/trade/TicketRules.h"
+
+#include "app/kit/TradeAmount.h"
+#include "app/kit/TradeFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace brisel::app::TicketRules {
+
+std::optional<double> orderPrice(std::string_view type, std::string_view limitText,
+                                 std::optional<double> mark, std::string_view locale) {
+  if (type == "Limit") {
+    const auto limit = TradeAmount::value(limitText, locale);
+    return limit && *limit > 0 ? limit : std::nullopt;
+  }
+  return mark && *mark > 0 ? mark : std::nullopt;
+}
+
+double leverageCap(std::optional<std::int64_t> maxLev) {
+  return maxLev ? std::max<double>(static_cast<double>(*maxLev), 2) : 10;
+}
+
+bool continuous(double lo, double hi, double step) { return step > 0 && (hi - lo) / step > sliderStepLimit; }
+
+std::string minimumNotice(bool hasAccount, double margin, double lev, std::string_view locale) {
+  if (!hasAccount || !(margin * lev < 10)) return {};
+  const double needs = std::ceil(10 / std::max(margin, 1.0));
+  char n[32];
+  std::snprintf(n, sizeof n, "%.0f", needs);
+  return "Hyperliquid's smallest order is $10. With $" + tradeGrouped(margin, 0, locale) +
+         " of margin that needs " + n + "x.";
+}
+
+std::string leverageWarning(double lev, std::optional<std::int64_t> maxLev) {
+  if (!(lev > highLeverage)) return {};
+  const double m = maxLev ? std::max<double>(static_cast<double>(*maxLev), 1) : 10;
+  const double p = std::max(0.0, 1 / std::max(lev, 1.0) - 0.5 / m) * 100;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", p);
+  return std::string("A ") + text + "% move against you liquidates you. 5x or less is safer.";
+}
+
+std::string sizeText(double margin, double lev, std::string_view locale) {
+  return "$" + tradeGrouped(margin * lev, 0, locale);
+}
+
+std::string moveText(std::optional<double> amount, std::string_view sign, std::string_view locale) {
+  if (!amount) return "\u2014";
+  return std::string(sign) + tradeGrouped(*amount, 0, locale);
+}
+
+}  // namespace brisel::app::TicketRules

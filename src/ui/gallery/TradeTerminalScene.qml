@@ -1,0 +1,177 @@
+import QtQuick
+import Brisel
+
+// The perp terminal's views with plain values: the whole terminal ("terminal", wide from 760 points,
+// else narrow), the chart ("chart": `chartState` loading, failed or ready with lines), the book
+// ("book": `bookCase` loading, failed, live or stale, on `panel` book or trades, `noTrades`), the
+// header ("header"), the market menu ("menu": `menuCase` featured, search, none, loading or failed)
+// the assistant bar ("bar": `rangeOn`, `disabled`) and a result row ("done", with `note`).
+Rectangle {
+    id: scene
+    property AppRoot app: null
+    property string view: "terminal"
+    property string chartState: "ready"
+    property string bookCase: "live"
+    property string panel: "book"
+    property bool noTrades: false
+    property string menuCase: "featured"
+    property bool rangeOn: true
+    property bool disabled: false
+    property string note
+    color: Theme.bg
+
+    readonly property var candles: {
+        const out = []
+        let price = 40
+        for (let i = 0; i < 60; ++i) {
+            const open = price
+            const close = open + Math.sin(i * 0.41) * 0.5 + Math.cos(i * 0.13) * 0.3
+            out.push({ o: open, h: Math.max(open, close) + 0.2 + (i % 4) * 0.05, l: Math.min(open, close) - 0.2 - (i % 3) * 0.05, c: close })
+            price = close
+        }
+        return out
+    }
+    readonly property var levels: [{ value: 43.2, label: "TP 43.20", color: Theme.green },
+                                   { value: 40.12, label: "Mark 40.12", color: Theme.text },
+                                   { value: 38, label: "SL 38.00", color: Theme.red }]
+                                  .concat(rangeOn ? [{ value: 38.9, label: "Range low 38.90", color: TradeColor.support },
+                                                     { value: 41.6, label: "Range high 41.60", color: TradeColor.resistance }] : [])
+    readonly property var asks: [["40.1960", "1,204"], ["40.1840", "860"], ["40.1720", "412.5"], ["40.1600", "96.2"],
+                                 ["40.1480", "301"], ["40.1360", "55.1"], ["40.1240", "18.4"]]
+                                .map((r, i) => ({ price: r[0], size: r[1], fraction: [1, 0.71, 0.34, 0.08, 0.25, 0.05, 0.02][i] }))
+    readonly property var bids: [["40.1120", "22.6"], ["40.1000", "140"], ["40.0880", "77.3"], ["40.0760", "510"],
+                                 ["40.0640", "388"], ["40.0520", "902"], ["40.0400", "1,150"]]
+                                .map((r, i) => ({ price: r[0], size: r[1], fraction: [0.02, 0.12, 0.06, 0.42, 0.32, 0.75, 0.95][i] }))
+    readonly property var trades: noTrades ? [] : Array.from({ length: 14 }, (_, i) => ({
+        price: (40.12 + (i % 5) * 0.012 - (i % 3) * 0.008).toFixed(4), size: ["0.52", "12.4", "3", "140", "0.9"][i % 5],
+        time: "14:05:" + String(59 - i * 3).padStart(2, "0"), buy: i % 3 !== 1 }))
+    readonly property var stats: [{ label: "Mark", value: "$40.12", tone: "text" }, { label: "24h", value: "+5.58%", tone: "green" },
+                                  { label: "Volume", value: "$520M", tone: "text" }, { label: "Open interest", value: "$1.4B", tone: "text" },
+                                  { label: "Funding / h", value: "0.0013%", tone: "green" }, { label: "Venue", value: "Hyperliquid", tone: "text" }]
+    readonly property var featured: [["BTC", "", "$64,000", "-1.54%", "red", "-0.002%"], ["ETH", "", "$3,000.0", "0%", "green", "0%"],
+                                     ["SOL", "", "$150.00", "+7.14%", "green", "0.001%"], ["HYPE", "", "$40.12", "+5.58%", "green", "0.0013%"],
+                                     ["TSLA", "XYZ", "$250.00", "+4.17%", "green", "0.001%"], ["GOLD", "XYZ", "$2,400.0", "+0.42%", "green", "0.0005%"]]
+                                    .map(r => ({ coin: r[1] ? "xyz:" + r[0] : r[0], sym: r[0], tag: r[1], logoKey: r[0], price: r[2],
+                                                 change: r[3], changeTone: r[4], funding: r[5], current: r[0] === "HYPE" }))
+    readonly property var menuRows: menuCase === "featured" ? featured : menuCase === "search" ? featured.filter(r => r.sym.indexOf("S") >= 0) : []
+    readonly property string menuState: menuCase === "none" ? "none" : menuCase === "loading" ? "loading" : menuCase === "failed" ? "failed" : ""
+
+    Component {
+        id: chartPanel
+        TradeChartPanel {
+            identity: "HYPE1H"
+            candles: scene.chartState === "ready" ? scene.candles : []
+            levels: scene.levels
+            padTo: [43.2, 38]
+            span: "2 days"
+            chartState: scene.chartState
+        }
+    }
+    Component {
+        id: bookPanel
+        TradeBookPanel {
+            panel: scene.panel
+            ready: scene.bookCase === "live" || scene.bookCase === "stale"
+            bookState: scene.bookCase === "failed" ? "failed" : scene.bookCase === "loading" ? "loading" : "ready"
+            source: scene.bookCase === "stale" ? "Not updating. Last update 2 minutes ago" : "Live from Hyperliquid"
+            sym: "HYPE"
+            asks: scene.asks
+            bids: scene.bids
+            mark: "40.12"
+            spread: "spread 0.030%"
+            trades: scene.trades
+        }
+    }
+    Component {
+        id: header
+        TradeMarketHeader {
+            wide: scene.width >= 760 + 40
+            sym: "HYPE"
+            logoKnown: true
+            stats: scene.stats
+        }
+    }
+    Component {
+        id: bar
+        TradeAssistantBar {
+            rangeOn: scene.rangeOn
+            hasCandles: !scene.disabled
+            known: !scene.disabled
+            busy: scene.disabled
+        }
+    }
+    Component {
+        id: ask
+        TradeAskField { sym: "HYPE"; text: "What's the funding trend?"; askable: true }
+    }
+    Component {
+        id: terminal
+        Column {
+            Loader { width: parent.width; sourceComponent: header }
+            Loader { width: parent.width; sourceComponent: bar }
+            Loader {
+                width: parent.width
+                sourceComponent: parent.width >= 760 ? wide : narrow
+            }
+            Component {
+                id: wide
+                Row {
+                    topPadding: 6
+                    spacing: 28
+                    Column {
+                        width: parent.width - 300 - 28
+                        spacing: 22
+                        Loader { width: parent.width; sourceComponent: chartPanel }
+                        Loader { width: parent.width; sourceComponent: bookPanel }
+                    }
+                    Loader { width: 300; sourceComponent: ask }
+                }
+            }
+            Component {
+                id: narrow
+                Column {
+                    topPadding: 6
+                    spacing: 22
+                    Loader { width: parent.width; sourceComponent: chartPanel }
+                    Loader { width: parent.width; sourceComponent: ask }
+                    Loader { width: parent.width; sourceComponent: bookPanel }
+                }
+            }
+        }
+    }
+    Component {
+        id: menu
+        Rectangle {
+            width: 380
+            height: content.implicitHeight
+            radius: 12
+            border.width: 1
+            border.color: Theme.border
+            TradeMarketMenu {
+                id: content
+                rows: scene.menuRows
+                status: scene.menuState
+                placeholder: scene.menuCase === "loading" || scene.menuCase === "failed" ? "Search markets" : "Search 230 markets"
+                query: scene.menuCase === "search" ? "s" : scene.menuCase === "none" ? "dogwifhat" : ""
+            }
+        }
+    }
+
+    Component {
+        id: done
+        PerpDoneView {
+            done: ({ id: "A", title: "Long 0.0075 BTC", note: scene.note })
+            reduceMotion: true
+        }
+    }
+
+    Loader {
+        x: 20
+        y: 20
+        width: scene.width - 40
+        sourceComponent: scene.view === "terminal" ? terminal : scene.view === "chart" ? chartPanel
+                       : scene.view === "book" ? bookPanel : scene.view === "header" ? header
+                       : scene.view === "menu" ? menu : scene.view === "bar" ? bar
+                       : scene.view === "done" ? done : null
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import Brisel
+
+// The Trade route: the markets area or the positions section under two tabs. The page starts on
+// Markets, or on the tab another page asked for when it comes into view.
+Page {
+    id: page
+    property AppRoot app: null
+    readonly property string route: "trade"
+    readonly property TradeViewModel trade: app ? app.tradePage : null
+
+    title: "Trade"
+    tabs: [["markets", "Markets"], ["positions", "Positions"]]
+    tab: trade ? trade.tab : "markets"
+    onTabChanged: if (trade) trade.tab = tab
+    Component.onCompleted: if (trade) trade.appeared()
+
+    body: Component {
+        Loader {
+            objectName: "tradeTab"
+            width: parent ? parent.width : 0
+            sourceComponent: page.tab === "markets" ? markets : positions
+        }
+    }
+    Component {
+        id: markets
+        TradeMarkets {
+            objectName: "tradeMarkets"
+            app: page.app
+        }
+    }
+    // The positions section comes with its own work; the tab shows an empty block meanwhile.
+    Component {
+        id: positions
+        Item { objectName: "tradePositions"; implicitHeight: 120 }
+    }
+}

@@ -1,0 +1,80 @@
+// The order ticket's rules by table: the order's price, the leverage range and its slider, the
+// minimum-order notice, the high-leverage warning and the summary lines.
+
+#include "app/trade/TicketRules.h"
+#include "app/trade/TerminalMath.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisel::app {
+namespace {
+
+namespace T = TicketRules;
+
+TEST(TicketRules, OrderPrice) {
+  struct Case {
+    std::string type, limit;
+    std::optional<double> mark, price;
+  };
+  const std::vector<Case> cases{
+      {"Limit", "", 10, std::nullopt},
+      {"Limit", "0", 10, std::nullopt},
+      {"Limit", "abc", 10, std::nullopt},
+      {"Limit", "12.5", 10, 12.5},
+      {"Market", "12.5", std::nullopt, std::nullopt},
+      {"Market", "", 0, std::nullopt},
+      {"Market", "99", 3.21, 3.21},
+      {"limit", "12.5", 3.21, 3.21},  // only "Limit" exactly
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(T::orderPrice(c.type, c.limit, c.mark, "en_US"), c.price) << c.type << " " << c.limit;
+}
+
+TEST(TicketRules, RangesAndSliders) {
+  EXPECT_EQ(T::leverageCap(std::nullopt), 10);
+  EXPECT_EQ(T::leverageCap(1), 2);
+  EXPECT_EQ(T::leverageCap(40), 40);
+  EXPECT_FALSE(T::continuous(1, 25, 1));  // 24 steps
+  EXPECT_TRUE(T::continuous(1, 26, 1));   // 25 steps
+  EXPECT_TRUE(T::continuous(5, 5000, 1));
+  EXPECT_FALSE(T::continuous(5, 10, 1));
+  // A continuous slider still stores whole numbers within its range.
+  EXPECT_EQ(TerminalMath::snap(13.49, 1, 1, 26), 13);
+  EXPECT_EQ(TerminalMath::snap(13.5, 1, 1, 26), 14);
+  EXPECT_EQ(TerminalMath::snap(0.2, 1, 1, 26), 1);
+}
+
+TEST(TicketRules, NoticeAndWarning) {
+  EXPECT_EQ(T::minimumNotice(true, 5, 1, "en_US"),
+            "Hyperliquid's smallest order is $10. With $5 of margin that needs 2x.");
+  EXPECT_EQ(T::minimumNotice(true, 9, 1, "en_US"),
+            "Hyperliquid's smallest order is $10. With $9 of margin that needs 2x.");
+  // Half a dollar is written as 0 (ties to even); it needs 10x all the same.
+  EXPECT_EQ(T::minimumNotice(true, 0.5, 3, "en_US"),
+            "Hyperliquid's smallest order is $10. With $0 of margin that needs 10x.");
+  EXPECT_EQ(T::minimumNotice(true, 5, 2, "en_US"), "");   // exactly 10
+  EXPECT_EQ(T::minimumNotice(false, 5, 1, "en_US"), "");  // never without an account
+  EXPECT_EQ(T::leverageWarning(10, 50), "");
+  EXPECT_EQ(T::leverageWarning(11, 50), "A 8.1% move against you liquidates you. 5x or less is safer.");
+  EXPECT_EQ(T::leverageWarning(11, std::nullopt),
+            "A 4.1% move against you liquidates you. 5x or less is safer.");
+  // 1.25 as a double lies just below: 1.2.
+  EXPECT_EQ(T::leverageWarning(40, 40), "A 1.2% move against you liquidates you. 5x or less is safer.");
+  EXPECT_EQ(T::leverageWarning(50, 10), "A 0.0% move against you liquidates you. 5x or less is safer.");
+}
+
+TEST(TicketRules, Summary) {
+  EXPECT_EQ(T::sizeText(100, 5, "en_US"), "$500");
+  EXPECT_EQ(T::sizeText(1250, 3, "en_US"), "$3,750");
+  const auto tp = TerminalMath::move(110, 100, 100, 5), sl = TerminalMath::move(95, 100, 100, 5);
+  EXPECT_EQ(T::moveText(tp, "+$", "en_US"), "+$50");
+  EXPECT_EQ(T::moveText(sl, "\u2212$", "en_US"), "\u2212$25");
+  EXPECT_EQ(T::moveText(std::nullopt, "\u2212$", "en_US"), "\u2014");
+}
+
+}  // namespace
+}  // namespace brisel::app
