@@ -20,6 +20,13 @@ BatchStore::Storage batchStorage(std::shared_ptr<platform::UserDefaults> default
           .write = [defaults](const std::string& text) { defaults->set(BatchStore::key, text); }};
 }
 
+// The market reads over the market door and the Hyperliquid API given (none: a door of its own).
+std::unique_ptr<const wallet::TradeAPI> ownTradeAPI(std::shared_ptr<const wallet::MarketHTTP> http,
+                                                    const std::string& api) {
+  if (!http) http = std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{});
+  return std::make_unique<const wallet::TradeAPI>(std::move(http), wallet::TradeAPI::Endpoints{.info = api});
+}
+
 }  // namespace
 
 AppRoot::AppRoot(Parts parts, QObject* parent)
@@ -37,11 +44,16 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       homeSettings_(parts.persist ? parts.defaults : nullptr),
       hyperliquid_({.main = parts.main,
                     .http = parts.marketHTTP
-                                ? std::move(parts.marketHTTP)
+                                ? parts.marketHTTP
                                 : std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
-                    .api = std::move(parts.hyperliquidAPI),
+                    .api = parts.hyperliquidAPI,
                     .wallets = [this] { return wallets_.wallets(); },
                     .vault = std::move(parts.vault)}),
+      ownTradeAPI_(parts.tradeAPI ? nullptr : ownTradeAPI(parts.marketHTTP, parts.hyperliquidAPI)),
+      tradeAPI_(parts.tradeAPI ? *parts.tradeAPI : *ownTradeAPI_),
+      main_(parts.main),
+      market_({parts.main, tradeAPI_}),
+      spendLimit_(parts.defaults ? std::make_shared<wallet::SpendLimit>(parts.defaults) : nullptr),
       connectors_({.main = parts.main,
                    .files = files_,
                    .secrets = parts.connectorSecrets ? std::move(parts.connectorSecrets)
@@ -175,6 +187,21 @@ void AppRoot::applicationStateChanged(Qt::ApplicationState state) {
 void AppRoot::raiseWindow() {
   if (!window_) return;
   for (const char* method : {"show", "raise", "requestActivate"}) QMetaObject::invokeMethod(window_, method);
+}
+
+HomeMarketsState* AppRoot::homeMarkets(QObject* owner) {
+  // The sparklines: the closes of the last day's 48 half-hour candles.
+  auto closes = [api = &tradeAPI_](const std::string& symbol, std::stop_token stop) {
+    std::vector<double> out;
+    for (const auto& candle : api->perpCandles(symbol, "30m", 1800, 48, std::move(stop)))
+      out.push_back(candle.c);
+    return out;
+  };
+  return new HomeMarketsState({main_, wakeups_, market_, std::move(closes)}, owner);
+}
+
+SafetySettingsState* AppRoot::safetySettings(QObject* owner) {
+  return new SafetySettingsState({spendLimit_, wallets_, toasts_}, owner);
 }
 
 void AppRoot::started(bool settingsDamaged, const std::optional<std::string>& openAutomation) {

@@ -20,6 +20,7 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
               main, [s]() -> wallet::WalletService& { return s->walletService(); }, services.priceFeed()),
           .marketHTTP = services.marketHTTP(),
           .hyperliquidAPI = services.tradeAPI().endpoints().info,
+          .tradeAPI = &services.tradeAPI(),
           .vault = [s]() -> wallet::KeyVault* {
             try {
               return &s->walletService().vault();
