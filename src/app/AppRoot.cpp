@@ -20,6 +20,13 @@ BatchStore::Storage batchStorage(std::shared_ptr<platform::UserDefaults> default
           .write = [defaults](const std::string& text) { defaults->set(BatchStore::key, text); }};
 }
 
+// The market reads over the market door and the Hyperliquid API given (none: a door of its own).
+std::unique_ptr<const wallet::TradeAPI> ownTradeAPI(std::shared_ptr<const wallet::MarketHTTP> http,
+                                                    const std::string& api) {
+  if (!http) http = std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{});
+  return std::make_unique<const wallet::TradeAPI>(std::move(http), wallet::TradeAPI::Endpoints{.info = api});
+}
+
 }  // namespace
 
 AppRoot::AppRoot(Parts parts, QObject* parent)
@@ -42,6 +49,11 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                     .api = parts.hyperliquidAPI,
                     .wallets = [this] { return wallets_.wallets(); },
                     .vault = std::move(parts.vault)}),
+      ownTradeAPI_(parts.tradeAPI ? nullptr : ownTradeAPI(parts.marketHTTP, parts.hyperliquidAPI)),
+      tradeAPI_(parts.tradeAPI ? *parts.tradeAPI : *ownTradeAPI_),
+      main_(parts.main),
+      market_({parts.main, tradeAPI_}),
+      spendLimit_(parts.defaults ? std::make_shared<wallet::SpendLimit>(parts.defaults) : nullptr),
       connectors_({.main = parts.main,
                    .files = files_,
                    .secrets = parts.connectorSecrets ? std::move(parts.connectorSecrets)
@@ -69,13 +81,6 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       network_(parts.main, parts.network),
       batches_(batchStorage(parts.persist ? parts.defaults : nullptr), toasts_, batchRunner(wallets_),
                batchAfter(wallets_)),
-      tradeAPI_(parts.tradeAPI ? std::move(parts.tradeAPI)
-                               : std::make_shared<const wallet::TradeAPI>(
-                                     parts.marketHTTP ? parts.marketHTTP
-                                                      : std::make_shared<const wallet::MarketHTTP>(
-                                                            wallet::MarketHTTP::Options{}),
-                                     wallet::TradeAPI::Endpoints{.info = parts.hyperliquidAPI, .markets = {}})),
-      markets_({parts.main, *tradeAPI_}),
       activityLedger_(files_, parts.defaults),
       activity_({.main = parts.main,
                  .ledger = activityLedger_,
@@ -169,9 +174,9 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       TradeViewModel::Services{*model_,
                                {.main = parts.main,
                                 .wakeups = wakeups_,
-                                .feed = markets_,
+                                .feed = market_,
                                 .account = hyperliquid_,
-                                .api = *tradeAPI_,
+                                .api = tradeAPI_,
                                 .defaults = parts.persist ? parts.defaults : nullptr,
                                 .builderDexName = parts.builderDexName}});
   if (automations_) {
@@ -201,6 +206,21 @@ void AppRoot::applicationStateChanged(Qt::ApplicationState state) {
 void AppRoot::raiseWindow() {
   if (!window_) return;
   for (const char* method : {"show", "raise", "requestActivate"}) QMetaObject::invokeMethod(window_, method);
+}
+
+HomeMarketsState* AppRoot::homeMarkets(QObject* owner) {
+  // The sparklines: the closes of the last day's 48 half-hour candles.
+  auto closes = [api = &tradeAPI_](const std::string& symbol, std::stop_token stop) {
+    std::vector<double> out;
+    for (const auto& candle : api->perpCandles(symbol, "30m", 1800, 48, std::move(stop)))
+      out.push_back(candle.c);
+    return out;
+  };
+  return new HomeMarketsState({main_, wakeups_, market_, std::move(closes)}, owner);
+}
+
+SafetySettingsState* AppRoot::safetySettings(QObject* owner) {
+  return new SafetySettingsState({spendLimit_, wallets_, toasts_}, owner);
 }
 
 void AppRoot::started(bool settingsDamaged, const std::optional<std::string>& openAutomation) {

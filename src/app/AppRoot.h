@@ -21,13 +21,15 @@
 #include "app/stores/LocalJSON.h"
 #include "app/stores/ExploreStore.h"
 #include "app/stores/HomeSettings.h"
+#include "app/stores/MarketFeed.h"
 #include "app/stores/MemoryStore.h"
 #include "app/stores/YieldsFeed.h"
-#include "app/stores/MarketFeed.h"
 #include "app/trade/TradeViewModel.h"
 #include "app/stores/PaymentsStore.h"
 #include "app/stores/NetworkWatch.h"
 #include "app/cards/BatchStore.h"
+#include "app/home/HomeMarketsState.h"
+#include "app/settings/SafetySettingsState.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -76,10 +78,10 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::SidebarWidth* sidebarWidth READ sidebarWidth CONSTANT)
   Q_PROPERTY(brisel::app::NetworkWatch* network READ network CONSTANT)
   Q_PROPERTY(brisel::app::HomeSettings* homeSettings READ homeSettings CONSTANT)
+  Q_PROPERTY(brisel::app::MarketFeed* market READ market CONSTANT)
   Q_PROPERTY(brisel::app::AutomationsViewModel* automationsPage READ automationsPage CONSTANT)
   Q_PROPERTY(brisel::app::ActivityFeed* activity READ activity CONSTANT)
   Q_PROPERTY(brisel::app::EarnViewModel* earn READ earn CONSTANT)
-  Q_PROPERTY(brisel::app::MarketFeed* markets READ markets CONSTANT)
   Q_PROPERTY(brisel::app::TradeViewModel* tradePage READ tradePage CONSTANT)
 
  public:
@@ -95,6 +97,9 @@ class AppRoot : public QObject {
     // every read fails at once and nothing leaves the computer, as in pictures and view tests).
     std::shared_ptr<const wallet::MarketHTTP> marketHTTP = {};
     std::string hyperliquidAPI = {};
+    // The market reads of the market feed and the home markets card (borrowed); none: the root's
+    // own over the market door and the Hyperliquid API above.
+    const wallet::TradeAPI* tradeAPI = nullptr;
     // The key vault that Hyperliquid orders are signed with, when there is one.
     std::function<wallet::KeyVault*()> vault = {};
     // Makes the assistant's wallet tools over the wallet service, when there is one.
@@ -142,9 +147,7 @@ class AppRoot : public QObject {
     // project's site opens (none: nowhere).
     std::shared_ptr<EarnWallet> earnWallet = {};
     EarnViewModel::OpenSite openSite = {};
-    // The market reads of the trade pages; none reads the Hyperliquid API's base above (empty: every
-    // read fails at once). How the trade pages name the builder dex's exchange.
-    std::shared_ptr<const wallet::TradeAPI> tradeAPI = {};
+    // How the trade pages name the builder dex's exchange.
     std::string builderDexName = "XYZ";
   };
 
@@ -175,11 +178,15 @@ class AppRoot : public QObject {
   SidebarWidth* sidebarWidth() { return &sidebarWidth_; }
   NetworkWatch* network() { return &network_; }
   HomeSettings* homeSettings() { return &homeSettings_; }
+  MarketFeed* market() { return &market_; }
+  // A new state of the home markets card, a child of `owner` (the card), so it ends with it.
+  Q_INVOKABLE brisel::app::HomeMarketsState* homeMarkets(QObject* owner);
+  // A new state of the settings' safety pane, a child of `owner` (the pane).
+  Q_INVOKABLE brisel::app::SafetySettingsState* safetySettings(QObject* owner);
   AutomationsViewModel* automationsPage() { return automationsPage_.get(); }
   EarnViewModel* earn() { return earn_.get(); }
   ActivityLedger& activityLedger() { return activityLedger_; }
   ActivityFeed* activity() { return &activity_; }
-  MarketFeed* markets() { return &markets_; }
   TradeViewModel* tradePage() { return tradePage_.get(); }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
@@ -208,6 +215,12 @@ class AppRoot : public QObject {
   // The shared stores go here, before the view models that read them. The Hyperliquid store reads
   // the wallet list of the wallets view model, which counts the store's account in its totals.
   HyperliquidStore hyperliquid_;
+  std::unique_ptr<const wallet::TradeAPI> ownTradeAPI_;  // when the parts give none
+  const wallet::TradeAPI& tradeAPI_;
+  platform::MainExecutor& main_;
+  MarketFeed market_;  // the public market data the pages and the home card read
+  // The wallet's daily limit, over the settings the wallet service keeps it in (none without them).
+  std::shared_ptr<wallet::SpendLimit> spendLimit_;
   ConnectorStore connectors_;
   YieldsFeed yields_;
   ExploreStore explore_;
@@ -216,9 +229,6 @@ class AppRoot : public QObject {
   CalendarStore calendar_;  // shows the payments among its items
   NetworkWatch network_;
   BatchStore batches_;      // runs through the wallets view model's source
-  // The public market data of the trade pages, and the reads it makes.
-  std::shared_ptr<const wallet::TradeAPI> tradeAPI_;
-  MarketFeed markets_;
 
   // The app's own money actions, each record merging the feed again; the feed reads the wallets'
   // list, send log and tracked swaps.

@@ -21,6 +21,7 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
               main, [s]() -> wallet::WalletService& { return s->walletService(); }, services.priceFeed()),
           .marketHTTP = services.marketHTTP(),
           .hyperliquidAPI = services.tradeAPI().endpoints().info,
+          .tradeAPI = &services.tradeAPI(),
           .vault = [s]() -> wallet::KeyVault* {
             try {
               return &s->walletService().vault();
@@ -47,8 +48,6 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .network = &services.networkPath(),
           .earnWallet = std::make_shared<ServiceEarnWallet>(
               main, [s]() -> wallet::WalletService& { return s->walletService(); }),
-          // The services own the market reads and outlive the root.
-          .tradeAPI = std::shared_ptr<const wallet::TradeAPI>(std::shared_ptr<void>(), &services.tradeAPI()),
           .builderDexName = services.builderDexName()};
 }
 

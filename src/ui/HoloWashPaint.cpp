@@ -3,6 +3,7 @@
 #include "ui/Holo.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -20,9 +21,22 @@ void HoloWashPaint::setCentre(const QPointF& value) {
   update();
 }
 
+void HoloWashPaint::setRadius(qreal value) {
+  if (value == radius_) return;
+  radius_ = value;
+  emit changed();
+  update();
+}
+
 void HoloWashPaint::paint(QPainter* painter) {
   const double w = width(), h = height();
   if (w <= 0 || h <= 0) return;
+  if (radius_ > 0) {
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, w, h), radius_, radius_);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setClipPath(shape);
+  }
   painter->fillRect(QRectF(0, 0, w, h), Qt::white);
   QRadialGradient gradient(QPointF(centre_.x() * w, centre_.y() * h), 1.1 * std::max(w, h));
   constexpr double stops[] = {0, 0.30, 0.55, 0.75, 1.0};

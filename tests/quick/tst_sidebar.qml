@@ -155,7 +155,8 @@ TestCase {
         return [{ tag: "Files", item: "filesItem", route: "files", tab: "" },
                 { tag: "Connectors", item: "connectorsItem", route: "connectors", tab: "" },
                 { tag: "Settings", item: "settingsItem", route: "settings", tab: "" },
-                { tag: "Change name", item: "changeNameItem", route: "settings", tab: "profile" },
+                // The settings page on screen takes its profile tab's request at once.
+                { tag: "Change name", item: "changeNameItem", route: "settings", tab: "" },
                 { tag: "Wallets", item: "walletsItem", route: "wallets", tab: "" }]
     }
     function test_theAccountBarOpensPagesWithoutARow(data) {

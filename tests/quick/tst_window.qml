@@ -113,31 +113,34 @@ Item {
             tryCompare(sheet, "visible", false)
         }
 
-        function test_theSettingsRouteHostsItsThreeTabs_data() {
+        function test_theSettingsRouteHostsItsSevenTabs_data() {
             return [
-                { tag: "no tab asked", ask: "", tab: "models", pane: "settingsModels" },
+                { tag: "no tab asked", ask: "", tab: "profile", pane: "settingsProfile" },
                 { tag: "models", ask: "models", tab: "models", pane: "settingsModels" },
                 // Shown as the window comes up: the list is laid out at the page's width.
                 { tag: "models at start", ask: "models", tab: "models", pane: "settingsModels", first: true },
                 { tag: "memory", ask: "memory", tab: "memory", pane: "settingsMemory" },
                 { tag: "cloud", ask: "cloud", tab: "cloud", pane: "settingsCloud" },
-                // A tab the page doesn't have yet opens its first one and stays asked for.
-                { tag: "profile", ask: "profile", tab: "models", pane: "settingsModels" },
+                { tag: "safety", ask: "safety", tab: "safety", pane: "settingsSafety" },
+                { tag: "home", ask: "home", tab: "home", pane: "settingsHome" },
+                { tag: "sites", ask: "sites", tab: "sites", pane: "settingsSites" },
+                // A word that names no tab opens the first one and stays asked for.
+                { tag: "wallets", ask: "wallets", tab: "profile", pane: "settingsProfile" },
             ]
         }
-        function test_theSettingsRouteHostsItsThreeTabs(data) {
+        function test_theSettingsRouteHostsItsSevenTabs(data) {
             if (data.first) testModels.app.model.openPage("settings", data.ask)
             const root = createTemporaryObject(rootView, host)
             if (!data.first) testModels.app.model.openPage("settings", data.ask)
             tryVerify(() => page(root) && page(root).route === "settings")
             const settings = page(root)
             compare(settings.title, "Settings")
-            compare(settings.tabs.map((pair) => pair[1]), ["Models", "Memory", "Cloud"])
+            compare(settings.tabs.map((pair) => pair[1]), ["Profile", "Safety", "Memory", "Models", "Cloud", "Sites", "Home"])
             compare(settings.tab, data.tab)
             tryVerify(() => findChild(settings, data.pane) !== null)
-            for (const other of ["settingsModels", "settingsMemory", "settingsCloud"])
+            for (const other of ["settingsProfile", "settingsModels", "settingsMemory", "settingsCloud", "settingsSafety", "settingsHome", "settingsSites"])
                 if (other !== data.pane) tryVerify(() => findChild(settings, other) === null, 5000, other)
-            compare(testModels.app.model.takeTabRequest(), data.ask === "profile" ? "profile" : "")
+            compare(testModels.app.model.takeTabRequest(), data.ask === "wallets" ? "wallets" : "")
             if (data.pane === "settingsModels") {
                 const pane = findChild(settings, data.pane)
                 tryCompare(findChild(pane, "modelList"), "width", pane.width)
@@ -147,9 +150,10 @@ Item {
 
         function test_aTabChosenOnTheSettingsPageShowsItsPane() {
             const root = createTemporaryObject(rootView, host)
-            testModels.app.model.openPage("settings")
+            testModels.app.model.openPage("settings", "models")
             tryVerify(() => page(root) && page(root).route === "settings")
             const settings = page(root)
+            tryVerify(() => findChild(settings, "settingsModels") !== null)
             verify(findChild(settings, "modelRow:" + testModels.app.model.models.selectedID) !== null)
             // The tests' bus has no user service manager: reminders show only while the app is open.
             verify(!testModels.app.model.remindersWhileClosed)

@@ -112,6 +112,14 @@ double ringFraction(std::optional<double> change) {
   return std::min(std::fabs(*change) / 5, 1.0);
 }
 
+std::optional<std::array<int, 3>> ringColour(std::string_view symbol) {
+  if (symbol == "BTC") return std::array{247, 147, 26};
+  if (symbol == "ETH") return std::array{98, 126, 234};
+  if (symbol == "SOL") return std::array{20, 200, 138};
+  if (symbol == "HYPE") return std::array{63, 191, 174};
+  return std::nullopt;
+}
+
 Headline headline(const Perps& perps, std::string_view locale) {
   const double btc = ch(perps, "BTC").value_or(0);
   int green = 0;

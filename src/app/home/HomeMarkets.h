@@ -60,6 +60,9 @@ inline constexpr int moodBarSegments = 12;
 std::array<double, 3> moodBarColour(int segment);
 // How much of a ring a coin's arc closes: min(|change| / 5, 1), 0 when missing.
 double ringFraction(std::optional<double> change);
+// A ring's colour, sRGB 0 to 255, by symbol; none for a symbol without one (drawn in the text
+// colour).
+std::optional<std::array<int, 3>> ringColour(std::string_view symbol);
 // The spotlight's next coin after `spot` (0 to 3), wrapping round.
 inline int nextSpot(int spot) { return ((spot % 4) + 4 + 1) % 4; }
 

@@ -1,9 +1,7 @@
 #include "app/home/HomeMarketsState.h"
 
 #include "app/kit/MarketCardStyle.h"
-#include "app/kit/UserLocale.h"
 #include "app/stores/MarketFeed.h"
-#include "wallet/market/TradeData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +15,9 @@ HomeMarketsState::HomeMarketsState(Services services, QObject* parent)
   poll_.setWork(
       [feed = &services_.feed](MarketPoll::Done done) { feed->refreshPerps([done] { done(true); }); });
   poll_.setWindowShown(windowShown_);
-  connect(&services_.feed, &MarketFeed::perpsChanged, this, &HomeMarketsState::figuresChanged);
+  figures_.setPerps(services_.feed.perps());
+  connect(&services_.feed, &MarketFeed::perpsChanged, this,
+          [this] { figures_.setPerps(services_.feed.perps()); });
 }
 
 HomeMarketsState::~HomeMarketsState() {
@@ -75,61 +75,6 @@ QVariantMap HomeMarketsState::sparkMap() const {
     out.insert(QString::fromStdString(symbol), values);
   }
   return out;
-}
-
-namespace {
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
-
-}  // namespace
-
-QVariantList HomeMarketsState::coins() const {
-  const auto& perps = services_.feed.perps();
-  const auto& logos = wallet::TradeData::tokenLogos;
-  QVariantList out;
-  for (const HomeMarkets::Coin& coin : HomeMarkets::coins) {
-    const auto change = HomeMarkets::ch(perps, coin.symbol);
-    const bool logo = std::find(logos.begin(), logos.end(), coin.symbol) != logos.end();
-    out.append(QVariantMap{{"symbol", text(std::string(coin.symbol))},
-                           {"name", text(std::string(coin.name))},
-                           {"price", text(HomeMarkets::price(HomeMarkets::px(perps, coin.symbol)))},
-                           {"change", text(HomeMarkets::pct(change))},
-                           {"up", HomeMarkets::up(change)},
-                           {"heat", HomeMarkets::heatmapOpacity(change)},
-                           {"ring", HomeMarkets::ringFraction(change)},
-                           {"logoKey", logo ? text(std::string(coin.symbol)) : QString()}});
-  }
-  return out;
-}
-
-QString HomeMarketsState::moodWord() const {
-  return text(HomeMarkets::moodWord(HomeMarkets::mood(services_.feed.perps())));
-}
-QString HomeMarketsState::moodText() const {
-  return text(HomeMarkets::pct(HomeMarkets::mood(services_.feed.perps())));
-}
-bool HomeMarketsState::moodUp() const { return HomeMarkets::up(HomeMarkets::mood(services_.feed.perps())); }
-double HomeMarketsState::moodValue() const { return HomeMarkets::mood(services_.feed.perps()).value_or(0); }
-int HomeMarketsState::moodBarLit() const {
-  return HomeMarkets::moodBarLit(HomeMarkets::mood(services_.feed.perps()));
-}
-
-QVariantList HomeMarketsState::moodBarColours() {
-  QVariantList out;
-  for (int i = 0; i < HomeMarkets::moodBarSegments; ++i) {
-    const auto rgb = HomeMarkets::moodBarColour(i);
-    // "#rrggbb", which QML reads as a colour.
-    QString hex = QStringLiteral("#");
-    for (double channel : rgb)
-      hex += QString::number(static_cast<int>(std::lround(channel * 255)), 16).rightJustified(2, '0');
-    out.append(hex);
-  }
-  return out;
-}
-
-QVariantList HomeMarketsState::headline() const {
-  const auto runs = HomeMarkets::headline(services_.feed.perps(), userLocale());
-  return {text(runs.lead), text(runs.direction), text(runs.rest)};
 }
 
 bool HomeMarketsState::drawsSparklines() const {

@@ -12,6 +12,7 @@
 #include <vector>
 #endif
 
+#include "app/home/HomeMarketsFigures.h"
 #include "app/host/Wakeups.h"
 #include "app/stores/MarketPoll.h"
 
@@ -34,7 +35,7 @@ class MarketFeed;
 //     whose four requests all failed leaves the sparklines empty for the next run to try again;
 //   - the spotlight rotation: while the look is spotlight, the card on screen and its window
 //     active, the next coin every 4.5 s; a new start waits 4.5 s first.
-// The figures (mood, sentence, texts) are HomeMarkets' over the feed's perps. Lives on the main
+// The figures (mood, sentence, texts) follow the feed's perps. Lives on the main
 // thread; its loads run on threads it owns and joins.
 class HomeMarketsState : public QObject {
   Q_OBJECT
@@ -47,14 +48,7 @@ class HomeMarketsState : public QObject {
   Q_PROPERTY(int spot READ spot WRITE setSpot NOTIFY spotChanged)
   Q_PROPERTY(QVariantMap spark READ sparkMap NOTIFY sparkChanged)
   // The figures over the feed's perps, for the looks.
-  Q_PROPERTY(QVariantList coins READ coins NOTIFY figuresChanged)
-  Q_PROPERTY(QString moodWord READ moodWord NOTIFY figuresChanged)
-  Q_PROPERTY(QString moodText READ moodText NOTIFY figuresChanged)
-  Q_PROPERTY(bool moodUp READ moodUp NOTIFY figuresChanged)
-  Q_PROPERTY(double moodValue READ moodValue NOTIFY figuresChanged)
-  Q_PROPERTY(int moodBarLit READ moodBarLit NOTIFY figuresChanged)
-  Q_PROPERTY(QVariantList moodBarColours READ moodBarColours CONSTANT)
-  Q_PROPERTY(QVariantList headline READ headline NOTIFY figuresChanged)
+  Q_PROPERTY(brisel::app::HomeMarketsFigures* figures READ figures CONSTANT)
 
  public:
   // The closing prices of `symbol`'s last 48 half-hour candles, oldest first; throws on failure.
@@ -90,16 +84,7 @@ class HomeMarketsState : public QObject {
   QVariantMap sparkMap() const;
   const MarketPoll& poll() const { return poll_; }
 
-  // Per coin, in order: {symbol, name, price, change (texts), up, heat (the heatmap tint's
-  // opacity), ring (the ring's fraction), logoKey (the symbol when a token logo exists, else "")}.
-  QVariantList coins() const;
-  QString moodWord() const;
-  QString moodText() const;
-  bool moodUp() const;
-  double moodValue() const;  // 0 when missing
-  int moodBarLit() const;
-  static QVariantList moodBarColours();  // the 12 lit colours, "#rrggbb"
-  QVariantList headline() const;         // the three runs
+  HomeMarketsFigures* figures() { return &figures_; }
 
  Q_SIGNALS:
   void activeChanged();
@@ -108,7 +93,6 @@ class HomeMarketsState : public QObject {
   void lookChanged();
   void spotChanged();
   void sparkChanged();
-  void figuresChanged();
 
  private:
   bool drawsSparklines() const;
@@ -117,6 +101,7 @@ class HomeMarketsState : public QObject {
   void rotate();
 
   Services services_;
+  HomeMarketsFigures figures_;
   MarketPoll poll_;
   bool active_ = false;
   bool windowShown_ = true;

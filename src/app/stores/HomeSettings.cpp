@@ -14,9 +14,34 @@ QString text(std::string_view value) {
 
 HomeSettings::HomeSettings(std::shared_ptr<platform::UserDefaults> defaults, QObject* parent)
     : QObject(parent), defaults_(std::move(defaults)), marketStyle_(text(market_card_style::defaultRaw)) {
+  showBalance_ = read(balanceKey, false);
+  showMarkets_ = read(marketsKey, true);
+  showToday_ = read(todayKey, true);
   if (!defaults_) return;
   if (const auto stored = defaults_->string(market_card_style::key))
     marketStyle_ = QString::fromStdString(*stored);
+}
+
+bool HomeSettings::read(const char* key, bool absent) const {
+  if (!defaults_) return absent;
+  return defaults_->boolean(key).value_or(absent);
+}
+
+bool HomeSettings::write(const char* key, bool& field, bool on) {
+  if (defaults_) defaults_->set(key, on);
+  if (field == on) return false;
+  field = on;
+  return true;
+}
+
+void HomeSettings::setShowBalance(bool on) {
+  if (write(balanceKey, showBalance_, on)) Q_EMIT showBalanceChanged();
+}
+void HomeSettings::setShowMarkets(bool on) {
+  if (write(marketsKey, showMarkets_, on)) Q_EMIT showMarketsChanged();
+}
+void HomeSettings::setShowToday(bool on) {
+  if (write(todayKey, showToday_, on)) Q_EMIT showTodayChanged();
 }
 
 void HomeSettings::setMarketStyle(const QString& raw) {

@@ -115,7 +115,7 @@ tradeKitScenes();  // the trade kit's controls, status rows, chart, empty block,
 std::vector<Scene> walletsScenes();   // the Wallets page in its states, the picker open, a sheet
 std::vector<Scene> walletLifecycleScenes();  // the add-wallet and recovery phrase sheets, the badge
 std::vector<Scene> paymentsScenes();  // the payments kit, the transfer and services tabs, the explore sheet
-std::vector<Scene> homeScenes();     // the home markets card's style picker
+std::vector<Scene> homeScenes();     // the home markets card in each look, its style picker
 std::vector<Scene> automationsScenes();  // the pieces of an automation's thread, the list rows
 std::vector<Scene> batchScenes();            // the batch send card and review in each state
 std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, catalogues and sheets

@@ -124,15 +124,15 @@ TEST_F(HomeMarketsJobs, OnePollEveryMinutePausedWhileTheWindowIsAway) {
   EXPECT_EQ(perps_, 1);
   EXPECT_NEAR(*HomeMarkets::ch(feed_->perps(), "BTC"), 1.0, 1e-9);
   // The figures follow the feed: BTC up 1 %, the others without a market.
-  const QVariantMap btc = state->coins()[0].toMap();
+  const QVariantMap btc = state->figures()->coins()[0].toMap();
   EXPECT_EQ(btc.value("change").toString(), "+1.00%");
   EXPECT_EQ(btc.value("logoKey").toString(), "BTC");
-  EXPECT_EQ(state->coins()[2].toMap().value("price").toString(), QString::fromUtf8("\u2014"));
-  EXPECT_EQ(state->moodWord(), "Mostly up today");
-  EXPECT_EQ(state->moodBarLit(), 8);
-  EXPECT_EQ(state->headline().size(), 3);
-  EXPECT_EQ(HomeMarketsState::moodBarColours().size(), 12);
-  EXPECT_EQ(HomeMarketsState::moodBarColours()[0].toString(), "#d1614f");  // 8°, 0.62, 0.82
+  EXPECT_EQ(state->figures()->coins()[2].toMap().value("price").toString(), QString::fromUtf8("\u2014"));
+  EXPECT_EQ(state->figures()->moodWord(), "Mostly up today");
+  EXPECT_EQ(state->figures()->moodBarLit(), 8);
+  EXPECT_EQ(state->figures()->headline().size(), 3);
+  EXPECT_EQ(HomeMarketsFigures::moodBarColours().size(), 12);
+  EXPECT_EQ(HomeMarketsFigures::moodBarColours()[0].toString(), "#d1614f");  // 8°, 0.62, 0.82
   EXPECT_EQ(wakeups_.waits(), std::vector<double>{60});
   EXPECT_EQ(wakeups_.runNext(), 60);
   until([&] { return !wakeups_.waits().empty(); });

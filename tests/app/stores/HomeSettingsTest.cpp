@@ -89,6 +89,27 @@ TEST_F(HomeSettingsTest, AStoredTextThatNamesNoLookDrawsHoloAndStaysStored) {
   EXPECT_EQ(memory.marketLook(), "dial");
 }
 
+TEST_F(HomeSettingsTest, TheCardSwitchesReadTheirDefaultsAndStoreWhatIsSet) {
+  auto stored = defaults();
+  stored->set(HomeSettings::todayKey, "yes");  // not a truth value: the default
+  HomeSettings settings(stored);
+  EXPECT_FALSE(settings.showBalance());
+  EXPECT_TRUE(settings.showMarkets());
+  EXPECT_TRUE(settings.showToday());
+  int markets = 0;
+  QObject::connect(&settings, &HomeSettings::showMarketsChanged, [&] { ++markets; });
+  settings.setShowMarkets(false);
+  settings.setShowMarkets(false);
+  settings.setShowBalance(true);
+  EXPECT_EQ(markets, 1);
+  EXPECT_EQ(stored->boolean(HomeSettings::marketsKey), false);
+  EXPECT_EQ(stored->boolean(HomeSettings::balanceKey), true);
+  const HomeSettings again(defaults());
+  EXPECT_FALSE(again.showMarkets());
+  EXPECT_TRUE(again.showBalance());
+  EXPECT_TRUE(again.showToday());
+}
+
 TEST_F(HomeSettingsTest, ThePickerIsOfferedTheNineLooks) {
   const QVariantList styles = HomeSettings::marketStyles();
   ASSERT_EQ(styles.size(), 9);

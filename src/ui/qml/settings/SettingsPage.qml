@@ -1,22 +1,24 @@
 import QtQuick
 import Brisel
 
-// The settings route: for now only the three panes that are built, each on a tab of its own (the
-// on-device models, the long-term memory and Private Cloud). A tab asked for when the page was
-// opened (such as "cloud" from the chat's mode menu) is shown first.
+// The settings route: seven tabs (profile, safety, memory, the on-device models, Private Cloud, the
+// connected sites and the home cards), starting on the profile. A tab asked for when the page was
+// opened (such as "cloud" from the chat's mode menu) is shown first; a request that names no tab
+// stays for whoever it was meant for.
 Page {
     id: page
     property AppRoot app: null
     readonly property AppModel model: app ? app.model : null
-    readonly property var tabValues: ["models", "memory", "cloud"]
 
     title: Ui.routeTitle("settings")
-    tabs: [["models", "Models"], ["memory", "Memory"], ["cloud", "Cloud"]]
-    tab: "models"
+    tabs: rules.tabs
+    tab: "profile"
 
-    // Takes a request for one of its tabs; a request for a tab it doesn't have yet stays.
+    SettingsPageState { id: rules }
+
+    // Takes a request for one of its tabs; a request for a tab it doesn't have stays.
     function takeRequest() {
-        if (!model || tabValues.indexOf(model.tabRequest) < 0) return
+        if (!model || !rules.isTab(model.tabRequest)) return
         const asked = model.takeTabRequest()
         if (tab !== asked) tab = asked
     }
@@ -36,7 +38,14 @@ Page {
             // Built once the page has its width: the model list's layout, sized from nothing at
             // first, would keep the rows it laid out at no width.
             active: parent.width > 0
-            sourceComponent: page.tab === "memory" ? memoryPane : page.tab === "cloud" ? cloudPane : modelsPane
+            readonly property string shown: rules.pane(page.tab)
+            sourceComponent: shown === "memory" ? memoryPane
+                           : shown === "cloud" ? cloudPane
+                           : shown === "models" ? modelsPane
+                           : shown === "safety" ? safetyPane
+                           : shown === "sites" ? sitesPane
+                           : shown === "home" ? homePane
+                           : profilePane
         }
     }
 
@@ -68,6 +77,26 @@ Page {
                 app: page.app
             }
         }
+    }
+    Component {
+        id: profilePane
+        ProfileSettings { app: page.app }
+    }
+    Component {
+        id: safetyPane
+        SafetyPane { app: page.app }
+    }
+    Component {
+        id: homePane
+        HomeCardsPane {
+            app: page.app
+            onSwitched: (which, on) => page.app.toasts.show(rules.switchToast(which, on))
+        }
+    }
+    // The connected sites come with the in-app browser.
+    Component {
+        id: sitesPane
+        Item { objectName: "settingsSites" }
     }
     Component {
         id: memoryPane
