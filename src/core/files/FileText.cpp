@@ -1,9 +1,12 @@
 #include "core/files/FileText.h"
 
+#include "core/documents/AttachmentReader.h"
+#include "core/documents/FileBudget.h"
 #include "core/documents/PDFText.h"
 #include "core/documents/RtfText.h"
 #include "core/text/Graphemes.h"
 #include "core/text/TextPattern.h"
+#include "core/tools/RecipientTable.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Utf8.h"
 
@@ -75,6 +78,26 @@ std::optional<std::string> FileText::read(const HFile& file, const std::filesyst
       return graphemePrefix(*plain, static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
   }
   return platform::utf8::lossy(utf8Prefix(data, limit));
+}
+
+Attachment FileText::attachment(const HFile& file, const std::filesystem::path& copy, std::stop_token stop) {
+  const Attachment read = AttachmentReader::readNow(copy, {}, stop);
+  Attachment out(file.name, std::nullopt, read.size, "Files", read.text, read.truncated);
+  out.cutNote = read.cutNote;
+  out.detail = read.detail;
+  out.recipients = read.recipients;
+  const auto ext = HFile::extension(file.name);
+  if (ext && text::lowercased(*ext) == "rtf") {
+    if (const auto whole = FileText::read(file, copy, viewLimit)) {
+      auto cut = FileBudget::cut(*whole, Attachment::maxChars, "lines");
+      out.text = std::move(cut.text);
+      out.truncated = cut.note.has_value();
+      out.cutNote = std::move(cut.note);
+      // The rows an attached file gives anywhere else: lines laid out as a list or table, not sentences.
+      out.recipients = RecipientTable::fileRows(*whole);
+    }
+  }
+  return out;
 }
 
 }  // namespace brisel::core

@@ -5,10 +5,12 @@
 // none.
 
 #include "core/files/HFile.h"
+#include "core/records/Attachment.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace brisel::core {
@@ -26,6 +28,13 @@ struct FileText {
   // the file.
   static std::optional<std::string> read(const HFile& file, const std::filesystem::path& copy,
                                          std::int64_t limit);
+
+  // What an ask about `file` sends: the attachment reader's record of the copy under the file's own
+  // name, from the library; an RTF document gives its plain text instead of its markup, cut to whole
+  // lines, with the payee rows of the whole text. Blocks on the file (a PDF is read by the reader's
+  // child process, ended when `stop` is requested).
+  static Attachment attachment(const HFile& file, const std::filesystem::path& copy,
+                               std::stop_token stop = {});
 };
 
 }  // namespace brisel::core
