@@ -319,4 +319,49 @@ void FilesStore::ask(const HFile& file, AppModel& model) {
       });
 }
 
+std::string FilesStore::importToast(int added) {
+  if (added <= 0) return "Couldn't add that file";
+  if (added == 1) return "File added";
+  return std::to_string(added) + " files added";
+}
+
+const HFile* FilesStore::find(const std::string& id) const {
+  const auto it = std::find_if(files_.begin(), files_.end(), [&](const HFile& f) { return f.id == id; });
+  if (it != files_.end()) return &*it;
+  const auto tab =
+      std::find_if(openFiles_.begin(), openFiles_.end(), [&](const HFile& f) { return f.id == id; });
+  return tab != openFiles_.end() ? &*tab : nullptr;
+}
+
+void FilesStore::importPicked(const QList<QUrl>& urls) {
+  std::vector<fs::path> picked;
+  for (const auto& url : urls)
+    if (url.isLocalFile()) picked.emplace_back(url.toLocalFile().toStdString());
+  importFiles(std::move(picked), std::nullopt, [this](Imported result) {
+    if (result.added > 0 && !result.saved) return;
+    parts_.toasts.show(importToast(result.added));
+  });
+}
+
+void FilesStore::openId(const QString& id) {
+  if (const auto* file = find(id.toStdString())) open(HFile(*file));
+}
+
+void FilesStore::closeId(const QString& id) {
+  if (const auto* file = find(id.toStdString())) close(HFile(*file));
+}
+
+void FilesStore::removeId(const QString& id) {
+  const auto* found = find(id.toStdString());
+  if (!found) return;
+  const HFile file = *found;
+  remove(file);
+  parts_.toasts.show(deletedToast(file));
+}
+
+void FilesStore::askId(const QString& id, AppModel* model) {
+  const auto* file = find(id.toStdString());
+  if (file && model) ask(HFile(*file), *model);
+}
+
 }  // namespace brisel::app

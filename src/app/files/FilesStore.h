@@ -16,7 +16,9 @@
 #endif
 
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
@@ -108,6 +110,19 @@ class FilesStore : public QObject {
   // Asks the assistant about the file in a new chat of its project, unless an ask is being prepared.
   // A file without readable text ends with the toast unreadableText and no chat.
   void ask(const HFile& file, AppModel& model);
+
+  // ---- for the views: a file by its id, toasts as the Files page shows them ----
+  static std::string importToast(int added);
+  static std::string deletedToast(const HFile& file) { return file.name + " deleted"; }
+  const HFile* find(const std::string& id) const;
+  // Adds the picked files with no project and shows the toast by their count; when the index
+  // could not take them, the failed save's toast stands alone.
+  Q_INVOKABLE void importPicked(const QList<QUrl>& urls);
+  Q_INVOKABLE void openId(const QString& id);
+  Q_INVOKABLE void closeId(const QString& id);
+  // Deletes the file and shows its name followed by " deleted".
+  Q_INVOKABLE void removeId(const QString& id);
+  Q_INVOKABLE void askId(const QString& id, brisel::app::AppModel* model);
 
   // Joins the worker after its running and queued jobs; their results are still posted.
   void waitForWorker();

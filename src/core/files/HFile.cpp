@@ -1,6 +1,7 @@
 #include "core/files/HFile.h"
 
 #include "core/json/SafeJSON.h"
+#include "core/records/Attachment.h"
 #include "core/text/TextPattern.h"
 #include "platform/JsonSalvage.h"
 #include "platform/Uuid.h"
@@ -100,6 +101,37 @@ HFile::Group HFile::group() const {
 bool HFile::readable() const {
   const Kind k = kind();
   return k == Kind::text || k == Kind::code || k == Kind::table || k == Kind::pdf;
+}
+
+std::string HFile::whenText(platform::Date now, const UserCalendar& calendar) const {
+  if (calendar.format(added, "yyyy-MM-dd") == calendar.format(now, "yyyy-MM-dd"))
+    return calendar.formatSkeleton(added, "jmm");
+  return calendar.formatSkeleton(added, "MMMd");
+}
+
+std::string HFile::detailsLine() const {
+  std::string line =
+      kindLabel() + ", " + byteCountText(static_cast<std::uint64_t>(std::max<std::int64_t>(bytes, 0)));
+  if (project) line += ", " + *project;
+  return line;
+}
+
+std::string_view HFile::symbol() const {
+  switch (kind()) {
+    case Kind::text:
+      return "doc.text";
+    case Kind::code:
+      return "chevron.left.forwardslash.chevron.right";
+    case Kind::table:
+      return "tablecells";
+    case Kind::image:
+      return "photo";
+    case Kind::pdf:
+      return "doc.richtext";
+    case Kind::other:
+      return "doc";
+  }
+  return "doc";
 }
 
 std::string_view HFile::title(Group g) {

@@ -6,6 +6,7 @@
 // name's extension.
 
 #include "core/json/JsonCoding.h"
+#include "core/workspace/UserCalendar.h"
 #include "platform/Date.h"
 
 #include <cstddef>
@@ -48,6 +49,13 @@ struct HFile {
   // Whether the assistant can be given the file's text.
   bool readable() const;
   bool matches(Group g) const { return g == Group::all || group() == g; }
+  // When it was added, for its row: the time alone in the locale's short style on the day of `now`,
+  // else the abbreviated month and the day in the locale's order ("Mar 4").
+  std::string whenText(platform::Date now, const UserCalendar& calendar) const;
+  // The row's second line: the kind label, the size and the project, joined by ", ".
+  std::string detailsLine() const;
+  // The symbol name of the kind's tile.
+  std::string_view symbol() const;
 
   static std::string_view title(Group g);
 };
