@@ -78,6 +78,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .device = std::move(parts.deviceCalendar),
                  .prompt = consent_.get(),
                  .defaults = parts.persist ? parts.defaults : nullptr}),
+      library_({.json = files_, .toasts = toasts_, .main = parts.main}),
       network_(parts.main, parts.network),
       batches_(batchStorage(parts.persist ? parts.defaults : nullptr), toasts_, batchRunner(wallets_),
                batchAfter(wallets_)),

@@ -30,6 +30,7 @@
 #include "app/cards/BatchStore.h"
 #include "app/home/HomeMarketsState.h"
 #include "app/settings/SafetySettingsState.h"
+#include "app/files/FilesStore.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -71,6 +72,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets CONSTANT)
   Q_PROPERTY(brisel::app::PaymentsStore* payments READ payments CONSTANT)
   Q_PROPERTY(brisel::app::CalendarStore* calendar READ calendar CONSTANT)
+  Q_PROPERTY(brisel::app::FilesStore* library READ library CONSTANT)
   Q_PROPERTY(brisel::app::BatchStore* batches READ batches CONSTANT)
   Q_PROPERTY(brisel::app::AppModel* model READ model CONSTANT)
   Q_PROPERTY(brisel::app::PasswordPrompt* passwords READ passwords CONSTANT)
@@ -169,6 +171,7 @@ class AppRoot : public QObject {
   BatchStore* batches() { return &batches_; }
   PaymentsStore* payments() { return &payments_; }
   CalendarStore* calendar() { return &calendar_; }
+  FilesStore* library() { return &library_; }
   AgentFactory& agents() { return *agents_; }
   // None when built without automations.
   AutomationRuntime* automations() { return automations_ ? &*automations_ : nullptr; }
@@ -227,6 +230,7 @@ class AppRoot : public QObject {
   WalletsViewModel wallets_;
   PaymentsStore payments_;  // labels its payees' addresses in the wallets' address book
   CalendarStore calendar_;  // shows the payments among its items
+  FilesStore library_;      // the user's own files, for the Files page and the projects
   NetworkWatch network_;
   BatchStore batches_;      // runs through the wallets view model's source
 
