@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 109> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 115> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -145,6 +145,13 @@ inline constexpr std::array<SymbolGlyph, 109> symbolTable{{
     {"scope", "radar"},
     {"parachute", "paragliding"},
     {"doc.text.magnifyingglass", "plagiarism"},
+    // the balance card and the overview's wallet menu
+    {"clock.arrow.circlepath", "history"},
+    {"arrow.down.to.line", "download"},
+    {"arrow.triangle.2.circlepath", "sync"},
+    {"sparkle.magnifyingglass", "search_insights"},
+    {"ellipsis", "more_horiz"},
+    {"key", "key"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

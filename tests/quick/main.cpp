@@ -332,6 +332,8 @@ class WalletFixtures : public QObject {
     return QString::fromStdString(record.id.uuidString());
   }
   Q_INVOKABLE void failMarking(bool fail) { source->failMarking = fail; }
+  // Marks the wallet as backed up, as the backup quiz does.
+  Q_INVOKABLE void markBackedUp(const QString& id) { model->markBackedUp(id.toStdString()); }
   Q_INVOKABLE bool backedUp(const QString& id) const {
     for (const auto& record : source->records)
       if (record.id.uuidString() == id.toStdString()) return record.backedUp;

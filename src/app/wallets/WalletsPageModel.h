@@ -105,6 +105,14 @@ class WalletsPageModel : public QObject {
   Q_INVOKABLE void add(const QString& custody);
   // A token sheet's action word for the token sheet showing now.
   Q_INVOKABLE void tokenAction(const QString& word);
+  // A balance card's button for one wallet (its id text) or every wallet (""): "history",
+  // "receive", "send", "swap", "bridge" or "quote"; any other word does nothing.
+  Q_INVOKABLE void ask(const QString& word, const QString& walletID);
+  // A token list's row: the group of that id among the wallet's (or every wallet's, "") holdings on
+  // the list's network ("" for all); nothing when no such group is held any more.
+  Q_INVOKABLE void openToken(const QString& walletID, const QString& chainID, const QString& groupID);
+  // An activity row: its detail sheet.
+  Q_INVOKABLE void openActivity(const QString& itemID);
 
   // Property adapters.
   QString selectedText() const { return QString::fromStdString(selected_); }

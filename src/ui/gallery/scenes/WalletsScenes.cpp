@@ -21,6 +21,51 @@ void wallets(app::FixedWalletSource& source, int count) {
   source.prices["ETH"] = {3000, std::nullopt};
 }
 
+// The overview's wallets: Main holds ETH on Ethereum and Base and a little test ETH; Savings holds
+// USDC on Base and SOL; each of `extra` more symbols adds a priced token on Base to Main.
+void portfolio(app::FixedWalletSource& source, int extra = 0) {
+  using wallet::Chain;
+  using wallet::UInt128;
+  auto main = walletRecord("Main", 1);
+  main.evmAddress = "0xa11ce00000000000000000000000000000000001";
+  auto savings = walletRecord("Savings", 2);
+  savings.evmAddress = "0x2222222222222222222222222222222222222222";
+  savings.backedUp = true;
+  source.records = {main, savings};
+  const auto ether = UInt128(1'000'000'000'000'000'000ULL);
+  auto& mine = source.balances[main.id.uuidString()];
+  mine[Chain::ethereum().id] = {{Chain::ethereum(), std::nullopt, ether * 12 / 10}};
+  mine[Chain::base().id] = {{Chain::base(), std::nullopt, ether * 4 / 10}};
+  mine[Chain::sepolia().id] = {{Chain::sepolia(), std::nullopt, ether / 2}};
+  auto& theirs = source.balances[savings.id.uuidString()];
+  theirs[Chain::base().id] = {
+      {Chain::base(),
+       wallet::Token{Chain::base().id, "USDC", "USD Coin", "0x833589fcd6edb6e08f4c7c32d4f71b54bda02913", 6},
+       UInt128(2'500'000'000ULL)}};
+  theirs[Chain::solana().id] = {{Chain::solana(), std::nullopt, UInt128(12'000'000'000ULL)}};
+  source.prices["ETH"] = {3000, 1.2};
+  source.prices["USDC"] = {1, 0.0};
+  source.prices["SOL"] = {150, -2.3};
+  const char* more[] = {"LINK", "UNI", "AAVE", "ARB"};
+  for (int i = 0; i < extra && i < 4; ++i) {
+    mine[Chain::base().id].push_back(
+        {Chain::base(),
+         wallet::Token{Chain::base().id, more[i], more[i], "0x" + std::string(40, char('a' + i)), 18},
+         ether * static_cast<unsigned>(10 + i)});
+    source.prices[more[i]] = {40.0 - 8 * i, 0.5};
+  }
+}
+
+// Only one symbol, ETH, for the closed ring.
+void oneSymbol(app::FixedWalletSource& source) {
+  using wallet::Chain;
+  const auto main = walletRecord("Main", 1);
+  source.records = {main};
+  source.balances[main.id.uuidString()][Chain::ethereum().id] = {
+      {Chain::ethereum(), std::nullopt, wallet::UInt128(2'000'000'000'000'000'000ULL)}};
+  source.prices["ETH"] = {3000, std::nullopt};
+}
+
 // Opens the toolbar picker's menu once the page is up.
 void openPicker(QQuickItem& root) {
   settle(300);
@@ -175,6 +220,66 @@ std::vector<Scene> walletsScenes() {
   gas.afterLoad = [](QQuickItem&) { settle(300); };
   scenes.push_back(std::move(gas));
   scenes.push_back({"wallet-placeholders", "qrc:/gallery/PlaceholdersScene.qml", 940, 300});
+
+  // The all-wallets overview in its looks, and on each tab.
+  const auto overview = [&](std::string name, int width, std::function<void(app::FixedWalletSource&)> fill,
+                            QString tab = "tokens", bool loads = true) {
+    Scene s{.name = "overview-" + name,
+            .source = "qrc:/gallery/OverviewScene.qml",
+            .width = width,
+            .height = 1180,
+            .takesState = true,
+            .properties = {{"tab", tab}}};
+    if (loads) {
+      s.wallets = std::move(fill);
+    } else {
+      // Listed but never refreshed: before any load.
+      s.walletSource = [fill](platform::MainExecutor&) {
+        auto source = std::make_shared<app::FixedWalletSource>();
+        fill(*source);
+        return std::shared_ptr<app::WalletsViewModel::Source>(source);
+      };
+    }
+    s.afterLoad = [](QQuickItem&) { settle(400); };
+    scenes.push_back(std::move(s));
+  };
+  const auto filled = [](app::FixedWalletSource& source) { portfolio(source); };
+  overview("before-load", 1100, filled, "tokens", false);
+  overview("first-load", 1100, [](app::FixedWalletSource& source) {
+    portfolio(source);
+    source.holdBalances = true;
+  });
+  overview("wide", 1100, filled);
+  overview("narrow", 700, filled);
+  overview("unreachable", 1100, [](app::FixedWalletSource& source) {
+    portfolio(source);
+    source.failing = {wallet::Chain::ethereum().id, wallet::Chain::solana().id};
+  });
+  overview("stale-prices", 1100, [](app::FixedWalletSource& source) {
+    portfolio(source);
+    source.stale = true;
+    source.pricesAt = platform::Date::now().adding(-7 * 60);
+  });
+  overview("no-funds", 1100, [](app::FixedWalletSource& source) {
+    source.records = {walletRecord("Main", 1), walletRecord("Savings", 2)};
+    source.prices["ETH"] = {3000, std::nullopt};
+  });
+  for (const char* tab : {"gas", "activity", "dapps", "accounts"})
+    overview(std::string("tab-") + tab, 1100, filled, tab);
+  // The allocation ring with one, three and six slices.
+  const auto allocation = [&](std::string name, std::function<void(app::FixedWalletSource&)> fill) {
+    Scene s{.name = "allocation-" + name,
+            .source = "qrc:/gallery/AllocationScene.qml",
+            .width = 520,
+            .height = 300,
+            .takesState = true};
+    s.wallets = std::move(fill);
+    s.afterLoad = [](QQuickItem&) { settle(200); };
+    scenes.push_back(std::move(s));
+  };
+  allocation("one", oneSymbol);
+  allocation("three", filled);
+  allocation("six", [](app::FixedWalletSource& source) { portfolio(source, 4); });
   return scenes;
 }
 
