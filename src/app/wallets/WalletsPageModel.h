@@ -45,6 +45,8 @@ class WalletsPageModel : public QObject {
   Q_PROPERTY(QString sheetCase READ sheetCase NOTIFY sheetChanged)
   Q_PROPERTY(QString sheetWallet READ sheetWallet NOTIFY sheetChanged)
   Q_PROPERTY(QString sheetStart READ sheetStart NOTIFY sheetChanged)
+  // The activity sheet's feed row id; "" for any other sheet.
+  Q_PROPERTY(QString sheetActivity READ sheetActivity NOTIFY sheetChanged)
   Q_PROPERTY(bool handingOver READ handingOver NOTIFY handingOverChanged)
   // The id of the wallet whose removal is being confirmed; empty for none.
   Q_PROPERTY(QString removing READ removingText NOTIFY removingChanged)
@@ -132,6 +134,10 @@ class WalletsPageModel : public QObject {
     return sheet_ ? QString::fromStdString(sheet_->wallet.value_or("")) : QString();
   }
   QString sheetStart() const;
+  QString sheetActivity() const {
+    return sheet_ && sheet_->kind == WalletSheet::Case::activity ? QString::fromStdString(sheet_->activityID)
+                                                                 : QString();
+  }
   QString removingText() const { return QString::fromStdString(removing_.value_or("")); }
   QString removingName() const;
   QString currentName() const;

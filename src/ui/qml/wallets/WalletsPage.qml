@@ -125,6 +125,10 @@ Page {
                            : pageState.sheetCase === "phrase" ? phraseSheet
                            : pageState.sheetId === "send" ? sendSheet
                            : pageState.sheetId === "transfer" ? transferSheet
+                           : pageState.sheetId === "receive" ? receiveSheet
+                           : pageState.sheetId === "history" ? historySheet
+                           : pageState.sheetActivity.length > 0 ? activitySheet
+                           : pageState.sheetId.startsWith("token-") ? tokenSheet
                            : placeholderSheet
         }
     }
@@ -164,6 +168,43 @@ Page {
             app: page.app
             pageState: page.pageModel
             host: approvals
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: receiveSheet
+        ReceiveSheet {
+            focus: true
+            app: page.app
+            title: pageState.selected === "all" ? "Deposit" : "Add funds"
+            walletID: pageState.currentWallet
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: historySheet
+        HistorySheet {
+            focus: true
+            app: page.app
+            walletID: pageState.sheetWallet
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: activitySheet
+        ActivityDetailSheet {
+            focus: true
+            app: page.app
+            itemID: pageState.sheetActivity
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: tokenSheet
+        TokenSheet {
+            focus: true
+            app: page.app
+            pageState: page.pageModel
             onDismiss: pageState.dismissSheet()
         }
     }
