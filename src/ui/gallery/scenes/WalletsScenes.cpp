@@ -418,6 +418,24 @@ std::vector<Scene> walletsScenes() {
   receive("vesk-no-account", "vesk", 2, false);
   receive("one-wallet", "ethereum", 1, false);
   receive("no-wallet", "base", 0, false);
+
+  // One wallet's networks card: its values, an unreachable network's dash, and nothing held.
+  const auto networks = [&](std::string name, std::function<void(app::FixedWalletSource&)> fill) {
+    Scene s{.name = "networks-card-" + name,
+            .source = "qrc:/gallery/NetworksScene.qml",
+            .width = 520,
+            .height = 420,
+            .takesState = true};
+    s.wallets = std::move(fill);
+    s.afterLoad = [](QQuickItem&) { settle(200); };
+    scenes.push_back(std::move(s));
+  };
+  networks("filled", filled);
+  networks("unreachable", [](app::FixedWalletSource& source) {
+    portfolio(source);
+    source.failing = {wallet::Chain::arbitrum().id};
+  });
+  networks("empty", [](app::FixedWalletSource& source) { source.records = {walletRecord("Main", 1)}; });
   return scenes;
 }
 
