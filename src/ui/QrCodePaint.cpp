@@ -17,17 +17,26 @@ QrCodePaint::QrCodePaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
 void QrCodePaint::setText(const QString& text) {
   if (text_ == text) return;
   text_ = text;
-  code_ = image(text.toUtf8());
+  code_ = image(text.toUtf8(), covered_);
   emit textChanged();
   update();
 }
 
-QImage QrCodePaint::image(const QByteArray& bytes) {
+void QrCodePaint::setCovered(bool covered) {
+  if (covered_ == covered) return;
+  covered_ = covered;
+  code_ = image(text_.toUtf8(), covered_);
+  emit textChanged();
+  update();
+}
+
+QImage QrCodePaint::image(const QByteArray& bytes, bool covered) {
   // Version 0 lets the encoder pick the smallest symbol that holds the data; it reports too much
   // data (or none it can take) as no code.
   std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
       QRcode_encodeData(static_cast<int>(bytes.size()),
-                        reinterpret_cast<const unsigned char*>(bytes.constData()), 0, QR_ECLEVEL_M),
+                        reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
+                        covered ? QR_ECLEVEL_H : QR_ECLEVEL_M),
       &QRcode_free);
   if (!code) return {};
   const int modules = code->width;

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 112> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 116> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -148,6 +148,11 @@ inline constexpr std::array<SymbolGlyph, 112> symbolTable{{
     {"doc.text.magnifyingglass", "plagiarism"},
     {"arrow.down.to.line", "download"},
     {"gift", "redeem"},
+    // the balance card and the overview's wallet menu
+    {"clock.arrow.circlepath", "history"},
+    {"arrow.triangle.2.circlepath", "sync"},
+    {"sparkle.magnifyingglass", "search_insights"},
+    {"key", "key"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

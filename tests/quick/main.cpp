@@ -46,6 +46,8 @@
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
@@ -335,6 +337,31 @@ class WalletFixtures : public QObject {
     return QString::fromStdString(record.id.uuidString());
   }
   Q_INVOKABLE void failMarking(bool fail) { source->failMarking = fail; }
+  // Marks the wallet as backed up, as the backup quiz does.
+  Q_INVOKABLE void markBackedUp(const QString& id) { model->markBackedUp(id.toStdString()); }
+  // Gives the wallet a VESK account.
+  Q_INVOKABLE void setVeskAccount(const QString& id, const QString& account) {
+    for (auto& record : source->records)
+      if (record.id.uuidString() == id.toStdString()) record.veskAccount = account.toStdString();
+    model->reloadLocal();
+  }
+  // What an independent decoder (zbarimg) reads from the QR code drawn where `item` is on screen.
+  Q_INVOKABLE QString scanItem(QQuickItem* item) const {
+    if (!item || !item->window()) return {};
+    const QImage window = item->window()->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QImage picture = window.copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toRect());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("code.png");
+    if (!picture.save(path)) return {};
+    const std::string command = "zbarimg --quiet --raw -Sbinary '" + path.toStdString() + "' 2>/dev/null";
+    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
+    std::string out;
+    char buffer[4096];
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+    return QString::fromStdString(out);
+  }
   Q_INVOKABLE bool backedUp(const QString& id) const {
     for (const auto& record : source->records)
       if (record.id.uuidString() == id.toStdString()) return record.backedUp;
@@ -396,8 +423,9 @@ class ActivityFixtures : public QObject {
   Q_INVOKABLE void release() { history_.release(); }
   Q_INVOKABLE void failHyperliquid(bool on) { history_.setFailHyperliquid(on); }
   // A ledger row of the test app's wallet `wallet` (1 or 2; 0 for none), dated `minutesAgo` back.
+  // With `tx`, the row carries that hash.
   Q_INVOKABLE void record(const QString& id, const QString& kind, const QString& chain, int wallet,
-                          double amount, const QString& status, int minutesAgo) {
+                          double amount, const QString& status, int minutesAgo, const QString& tx = QString()) {
     brisel::app::ActivityItem item;
     item.id = id.toStdString();
     item.kind = brisel::app::activityKindFromRawValue(kind.toStdString())
@@ -410,6 +438,7 @@ class ActivityFixtures : public QObject {
     item.symbol = "USDC";
     item.date = brisel::platform::Date::now().adding(-60.0 * minutesAgo);
     item.status = status.toStdString();
+    if (!tx.isEmpty()) item.tx = tx.toStdString();
     app_.activityLedger().record(item);
   }
 

@@ -82,6 +82,34 @@ TEST(AddressQR, ModulesAreHardSquaresAndAWideFrameCentresTheCode) {
   EXPECT_EQ(scan(wide), "0xabc");
 }
 
+TEST(AddressQR, ACoveredCodeStillReadsUnderALogoOverItsCentre) {
+  // The receive sheet's card: 176 points of code, a 40-point white disk with a logo in the middle.
+  const auto covered = [](const QByteArray& bytes, bool level) {
+    QImage frame(176, 176, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    QrCodePaint::draw(painter, QRectF(0, 0, 176, 176), QrCodePaint::image(bytes, level));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(88, 88), 20, 20);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(88, 88), 17, 17);
+    return frame;
+  };
+  // A short VESK name makes the smallest symbol, whose level M cannot spare the hidden modules.
+  EXPECT_EQ(scan(covered("main.vesk", true)), "main.vesk");
+  EXPECT_EQ(scan(covered("main.vesk", false)), "");
+  for (const char* text :
+       {"0x52908400098527886E0F7030069857D2E4169EE7", "7EcDhSYGxXyscszYEp35KHN8vvw3svAuLKTzXwCFLtV"})
+    EXPECT_EQ(scan(covered(text, true)), text);
+  QrCodePaint item;
+  item.setText("main.vesk");
+  const int plain = QrCodePaint::image("main.vesk").width();
+  item.setCovered(true);
+  EXPECT_TRUE(item.hasCode());
+  EXPECT_GE(QrCodePaint::image("main.vesk", true).width(), plain);
+}
+
 TEST(AddressQR, PastTheCapacityOfLevelMThereIsNoCode) {
   EXPECT_FALSE(QrCodePaint::image(QByteArray(2331, 'a')).isNull());
   EXPECT_TRUE(QrCodePaint::image(QByteArray(2332, 'a')).isNull());

@@ -27,10 +27,16 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   std::function<wallet::OwnerCheck(std::string_view reason)> owner;
   std::vector<wallet::SendLog::Entry> sends;
   std::vector<wallet::TrackedSwap> swaps;
+  // The price feed's state: stale prices, and when they were read.
+  bool stale = false;
+  std::optional<platform::Date> pricesAt;
+  // Balance reads never answer (a first load that is still running).
+  bool holdBalances = false;
 
   std::vector<wallet::WalletRecord> wallets() override { return records; }
   void fetchBalances(const wallet::WalletRecord& wallet, const std::vector<wallet::Chain>& chains,
                      std::function<void(wallet::WalletService::FetchedBalances)> done) override {
+    if (holdBalances) return;
     wallet::WalletService::FetchedBalances out;
     const auto found = balances.find(wallet.id.uuidString());
     for (const auto& chain : chains) {
@@ -43,6 +49,8 @@ class FixedWalletSource final : public WalletsViewModel::Source {
     done(std::move(out));
   }
   void quotes(std::function<void(std::map<std::string, wallet::PriceQuote>)> done) override { done(prices); }
+  bool pricesStale() override { return stale; }
+  std::optional<platform::Date> pricesUpdated() override { return pricesAt; }
   std::vector<wallet::AddressBook::Entry> addressBook() override { return book; }
   void setLabel(const std::optional<std::string>& label, const std::string& address,
                 wallet::ChainKind kind) override {

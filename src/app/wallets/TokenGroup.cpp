@@ -1,6 +1,7 @@
 #include "app/wallets/TokenGroup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace brisel::app {
@@ -14,7 +15,10 @@ std::string TokenGroup::id() const {
 
 double TokenGroup::usd() const {
   double total = 0;
-  for (const auto& part : parts) total += part.amount * part.price.value_or(0);
+  for (const auto& part : parts) {
+    const double value = part.amount * part.price.value_or(0);
+    if (std::isfinite(value)) total += value;  // a damaged part never turns the sum into nan
+  }
   return total;
 }
 

@@ -222,6 +222,42 @@ void WalletsPageModel::readRequest() {
   }
 }
 
+void WalletsPageModel::ask(const QString& word, const QString& walletID) {
+  const std::optional<std::string> wallet =
+      walletID.isEmpty() ? std::nullopt : std::optional(walletID.toStdString());
+  if (word == "history") {
+    open(WalletSheet::history(wallet));
+  } else if (word == "receive") {
+    open(WalletSheet::receive(wallet));
+  } else if (word == "send") {
+    open(WalletSheet::send(wallet));
+  } else if (word == "swap" || word == "bridge") {
+    open(WalletSheet::swap(wallet, word == "bridge"));
+  } else if (word == "quote") {
+    open(WalletSheet::tryQuote(wallet));
+  }
+}
+
+void WalletsPageModel::openToken(const QString& walletID, const QString& chainID, const QString& groupID) {
+  if (!wallets_) return;
+  std::optional<wallet::Chain> chain;
+  for (const auto& c : wallet::Chain::all()) {
+    if (QString::fromStdString(c.id) == chainID) chain = c;
+  }
+  const auto groups =
+      wallets_->tokenGroups(walletID.isEmpty() ? std::nullopt : std::optional(walletID.toStdString()), chain);
+  for (const auto& group : groups) {
+    if (QString::fromStdString(group.id()) == groupID) {
+      open(WalletSheet::tokenSheet(group));
+      return;
+    }
+  }
+}
+
+void WalletsPageModel::openActivity(const QString& itemID) {
+  if (!itemID.isEmpty()) open(WalletSheet::activity(itemID.toStdString()));
+}
+
 void WalletsPageModel::startSwap(bool bridge) {
   if (wallets_ && !wallets_->wallets().empty() && !wallets_->hasFunds() && !wallets_->loaded()) {
     QPointer<WalletsPageModel> self = this;

@@ -45,6 +45,8 @@ class WalletsPageModel : public QObject {
   Q_PROPERTY(QString sheetCase READ sheetCase NOTIFY sheetChanged)
   Q_PROPERTY(QString sheetWallet READ sheetWallet NOTIFY sheetChanged)
   Q_PROPERTY(QString sheetStart READ sheetStart NOTIFY sheetChanged)
+  // The activity sheet's feed row id; "" for any other sheet.
+  Q_PROPERTY(QString sheetActivity READ sheetActivity NOTIFY sheetChanged)
   Q_PROPERTY(bool handingOver READ handingOver NOTIFY handingOverChanged)
   // The id of the wallet whose removal is being confirmed; empty for none.
   Q_PROPERTY(QString removing READ removingText NOTIFY removingChanged)
@@ -105,6 +107,14 @@ class WalletsPageModel : public QObject {
   Q_INVOKABLE void add(const QString& custody);
   // A token sheet's action word for the token sheet showing now.
   Q_INVOKABLE void tokenAction(const QString& word);
+  // A balance card's button for one wallet (its id text) or every wallet (""): "history",
+  // "receive", "send", "swap", "bridge" or "quote"; any other word does nothing.
+  Q_INVOKABLE void ask(const QString& word, const QString& walletID);
+  // A token list's row: the group of that id among the wallet's (or every wallet's, "") holdings on
+  // the list's network ("" for all); nothing when no such group is held any more.
+  Q_INVOKABLE void openToken(const QString& walletID, const QString& chainID, const QString& groupID);
+  // An activity row: its detail sheet.
+  Q_INVOKABLE void openActivity(const QString& itemID);
 
   // Property adapters.
   QString selectedText() const { return QString::fromStdString(selected_); }
@@ -124,6 +134,10 @@ class WalletsPageModel : public QObject {
     return sheet_ ? QString::fromStdString(sheet_->wallet.value_or("")) : QString();
   }
   QString sheetStart() const;
+  QString sheetActivity() const {
+    return sheet_ && sheet_->kind == WalletSheet::Case::activity ? QString::fromStdString(sheet_->activityID)
+                                                                 : QString();
+  }
   QString removingText() const { return QString::fromStdString(removing_.value_or("")); }
   QString removingName() const;
   QString currentName() const;

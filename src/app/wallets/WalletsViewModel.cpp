@@ -12,6 +12,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 #include <future>
 #include <unordered_map>
 #include <utility>
@@ -424,7 +425,8 @@ void WalletsViewModel::commitIfReady() {
     } else if (dollarStablecoins().count(position.token.symbol)) {
       price = 1.0;
     }
-    aave[position.walletID.uuidString()] += amount * price;
+    // A damaged answer (a non-finite amount or price) counts nothing rather than spoiling the sums.
+    if (std::isfinite(amount * price)) aave[position.walletID.uuidString()] += amount * price;
   }
   if (aave != aaveUSD_) {
     aaveUSD_ = std::move(aave);
@@ -447,10 +449,14 @@ void WalletsViewModel::commitIfReady() {
   for (auto& h : load->next) {
     h.price.reset();
     h.change.reset();
+    // A balance or a quote that is not a finite number is left out of every sum: the balance counts
+    // as nothing held, the quote as no price.
+    if (!std::isfinite(h.amount)) h.amount = 0;
     if (h.chain.isTestnet) continue;
-    if (const auto quote = quotes.find(h.symbol); quote != quotes.end()) {
+    if (const auto quote = quotes.find(h.symbol); quote != quotes.end() && std::isfinite(quote->second.usd)) {
       h.price = quote->second.usd;
-      h.change = quote->second.change24h;
+      if (quote->second.change24h && std::isfinite(*quote->second.change24h))
+        h.change = quote->second.change24h;
     }
   }
   setHoldings(std::move(load->next));
@@ -515,7 +521,9 @@ double WalletsViewModel::total(const std::optional<std::string>& wallet) const {
 
 double WalletsViewModel::hyperliquidUSD(const std::optional<std::string>& wallet) const {
   const auto* store = services_.hyperliquid;
-  if (!store || !store->account() || !(store->account()->accountValue > 0)) return 0;
+  if (!store || !store->account() || !(store->account()->accountValue > 0) ||
+      !std::isfinite(store->account()->accountValue))
+    return 0;
   const auto linked = store->wallet();
   if (!linked) return 0;
   if (!wallet || *wallet == linked->id()) return store->account()->accountValue;

@@ -126,6 +126,8 @@ TEST_F(WalletsPageTest, EveryRequestWordActsAsItsTableSaysWithNoOneAndTwoWallets
       {"policy", 2, std::nullopt, std::nullopt, false, "tokens", false, true},
       {"agent-swap", 1, std::nullopt},  // nothing pending
       {"Send", 2, std::nullopt},        // exact, case-sensitive
+      {"Gas", 2, std::nullopt},         // a tab's word in another case, or singular, is no tab
+      {"account", 2, std::nullopt},
       {"nonsense", 0, std::nullopt},
   };
   for (const auto& row : rows) {
@@ -428,6 +430,55 @@ TEST_F(WalletsPageTest, ATokenSheetActionHandsOverAndAnUnknownWordLeavesItOpen) 
   EXPECT_FALSE(page.sheet());
   timers.pass(380ms);
   EXPECT_EQ(shown(), Case::send);
+}
+
+TEST_F(WalletsPageTest, BalanceCardButtonsAskForTheirSheetsWithTheCardsWallet) {
+  wallets(2, true);
+  page.setModel(model.get());
+  struct Row {
+    const char* word;
+    std::optional<Case> sheet;
+    bool bridge = false;
+  };
+  const Row rows[] = {{"history", Case::history},   {"send", Case::send},      {"swap", Case::swap},
+                      {"bridge", Case::swap, true}, {"quote", Case::tryQuote}, {"receive", std::nullopt},
+                      {"stake", std::nullopt}};
+  for (const auto& wallet : {std::string(), id(2)}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.word) + " for '" + wallet + "'");
+      page.dismissSheet();
+      model->setFundGoal(std::nullopt);
+      page.ask(QString::fromLatin1(row.word), QString::fromStdString(wallet));
+      ASSERT_EQ(page.sheet().has_value(), row.sheet.has_value());
+      // Receive raises the funding sheet instead.
+      EXPECT_EQ(model->fundGoal().has_value(), std::string(row.word) == "receive");
+      if (!row.sheet) continue;
+      EXPECT_EQ(shown(), *row.sheet);
+      EXPECT_EQ(page.sheet()->wallet, wallet.empty() ? std::nullopt : std::optional(wallet));
+      EXPECT_EQ(page.sheet()->bridge, row.bridge);
+      EXPECT_FALSE(page.sheet()->chain);
+      EXPECT_FALSE(page.sheet()->token);
+    }
+  }
+}
+
+TEST_F(WalletsPageTest, ATokenRowOpensItsGroupAndAGoneOneNothing) {
+  wallets(2, true);
+  page.openToken("", "", "ETH");
+  ASSERT_TRUE(page.sheet());
+  EXPECT_EQ(shown(), Case::token);
+  EXPECT_EQ(page.sheet()->group->parts.size(), 2u);  // both wallets' ETH
+  page.dismissSheet();
+  page.openToken(QString::fromStdString(id(1)), "ethereum", "ETHethereum");
+  ASSERT_TRUE(page.sheet());
+  EXPECT_EQ(page.sheet()->group->parts.size(), 1u);
+  EXPECT_EQ(page.sheet()->group->chain, wallet::Chain::ethereum());
+  page.dismissSheet();
+  page.openToken("", "base", "ETHbase");
+  EXPECT_FALSE(page.sheet());
+  page.openActivity("evm-0xabc");
+  ASSERT_TRUE(page.sheet());
+  EXPECT_EQ(page.sheet()->activityID, "evm-0xabc");
 }
 
 TEST(WalletPicker, RemoveClosesAtOnceAndAsksOnceAfterTheWaitAddAsksAtOnce) {

@@ -1,5 +1,7 @@
 #include "ui/gallery/Scenes.h"
 
+#include "app/AppRoot.h"
+#include "app/activity/ActivityLedger.h"
 #include "app/workspace/WorkspaceRecords.h"
 
 #include <QQuickWindow>
@@ -18,6 +20,97 @@ void wallets(app::FixedWalletSource& source, int count) {
       {Chain::ethereum(), std::nullopt, wallet::UInt128(3) * 1'000'000'000'000'000'000ULL}};
   source.balances[savings.id.uuidString()][Chain::base().id] = {
       {Chain::base(), std::nullopt, wallet::UInt128(1'200'000'000'000'000'000ULL)}};
+  source.prices["ETH"] = {3000, std::nullopt};
+}
+
+// The overview's wallets: Main holds ETH on Ethereum and Base and a little test ETH; Savings holds
+// USDC on Base and SOL; each of `extra` more symbols adds a priced token on Base to Main.
+void portfolio(app::FixedWalletSource& source, int extra = 0) {
+  using wallet::Chain;
+  using wallet::UInt128;
+  auto main = walletRecord("Main", 1);
+  main.evmAddress = "0xa11ce00000000000000000000000000000000001";
+  auto savings = walletRecord("Savings", 2);
+  savings.evmAddress = "0x2222222222222222222222222222222222222222";
+  savings.backedUp = true;
+  source.records = {main, savings};
+  const auto ether = UInt128(1'000'000'000'000'000'000ULL);
+  auto& mine = source.balances[main.id.uuidString()];
+  mine[Chain::ethereum().id] = {{Chain::ethereum(), std::nullopt, ether * 12 / 10}};
+  mine[Chain::base().id] = {{Chain::base(), std::nullopt, ether * 4 / 10}};
+  mine[Chain::sepolia().id] = {{Chain::sepolia(), std::nullopt, ether / 2}};
+  auto& theirs = source.balances[savings.id.uuidString()];
+  theirs[Chain::base().id] = {
+      {Chain::base(),
+       wallet::Token{Chain::base().id, "USDC", "USD Coin", "0x833589fcd6edb6e08f4c7c32d4f71b54bda02913", 6},
+       UInt128(2'500'000'000ULL)}};
+  theirs[Chain::solana().id] = {{Chain::solana(), std::nullopt, UInt128(12'000'000'000ULL)}};
+  source.prices["ETH"] = {3000, 1.2};
+  source.prices["USDC"] = {1, 0.0};
+  source.prices["SOL"] = {150, -2.3};
+  const char* more[] = {"LINK", "UNI", "AAVE", "ARB"};
+  for (int i = 0; i < extra && i < 4; ++i) {
+    mine[Chain::base().id].push_back(
+        {Chain::base(),
+         wallet::Token{Chain::base().id, more[i], more[i], "0x" + std::string(40, char('a' + i)), 18},
+         ether * static_cast<unsigned>(10 + i)});
+    source.prices[more[i]] = {40.0 - 8 * i, 0.5};
+  }
+}
+
+// The page's state and the app root of a window scene, once the page is up.
+QObject* pageModel(QQuickItem& root) {
+  settle(300);
+  std::function<QObject*(QQuickItem*)> walk = [&](QQuickItem* item) -> QObject* {
+    if (auto* found = item->property("pageModel").value<QObject*>()) return found;
+    for (auto* child : item->childItems())
+      if (auto* found = walk(child)) return found;
+    return nullptr;
+  };
+  return walk(&root);
+}
+
+// Three rows of the activity ledger: a confirmed send on Base with its hash and explorer page, a
+// pending receive on Ethereum, a failed deposit on Solana with neither.
+void recordActivity(QQuickItem& root) {
+  auto* app = root.property("app").value<app::AppRoot*>();
+  if (!app || app->wallets()->wallets().size() < 2) return;
+  const auto& wallets = app->wallets()->wallets();
+  const auto now = platform::Date::now();
+  const auto row = [&](std::string id, app::ActivityItem::Kind kind, std::string chain, std::size_t wallet,
+                       std::string what, double amount, std::string symbol, std::string status, double ago,
+                       std::optional<std::string> tx) {
+    app::ActivityItem item;
+    item.id = std::move(id);
+    item.kind = kind;
+    item.chainID = std::move(chain);
+    item.walletID = wallets[wallet].id();
+    item.what = std::move(what);
+    item.detail = "Sent from Brisel";
+    item.amount = amount;
+    item.symbol = std::move(symbol);
+    item.date = now.adding(-ago);
+    item.tx = tx;
+    if (tx) item.link = "https://basescan.org/tx/" + *tx;
+    item.status = std::move(status);
+    app->activityLedger().record(item);
+  };
+  row("send-base", app::ActivityItem::Kind::sent, "base", 0, "Sent USDC", -25, "USDC", "Confirmed", 600,
+      std::string("0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060"));
+  row("recv-eth", app::ActivityItem::Kind::received, "ethereum", 1, "Received ETH", 0.2, "ETH", "Pending",
+      4000, std::nullopt);
+  row("dep-sol", app::ActivityItem::Kind::deposit, "solana", 0, "Deposit SOL", 3, "SOL", "Failed", 90000,
+      std::nullopt);
+  settle(100);
+}
+
+// Only one symbol, ETH, for the closed ring.
+void oneSymbol(app::FixedWalletSource& source) {
+  using wallet::Chain;
+  const auto main = walletRecord("Main", 1);
+  source.records = {main};
+  source.balances[main.id.uuidString()][Chain::ethereum().id] = {
+      {Chain::ethereum(), std::nullopt, wallet::UInt128(2'000'000'000'000'000'000ULL)}};
   source.prices["ETH"] = {3000, std::nullopt};
 }
 
@@ -175,6 +268,174 @@ std::vector<Scene> walletsScenes() {
   gas.afterLoad = [](QQuickItem&) { settle(300); };
   scenes.push_back(std::move(gas));
   scenes.push_back({"wallet-placeholders", "qrc:/gallery/PlaceholdersScene.qml", 940, 300});
+
+  // The all-wallets overview in its looks, and on each tab.
+  const auto overview = [&](std::string name, int width, std::function<void(app::FixedWalletSource&)> fill,
+                            QString tab = "tokens", bool loads = true) {
+    Scene s{.name = "overview-" + name,
+            .source = "qrc:/gallery/OverviewScene.qml",
+            .width = width,
+            .height = 1180,
+            .takesState = true,
+            .properties = {{"tab", tab}}};
+    if (loads) {
+      s.wallets = std::move(fill);
+    } else {
+      // Listed but never refreshed: before any load.
+      s.walletSource = [fill](platform::MainExecutor&) {
+        auto source = std::make_shared<app::FixedWalletSource>();
+        fill(*source);
+        return std::shared_ptr<app::WalletsViewModel::Source>(source);
+      };
+    }
+    s.afterLoad = [](QQuickItem&) { settle(400); };
+    scenes.push_back(std::move(s));
+  };
+  const auto filled = [](app::FixedWalletSource& source) { portfolio(source); };
+  overview("before-load", 1100, filled, "tokens", false);
+  overview("first-load", 1100, [](app::FixedWalletSource& source) {
+    portfolio(source);
+    source.holdBalances = true;
+  });
+  overview("wide", 1100, filled);
+  overview("narrow", 700, filled);
+  overview("unreachable", 1100, [](app::FixedWalletSource& source) {
+    portfolio(source);
+    source.failing = {wallet::Chain::ethereum().id, wallet::Chain::solana().id};
+  });
+  overview("stale-prices", 1100, [](app::FixedWalletSource& source) {
+    portfolio(source);
+    source.stale = true;
+    source.pricesAt = platform::Date::now().adding(-7 * 60);
+  });
+  overview("no-funds", 1100, [](app::FixedWalletSource& source) {
+    source.records = {walletRecord("Main", 1), walletRecord("Savings", 2)};
+    source.prices["ETH"] = {3000, std::nullopt};
+  });
+  for (const char* tab : {"gas", "activity", "dapps", "accounts"})
+    overview(std::string("tab-") + tab, 1100, filled, tab);
+  // The allocation ring with one, three and six slices.
+  const auto allocation = [&](std::string name, std::function<void(app::FixedWalletSource&)> fill) {
+    Scene s{.name = "allocation-" + name,
+            .source = "qrc:/gallery/AllocationScene.qml",
+            .width = 520,
+            .height = 300,
+            .takesState = true};
+    s.wallets = std::move(fill);
+    s.afterLoad = [](QQuickItem&) { settle(200); };
+    scenes.push_back(std::move(s));
+  };
+  allocation("one", oneSymbol);
+  allocation("three", filled);
+  allocation("six", [](app::FixedWalletSource& source) { portfolio(source, 4); });
+
+  // The wallet sheets over the overview's wallets, opened through the page.
+  const auto sheetScene = [&](std::string name, std::function<void(app::FixedWalletSource&)> fill,
+                              std::function<void(QObject&, QQuickItem&)> open) {
+    Scene s{name, root, 1320, 822, onWallets(std::string("tokens"))};
+    s.wallets = std::move(fill);
+    s.afterLoad = [open](QQuickItem& view) {
+      if (auto* page = pageModel(view)) open(*page, view);
+      settle(400);
+    };
+    scenes.push_back(std::move(s));
+  };
+  const auto token = [](const char* group) {
+    return [group](QObject& page, QQuickItem&) {
+      QMetaObject::invokeMethod(&page, "openToken", Q_ARG(QString, QString()), Q_ARG(QString, QString()),
+                                Q_ARG(QString, QString::fromLatin1(group)));
+    };
+  };
+  const auto extraTokens = [](app::FixedWalletSource& source) {
+    portfolio(source);
+    const auto savings = source.records[1];
+    auto& base = source.balances[savings.id.uuidString()][wallet::Chain::base().id];
+    base.push_back({wallet::Chain::base(),
+                    wallet::Token{wallet::Chain::base().id, "PEPE", "Pepe", "0x" + std::string(40, '9'), 18},
+                    wallet::UInt128(2'500'000) * 1'000'000'000'000'000'000ULL});
+    base.push_back(
+        {wallet::Chain::base(),
+         wallet::Token{wallet::Chain::base().id, "ZRO", "LayerZero", "0x" + std::string(40, '8'), 18},
+         wallet::UInt128(40) * 1'000'000'000'000'000'000ULL});
+    source.prices["PEPE"] = {0.004, -3.1};
+  };
+  sheetScene("wallets-token-sheet", filled, token("ETH"));
+  sheetScene("wallets-token-sheet-testnet", filled, token("ETH-test"));
+  sheetScene("wallets-token-sheet-tiny-price", extraTokens, token("PEPE"));
+  sheetScene("wallets-token-sheet-no-price", extraTokens, token("ZRO"));
+  const auto history = [](QString chain, bool detail) {
+    return [chain, detail](QObject& page, QQuickItem& view) {
+      recordActivity(view);
+      QMetaObject::invokeMethod(&page, "ask", Q_ARG(QString, "history"), Q_ARG(QString, QString()));
+      settle(300);
+      QQuickItem* top = view.window() ? view.window()->contentItem() : &view;
+      for (auto* sheet : itemsNamed(top, "historySheet")) {
+        auto* state = sheet->property("history").value<QObject*>();
+        if (!state) continue;
+        state->setProperty("chainID", chain);
+        if (detail) state->setProperty("detailID", "send-base");
+      }
+    };
+  };
+  sheetScene("wallets-history-sheet", filled, history("", false));
+  sheetScene("wallets-history-sheet-empty-network", filled, history("polygon", false));
+  sheetScene("wallets-history-sheet-detail", filled, history("base", true));
+  sheetScene("wallets-history-sheet-no-rows", filled, [](QObject& page, QQuickItem&) {
+    QMetaObject::invokeMethod(&page, "ask", Q_ARG(QString, "history"), Q_ARG(QString, QString()));
+  });
+  const auto detail = [](const char* id) {
+    return [id](QObject& page, QQuickItem& view) {
+      recordActivity(view);
+      QMetaObject::invokeMethod(&page, "openActivity", Q_ARG(QString, QString::fromLatin1(id)));
+    };
+  };
+  sheetScene("wallets-activity-detail", filled, detail("send-base"));
+  sheetScene("wallets-activity-detail-failed", filled, detail("dep-sol"));
+  sheetScene("wallets-activity-detail-pending", filled, detail("recv-eth"));
+
+  // The receive sheet on each family, with and without a VESK account, with one wallet and none.
+  const auto receive = [&](std::string name, QString chain, int wallets, bool vesk) {
+    Scene s{.name = "wallets-receive-" + name,
+            .source = "qrc:/gallery/ReceiveScene.qml",
+            .width = 520,
+            .height = 820,
+            .takesState = true,
+            .properties = {{"chain", chain}}};
+    s.walletSource = [wallets, vesk](platform::MainExecutor&) {
+      auto source = std::make_shared<app::FixedWalletSource>();
+      if (wallets > 0) portfolio(*source);
+      source->records.resize(static_cast<std::size_t>(wallets));
+      for (auto& r : source->records) r.solanaAddress = "7EcDhSYGxXyscszYEp35KHN8vvw3svAuLKTzXwCFLtV";
+      if (vesk && wallets > 0) source->records[0].veskAccount = "ada-main.vesk";
+      return std::shared_ptr<app::WalletsViewModel::Source>(source);
+    };
+    s.afterLoad = [](QQuickItem&) { settle(300); };
+    scenes.push_back(std::move(s));
+  };
+  receive("evm", "base", 2, true);
+  receive("solana", "solana", 2, true);
+  receive("vesk", "vesk", 2, true);
+  receive("vesk-no-account", "vesk", 2, false);
+  receive("one-wallet", "ethereum", 1, false);
+  receive("no-wallet", "base", 0, false);
+
+  // One wallet's networks card: its values, an unreachable network's dash, and nothing held.
+  const auto networks = [&](std::string name, std::function<void(app::FixedWalletSource&)> fill) {
+    Scene s{.name = "networks-card-" + name,
+            .source = "qrc:/gallery/NetworksScene.qml",
+            .width = 520,
+            .height = 420,
+            .takesState = true};
+    s.wallets = std::move(fill);
+    s.afterLoad = [](QQuickItem&) { settle(200); };
+    scenes.push_back(std::move(s));
+  };
+  networks("filled", filled);
+  networks("unreachable", [](app::FixedWalletSource& source) {
+    portfolio(source);
+    source.failing = {wallet::Chain::arbitrum().id};
+  });
+  networks("empty", [](app::FixedWalletSource& source) { source.records = {walletRecord("Main", 1)}; });
   return scenes;
 }
 

@@ -3,10 +3,11 @@ import Brisel
 
 // A text (a receive or deposit address) as a QR code another wallet can scan: the largest square
 // that fits, centred, modules drawn hard-edged. A text too long for a code shows the "qrcode"
-// symbol in its place.
+// symbol in its place. `covered`: a logo sits over the centre, so the code carries more correction.
 Item {
     id: qr
     property string text
+    property bool covered: false
     Accessible.role: Accessible.Graphic
     Accessible.name: "QR code for " + text
     QrCodePaint {
@@ -14,6 +15,7 @@ Item {
         objectName: "qrCode"
         anchors.fill: parent
         text: qr.text
+        covered: qr.covered
         visible: hasCode
     }
     Icon {

@@ -5,8 +5,9 @@ import Brisel
 
 // The Wallets page: the wallet picker in the toolbar, then no wallet, all wallets or one wallet,
 // and the one sheet slot of the wallet area. Requests from chat and other pages arrive as the app
-// model's request word, which the page's state reads once. The wallet views and sheets that are
-// still to be built show plain placeholders naming what they will be.
+// model's request word, which the page's state reads once. The overview of every wallet shows its
+// cards, wallets and tabs; the views and sheets that are still to be built show plain placeholders
+// naming what they will be.
 Page {
     id: page
     property AppRoot app: null
@@ -50,22 +51,38 @@ Page {
     body: Component {
         Item {
             id: content
-            implicitHeight: shown.implicitHeight + (emptyBadge.visible ? 14 + emptyBadge.implicitHeight : 0)
+            implicitHeight: (overview.active ? overview.implicitHeight : shown.implicitHeight)
+                            + (emptyBadge.visible ? 14 + emptyBadge.implicitHeight : 0)
             onWidthChanged: pageState.width = width
             Component.onCompleted: pageState.width = width
+            Loader {
+                id: overview
+                objectName: "allWallets"
+                width: content.width
+                active: pageState.content === "all"
+                sourceComponent: AllWalletsView {
+                    width: content.width
+                    app: page.app
+                    tab: pageState.allTab
+                    wide: pageState.wide
+                    onTabChosen: (tab) => pageState.allTab = tab
+                    onPicked: (walletID) => pageState.pick(walletID)
+                    onPhraseAsked: (walletID) => pageState.openPhrase(walletID)
+                    onRemoveAsked: (walletID) => pageState.askRemove(walletID)
+                    onSheetAsked: (word) => pageState.ask(word, "")
+                    onTokenChosen: (chainID, groupID) => pageState.openToken("", chainID, groupID)
+                    onActivityChosen: (itemID) => pageState.openActivity(itemID)
+                }
+            }
             WalletsPlaceholder {
                 id: shown
                 objectName: "walletsContent"
+                visible: !overview.active
                 width: content.width
                 readonly property string kind: pageState.content
-                heading: kind === "empty" ? "No wallet yet"
-                       : kind === "one" ? pageState.currentName
-                       : "All wallets"
+                heading: kind === "empty" ? "No wallet yet" : pageState.currentName
                 line: kind === "empty" ? "The start of a wallet shows here: create or import one."
-                    : kind === "one" ? "This wallet’s page shows here, opening on its tokens."
-                    : "The overview of every wallet shows here, on its " + pageState.allTab + " tab."
-                opacity: 1
-                Behavior on opacity { NumberAnimation { duration: Motion.duration(0.25) } }
+                    : "This wallet’s page shows here, opening on its tokens."
             }
             // Last in the view without a wallet: keys are made on this computer.
             OfflineKeysBadge {
@@ -108,6 +125,10 @@ Page {
                            : pageState.sheetCase === "phrase" ? phraseSheet
                            : pageState.sheetId === "send" ? sendSheet
                            : pageState.sheetId === "transfer" ? transferSheet
+                           : pageState.sheetId === "receive" ? receiveSheet
+                           : pageState.sheetId === "history" ? historySheet
+                           : pageState.sheetActivity.length > 0 ? activitySheet
+                           : pageState.sheetId.startsWith("token-") ? tokenSheet
                            : placeholderSheet
         }
     }
@@ -147,6 +168,43 @@ Page {
             app: page.app
             pageState: page.pageModel
             host: approvals
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: receiveSheet
+        ReceiveSheet {
+            focus: true
+            app: page.app
+            title: pageState.selected === "all" ? "Deposit" : "Add funds"
+            walletID: pageState.currentWallet
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: historySheet
+        HistorySheet {
+            focus: true
+            app: page.app
+            walletID: pageState.sheetWallet
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: activitySheet
+        ActivityDetailSheet {
+            focus: true
+            app: page.app
+            itemID: pageState.sheetActivity
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: tokenSheet
+        TokenSheet {
+            focus: true
+            app: page.app
+            pageState: page.pageModel
             onDismiss: pageState.dismissSheet()
         }
     }
