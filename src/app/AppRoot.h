@@ -25,6 +25,7 @@
 #include "app/stores/PaymentsStore.h"
 #include "app/stores/NetworkWatch.h"
 #include "app/cards/BatchStore.h"
+#include "app/swap/SwapClients.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -75,6 +76,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::HomeSettings* homeSettings READ homeSettings CONSTANT)
   Q_PROPERTY(brisel::app::AutomationsViewModel* automationsPage READ automationsPage CONSTANT)
   Q_PROPERTY(brisel::app::ActivityFeed* activity READ activity CONSTANT)
+  Q_PROPERTY(brisel::app::SwapClients* swaps READ swaps CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -129,6 +131,8 @@ class AppRoot : public QObject {
     std::shared_ptr<HistorySource> history = {};
     ActivityFeed::LiveStatus swapStates = {};
     std::function<std::optional<std::string>()> etherscanKey = {};
+    // The swap sheet's quote services and wallet service; none answers nothing.
+    std::shared_ptr<SwapRoutes> swapRoutes = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -161,6 +165,7 @@ class AppRoot : public QObject {
   AutomationsViewModel* automationsPage() { return automationsPage_.get(); }
   ActivityLedger& activityLedger() { return activityLedger_; }
   ActivityFeed* activity() { return &activity_; }
+  SwapClients* swaps() { return &swaps_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -203,6 +208,7 @@ class AppRoot : public QObject {
   ActivityFeed activity_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
+  SwapClients swaps_;  // the swap sheets' pauses run on the wakeups
   std::optional<AutomationRuntime> automations_;
   std::unique_ptr<AppModel> model_;
   // The page families' view models go here.

@@ -1,6 +1,7 @@
 #include "app/ServiceParts.h"
 
 #include "app/assistant/ServiceAgents.h"
+#include "app/swap/ClientSwapRoutes.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "platform/Uuid.h"
 #include "services/Services.h"
@@ -43,7 +44,13 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .earn = services.earnAPI(),
           .tvl = services.exploreAPI(),
           .marketCache = services.marketDiskCache(),
-          .network = &services.networkPath()};
+          .network = &services.networkPath(),
+          // A fresh Drovo client for each request, with the partner token in force then.
+          .swapRoutes = std::make_shared<ClientSwapRoutes>(ClientSwapRoutes::Parts{
+              .drovo = [s] { return s->intents().withJWT(wallet::Drovo::configuredJWT(s->defaults())); },
+              .relay = wallet::Relay::Client(std::string(wallet::Relay::defaultAPI),
+                                             std::make_shared<platform::HttpSession>()),
+              .service = [s]() -> wallet::WalletService& { return s->walletService(); }})};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

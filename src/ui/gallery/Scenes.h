@@ -62,6 +62,8 @@ struct Scene {
   std::string cloudState = {};
   // A wallet source of the scene's own, in place of the fixed one (the lifecycle sheets').
   std::function<std::shared_ptr<app::WalletsViewModel::Source>(platform::MainExecutor&)> walletSource = {};
+  // The swap sheet's routes of the scene's own (none: they answer nothing).
+  std::function<std::shared_ptr<app::SwapRoutes>(platform::MainExecutor&)> swapRoutes = {};
 };
 
 // Puts the app model and the toasts into a scene's state.
@@ -115,5 +117,6 @@ std::vector<Scene> homeScenes();     // the home markets card's style picker
 std::vector<Scene> automationsScenes();  // the pieces of an automation's thread, the list rows
 std::vector<Scene> batchScenes();            // the batch send card and review in each state
 std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, catalogues and sheets
+std::vector<Scene> swapScenes();        // the swap sheet quoting, on each route, without one, as a preview
 
 }  // namespace brisel::gallery

@@ -108,6 +108,7 @@ Page {
                            : pageState.sheetCase === "phrase" ? phraseSheet
                            : pageState.sheetId === "send" ? sendSheet
                            : pageState.sheetId === "transfer" ? transferSheet
+                           : pageState.sheetId === "swap" || pageState.sheetId === "quote" || pageState.sheetId.startsWith("agent-") ? swapSheet
                            : placeholderSheet
         }
     }
@@ -138,6 +139,14 @@ Page {
             app: page.app
             pageState: page.pageModel
             host: approvals
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: swapSheet
+        SwapSheet {
+            app: page.app
+            pageState: page.pageModel
             onDismiss: pageState.dismissSheet()
         }
     }
