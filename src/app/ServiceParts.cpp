@@ -1,6 +1,7 @@
 #include "app/ServiceParts.h"
 
 #include "app/assistant/ServiceAgents.h"
+#include "app/connectors/BinanceReader.h"
 #include "app/swap/ClientSwapRoutes.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "platform/Uuid.h"
@@ -41,6 +42,9 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .passwords = std::move(passwords),
           .memoryFile = services.folders().data / "brisel.md",
           .models = &services.modelStore(),
+          // The user's exchange account, on the same API origin as the assistant's exchange reads.
+          .exchange = std::make_shared<BinanceReader>(
+              core::Binance::Options{.host = services.toolMarkets()->binanceHost()}),
           .earn = services.earnAPI(),
           .tvl = services.exploreAPI(),
           .marketCache = services.marketDiskCache(),

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 110> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 111> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -147,6 +147,8 @@ inline constexpr std::array<SymbolGlyph, 110> symbolTable{{
     {"doc.text.magnifyingglass", "plagiarism"},
     // the swap sheet's direction button
     {"arrow.up.arrow.down", "swap_vert"},
+    // the exchange's connect sheet
+    {"key", "key"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -15,12 +15,12 @@ constexpr wallet::UInt128 kUSDC = 1'000'000;
 
 struct Opening {
   bool bridge = false;
-  std::optional<std::string> token;
-  std::optional<Chain> chain;
+  std::optional<std::string> token = {};
+  std::optional<Chain> chain = {};
   bool preview = false;
-  std::optional<IntentsPlace> to;
-  std::string amount;
-  std::string btcAddress;
+  std::optional<IntentsPlace> to = {};
+  std::string amount = {};
+  std::string btcAddress = {};
 };
 
 // A swap sheet over a wallet holding 250 USDC and 0.5 ETH on Base (none when `funded` is false),
