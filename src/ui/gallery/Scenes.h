@@ -64,6 +64,8 @@ struct Scene {
   std::function<std::shared_ptr<app::WalletsViewModel::Source>(platform::MainExecutor&)> walletSource = {};
   // The swap sheet's routes of the scene's own (none: they answer nothing).
   std::function<std::shared_ptr<app::SwapRoutes>(platform::MainExecutor&)> swapRoutes = {};
+  // The exchange's account read of the scene's own (none: connecting is unavailable).
+  std::function<std::shared_ptr<app::ExchangeAccountReader>()> exchange = {};
 };
 
 // Puts the app model and the toasts into a scene's state.
@@ -118,5 +120,6 @@ std::vector<Scene> automationsScenes();  // the pieces of an automation's thread
 std::vector<Scene> batchScenes();            // the batch send card and review in each state
 std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, catalogues and sheets
 std::vector<Scene> swapScenes();        // the swap sheet quoting, on each route, without one, as a preview
+std::vector<Scene> binanceScenes();     // the exchange's connect sheet idle, checking and failed
 
 }  // namespace brisel::gallery

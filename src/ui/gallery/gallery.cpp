@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                       ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
                       paymentsScenes, homeScenes,
                       automationsScenes, batchScenes,
-                      connectorsScenes, swapScenes}) {
+                      connectorsScenes, swapScenes, binanceScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         std::make_shared<fixtures::SilentAgent>(), source, temp);
     parts.models = models ? models->store.get() : nullptr;
     if (scene.swapRoutes) parts.swapRoutes = scene.swapRoutes(main);
+    if (scene.exchange) parts.exchange = scene.exchange();
     app::AppRoot app(std::move(parts));
     auto& model = *app.model();
     auto& toasts = *app.toasts();
