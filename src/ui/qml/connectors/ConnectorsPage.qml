@@ -73,6 +73,9 @@ Page {
         AppsTab {
             access: page.app ? page.app.calendar.access : 0
             servers: connectors.servers
+            binanceConnected: page.app ? page.app.connectors.binanceConnected : false
+            // A stored pair opens the account, none the connect sheet.
+            onBinanceAsked: binanceConnected ? connectors.openBinance() : connectors.openBinanceConnect()
             onAllowAsked: page.app.calendar.requestAccess()
             onSettingsAsked: page.app.calendar.openAccessSettings()
             onAddAsked: connectors.openAdd()
