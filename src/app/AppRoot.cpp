@@ -96,7 +96,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .history = std::move(parts.history),
                  .liveStatus = std::move(parts.swapStates),
                  .etherscanKey = std::move(parts.etherscanKey)}),
-      agents_(std::move(parts.agents)) {
+      agents_(std::move(parts.agents)),
+      swaps_(std::move(parts.swapRoutes), wakeups_) {
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a

@@ -31,6 +31,7 @@
 #include "app/home/HomeMarketsState.h"
 #include "app/settings/SafetySettingsState.h"
 #include "app/files/FilesStore.h"
+#include "app/swap/SwapClients.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -85,6 +86,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::ActivityFeed* activity READ activity CONSTANT)
   Q_PROPERTY(brisel::app::EarnViewModel* earn READ earn CONSTANT)
   Q_PROPERTY(brisel::app::TradeViewModel* tradePage READ tradePage CONSTANT)
+  Q_PROPERTY(brisel::app::SwapClients* swaps READ swaps CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -151,6 +153,8 @@ class AppRoot : public QObject {
     EarnViewModel::OpenSite openSite = {};
     // How the trade pages name the builder dex's exchange.
     std::string builderDexName = "XYZ";
+    // The swap sheet's quote services and wallet service; none answers nothing.
+    std::shared_ptr<SwapRoutes> swapRoutes = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -191,6 +195,7 @@ class AppRoot : public QObject {
   ActivityLedger& activityLedger() { return activityLedger_; }
   ActivityFeed* activity() { return &activity_; }
   TradeViewModel* tradePage() { return tradePage_.get(); }
+  SwapClients* swaps() { return &swaps_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -240,6 +245,7 @@ class AppRoot : public QObject {
   ActivityFeed activity_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
+  SwapClients swaps_;  // the swap sheets' pauses run on the wakeups
   std::optional<AutomationRuntime> automations_;
   std::unique_ptr<AppModel> model_;
   // The page families' view models go here.

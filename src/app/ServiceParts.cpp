@@ -2,6 +2,8 @@
 
 #include "app/assistant/ServiceAgents.h"
 #include "app/earn/ServiceEarnWallet.h"
+#include "app/connectors/BinanceReader.h"
+#include "app/swap/ClientSwapRoutes.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "platform/Uuid.h"
 #include "services/Services.h"
@@ -42,13 +44,22 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .passwords = std::move(passwords),
           .memoryFile = services.folders().data / "brisel.md",
           .models = &services.modelStore(),
+          // The user's exchange account, on the same API origin as the assistant's exchange reads.
+          .exchange = std::make_shared<BinanceReader>(
+              core::Binance::Options{.host = services.toolMarkets()->binanceHost()}),
           .earn = services.earnAPI(),
           .tvl = services.exploreAPI(),
           .marketCache = services.marketDiskCache(),
           .network = &services.networkPath(),
           .earnWallet = std::make_shared<ServiceEarnWallet>(
               main, [s]() -> wallet::WalletService& { return s->walletService(); }),
-          .builderDexName = services.builderDexName()};
+          .builderDexName = services.builderDexName(),
+          // A fresh Drovo client for each request, with the partner token in force then.
+          .swapRoutes = std::make_shared<ClientSwapRoutes>(ClientSwapRoutes::Parts{
+              .drovo = [s] { return s->intents().withJWT(wallet::Drovo::configuredJWT(s->defaults())); },
+              .relay = wallet::Relay::Client(std::string(wallet::Relay::defaultAPI),
+                                             std::make_shared<platform::HttpSession>()),
+              .service = [s]() -> wallet::WalletService& { return s->walletService(); }})};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

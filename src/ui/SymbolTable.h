@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 116> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 117> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -152,6 +152,9 @@ inline constexpr std::array<SymbolGlyph, 116> symbolTable{{
     {"clock.arrow.circlepath", "history"},
     {"arrow.triangle.2.circlepath", "sync"},
     {"sparkle.magnifyingglass", "search_insights"},
+    // the swap sheet's direction button
+    {"arrow.up.arrow.down", "swap_vert"},
+    // the exchange's connect sheet
     {"key", "key"},
 }};
 

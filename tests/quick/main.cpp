@@ -36,6 +36,8 @@
 #include "ui/fixtures/LifecycleWallets.h"
 #include "support/IconServer.h"
 #include "ui/fixtures/BatchWallets.h"
+#include "ui/fixtures/SampleSwaps.h"
+#include "app/swap/SwapSheetState.h"
 #include "support/CertFactory.h"
 #include "support/LocalServer.h"
 #include "support/NodeServer.h"
@@ -366,6 +368,39 @@ class WalletFixtures : public QObject {
     for (const auto& record : source->records)
       if (record.id.uuidString() == id.toStdString()) return record.backedUp;
     return false;
+  }
+};
+
+// The swap sheet's tests: a root with one wallet (250 USDC and 0.5 ETH on Base, no VESK account yet)
+// over routes that answer from memory, and the sheet opened as the page would open it.
+class SwapFixtures : public QObject {
+  Q_OBJECT
+ public:
+  std::shared_ptr<brisel::app::FixedWalletSource> source;
+  std::shared_ptr<brisel::fixtures::SampleSwaps> routes;
+  brisel::app::WalletsViewModel* model = nullptr;
+  // The wallet loses its VESK account again.
+  Q_INVOKABLE void reset() {
+    for (auto& record : source->records) record.veskAccount.reset();
+    model->reloadLocal();
+  }
+  // The wallet gains its VESK account (a preview quotes to the VESK chain).
+  Q_INVOKABLE void giveVeskAccount() {
+    for (auto& record : source->records) record.veskAccount = std::string(64, 'b');
+    model->reloadLocal();
+  }
+  // "quote" (try a quote), "swap" (ETH on Base) or "bridge" (USDC from Base).
+  Q_INVOKABLE void open(brisel::app::SwapSheetState* state, const QString& kind) const {
+    using brisel::app::SwapSheetState;
+    const auto& base = brisel::wallet::Chain::base();
+    const std::string id = model->wallets().front().id();
+    if (kind == "quote") {
+      state->start(SwapSheetState::opening(*model, id, true, std::nullopt, std::nullopt, true, std::nullopt));
+    } else if (kind == "swap") {
+      state->start(SwapSheetState::opening(*model, id, false, "ETH", base, false, std::nullopt));
+    } else {
+      state->start(SwapSheetState::opening(*model, id, true, "USDC", base, false, std::nullopt));
+    }
   }
 };
 
@@ -808,6 +843,38 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("walletApp", walletApp_.get());
     engine->rootContext()->setContextProperty("walletFixtures", &walletFixtures_);
 
+    // The swap sheet's root; a password still asked is answered first.
+    if (swapPasswords_) swapPasswords_->close();
+    swapApp_.reset();
+    swapPasswords_ = std::make_shared<brisel::app::PasswordPrompt>();
+    swapFixtures_.source = std::make_shared<brisel::app::FixedWalletSource>();
+    {
+      const auto record = brisel::fixtures::walletRecord("Main", 7);
+      swapFixtures_.source->records = {record};
+      const auto& base = brisel::wallet::Chain::base();
+      swapFixtures_.source->balances[record.id.uuidString()][base.id] = {
+          {base, base.token("USDC"), brisel::wallet::UInt128(250'000'000)},
+          {base, std::nullopt, brisel::wallet::UInt128(500'000'000'000'000'000ULL)}};
+      swapFixtures_.source->prices["ETH"] = {3000, std::nullopt};
+    }
+    swapFixtures_.routes = std::make_shared<brisel::fixtures::SampleSwaps>(*main_, swapPasswords_.get());
+    swapFixtures_.routes->onVeskAdded = [this](const brisel::platform::Uuid& id) {
+      for (auto& record : swapFixtures_.source->records)
+        if (record.id == id) record.veskAccount = std::string(64, 'b');
+    };
+    swapDefaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "swap-defaults.json");
+    swapCloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*swapDefaults_);
+    auto swapParts = brisel::fixtures::rootParts(*main_, swapDefaults_, *swapCloudSettings_, client,
+                                                 std::make_shared<brisel::fixtures::SilentAgent>(),
+                                                 swapFixtures_.source, folder / "swap");
+    swapParts.passwords = swapPasswords_;
+    swapParts.swapRoutes = swapFixtures_.routes;
+    swapApp_ = std::make_unique<brisel::app::AppRoot>(std::move(swapParts));
+    swapFixtures_.model = swapApp_->wallets();
+    swapApp_->wallets()->refresh();
+    engine->rootContext()->setContextProperty("swapApp", swapApp_.get());
+    engine->rootContext()->setContextProperty("swapFixtures", &swapFixtures_);
+
     batchApp_.reset();
     batchFixtures_.source = std::make_shared<brisel::fixtures::BatchWallets>();
     batchDefaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "batch-defaults.json");
@@ -868,6 +935,7 @@ class Setup : public QObject {
     // A worker still waiting for a password (a test that failed with the dialog up) is let go, so
     // the run ends instead of waiting at exit.
     if (walletPasswords_) walletPasswords_->close();
+    if (swapPasswords_) swapPasswords_->close();
     for (auto* root : {app_.get(), chatApp_.get(), restoredApp_.get(), unloadedApp_.get()})
       if (root) root->passwords()->close();
     connectors_.reset();
@@ -914,6 +982,11 @@ class Setup : public QObject {
   std::shared_ptr<brisel::platform::UserDefaults> walletDefaults_;
   std::unique_ptr<brisel::cloud::CloudSettings> walletCloudSettings_;
   std::unique_ptr<brisel::app::AppRoot> walletApp_;
+  std::shared_ptr<brisel::app::PasswordPrompt> swapPasswords_;
+  SwapFixtures swapFixtures_;
+  std::shared_ptr<brisel::platform::UserDefaults> swapDefaults_;
+  std::unique_ptr<brisel::cloud::CloudSettings> swapCloudSettings_;
+  std::unique_ptr<brisel::app::AppRoot> swapApp_;
   BatchFixtures batchFixtures_;
   std::shared_ptr<brisel::platform::UserDefaults> batchDefaults_;
   std::unique_ptr<brisel::cloud::CloudSettings> batchCloudSettings_;

@@ -271,6 +271,30 @@ TestCase {
         app.model.openPage("connectors", "")
     }
 
+    function test_theExchangeRowOpensTheConnectSheet() {
+        const app = connectorFixtures.app
+        const root = page(app)
+        const state = root.page.pageModel
+        mouseClick(findChild(root.page, "binanceRow"))
+        tryCompare(state, "sheetCase", "binanceConnect")
+        const sheet = overlayChild("binanceConnectSheet")
+        verify(sheet !== null)
+        const button = findChild(sheet, "connectButton")
+        verify(!button.enabled)
+        type(findChild(sheet, "keyField"), "k".repeat(20))
+        type(findChild(sheet, "secretField"), "s".repeat(19))
+        verify(!button.enabled)  // 19 characters
+        type(findChild(sheet, "secretField"), "s".repeat(20))
+        verify(button.enabled)
+        compare(findChild(sheet, "keyField").input.echoMode, TextInput.Password)
+        button.clicked()
+        // This root has no exchange client: the store's sentence, and the fields keep their text.
+        tryCompare(findChild(sheet, "connectError"), "text", "Connecting an exchange isn't available here.")
+        compare(findChild(sheet, "keyField").text.length, 20)
+        verify(button.enabled)
+        state.closeSheet()
+    }
+
     function test_calendarRowInEachAccessState() {
         const cases = [[0, "allow", "calendarAllow", "Allow"], [1, "on", "calendarOn", ""],
                        [2, "settings", "calendarSettings", "Open Settings"], [3, "settings", "calendarSettings", "Open Settings"]]

@@ -66,6 +66,10 @@ struct Scene {
   std::function<std::shared_ptr<app::WalletsViewModel::Source>(platform::MainExecutor&)> walletSource = {};
   // Changes the root's parts before it is built (the Earn pages' feed and wallet).
   std::function<void(app::AppRoot::Parts&, const std::filesystem::path& folder)> parts = {};
+  // The swap sheet's routes of the scene's own (none: they answer nothing).
+  std::function<std::shared_ptr<app::SwapRoutes>(platform::MainExecutor&)> swapRoutes = {};
+  // The exchange's account read of the scene's own (none: connecting is unavailable).
+  std::function<std::shared_ptr<app::ExchangeAccountReader>()> exchange = {};
 };
 
 // Puts the app model and the toasts into a scene's state.
@@ -121,5 +125,7 @@ std::vector<Scene> batchScenes();            // the batch send card and review i
 std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, catalogues and sheets
 std::vector<Scene> earnScenes();        // the Earn page's Savings, its pool row and detail, the deposit sheet
 std::vector<Scene> tradeScenes();       // the perp terminal, its panels, header, menu and bar; the Trade page
+std::vector<Scene> swapScenes();        // the swap sheet quoting, on each route, without one, as a preview
+std::vector<Scene> binanceScenes();     // the exchange's connect sheet idle, checking and failed
 
 }  // namespace brisel::gallery

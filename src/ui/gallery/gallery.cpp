@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                       ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
                       paymentsScenes, homeScenes,
                       automationsScenes, batchScenes,
-                      connectorsScenes, earnScenes, tradeScenes}) {
+                      connectorsScenes, earnScenes, tradeScenes, swapScenes, binanceScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
       parts.scheduler = &scheduler;
     }
     if (scene.parts) scene.parts(parts, temp);
+    if (scene.swapRoutes) parts.swapRoutes = scene.swapRoutes(main);
+    if (scene.exchange) parts.exchange = scene.exchange();
     app::AppRoot app(std::move(parts));
     app.automationsPage()->refreshRunning();
     auto& model = *app.model();

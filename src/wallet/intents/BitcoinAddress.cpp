@@ -90,4 +90,6 @@ bool isValid(std::string_view text) {
   return base58Check(text);
 }
 
+bool looksValid(std::string_view text) { return isValid(platform::trimmingWhiteSpace(text)); }
+
 }  // namespace brisel::wallet::BitcoinAddress

@@ -9,5 +9,8 @@
 namespace brisel::wallet::BitcoinAddress {
 
 bool isValid(std::string_view text);
+// isValid of the text with white space and line breaks trimmed from both ends: the test of an address
+// the user typed or pasted.
+bool looksValid(std::string_view text);
 
 }  // namespace brisel::wallet::BitcoinAddress

@@ -101,6 +101,12 @@ Drovo::Drovo(std::string base, std::optional<std::string> jwt, Transport transpo
       cache_(std::move(cache)),
       signingKey_(std::move(signingKey)) {}
 
+Drovo Drovo::withJWT(std::optional<std::string> jwt) const {
+  Drovo copy = *this;
+  copy.jwt_ = jwt && !jwt->empty() ? std::move(jwt) : std::nullopt;
+  return copy;
+}
+
 std::optional<std::string> Drovo::configuredJWT(platform::UserDefaults& defaults) {
   if (const char* env = std::getenv("DROVO_JWT"); env && *env) return std::string(env);
   if (auto stored = nonEmpty(core::Secrets::get(defaults, jwtDefaultsKey))) return stored;

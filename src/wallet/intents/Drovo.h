@@ -62,6 +62,8 @@ class Drovo {
         std::shared_ptr<IntentsTokenCache> cache = {}, std::string signingKey = managerPublicKey);
 
   const std::string& base() const { return base_; }
+  // The same client with another partner token (empty text counts as none).
+  Drovo withJWT(std::optional<std::string> jwt) const;
   const std::optional<std::string>& jwt() const { return jwt_; }
   bool authenticated() const { return jwt_.has_value(); }
 

@@ -1,7 +1,7 @@
 import QtQuick
 import Brisel
 
-// The apps tab: the calendar row, the saved tool servers (or the row that adds the first one) under
+// The apps tab: the calendar row, the exchange's row, the saved tool servers (or the row that adds the first one) under
 // their label and the notice that the assistant doesn't use them yet.
 Column {
     id: tab
@@ -9,6 +9,9 @@ Column {
     property int access: 0
     // {id, name, subtitle} in stored order.
     property var servers: []
+    // Whether the user's exchange key pair is stored.
+    property bool binanceConnected: false
+    signal binanceAsked()
     signal allowAsked()
     signal settingsAsked()
     signal addAsked()
@@ -22,6 +25,13 @@ Column {
         access: tab.access
         onAllowAsked: tab.allowAsked()
         onSettingsAsked: tab.settingsAsked()
+    }
+    ServerRow {
+        objectName: "binanceRow"
+        width: tab.width
+        name: "Binance"
+        subtitle: tab.binanceConnected ? "Connected" : "Not connected"
+        onClicked: tab.binanceAsked()
     }
     Text {
         topPadding: 22

@@ -73,6 +73,9 @@ Page {
         AppsTab {
             access: page.app ? page.app.calendar.access : 0
             servers: connectors.servers
+            binanceConnected: page.app ? page.app.connectors.binanceConnected : false
+            // A stored pair opens the account, none the connect sheet.
+            onBinanceAsked: binanceConnected ? connectors.openBinance() : connectors.openBinanceConnect()
             onAllowAsked: page.app.calendar.requestAccess()
             onSettingsAsked: page.app.calendar.openAccessSettings()
             onAddAsked: connectors.openAdd()
@@ -110,7 +113,8 @@ Page {
             active: identity.length > 0
             focus: true
             sourceComponent: connectors.sheetCase === "addMCP" ? addSheet
-                           : connectors.sheetCase === "server" ? serverSheet : laterSheet
+                           : connectors.sheetCase === "server" ? serverSheet
+                           : connectors.sheetCase === "binanceConnect" ? binanceConnectSheet : laterSheet
         }
     }
     Component {
@@ -130,7 +134,18 @@ Page {
             onDismiss: connectors.closeSheet()
         }
     }
-    // The exchange's sheets are offered elsewhere and built there; the slot names them meanwhile.
+    Component {
+        id: binanceConnectSheet
+        BinanceConnectSheet {
+            app: page.app
+            onDismiss: connectors.closeSheet()
+            onConnected: {
+                connectors.closeSheet()
+                if (page.app) page.app.toasts.show("Binance connected")
+            }
+        }
+    }
+    // The exchange's account sheet is still to be built; the slot names it meanwhile.
     Component {
         id: laterSheet
         SheetChrome {

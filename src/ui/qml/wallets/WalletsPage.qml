@@ -129,6 +129,7 @@ Page {
                            : pageState.sheetId === "history" ? historySheet
                            : pageState.sheetActivity.length > 0 ? activitySheet
                            : pageState.sheetId.startsWith("token-") ? tokenSheet
+                           : pageState.sheetId === "swap" || pageState.sheetId === "quote" || pageState.sheetId.startsWith("agent-") ? swapSheet
                            : placeholderSheet
         }
     }
@@ -159,6 +160,14 @@ Page {
             app: page.app
             pageState: page.pageModel
             host: approvals
+            onDismiss: pageState.dismissSheet()
+        }
+    }
+    Component {
+        id: swapSheet
+        SwapSheet {
+            app: page.app
+            pageState: page.pageModel
             onDismiss: pageState.dismissSheet()
         }
     }

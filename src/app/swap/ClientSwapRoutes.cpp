@@ -1,0 +1,61 @@
+#include "app/swap/ClientSwapRoutes.h"
+
+namespace brisel::app {
+
+ClientSwapRoutes::ClientSwapRoutes(Parts parts) : parts_(std::move(parts)) {}
+
+std::vector<wallet::IntentsToken> ClientSwapRoutes::tokens(std::stop_token stop) {
+  return parts_.drovo().tokens(false, stop);
+}
+
+wallet::IntentsQuote ClientSwapRoutes::intentsQuote(const wallet::IntentsQuoteRequest& request,
+                                                    std::stop_token stop) {
+  return parts_.drovo().quote(request, stop);
+}
+
+wallet::Relay::Quote ClientSwapRoutes::relayQuote(const wallet::Relay::Place& from,
+                                                  const std::optional<wallet::Token>& fromToken,
+                                                  const wallet::Relay::Place& to,
+                                                  const std::optional<wallet::Token>& toToken,
+                                                  wallet::UInt128 amount, const std::string& user,
+                                                  const std::string& recipient, std::stop_token stop) {
+  return parts_.relay.quote(from, fromToken, to, toToken, amount, user, recipient, stop);
+}
+
+wallet::IntentsQuoteRequest ClientSwapRoutes::intentsRequest(
+    const platform::Uuid& walletID, const wallet::Chain& from, const std::optional<wallet::Token>& fromToken,
+    const wallet::IntentsPlace& to, const std::string& toSymbol, wallet::UInt128 amount,
+    const std::optional<std::string>& recipient, bool dry, std::int64_t slippageBps, bool confidential,
+    const std::vector<wallet::IntentsToken>& tokens) {
+  return parts_.service().intentsRequest(walletID, from, fromToken, to, toSymbol, amount, recipient, dry,
+                                         slippageBps, confidential, tokens);
+}
+
+bool ClientSwapRoutes::partnerKey() {
+  if (parts_.partnerKey) return parts_.partnerKey();
+  return parts_.drovo().authenticated();
+}
+
+void ClientSwapRoutes::addVeskAccount(const platform::Uuid& walletID, Done done) {
+  wallet::WalletService* service = nullptr;
+  try {
+    service = &parts_.service();
+  } catch (const std::exception& e) {
+    done(std::string(e.what()));
+    return;
+  }
+  service->addVeskAccount(walletID,
+                          [done = std::move(done)](wallet::WalletService::Outcome<std::string>& out) {
+                            if (!out.error) {
+                              done(std::nullopt);
+                              return;
+                            }
+                            try {
+                              std::rethrow_exception(out.error);
+                            } catch (const std::exception& e) {
+                              done(std::string(e.what()));
+                            }
+                          });
+}
+
+}  // namespace brisel::app

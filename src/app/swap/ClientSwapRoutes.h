@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/swap/SwapRoutes.h"
+#include "platform/UserDefaults.h"
+#include "wallet/intents/Drovo.h"
+#include "wallet/service/WalletService.h"
+
+#include <functional>
+#include <memory>
+
+namespace brisel::app {
+
+// The swap sheet's routes over the program's clients: a fresh Drovo client for every call (so the
+// partner token in force is read each time), the Relay client and the wallet service.
+class ClientSwapRoutes final : public SwapRoutes {
+ public:
+  struct Parts {
+    // A Drovo client with the partner token in force now; safe from any thread.
+    std::function<wallet::Drovo()> drovo;
+    wallet::Relay::Client relay;
+    // The wallet service; throws its sentence when it can't be opened.
+    std::function<wallet::WalletService&()> service;
+    // Whether a partner key is in force (by default, whether the client made now carries one).
+    std::function<bool()> partnerKey = {};
+  };
+
+  explicit ClientSwapRoutes(Parts parts);
+
+  std::vector<wallet::IntentsToken> tokens(std::stop_token stop) override;
+  wallet::IntentsQuote intentsQuote(const wallet::IntentsQuoteRequest& request,
+                                    std::stop_token stop) override;
+  wallet::Relay::Quote relayQuote(const wallet::Relay::Place& from,
+                                  const std::optional<wallet::Token>& fromToken,
+                                  const wallet::Relay::Place& to, const std::optional<wallet::Token>& toToken,
+                                  wallet::UInt128 amount, const std::string& user,
+                                  const std::string& recipient, std::stop_token stop) override;
+  wallet::IntentsQuoteRequest intentsRequest(const platform::Uuid& walletID, const wallet::Chain& from,
+                                             const std::optional<wallet::Token>& fromToken,
+                                             const wallet::IntentsPlace& to, const std::string& toSymbol,
+                                             wallet::UInt128 amount,
+                                             const std::optional<std::string>& recipient, bool dry,
+                                             std::int64_t slippageBps, bool confidential,
+                                             const std::vector<wallet::IntentsToken>& tokens) override;
+  bool partnerKey() override;
+  void addVeskAccount(const platform::Uuid& walletID, Done done) override;
+
+ private:
+  Parts parts_;
+};
+
+}  // namespace brisel::app
