@@ -1,5 +1,7 @@
 #include "app/ServiceParts.h"
 
+#include "app/activity/history/ChainHistory.h"
+#include "app/activity/history/EtherscanKey.h"
 #include "app/assistant/ServiceAgents.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "platform/Uuid.h"
@@ -43,7 +45,13 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .earn = services.earnAPI(),
           .tvl = services.exploreAPI(),
           .marketCache = services.marketDiskCache(),
-          .network = &services.networkPath()};
+          .network = &services.networkPath(),
+          .history = std::make_shared<ChainHistory>(ChainHistory::Options{
+              .rpc = services.rpcTransport(),
+              .cache = services.marketDiskCache(),
+              .endpoints = ChainHistory::Endpoints::fromSettings(services.defaults())}),
+          .etherscanKey = EtherscanKey(std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(),
+                                                                               &services.defaults()))};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {
