@@ -46,12 +46,12 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .tvl = services.exploreAPI(),
           .marketCache = services.marketDiskCache(),
           .network = &services.networkPath(),
-          .history = std::make_shared<ChainHistory>(ChainHistory::Options{
-              .rpc = services.rpcTransport(),
-              .cache = services.marketDiskCache(),
-              .endpoints = ChainHistory::Endpoints::fromSettings(services.defaults())}),
-          .etherscanKey = EtherscanKey(std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(),
-                                                                               &services.defaults()))};
+          .history = std::make_shared<ChainHistory>(
+              ChainHistory::Options{.rpc = services.rpcTransport(),
+                                    .cache = services.marketDiskCache(),
+                                    .endpoints = ChainHistory::Endpoints::fromSettings(services.defaults())}),
+          .etherscanKey = EtherscanKey(
+              std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(), &services.defaults()))};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

@@ -50,54 +50,156 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
   };
   const std::vector<Case> cases = {
       {"a send of 0.5 SOL, fee added back",
-       {{"keys", {"me", "alice", kSystem}}, {"fee", 5000}, {"pre", {2'000'000'000, 0, 1}},
+       {{"keys", {"me", "alice", kSystem}},
+        {"fee", 5000},
+        {"pre", {2'000'000'000, 0, 1}},
         {"post", {1'499'995'000, 500'000'000, 1}}},
-       false, Kind::sent, "Sent " + amt(0.5) + " SOL to {alice}", "", -0.5, "SOL"},
+       false,
+       Kind::sent,
+       "Sent " + amt(0.5) + " SOL to {alice}",
+       "",
+       -0.5,
+       "SOL"},
       {"0.5 SOL from another payer",
-       {{"keys", {"alice", "me"}}, {"fee", 5000}, {"pre", {2'000'000'000, 0}}, {"post", {1'499'995'000, 500'000'000}}},
-       false, Kind::received, "Received " + amt(0.5) + " SOL", "From {alice}", 0.5, "SOL"},
+       {{"keys", {"alice", "me"}},
+        {"fee", 5000},
+        {"pre", {2'000'000'000, 0}},
+        {"post", {1'499'995'000, 500'000'000}}},
+       false,
+       Kind::received,
+       "Received " + amt(0.5) + " SOL",
+       "From {alice}",
+       0.5,
+       "SOL"},
       {"the counterparty skips the compute-budget and token programs",
-       {{"keys", {"me", kCompute, kToken, "alice"}}, {"fee", 5000}, {"pre", {2'000'000'000, 1, 1, 0}},
+       {{"keys", {"me", kCompute, kToken, "alice"}},
+        {"fee", 5000},
+        {"pre", {2'000'000'000, 1, 1, 0}},
         {"post", {999'995'000, 2, 2, 1'000'000'000}}},
-       false, Kind::sent, "Sent " + amt(1) + " SOL to {alice}", "", -1, "SOL"},
+       false,
+       Kind::sent,
+       "Sent " + amt(1) + " SOL to {alice}",
+       "",
+       -1,
+       "SOL"},
       {"no counterparty left: no \" to \" part",
        {{"keys", {"me", kCompute}}, {"fee", 5000}, {"pre", {2'000'000'000, 1}}, {"post", {999'995'000, 2}}},
-       false, Kind::sent, "Sent " + amt(1) + " SOL", "", -1, "SOL"},
+       false,
+       Kind::sent,
+       "Sent " + amt(1) + " SOL",
+       "",
+       -1,
+       "SOL"},
       {"a USDC transfer paid by the wallet",
-       {{"keys", {"me", kToken}}, {"fee", 5000}, {"pre", {1'000'000'000, 1}}, {"post", {999'995'000, 1}},
-        {"preTokens", {tok("me", kUSDC, 10)}}, {"postTokens", {tok("me", kUSDC, 7.5)}}},
-       false, Kind::sent, "Sent " + amt(2.5) + " USDC", "", -2.5, "USDC"},
+       {{"keys", {"me", kToken}},
+        {"fee", 5000},
+        {"pre", {1'000'000'000, 1}},
+        {"post", {999'995'000, 1}},
+        {"preTokens", {tok("me", kUSDC, 10)}},
+        {"postTokens", {tok("me", kUSDC, 7.5)}}},
+       false,
+       Kind::sent,
+       "Sent " + amt(2.5) + " USDC",
+       "",
+       -2.5,
+       "USDC"},
       {"a token bought with SOL shows the token only",
-       {{"keys", {"me", "pool"}}, {"fee", 5000}, {"pre", {2'000'000'000, 0}}, {"post", {999'995'000, 1'000'000'000}},
+       {{"keys", {"me", "pool"}},
+        {"fee", 5000},
+        {"pre", {2'000'000'000, 0}},
+        {"post", {999'995'000, 1'000'000'000}},
         {"postTokens", {tok("me", kUSDT, 150)}}},
-       false, Kind::received, "Received " + amt(150) + " USDT", "", 150, "USDT"},
+       false,
+       Kind::received,
+       "Received " + amt(150) + " USDT",
+       "",
+       150,
+       "USDT"},
       {"5 USDC sold for 7 USDT",
-       {{"keys", {"me", "pool"}}, {"fee", 5000}, {"pre", {1'000'000'000, 0}}, {"post", {999'995'000, 0}},
-        {"preTokens", {tok("me", kUSDC, 5)}}, {"postTokens", {tok("me", kUSDT, 7)}}},
-       false, Kind::swap, "Swapped " + amt(5) + " USDC for " + amt(7) + " USDT", "", 7, "USDT"},
+       {{"keys", {"me", "pool"}},
+        {"fee", 5000},
+        {"pre", {1'000'000'000, 0}},
+        {"post", {999'995'000, 0}},
+        {"preTokens", {tok("me", kUSDC, 5)}},
+        {"postTokens", {tok("me", kUSDT, 7)}}},
+       false,
+       Kind::swap,
+       "Swapped " + amt(5) + " USDC for " + amt(7) + " USDT",
+       "",
+       7,
+       "USDT"},
       {"two tokens in and none out",
-       {{"keys", {"me", "pool"}}, {"fee", 5000}, {"pre", {1'000'000'000, 0}}, {"post", {999'995'000, 0}},
+       {{"keys", {"me", "pool"}},
+        {"fee", 5000},
+        {"pre", {1'000'000'000, 0}},
+        {"post", {999'995'000, 0}},
         {"postTokens", {tok("me", kUSDC, 1), tok("me", kUSDT, 2)}}},
-       false, Kind::swap, "Swapped  for " + amt(1) + " USDC, " + amt(2) + " USDT", "", 1, "USDC"},
+       false,
+       Kind::swap,
+       "Swapped  for " + amt(1) + " USDC, " + amt(2) + " USDT",
+       "",
+       1,
+       "USDC"},
       {"a mint the chain doesn't list",
-       {{"keys", {"me", "pool"}}, {"fee", 5000}, {"pre", {1'000'000'000, 0}}, {"post", {999'995'000, 0}},
+       {{"keys", {"me", "pool"}},
+        {"fee", 5000},
+        {"pre", {1'000'000'000, 0}},
+        {"post", {999'995'000, 0}},
         {"postTokens", {tok("me", "x", 3)}}},
-       false, Kind::received, "Received " + amt(3) + " {x}…", "", 3, "{x}…"},
+       false,
+       Kind::received,
+       "Received " + amt(3) + " {x}…",
+       "",
+       3,
+       "{x}…"},
       {"\"uiAmount\" null reads \"uiAmountString\"",
-       {{"keys", {"me", "pool"}}, {"fee", 5000}, {"pre", {1'000'000'000, 0}}, {"post", {999'995'000, 0}},
+       {{"keys", {"me", "pool"}},
+        {"fee", 5000},
+        {"pre", {1'000'000'000, 0}},
+        {"post", {999'995'000, 0}},
         {"postTokens", {{{"owner", "me"}, {"mint", kUSDC}, {"uiString", "12.5"}}}}},
-       false, Kind::received, "Received " + amt(12.5) + " USDC", "", 12.5, "USDC"},
+       false,
+       Kind::received,
+       "Received " + amt(12.5) + " USDC",
+       "",
+       12.5,
+       "USDC"},
       {"a token change below 1e-9 is dropped",
-       {{"keys", {"me", "pool"}}, {"fee", 5000}, {"pre", {1'000'000'000, 0}}, {"post", {999'995'000, 0}},
-        {"preTokens", {tok("me", kUSDC, 1)}}, {"postTokens", {tok("me", kUSDC, 1.0000000005)}}},
-       false, Kind::contract, "Program call", "No balance change", std::nullopt, ""},
+       {{"keys", {"me", "pool"}},
+        {"fee", 5000},
+        {"pre", {1'000'000'000, 0}},
+        {"post", {999'995'000, 0}},
+        {"preTokens", {tok("me", kUSDC, 1)}},
+        {"postTokens", {tok("me", kUSDC, 1.0000000005)}}},
+       false,
+       Kind::contract,
+       "Program call",
+       "No balance change",
+       std::nullopt,
+       ""},
       {"a failed call that only charged the fee",
-       {{"keys", {"me", "program"}}, {"fee", 5000}, {"pre", {1'000'000'000, 1}}, {"post", {999'995'000, 1}},
+       {{"keys", {"me", "program"}},
+        {"fee", 5000},
+        {"pre", {1'000'000'000, 1}},
+        {"post", {999'995'000, 1}},
         {"err", {{"InstructionError", {0, {{"Custom", 1}}}}}}},
-       true, Kind::contract, "Program call", "No balance change", std::nullopt, ""},
+       true,
+       Kind::contract,
+       "Program call",
+       "No balance change",
+       std::nullopt,
+       ""},
       {"a transaction without the wallet",
-       {{"keys", {"alice", "bob"}}, {"fee", 5000}, {"pre", {1'000'000'000, 0}}, {"post", {499'995'000, 500'000'000}}},
-       false, std::nullopt, "", "", std::nullopt, ""},
+       {{"keys", {"alice", "bob"}},
+        {"fee", 5000},
+        {"pre", {1'000'000'000, 0}},
+        {"post", {499'995'000, 500'000'000}}},
+       false,
+       std::nullopt,
+       "",
+       "",
+       std::nullopt,
+       ""},
   };
   nlohmann::json input = nlohmann::json::array();
   for (const auto& c : cases) input.push_back(c.input);
@@ -109,7 +211,8 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
     const auto& names = built[i]["names"];
     const auto fill = [&](std::string text) {
       for (const auto& [name, address] : names.items()) {
-        const std::string shortened = name == "x" ? address.get<std::string>().substr(0, 4) : shortAddr(address.get<std::string>());
+        const std::string shortened =
+            name == "x" ? address.get<std::string>().substr(0, 4) : shortAddr(address.get<std::string>());
         for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;)
           text.replace(at, name.size() + 2, shortened);
       }
@@ -143,16 +246,17 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
 
 TEST(SolanaItem, WhatCannotBeReadGivesNoRow) {
   const std::string me = "7QAbdrLeMxP5T7ohCfLwUktmGi3ppVon2f1oPaBYJWKc";
-  for (const char* text : {R"({"transaction":{"message":{"accountKeys":[]}}})",
-                           R"({"meta":{},"transaction":{"message":{}}})",
-                           R"({"meta":{},"transaction":{"message":{"accountKeys":"no"}}})", R"([])"}) {
-    EXPECT_FALSE(ChainHistory::solanaItem(wallet::readJSON(text), "s", kWhen, false, me, wallet::Chain::solana(), "W"))
+  for (const char* text :
+       {R"({"transaction":{"message":{"accountKeys":[]}}})", R"({"meta":{},"transaction":{"message":{}}})",
+        R"({"meta":{},"transaction":{"message":{"accountKeys":"no"}}})", R"([])"}) {
+    EXPECT_FALSE(
+        ChainHistory::solanaItem(wallet::readJSON(text), "s", kWhen, false, me, wallet::Chain::solana(), "W"))
         << text;
   }
   // Plain-string keys and missing balances: nothing moved.
   const auto row = ChainHistory::solanaItem(
-      wallet::readJSON(R"({"meta":null,"transaction":{"message":{"accountKeys":[")" + me + R"("]}}})"), "s", kWhen,
-      false, me, wallet::Chain::solana(), "W");
+      wallet::readJSON(R"({"meta":null,"transaction":{"message":{"accountKeys":[")" + me + R"("]}}})"), "s",
+      kWhen, false, me, wallet::Chain::solana(), "W");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->what, "Program call");
 }
@@ -184,8 +288,9 @@ class FakeSolana {
           res.status = 500;
           return;
         }
-        res.set_content(nlohmann::json{{"jsonrpc", "2.0"}, {"id", request["id"]}, {"result", found->second}}.dump(),
-                        "application/json");
+        res.set_content(
+            nlohmann::json{{"jsonrpc", "2.0"}, {"id", request["id"]}, {"result", found->second}}.dump(),
+            "application/json");
       });
     });
   }
@@ -208,11 +313,12 @@ class SolanaHistory : public ::testing::Test {
   std::vector<double> waits;
   const std::string me = "7QAbdrLeMxP5T7ohCfLwUktmGi3ppVon2f1oPaBYJWKc";
   const std::string walletID = "00000000-0000-0000-0000-000000000001";
-  ChainHistory history{{.rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>()),
-                        .cache = wallet::MarketDiskCache(home.cacheHome()),
-                        .endpoints = {.solanaRPC = fake.url()},
-                        .wait = [this](double s, std::stop_token) { waits.push_back(s); },
-                        .now = [] { return kWhen.adding(100); }}};
+  ChainHistory history{
+      {.rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>()),
+       .cache = wallet::MarketDiskCache(home.cacheHome()),
+       .endpoints = {.solanaRPC = fake.url()},
+       .wait = [this](double s, std::stop_token) { waits.push_back(s); },
+       .now = [] { return kWhen.adding(100); }}};
 
   std::filesystem::path cacheFile() const {
     return home.cacheHome() / ("brisel-sol-history-" + walletID + "-" + me + ".json");
@@ -230,11 +336,15 @@ class SolanaHistory : public ::testing::Test {
   }
   // A signature entry and its transaction: a receipt of `lamports` from a payer.
   void listTx(const std::string& sig, std::string status = "finalized", bool withTx = true) {
-    fake.list.push_back({{"signature", sig}, {"blockTime", 1'767'261'600}, {"err", nullptr},
-                         {"confirmationStatus", status}});
+    fake.list.push_back(
+        {{"signature", sig}, {"blockTime", 1'767'261'600}, {"err", nullptr}, {"confirmationStatus", status}});
     if (!withTx) return;
-    fake.txs[sig] = {{"meta", {{"fee", 5000}, {"preBalances", {2'000'000'000, 0}}, {"postBalances", {1'000'000'000, 1'000'000'000}}}},
-                     {"transaction", {{"message", {{"accountKeys", {"payer1111111111111111111111111111111111", me}}}}}}};
+    fake.txs[sig] = {
+        {"meta",
+         {{"fee", 5000},
+          {"preBalances", {2'000'000'000, 0}},
+          {"postBalances", {1'000'000'000, 1'000'000'000}}}},
+        {"transaction", {{"message", {{"accountKeys", {"payer1111111111111111111111111111111111", me}}}}}}};
   }
   std::vector<ActivityItem> load() { return history.solana(me, walletID); }
   void clearCounts() {
@@ -264,8 +374,10 @@ TEST_F(SolanaHistory, FinalRowsAreCachedAndReadOnce) {
   // One new signature on top: one read, and the file keeps the 14 still listed plus the new one.
   clearCounts();
   fake.list.erase(fake.list.end() - 1);
-  fake.list.insert(fake.list.begin(), nlohmann::json{{"signature", "new"}, {"blockTime", 1'767'261'700},
-                                                     {"err", nullptr}, {"confirmationStatus", "finalized"}});
+  fake.list.insert(fake.list.begin(), nlohmann::json{{"signature", "new"},
+                                                     {"blockTime", 1'767'261'700},
+                                                     {"err", nullptr},
+                                                     {"confirmationStatus", "finalized"}});
   fake.txs["new"] = fake.txs["sig0"];
   EXPECT_EQ(load().size(), 15u);
   EXPECT_EQ(fake.read, std::vector<std::string>{"new"});
@@ -280,7 +392,8 @@ TEST_F(SolanaHistory, RowsNotFinalAreReadAgainAndFailedReadsStandInWithAPlacehol
   listTx("final");
   listTx("confirmed", "confirmed");
   listTx("lost", "finalized", false);  // its read fails
-  fake.list.push_back({{"signature", "failed"}, {"err", {{"InstructionError", {0, "x"}}}}});  // no time either
+  fake.list.push_back(
+      {{"signature", "failed"}, {"err", {{"InstructionError", {0, "x"}}}}});  // no time either
   try {
     load();
     FAIL() << "a failed read makes the history partial";

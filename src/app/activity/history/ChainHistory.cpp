@@ -91,7 +91,9 @@ std::string hostOf(std::string_view url) {
   return parsed ? parsed->host() + ":" + std::to_string(parsed->effectivePort()) : std::string(url);
 }
 
-const std::string* text(const JSON* value) { return value && value->is_string() ? &value->get_ref<const std::string&>() : nullptr; }
+const std::string* text(const JSON* value) {
+  return value && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
+}
 const std::string* text(const JSON& object, std::string_view key) { return text(member(object, key)); }
 std::string textOr(const JSON& object, std::string_view key, std::string fallback = {}) {
   const auto* found = text(object, key);
@@ -140,7 +142,8 @@ std::vector<JSON> etherscanResult(const JSON& answer) {
       return {result->begin(), result->end()};
     }
   }
-  if (const auto* message = text(answer, "message"); message && message->starts_with("No transactions")) return {};
+  if (const auto* message = text(answer, "message"); message && message->starts_with("No transactions"))
+    return {};
   throw MarketError::shape();
 }
 
@@ -148,7 +151,8 @@ std::vector<JSON> etherscanResult(const JSON& answer) {
 std::optional<std::vector<JSON>> blockscoutList(const JSON& answer) {
   const auto* items = member(answer, "items");
   if (!items || !items->is_array()) return std::nullopt;
-  if (!std::all_of(items->begin(), items->end(), [](const JSON& e) { return e.is_object(); })) return std::nullopt;
+  if (!std::all_of(items->begin(), items->end(), [](const JSON& e) { return e.is_object(); }))
+    return std::nullopt;
   return std::vector<JSON>(items->begin(), items->end());
 }
 
@@ -176,8 +180,9 @@ std::string method(const std::string& functionName) {
   return {};
 }
 
-ActivityItem baseRow(const std::string& id, Kind kind, const wallet::Chain& chain, const std::string& walletID,
-                     platform::Date date, const std::string& tx, std::string status) {
+ActivityItem baseRow(const std::string& id, Kind kind, const wallet::Chain& chain,
+                     const std::string& walletID, platform::Date date, const std::string& tx,
+                     std::string status) {
   ActivityItem row;
   row.id = id;
   row.kind = kind;
@@ -237,11 +242,11 @@ ChainHistory::Endpoints ChainHistory::Endpoints::fromSettings(const platform::Us
 
 ChainHistory::ChainHistory(Options options)
     : options_(std::move(options)),
-      http_(std::make_shared<const MarketHTTP>(MarketHTTP::Options{.session = options_.session, .cacheFolder = std::nullopt})),
+      http_(std::make_shared<const MarketHTTP>(
+          MarketHTTP::Options{.session = options_.session, .cacheFolder = std::nullopt})),
       gate_(std::make_shared<Gate>(options_.perHost)) {
   if (!options_.rpc) options_.rpc = std::make_shared<wallet::HttpRpcTransport>(options_.session);
 }
-
 
 std::vector<ActivityItem> ChainHistory::fetch(const HistoryJob& job, std::stop_token stop) {
   switch (job.source) {
@@ -353,8 +358,9 @@ std::optional<platform::Date> ChainHistory::isoDate(std::string_view s) {
 
 // Solana
 
-std::optional<ActivityItem> ChainHistory::solanaItem(const JSON& tx, const std::string& sig, platform::Date when,
-                                                     bool failed, const std::string& me, const wallet::Chain& chain,
+std::optional<ActivityItem> ChainHistory::solanaItem(const JSON& tx, const std::string& sig,
+                                                     platform::Date when, bool failed, const std::string& me,
+                                                     const wallet::Chain& chain,
                                                      const std::string& walletID) {
   const auto* meta = member(tx, "meta");
   const auto* transaction = member(tx, "transaction");
@@ -406,13 +412,15 @@ std::optional<ActivityItem> ChainHistory::solanaItem(const JSON& tx, const std::
     }
     return firstCharacters(mint, 4) + "…";
   };
-  ActivityItem row = baseRow(sig, Kind::contract, chain, walletID, when, sig, failed ? "Failed" : "Confirmed");
+  ActivityItem row =
+      baseRow(sig, Kind::contract, chain, walletID, when, sig, failed ? "Failed" : "Confirmed");
 
   if (changes.size() == 1) {
     const auto& [mint, amount] = *changes.begin();
     row.kind = amount > 0 ? Kind::received : Kind::sent;
     row.symbol = sym(mint);
-    row.what = std::string(amount > 0 ? "Received " : "Sent ") + MoneyFmt::amount(std::fabs(amount)) + " " + row.symbol;
+    row.what = std::string(amount > 0 ? "Received " : "Sent ") + MoneyFmt::amount(std::fabs(amount)) + " " +
+               row.symbol;
     row.amount = amount;
     return row;
   }
@@ -472,14 +480,15 @@ std::vector<ActivityItem> ChainHistory::solana(const std::string& address, const
         pause(seconds, inner);
         if (inner.stop_requested()) throw wallet::WalletError::cancelled();
       });
-  const JSON listed =
-      client.call("getSignaturesForAddress", JSON::array_t{JSON(address), JSON{{"limit", solanaSignatures}}}, stop);
+  const JSON listed = client.call("getSignaturesForAddress",
+                                  JSON::array_t{JSON(address), JSON{{"limit", solanaSignatures}}}, stop);
   // Not a list: the endpoint said something else, and the cache must not be emptied over it.
   if (!listed.is_array()) throw MarketError::shape();
 
   const std::string key = "sol-history-" + walletID + "-" + address;
   using Cached = std::map<std::string, ActivityItem>;
-  const Cached cached = options_.cache ? options_.cache->load<Cached>(key, solanaCacheAge).value_or(Cached{}) : Cached{};
+  const Cached cached =
+      options_.cache ? options_.cache->load<Cached>(key, solanaCacheAge).value_or(Cached{}) : Cached{};
   Cached kept;
   std::vector<ActivityItem> rows;
   struct Pending {
@@ -501,8 +510,9 @@ std::vector<ActivityItem> ChainHistory::solana(const std::string& address, const
     const auto* err = member(entry, "err");
     const auto* status = text(entry, "confirmationStatus");
     pending.push_back({*sig,
-                       blockTime && blockTime->is_number() ? platform::Date::fromUnix(blockTime->get<double>())
-                                                           : options_.now(),
+                       blockTime && blockTime->is_number()
+                           ? platform::Date::fromUnix(blockTime->get<double>())
+                           : options_.now(),
                        err && !err->is_null(), status && *status == "finalized"});
   }
   const auto save = [&] {
@@ -524,14 +534,13 @@ std::vector<ActivityItem> ChainHistory::solana(const std::string& address, const
         batch.emplace_back([&, k] {
           std::optional<JSON> result;
           try {
-            result = client.call("getTransaction",
-                                 JSON::array_t{JSON(pending[k].sig),
-                                               JSON{{"encoding", "jsonParsed"},
-                                                    {"maxSupportedTransactionVersion", 1},
-                                                    {"commitment", "confirmed"}}},
-                                 stop);
-          } catch (const std::exception&) {
-          }
+            result =
+                client.call("getTransaction",
+                            JSON::array_t{JSON(pending[k].sig), JSON{{"encoding", "jsonParsed"},
+                                                                     {"maxSupportedTransactionVersion", 1},
+                                                                     {"commitment", "confirmed"}}},
+                            stop);
+          } catch (const std::exception&) {}
           std::lock_guard guard(lock);
           read.emplace_back(k, std::move(result));
         });
@@ -540,8 +549,8 @@ std::vector<ActivityItem> ChainHistory::solana(const std::string& address, const
     for (auto& [k, result] : read) {
       const Pending& p = pending[k];
       if (!result || result->is_null()) {
-        ActivityItem placeholder = baseRow(p.sig, Kind::contract, chain, walletID, p.when, p.sig,
-                                           p.failed ? "Failed" : "Confirmed");
+        ActivityItem placeholder =
+            baseRow(p.sig, Kind::contract, chain, walletID, p.when, p.sig, p.failed ? "Failed" : "Confirmed");
         placeholder.what = "Transaction";
         placeholder.detail = placeholderDetail;
         rows.push_back(std::move(placeholder));
@@ -577,15 +586,17 @@ std::vector<ActivityItem> ChainHistory::etherscanItems(const std::vector<JSON>& 
     const auto* stamp = text(entry, "timeStamp");
     const auto seconds = stamp ? MarketHTTP::decimal(*stamp) : std::nullopt;
     if (!hash || !seconds) return std::nullopt;
-    return Common{*hash, platform::asciiLowercased(textOr(entry, "from")), platform::asciiLowercased(textOr(entry, "to")),
-                  platform::Date::fromUnix(*seconds), rawValue(text(entry, "value"))};
+    return Common{*hash, platform::asciiLowercased(textOr(entry, "from")),
+                  platform::asciiLowercased(textOr(entry, "to")), platform::Date::fromUnix(*seconds),
+                  rawValue(text(entry, "value"))};
   };
   for (const auto& entry : tokens) {
     const auto c = common(entry);
     if (!c) continue;
     const int decimals = smallInteger(text(entry, "tokenDecimal")).value_or(18);
     const std::string symbol = textOr(entry, "tokenSymbol", "token");
-    ActivityItem row = baseRow(c->hash + ":" + symbol, Kind::sent, chain, walletID, c->date, c->hash, "Confirmed");
+    ActivityItem row =
+        baseRow(c->hash + ":" + symbol, Kind::sent, chain, walletID, c->date, c->hash, "Confirmed");
     transferText(row, c->to == me, wholeTokens(c->value, decimals), symbol, c->from, c->to);
     rows.push_back(std::move(row));
   }
@@ -639,7 +650,8 @@ std::vector<ActivityItem> ChainHistory::etherscan(const wallet::Chain& chain, co
 
 std::vector<ActivityItem> ChainHistory::blockscoutItems(const std::vector<JSON>* tokens,
                                                         const std::vector<JSON>* transactions,
-                                                        const wallet::Chain& chain, const std::string& address,
+                                                        const wallet::Chain& chain,
+                                                        const std::string& address,
                                                         const std::string& walletID, platform::Date now) {
   const std::string me = platform::asciiLowercased(address);
   const auto when = [&](const JSON* value) {
@@ -658,8 +670,8 @@ std::vector<ActivityItem> ChainHistory::blockscoutItems(const std::vector<JSON>*
       const int decimals = smallInteger(text(*token, "decimals")).value_or(18);
       const std::string symbol = textOr(*token, "symbol", "token");
       const std::string from = lowerHash(member(entry, "from")), to = lowerHash(member(entry, "to"));
-      ActivityItem row =
-          baseRow(*hash + ":" + symbol, Kind::sent, chain, walletID, when(member(entry, "timestamp")), *hash, "Confirmed");
+      ActivityItem row = baseRow(*hash + ":" + symbol, Kind::sent, chain, walletID,
+                                 when(member(entry, "timestamp")), *hash, "Confirmed");
       transferText(row, to == me, wholeTokens(rawValue(text(*total, "value")), decimals), symbol, from, to);
       rows.push_back(std::move(row));
     }
@@ -673,11 +685,12 @@ std::vector<ActivityItem> ChainHistory::blockscoutItems(const std::vector<JSON>*
       const std::string from = lowerHash(member(entry, "from")), to = lowerHash(member(entry, "to"));
       const auto* state = member(entry, "status");
       // A null status is a transaction not mined yet: pending, not failed.
-      const std::string status = state && state->is_null() ? "Pending"
+      const std::string status = state && state->is_null()             ? "Pending"
                                  : text(state) && *text(state) == "ok" ? "Confirmed"
                                                                        : "Failed";
       const std::string called = textOr(entry, "method");
-      ActivityItem row = baseRow(*hash, Kind::contract, chain, walletID, when(member(entry, "timestamp")), *hash, status);
+      ActivityItem row =
+          baseRow(*hash, Kind::contract, chain, walletID, when(member(entry, "timestamp")), *hash, status);
       if (amount > 0 && called.empty()) {
         transferText(row, to == me, amount, "ETH", from, to);
       } else {
@@ -753,8 +766,9 @@ std::optional<ActivityItem> ChainHistory::veskItem(const JSON& txn, const std::s
   const bool failed = state && state->is_boolean() && !state->get<bool>();
 
   const wallet::Chain& chain = wallet::Chain::vesk();
-  ActivityItem row = baseRow(*hash, Kind::contract, chain, walletID, platform::Date::fromUnix(nanoseconds / 1e9),
-                             *hash, failed ? "Failed" : "Confirmed");
+  ActivityItem row =
+      baseRow(*hash, Kind::contract, chain, walletID, platform::Date::fromUnix(nanoseconds / 1e9), *hash,
+              failed ? "Failed" : "Confirmed");
   row.symbol = "VESK";
   const bool mine = from == account;
   if (to == account && !mine && deposit > 0) {
@@ -801,7 +815,8 @@ std::vector<ActivityItem> ChainHistory::vesk(const std::string& account, const s
 // Hyperliquid
 
 std::optional<ActivityItem> ChainHistory::hyperliquidItem(const JSON& entry, const std::string& address,
-                                                          const std::string& walletID, const std::string& explorer) {
+                                                          const std::string& walletID,
+                                                          const std::string& explorer) {
   const auto* delta = member(entry, "delta");
   const auto* type = delta ? text(*delta, "type") : nullptr;
   const auto* time = member(entry, "time");
@@ -869,7 +884,8 @@ std::vector<ActivityItem> ChainHistory::hyperliquid(const std::string& address, 
     request["user"] = address;
     request["startTime"] = from ? JSON(static_cast<std::int64_t>(*from)) : JSON(0);
     const JSON answer = http_->decode(body(url, wallet::writeJSON(request), stop));
-    if (!answer.is_array() || !std::all_of(answer.begin(), answer.end(), [](const JSON& e) { return e.is_object(); })) {
+    if (!answer.is_array() ||
+        !std::all_of(answer.begin(), answer.end(), [](const JSON& e) { return e.is_object(); })) {
       if (page == 0) return {};
       break;
     }

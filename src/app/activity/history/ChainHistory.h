@@ -54,7 +54,7 @@ class ChainHistory final : public HistorySource {
   struct Options {
     std::shared_ptr<platform::HttpSession> session = std::make_shared<platform::HttpSession>();
     // Carries the Solana JSON-RPC calls.
-    std::shared_ptr<wallet::RpcTransport> rpc;
+    std::shared_ptr<wallet::RpcTransport> rpc = {};
     // Where the Solana rows are kept; none keeps nothing.
     std::optional<wallet::MarketDiskCache> cache{};
     Endpoints endpoints{};
