@@ -14,6 +14,7 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace brisel::app {
 namespace {
@@ -542,6 +543,35 @@ TEST_F(ExplorerHistory, ALedgerLongerThanOnePageIsFollowedToItsNewestRows) {
   EXPECT_EQ(fake.count("hyperliquid:0"), 1);
   EXPECT_EQ(fake.count("hyperliquid:1019"), 1);
   EXPECT_EQ(fake.count("hyperliquid:1038"), 1);
+}
+
+TEST(HistoryHosts, RequestsInFlightToOneHostAreCapped) {
+  std::mutex lock;
+  int inFlight = 0, most = 0;
+  auto server = brisel::test::LocalServer::plain([&](httplib::Server& s) {
+    s.Get("/v2/api", [&](const httplib::Request&, httplib::Response& res) {
+      {
+        std::lock_guard guard(lock);
+        most = std::max(most, ++inFlight);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // long enough for the others to pile up
+      {
+        std::lock_guard guard(lock);
+        --inFlight;
+      }
+      res.set_content(R"({"message":"No transactions found","result":[]})", "application/json");
+    });
+  });
+  ChainHistory history{{.endpoints = {.etherscan = server->origin() + "/v2/api"},
+                        .perHost = 2,
+                        .wait = [](double, std::stop_token) {}}};
+  std::vector<std::jthread> wallets;
+  for (const auto& chain : wallet::Chain::mainnets()) {
+    if (chain.kind != wallet::ChainKind::evm) continue;
+    wallets.emplace_back([&history, chain] { EXPECT_TRUE(history.etherscan(chain, kMe, "W", "k").empty()); });
+  }
+  wallets.clear();
+  EXPECT_EQ(most, 2);
 }
 
 TEST(HistoryDates, IsoTextsWithTheirOffsets) {
