@@ -7,6 +7,7 @@
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
 #include "wallet/market/MarketError.h"
+#include "wallet/market/TokenCheck.h"
 #include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/rpc/JSONRPCClient.h"
 
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <set>
 #include <thread>
@@ -299,61 +299,8 @@ std::optional<std::string> ChainHistory::link(const wallet::Chain& chain, const 
   return chain.explorerTxURL(shaped ? tx : platform::percentEncoded(tx));
 }
 
-std::optional<platform::Date> ChainHistory::isoDate(std::string_view s) {
-  // YYYY-MM-DDTHH:MM:SS, an optional fraction, then Z or ±HH:MM.
-  const auto digits = [&](std::size_t at, std::size_t count) -> std::optional<int> {
-    if (at + count > s.size()) return std::nullopt;
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-      if (s[i] < '0' || s[i] > '9') return std::nullopt;
-      value = value * 10 + (s[i] - '0');
-    }
-    return value;
-  };
-  const auto is = [&](std::size_t at, char c) { return at < s.size() && s[at] == c; };
-  const auto year = digits(0, 4), month = digits(5, 2), day = digits(8, 2), hour = digits(11, 2),
-             minute = digits(14, 2), second = digits(17, 2);
-  if (!year || !month || !day || !hour || !minute || !second || !is(4, '-') || !is(7, '-') ||
-      !(is(10, 'T') || is(10, 't')) || !is(13, ':') || !is(16, ':')) {
-    return std::nullopt;
-  }
-  if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || *second > 60) {
-    return std::nullopt;
-  }
-  std::size_t at = 19;
-  double fraction = 0;
-  if (is(at, '.')) {
-    ++at;
-    double scale = 0.1;
-    const std::size_t first = at;
-    while (at < s.size() && s[at] >= '0' && s[at] <= '9') {
-      if (at - first < 9) fraction += (s[at] - '0') * scale;
-      scale /= 10;
-      ++at;
-    }
-    if (at == first) return std::nullopt;
-  }
-  int offset = 0;
-  if (is(at, 'Z') || is(at, 'z')) {
-    ++at;
-  } else if (is(at, '+') || is(at, '-')) {
-    const auto oh = digits(at + 1, 2), om = digits(at + 4, 2);
-    if (!oh || !om || !is(at + 3, ':') || *oh > 23 || *om > 59) return std::nullopt;
-    offset = (is(at, '-') ? -1 : 1) * (*oh * 3600 + *om * 60);
-    at += 6;
-  } else {
-    return std::nullopt;
-  }
-  if (at != s.size()) return std::nullopt;
-  std::tm parts{};
-  parts.tm_year = *year - 1900;
-  parts.tm_mon = *month - 1;
-  parts.tm_mday = *day;
-  parts.tm_hour = *hour;
-  parts.tm_min = *minute;
-  parts.tm_sec = *second;
-  const std::time_t utc = timegm(&parts);
-  return platform::Date::fromUnix(static_cast<double>(utc) - offset + fraction);
+std::optional<platform::Date> ChainHistory::isoDate(std::string_view text) {
+  return wallet::rfc3339Date(text);
 }
 
 // Solana
