@@ -83,6 +83,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .history = std::move(parts.history),
                  .liveStatus = std::move(parts.swapStates),
                  .etherscanKey = std::move(parts.etherscanKey)}),
+      jupiterTokens_({.main = parts.main, .api = std::move(parts.jupiter), .cache = parts.marketCache}),
       agents_(std::move(parts.agents)) {
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's

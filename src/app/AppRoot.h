@@ -22,6 +22,7 @@
 #include "app/stores/HomeSettings.h"
 #include "app/stores/MemoryStore.h"
 #include "app/stores/YieldsFeed.h"
+#include "app/spot/JupiterTokens.h"
 #include "app/stores/PaymentsStore.h"
 #include "app/stores/NetworkWatch.h"
 #include "app/cards/BatchStore.h"
@@ -75,6 +76,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::HomeSettings* homeSettings READ homeSettings CONSTANT)
   Q_PROPERTY(brisel::app::AutomationsViewModel* automationsPage READ automationsPage CONSTANT)
   Q_PROPERTY(brisel::app::ActivityFeed* activity READ activity CONSTANT)
+  Q_PROPERTY(brisel::app::JupiterTokens* jupiterTokens READ jupiterTokens CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -129,6 +131,8 @@ class AppRoot : public QObject {
     std::shared_ptr<HistorySource> history = {};
     ActivityFeed::LiveStatus swapStates = {};
     std::function<std::optional<std::string>()> etherscanKey = {};
+    // Jupiter's token API, for the verified token list; none: the list never loads.
+    std::shared_ptr<const wallet::JupiterTokenAPI> jupiter = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -161,6 +165,7 @@ class AppRoot : public QObject {
   AutomationsViewModel* automationsPage() { return automationsPage_.get(); }
   ActivityLedger& activityLedger() { return activityLedger_; }
   ActivityFeed* activity() { return &activity_; }
+  JupiterTokens* jupiterTokens() { return &jupiterTokens_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -201,6 +206,7 @@ class AppRoot : public QObject {
   // list, send log and tracked swaps.
   ActivityLedger activityLedger_;
   ActivityFeed activity_;
+  JupiterTokens jupiterTokens_;  // the spot screen's tradable Solana tokens
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   std::optional<AutomationRuntime> automations_;

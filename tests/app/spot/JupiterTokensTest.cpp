@@ -2,7 +2,9 @@
 // refreshes skipped while one runs or while the last success is young, failures that keep what is
 // shown, and the cache written after each success.
 
+#include "app/kit/TradeFormat.h"
 #include "app/spot/JupiterTokens.h"
+#include "support/NodePeer.h"
 #include "support/LocalServer.h"
 #include "support/ManualExecutor.h"
 #include "support/TempHome.h"
@@ -172,6 +174,24 @@ TEST_F(TokenList, AStartWithTheServerStoppedShowsTheCachedListOrFails) {
   auto later = make(gone);
   EXPECT_TRUE(later->rows().empty());
   EXPECT_FALSE(later->updated());
+}
+
+// The audit's sentences write dollars as the trade pages do, which Intl agrees with.
+TEST(TokenAudit, LiquidityTextsAreTheTradePagesCompactDollars) {
+  const std::vector<double> values{4200, 4000, 450};
+  const auto intl = brisel::test::runNodePeer("compact-usd.mjs", values);
+  ASSERT_EQ(intl, (nlohmann::json{"$4.2K", "$4K", "$450"}));
+  const auto usd = [](double v) { return tradeCompactUSD(v, "en_US"); };
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto check = wallet::TokenCheck::read(wallet::readJSON(R"({"isVerified":true})"), values[i]);
+    const std::string text = intl[i];
+    EXPECT_EQ(check.warnings(usd, platform::Date::now()).back(),
+              "Only " + text + " of liquidity: trades move its price a lot.");
+    if (values[i] < 5000) {
+      EXPECT_EQ(check.refusal(usd),
+                "Only " + text + " of liquidity, under Brisel's $5K minimum, so Brisel won't buy it.");
+    }
+  }
 }
 
 }  // namespace
