@@ -454,16 +454,30 @@ TEST_F(ExplorerHistory, HyperliquidRowsAndOutcomes) {
         ledgerEntry(1'000 + i, "0xold" + std::to_string(i), {{"type", "deposit"}, {"usdc", "1"}}));
   }
   ledger.push_back(ledgerEntry(2'000, "0xd", {{"type", "deposit"}, {"usdc", "250.5"}}));
-  ledger.push_back(ledgerEntry(2'001, "0xw", {{"type", "withdraw"}, {"usdc", "10"}, {"fee", "1"}}));
+  ledger.push_back(
+      ledgerEntry(2'001, "0xw", {{"type", "withdraw"}, {"usdc", "10"}, {"nonce", 17}, {"fee", "1"}}));
   ledger.push_back(ledgerEntry(2'002, "0xab12",
                                {{"type", "internalTransfer"},
                                 {"usdc", "5"},
                                 {"user", kOther},
-                                {"destination", "0X00000000000000000000000000000000000000AA"}}));
-  ledger.push_back(ledgerEntry(2'003, "0xs", {{"type", "send"}, {"amount", "3"}, {"destination", kOther}}));
+                                {"destination", "0X00000000000000000000000000000000000000AA"},
+                                {"fee", "0"}}));
+  ledger.push_back(ledgerEntry(2'003, "0xs",
+                               {{"type", "send"},
+                                {"user", kMe},
+                                {"destination", kOther},
+                                {"sourceDex", ""},
+                                {"destinationDex", ""},
+                                {"token", "USDC"},
+                                {"amount", "3"},
+                                {"usdcValue", "3"},
+                                {"fee", "0"},
+                                {"nativeTokenFee", "0"},
+                                {"nonce", 9},
+                                {"feeToken", ""}}));
   ledger.push_back(
       ledgerEntry(2'004, "0xc", {{"type", "accountClassTransfer"}, {"usdc", "7"}, {"toPerp", true}}));
-  ledger.push_back(ledgerEntry(2'005, "", {{"type", "vaultDeposit"}, {"usdc", "1"}}));
+  ledger.push_back(ledgerEntry(2'005, "", {{"type", "vaultDeposit"}, {"vault", kOther}, {"usdc", "1"}}));
   ledger.push_back({{"hash", "0xnotime"}, {"delta", {{"type", "deposit"}, {"usdc", "1"}}}});
   ledger.push_back(ledgerEntry(2'007, "", {{"type", "deposit"}, {"usdc", "x"}}));
   ASSERT_EQ(ledger.size(), 47u);
