@@ -96,6 +96,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .history = std::move(parts.history),
                  .liveStatus = std::move(parts.swapStates),
                  .etherscanKey = std::move(parts.etherscanKey)}),
+      jupiterTokens_({.main = parts.main, .api = std::move(parts.jupiter), .cache = parts.marketCache}),
       agents_(std::move(parts.agents)),
       swaps_(std::move(parts.swapRoutes), wakeups_) {
   activityLedger_.setRecorded([this] { activity_.rebuild(); });

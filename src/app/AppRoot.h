@@ -25,6 +25,7 @@
 #include "app/stores/MemoryStore.h"
 #include "app/stores/YieldsFeed.h"
 #include "app/trade/TradeViewModel.h"
+#include "app/spot/JupiterTokens.h"
 #include "app/stores/PaymentsStore.h"
 #include "app/stores/NetworkWatch.h"
 #include "app/cards/BatchStore.h"
@@ -87,6 +88,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::EarnViewModel* earn READ earn CONSTANT)
   Q_PROPERTY(brisel::app::TradeViewModel* tradePage READ tradePage CONSTANT)
   Q_PROPERTY(brisel::app::SwapClients* swaps READ swaps CONSTANT)
+  Q_PROPERTY(brisel::app::JupiterTokens* jupiterTokens READ jupiterTokens CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -155,6 +157,8 @@ class AppRoot : public QObject {
     std::string builderDexName = "XYZ";
     // The swap sheet's quote services and wallet service; none answers nothing.
     std::shared_ptr<SwapRoutes> swapRoutes = {};
+    // Jupiter's token API, for the verified token list; none: the list never loads.
+    std::shared_ptr<const wallet::JupiterTokenAPI> jupiter = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -196,6 +200,7 @@ class AppRoot : public QObject {
   ActivityFeed* activity() { return &activity_; }
   TradeViewModel* tradePage() { return tradePage_.get(); }
   SwapClients* swaps() { return &swaps_; }
+  JupiterTokens* jupiterTokens() { return &jupiterTokens_; }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -243,6 +248,7 @@ class AppRoot : public QObject {
   // list, send log and tracked swaps.
   ActivityLedger activityLedger_;
   ActivityFeed activity_;
+  JupiterTokens jupiterTokens_;  // the spot screen's tradable Solana tokens
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   SwapClients swaps_;  // the swap sheets' pauses run on the wakeups

@@ -1,5 +1,7 @@
 #include "app/ServiceParts.h"
 
+#include "app/activity/history/ChainHistory.h"
+#include "app/activity/history/EtherscanKey.h"
 #include "app/assistant/ServiceAgents.h"
 #include "app/earn/ServiceEarnWallet.h"
 #include "app/connectors/BinanceReader.h"
@@ -14,52 +16,63 @@ namespace brisel::app {
 AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& services,
                             std::shared_ptr<PasswordPrompt> passwords, std::unique_ptr<AgentFactory> agents) {
   auto* s = &services;
-  return {.main = main,
-          // The services own the user defaults and outlive the root; the root only borrows them.
-          .defaults = std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(), &services.defaults()),
-          .cloudSettings = services.cloudSettings(),
-          .cloudClient = [s] { return s->cloudClient(); },
-          .wallets = std::make_shared<WalletServiceSource>(
-              main, [s]() -> wallet::WalletService& { return s->walletService(); }, services.priceFeed()),
-          .marketHTTP = services.marketHTTP(),
-          .hyperliquidAPI = services.tradeAPI().endpoints().info,
-          .tradeAPI = &services.tradeAPI(),
-          .vault = [s]() -> wallet::KeyVault* {
-            try {
-              return &s->walletService().vault();
-            } catch (const std::exception&) {
-              return nullptr;  // an unreadable wallet list: no trader, and the next use tries again
-            }
+  return {
+      .main = main,
+      // The services own the user defaults and outlive the root; the root only borrows them.
+      .defaults = std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(), &services.defaults()),
+      .cloudSettings = services.cloudSettings(),
+      .cloudClient = [s] { return s->cloudClient(); },
+      .wallets = std::make_shared<WalletServiceSource>(
+          main, [s]() -> wallet::WalletService& { return s->walletService(); }, services.priceFeed()),
+      .marketHTTP = services.marketHTTP(),
+      .hyperliquidAPI = services.tradeAPI().endpoints().info,
+      .tradeAPI = &services.tradeAPI(),
+      .vault = [s]() -> wallet::KeyVault* {
+        try {
+          return &s->walletService().vault();
+        } catch (const std::exception&) {
+          return nullptr;  // an unreadable wallet list: no trader, and the next use tries again
+        }
+      },
+      .walletTools =
+          [s, &main] {
+            return std::make_shared<wallet::WalletTools>(s->walletService(), main, s->intents());
           },
-          .walletTools =
-              [s, &main] {
-                return std::make_shared<wallet::WalletTools>(s->walletService(), main, s->intents());
-              },
-          // Removing a wallet disconnects every site connected to it.
-          .disconnectSites =
-              [s](const std::string& walletID) {
-                if (const auto id = platform::Uuid::parse(walletID)) s->dappSites().disconnect(*id);
-              },
-          .agents = std::move(agents),
-          .passwords = std::move(passwords),
-          .memoryFile = services.folders().data / "brisel.md",
-          .models = &services.modelStore(),
-          // The user's exchange account, on the same API origin as the assistant's exchange reads.
-          .exchange = std::make_shared<BinanceReader>(
-              core::Binance::Options{.host = services.toolMarkets()->binanceHost()}),
-          .earn = services.earnAPI(),
-          .tvl = services.exploreAPI(),
-          .marketCache = services.marketDiskCache(),
-          .network = &services.networkPath(),
-          .earnWallet = std::make_shared<ServiceEarnWallet>(
-              main, [s]() -> wallet::WalletService& { return s->walletService(); }),
-          .builderDexName = services.builderDexName(),
-          // A fresh Drovo client for each request, with the partner token in force then.
-          .swapRoutes = std::make_shared<ClientSwapRoutes>(ClientSwapRoutes::Parts{
-              .drovo = [s] { return s->intents().withJWT(wallet::Drovo::configuredJWT(s->defaults())); },
-              .relay = wallet::Relay::Client(std::string(wallet::Relay::defaultAPI),
-                                             std::make_shared<platform::HttpSession>()),
-              .service = [s]() -> wallet::WalletService& { return s->walletService(); }})};
+      // Removing a wallet disconnects every site connected to it.
+      .disconnectSites =
+          [s](const std::string& walletID) {
+            if (const auto id = platform::Uuid::parse(walletID)) s->dappSites().disconnect(*id);
+          },
+      .agents = std::move(agents),
+      .passwords = std::move(passwords),
+      .memoryFile = services.folders().data / "brisel.md",
+      .models = &services.modelStore(),
+      // The user's exchange account, on the same API origin as the assistant's exchange reads.
+      .exchange = std::make_shared<BinanceReader>(
+          core::Binance::Options{.host = services.toolMarkets()->binanceHost()}),
+      .earn = services.earnAPI(),
+      .tvl = services.exploreAPI(),
+      .marketCache = services.marketDiskCache(),
+      .network = &services.networkPath(),
+      .history = std::make_shared<ChainHistory>(
+          ChainHistory::Options{.rpc = services.rpcTransport(),
+                                .cache = services.marketDiskCache(),
+                                .endpoints = ChainHistory::Endpoints::fromSettings(services.defaults())}),
+      .etherscanKey = EtherscanKey(
+          std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(), &services.defaults())),
+      .earnWallet = std::make_shared<ServiceEarnWallet>(
+          main, [s]() -> wallet::WalletService& { return s->walletService(); }),
+      .builderDexName = services.builderDexName(),
+      // A fresh Drovo client for each request, with the partner token in force then.
+      .swapRoutes = std::make_shared<ClientSwapRoutes>(ClientSwapRoutes::Parts{
+          .drovo = [s] { return s->intents().withJWT(wallet::Drovo::configuredJWT(s->defaults())); },
+          .relay = wallet::Relay::Client(std::string(wallet::Relay::defaultAPI),
+                                         std::make_shared<platform::HttpSession>()),
+          .service = [s]() -> wallet::WalletService& { return s->walletService(); }}),
+      // The host of Jupiter's token API is a setting.
+      .jupiter = std::make_shared<const wallet::JupiterTokenAPI>(
+          services.marketHTTP(),
+          services.defaults().string("brisel.jupiter.api").value_or(wallet::JupiterTokenAPI::defaultBase))};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

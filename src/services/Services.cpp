@@ -74,6 +74,10 @@ Services::Services(platform::MainExecutor& executor, Options options)
           wallet::Drovo::defaultBase, wallet::Drovo::configuredJWT(defaults_),
           wallet::Drovo::urlSession(std::make_shared<platform::HttpSession>()),
           std::make_shared<wallet::IntentsTokenCache>(folders_.cache / wallet::IntentsTokenCache::fileName)) {
+  // The caches folder, as a system would give it to the program: its caches write into it and never
+  // make it themselves.
+  std::error_code ignored;
+  std::filesystem::create_directories(folders_.cache, ignored);
 }
 
 Services::~Services() {

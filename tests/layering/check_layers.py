@@ -42,7 +42,8 @@ ALLOWED = {
 }
 
 # The app's shared folders, which any folder of the app may include.
-APP_SHARED = {"host", "appmodel", "workspace", "shell", "kit", "stores", "wallets", "assistant", "cards", "activity"}
+APP_SHARED = {"host", "appmodel", "workspace", "shell", "kit", "stores", "wallets", "assistant", "cards", "activity",
+              "spot"}
 # The page families of the app: each includes only itself and the shared folders.
 APP_FAMILIES = {
     "chat", "ondevice", "cloud", "home", "earn", "trade", "swap", "funding", "dapps", "browser",

@@ -95,7 +95,7 @@ TEST_F(BatchSend, FiveRowsRunToTheEndOnTheLocalNode) {
   const Run r = run(p);
   EXPECT_EQ(r.error, "(no error)");
   EXPECT_EQ(auth->prompts().back(), "Send 0.15 ETH to 5 addresses on Local");
-  // Each row twice, in order: out, then confirmed.
+  // Each row twice, in order: on record as sent before it goes out, then confirmed.
   EXPECT_EQ(lines(r.reports), (std::vector<std::int64_t>{1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
   EXPECT_EQ(r.reports[0].status, Status::sent);
   EXPECT_EQ(statuses(p), std::vector<Status>(5, Status::confirmed));
@@ -137,7 +137,7 @@ TEST_F(BatchSend, FaultsAndResumeNeverPayARowTwice) {
        "Row 3 didn't go out: Network error: refused by the test node. The rest weren't sent; Resume sends "
        "them.",
        {C, C, F, R, R},
-       {1, 1, 2, 2, 3},
+       {1, 1, 2, 2, 3, 3},  // row 3 on record as sent before it went out, then failed
        {C, C, C, C, C}},
       {"row 1's receipt doesn't come in time",
        [&](auto&) {
@@ -158,7 +158,7 @@ TEST_F(BatchSend, FaultsAndResumeNeverPayARowTwice) {
        [&](auto&) { proxy_->set(Fault::answerLost, 2); },
        "Row 2 may have gone out, but the network's answer was lost.",
        {C, S, R, R, R},
-       {1, 1, 2},
+       {1, 1, 2, 2},
        {C, C, C, C, C}},
   };
   for (const auto& row : rows) {

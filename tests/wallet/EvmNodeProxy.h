@@ -58,6 +58,9 @@ class FaultProxy {
   }
   int forwardedBroadcasts() const { return forwarded_; }
   int rateLimitedAnswers() const { return limited_; }
+  // Called on the proxy's thread with the count of broadcasts forwarded so far, after the node took
+  // one and before its sender hears back. Set it before the proxy is used.
+  void afterBroadcast(std::function<void(int)> hook) { afterBroadcast_ = std::move(hook); }
 
  private:
   void handle(const httplib::Request& req, httplib::Response& res) {
@@ -87,7 +90,10 @@ class FaultProxy {
       res.status = 502;
       return;
     }
-    if (broadcast) ++forwarded_;
+    if (broadcast) {
+      const int forwarded = ++forwarded_;
+      if (afterBroadcast_) afterBroadcast_(forwarded);
+    }
     if (faulty && fault_ == Fault::answerLost) {
       res.set_content("{\"jsonrpc\":\"2.0\",", "application/json");  // cut off mid-answer
       return;
@@ -108,6 +114,7 @@ class FaultProxy {
   std::atomic<int> limited_{0};
   std::atomic<int> arrived_{0};
   std::atomic<int> only_{0};
+  std::function<void(int)> afterBroadcast_;
   std::unique_ptr<brisel::test::LocalServer> server_;
 };
 

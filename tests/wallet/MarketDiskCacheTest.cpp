@@ -1,5 +1,5 @@
 // The stores' disk cache: file names, the age rule on the file's modification time (including the
-// exact limit and a date in the future), copies of another shape left in place, keys that may not
+// exact limit and dates in the future: a small skew passes, a clock far ahead does not), copies of another shape left in place, keys that may not
 // name a file, and atomic rewrites.
 
 #include "support/TempHome.h"
@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -33,6 +34,7 @@ void from_json(const nlohmann::json& j, Pool& p) {
 
 class DiskCache : public ::testing::Test {
  protected:
+  void SetUp() override { std::filesystem::create_directories(folder()); }
   std::filesystem::path folder() const { return home_.cacheHome() / "Brisel"; }
   MarketDiskCache cache() const {
     return MarketDiskCache(folder(), [this] { return now_; });
@@ -89,8 +91,8 @@ TEST_F(DiskCache, TheAgeIsTheModificationTimeAndTheLimitIsStrict) {
     double age;
     bool fresh;
   };
-  for (const Case c :
-       {Case{21599, true}, Case{21600, false}, Case{21600.5, false}, Case{0, true}, Case{-3600, true}}) {
+  for (const Case c : {Case{21599, true}, Case{21600, false}, Case{21600.5, false}, Case{0, true},
+                       Case{-299, true}, Case{-300, true}, Case{-300.5, false}, Case{-3600, false}}) {
     age("yields", c.age);
     EXPECT_EQ(cache().load<std::vector<Pool>>("yields", 21600).has_value(), c.fresh) << c.age;
     // The date is there whether or not the copy is fresh.
@@ -145,6 +147,23 @@ TEST_F(DiskCache, ASecondSaveReplacesTheFirstAndRestartsTheAge) {
   cache().save("explore-change", std::map<std::string, double>{{"c", std::nan("")}});
   EXPECT_EQ(contents("explore-change"), R"({"b":2.0})");
   EXPECT_EQ(files(), (std::vector<std::string>{"brisel-explore-change.json"}));
+}
+
+TEST_F(DiskCache, AValueThatIsNoJSONIsNotWrittenAndTheOldCopyStays) {
+  cache().save("yields", std::vector<Pool>{{"a", 1}});
+  const auto before = contents("yields");
+  cache().save("yields", std::vector<Pool>{{"b", std::numeric_limits<double>::infinity()}});
+  cache().save("yields", std::vector<Pool>{{"b", std::numeric_limits<double>::quiet_NaN()}});
+  EXPECT_EQ(contents("yields"), before);
+  EXPECT_EQ(cache().load<std::vector<Pool>>("yields", 21600), (std::vector<Pool>{{"a", 1}}));
+}
+
+TEST_F(DiskCache, WithoutItsFolderNothingIsWrittenAndTheFolderIsNotMade) {
+  std::filesystem::remove_all(folder());
+  cache().save("yields", std::vector<Pool>{{"a", 1}});
+  EXPECT_FALSE(std::filesystem::exists(folder()));
+  EXPECT_EQ(cache().load<std::vector<Pool>>("yields", 21600), std::nullopt);
+  EXPECT_EQ(cache().saved("yields"), std::nullopt);
 }
 
 }  // namespace

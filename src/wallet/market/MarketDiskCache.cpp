@@ -69,7 +69,9 @@ std::optional<std::string> MarketDiskCache::loadText(std::string_view key, doubl
   const auto date = saved(key);
   if (!date) return std::nullopt;
   const double age = now_().secondsSince(*date);
-  if (!(age < maxAge)) return std::nullopt;
+  // A date in the future is a clock that was moved: a small skew passes, a larger one would trust
+  // the copy for as long as the clock was off.
+  if (!(age < maxAge) || age < -futureSkew) return std::nullopt;
   std::optional<std::string> text;
   try {
     const auto path = *file(key);
@@ -87,6 +89,9 @@ std::optional<std::string> MarketDiskCache::loadText(std::string_view key, doubl
 void MarketDiskCache::saveText(std::string_view key, std::string_view text) const {
   const auto path = file(key);
   if (!path) return;
+  // The caches folder is the system's to make: a cache never creates it.
+  std::error_code missing;
+  if (!std::filesystem::is_directory(folder_, missing)) return;
   try {
     platform::writeFileAtomically(*path, text, 0600);
   } catch (const std::exception&) {}

@@ -7,7 +7,7 @@
 // File names are "brisel-" + key + ".json". A key is used only when it is one or more ASCII letters,
 // digits and "-" (every key of the stores fits, base58 addresses and UUID texts included); any other
 // key reads nothing and writes nothing, so a key can never name a file outside the folder or another
-// kind of file. Writes are atomic: a reader sees the whole old copy or the whole new one. Holds no
+// kind of file. The folder is never created here: without it nothing is written. Writes are atomic: a reader sees the whole old copy or the whole new one. Holds no
 // state besides its folder; may be used from any thread.
 
 #include "platform/Date.h"
@@ -39,7 +39,8 @@ class MarketDiskCache {
   std::optional<platform::Date> saved(std::string_view key) const;
 
   // The stored value when the file is younger than `maxAge` seconds (a file exactly that old is
-  // stale; one dated in the future is fresh) and decodes as T; otherwise none. A stale or
+  // stale; one dated up to `futureSkew` seconds in the future is fresh, one dated further ahead is
+  // stale) and decodes as T; otherwise none. A stale or
   // undecodable file stays as it is. `J` is the JSON type whose from_json reads T (the records'
   // own, unless said).
   template <class T, class J = nlohmann::json>
@@ -70,6 +71,9 @@ class MarketDiskCache {
   // The file's text under the age rule, when it is JSON nested no deeper than the cap.
   std::optional<std::string> loadText(std::string_view key, double maxAge) const;
   void saveText(std::string_view key, std::string_view text) const;
+
+  // How far in the future a file's date may be and still count as fresh.
+  static constexpr double futureSkew = 300;
 
   // Containers of a cache file that may be open at once.
   static constexpr std::size_t maxDepth = 64;

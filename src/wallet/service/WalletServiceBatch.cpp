@@ -14,6 +14,8 @@
 #include "wallet/service/HazardScan.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <limits>
 #include <map>
 
@@ -604,6 +606,25 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
       if (alive.lock() && update) update(row);
     });
   };
+  // The same, but returns only once the caller has taken the row in (and so kept it), so a row is
+  // on record as sent before it can reach the chain: a process killed between the broadcast and its
+  // answer then comes back with the row under its hash, never ready to be paid again.
+  const auto reportKept = [this, alive, update](const BatchRow& row, std::stop_token stop) {
+    auto kept = std::make_shared<std::promise<void>>();
+    auto taken = kept->get_future();
+    executor_.post([alive, update, row, kept] {
+      if (alive.lock() && update) update(row);
+      kept->set_value();
+    });
+    while (taken.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+      if (stop.stop_requested()) throw WalletError::cancelled();
+    }
+    try {
+      taken.get();
+    } catch (const std::future_error&) {
+      throw WalletError::cancelled();  // the main loop ended without taking it
+    }
+  };
   auto heldLeft = std::make_shared<std::optional<Decimal>>(held);
   const auto release = [sending, heldLeft](const std::optional<Decimal>& usd) {
     if (!*heldLeft || !usd) return;
@@ -816,12 +837,38 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
             throw WalletError::blocked("Row " + line + " didn't go out: " + spendNotRecordedText + " (" +
                                        e.reason() + "). The rest weren't sent; Resume sends them.");
           }
+          // On record before it goes out: the book with the nonce it takes (so a look-up can tell
+          // "never will land" once the account moves past it) and the row, sent under its hash.
+          try {
+            pending->add(PendingSends::Entry{expected, chain.id, record.id, row.address, std::nullopt, now_(),
+                                             record.evmAddress, tx.tx.nonce, std::nullopt});
+            BatchRow ahead = row;
+            ahead.status = Status::sent;
+            ahead.hash = expected;
+            ahead.error.reset();
+            reportKept(ahead, stop);
+          } catch (const std::exception& e) {
+            takeBack(spend);
+            try {
+              pending->remove(expected);
+            } catch (const std::exception&) {}
+            report(row);
+            if (const auto* error = dynamic_cast<const WalletError*>(&e);
+                error && error->kind() == WalletError::Kind::cancelled) {
+              throw;
+            }
+            throw WalletError::blocked("Row " + line + " didn't go out: " + sentenceOf(e) +
+                                       ". The rest weren't sent; Resume sends them.");
+          }
           std::string hash;
           try {
             hash = client->sendRawTransaction(tx.raw, stop);
           } catch (const std::exception& e) {
             if (!refusedUnsent(e)) throw unknownOutcome();
             takeBack(spend);
+            try {
+              pending->remove(expected);
+            } catch (const std::exception&) {}
             row.status = Status::failed;
             row.error = sentenceOf(e);
             report(row);
@@ -829,10 +876,9 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
                                        ". The rest weren't sent; Resume sends them.");
           }
           if (platform::asciiLowercased(hash) != expected) throw unknownOutcome();
-          row.status = Status::sent;
+          row.status = Status::sent;  // as reported before it went out
           row.hash = expected;
           row.error.reset();
-          report(row);
 
           bool cancelled = false;
           try {
@@ -847,6 +893,11 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
             book(row, tx.tx.nonce, row.status == Status::confirmed);
           } else {
             takeBack(spend);
+          }
+          if (row.status != Status::sent) {
+            try {
+              pending->remove(expected);  // settled: the book taken before it went out goes
+            } catch (const std::exception&) {}
           }
           report(row);
           if (cancelled) throw WalletError::cancelled();

@@ -31,8 +31,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace brisel::app::test {
 namespace {
@@ -50,6 +59,26 @@ std::string quantity(UInt128 value) {
   } while (value > 0);
   return "0x" + digits;
 }
+
+// Base, with its endpoint on the local node (or a proxy in front of it) and test coins.
+Chain localBase(const std::string& rpc) {
+  Chain base = Chain::base();
+  base.rpc = rpc;
+  base.chainId = 1337;
+  base.explorer = "https://explorer.test";
+  base.isTestnet = true;  // test coins: no price needed for the user's own batch
+  return base;
+}
+
+// The batch store's list as the app keeps it: one text in the user defaults.
+BatchStore::Storage storedIn(std::shared_ptr<platform::UserDefaults> defaults) {
+  return {.read = [defaults] { return defaults->string(BatchStore::key); },
+          .write = [defaults](const std::string& text) { defaults->set(BatchStore::key, text); }};
+}
+
+struct NoToasts final : Toasts {
+  void show(const std::string&, std::optional<Kind>) override {}
+};
 
 // The program's source, with its balance reads counted.
 class CountingSource final : public WalletsViewModel::Source {
@@ -463,6 +492,123 @@ TEST_F(WalletsModelNode, ABatchStoppedAtRowThreeResumesWithTheRestAndARestartPay
   EXPECT_TRUE(store->plans().at(id).done());
   EXPECT_EQ(proxy.forwardedBroadcasts(), before + 3);  // row 2 was looked up, never signed again
   paidOnce(to);
+}
+
+// This test program again, as another process over the same data folder and keyring session, running
+// the stored batch `id` through the endpoint `rpc` (the test below in its child role). Its output goes
+// to `log`.
+pid_t startBatchProcess(const std::string& id, const std::string& rpc, const std::filesystem::path& log) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
+  variables.push_back("BRISEL_BATCH_CHILD=" + id);
+  variables.push_back("BRISEL_BATCH_RPC=" + rpc);
+  std::vector<char*> envp;
+  for (auto& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=WalletsModelNodeProcess.RunsTheStoredBatch";
+  char* argv[] = {program.data(), filter.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
+}
+
+std::string textOf(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A run whose process is killed outright the moment the node took row 2, before the process heard
+// back (as a crash or a power cut would); a new process over the same data folder and keyring
+// resumes it. The node pays each row exactly once.
+TEST_F(WalletsModelNode, ABatchWhoseProcessIsKilledAsRowTwoGoesOutResumesInANewProcessAndPaysEachRowOnce) {
+  wallet::FaultProxy proxy(wallet::test::nodeURL());
+  const Chain base = localBase(proxy.url());
+  auto inner = std::make_shared<WalletServiceSource>(
+      main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+  inner->setAaveChains({});
+  model_ = std::make_unique<WalletsViewModel>(
+      WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  std::vector<wallet::EVMAddress> to;
+  std::vector<wallet::BatchRecipient> recipients;
+  for (int i = 1; i <= 5; ++i) {
+    to.push_back(freshAddress());
+    recipients.push_back({to.back().checksummed(), "0.00" + std::to_string(i)});
+  }
+  std::optional<wallet::BatchPlan> plan;
+  inner->planBatch(wallet_.id, base, "ETH", recipients, wallet::ActionOrigin::user, std::string("list.csv"),
+                   false,
+                   [&](WalletsViewModel::Outcome<wallet::BatchPlan>& outcome) { plan = outcome.get(); });
+  runUntil([&] { return plan.has_value(); });
+  ASSERT_TRUE(plan->canSend()) << (plan->blocks.empty() ? "" : plan->blocks[0]);
+  {
+    NoToasts toasts;
+    BatchStore store(storedIn(defaults_), toasts, batchRunner(*model_));
+    store.add(*plan);
+  }
+
+  std::atomic<pid_t> running{-1};
+  proxy.afterBroadcast([&](int forwarded) {
+    if (forwarded == 2 && running > 0) kill(running, SIGKILL);
+  });
+  const auto log = home_.root() / "batch-process.log";
+  running = startBatchProcess(plan->id, proxy.url(), log);
+  ASSERT_GT(running, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(running, &status, 0), running);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << textOf(log);
+  EXPECT_EQ(proxy.forwardedBroadcasts(), 2);
+
+  running = startBatchProcess(plan->id, proxy.url(), log);
+  ASSERT_GT(running, 0);
+  ASSERT_EQ(waitpid(running, &status, 0), running);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << textOf(log);
+  EXPECT_EQ(proxy.forwardedBroadcasts(), 5) << "rows 3, 4 and 5 only";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(node_->balance(to[i]), kEther / 1000 * (i + 1)) << "row " << i + 1;
+}
+
+// The process the test above starts: the app's wallet service and batch store over the data folder it
+// was given, running one stored batch until it is done or the process is killed.
+TEST(WalletsModelNodeProcess, RunsTheStoredBatch) {
+  const char* id = std::getenv("BRISEL_BATCH_CHILD");
+  const char* rpcURL = std::getenv("BRISEL_BATCH_RPC");
+  if (!id || !rpcURL) GTEST_SKIP() << "runs only as a process that another test starts";
+  support::ManualExecutor main;
+  auto auth = std::make_shared<support::ScriptedAuthenticator>();
+  auth->willAnswer(kPassword);
+  auto defaults = std::make_shared<platform::UserDefaults>(
+      std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Brisel" / "defaults.json");
+  auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
+  auto vault = std::make_shared<wallet::KeyVault>(std::make_shared<wallet::SecureEnclaveFileStore>(
+      wallet::SecureEnclaveFileStore::defaultDirectory(), auth));
+  wallet::WalletService service(main, vault, std::make_shared<wallet::AddressBook>(defaults),
+                                std::make_shared<wallet::SpendLimit>(defaults),
+                                std::make_shared<wallet::SendLog>(defaults), defaults, rpc);
+  service.setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
+  auto source = std::make_shared<WalletServiceSource>(
+      main, [&]() -> wallet::WalletService& { return service; }, nullptr);
+  source->setAaveChains({});
+  WalletsViewModel model(
+      WalletsViewModel::Services{.source = source, .defaults = defaults, .chains = {localBase(rpcURL)}});
+  NoToasts toasts;
+  BatchStore store(storedIn(defaults), toasts, batchRunner(model));
+  store.setLookUp(batchLookUp(model));
+  ASSERT_TRUE(store.plans().contains(id));
+  store.run(std::string(id));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (store.running().contains(id)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing came back";
+    main.waitForJob(std::chrono::milliseconds(10));
+    main.drain();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(store.errors().contains(id)) << store.errors().at(id);
+  EXPECT_TRUE(store.plans().at(id).done());
 }
 
 }  // namespace
