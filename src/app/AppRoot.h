@@ -129,6 +129,8 @@ class AppRoot : public QObject {
     std::shared_ptr<HistorySource> history = {};
     ActivityFeed::LiveStatus swapStates = {};
     std::function<std::optional<std::string>()> etherscanKey = {};
+    // The calendar of the payments and the calendar (zone and clock); the device's when none.
+    std::optional<CalendarData> calendarData = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 109> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 110> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -145,6 +145,7 @@ inline constexpr std::array<SymbolGlyph, 109> symbolTable{{
     {"scope", "radar"},
     {"parachute", "paragliding"},
     {"doc.text.magnifyingglass", "plagiarism"},
+    {"circle", "radio_button_unchecked"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -5,6 +5,7 @@
 
 #include "app/appmodel/AppModel.h"
 #include "app/shell/ToastCenter.h"
+#include "app/stores/CalendarData.h"
 #include "app/stores/CloudStatus.h"
 #include "app/wallets/FixedWalletSource.h"
 #include "model/store/ModelStore.h"
@@ -19,8 +20,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace brisel::app {
+class AppRoot;
+}
 
 namespace brisel::gallery {
 
@@ -62,6 +68,9 @@ struct Scene {
   std::string cloudState = {};
   // A wallet source of the scene's own, in place of the fixed one (the lifecycle sheets').
   std::function<std::shared_ptr<app::WalletsViewModel::Source>(platform::MainExecutor&)> walletSource = {};
+  // The calendar of the scene's root (its zone and clock), and what its stores hold before the view loads.
+  std::optional<app::CalendarData> calendar = {};
+  std::function<void(app::AppRoot&)> state = {};
 };
 
 // Puts the app model and the toasts into a scene's state.
@@ -115,5 +124,6 @@ std::vector<Scene> homeScenes();     // the home markets card's style picker
 std::vector<Scene> automationsScenes();  // the pieces of an automation's thread, the list rows
 std::vector<Scene> batchScenes();            // the batch send card and review in each state
 std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, catalogues and sheets
+std::vector<Scene> calendarScenes();    // the week, the month and the board, wide and compact
 
 }  // namespace brisel::gallery

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                       ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
                       paymentsScenes, homeScenes,
                       automationsScenes, batchScenes,
-                      connectorsScenes}) {
+                      connectorsScenes, calendarScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         },
         std::make_shared<fixtures::SilentAgent>(), source, temp);
     parts.models = models ? models->store.get() : nullptr;
+    if (scene.calendar) parts.calendarData = scene.calendar;
     app::AppRoot app(std::move(parts));
     auto& model = *app.model();
     auto& toasts = *app.toasts();
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     auto& notes = *app.memory();
     auto& cloud = *app.cloud();
     if (scene.setUp) scene.setUp(model, toasts);
+    if (scene.state) scene.state(app);
     if (scene.wallets) wallets.refresh();
     if (!scene.memoryText.empty()) notes.save(scene.memoryText);
     if (!scene.cloudState.empty()) presentCloud(cloud, scene.cloudState);
