@@ -12,7 +12,7 @@ Rectangle {
     // The page shown now.
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page.
-    readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets, "connectors": connectors })
+    readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets, "connectors": connectors, "calendar": calendar })
     color: Theme.bg
 
     Loader {
@@ -48,6 +48,12 @@ Rectangle {
     Component {
         id: connectors
         ConnectorsPage {
+            app: detail.app
+        }
+    }
+    Component {
+        id: calendar
+        CalendarPage {
             app: detail.app
         }
     }
