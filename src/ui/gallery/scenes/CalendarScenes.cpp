@@ -2,6 +2,8 @@
 
 #include "app/AppRoot.h"
 
+#include <QDateTime>
+
 namespace brisel::gallery {
 
 namespace {
@@ -77,6 +79,45 @@ Scene of(std::string name, QString view, bool compact, platform::Date selected, 
           .state = withItems ? filled : std::function<void(app::AppRoot&)>()};
 }
 
+// The Calendar route in the window, in `mode`.
+Scene page(std::string name, QString mode, bool phone) {
+  return {.name = std::move(name),
+          .source = rootView,
+          .width = phone ? 390 : 1180,
+          .height = phone ? 844 : 860,
+          .setUp =
+              [mode](app::AppModel& model, app::ToastCenter& toasts) {
+                namedAda(model, toasts);
+                model.openPage("calendar", mode);
+              },
+          .phone = phone,
+          .calendar = app::CalendarData("Europe/Berlin", [] { return now; }),
+          .state = filled};
+}
+
+QVariantMap sheetItem(std::int64_t id, QString t, bool event, QVariantMap more = {}) {
+  QVariantMap item{{"itemID", QVariant::fromValue<qint64>(id)},
+                   {"t", t},
+                   {"date", QDateTime::fromMSecsSinceEpoch(qint64(now.unixSeconds() * 1000))},
+                   {"time", 600},
+                   {"dur", 30},
+                   {"status", "todo"},
+                   {"event", event}};
+  for (auto it = more.begin(); it != more.end(); ++it) item.insert(it.key(), it.value());
+  return item;
+}
+
+Scene sheet(std::string name, QVariantMap item) {
+  return {.name = std::move(name),
+          .source = scene,
+          .width = 560,
+          .height = 720,
+          .takesState = true,
+          .properties = {{"view", "sheet"}, {"sheetItem", item}},
+          .calendar = app::CalendarData("Europe/Berlin", [] { return now; }),
+          .state = filled};
+}
+
 }  // namespace
 
 std::vector<Scene> calendarScenes() {
@@ -90,6 +131,32 @@ std::vector<Scene> calendarScenes() {
       of("calendar-board", "board", false, now),
       of("calendar-board-compact", "board", true, now),
       of("calendar-board-empty", "board", false, now, false),
+      {.name = "calendar-banners",
+       .source = scene,
+       .width = 760,
+       .height = 420,
+       .takesState = true,
+       .properties = {{"view", "banner"}},
+       .calendar = app::CalendarData("Europe/Berlin", [] { return now; })},
+      page("calendar-page-week", "week", false),
+      page("calendar-page-month", "month", false),
+      page("calendar-page-board", "board", false),
+      page("calendar-page-day-compact", "day", true),
+      page("calendar-page-month-compact", "month", true),
+      sheet("calendar-sheet-new-task", sheetItem(0, "", false)),
+      sheet("calendar-sheet-new-event", sheetItem(0, "Dinner with Sam", true)),
+      sheet("calendar-sheet-edit", sheetItem(6, "Review the contract", false,
+                                             {{"project", "Dev: Research: Tools"},
+                                              {"hex", 0x15803Du},
+                                              {"status", "doing"},
+                                              {"ask", "Summarise the contract"}})),
+      sheet("calendar-sheet-device-event", sheetItem(-1000001, "Dentist", true,
+                                                     {{"ekID", "gallery-1"},
+                                                      {"calendar", "Home"},
+                                                      {"location", "12 Harbour Street"},
+                                                      {"time", 900}})),
+      sheet("calendar-sheet-payment",
+            sheetItem(-2, "Pay Landlord $1,200.00", true, {{"to", "payments"}, {"time", QVariant()}})),
   };
 }
 

@@ -120,7 +120,7 @@ PaySheet {
         label: "Status"
         CalWideSeg {
             objectName: "statusSwitch"
-            Layout.fillWidth: true
+            width: parent.width
             options: editor.sheetState.statusOptions
             selection: editor.sheetState.status
             onSelected: (value) => editor.sheetState.status = value
