@@ -41,12 +41,20 @@ Item {
         Row {
             spacing: 8
             Segmented {
+                id: modeSwitch
                 objectName: "modeSwitch"
                 options: pageState.modeOptions
                 selection: pageState.mode
                 onSelectionChanged: pageState.mode = selection
             }
+            // In the compact row "New" keeps to the trailing edge.
+            Item {
+                visible: pageState.compact
+                width: Math.max(0, parent.width - modeSwitch.width - newButton.width - 16)
+                height: 1
+            }
             BlackButton {
+                id: newButton
                 objectName: "newButton"
                 text: "New"
                 symbol: "plus"
