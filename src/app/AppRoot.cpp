@@ -71,9 +71,9 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                 .disconnectSites = parts.disconnectSites
                                        ? std::move(parts.disconnectSites)
                                        : std::function<void(const std::string&)>([](const std::string&) {})}),
-      payments_(files_, CalendarData::current(), &wallets_),
+      payments_(files_, parts.calendarData ? *parts.calendarData : CalendarData::current(), &wallets_),
       calendar_({.files = files_,
-                 .calendar = CalendarData::current(),
+                 .calendar = parts.calendarData ? *parts.calendarData : CalendarData::current(),
                  .payments = &payments_,
                  .device = std::move(parts.deviceCalendar),
                  .prompt = consent_.get(),

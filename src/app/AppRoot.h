@@ -159,6 +159,8 @@ class AppRoot : public QObject {
     std::shared_ptr<SwapRoutes> swapRoutes = {};
     // Jupiter's token API, for the verified token list; none: the list never loads.
     std::shared_ptr<const wallet::JupiterTokenAPI> jupiter = {};
+    // The calendar of the payments and the calendar (zone and clock); the device's when none.
+    std::optional<CalendarData> calendarData = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 117> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 118> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -156,6 +156,7 @@ inline constexpr std::array<SymbolGlyph, 117> symbolTable{{
     {"arrow.up.arrow.down", "swap_vert"},
     // the exchange's connect sheet
     {"key", "key"},
+    {"circle", "radio_button_unchecked"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

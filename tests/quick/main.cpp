@@ -18,6 +18,8 @@
 #include "app/assistant/AutomationScheduling.h"
 #include "app/assistant/ModeAgent.h"
 #include "app/host/QtMainExecutor.h"
+#include "app/calendar/CalBoardState.h"
+#include "app/calendar/CalItemValues.h"
 #include "app/stores/CalendarStore.h"
 #include "app/kit/ApprovalVariant.h"
 #include "app/wallets/FixedWalletSource.h"
@@ -685,6 +687,73 @@ class AutomationFixtures : public QObject {
   }
 };
 
+// The calendar views' tests: a root whose calendar stands in Berlin on Wednesday 17 June 2026 at
+// 10:30, and items put into its store from maps of their fields.
+class CalendarFixtures : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr double june15 = 1781474400;  // Monday 15 June 2026, midnight in Berlin
+  static brisel::platform::Date now() {
+    return brisel::platform::Date::fromUnix(june15 + 2 * 86400 + 10.5 * 3600);
+  }
+
+  static brisel::core::CalItem item(const QVariantMap& m) {
+    brisel::core::CalItem i;
+    i.id = m.value("id").toLongLong();
+    i.t = m.value("t").toString().toStdString();
+    i.date = brisel::platform::Date::fromUnix(june15 + m.value("day").toInt() * 86400.0);
+    if (m.contains("time")) i.time = m.value("time").toInt();
+    i.dur = m.value("dur", 30).toInt();
+    if (m.contains("project")) i.project = m.value("project").toString().toStdString();
+    i.status =
+        brisel::app::calStatus(m.value("status", "todo").toString()).value_or(brisel::core::CalStatus::todo);
+    i.event = m.value("event").toBool();
+    if (m.contains("to")) i.to = m.value("to").toString().toStdString();
+    if (m.contains("ekID")) i.ekID = m.value("ekID").toString().toStdString();
+    if (m.contains("ask")) i.ask = m.value("ask").toString().toStdString();
+    return i;
+  }
+  // The app's own items, and the desktop calendar's events, as maps of id, t, day (from Monday 15
+  // June), time, dur, project, status, event, to and ekID.
+  Q_INVOKABLE void setLocal(brisel::app::CalendarStore* store, const QVariantList& items) const {
+    std::vector<brisel::core::CalItem> out;
+    for (const auto& m : items) out.push_back(item(m.toMap()));
+    store->setLocal(std::move(out));
+  }
+  Q_INVOKABLE void setEvents(brisel::app::CalendarStore* store, const QVariantList& items) const {
+    std::vector<brisel::core::CalItem> out;
+    for (const auto& m : items) out.push_back(item(m.toMap()));
+    store->setEvents(std::move(out));
+  }
+  // What the views make of such an item.
+  Q_INVOKABLE QVariantMap values(const QVariantMap& m) const { return brisel::app::itemValues(item(m)); }
+  // The own item's status name, or "" when the store holds no such item.
+  Q_INVOKABLE QString status(brisel::app::CalendarStore* store, qint64 id) const {
+    for (const auto& i : store->local())
+      if (i.id == id)
+        return QString::fromUtf8(
+            brisel::core::EnumNames<brisel::core::CalStatus>::names[static_cast<std::size_t>(i.status)]
+                .second.data());
+    return {};
+  }
+  Q_INVOKABLE int localCount(brisel::app::CalendarStore* store) const { return int(store->local().size()); }
+  // The workspace's projects, as [name, 0xRRGGBB] pairs.
+  Q_INVOKABLE void setProjects(brisel::app::AppModel* model, const QVariantList& projects) const {
+    std::vector<brisel::core::Project> out;
+    for (const auto& pair : projects) {
+      brisel::core::Project p;
+      p.name = pair.toList().value(0).toString().toStdString();
+      p.hex = pair.toList().value(1).toUInt();
+      out.push_back(p);
+    }
+    model->setProjectList(std::move(out));
+  }
+  // A day from Monday 15 June as a date.
+  Q_INVOKABLE QDateTime day(int n) const {
+    return QDateTime::fromMSecsSinceEpoch(qint64((june15 + n * 86400.0) * 1000));
+  }
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
@@ -930,6 +999,15 @@ class Setup : public QObject {
                                          std::make_shared<brisel::app::FixedWalletSource>(), tradeFolder);
     });
     engine->rootContext()->setContextProperty("tradeFixtures", trade_.get());
+    calendarApp_.reset();
+    auto calendarParts = brisel::fixtures::rootParts(
+        *main_, chatDefaults_, *chatCloudSettings_, client, std::make_shared<brisel::fixtures::SilentAgent>(),
+        std::make_shared<brisel::app::FixedWalletSource>(), folder / "calendar");
+    calendarParts.calendarData =
+        brisel::app::CalendarData("Europe/Berlin", [] { return CalendarFixtures::now(); });
+    calendarApp_ = std::make_unique<brisel::app::AppRoot>(std::move(calendarParts));
+    engine->rootContext()->setContextProperty("calendarApp", calendarApp_.get());
+    engine->rootContext()->setContextProperty("calendarFixtures", &calendarFixtures_);
   }
   void cleanupTestCase() {
     // A worker still waiting for a password (a test that failed with the dialog up) is let go, so
@@ -941,6 +1019,7 @@ class Setup : public QObject {
     connectors_.reset();
     earn_.reset();
     trade_.reset();
+    calendarApp_.reset();
     if (warnings) {
       std::fprintf(stderr, "%d QML warning(s): failing the run\n", warnings);
       std::fflush(stderr);
@@ -1000,6 +1079,8 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::AppRoot> automationApp_;
   std::unique_ptr<TradeFixture> trade_;
   int tradeRuns_ = 0;
+  std::unique_ptr<brisel::app::AppRoot> calendarApp_;
+  CalendarFixtures calendarFixtures_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisel_views, Setup)

@@ -143,6 +143,35 @@ std::string CalendarData::format(platform::Date at, const std::string& pattern) 
   return text;
 }
 
+int CalendarData::field(platform::Date at, int which) const {
+  if (!cal_) return 0;
+  std::unique_ptr<icu::Calendar> c(cal_->clone());
+  UErrorCode status = U_ZERO_ERROR;
+  c->setTime(toUDate(at), status);
+  const int value = c->get(static_cast<UCalendarDateFields>(which), status);
+  return U_FAILURE(status) ? 0 : value;
+}
+
+platform::Date CalendarData::startOfMonth(platform::Date at) const {
+  const auto day = startOfDay(at);
+  return addingDays(day, 1 - dayOfMonth(at)).value_or(day);
+}
+
+platform::Date CalendarData::startOfWeek(platform::Date at) const {
+  const auto day = startOfDay(at);
+  // UCAL_DAY_OF_WEEK counts 1 for Sunday to 7 for Saturday; Monday is the week's first day.
+  const int back = (field(at, UCAL_DAY_OF_WEEK) - UCAL_MONDAY + 7) % 7;
+  return addingDays(day, -back).value_or(day);
+}
+
+int CalendarData::month(platform::Date at) const { return field(at, UCAL_MONTH) + 1; }
+
+int CalendarData::dayOfMonth(platform::Date at) const { return field(at, UCAL_DATE); }
+
+int CalendarData::minuteOfDay(platform::Date at) const {
+  return field(at, UCAL_HOUR_OF_DAY) * 60 + field(at, UCAL_MINUTE);
+}
+
 int CalendarData::firstWeekday() const { return cal_ ? static_cast<int>(cal_->getFirstDayOfWeek()) : 2; }
 
 }  // namespace brisel::app

@@ -56,9 +56,18 @@ class CalendarData {
   std::string format(platform::Date at, const std::string& pattern) const;
   // The first day of the week, 1 for Sunday ... 7 for Saturday: always 2 (Monday).
   int firstWeekday() const;
+  // The midnight that starts the month holding `at`, and the Monday midnight that starts its week.
+  platform::Date startOfMonth(platform::Date at) const;
+  platform::Date startOfWeek(platform::Date at) const;
+  // The month (1 to 12), the day of the month (1 to 31) and the minutes after midnight on the wall
+  // clock (hour times 60 plus minute) of `at`.
+  int month(platform::Date at) const;
+  int dayOfMonth(platform::Date at) const;
+  int minuteOfDay(platform::Date at) const;
 
  private:
   std::unique_ptr<icu::Calendar> make() const;
+  int field(platform::Date at, int field) const;
 
   std::string zone_;
   Clock clock_;

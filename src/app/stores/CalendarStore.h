@@ -70,6 +70,8 @@ class CalendarStore : public QObject {
   const std::vector<CalItem>& local() const { return local_; }
   const std::vector<CalItem>& events() const { return events_; }
   Access access() const { return access_; }
+  // The calendar every date of the store and its views is worked out on.
+  const CalendarData& calendarData() const { return cal_; }
   const std::optional<Range>& range() const { return range_; }
   void setLocal(std::vector<CalItem> items);
   void setEvents(std::vector<CalItem> items);

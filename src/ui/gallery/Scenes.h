@@ -5,6 +5,7 @@
 
 #include "app/appmodel/AppModel.h"
 #include "app/shell/ToastCenter.h"
+#include "app/stores/CalendarData.h"
 #include "app/stores/CloudStatus.h"
 #include "app/wallets/FixedWalletSource.h"
 #include "model/store/ModelStore.h"
@@ -19,8 +20,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace brisel::app {
+class AppRoot;
+}
 
 namespace brisel::gallery {
 
@@ -70,6 +76,9 @@ struct Scene {
   std::function<std::shared_ptr<app::SwapRoutes>(platform::MainExecutor&)> swapRoutes = {};
   // The exchange's account read of the scene's own (none: connecting is unavailable).
   std::function<std::shared_ptr<app::ExchangeAccountReader>()> exchange = {};
+  // The calendar of the scene's root (its zone and clock), and what its stores hold before the view loads.
+  std::optional<app::CalendarData> calendar = {};
+  std::function<void(app::AppRoot&)> state = {};
 };
 
 // Puts the app model and the toasts into a scene's state.
@@ -127,5 +136,6 @@ std::vector<Scene> earnScenes();        // the Earn page's Savings, its pool row
 std::vector<Scene> tradeScenes();       // the perp terminal, its panels, header, menu and bar; the Trade page
 std::vector<Scene> swapScenes();        // the swap sheet quoting, on each route, without one, as a preview
 std::vector<Scene> binanceScenes();     // the exchange's connect sheet idle, checking and failed
+std::vector<Scene> calendarScenes();    // the week, the month and the board, wide and compact
 
 }  // namespace brisel::gallery

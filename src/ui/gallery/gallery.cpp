@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                       ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
                       paymentsScenes, homeScenes,
                       automationsScenes, batchScenes,
-                      connectorsScenes, earnScenes, tradeScenes, swapScenes, binanceScenes}) {
+                      connectorsScenes, earnScenes, tradeScenes, swapScenes, binanceScenes, calendarScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     if (scene.parts) scene.parts(parts, temp);
     if (scene.swapRoutes) parts.swapRoutes = scene.swapRoutes(main);
     if (scene.exchange) parts.exchange = scene.exchange();
+    if (scene.calendar) parts.calendarData = scene.calendar;
     app::AppRoot app(std::move(parts));
     app.automationsPage()->refreshRunning();
     auto& model = *app.model();
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     auto& notes = *app.memory();
     auto& cloud = *app.cloud();
     if (scene.setUp) scene.setUp(model, toasts);
+    if (scene.state) scene.state(app);
     if (scene.wallets) wallets.refresh();
     if (!scene.memoryText.empty()) notes.save(scene.memoryText);
     if (!scene.cloudState.empty()) presentCloud(cloud, scene.cloudState);

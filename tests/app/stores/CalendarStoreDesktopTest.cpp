@@ -6,7 +6,10 @@
 // GLib's headers first: they name members "signals", which Qt's headers make a keyword.
 #include <libecal/libecal.h>
 
+#include "app/calendar/CalItemSheetState.h"
+#include "app/calendar/CalItemValues.h"
 #include "app/host/ConsentPrompt.h"
+#include "app/shell/ToastCenter.h"
 #include "app/stores/CalendarStore.h"
 #include "app/stores/LocalJSON.h"
 #include "platform/Paths.h"
@@ -290,6 +293,31 @@ TEST_F(CalendarStoreDesktopTest, AddToCalendarWritesAnEventTheCalendarReadsBack)
   std::optional<bool> refused;
   store->addToCalendar(day, [&](bool ok) { refused = ok; });
   EXPECT_EQ(refused, false);
+}
+
+// The item sheet's new event, saved with access, goes into the desktop calendar and comes back as
+// one of its events; nothing is kept among the app's own items.
+TEST_F(CalendarStoreDesktopTest, ANewEventSavedInTheSheetComesBackAsADesktopEvent) {
+  auto store = showing(utc(6, 15, 12));
+  ToastCenter toastCenter([](std::chrono::milliseconds, std::function<void()>) {});
+  CalItemSheetState sheet;
+  sheet.setStore(store.get());
+  sheet.setToasts(&toastCenter);
+  CalItem item;
+  item.t = "Dinner " + tag;
+  item.date = utc(6, 16, 9);
+  item.time = 1140;
+  item.dur = 60;
+  item.event = true;
+  sheet.setItem(itemValues(item));
+  EXPECT_TRUE(sheet.toDevice());
+  EXPECT_EQ(sheet.note(), "Adds it to your calendar.");
+  EXPECT_TRUE(sheet.save());
+  ASSERT_TRUE(until([&] { return mine(*store).size() == 1; }));
+  EXPECT_EQ(mine(*store)[0].time, 1140);
+  EXPECT_TRUE(mine(*store)[0].ekID);
+  EXPECT_TRUE(store->local().empty());
+  EXPECT_EQ(toastCenter.text(), "Added to your calendar");
 }
 
 TEST_F(CalendarStoreDesktopTest, AReadInFlightWhenTheCalendarGoesIsNeverAnswered) {

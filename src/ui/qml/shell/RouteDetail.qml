@@ -13,7 +13,7 @@ Rectangle {
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page.
     readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets, "connectors": connectors,
-                                   "automations": automations, "earn": earn, "trade": trade })
+                                   "automations": automations, "earn": earn, "trade": trade, "calendar": calendar })
     color: Theme.bg
 
     Loader {
@@ -68,6 +68,12 @@ Rectangle {
     Component {
         id: trade
         TradePage {
+            app: detail.app
+        }
+    }
+    Component {
+        id: calendar
+        CalendarPage {
             app: detail.app
         }
     }

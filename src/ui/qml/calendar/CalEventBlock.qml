@@ -1,0 +1,66 @@
+import QtQuick
+import Brisel
+
+// The block of one timed item in a day column: the title (two lines when the block's natural height
+// is above 52 points), the start time when it is above 30, on the item's colour at 12 % (20 % under
+// the pointer) with a 3-point bar of the full colour; a done item's is struck through at half
+// opacity. A click opens the item; a secondary click shows the item menu.
+PressStyle {
+    id: block
+    property AppRoot app: null
+    property var values: ({})
+    readonly property var item: values.item || ({})
+    readonly property color tint: item.color ? item.color : Theme.text
+    signal open()
+
+    objectName: "calEventBlock"
+    opacity: item.done ? 0.5 : 1
+    clip: true
+    Accessible.name: item.t || ""
+    onClicked: block.open()
+
+    contentItem: Item {
+        Column {
+            x: 7
+            y: 3
+            width: parent.width - 14
+            spacing: 1
+            Text {
+                objectName: "blockTitle"
+                width: parent.width
+                text: block.item.t || ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: block.values.twoLines ? 2 : 1
+                font.pointSize: Theme.pt(12)
+                font.weight: Font.Medium
+                font.strikeout: block.item.done === true
+                color: Theme.text
+            }
+            Text {
+                objectName: "blockTime"
+                visible: block.values.showsTime === true
+                text: block.values.timeText || ""
+                font.pointSize: Theme.pt(11)
+                color: Theme.muted
+            }
+        }
+    }
+    background: Rectangle {
+        radius: 7
+        color: Qt.rgba(block.tint.r, block.tint.g, block.tint.b, block.hovered ? 0.20 : 0.12)
+        Behavior on color { ColorAnimation { duration: Motion.duration(0.15) } }
+        Rectangle { width: 3; height: parent.height; radius: 1.5; color: block.tint }
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: menu.show()
+    }
+    CalMenuOpener {
+        id: menu
+        app: block.app
+        item: block.item
+        onOpen: block.open()
+    }
+}
