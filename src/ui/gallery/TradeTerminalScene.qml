@@ -5,7 +5,8 @@ import Brisel
 // else narrow), the chart ("chart": `chartState` loading, failed or ready with lines), the book
 // ("book": `bookCase` loading, failed, live or stale, on `panel` book or trades, `noTrades`), the
 // header ("header"), the market menu ("menu": `menuCase` featured, search, none, loading or failed)
-// the assistant bar ("bar": `rangeOn`, `disabled`) and a result row ("done", with `note`).
+// the assistant bar ("bar": `rangeOn`, `disabled`), a result row ("done", with `note`) and a Solana
+// token's audit labels ("tags").
 Rectangle {
     id: scene
     property AppRoot app: null
@@ -165,6 +166,20 @@ Rectangle {
         }
     }
 
+    Component {
+        id: tags
+        Flow {
+            spacing: 4
+            SpotTag { text: "Unverified"; serious: true }
+            SpotTag { text: "Freeze on"; serious: true }
+            SpotTag { text: "Freeze on" }
+            SpotTag { text: "Mint on" }
+            SpotTag { text: "Low liquidity" }
+            SpotTag { text: "Top holders 51%" }
+            SpotTag { text: "New" }
+        }
+    }
+
     Loader {
         x: 20
         y: 20
@@ -172,6 +187,6 @@ Rectangle {
         sourceComponent: scene.view === "terminal" ? terminal : scene.view === "chart" ? chartPanel
                        : scene.view === "book" ? bookPanel : scene.view === "header" ? header
                        : scene.view === "menu" ? menu : scene.view === "bar" ? bar
-                       : scene.view === "done" ? done : null
+                       : scene.view === "done" ? done : scene.view === "tags" ? tags : null
     }
 }

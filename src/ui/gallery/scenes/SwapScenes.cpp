@@ -64,7 +64,7 @@ Scene swap(std::string name, int height, Answers answers, Opening open, bool fun
 }  // namespace
 
 std::vector<Scene> swapScenes() {
-  const Opening baseUSDC{.bridge = true, .token = "USDC", .chain = Chain::base(), .amount = "100"};
+  const Opening baseUSDC{.bridge = true, .token = "USDC", .chain = Chain::base(), .amount = "10"};
   Answers held;
   held.holdQuotes = true;
   Answers relayBetter;

@@ -56,6 +56,7 @@ std::vector<Scene> tradeScenes() {
       of("trade-done", 360, 80, {{"view", "done"}}),
       of("trade-done-note", 360, 100,
          {{"view", "done"}, {"note", "Filled 0.0075 at $64,012. Take profit and Stop loss set"}}),
+      of("trade-spot-tags", 520, 60, {{"view", "tags"}}),
       page("trade-page-markets", "markets"),
       page("trade-page-positions", "positions"),
   };
