@@ -136,8 +136,7 @@ class EvmNodeTest : public ::testing::Test, protected test::ServiceHarness {
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
     node_.emplace(nodeURL(), test::testTransport());
     proxy_ = std::make_unique<FaultProxy>(nodeURL());
-    chain = Chain{"ganache", "Local",       ChainKind::evm,          kChainId, "ETH",       18,
-                  "",        proxy_->url(), "https://explorer.test", true,     std::nullopt};
+    chain = test::localChain(proxy_->url());
 
     auth = std::make_shared<support::ScriptedAuthenticator>();
     defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");

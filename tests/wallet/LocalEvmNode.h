@@ -6,6 +6,7 @@
 // tests' transactions arriving at the same moment race on the funder's nonce or on the miner, and can
 // leave the node with a stale pending nonce and a transaction that is never mined.
 
+#include "wallet/Chain.h"
 #include "wallet/JSON.h"
 #include "wallet/evm/EVMClient.h"
 
@@ -27,6 +28,13 @@ namespace brisel::wallet::test {
 inline std::string nodeURL() {
   const char* url = std::getenv("BRISEL_TEST_EVM_RPC");
   return url ? url : "";
+}
+
+// The node as a network of the chain table: chain id 1337, its own coin ETH, read through `rpc` (the
+// node itself, or a proxy in front of it), with a test explorer.
+inline Chain localChain(const std::string& rpc) {
+  return Chain{"ganache", "Local", ChainKind::evm,          1337, "ETH",       18,
+               "",        rpc,     "https://explorer.test", true, std::nullopt};
 }
 
 // The node's first account: unlocked, and holding the test mnemonic's funds.

@@ -99,17 +99,7 @@ class EarnDepositNode : public AppModelTest {
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
     auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
     node_.emplace(wallet::test::nodeURL(), rpc);
-    chain_ = Chain{"ganache",
-                   "Local",
-                   wallet::ChainKind::evm,
-                   1337,
-                   "ETH",
-                   18,
-                   "",
-                   wallet::test::nodeURL(),
-                   "https://explorer.test",
-                   true,
-                   std::nullopt};
+    chain_ = wallet::test::localChain(wallet::test::nodeURL());
     auto store = std::make_shared<wallet::SecureEnclaveFileStore>(
         wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
     auto vault = std::make_shared<wallet::KeyVault>(store);

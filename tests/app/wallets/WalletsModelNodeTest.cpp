@@ -122,17 +122,7 @@ class WalletsModelNode : public testing::Test {
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
     auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
     node_.emplace(wallet::test::nodeURL(), rpc);
-    chain_ = Chain{"ganache",
-                   "Local",
-                   wallet::ChainKind::evm,
-                   1337,
-                   "ETH",
-                   18,
-                   "",
-                   wallet::test::nodeURL(),
-                   "https://explorer.test",
-                   true,
-                   std::nullopt};
+    chain_ = wallet::test::localChain(wallet::test::nodeURL());
     defaults_ = std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json");
     auto store = std::make_shared<wallet::SecureEnclaveFileStore>(
         wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
