@@ -2,7 +2,9 @@
 
 #include "app/kit/AmountText.h"
 #include "app/kit/TradeAmount.h"
+#include "app/stores/EarnTables.h"
 #include "app/stores/HyperliquidStore.h"
+#include "app/stores/YieldsFeed.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "core/tools/ToolJson.h"
 #include "platform/PlatformWords.h"
@@ -257,6 +259,21 @@ void AppMultisendDesk::keep(const wallet::BatchPlan& plan, std::stop_token stop)
   onMain<bool>(main_, stop, [this, plan](const MainAnswer<bool>& answer) {
     if (keep_) keep_(plan);
     answer(true);
+  });
+}
+
+// MARK: - Yields
+
+std::vector<wallet::ListedPool> AppYieldsDesk::pools(std::stop_token stop) {
+  using Answer = std::vector<wallet::ListedPool>;
+  return onMain<Answer>(main_, stop, [this](const MainAnswer<Answer>& answer) {
+    feed_.refresh(false, [this, answer] {
+      Answer out;
+      out.reserve(feed_.pools().size());
+      for (const auto& pool : feed_.pools())
+        out.push_back({pool, EarnData::name(pool), EarnData::chainName(pool.chain), canDeposit_(pool)});
+      answer(std::move(out));
+    });
   });
 }
 

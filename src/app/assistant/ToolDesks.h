@@ -4,6 +4,7 @@
 #include "wallet/tools/MultisendTool.h"
 #include "wallet/tools/SendTool.h"
 #include "wallet/tools/TradeTool.h"
+#include "wallet/tools/YieldsTool.h"
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 namespace brisel::app {
 
 class HyperliquidStore;
+class YieldsFeed;
 class WalletsViewModel;
 
 // The money tools' reads and builds over the app's wallets view model and Hyperliquid store, which
@@ -76,6 +78,23 @@ class AppMultisendDesk final : public wallet::MultisendDesk {
   WalletsViewModel& wallets_;
   platform::MainExecutor& main_;
   std::function<void(const wallet::BatchPlan&)> keep_;
+};
+
+// The yields tool over the app's yields feed: a refresh without forcing, then the feed's pools with
+// their display names and whether the app deposits into each itself (`canDeposit`, asked on the main
+// thread).
+class AppYieldsDesk final : public wallet::YieldsDesk {
+ public:
+  using CanDeposit = std::function<bool(const wallet::EarnData::Pool&)>;
+  AppYieldsDesk(YieldsFeed& feed, platform::MainExecutor& main, CanDeposit canDeposit)
+      : feed_(feed), main_(main), canDeposit_(std::move(canDeposit)) {}
+
+  std::vector<wallet::ListedPool> pools(std::stop_token stop) override;
+
+ private:
+  YieldsFeed& feed_;
+  platform::MainExecutor& main_;
+  CanDeposit canDeposit_;
 };
 
 }  // namespace brisel::app

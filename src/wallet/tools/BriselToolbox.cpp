@@ -136,6 +136,13 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
         return core::toolErrorJson(message(error));
       }
     }
+    if (name == "get_yields" && yieldsDesk_) {
+      try {
+        return getYields(arguments, *yieldsDesk_, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
     if (name == "open_add_funds") return openAddFunds(arguments);
     return unknown(name);
   } catch (const std::exception& error) {

@@ -15,6 +15,7 @@
 #include "wallet/tools/TradeTool.h"
 #include "wallet/tools/ToolboxContext.h"
 #include "wallet/tools/WalletTools.h"
+#include "wallet/tools/YieldsTool.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,8 @@ class BriselToolbox final : public core::AgentToolbox {
   void setTradeDesk(std::shared_ptr<TradeDesk> desk) { tradeDesk_ = std::move(desk); }
   // Where "prepare_multisend" plans and keeps batches; without it the tool is unknown here.
   void setMultisendDesk(std::shared_ptr<MultisendDesk> desk) { multisendDesk_ = std::move(desk); }
+  // Where "get_yields" reads the yield pools; without it the tool is unknown here.
+  void setYieldsDesk(std::shared_ptr<YieldsDesk> desk) { yieldsDesk_ = std::move(desk); }
 
   // The "hyperliquid_account" object of an account.
   static nlohmann::json accountAnswer(const Hyperliquid::Account& account);
@@ -76,6 +79,7 @@ class BriselToolbox final : public core::AgentToolbox {
   std::shared_ptr<SendDesk> sendDesk_;
   std::shared_ptr<TradeDesk> tradeDesk_;
   std::shared_ptr<MultisendDesk> multisendDesk_;
+  std::shared_ptr<YieldsDesk> yieldsDesk_;
 };
 
 }  // namespace brisel::wallet
