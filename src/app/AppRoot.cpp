@@ -111,7 +111,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       wallets_, parts.main, [this](const wallet::BatchPlan& plan) { batches_.add(plan); });
   agents_->setMultisendDesk(multisend);
   agents_->setYieldsDesk(std::make_shared<AppYieldsDesk>(
-      yields_, parts.main, [](const wallet::EarnData::Pool& pool) { return EarnRoute::aave(pool).has_value(); }));
+      yields_, parts.main,
+      [](const wallet::EarnData::Pool& pool) { return EarnRoute::aave(pool).has_value(); }));
   // Rows a run left sent are looked up by hash when their card or sheet shows and after every wallet
   // refresh, so a batch whose last rows landed later becomes done.
   batches_.setLookUp(batchLookUp(wallets_));
