@@ -113,6 +113,13 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   agents_->setYieldsDesk(std::make_shared<AppYieldsDesk>(
       yields_, parts.main,
       [](const wallet::EarnData::Pool& pool) { return EarnRoute::aave(pool).has_value(); }));
+  agents_->setDepositDesk(std::make_shared<AppDepositDesk>(
+      wallets_, parts.main,
+      [this](const wallet::Chain& chain, const std::string& symbol,
+             std::function<void(std::optional<wallet::EarnData::Pool>)> done) {
+        if (!earn_) return done(std::nullopt);
+        earn_->pool(chain, symbol, std::move(done));
+      }));
   // Rows a run left sent are looked up by hash when their card or sheet shows and after every wallet
   // refresh, so a batch whose last rows landed later becomes done.
   batches_.setLookUp(batchLookUp(wallets_));

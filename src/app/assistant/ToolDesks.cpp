@@ -277,4 +277,60 @@ std::vector<wallet::ListedPool> AppYieldsDesk::pools(std::stop_token stop) {
   });
 }
 
+// MARK: - Deposits
+
+wallet::ChainHoldings AppDepositDesk::holdings(const std::string& symbol, std::stop_token stop) {
+  return walletHoldings(wallets_, main_, symbol, stop);
+}
+
+std::optional<std::string> AppDepositDesk::held(const wallet::Chain& chain, const std::string& symbol,
+                                                std::stop_token stop) {
+  using Answer = std::optional<std::string>;
+  return onMain<Answer>(main_, stop, [this, chain, symbol](const MainAnswer<Answer>& answer) {
+    const auto read = [this, chain, symbol, answer] {
+      const auto account = wallets_.agentWallet();
+      if (!account) throw core::ToolError(noWallet());
+      for (const auto& row : wallets_.holdings(account->id(), std::nullopt)) {
+        if (row.chain.id == chain.id && row.symbol == symbol) return answer(row.exact);
+      }
+      answer(std::nullopt);
+    };
+    if (wallets_.loaded()) return read();
+    wallets_.refresh([read, answer] {
+      try {
+        read();
+      } catch (...) {
+        answer.fail(std::current_exception());
+      }
+    });
+  });
+}
+
+std::optional<std::string> AppDepositDesk::walletName(std::stop_token stop) {
+  using Answer = std::optional<std::string>;
+  return onMain<Answer>(main_, stop, [this](const MainAnswer<Answer>& answer) {
+    const auto account = wallets_.agentWallet();
+    if (!account || wallets_.walletCount() < 2) return answer(std::nullopt);
+    answer(account->record.name);
+  });
+}
+
+wallet::PolicyVerdict AppDepositDesk::verdict(std::optional<double> usd, std::stop_token stop) {
+  return onMain<wallet::PolicyVerdict>(
+      main_, stop, [this, usd](const MainAnswer<wallet::PolicyVerdict>& answer) {
+        const auto policy = wallets_.policy();
+        if (!policy) throw core::ToolError("The wallet isn't available.");
+        answer(policy->evaluate(usd, std::nullopt, wallet::ActionOrigin::agent, platform::Date::now()));
+      });
+}
+
+std::optional<wallet::EarnData::Pool> AppDepositDesk::pool(const wallet::Chain& chain,
+                                                           const std::string& symbol, std::stop_token stop) {
+  using Answer = std::optional<wallet::EarnData::Pool>;
+  return onMain<Answer>(main_, stop, [this, chain, symbol](const MainAnswer<Answer>& answer) {
+    if (!pool_) return answer(std::nullopt);
+    pool_(chain, symbol, [answer](Answer found) { answer(std::move(found)); });
+  });
+}
+
 }  // namespace brisel::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MainExecutor.h"
+#include "wallet/tools/DepositTool.h"
 #include "wallet/tools/MultisendTool.h"
 #include "wallet/tools/SendTool.h"
 #include "wallet/tools/TradeTool.h"
@@ -95,6 +96,29 @@ class AppYieldsDesk final : public wallet::YieldsDesk {
   YieldsFeed& feed_;
   platform::MainExecutor& main_;
   CanDeposit canDeposit_;
+};
+
+// The deposit tool over the wallets view model; `pool` looks up the network's Aave pool as the Earn
+// page does, on the main thread, answering through its callback.
+class AppDepositDesk final : public wallet::DepositDesk {
+ public:
+  using PoolLookUp = std::function<void(const wallet::Chain& chain, const std::string& symbol,
+                                        std::function<void(std::optional<wallet::EarnData::Pool>)> done)>;
+  AppDepositDesk(WalletsViewModel& wallets, platform::MainExecutor& main, PoolLookUp pool)
+      : wallets_(wallets), main_(main), pool_(std::move(pool)) {}
+
+  wallet::ChainHoldings holdings(const std::string& symbol, std::stop_token stop) override;
+  std::optional<std::string> held(const wallet::Chain& chain, const std::string& symbol,
+                                  std::stop_token stop) override;
+  std::optional<std::string> walletName(std::stop_token stop) override;
+  wallet::PolicyVerdict verdict(std::optional<double> usd, std::stop_token stop) override;
+  std::optional<wallet::EarnData::Pool> pool(const wallet::Chain& chain, const std::string& symbol,
+                                             std::stop_token stop) override;
+
+ private:
+  WalletsViewModel& wallets_;
+  platform::MainExecutor& main_;
+  PoolLookUp pool_;
 };
 
 }  // namespace brisel::app

@@ -143,6 +143,13 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
         return core::toolErrorJson(message(error));
       }
     }
+    if (name == "prepare_deposit" && depositDesk_) {
+      try {
+        return prepareDeposit(arguments, *depositDesk_, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
     if (name == "open_add_funds") return openAddFunds(arguments);
     return unknown(name);
   } catch (const std::exception& error) {

@@ -9,6 +9,7 @@
 #include "core/agent/AgentToolbox.h"
 #include "wallet/Chain.h"
 #include "wallet/defi/Hyperliquid.h"
+#include "wallet/tools/DepositTool.h"
 #include "wallet/tools/MultisendTool.h"
 #include "wallet/tools/SendTool.h"
 #include "wallet/tools/ToolMarkets.h"
@@ -60,6 +61,8 @@ class BriselToolbox final : public core::AgentToolbox {
   void setMultisendDesk(std::shared_ptr<MultisendDesk> desk) { multisendDesk_ = std::move(desk); }
   // Where "get_yields" reads the yield pools; without it the tool is unknown here.
   void setYieldsDesk(std::shared_ptr<YieldsDesk> desk) { yieldsDesk_ = std::move(desk); }
+  // Where "prepare_deposit" reads the wallet, the policy and the pool; without it the tool is unknown here.
+  void setDepositDesk(std::shared_ptr<DepositDesk> desk) { depositDesk_ = std::move(desk); }
 
   // The "hyperliquid_account" object of an account.
   static nlohmann::json accountAnswer(const Hyperliquid::Account& account);
@@ -80,6 +83,7 @@ class BriselToolbox final : public core::AgentToolbox {
   std::shared_ptr<TradeDesk> tradeDesk_;
   std::shared_ptr<MultisendDesk> multisendDesk_;
   std::shared_ptr<YieldsDesk> yieldsDesk_;
+  std::shared_ptr<DepositDesk> depositDesk_;
 };
 
 }  // namespace brisel::wallet
