@@ -150,6 +150,13 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
         return core::toolErrorJson(message(error));
       }
     }
+    if (name == "prepare_withdraw" && withdrawDesk_) {
+      try {
+        return prepareWithdraw(arguments, label_, *withdrawDesk_, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
     if (name == "open_add_funds") return openAddFunds(arguments);
     return unknown(name);
   } catch (const std::exception& error) {
