@@ -3,6 +3,7 @@
 #include "app/assistant/ToolAccountRead.h"
 #include "app/assistant/ToolDesks.h"
 #include "app/cards/BatchRuns.h"
+#include "app/earn/EarnRules.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,16 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   auto multisend = std::make_shared<AppMultisendDesk>(
       wallets_, parts.main, [this](const wallet::BatchPlan& plan) { batches_.add(plan); });
   agents_->setMultisendDesk(multisend);
+  agents_->setYieldsDesk(std::make_shared<AppYieldsDesk>(
+      yields_, parts.main,
+      [](const wallet::EarnData::Pool& pool) { return EarnRoute::aave(pool).has_value(); }));
+  agents_->setDepositDesk(std::make_shared<AppDepositDesk>(
+      wallets_, parts.main,
+      [this](const wallet::Chain& chain, const std::string& symbol,
+             std::function<void(std::optional<wallet::EarnData::Pool>)> done) {
+        if (!earn_) return done(std::nullopt);
+        earn_->pool(chain, symbol, std::move(done));
+      }));
   // Rows a run left sent are looked up by hash when their card or sheet shows and after every wallet
   // refresh, so a batch whose last rows landed later becomes done.
   batches_.setLookUp(batchLookUp(wallets_));

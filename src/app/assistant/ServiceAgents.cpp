@@ -34,6 +34,8 @@ std::shared_ptr<core::Agent> ServiceAgents::make(std::optional<long long> backgr
         toolbox->setSendDesk(sendDesk());
         toolbox->setTradeDesk(tradeDesk());
         toolbox->setMultisendDesk(multisendDesk());
+        toolbox->setYieldsDesk(yieldsDesk());
+        toolbox->setDepositDesk(depositDesk());
         return std::make_shared<StoppableToolbox>(std::move(toolbox));
       });
 }

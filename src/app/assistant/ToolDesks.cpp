@@ -2,7 +2,9 @@
 
 #include "app/kit/AmountText.h"
 #include "app/kit/TradeAmount.h"
+#include "app/stores/EarnTables.h"
 #include "app/stores/HyperliquidStore.h"
+#include "app/stores/YieldsFeed.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "core/tools/ToolJson.h"
 #include "platform/PlatformWords.h"
@@ -257,6 +259,77 @@ void AppMultisendDesk::keep(const wallet::BatchPlan& plan, std::stop_token stop)
   onMain<bool>(main_, stop, [this, plan](const MainAnswer<bool>& answer) {
     if (keep_) keep_(plan);
     answer(true);
+  });
+}
+
+// MARK: - Yields
+
+std::vector<wallet::ListedPool> AppYieldsDesk::pools(std::stop_token stop) {
+  using Answer = std::vector<wallet::ListedPool>;
+  return onMain<Answer>(main_, stop, [this](const MainAnswer<Answer>& answer) {
+    feed_.refresh(false, [this, answer] {
+      Answer out;
+      out.reserve(feed_.pools().size());
+      for (const auto& pool : feed_.pools())
+        out.push_back({pool, EarnData::name(pool), EarnData::chainName(pool.chain), canDeposit_(pool)});
+      answer(std::move(out));
+    });
+  });
+}
+
+// MARK: - Deposits
+
+wallet::ChainHoldings AppDepositDesk::holdings(const std::string& symbol, std::stop_token stop) {
+  return walletHoldings(wallets_, main_, symbol, stop);
+}
+
+std::optional<std::string> AppDepositDesk::held(const wallet::Chain& chain, const std::string& symbol,
+                                                std::stop_token stop) {
+  using Answer = std::optional<std::string>;
+  return onMain<Answer>(main_, stop, [this, chain, symbol](const MainAnswer<Answer>& answer) {
+    const auto read = [this, chain, symbol, answer] {
+      const auto account = wallets_.agentWallet();
+      if (!account) throw core::ToolError(noWallet());
+      for (const auto& row : wallets_.holdings(account->id(), std::nullopt)) {
+        if (row.chain.id == chain.id && row.symbol == symbol) return answer(row.exact);
+      }
+      answer(std::nullopt);
+    };
+    if (wallets_.loaded()) return read();
+    wallets_.refresh([read, answer] {
+      try {
+        read();
+      } catch (...) {
+        answer.fail(std::current_exception());
+      }
+    });
+  });
+}
+
+std::optional<std::string> AppDepositDesk::walletName(std::stop_token stop) {
+  using Answer = std::optional<std::string>;
+  return onMain<Answer>(main_, stop, [this](const MainAnswer<Answer>& answer) {
+    const auto account = wallets_.agentWallet();
+    if (!account || wallets_.walletCount() < 2) return answer(std::nullopt);
+    answer(account->record.name);
+  });
+}
+
+wallet::PolicyVerdict AppDepositDesk::verdict(std::optional<double> usd, std::stop_token stop) {
+  return onMain<wallet::PolicyVerdict>(
+      main_, stop, [this, usd](const MainAnswer<wallet::PolicyVerdict>& answer) {
+        const auto policy = wallets_.policy();
+        if (!policy) throw core::ToolError("The wallet isn't available.");
+        answer(policy->evaluate(usd, std::nullopt, wallet::ActionOrigin::agent, platform::Date::now()));
+      });
+}
+
+std::optional<wallet::EarnData::Pool> AppDepositDesk::pool(const wallet::Chain& chain,
+                                                           const std::string& symbol, std::stop_token stop) {
+  using Answer = std::optional<wallet::EarnData::Pool>;
+  return onMain<Answer>(main_, stop, [this, chain, symbol](const MainAnswer<Answer>& answer) {
+    if (!pool_) return answer(std::nullopt);
+    pool_(chain, symbol, [answer](Answer found) { answer(std::move(found)); });
   });
 }
 

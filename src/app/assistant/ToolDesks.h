@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/MainExecutor.h"
+#include "wallet/tools/DepositTool.h"
 #include "wallet/tools/MultisendTool.h"
 #include "wallet/tools/SendTool.h"
 #include "wallet/tools/TradeTool.h"
+#include "wallet/tools/YieldsTool.h"
 
 #include <functional>
 #include <memory>
@@ -12,6 +14,7 @@
 namespace brisel::app {
 
 class HyperliquidStore;
+class YieldsFeed;
 class WalletsViewModel;
 
 // The money tools' reads and builds over the app's wallets view model and Hyperliquid store, which
@@ -76,6 +79,46 @@ class AppMultisendDesk final : public wallet::MultisendDesk {
   WalletsViewModel& wallets_;
   platform::MainExecutor& main_;
   std::function<void(const wallet::BatchPlan&)> keep_;
+};
+
+// The yields tool over the app's yields feed: a refresh without forcing, then the feed's pools with
+// their display names and whether the app deposits into each itself (`canDeposit`, asked on the main
+// thread).
+class AppYieldsDesk final : public wallet::YieldsDesk {
+ public:
+  using CanDeposit = std::function<bool(const wallet::EarnData::Pool&)>;
+  AppYieldsDesk(YieldsFeed& feed, platform::MainExecutor& main, CanDeposit canDeposit)
+      : feed_(feed), main_(main), canDeposit_(std::move(canDeposit)) {}
+
+  std::vector<wallet::ListedPool> pools(std::stop_token stop) override;
+
+ private:
+  YieldsFeed& feed_;
+  platform::MainExecutor& main_;
+  CanDeposit canDeposit_;
+};
+
+// The deposit tool over the wallets view model; `pool` looks up the network's Aave pool as the Earn
+// page does, on the main thread, answering through its callback.
+class AppDepositDesk final : public wallet::DepositDesk {
+ public:
+  using PoolLookUp = std::function<void(const wallet::Chain& chain, const std::string& symbol,
+                                        std::function<void(std::optional<wallet::EarnData::Pool>)> done)>;
+  AppDepositDesk(WalletsViewModel& wallets, platform::MainExecutor& main, PoolLookUp pool)
+      : wallets_(wallets), main_(main), pool_(std::move(pool)) {}
+
+  wallet::ChainHoldings holdings(const std::string& symbol, std::stop_token stop) override;
+  std::optional<std::string> held(const wallet::Chain& chain, const std::string& symbol,
+                                  std::stop_token stop) override;
+  std::optional<std::string> walletName(std::stop_token stop) override;
+  wallet::PolicyVerdict verdict(std::optional<double> usd, std::stop_token stop) override;
+  std::optional<wallet::EarnData::Pool> pool(const wallet::Chain& chain, const std::string& symbol,
+                                             std::stop_token stop) override;
+
+ private:
+  WalletsViewModel& wallets_;
+  platform::MainExecutor& main_;
+  PoolLookUp pool_;
 };
 
 }  // namespace brisel::app

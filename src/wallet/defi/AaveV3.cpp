@@ -85,7 +85,8 @@ std::optional<Reserve> decodeReserve(std::span<const std::uint8_t> answer) {
 double apy(UInt128 liquidityRateRay) {
   constexpr double kSecondsPerYear = 3.1536e7;
   const double perSecond = static_cast<double>(liquidityRateRay) / 1e27 / kSecondsPerYear;
-  return std::pow(1 + perSecond, kSecondsPerYear) - 1;
+  // (1 + r)^n - 1 through logarithms: 1 + r in a double would drop most digits of a per-second rate.
+  return std::expm1(kSecondsPerYear * std::log1p(perSecond));
 }
 
 std::vector<ContractCall> supplyCalls(const Token& token, UInt128 amount, const EVMAddress& owner,

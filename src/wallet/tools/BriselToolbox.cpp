@@ -136,6 +136,27 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
         return core::toolErrorJson(message(error));
       }
     }
+    if (name == "get_yields" && yieldsDesk_) {
+      try {
+        return getYields(arguments, *yieldsDesk_, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
+    if (name == "prepare_deposit" && depositDesk_) {
+      try {
+        return prepareDeposit(arguments, *depositDesk_, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
+    if (name == "prepare_withdraw" && withdrawDesk_) {
+      try {
+        return prepareWithdraw(arguments, label_, *withdrawDesk_, stop);
+      } catch (const std::exception& error) {
+        return core::toolErrorJson(message(error));
+      }
+    }
     if (name == "open_add_funds") return openAddFunds(arguments);
     return unknown(name);
   } catch (const std::exception& error) {

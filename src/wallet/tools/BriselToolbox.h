@@ -9,12 +9,15 @@
 #include "core/agent/AgentToolbox.h"
 #include "wallet/Chain.h"
 #include "wallet/defi/Hyperliquid.h"
+#include "wallet/tools/DepositTool.h"
 #include "wallet/tools/MultisendTool.h"
 #include "wallet/tools/SendTool.h"
 #include "wallet/tools/ToolMarkets.h"
 #include "wallet/tools/TradeTool.h"
+#include "wallet/tools/WithdrawTool.h"
 #include "wallet/tools/ToolboxContext.h"
 #include "wallet/tools/WalletTools.h"
+#include "wallet/tools/YieldsTool.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +60,13 @@ class BriselToolbox final : public core::AgentToolbox {
   void setTradeDesk(std::shared_ptr<TradeDesk> desk) { tradeDesk_ = std::move(desk); }
   // Where "prepare_multisend" plans and keeps batches; without it the tool is unknown here.
   void setMultisendDesk(std::shared_ptr<MultisendDesk> desk) { multisendDesk_ = std::move(desk); }
+  // Where "get_yields" reads the yield pools; without it the tool is unknown here.
+  void setYieldsDesk(std::shared_ptr<YieldsDesk> desk) { yieldsDesk_ = std::move(desk); }
+  // Where "prepare_deposit" reads the wallet, the policy and the pool; without it the tool is unknown here.
+  void setDepositDesk(std::shared_ptr<DepositDesk> desk) { depositDesk_ = std::move(desk); }
+  // Where "prepare_withdraw" reads the wallets and positions and builds the review; without it the
+  // tool is unknown here.
+  void setWithdrawDesk(std::shared_ptr<WithdrawDesk> desk) { withdrawDesk_ = std::move(desk); }
 
   // The "hyperliquid_account" object of an account.
   static nlohmann::json accountAnswer(const Hyperliquid::Account& account);
@@ -76,6 +86,9 @@ class BriselToolbox final : public core::AgentToolbox {
   std::shared_ptr<SendDesk> sendDesk_;
   std::shared_ptr<TradeDesk> tradeDesk_;
   std::shared_ptr<MultisendDesk> multisendDesk_;
+  std::shared_ptr<YieldsDesk> yieldsDesk_;
+  std::shared_ptr<DepositDesk> depositDesk_;
+  std::shared_ptr<WithdrawDesk> withdrawDesk_;
 };
 
 }  // namespace brisel::wallet

@@ -167,5 +167,34 @@ TEST_F(ToolDesks, TheBatchToolChecksTheWhitelistThenAsksThePlanner) {
   EXPECT_TRUE(kept.empty());
 }
 
+TEST_F(ToolDesks, DepositsFromTheAssistantsWalletAfterTheFirstLoad) {
+  source->selected = source->records[1].id;
+  std::vector<std::string> looked;
+  toolbox->setDepositDesk(std::make_shared<AppDepositDesk>(
+      *model, main,
+      [&looked](const Chain& chain, const std::string& symbol,
+                std::function<void(std::optional<wallet::EarnData::Pool>)> done) {
+        looked.push_back(chain.id + ":" + symbol);
+        wallet::EarnData::Pool pool;
+        pool.apy = 4.5;
+        pool.apyBase = 4.25;
+        done(pool);
+      }));
+  ASSERT_FALSE(model->loaded());
+  const auto outcome = call({{"symbol", "usdc"}, {"amount", "7.25"}}, {}, "prepare_deposit");
+  EXPECT_TRUE(model->loaded());
+  EXPECT_EQ(
+      outcome.content,
+      R"({"amount":"7.25 USDC","apy_pct":4.25,"executed":false,"kind":"deposit","note":"Waiting for the user )"
+      R"(to review the deposit and approve it with your wallet password.","pool":"Aave v3 on Base",)"
+      R"("status":"review_opened","wallet":"Wallet 2"})");
+  ASSERT_TRUE(outcome.action);
+  EXPECT_EQ(outcome.action->open, "earn-deposit:base:USDC:7.25");
+  EXPECT_EQ(looked, (std::vector<std::string>{"base:USDC"}));
+
+  EXPECT_EQ(json::parse(call({{"symbol", "USDC"}, {"amount", 8}}, {}, "prepare_deposit").content)["holding"],
+            "7.25 USDC on Base");
+}
+
 }  // namespace
 }  // namespace brisel::app::test

@@ -9,8 +9,11 @@
 #include "app/appmodel/AppLinks.h"
 #include "app/earn/AaveReserveCheck.h"
 #include "app/earn/EarnDepositCard.h"
+#include "app/earn/EarnRules.h"
 #include "app/earn/EarnViewModel.h"
 #include "app/stores/YieldsFeed.h"
+#include "support/NodePeer.h"
+#include "wallet/Units.h"
 #include "wallet/WalletError.h"
 
 #include <QCoreApplication>
@@ -69,6 +72,33 @@ TEST(AaveReserveCheck, ReadsTheFlagsThenTheRate) {
       EXPECT_EQ(error.kind(), *c.kind);
       EXPECT_EQ(std::string(error.what()), c.sentence);
     }
+  }
+}
+
+// The rate a reserve answer reads as, next to Aave's own math library (big-number ray powers) over
+// sample liquidity rates: from one ray unit to five times the principal a year. The shown APY text
+// must be the same; the fraction agrees to a millionth of itself (the library rounds every ray step).
+TEST(AaveReserveCheck, RateCompoundsAsAavesMathLibraryDoes) {
+  const UInt128 ray = UInt128(1'000'000'000) * 1'000'000'000'000'000'000ull;
+  const std::vector<UInt128> rates{0,
+                                   1,
+                                   UInt128(1'000'000'000'000'000'000ull),
+                                   ray / 400,
+                                   UInt128(31'234'567'890'123'456) * 1'000'000'000,
+                                   ray / 20,
+                                   ray / 8,
+                                   ray,
+                                   ray * 5};
+  nlohmann::json input = nlohmann::json::array();
+  for (const UInt128 rate : rates) input.push_back(wallet::decimalString(rate));
+  const auto peer = brisel::test::runNodePeer("aave-rate-crosscheck.mjs", input);
+  ASSERT_EQ(peer.size(), rates.size());
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    SCOPED_TRACE(wallet::decimalString(rates[i]));
+    const double expected = std::stod(peer[i].get<std::string>());
+    const double apy = AaveReserveCheck::supplyAPY(reserve(0x01, rates[i]), "USDC", "Base");
+    EXPECT_NEAR(apy, expected, std::max(expected * 1e-6, 1e-9));
+    EXPECT_EQ(EarnPoolRow::pct(apy * 100, "en_US"), EarnPoolRow::pct(expected * 100, "en_US"));
   }
 }
 

@@ -1,0 +1,155 @@
+#include "wallet/tools/WithdrawTool.h"
+
+#include "core/tools/ToolJson.h"
+#include "platform/PlatformWords.h"
+#include "wallet/Units.h"
+#include "wallet/tools/BriselToolbox.h"
+#include "wallet/tools/DepositTool.h"
+#include "wallet/tools/ToolNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace brisel::wallet {
+
+namespace {
+
+std::string upper(std::string value) {
+  for (auto& c : value) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return value;
+}
+
+std::string lower(std::string value) {
+  for (auto& c : value) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return value;
+}
+
+// The amount asked for: none for everything (no amount, or the word "all"); a text that reads as no
+// number is refused rather than taken as everything.
+std::optional<double> askedAmount(const nlohmann::json& arguments) {
+  const auto it = arguments.find("amount");
+  if (it == arguments.end() || it->is_null()) return std::nullopt;
+  if (it->is_string() && lower(it->get<std::string>()) == "all") return std::nullopt;
+  const auto value = readAmount(*it);
+  if (!value || !std::isfinite(*value)) throw core::ToolError("Not a valid amount");
+  return value;
+}
+
+std::optional<std::string> walletNamed(const std::vector<ListedWallet>& wallets, const platform::Uuid& id) {
+  const auto it =
+      std::find_if(wallets.begin(), wallets.end(), [&](const ListedWallet& w) { return w.id == id; });
+  if (it == wallets.end()) return std::nullopt;
+  return it->name;
+}
+
+std::string held(const AavePosition& position) {
+  return Units::format(position.amount, position.token.decimals, 4);
+}
+
+}  // namespace
+
+core::Approval withdrawApproval(const AavePosition& position, std::optional<UInt128> amount,
+                                const std::optional<std::string>& label,
+                                const std::optional<std::string>& walletName,
+                                core::Approval::Operation perform) {
+  const std::string& sym = position.token.symbol;
+  const auto exact = amount ? std::optional(Units::format(*amount, position.token.decimals)) : std::nullopt;
+  std::vector<std::vector<std::string>> lines = {
+      {"From", "Aave v3, " + position.chain.name},
+      {"Amount", exact ? *exact + " " + sym : "All, about " + held(position) + " " + sym},
+      {"To", walletName.value_or("Your wallet")},
+  };
+  if (position.supplyAPY) {
+    lines.push_back({"Earning now", toolnumbers::fixed(*position.supplyAPY * 100, 2) + "% APY"});
+  }
+  if (label) lines.push_back({"Asked for by", *label + ", from your message"});
+  return core::Approval("Withdraw on " + position.chain.name,
+                        "Withdraw " + exact.value_or("all") + " " + sym + " from Aave", std::move(lines), {},
+                        "Withdrew " + sym + " from Aave", std::nullopt, std::nullopt, {}, std::move(perform));
+}
+
+core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::string& label,
+                                  WithdrawDesk& desk, std::stop_token stop) {
+  const auto symbolIt = arguments.find("symbol");
+  const std::string sym =
+      symbolIt != arguments.end() && symbolIt->is_string() ? upper(symbolIt->get<std::string>()) : "";
+  if (sym.empty()) throw core::ToolError("Needs symbol");
+  const auto amount = askedAmount(arguments);
+
+  const auto wallets = desk.wallets(stop);
+  if (wallets.empty()) {
+    throw core::ToolError("No wallet on " + std::string(platform::PlatformWords::thisDevice) + " yet");
+  }
+
+  std::optional<Chain> filter;
+  if (const auto it = arguments.find("chain");
+      it != arguments.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+    const auto& asked = it->get_ref<const std::string&>();
+    const Chain* found = BriselToolbox::findChain(asked);
+    if (!found) throw core::ToolError("Unknown chain " + asked);
+    filter = *found;
+  }
+
+  const auto read = desk.positions(stop);
+  std::vector<AavePosition> matches;
+  for (const auto& position : read.positions) {
+    if (lower(position.token.symbol) != lower(sym)) continue;
+    if (filter && position.chain.id != filter->id) continue;
+    matches.push_back(position);
+  }
+
+  if (matches.empty()) {
+    nlohmann::json answer = {{"status", "nothing_to_withdraw"},
+                             {"prepared", false},
+                             {"note", "The user has no " + sym + " in Aave" +
+                                          (filter ? " on " + filter->name : std::string()) + ". Tell them."}};
+    if (!read.failed.empty()) {
+      auto& unreachable = answer["unreachable"] = nlohmann::json::array();
+      for (const auto& chain : read.failed) unreachable.push_back(chain.id);
+    }
+    return core::toolJson(answer);
+  }
+
+  if (matches.size() > 1) {
+    std::string described;
+    for (const auto& match : matches) {
+      if (!described.empty()) described += ", ";
+      described += held(match) + " " + match.token.symbol + " on " + match.chain.name;
+      if (wallets.size() > 1)
+        described += " (" + walletNamed(wallets, match.walletID).value_or("wallet") + ")";
+    }
+    return core::toolJson({{"status", "needs_choice"},
+                           {"prepared", false},
+                           {"question", "Which deposit? " + described + "."},
+                           {"note", "Nothing was prepared. Ask the user which one."}});
+  }
+
+  const AavePosition& position = matches.front();
+  std::optional<UInt128> units;
+  if (amount) {
+    const int digits = std::min(position.token.decimals, 6);
+    try {
+      units = Units::parse(toolnumbers::fixed(*amount, digits), position.token.decimals);
+    } catch (const std::exception&) {
+      throw core::ToolError("Not a valid amount");
+    }
+    if (*units == 0) throw core::ToolError("Not a valid amount");
+    if (*units > position.amount) {
+      const std::string supplied = held(position) + " " + position.token.symbol;
+      return core::toolJson(
+          {{"status", "insufficient"},
+           {"prepared", false},
+           {"supplied", supplied},
+           {"note", "Only " + supplied + " is in Aave on " + position.chain.name + ". Tell the user."}});
+    }
+  }
+
+  auto approval = desk.approval(position, units, label, stop);
+  return core::ToolOutcome(
+      R"({"status":"review_opened","kind":"withdraw","executed":false,"note":"Waiting for the user to approve with )" +
+          std::string(platform::PlatformWords::approvalWord) + R"(."})",
+      core::Action("Review withdrawal", std::move(approval)));
+}
+
+}  // namespace brisel::wallet
