@@ -4,7 +4,9 @@
 #include "app/assistant/ToolDesks.h"
 #include "app/cards/BatchRuns.h"
 #include "app/earn/EarnRules.h"
+#include "app/wallets/AaveWithdrawal.h"
 #include "platform/Paths.h"
+#include "wallet/WalletError.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -135,6 +137,24 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
         if (!earn_) return done(std::nullopt);
         earn_->pool(chain, symbol, std::move(done));
       }));
+  // The withdrawal review sends through the Earn page's wallet, looked up when it is used.
+  agents_->setWithdrawDesk(std::make_shared<AppWithdrawDesk>(
+      wallets_, parts.main,
+      std::make_shared<const AaveWithdrawal>(
+          wallets_, parts.main,
+          [this](const platform::Uuid& walletID, const wallet::Chain& chain,
+                 std::vector<wallet::ContractCall> calls, AaveWithdrawal::Sent done) {
+            auto* wallet = earn_ ? earn_->wallet() : nullptr;
+            if (!wallet) {
+              return done(
+                  {}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
+            }
+            wallet->executeCalls(walletID, chain, std::move(calls), std::move(done));
+          },
+          [this](const wallet::Chain& chain) -> std::optional<wallet::EVMAddress> {
+            auto* wallet = earn_ ? earn_->wallet() : nullptr;
+            return wallet ? wallet->aavePool(chain) : std::nullopt;
+          })));
   // Rows a run left sent are looked up by hash when their card or sheet shows and after every wallet
   // refresh, so a batch whose last rows landed later becomes done.
   batches_.setLookUp(batchLookUp(wallets_));

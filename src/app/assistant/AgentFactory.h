@@ -44,6 +44,7 @@ class AgentFactory {
   void setMultisendDesk(std::shared_ptr<wallet::MultisendDesk> desk) { multisendDesk_ = std::move(desk); }
   void setYieldsDesk(std::shared_ptr<wallet::YieldsDesk> desk) { yieldsDesk_ = std::move(desk); }
   void setDepositDesk(std::shared_ptr<wallet::DepositDesk> desk) { depositDesk_ = std::move(desk); }
+  void setWithdrawDesk(std::shared_ptr<wallet::WithdrawDesk> desk) { withdrawDesk_ = std::move(desk); }
   // The app model's picture flag, copied on every assignment: a batch send the assistant plans
   // from the chat is checked as read from a picture while it is set.
   void setPictureInChat(bool picture) { toolbox_->setPictureInChat(picture); }
@@ -59,6 +60,7 @@ class AgentFactory {
   const std::shared_ptr<wallet::MultisendDesk>& multisendDesk() const { return multisendDesk_; }
   const std::shared_ptr<wallet::YieldsDesk>& yieldsDesk() const { return yieldsDesk_; }
   const std::shared_ptr<wallet::DepositDesk>& depositDesk() const { return depositDesk_; }
+  const std::shared_ptr<wallet::WithdrawDesk>& withdrawDesk() const { return withdrawDesk_; }
   wallet::HyperliquidAccountView readAccount(std::stop_token stop) const {
     if (!account_) {
       wallet::HyperliquidAccountView unread;
@@ -77,6 +79,7 @@ class AgentFactory {
   std::shared_ptr<wallet::MultisendDesk> multisendDesk_;
   std::shared_ptr<wallet::YieldsDesk> yieldsDesk_;
   std::shared_ptr<wallet::DepositDesk> depositDesk_;
+  std::shared_ptr<wallet::WithdrawDesk> withdrawDesk_;
 };
 
 // Hands out one agent for the chat and every run: for the gallery and the view tests, whose agents

@@ -36,6 +36,7 @@ std::shared_ptr<core::Agent> ServiceAgents::make(std::optional<long long> backgr
         toolbox->setMultisendDesk(multisendDesk());
         toolbox->setYieldsDesk(yieldsDesk());
         toolbox->setDepositDesk(depositDesk());
+        toolbox->setWithdrawDesk(withdrawDesk());
         return std::make_shared<StoppableToolbox>(std::move(toolbox));
       });
 }

@@ -5,6 +5,7 @@
 #include "app/stores/EarnTables.h"
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/YieldsFeed.h"
+#include "app/wallets/AaveWithdrawal.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "core/tools/ToolJson.h"
 #include "platform/PlatformWords.h"
@@ -331,6 +332,39 @@ std::optional<wallet::EarnData::Pool> AppDepositDesk::pool(const wallet::Chain& 
     if (!pool_) return answer(std::nullopt);
     pool_(chain, symbol, [answer](Answer found) { answer(std::move(found)); });
   });
+}
+
+// MARK: - Withdrawals
+
+std::vector<wallet::ListedWallet> AppWithdrawDesk::wallets(std::stop_token stop) {
+  using Answer = std::vector<wallet::ListedWallet>;
+  return onMain<Answer>(main_, stop, [this](const MainAnswer<Answer>& answer) {
+    const auto read = [this, answer] {
+      Answer out;
+      for (const auto& account : wallets_.wallets()) out.push_back({account.record.id, account.record.name});
+      answer(std::move(out));
+    };
+    if (wallets_.loaded()) return read();
+    wallets_.refresh(read);
+  });
+}
+
+wallet::AavePositions AppWithdrawDesk::positions(std::stop_token stop) {
+  return onMain<wallet::AavePositions>(main_, stop, [this](const MainAnswer<wallet::AavePositions>& answer) {
+    std::vector<wallet::WalletRecord> records;
+    for (const auto& account : wallets_.wallets()) records.push_back(account.record);
+    wallets_.source().aavePositions(std::move(records),
+                                    [answer](wallet::AavePositions read) { answer(std::move(read)); });
+  });
+}
+
+core::Approval AppWithdrawDesk::approval(const wallet::AavePosition& position,
+                                         std::optional<wallet::UInt128> amount,
+                                         const std::optional<std::string>& label, std::stop_token stop) {
+  return onMain<core::Approval>(main_, stop,
+                                [this, position, amount, label](const MainAnswer<core::Approval>& answer) {
+                                  answer(withdrawal_->approval(position, amount, label));
+                                });
 }
 
 }  // namespace brisel::app

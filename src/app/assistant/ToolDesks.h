@@ -5,6 +5,7 @@
 #include "wallet/tools/MultisendTool.h"
 #include "wallet/tools/SendTool.h"
 #include "wallet/tools/TradeTool.h"
+#include "wallet/tools/WithdrawTool.h"
 #include "wallet/tools/YieldsTool.h"
 
 #include <functional>
@@ -16,6 +17,7 @@ namespace brisel::app {
 class HyperliquidStore;
 class YieldsFeed;
 class WalletsViewModel;
+class AaveWithdrawal;
 
 // The money tools' reads and builds over the app's wallets view model and Hyperliquid store, which
 // live on the main thread: each call posts its work there and waits on the reply's worker, giving up
@@ -119,6 +121,25 @@ class AppDepositDesk final : public wallet::DepositDesk {
   WalletsViewModel& wallets_;
   platform::MainExecutor& main_;
   PoolLookUp pool_;
+};
+
+// The withdraw tool over the wallets view model: its wallets (after the first load), every wallet's
+// Aave positions read fresh through its source, and the shared withdrawal review.
+class AppWithdrawDesk final : public wallet::WithdrawDesk {
+ public:
+  AppWithdrawDesk(WalletsViewModel& wallets, platform::MainExecutor& main,
+                  std::shared_ptr<const AaveWithdrawal> withdrawal)
+      : wallets_(wallets), main_(main), withdrawal_(std::move(withdrawal)) {}
+
+  std::vector<wallet::ListedWallet> wallets(std::stop_token stop) override;
+  wallet::AavePositions positions(std::stop_token stop) override;
+  core::Approval approval(const wallet::AavePosition& position, std::optional<wallet::UInt128> amount,
+                          const std::optional<std::string>& label, std::stop_token stop) override;
+
+ private:
+  WalletsViewModel& wallets_;
+  platform::MainExecutor& main_;
+  std::shared_ptr<const AaveWithdrawal> withdrawal_;
 };
 
 }  // namespace brisel::app

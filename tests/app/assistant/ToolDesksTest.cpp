@@ -5,6 +5,8 @@
 
 #include "app/assistant/ToolDesks.h"
 
+#include "app/wallets/AaveWithdrawal.h"
+
 #include "../wallets/WalletSourceFake.h"
 #include "core/tools/ToolJson.h"
 #include "support/LocalServer.h"
@@ -194,6 +196,68 @@ TEST_F(ToolDesks, DepositsFromTheAssistantsWalletAfterTheFirstLoad) {
 
   EXPECT_EQ(json::parse(call({{"symbol", "USDC"}, {"amount", 8}}, {}, "prepare_deposit").content)["holding"],
             "7.25 USDC on Base");
+}
+
+TEST_F(ToolDesks, WithdrawsFromTheOnePositionReadFreshAndRefreshesAfterTheApproval) {
+  const auto pool = *wallet::EVMAddress::parse("0x87870Bca3F3fD6335C3F4ce8392D69350B4fA4E2");
+  std::vector<std::vector<wallet::ContractCall>> sent;
+  auto withdrawal = std::make_shared<const AaveWithdrawal>(
+      *model, main,
+      [&sent](const platform::Uuid&, const Chain&, std::vector<wallet::ContractCall> calls,
+              AaveWithdrawal::Sent done) {
+        sent.push_back(calls);
+        done({"0x01", "0x02"}, nullptr);
+      },
+      [&pool](const Chain& chain) -> std::optional<wallet::EVMAddress> {
+        if (chain.id == "base") return std::nullopt;
+        return pool;
+      });
+  toolbox->setWithdrawDesk(std::make_shared<AppWithdrawDesk>(*model, main, withdrawal));
+  source->records[0].evmAddress = "0xa11ce00000000000000000000000000000000001";  // no checksum to check
+  const auto usdc = *Chain::ethereum().token("USDC");
+  source->aave.positions = {
+      {source->records[0].id, Chain::ethereum(), usdc, 5'000'000, 0.041},
+      {source->records[1].id, Chain::base(), *Chain::base().token("USDC"), 1'000'000, {}}};
+  source->aave.failed = {Chain::arbitrum()};
+
+  ASSERT_FALSE(model->loaded());
+  auto outcome = call({{"symbol", "usdc"}, {"amount", "2"}, {"chain", "ethereum"}}, {}, "prepare_withdraw");
+  ASSERT_TRUE(outcome.action && outcome.action->approval) << outcome.content;
+  const auto& review = *outcome.action->approval;
+  EXPECT_EQ(review.title, "Withdraw 2 USDC from Aave");
+  EXPECT_EQ(review.lines, (std::vector<std::vector<std::string>>{
+                              {"From", "Aave v3, Ethereum"},
+                              {"Amount", "2 USDC"},
+                              {"To", "Wallet 1"},
+                              {"Earning now", "4.10% APY"},
+                              {"Asked for by", "Brisel on this device, from your message"}}));
+
+  // Approving sends the one call to the pool from the worker, then asks the wallets again.
+  const int reads = source->aaveReads;
+  auto hash = std::async(std::launch::async, [&] { return (*review.perform)(); });
+  while (hash.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    main.waitForJob(std::chrono::milliseconds(5));
+    main.drain();
+  }
+  EXPECT_EQ(hash.get(), "0x02");
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].size(), 1u);
+  EXPECT_EQ(sent[0][0].to, pool);
+  for (int i = 0; i < 50 && source->aaveReads == reads; ++i) {
+    main.waitForJob(std::chrono::milliseconds(5));
+    main.drain();
+    source->answerAll();
+  }
+  EXPECT_GT(source->aaveReads, reads);
+
+  // A network without the pool fails with the wallet's sentence; one the table lacks is refused.
+  EXPECT_EQ(json::parse(call({{"symbol", "USDC"}, {"chain", "base"}}, {}, "prepare_withdraw").content),
+            json({{"error", "Brisel doesn't use Aave on Base."}}));
+  EXPECT_EQ(json::parse(call({{"symbol", "USDC"}, {"chain", "Optimism"}}, {}, "prepare_withdraw").content),
+            json({{"error", "Unknown chain Optimism"}}));
+  EXPECT_EQ(json::parse(call({{"symbol", "USDT"}}, {}, "prepare_withdraw").content)["unreachable"],
+            json({"arbitrum"}));
+  EXPECT_EQ(sent.size(), 1u);
 }
 
 }  // namespace

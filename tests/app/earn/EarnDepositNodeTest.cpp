@@ -2,7 +2,8 @@
 // scripts/with-services) with a small Aave-like pool whose reserve answer the test sets and a test
 // token listed as USDC: the review refuses each crafted reserve with its sentence and nothing is
 // raised; a listed, active reserve becomes a card of one or two calls by the allowance; the approved
-// card goes out with the wallet password, lands in the pool, and books its dollars.
+// card goes out with the wallet password, lands in the pool, and books its dollars; an approved
+// withdrawal takes part and then the rest back.
 
 #include "wallet/LocalEvmNode.h"
 
@@ -12,6 +13,7 @@
 #include "app/earn/ServiceEarnWallet.h"
 #include "app/kit/ApprovalHost.h"
 #include "app/stores/YieldsFeed.h"
+#include "app/wallets/AaveWithdrawal.h"
 #include "app/wallets/ApprovalReview.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "app/wallets/WalletsViewModel.h"
@@ -30,6 +32,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 namespace brisel::app::test {
@@ -367,6 +370,43 @@ TEST_F(EarnDepositNode, AnAmountThatDoesNotReadIsShownUnderTheForm) {
   other->review();
   EXPECT_FALSE(other->busy());
   EXPECT_FALSE(other->error());
+}
+
+TEST_F(EarnDepositNode, AnApprovedWithdrawalFromChatTakesThatMuchBackWithThePassword) {
+  auth_->willAnswer(kPassword);
+  auth_->willAnswer(kPassword);
+  review("20");
+  approve();
+  ASSERT_EQ(node_->tokenBalance(pool_, owner_), 20'000'000u);
+
+  const AaveWithdrawal withdrawal(
+      *vm_, main,
+      [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
+             AaveWithdrawal::Sent done) {
+        earnWallet_->executeCalls(id, chain, std::move(calls), std::move(done));
+      },
+      [this](const Chain& chain) { return earnWallet_->aavePool(chain); });
+  const wallet::AavePosition position{saver_.id, chain_, earnWallet_->token, 20'000'000, std::nullopt};
+  const auto review = withdrawal.approval(position, UInt128(5'000'000), std::string("Brisel on this device"));
+  EXPECT_EQ(review.title, "Withdraw 5 USDC from Aave");
+  EXPECT_EQ(review.lines.at(2), (std::vector<std::string>{"To", "Saver"}));
+
+  auth_->willAnswer(kPassword);
+  auto hash = std::async(std::launch::async, [&] { return (*review.perform)(); });
+  runUntil([&] { return hash.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
+  EXPECT_EQ(hash.get().size(), 66u);
+  EXPECT_EQ(node_->tokenBalance(pool_, owner_), 15'000'000u);
+  EXPECT_EQ(node_->tokenBalance(*EVMAddress::parse(earnWallet_->token.address), owner_), 35'000'000u);
+
+  // Everything: the rest comes back.
+  auth_->willAnswer(kPassword);
+  const auto all = withdrawal.approval(position, std::nullopt, std::nullopt);
+  EXPECT_EQ(all.title, "Withdraw all USDC from Aave");
+  auto rest = std::async(std::launch::async, [&] { return (*all.perform)(); });
+  runUntil([&] { return rest.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
+  rest.get();
+  EXPECT_EQ(node_->tokenBalance(pool_, owner_), 0u);
+  EXPECT_EQ(node_->tokenBalance(*EVMAddress::parse(earnWallet_->token.address), owner_), 50'000'000u);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "app/wallets/AaveWithdrawal.h"
+
+#include "app/wallets/WalletsViewModel.h"
+#include "wallet/WalletError.h"
+#include "wallet/defi/AaveV3.h"
+#include "wallet/defi/ContractCalls.h"
+#include "wallet/tools/WithdrawTool.h"
+
+#include <future>
+#include <memory>
+
+namespace brisel::app {
+
+AaveWithdrawal::AaveWithdrawal(WalletsViewModel& wallets, platform::MainExecutor& main, Send send,
+                               PoolOf pool)
+    : wallets_(wallets), main_(main), send_(std::move(send)), pool_(std::move(pool)) {}
+
+core::Approval AaveWithdrawal::approval(const wallet::AavePosition& position,
+                                        std::optional<wallet::UInt128> amount,
+                                        const std::optional<std::string>& label) const {
+  std::optional<wallet::WalletRecord> record;
+  for (const auto& account : wallets_.wallets()) {
+    if (account.record.id == position.walletID) record = account.record;
+  }
+  const auto owner = record ? wallet::EVMAddress::parse(record->evmAddress) : std::nullopt;
+  if (!owner) throw wallet::WalletError::vault(wallet::ContractCalls::walletGoneText);
+  const auto pool = pool_ ? pool_(position.chain) : std::nullopt;
+  if (!pool) throw wallet::WalletError::blocked(wallet::AaveV3::notUsedText(position.chain));
+  auto call = wallet::AaveV3::withdrawCall(position.token, amount, *owner, *pool);
+
+  // Runs on a worker: the send happens on the main thread and this waits for it. An executor that
+  // drops the job breaks the promise, which fails the withdrawal.
+  auto perform = [send = send_, &main = main_, wallets = &wallets_, walletID = position.walletID,
+                  chain = position.chain, call]() -> std::string {
+    auto sent = std::make_shared<std::promise<std::vector<std::string>>>();
+    auto future = sent->get_future();
+    main.post([send, sent, walletID, chain, call] {
+      try {
+        send(walletID, chain, {call}, [sent](std::vector<std::string> hashes, std::exception_ptr error) {
+          try {
+            if (error) return sent->set_exception(error);
+            sent->set_value(std::move(hashes));
+          } catch (const std::future_error&) {}
+        });
+      } catch (...) {
+        try {
+          sent->set_exception(std::current_exception());
+        } catch (const std::future_error&) {}
+      }
+    });
+    const auto hashes = future.get();
+    main.post([wallets] { wallets->refresh(); });
+    return hashes.empty() ? std::string() : hashes.back();
+  };
+  return wallet::withdrawApproval(position, amount, label, record->name, std::move(perform));
+}
+
+}  // namespace brisel::app
