@@ -4,6 +4,7 @@
 #include "app/kit/UserLocale.h"
 #include "platform/Text.h"
 #include "wallet/defi/AaveV3.h"
+#include "wallet/tools/DepositTool.h"
 #include "wallet/market/TradeData.h"
 
 #include <algorithm>
@@ -56,15 +57,7 @@ std::optional<std::string> EarnTabs::requested(std::string_view word) {
   return std::nullopt;
 }
 
-std::string AmountFmt::plain(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6f", value);  // "C" numerics: the app never sets LC_NUMERIC
-  std::string text = buffer;
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  if (text == "-0") text = "0";
-  return text;
-}
+std::string AmountFmt::plain(double value) { return wallet::plainAmount(value); }
 
 std::string EarnPoolRow::pct(std::optional<double> value, std::string_view locale) {
   if (!value || !std::isfinite(*value)) return "—";
