@@ -43,15 +43,6 @@ using wallet::EVMAddress;
 using wallet::UInt128;
 constexpr const char* kPassword = "correct horse";
 
-std::string quantity(UInt128 value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), "0123456789abcdef"[static_cast<int>(value % 16)]);
-    value /= 16;
-  } while (value > 0);
-  return "0x" + digits;
-}
-
 // A 32-byte big-endian word.
 platform::Bytes word(UInt128 value) {
   platform::Bytes out(32, 0);
@@ -119,8 +110,9 @@ class EarnDepositNode : public AppModelTest {
     source->setAaveChains({});
     vm_ = std::make_unique<WalletsViewModel>(
         WalletsViewModel::Services{.source = source, .defaults = defaults, .chains = {chain_}});
-    nodeSend(
-        {{"from", wallet::test::kFunder}, {"to", saver_.evmAddress}, {"value", quantity(UInt128(1) << 60)}});
+    nodeSend({{"from", wallet::test::kFunder},
+              {"to", saver_.evmAddress},
+              {"value", wallet::quantityText(UInt128(1) << 60)}});
 
     // The token (all of its supply to the node's account), 50 of it to the saver, and the pool.
     const EVMAddress token = deploy("TestToken", platform::hexEncode(word(UInt128(1) << 100)));

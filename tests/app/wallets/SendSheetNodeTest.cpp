@@ -36,15 +36,6 @@ using wallet::UInt128;
 constexpr const char* kPassword = "correct horse";
 constexpr UInt128 kEther = 1'000'000'000'000'000'000ULL;
 
-std::string quantity(UInt128 value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), "0123456789abcdef"[static_cast<int>(value % 16)]);
-    value /= 16;
-  } while (value > 0);
-  return "0x" + digits;
-}
-
 class SendSheetNode : public AppModelTest {
  protected:
   void SetUp() override {
@@ -72,8 +63,9 @@ class SendSheetNode : public AppModelTest {
     source->setAaveChains({});
     vm_ = std::make_unique<WalletsViewModel>(
         WalletsViewModel::Services{.source = source, .defaults = defaults, .chains = {chain_}});
-    wallet::test::sendFromNodeAccount(
-        *node_, {{"from", wallet::test::kFunder}, {"to", sender_.evmAddress}, {"value", quantity(kEther)}});
+    wallet::test::sendFromNodeAccount(*node_, {{"from", wallet::test::kFunder},
+                                               {"to", sender_.evmAddress},
+                                               {"value", wallet::quantityText(kEther)}});
     model_ = make(false);
     host_.setModel(model_.get());
     vm_->refresh();

@@ -51,15 +51,6 @@ using wallet::UInt128;
 constexpr const char* kPassword = "correct horse";
 constexpr UInt128 kEther = 1'000'000'000'000'000'000ULL;
 
-std::string quantity(UInt128 value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), "0123456789abcdef"[static_cast<int>(value % 16)]);
-    value /= 16;
-  } while (value > 0);
-  return "0x" + digits;
-}
-
 // Base, with its endpoint on the local node (or a proxy in front of it) and test coins.
 Chain localBase(const std::string& rpc) {
   Chain base = Chain::base();
@@ -140,8 +131,9 @@ class WalletsModelNode : public testing::Test {
     source_ = std::make_shared<CountingSource>(inner);
     model_ = std::make_unique<WalletsViewModel>(
         WalletsViewModel::Services{.source = source_, .defaults = defaults_, .chains = {chain_}});
-    wallet::test::sendFromNodeAccount(
-        *node_, {{"from", wallet::test::kFunder}, {"to", wallet_.evmAddress}, {"value", quantity(kEther)}});
+    wallet::test::sendFromNodeAccount(*node_, {{"from", wallet::test::kFunder},
+                                               {"to", wallet_.evmAddress},
+                                               {"value", wallet::quantityText(kEther)}});
   }
 
   // Runs both loops (the wallet service's and the model's) until `finished`.
