@@ -100,6 +100,21 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .liveStatus = std::move(parts.swapStates),
                  .etherscanKey = std::move(parts.etherscanKey)}),
       jupiterTokens_({.main = parts.main, .api = std::move(parts.jupiter), .cache = parts.marketCache}),
+      withdrawal_(std::make_shared<const AaveWithdrawal>(
+          wallets_, parts.main,
+          [this](const platform::Uuid& walletID, const wallet::Chain& chain,
+                 std::vector<wallet::ContractCall> calls, AaveWithdrawal::Sent done) {
+            auto* wallet = earn_ ? earn_->wallet() : nullptr;
+            if (!wallet) {
+              return done(
+                  {}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
+            }
+            wallet->executeCalls(walletID, chain, std::move(calls), std::move(done));
+          },
+          [this](const wallet::Chain& chain) -> std::optional<wallet::EVMAddress> {
+            auto* wallet = earn_ ? earn_->wallet() : nullptr;
+            return wallet ? wallet->aavePool(chain) : std::nullopt;
+          })),
       agents_(std::move(parts.agents)),
       swaps_(std::move(parts.swapRoutes), wakeups_) {
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
@@ -137,24 +152,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
         if (!earn_) return done(std::nullopt);
         earn_->pool(chain, symbol, std::move(done));
       }));
-  // The withdrawal review sends through the Earn page's wallet, looked up when it is used.
-  agents_->setWithdrawDesk(std::make_shared<AppWithdrawDesk>(
-      wallets_, parts.main,
-      std::make_shared<const AaveWithdrawal>(
-          wallets_, parts.main,
-          [this](const platform::Uuid& walletID, const wallet::Chain& chain,
-                 std::vector<wallet::ContractCall> calls, AaveWithdrawal::Sent done) {
-            auto* wallet = earn_ ? earn_->wallet() : nullptr;
-            if (!wallet) {
-              return done(
-                  {}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
-            }
-            wallet->executeCalls(walletID, chain, std::move(calls), std::move(done));
-          },
-          [this](const wallet::Chain& chain) -> std::optional<wallet::EVMAddress> {
-            auto* wallet = earn_ ? earn_->wallet() : nullptr;
-            return wallet ? wallet->aavePool(chain) : std::nullopt;
-          })));
+  agents_->setWithdrawDesk(std::make_shared<AppWithdrawDesk>(wallets_, parts.main, withdrawal_));
   // Rows a run left sent are looked up by hash when their card or sheet shows and after every wallet
   // refresh, so a batch whose last rows landed later becomes done.
   batches_.setLookUp(batchLookUp(wallets_));
@@ -196,8 +194,14 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   });
   agents_->setHyperliquidAccount(hyperliquidAccountRead(hyperliquid_, parts.main));
   automationsPage_ = std::make_unique<AutomationsViewModel>(AutomationsViewModel::Services{*model_});
-  earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{
-      parts.main, yields_, toasts_, std::move(parts.earnWallet), std::move(parts.openSite)});
+  earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = parts.main,
+                                                                  .yields = yields_,
+                                                                  .toasts = toasts_,
+                                                                  .wallet = std::move(parts.earnWallet),
+                                                                  .openSite = std::move(parts.openSite),
+                                                                  .wallets = &wallets_,
+                                                                  .hyperliquid = &hyperliquid_,
+                                                                  .withdrawal = withdrawal_});
   earn_->setModel(model_.get());
   // "earn-deposit:<chain id>:<symbol>[:<amount>]" opens the deposit sheet of that pool.
   links_.add("earn-deposit:", [this](const std::string& link) {

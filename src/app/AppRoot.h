@@ -55,6 +55,8 @@ class ModelStore;
 
 namespace brisel::app {
 
+class AaveWithdrawal;
+
 // The app's one composition object: it owns the app's state objects, builds them in the order of
 // its members from the parts it is given, connects them, and is the one object the views reach
 // (the engine's initial property "app", its members as constant properties). The executable builds
@@ -251,6 +253,9 @@ class AppRoot : public QObject {
   ActivityLedger activityLedger_;
   ActivityFeed activity_;
   JupiterTokens jupiterTokens_;  // the spot screen's tradable Solana tokens
+  // The Aave withdrawal review of the assistant and of the Earn page's deposits; it sends through
+  // the Earn page's wallet, looked up when it is used.
+  std::shared_ptr<const AaveWithdrawal> withdrawal_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   SwapClients swaps_;  // the swap sheets' pauses run on the wakeups

@@ -26,10 +26,12 @@ class EarnQuickFixture : public QObject {
                    const std::filesystem::path& folder) {
     auto source = std::make_shared<brisel::app::FixedWalletSource>();
     brisel::fixtures::earnWallets(*source);
+    source_ = source;
     auto parts =
         brisel::fixtures::rootParts(main, std::move(defaults), cloud, std::move(client),
                                     std::make_shared<brisel::fixtures::SilentAgent>(), source, folder);
-    brisel::fixtures::earnParts(parts, folder, brisel::fixtures::earnPools());
+    wallet_ = brisel::fixtures::earnParts(parts, folder, brisel::fixtures::earnPools(),
+                                          brisel::fixtures::earnDeposits());
     root_ = std::make_unique<brisel::app::AppRoot>(std::move(parts));
     root_->model()->setUser("ada");
     root_->wallets()->refresh();
@@ -57,8 +59,34 @@ class EarnQuickFixture : public QObject {
     const auto& approval = root_->model()->approval();
     return approval ? QString::fromStdString(approval->title) : QString();
   }
+  // What the Earn wallet answers for the deposits: "fixture" (two rows, Arbitrum unreachable),
+  // "none" (nothing anywhere) or "unreachable" (nothing, Base unreachable).
+  Q_INVOKABLE void setDeposits(const QString& kind) {
+    brisel::wallet::AavePositions deposits;
+    if (kind == "fixture") deposits = brisel::fixtures::earnDeposits();
+    if (kind == "unreachable") deposits.failed = {brisel::wallet::Chain::base()};
+    wallet_->setDeposits(std::move(deposits));
+  }
+  // Takes every wallet away (true) or brings the two back; the wallet list is read again.
+  Q_INVOKABLE void setNoWallets(bool none) {
+    source_->records.clear();
+    if (!none) {
+      brisel::app::FixedWalletSource fresh;
+      brisel::fixtures::earnWallets(fresh);
+      source_->records = fresh.records;
+    }
+    root_->wallets()->refresh();
+  }
+  Q_INVOKABLE QString lastUserText() const {
+    const auto& messages = root_->model()->messages();
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+      if (it->role == brisel::core::Message::Role::user) return QString::fromStdString(it->text);
+    return {};
+  }
   // Back to the start: no sheet, no goal, no approval, the Earn page.
   Q_INVOKABLE void reset() {
+    setDeposits("fixture");
+    if (source_->records.empty()) setNoWallets(false);
     root_->earn()->closeDeposit();
     root_->earn()->setAmount(std::nullopt);
     root_->model()->setFundGoal(std::nullopt);
@@ -68,5 +96,7 @@ class EarnQuickFixture : public QObject {
   }
 
  private:
+  std::shared_ptr<brisel::app::FixedWalletSource> source_;
+  std::shared_ptr<brisel::fixtures::FixtureEarnWallet> wallet_;
   std::unique_ptr<brisel::app::AppRoot> root_;
 };

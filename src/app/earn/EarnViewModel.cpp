@@ -2,6 +2,7 @@
 
 #include "app/appmodel/AppModel.h"
 #include "app/shell/Toasts.h"
+#include "app/stores/EarnTables.h"
 #include "app/stores/YieldsFeed.h"
 #include "platform/Text.h"
 
@@ -81,6 +82,32 @@ void EarnViewModel::pool(const wallet::Chain& chain, const std::string& symbol,
   });
 }
 
+void EarnViewModel::positions(std::vector<wallet::WalletRecord> wallets,
+                              std::function<void(wallet::AavePositions)> done) {
+  std::weak_ptr<int> life = life_;
+  if (!services_.wallet) {
+    services_.main.post([life, done = std::move(done)] {
+      if (!life.expired()) done({});
+    });
+    return;
+  }
+  workers_.spawn([this, life, wallet = services_.wallet, wallets = std::move(wallets),
+                  done = std::move(done)](std::stop_token stop) {
+    wallet::AavePositions read;
+    try {
+      read = wallet->positions(wallets, stop);
+    } catch (const std::exception&) {
+      if (stop.stop_requested()) return;
+      // Nothing could be read: every network counts as unreachable, never as holding nothing.
+      for (const auto& chain : wallet->aaveChains())
+        if (wallet->aavePool(chain)) read.failed.push_back(chain);
+    }
+    services_.main.post([life, done, read = std::move(read)] {
+      if (!life.expired()) done(read);
+    });
+  });
+}
+
 void EarnViewModel::depositPool(const QString& poolID) {
   const std::string id = poolID.toStdString();
   for (const auto& pool : services_.yields.pools())
@@ -103,6 +130,19 @@ QString EarnViewModel::takeTabRequest() {
   if (!tab) return {};
   model_->setTabRequest(std::nullopt);
   return QString::fromStdString(*tab);
+}
+
+QVariantList EarnViewModel::catalog() const {
+  QVariantList out;
+  for (const auto& item : EarnData::catalog()) {
+    out.append(QVariantMap{{"name", QString::fromStdString(item.name)},
+                           {"logo", QString::fromStdString(item.logo)},
+                           {"sub", QString::fromStdString(item.sub)},
+                           {"metric", QVariant()},
+                           {"tag", QString::fromStdString(item.tag)},
+                           {"logoKnown", true}});
+  }
+  return out;
 }
 
 QVariantMap EarnViewModel::depositMap() const {

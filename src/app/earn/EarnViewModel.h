@@ -5,6 +5,8 @@
 #include "app/earn/EarnWallet.h"
 #include "platform/MainExecutor.h"
 #include "platform/TaskGroup.h"
+#include "wallet/defi/AavePosition.h"
+#include "wallet/keys/WalletRecord.h"
 
 #include <functional>
 #include <memory>
@@ -14,13 +16,17 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
 
+class AaveWithdrawal;
 class AppModel;
+class HyperliquidStore;
 class Toasts;
+class WalletsViewModel;
 class YieldsFeed;
 
 // The Earn page's state shared by its tabs and sheets: the deposit in preparation (the pool whose
@@ -36,6 +42,8 @@ class EarnViewModel : public QObject {
   Q_PROPERTY(QVariantMap deposit READ depositMap NOTIFY depositChanged)
   Q_PROPERTY(bool depositing READ depositing NOTIFY depositChanged)
   Q_PROPERTY(QString depositID READ depositID NOTIFY depositChanged)
+  // The Explore tab's catalogue of further opportunities, as the trade kit's catalogue takes it.
+  Q_PROPERTY(QVariantList catalog READ catalog CONSTANT)
 
  public:
   // Opens a web address (an https one) where the user reads sites: the desktop's browser for now.
@@ -47,6 +55,11 @@ class EarnViewModel : public QObject {
     Toasts& toasts;
     std::shared_ptr<EarnWallet> wallet;  // none: nothing can be looked up on chain or deposited
     OpenSite openSite = {};              // none: sites are not opened
+    // The wallets and the Hyperliquid account the Your deposits tab shows, and the withdrawal review
+    // its Withdraw buttons raise (the assistant's too); none leaves the tab without them.
+    WalletsViewModel* wallets = nullptr;
+    HyperliquidStore* hyperliquid = nullptr;
+    std::shared_ptr<const AaveWithdrawal> withdrawal = {};
   };
 
   explicit EarnViewModel(Services services, QObject* parent = nullptr);
@@ -72,6 +85,13 @@ class EarnViewModel : public QObject {
   void pool(const wallet::Chain& chain, const std::string& symbol,
             std::function<void(std::optional<EarnPool>)> done);
 
+  // Every supply of `wallets` on the Aave networks, read through the Earn wallet on a worker; `done`
+  // runs on the main thread (not after this object is gone). Without a wallet nothing is read.
+  void positions(std::vector<wallet::WalletRecord> wallets, std::function<void(wallet::AavePositions)> done);
+
+  WalletsViewModel* wallets() const { return services_.wallets; }
+  HyperliquidStore* hyperliquid() const { return services_.hyperliquid; }
+  const AaveWithdrawal* withdrawal() const { return services_.withdrawal.get(); }
   EarnWallet* wallet() const { return services_.wallet.get(); }
   const std::shared_ptr<EarnWallet>& sharedWallet() const { return services_.wallet; }
   platform::MainExecutor& main() const { return services_.main; }
@@ -90,6 +110,7 @@ class EarnViewModel : public QObject {
   Q_INVOKABLE QString takeTabRequest();
 
   QVariantMap depositMap() const;
+  QVariantList catalog() const;
   bool depositing() const { return deposit_.has_value(); }
   QString depositID() const { return deposit_ ? QString::fromStdString(deposit_->pool) : QString(); }
 

@@ -9,12 +9,15 @@
 #include "platform/Uuid.h"
 #include "wallet/Chain.h"
 #include "wallet/defi/AaveV3.h"
+#include "wallet/defi/AavePosition.h"
 #include "wallet/defi/ContractCall.h"
 #include "wallet/evm/EVMClient.h"
 #include "wallet/service/Decimal.h"
 #include "wallet/WalletError.h"
+#include "wallet/keys/WalletRecord.h"
 #include "wallet/service/SpendPolicy.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -74,6 +77,43 @@ class EarnWallet {
   // The tokens Aave lists on a network, for pools the feed does not have.
   virtual std::vector<wallet::Token> aaveTokens(const wallet::Chain& chain) {
     return wallet::AaveV3::tokens(chain);
+  }
+  // The networks whose Aave deposits are read: the main networks with a pool contract.
+  virtual std::vector<wallet::Chain> aaveChains() { return wallet::Chain::mainnets(); }
+
+  // Every supply of `wallets` on the Aave networks, each network read with its client and pool; a
+  // network whose client cannot be made counts as failed. Runs on a worker.
+  virtual wallet::AavePositions positions(const std::vector<wallet::WalletRecord>& wallets,
+                                          std::stop_token stop) {
+    std::vector<wallet::AavePositions::Job> jobs;
+    std::vector<wallet::Chain> chains;
+    std::vector<std::string> unopened;
+    for (const auto& chain : aaveChains()) {
+      const auto pool = aavePool(chain);
+      if (!pool) continue;
+      chains.push_back(chain);
+      auto client = evm(chain);
+      if (!client) {
+        unopened.push_back(chain.id);
+        continue;
+      }
+      for (const auto& token : aaveTokens(chain)) jobs.push_back({chain, token, client, *pool});
+    }
+    auto read = wallet::AavePositions::read(wallets, jobs, chains, stop);
+    const bool anyAddress =
+        std::any_of(wallets.begin(), wallets.end(), [](const wallet::WalletRecord& record) {
+          return wallet::EVMAddress::parse(record.evmAddress).has_value();
+        });
+    if (unopened.empty() || !anyAddress) return read;
+    std::vector<wallet::Chain> failed;
+    for (const auto& chain : chains) {
+      const bool readFailed = std::any_of(read.failed.begin(), read.failed.end(),
+                                          [&](const wallet::Chain& other) { return other.id == chain.id; });
+      if (readFailed || std::find(unopened.begin(), unopened.end(), chain.id) != unopened.end())
+        failed.push_back(chain);
+    }
+    read.failed = std::move(failed);
+    return read;
   }
 };
 

@@ -36,7 +36,8 @@ AavePositions AavePositions::read(const std::vector<WalletRecord>& wallets, cons
   const auto run = [&](const Job& job) -> std::optional<std::vector<std::pair<std::size_t, AavePosition>>> {
     std::optional<AaveV3::Reserve> reserve;
     try {
-      reserve = AaveV3::reserve(job.chain, job.token, *job.client, stop);
+      reserve = job.pool ? AaveV3::reserve(*job.pool, job.token, *job.client, stop)
+                         : AaveV3::reserve(job.chain, job.token, *job.client, stop);
     } catch (const std::exception&) {
       // A read that fails says nothing about the deposits: counting them as none would shrink the
       // totals without a word, so the chain is marked failed instead.

@@ -7,6 +7,7 @@
 #include "wallet/Chain.h"
 #include "wallet/Token.h"
 #include "wallet/Units.h"
+#include "wallet/evm/EVMAddress.h"
 #include "wallet/evm/EVMClient.h"
 #include "wallet/keys/WalletRecord.h"
 
@@ -42,6 +43,7 @@ struct AavePositions {
     Chain chain;
     Token token;
     std::shared_ptr<const EVMClient> client;
+    std::optional<EVMAddress> pool = {};  // the Pool contract read; the chain's Aave pool when none
   };
 
   // Every job at once, each on a thread of its own; inside a job the wallets' balances are read one

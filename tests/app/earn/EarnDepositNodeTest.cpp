@@ -3,15 +3,18 @@
 // token listed as USDC: the review refuses each crafted reserve with its sentence and nothing is
 // raised; a listed, active reserve becomes a card of one or two calls by the allowance; the approved
 // card goes out with the wallet password, lands in the pool, and books its dollars; an approved
-// withdrawal takes part and then the rest back.
+// withdrawal takes part and then the rest back; the deposits tab reads two wallets' positions and
+// withdraws from the tab and from chat.
 
 #include "wallet/LocalEvmNode.h"
 
 #include "app/AppModelFixture.h"
 #include "app/earn/EarnDepositState.h"
+#include "app/earn/EarnPositionsState.h"
 #include "app/earn/EarnViewModel.h"
 #include "app/earn/ServiceEarnWallet.h"
 #include "app/kit/ApprovalHost.h"
+#include "app/kit/RecordListModel.h"
 #include "app/stores/YieldsFeed.h"
 #include "app/wallets/AaveWithdrawal.h"
 #include "app/wallets/ApprovalReview.h"
@@ -74,8 +77,16 @@ class NodeEarnWallet final : public EarnWallet {
   void recordSpend(const wallet::Decimal& usd, platform::Date at) override { inner_.recordSpend(usd, at); }
   std::optional<EarnRoute::Route> route(const EarnPool&) override { return EarnRoute::Route{chain, token}; }
   std::optional<EVMAddress> aavePool(const Chain&) override { return pool; }
+  // The deposits tab reads the node and, when a test adds it, a network that cannot be reached.
+  std::vector<Chain> aaveChains() override { return chains.empty() ? std::vector<Chain>{chain} : chains; }
+  std::vector<wallet::Token> aaveTokens(const Chain& on) override {
+    auto listed = token;
+    listed.chainID = on.id;
+    return {listed};
+  }
 
   Chain chain;
+  std::vector<Chain> chains;
   wallet::Token token;
   std::optional<EVMAddress> pool;
 
@@ -97,6 +108,7 @@ class EarnDepositNode : public AppModelTest {
     auto store = std::make_shared<wallet::SecureEnclaveFileStore>(
         wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
     auto vault = std::make_shared<wallet::KeyVault>(store);
+    vault_ = vault;
     auth_->willAnswer(kPassword);  // the first wallet chooses the wallet password
     saver_ = vault->create("Saver", 12);
     owner_ = *EVMAddress::parse(saver_.evmAddress);
@@ -126,7 +138,19 @@ class EarnDepositNode : public AppModelTest {
     earnWallet_->pool = pool_;
 
     yields_ = std::make_unique<YieldsFeed>(YieldsFeed::Services{main, nullptr});
-    earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{main, *yields_, toasts, earnWallet_});
+    withdrawal_ = std::make_shared<const AaveWithdrawal>(
+        *vm_, main,
+        [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
+               AaveWithdrawal::Sent done) {
+          earnWallet_->executeCalls(id, chain, std::move(calls), std::move(done));
+        },
+        [this](const Chain& chain) { return earnWallet_->aavePool(chain); });
+    earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = main,
+                                                                    .yields = *yields_,
+                                                                    .toasts = toasts,
+                                                                    .wallet = earnWallet_,
+                                                                    .wallets = vm_.get(),
+                                                                    .withdrawal = withdrawal_});
     model_ = make(false);
     earn_->setModel(model_.get());
     host_.setModel(model_.get());
@@ -147,6 +171,7 @@ class EarnDepositNode : public AppModelTest {
   }
   void TearDown() override {
     review_.reset();
+    tab_.reset();
     earn_.reset();
   }
 
@@ -237,11 +262,14 @@ class EarnDepositNode : public AppModelTest {
   std::unique_ptr<wallet::WalletService> service_;
   std::unique_ptr<WalletsViewModel> vm_;
   std::shared_ptr<NodeEarnWallet> earnWallet_;
+  std::shared_ptr<wallet::KeyVault> vault_;
+  std::shared_ptr<const AaveWithdrawal> withdrawal_;
   std::unique_ptr<YieldsFeed> yields_;
   std::unique_ptr<EarnViewModel> earn_;
   std::unique_ptr<AppModel> model_;
   ApprovalHost host_;
   std::unique_ptr<ApprovalReview> review_;
+  std::unique_ptr<EarnPositionsState> tab_;
   wallet::EarnData::Pool deposit_;
 };
 
@@ -399,6 +427,80 @@ TEST_F(EarnDepositNode, AnApprovedWithdrawalFromChatTakesThatMuchBackWithThePass
   rest.get();
   EXPECT_EQ(node_->tokenBalance(pool_, owner_), 0u);
   EXPECT_EQ(node_->tokenBalance(*EVMAddress::parse(earnWallet_->token.address), owner_), 50'000'000u);
+}
+
+// Two wallets' deposits (supplied for them by the node's account) read with a second network that
+// cannot be reached; Saver's withdrawn from the tab, part of Travel's from chat, each after the
+// password, and the tab reads again after each.
+TEST_F(EarnDepositNode, TheDepositsTabReadsTwoWalletsWithOneNetworkDownAndWithdrawsFromTheTabAndFromChat) {
+  auth_->willAnswer(kPassword);
+  const auto travel = vault_->create("Travel", 12);
+  nodeSend({{"from", wallet::test::kFunder},
+            {"to", travel.evmAddress},
+            {"value", wallet::quantityText(UInt128(1) << 60)}});
+  const auto token = *EVMAddress::parse(earnWallet_->token.address);
+  // The node's account supplies `amount` of the test token to the pool for `owner`.
+  const auto supplyFor = [&](const EVMAddress& owner, UInt128 amount) {
+    platform::Bytes allow = wallet::ERC20::selector("approve(address,uint256)");
+    for (const auto& w : {wallet::addressWord(pool_), word(amount)})
+      allow.insert(allow.end(), w.begin(), w.end());
+    nodeSend({{"from", wallet::test::kFunder},
+              {"to", token.checksummed()},
+              {"data", platform::hexEncode0x(allow)}});
+    platform::Bytes supply = wallet::ERC20::selector("supply(address,uint256,address,uint16)");
+    for (const auto& w : {wallet::addressWord(token), word(amount), wallet::addressWord(owner), word(0)})
+      supply.insert(supply.end(), w.begin(), w.end());
+    nodeSend({{"from", wallet::test::kFunder},
+              {"to", pool_.checksummed()},
+              {"data", platform::hexEncode0x(supply)},
+              {"gas", "0x100000"}});
+  };
+  supplyFor(owner_, 20'000'000);
+  supplyFor(*EVMAddress::parse(travel.evmAddress), 7'000'000);
+  Chain offline = chain_;
+  offline.id = "offline";
+  offline.name = "Offline";
+  offline.rpc = "http://127.0.0.1:9";
+  earnWallet_->chains = {chain_, offline};
+  vm_->refresh();
+  runUntil([&] { return vm_->wallets().size() == 2 && !vm_->refreshing(); });
+
+  tab_ = std::make_unique<EarnPositionsState>();
+  tab_->setEarn(earn_.get());
+  tab_->setHost(&host_);
+  tab_->setActive(true);
+  runUntil([&] { return tab_->loaded(); });
+  const auto& rows = tab_->rowList();
+  ASSERT_EQ(rows.count(), 2);
+  EXPECT_EQ(rows.get(0).value("place").toString(), "Local, Saver");
+  EXPECT_EQ(rows.get(0).value("amount").toString(), "20 USDC");
+  EXPECT_EQ(rows.get(0).value("rate").toString(), "5.13% APY");
+  EXPECT_EQ(rows.get(1).value("place").toString(), "Local, Travel");
+  EXPECT_EQ(rows.get(1).value("amount").toString(), "7 USDC");
+  EXPECT_EQ(tab_->unreachable(), "Couldn't reach Offline, so deposits there aren't shown");
+
+  // Withdraw on the tab: the whole of Saver's deposit, with the password; the tab reads again.
+  tab_->withdraw(rows.get(0).value("id").toString());
+  ASSERT_TRUE(tab_->error().isEmpty()) << tab_->error().toStdString();
+  runUntil([&] { return model_->hasApproval(); });
+  EXPECT_EQ(model_->approval()->title, "Withdraw all USDC from Aave");
+  const int finished = tab_->finished();
+  auth_->willAnswer(kPassword);
+  approve();
+  runUntil([&] { return tab_->finished() >= finished + 2 && rows.count() == 1; });
+  EXPECT_EQ(node_->tokenBalance(pool_, owner_), 0u);
+  EXPECT_EQ(node_->tokenBalance(token, owner_), 70'000'000u);  // its own 50, and the 20 supplied for it
+  EXPECT_EQ(rows.get(0).value("place").toString(), "Local, Travel");
+
+  // From chat: 2 of Travel's 7, raised as the reply's card raises it; the approval reads the tab again.
+  const wallet::AavePosition position{travel.id, chain_, earnWallet_->token, 7'000'000, std::nullopt};
+  model_->setApproval(
+      withdrawal_->approval(position, UInt128(2'000'000), std::string("Brisel on this device")));
+  const int before = tab_->finished();
+  auth_->willAnswer(kPassword);
+  approve();
+  runUntil([&] { return tab_->finished() > before && rows.get(0).value("amount").toString() == "5 USDC"; });
+  EXPECT_EQ(node_->tokenBalance(pool_, *EVMAddress::parse(travel.evmAddress)), 5'000'000u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ import Brisel
 Page {
     id: page
     property AppRoot app: null
+    // The compact window's layout: the funding-carry rows take their short form.
+    property bool compact: false
     readonly property string route: "earn"
     readonly property alias approvals: approvals
 
@@ -22,11 +24,15 @@ Page {
         sheetOpen: page.app ? page.app.earn.depositing : false
         onCloseSheets: if (page.app) page.app.earn.closeDeposit()
     }
-    Component.onCompleted: {
-        if (!app) return
+    // Only a page on screen takes the request: a page built out of sight (the other layout's) leaves
+    // it for the one that shows.
+    function takeRequest() {
+        if (!app || !visible) return
         const asked = app.earn.takeTabRequest()
         if (asked.length > 0) tab = asked
     }
+    Component.onCompleted: takeRequest()
+    onVisibleChanged: if (visible) takeRequest()
 
     body: Component {
         Item {
@@ -34,7 +40,7 @@ Page {
             Loader {
                 id: shown
                 width: parent.width
-                sourceComponent: page.tab === "positions" || page.tab === "explore" ? later : savings
+                sourceComponent: page.tab === "positions" ? positions : page.tab === "explore" ? explore : savings
             }
         }
     }
@@ -45,10 +51,21 @@ Page {
             app: page.app
         }
     }
-    // Your deposits and Explore come with their own views; until then their tabs stay empty.
     Component {
-        id: later
-        Item { objectName: "earnLaterTab"; implicitHeight: 0 }
+        id: positions
+        EarnPositions {
+            objectName: "earnPositions"
+            app: page.app
+            host: approvals
+        }
+    }
+    Component {
+        id: explore
+        EarnExplore {
+            objectName: "earnExplore"
+            app: page.app
+            compact: page.compact
+        }
     }
 
     Popup {
@@ -59,7 +76,7 @@ Page {
         modal: true
         focus: true
         padding: 0
-        visible: page.app !== null && page.app.earn.depositing && page.Window.window !== null
+        visible: page.app !== null && page.app.earn.depositing && page.visible && page.Window.window !== null
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: if (page.app) page.app.earn.closeDeposit()
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }

@@ -63,6 +63,7 @@ Rectangle {
         id: earn
         EarnPage {
             app: detail.app
+            compact: detail.compact
         }
     }
     Component {
