@@ -198,7 +198,7 @@ FilePageView {
     property FileViewerState viewer
     name: viewer.shownName
     properties: viewer.properties
-    z: viewer.zoom
+    zoom: viewer.zoom
     body: viewer.body
     text: viewer.text
     codeLines: viewer.codeLines

@@ -93,8 +93,8 @@ TestCase {
         // The search is case-insensitive; no match says what was searched.
         const field = findChild(page, "searchField")
         field.forceActiveFocus()
-        keyClick(Qt.Key_Q, Qt.ShiftModifier)
-        keyClick(Qt.Key_3)
+        keyClick("Q")
+        keyClick("3")
         compare(page.list.query, "Q3")
         compare(shownNames(page), ["q3-report.csv"])
         verify(findChild(page, "clearSearch").visible)
@@ -110,14 +110,21 @@ TestCase {
         compare(findChild(page, "noMatch").text, "No files of this type yet.")
         page.list.group = 0
         // Delete from the row's menu: the row goes at once and the toast names the file.
+        waitForRendering(page)
+        const table = findChild(rowNamed(page, "q3-report.csv"), "fileMenu")
+        table.popup()
+        tryCompare(table, "opened", true)
+        compare(table.itemAt(1).text, "Ask Brisel about it")
+        verify(table.itemAt(1).visible)
+        table.close()
+        tryCompare(table, "opened", false)
         const row = rowNamed(page, "plan.docx")
         const menu = findChild(row, "fileMenu")
-        compare(menu.itemAt(0).text, "Open")
-        verify(!menu.itemAt(1).visible)
-        verify(findChild(rowNamed(page, "q3-report.csv"), "fileMenu").itemAt(1).visible)
-        compare(menu.itemAt(3).text, "Delete")
         mouseClick(row, 20, row.height / 2, Qt.RightButton)
         tryCompare(menu, "opened", true)
+        compare(menu.itemAt(0).text, "Open")
+        verify(!menu.itemAt(1).visible)
+        compare(menu.itemAt(3).text, "Delete")
         menu.itemAt(3).triggered()
         menu.close()
         compare(shownNames(page), ["q3-report.csv"])
@@ -129,6 +136,7 @@ TestCase {
         add(page, [["notes.md", "Line one\nLine two\n"], ["photo.png", "picture"], ["paper.pdf", "pdf"]])
         tryCompare(store, "count", 3)
         // Open two tabs from the rows, then close the front one.
+        waitForRendering(page)
         mouseClick(rowNamed(page, "notes.md"))
         tryVerify(() => viewerOf(page) !== null)
         const viewer = viewerOf(page)
@@ -145,8 +153,9 @@ TestCase {
         compare(state.zoom, 1)
         verify(findChild(viewer, "askButton").available)
         let front = null
-        for (const t of findChild(viewer, "tabStrip").contentItem.children[0].children)
-            if (t.objectName === "fileTab" && t.active) front = t
+        const strip = findChild(viewer, "tabRow")
+        for (let i = 0; i < strip.children.length; ++i)
+            if (strip.children[i].objectName === "fileTab" && strip.children[i].active) front = strip.children[i]
         verify(front !== null)
         compare(front.name, "paper.pdf")
         mouseClick(findChild(front, "tabClose"))

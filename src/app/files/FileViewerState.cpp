@@ -31,40 +31,35 @@ void FileViewerState::setStore(FilesStore* store) {
 }
 
 void FileViewerState::follow() {
-  Q_EMIT shownChanged();
-  const auto file = shown();
-  if (file == loaded_) return;
-  loaded_ = file;
-  const int reading = ++reading_;
-  if (!file) return setBody({}, std::nullopt);
-  using Kind = core::HFile::Kind;
-  switch (file->kind()) {
-    case Kind::image:
-      return setBody(QStringLiteral("image"), std::nullopt);
-    case Kind::pdf:
-      return setBody(QStringLiteral("pdf"), std::nullopt);
-    case Kind::other:
-      return setBody(QStringLiteral("unreadable"), std::nullopt);
-    case Kind::text:
-    case Kind::code:
-    case Kind::table:
-      break;
+  // The body is settled first: a view that redraws on the new file must never see the old body.
+  if (const auto file = shown(); file != loaded_) {
+    loaded_ = file;
+    const int reading = ++reading_;
+    using Kind = core::HFile::Kind;
+    const Kind kind = file ? file->kind() : Kind::other;
+    if (!file) {
+      setBody({}, std::nullopt);
+    } else if (kind == Kind::image) {
+      setBody(QStringLiteral("image"), std::nullopt);
+    } else if (kind == Kind::pdf) {
+      setBody(QStringLiteral("pdf"), std::nullopt);
+    } else if (kind == Kind::other) {
+      setBody(QStringLiteral("unreadable"), std::nullopt);
+    } else {
+      // The new body comes with its text, unless another file is shown by then.
+      setBody({}, std::nullopt);
+      store_->text(*file, core::FileText::viewLimit,
+                   [self = QPointer<FileViewerState>(this), reading, kind](std::optional<std::string> text) {
+                     if (!self || self->reading_ != reading) return;
+                     if (!text) return self->setBody(QStringLiteral("unreadable"), std::nullopt);
+                     self->setBody(kind == Kind::code    ? QStringLiteral("code")
+                                   : kind == Kind::table ? QStringLiteral("table")
+                                                         : QStringLiteral("text"),
+                                   text);
+                   });
+    }
   }
-  // The old body goes at once; the new one comes with its text, unless another file is shown by then.
-  setBody({}, std::nullopt);
-  store_->text(*file, core::FileText::viewLimit,
-               [self = QPointer<FileViewerState>(this), reading, file](std::optional<std::string> text) {
-                 if (!self || self->reading_ != reading) return;
-                 if (!text) return self->setBody(QStringLiteral("unreadable"), std::nullopt);
-                 switch (file->kind()) {
-                   case core::HFile::Kind::code:
-                     return self->setBody(QStringLiteral("code"), text);
-                   case core::HFile::Kind::table:
-                     return self->setBody(QStringLiteral("table"), text);
-                   default:
-                     return self->setBody(QStringLiteral("text"), text);
-                 }
-               });
+  Q_EMIT shownChanged();
 }
 
 void FileViewerState::setBody(QString body, const std::optional<std::string>& text) {

@@ -226,7 +226,8 @@ void FilesStore::importFiles(std::vector<fs::path> picked, std::optional<std::st
           auto files = std::move(added);
           files.insert(files.end(), files_.begin(), files_.end());
           setFiles(std::move(files));
-          result.saved = save();
+          // Without a data folder there is no index to write, and nothing failed.
+          result.saved = save() || !parts_.json.dir();
         }
         if (done) done(result);
         Q_EMIT imported(result.added, result.saved);

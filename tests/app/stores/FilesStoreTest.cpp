@@ -291,6 +291,11 @@ TEST_F(FilesStoreTest, WithoutADataFolderCopiesGoToTheScratchFolder) {
       {.json = nowhere, .toasts = toasts, .main = main, .scratchFolder = home.root() / "scratch"});
   EXPECT_EQ(store.folder(), home.root() / "scratch" / "Files");
   EXPECT_TRUE(fs::is_directory(home.root() / "scratch" / "Files"));
+  // An import there keeps no index, and says it went well.
+  const auto result = importNow(store, {pick("a.txt", "a")});
+  EXPECT_EQ(result.added, 1);
+  EXPECT_TRUE(result.saved);
+  EXPECT_TRUE(fs::is_regular_file(home.root() / "scratch" / "Files" / store.files()[0].stored));
   EXPECT_EQ(FilesStore::folderIn(std::nullopt), fs::temp_directory_path() / "BriselSnapshot" / "Files");
 }
 

@@ -61,6 +61,13 @@ std::vector<Scene> filesScenes() {
                if (auto* list = page->property("list").value<QObject*>()) list->setProperty("query", "zebra");
            }),
       viewer("files-viewer-pdf", "brief.pdf", 1.0),
+      // The table's end, with the footer that says how many rows it shows.
+      page("files-viewer-table-footer", library({"notes.md", "ledger.csv"}),
+           [](QQuickItem& root) {
+             settle(300);
+             for (auto* list : itemsNamed(&root, "filePage"))
+               QMetaObject::invokeMethod(list, "positionViewAtEnd");
+           }),
   };
   for (const auto& [zoom, label] :
        std::vector<std::pair<double, std::string>>{{0.5, "50"}, {1.0, "100"}, {2.0, "200"}}) {

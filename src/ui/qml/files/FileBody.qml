@@ -15,7 +15,7 @@ Item {
     property string footer
     property url imageSource
     // The zoom factor.
-    property real z: 1
+    property real zoom: 1
 
     signal quickLook()
 
@@ -37,7 +37,7 @@ Item {
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.Wrap
-        font.pointSize: Theme.pt(15 * body.z)
+        font.pointSize: Theme.pt(15 * body.zoom)
         color: Theme.text
         selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
         selectedTextColor: Theme.text
@@ -49,7 +49,7 @@ Item {
         rows: body.kind === "table" ? body.rows : []
         columns: body.kind === "table" ? body.columns : 0
         footer: body.kind === "table" ? body.footer : ""
-        z: body.z
+        zoom: body.zoom
     }
     Item {
         id: pictureFrame

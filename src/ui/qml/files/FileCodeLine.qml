@@ -12,10 +12,10 @@ Item {
     property bool first: false
     property bool last: false
     // The zoom factor.
-    property real z: 1
+    property real zoom: 1
 
-    readonly property real inset: 16 * z
-    implicitHeight: (first ? inset : 0) + Math.max(numberText.implicitHeight, code.implicitHeight) + (last ? inset : 3 * z)
+    readonly property real inset: 16 * zoom
+    implicitHeight: (first ? inset : 0) + Math.max(numberText.implicitHeight, code.implicitHeight) + (last ? inset : 3 * zoom)
 
     // The slice of the box: a rounded rectangle that runs on past the row's cut edges.
     Item {
@@ -35,17 +35,17 @@ Item {
         id: numberText
         x: line.inset
         y: line.first ? line.inset : 0
-        width: 34 * line.z
+        width: 34 * line.zoom
         horizontalAlignment: Text.AlignRight
         text: line.number
         textFormat: Text.PlainText
         font.family: Theme.monoFamily
-        font.pointSize: Theme.pt(12.5 * line.z)
+        font.pointSize: Theme.pt(12.5 * line.zoom)
         color: Theme.hint
     }
     TextEdit {
         id: code
-        x: numberText.x + numberText.width + 14 * line.z
+        x: numberText.x + numberText.width + 14 * line.zoom
         y: numberText.y + numberText.baselineOffset - baselineOffset
         width: Math.max(0, line.width - x - line.inset)
         // An empty line keeps its height.
@@ -55,7 +55,7 @@ Item {
         selectByMouse: true
         wrapMode: TextEdit.WrapAnywhere
         font.family: Theme.monoFamily
-        font.pointSize: Theme.pt(12.5 * line.z)
+        font.pointSize: Theme.pt(12.5 * line.zoom)
         color: Theme.text
         selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
         selectedTextColor: Theme.text

@@ -12,7 +12,7 @@ ListView {
     // Each {label, value}.
     property var properties: []
     // The zoom factor.
-    property real z: 1
+    property real zoom: 1
     // What the body shows: "text", "code", "table", "image" or "unreadable"; "" while it is read.
     property string body
     property string text
@@ -24,7 +24,7 @@ ListView {
 
     signal quickLook()
 
-    readonly property real columnWidth: Math.max(0, Math.min(760 * z, width - 56))
+    readonly property real columnWidth: Math.max(0, Math.min(760 * zoom, width - 56))
     readonly property real columnX: 28 + Math.max(0, (width - 56 - columnWidth) / 2)
 
     objectName: "filePage"
@@ -33,16 +33,20 @@ ListView {
     reuseItems: true
     ScrollBar.vertical: ScrollBar {}
     model: body === "code" ? codeLines.length : body.length > 0 ? 1 : 0
+    // The list makes its first row the current one when rows arrive and scrolls to it, past the
+    // title; a new body starts from the top instead.
+    currentIndex: -1
+    onBodyChanged: Qt.callLater(pageView.positionViewAtBeginning)
 
     header: Item {
         width: pageView.width
-        height: 40 + head.height + 14 * pageView.z
+        height: 40 + head.height + 14 * pageView.zoom
         Column {
             id: head
             x: pageView.columnX
             y: 40
             width: pageView.columnWidth
-            spacing: 14 * pageView.z
+            spacing: 14 * pageView.zoom
             TextEdit {
                 objectName: "pageTitle"
                 width: parent.width
@@ -51,23 +55,23 @@ ListView {
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
-                font.pointSize: Theme.pt(30 * pageView.z)
+                font.pointSize: Theme.pt(30 * pageView.zoom)
                 font.weight: Font.Bold
                 font.letterSpacing: -0.6
                 color: Theme.text
             }
             Column {
                 objectName: "fileProperties"
-                spacing: 7 * pageView.z
+                spacing: 7 * pageView.zoom
                 Repeater {
                     model: pageView.properties
                     delegate: Row {
                         required property var modelData
                         Text {
-                            width: 110 * pageView.z
+                            width: 110 * pageView.zoom
                             text: modelData.label
                             textFormat: Text.PlainText
-                            font.pointSize: Theme.pt(13.5 * pageView.z)
+                            font.pointSize: Theme.pt(13.5 * pageView.zoom)
                             color: Theme.hint
                         }
                         TextEdit {
@@ -75,7 +79,7 @@ ListView {
                             textFormat: TextEdit.PlainText
                             readOnly: true
                             selectByMouse: true
-                            font.pointSize: Theme.pt(13.5 * pageView.z)
+                            font.pointSize: Theme.pt(13.5 * pageView.zoom)
                             color: Theme.text
                         }
                     }
@@ -83,8 +87,8 @@ ListView {
             }
             Item {
                 width: parent.width
-                height: 1 + 12 * pageView.z
-                Hairline { y: 6 * pageView.z }
+                height: 1 + 12 * pageView.zoom
+                Hairline { y: 6 * pageView.zoom }
             }
         }
     }
@@ -109,7 +113,7 @@ ListView {
                 text: pageView.codeLines[row.index] ?? ""
                 first: row.index === 0
                 last: row.index === pageView.codeLines.length - 1
-                z: pageView.z
+                zoom: pageView.zoom
             }
         }
         Component {
@@ -122,7 +126,7 @@ ListView {
                 columns: pageView.tableColumns
                 footer: pageView.tableFooter
                 imageSource: pageView.imageSource
-                z: pageView.z
+                zoom: pageView.zoom
                 onQuickLook: pageView.quickLook()
             }
         }

@@ -13,12 +13,12 @@ Column {
     property int columns: 0
     property string footer
     // The zoom factor.
-    property real z: 1
+    property real zoom: 1
 
-    readonly property real rowHeight: cellMetrics.height + 16 * z
+    readonly property real rowHeight: cellMetrics.height + 16 * zoom
     spacing: 8
 
-    FontMetrics { id: cellMetrics; font.pointSize: Theme.pt(13.5 * table.z) }
+    FontMetrics { id: cellMetrics; font.pointSize: Theme.pt(13.5 * table.zoom) }
 
     Rectangle {
         objectName: "tableBox"
@@ -32,7 +32,7 @@ Column {
             id: scroller
             width: parent.width
             height: grid.height + 8
-            contentWidth: grid.width + 28 * table.z
+            contentWidth: grid.width + 28 * table.zoom
             contentHeight: height
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
@@ -41,10 +41,10 @@ Column {
             Grid {
                 id: grid
                 objectName: "tableGrid"
-                x: 14 * table.z
+                x: 14 * table.zoom
                 y: 4
                 columns: Math.max(1, table.columns)
-                columnSpacing: 18 * table.z
+                columnSpacing: 18 * table.zoom
                 rowSpacing: 0
                 Repeater {
                     model: table.columns > 0 ? table.rows.length * table.columns : 0
@@ -56,7 +56,7 @@ Column {
                         text: table.rows[row][index % table.columns]
                         textFormat: Text.PlainText
                         wrapMode: Text.NoWrap
-                        font.pointSize: Theme.pt(13.5 * table.z)
+                        font.pointSize: Theme.pt(13.5 * table.zoom)
                         font.weight: row === 0 ? Font.Medium : Font.Normal
                         color: row === 0 ? Theme.muted : Theme.text
                     }

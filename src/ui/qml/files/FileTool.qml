@@ -5,14 +5,14 @@ import Brisel
 // it, with its label as the tooltip and the accessible name.
 PressStyle {
     id: tool
-    property string icon
+    property string symbol
     property string label
 
     Accessible.name: tool.label
     contentItem: Item {
         implicitWidth: 30
         implicitHeight: 30
-        Icon { anchors.centerIn: parent; name: tool.icon; size: 13.5; color: Theme.text }
+        Icon { anchors.centerIn: parent; name: tool.symbol; size: 13.5; color: Theme.text }
     }
     Tip { visible: tool.hovered; text: tool.label }
 }

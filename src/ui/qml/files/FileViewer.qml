@@ -64,6 +64,7 @@ Rectangle {
             clip: true
             Row {
                 id: tabs
+                objectName: "tabRow"
                 x: 10
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
@@ -90,7 +91,7 @@ Rectangle {
             FileTool {
                 objectName: "zoomOut"
                 visible: viewerState.zoomTools
-                icon: "minus.magnifyingglass"
+                symbol: "minus.magnifyingglass"
                 label: "Zoom out"
                 onClicked: viewerState.zoomOut()
             }
@@ -118,20 +119,20 @@ Rectangle {
             FileTool {
                 objectName: "zoomIn"
                 visible: viewerState.zoomTools
-                icon: "plus.magnifyingglass"
+                symbol: "plus.magnifyingglass"
                 label: "Zoom in"
                 onClicked: viewerState.zoomIn()
             }
             FileTool {
                 objectName: "quickLook"
-                icon: "eye"
+                symbol: "eye"
                 label: "Quick Look"
                 onClicked: viewerState.preview()
             }
             FileTool {
                 objectName: "share"
                 visible: viewerState.hasFile
-                icon: "square.and.arrow.up"
+                symbol: "square.and.arrow.up"
                 label: "Share or save a copy"
                 onClicked: viewer.saveCopy()
             }
@@ -164,7 +165,7 @@ Rectangle {
             }
             FileTool {
                 objectName: "closeViewer"
-                icon: "xmark"
+                symbol: "xmark"
                 label: "Close viewer"
                 onClicked: viewer.closeAll()
             }
@@ -198,14 +199,15 @@ Rectangle {
         FilePageView {
             name: viewerState.shownName
             properties: viewerState.properties
-            z: viewerState.zoom
+            zoom: viewerState.zoom
             body: viewerState.body
             text: viewerState.text
             codeLines: viewerState.codeLines
             tableRows: viewerState.tableRows
             tableColumns: viewerState.tableColumns
             tableFooter: viewerState.tableFooter
-            imageSource: viewerState.copyUrl
+            // Only ever the picture's own copy: never another kind's file, not even for a moment.
+            imageSource: viewerState.body === "image" ? viewerState.copyUrl : ""
             onQuickLook: viewerState.preview()
         }
     }
