@@ -70,11 +70,12 @@ int main(int argc, char** argv) {
   using Catalog = model::ModelCatalog;
   const QString root = rootView;
   std::vector<Scene> scenes;
-  for (auto family : {shellScenes,           kitScenes,      settingsScenes, cloudScenes,       chatScenes,
-                      approvalScenes,        ondeviceScenes, windowScenes,   tradeKitScenes,    walletsScenes,
-                      walletLifecycleScenes, paymentsScenes, homeScenes,     automationsScenes, batchScenes,
-                      connectorsScenes,      earnScenes,     tradeScenes,    swapScenes,        binanceScenes,
-                      calendarScenes,        filesScenes}) {
+  for (auto family : {shellScenes, kitScenes, settingsScenes, cloudScenes, chatScenes, approvalScenes,
+                      ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
+                      paymentsScenes, homeScenes,
+                      automationsScenes, batchScenes,
+                      connectorsScenes, earnScenes, tradeScenes, swapScenes, binanceScenes, calendarScenes,
+                      filesScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
