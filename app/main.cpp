@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
   parts.openSite = [](const std::string& url, const std::optional<app::ExploreDapp>&) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
   };
+  // A library file opens in the desktop's default application for its type.
+  parts.openFile = [](const std::filesystem::path& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+  };
   app::AppRoot root(std::move(parts));
 
   QQmlApplicationEngine engine;

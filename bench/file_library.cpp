@@ -1,11 +1,17 @@
 // The file library's costs on the main thread: one keystroke of the Files page's search over 5,000
-// records (the list rebuilt for the text typed so far), and the viewer's work before its first
-// frame of a file: the text read of a 400,000-byte text file, and the split of a 3,000-line code
-// file and of a 300-row table. Figures are milliseconds, the median of repeated runs.
-//   build/bench/bench_file_library
+// records (the list rebuilt for the text typed so far), the viewer's work before its first frame of
+// a file (the text read of a 400,000-byte text file, the split of a 3,000-line code file and of a
+// 300-row table), and the time from opening each of those files in the viewer to its first frame
+// offscreen (the read on the store's worker, the body shaped, the page built and drawn). Figures
+// are milliseconds: the median of repeated runs, and for the first frames also the 95th percentile
+// and the maximum.
+//   build/bench/bench_file_library [PASSES]   (build in Release)
 
+#include "app/QmlTypes.h"
 #include "app/files/FileListModel.h"
-#include "app/files/FilesStore.h"
+#include "app/files/FileViewerState.h"
+#include "app/host/QtMainExecutor.h"
+#include "app/stores/FilesStore.h"
 #include "app/shell/Toasts.h"
 #include "app/stores/LocalJSON.h"
 #include "core/files/FileBodyRules.h"
@@ -13,7 +19,15 @@
 #include "platform/MainExecutor.h"
 #include "platform/Uuid.h"
 
-#include <QCoreApplication>
+#include "ui/Fonts.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <nlohmann/json.hpp>
 
@@ -24,8 +38,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
 using namespace brisel;
 using Clock = std::chrono::steady_clock;
@@ -54,10 +71,21 @@ double medianMs(int runs, const std::function<void()>& body) {
   return times[times.size() / 2];
 }
 
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
+  const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QSG_RENDER_LOOP", "basic");
+  QGuiApplication application(argc, argv);
+  ui::registerFonts();
+  app::registerQmlTypes();
   char name[] = "/tmp/brisel-bench-files-XXXXXX";
   if (!::mkdtemp(name)) return 1;
   const fs::path root = name;
@@ -144,7 +172,77 @@ int main(int argc, char** argv) {
                 const auto text = core::FileText::read(tableFile, table, core::FileText::viewLimit);
                 (void)core::FileBodyRules::table(core::CSV::rows(*text, core::CSV::separator(tableFile)));
               }));
-  std::printf("(the views' first frames are not measured here yet)\n");
+
+  // The viewer's page, offscreen: from opening the file to its first frame.
+  {
+    app::QtMainExecutor qtMain(application);
+    const fs::path viewData = root / "ViewData";
+    fs::create_directories(viewData);
+    app::LocalJSON viewJson(viewData, toasts, qtMain);
+    app::FilesStore library({.json = viewJson, .toasts = toasts, .main = qtMain});
+    bool imported = false;
+    library.importFiles({big, code, table}, std::nullopt,
+                        [&](app::FilesStore::Imported) { imported = true; });
+    while (!imported) {
+      library.waitForWorker();
+      QCoreApplication::processEvents();
+    }
+    app::FileViewerState state;
+    state.setStore(&library);
+    QQmlEngine engine;
+    engine.addImportPath("qrc:/qt/qml");
+    QQmlComponent component(&engine);
+    component.setData(R"(import QtQuick
+import Brisel
+FilePageView {
+    property FileViewerState viewer
+    name: viewer.shownName
+    properties: viewer.properties
+    zoom: viewer.zoom
+    body: viewer.body
+    text: viewer.text
+    codeLines: viewer.codeLines
+    tableRows: viewer.tableRows
+    tableColumns: viewer.tableColumns
+    tableFooter: viewer.tableFooter
+})",
+                      QUrl("qrc:/bench/FilePage.qml"));
+    if (!component.isReady()) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      return 1;
+    }
+    QQuickWindow window;
+    window.resize(1180, 812);
+    window.show();
+    std::printf("\n%-52s %9s %9s %9s\n", "open to first frame, milliseconds", "median", "p95", "max");
+    for (const auto& [label, file] : std::vector<std::pair<const char*, const core::HFile*>>{
+             {"text file, 400,000 bytes", &library.files()[0]},
+             {"code file, 3,000 lines", &library.files()[1]},
+             {"table, 300 rows", &library.files()[2]}}) {
+      std::vector<double> times;
+      for (int pass = 0; pass < passes; ++pass) {
+        library.closeAll();
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        library.open(*file);
+        while (state.body().isEmpty()) {
+          library.waitForWorker();
+          QCoreApplication::processEvents();
+        }
+        std::unique_ptr<QObject> made(
+            component.createWithInitialProperties({{"viewer", QVariant::fromValue(&state)}}));
+        auto* page = qobject_cast<QQuickItem*>(made.get());
+        page->setParentItem(window.contentItem());
+        page->setSize(QSizeF(1180, 812));
+        QCoreApplication::processEvents();
+        (void)window.grabWindow();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      }
+      std::printf("%-52s %9.2f %9.2f %9.2f\n", label, percentile(times, 0.5), percentile(times, 0.95),
+                  *std::max_element(times.begin(), times.end()));
+    }
+  }
 
   fs::remove_all(root);
   return 0;

@@ -81,7 +81,12 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .device = std::move(parts.deviceCalendar),
                  .prompt = consent_.get(),
                  .defaults = parts.persist ? parts.defaults : nullptr}),
-      library_({.json = files_, .toasts = toasts_, .main = parts.main}),
+      library_({.json = files_,
+                .toasts = toasts_,
+                .main = parts.main,
+                .openFile = std::move(parts.openFile),
+                // A root that keeps nothing keeps its copies in its own folder too.
+                .scratchFolder = parts.persist ? std::nullopt : parts.dataFolder}),
       network_(parts.main, parts.network),
       batches_(batchStorage(parts.persist ? parts.defaults : nullptr), toasts_, batchRunner(wallets_),
                batchAfter(wallets_)),

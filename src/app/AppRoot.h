@@ -31,7 +31,7 @@
 #include "app/cards/BatchStore.h"
 #include "app/home/HomeMarketsState.h"
 #include "app/settings/SafetySettingsState.h"
-#include "app/files/FilesStore.h"
+#include "app/stores/FilesStore.h"
 #include "app/swap/SwapClients.h"
 #include "app/wallets/WalletsViewModel.h"
 
@@ -163,6 +163,8 @@ class AppRoot : public QObject {
     std::shared_ptr<const wallet::JupiterTokenAPI> jupiter = {};
     // The calendar of the payments and the calendar (zone and clock); the device's when none.
     std::optional<CalendarData> calendarData = {};
+    // Opens a library file's copy in the desktop's default application; none: nowhere.
+    std::function<void(const std::filesystem::path&)> openFile = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -246,7 +248,7 @@ class AppRoot : public QObject {
   CalendarStore calendar_;  // shows the payments among its items
   FilesStore library_;      // the user's own files, for the Files page and the projects
   NetworkWatch network_;
-  BatchStore batches_;      // runs through the wallets view model's source
+  BatchStore batches_;  // runs through the wallets view model's source
 
   // The app's own money actions, each record merging the feed again; the feed reads the wallets'
   // list, send log and tracked swaps.

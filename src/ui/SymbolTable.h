@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 118> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 123> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -157,6 +157,12 @@ inline constexpr std::array<SymbolGlyph, 118> symbolTable{{
     // the exchange's connect sheet
     {"key", "key"},
     {"circle", "radio_button_unchecked"},
+    // the file viewer's tabs and tools
+    {"doc.richtext", "article"},
+    {"minus.magnifyingglass", "zoom_out"},
+    {"plus.magnifyingglass", "zoom_in"},
+    {"eye", "visibility"},
+    {"square.and.arrow.up", "ios_share"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -39,6 +39,7 @@
 #include "support/IconServer.h"
 #include "ui/fixtures/BatchWallets.h"
 #include "ui/fixtures/SampleSwaps.h"
+#include "ui/fixtures/SampleFiles.h"
 #include "app/swap/SwapSheetState.h"
 #include "support/CertFactory.h"
 #include "support/LocalServer.h"
@@ -158,9 +159,40 @@ class ChatFixtures : public QObject {
     std::ofstream(path.toStdString(), std::ios::binary) << text.toStdString();
     return QUrl::fromLocalFile(path);
   }
+  Q_INVOKABLE QUrl writePicture(const QString& name) const {
+    const QString path = folder_ + "/" + name;
+    brisel::fixtures::writePicture(path.toStdString(), 320, 200);
+    return QUrl::fromLocalFile(path);
+  }
+  Q_INVOKABLE QUrl writePdf(const QString& name, const QString& line) const {
+    const QString path = folder_ + "/" + name;
+    brisel::fixtures::writeFile(path.toStdString(), brisel::fixtures::textPdf({{line.toStdString()}}));
+    return QUrl::fromLocalFile(path);
+  }
+  // A picked file that cannot be copied: it does not exist.
+  Q_INVOKABLE QUrl missingFile(const QString& name) const {
+    return QUrl::fromLocalFile(folder_ + "/missing/" + name);
+  }
+  // The newest user message's attachment as {name, source, text}, or an empty map.
+  Q_INVOKABLE QVariantMap lastAttachment(brisel::app::AppModel* model) const {
+    const auto& messages = model->messages();
+    for (auto at = messages.rbegin(); at != messages.rend(); ++at) {
+      if (at->role != brisel::core::Message::Role::user || !at->attachment) continue;
+      return {{"name", QString::fromStdString(at->attachment->name)},
+              {"source", QString::fromStdString(at->attachment->source)},
+              {"text", QString::fromStdString(at->attachment->text.value_or(""))}};
+    }
+    return {};
+  }
+  // The files the library's viewer opened in the desktop's application, by file name.
+  Q_INVOKABLE QStringList opened() const { return opened_; }
+  void open(const std::filesystem::path& path) {
+    opened_.push_back(QString::fromStdString(path.filename().string()));
+  }
 
  private:
   QString folder_;
+  QStringList opened_;
 };
 
 // Asks the window's access question as the calendar store does, and keeps the answers in order.
@@ -872,8 +904,11 @@ class Setup : public QObject {
         brisel::fixtures::rootParts(*main_, chatDefaults_, *chatCloudSettings_, client, chatAgent_,
                                     std::make_shared<brisel::app::FixedWalletSource>(), folder / "chat");
     chatParts.passwords = chatPasswords_;
-    chatApp_ = std::make_unique<brisel::app::AppRoot>(std::move(chatParts));
     fixtures_ = std::make_unique<ChatFixtures>(folder_.path());
+    chatParts.openFile = [fixtures = fixtures_.get()](const std::filesystem::path& path) {
+      fixtures->open(path);
+    };
+    chatApp_ = std::make_unique<brisel::app::AppRoot>(std::move(chatParts));
     engine->rootContext()->setContextProperty("chatApp", chatApp_.get());
     // A root that starts over a chats file holding every kind of card, as a restart brings it back.
     restoredApp_.reset();

@@ -1,6 +1,6 @@
 #include "app/files/FileListModel.h"
 
-#include "app/files/FilesStore.h"
+#include "app/stores/FilesStore.h"
 
 #include <array>
 

@@ -1,9 +1,12 @@
 #include "app/files/FileViewerState.h"
 
-#include "app/files/FilesStore.h"
+#include "app/stores/FilesStore.h"
 #include "core/files/FileBodyRules.h"
 #include "core/records/Attachment.h"
 
+#include "core/files/FileText.h"
+
+#include <QPointer>
 #include <QVariantMap>
 
 namespace brisel::app {
@@ -20,11 +23,85 @@ void FileViewerState::setStore(FilesStore* store) {
   if (store_) disconnect(store_, nullptr, this, nullptr);
   store_ = store;
   if (store_) {
-    connect(store_, &FilesStore::openFilesChanged, this, &FileViewerState::shownChanged);
-    connect(store_, &FilesStore::activeChanged, this, &FileViewerState::shownChanged);
+    connect(store_, &FilesStore::openFilesChanged, this, &FileViewerState::follow);
+    connect(store_, &FilesStore::activeChanged, this, &FileViewerState::follow);
   }
   Q_EMIT storeChanged();
+  follow();
+}
+
+void FileViewerState::follow() {
+  // The body is settled first: a view that redraws on the new file must never see the old body.
+  if (const auto file = shown(); file != loaded_) {
+    loaded_ = file;
+    const int reading = ++reading_;
+    using Kind = core::HFile::Kind;
+    const Kind kind = file ? file->kind() : Kind::other;
+    if (!file) {
+      setBody({}, std::nullopt);
+    } else if (kind == Kind::image) {
+      setBody(QStringLiteral("image"), std::nullopt);
+    } else if (kind == Kind::pdf) {
+      setBody(QStringLiteral("pdf"), std::nullopt);
+    } else if (kind == Kind::other) {
+      setBody(QStringLiteral("unreadable"), std::nullopt);
+    } else {
+      // The new body comes with its text, unless another file is shown by then.
+      setBody({}, std::nullopt);
+      store_->text(*file, core::FileText::viewLimit,
+                   [self = QPointer<FileViewerState>(this), reading, kind](std::optional<std::string> text) {
+                     if (!self || self->reading_ != reading) return;
+                     if (!text) return self->setBody(QStringLiteral("unreadable"), std::nullopt);
+                     self->setBody(kind == Kind::code    ? QStringLiteral("code")
+                                   : kind == Kind::table ? QStringLiteral("table")
+                                                         : QStringLiteral("text"),
+                                   text);
+                   });
+    }
+  }
   Q_EMIT shownChanged();
+}
+
+void FileViewerState::setBody(QString body, const std::optional<std::string>& text) {
+  body_ = std::move(body);
+  text_.clear();
+  codeLines_.clear();
+  tableRows_.clear();
+  tableColumns_ = 0;
+  tableFooter_.clear();
+  if (text && body_ == QLatin1String("text")) text_ = q(*text);
+  if (text && body_ == QLatin1String("code")) {
+    const auto lines = core::FileBodyRules::codeLines(*text);
+    codeLines_.reserve(static_cast<qsizetype>(lines.size()));
+    for (const auto line : lines)
+      codeLines_.push_back(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+  }
+  if (text && body_ == QLatin1String("table") && loaded_) {
+    auto table = core::FileBodyRules::table(core::CSV::rows(*text, core::CSV::separator(*loaded_)));
+    tableRows_.reserve(static_cast<qsizetype>(table.rows.size()));
+    for (const auto& row : table.rows) {
+      QStringList cells;
+      cells.reserve(static_cast<qsizetype>(row.size()));
+      for (const auto& cell : row) cells.push_back(q(cell));
+      tableRows_.push_back(cells);
+    }
+    tableColumns_ = static_cast<int>(table.columns);
+    if (table.footer) tableFooter_ = q(*table.footer);
+  }
+  Q_EMIT bodyChanged();
+}
+
+QUrl FileViewerState::copyUrl() const {
+  const auto f = shown();
+  return f && store_ ? store_->copyUrl(q(f->id)) : QUrl();
+}
+
+void FileViewerState::preview() {
+  if (const auto f = shown(); f && store_) store_->preview(*f);
+}
+
+void FileViewerState::saveCopy(const QUrl& target) {
+  if (const auto f = shown(); f && store_) store_->saveCopyId(q(f->id), target);
 }
 
 QString FileViewerState::zoomText() const { return q(core::FileBodyRules::zoomText(zoom_)); }

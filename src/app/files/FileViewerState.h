@@ -9,6 +9,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -36,6 +38,19 @@ class FileViewerState : public QObject {
   Q_PROPERTY(QString askTip READ askTip NOTIFY shownChanged)
   // The page's property rows, each {label, value}: Type, Size, Added and, in a project, Project.
   Q_PROPERTY(QVariantList properties READ properties NOTIFY shownChanged)
+  // The shown file's copy as a file URL, for the picture and the PDF view; empty without one.
+  Q_PROPERTY(QUrl copyUrl READ copyUrl NOTIFY shownChanged)
+  // What the page's body shows: "text", "code", "table", "image" (the view falls back to
+  // "unreadable" when the picture does not load), "pdf" or "unreadable"; "" with no file, and while
+  // the shown file's text is being read.
+  Q_PROPERTY(QString body READ body NOTIFY bodyChanged)
+  Q_PROPERTY(QString text READ text NOTIFY bodyChanged)
+  // The code view's lines (at most 3,000) and the table's shown rows (each a list of cells, padded
+  // to tableColumns) with its footer ("" when every row and column is shown).
+  Q_PROPERTY(QStringList codeLines READ codeLines NOTIFY bodyChanged)
+  Q_PROPERTY(QVariantList tableRows READ tableRows NOTIFY bodyChanged)
+  Q_PROPERTY(int tableColumns READ tableColumns NOTIFY bodyChanged)
+  Q_PROPERTY(QString tableFooter READ tableFooter NOTIFY bodyChanged)
 
  public:
   explicit FileViewerState(QObject* parent = nullptr);
@@ -54,20 +69,44 @@ class FileViewerState : public QObject {
   bool canAsk() const;
   QString askTip() const;
   QVariantList properties() const;
+  QUrl copyUrl() const;
+  QString body() const { return body_; }
+  QString text() const { return text_; }
+  QStringList codeLines() const { return codeLines_; }
+  QVariantList tableRows() const { return tableRows_; }
+  int tableColumns() const { return tableColumns_; }
+  QString tableFooter() const { return tableFooter_; }
   void setCalendar(core::UserCalendar calendar) { calendar_ = std::move(calendar); }
 
   Q_INVOKABLE void setZoom(double wanted);
   Q_INVOKABLE void zoomIn() { setZoom(zoom_ + 0.1); }
   Q_INVOKABLE void zoomOut() { setZoom(zoom_ - 0.1); }
   Q_INVOKABLE void resetZoom() { setZoom(1.0); }
+  // Opens the shown file in the desktop's default application; nothing without one.
+  Q_INVOKABLE void preview();
+  // Saves a copy of the shown file where the user picked.
+  Q_INVOKABLE void saveCopy(const QUrl& target);
 
  Q_SIGNALS:
   void storeChanged();
   void zoomChanged();
   void shownChanged();
+  void bodyChanged();
 
  private:
+  void follow();
+  void setBody(QString body, const std::optional<std::string>& text);
+
   FilesStore* store_ = nullptr;
+  // The file whose body is shown or being read, and the read that may still answer for it.
+  std::optional<core::HFile> loaded_;
+  int reading_ = 0;
+  QString body_;
+  QString text_;
+  QStringList codeLines_;
+  QVariantList tableRows_;
+  int tableColumns_ = 0;
+  QString tableFooter_;
   double zoom_ = 1.0;
   core::UserCalendar calendar_;
 };

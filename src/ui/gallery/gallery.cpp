@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -73,10 +74,14 @@ int main(int argc, char** argv) {
                       ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
                       paymentsScenes, homeScenes,
                       automationsScenes, batchScenes,
-                      connectorsScenes, earnScenes, tradeScenes, swapScenes, binanceScenes, calendarScenes}) {
+                      connectorsScenes, earnScenes, tradeScenes, swapScenes, binanceScenes, calendarScenes,
+                      filesScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
+  // BRISEL_GALLERY_ONLY=prefix renders only the scenes whose names start with it.
+  if (const char* only = std::getenv("BRISEL_GALLERY_ONLY"); only && *only)
+    std::erase_if(scenes, [only](const Scene& scene) { return !scene.name.starts_with(only); });
 
   int failures = 0;
   for (const auto& scene : scenes) {

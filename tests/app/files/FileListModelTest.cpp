@@ -1,7 +1,7 @@
 #include "app/files/FileListModel.h"
 
 #include "../AppModelFixture.h"
-#include "app/files/FilesStore.h"
+#include "app/stores/FilesStore.h"
 #include "app/stores/LocalJSON.h"
 
 #include <QAbstractItemModelTester>

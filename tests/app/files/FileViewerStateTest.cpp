@@ -1,10 +1,11 @@
 #include "app/files/FileViewerState.h"
 
 #include "../AppModelFixture.h"
-#include "app/files/FilesStore.h"
+#include "app/stores/FilesStore.h"
 #include "app/stores/LocalJSON.h"
 
 #include <QSignalSpy>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <fstream>
@@ -75,6 +76,79 @@ TEST_F(FileViewerStateTest, ZoomIsSharedAndStepsInTenths) {
   for (int i = 0; i < 15; ++i) viewer.zoomIn();
   EXPECT_EQ(viewer.zoomText(), "200%");
   EXPECT_EQ(zoomed.count(), 14);  // 0.9, 0.8, 0.7, back to 1.0, then ten steps up to 2.0
+}
+
+// The body of each kind, read when its file comes to the front; a read that answers after another
+// file came to the front is dropped.
+TEST_F(FileViewerStateTest, TheBodyFollowsTheShownFile) {
+  const auto settle = [&] {
+    for (int i = 0; i < 8; ++i) {
+      store.waitForWorker();
+      if (main.drain() == 0) return;
+    }
+  };
+  // The fixture's three files, before the new ones come to the front of the library.
+  const HFile text = notes(), paper = pdf(), picture = photo();
+  fs::create_directories(home.root() / "more");
+  std::vector<fs::path> paths;
+  const auto add = [&](const std::string& name, const std::string& text) {
+    paths.push_back(home.root() / "more" / name);
+    std::ofstream(paths.back(), std::ios::binary) << text;
+  };
+  std::string wide = "h";
+  for (int i = 1; i < 120; ++i) wide += "\th";
+  add("main.py", "def f():\n\n    return 1\n");
+  add("cells.tsv", "a\tb\n1\n" + wide + "\n");
+  add("gone.txt", "x");
+  store.importFiles(paths, std::nullopt);
+  settle();
+  ASSERT_EQ(store.files().size(), 6u);
+  const HFile code = store.files()[0], table = store.files()[1], gone = store.files()[2];
+  fs::remove(store.folder() / gone.stored);
+  QSignalSpy body(&viewer, &FileViewerState::bodyChanged);
+
+  EXPECT_EQ(viewer.body(), "");
+  store.open(text);
+  EXPECT_EQ(viewer.body(), "");  // being read
+  settle();
+  EXPECT_EQ(viewer.body(), "text");
+  EXPECT_EQ(viewer.text(), "notes.md");
+
+  store.open(code);
+  settle();
+  EXPECT_EQ(viewer.body(), "code");
+  EXPECT_EQ(viewer.codeLines(), (QStringList{"def f():", "", "    return 1", ""}));
+
+  store.open(table);
+  settle();
+  EXPECT_EQ(viewer.body(), "table");
+  EXPECT_EQ(viewer.tableColumns(), 100);
+  ASSERT_EQ(viewer.tableRows().size(), 3);
+  EXPECT_EQ(viewer.tableRows()[1].toStringList(), QStringList({"1"}) + QStringList(99, QString()));
+  EXPECT_EQ(viewer.tableFooter(), "Showing the first 100 of 120 columns.");
+
+  store.open(picture);
+  EXPECT_EQ(viewer.body(), "image");
+  EXPECT_EQ(viewer.copyUrl(),
+            QUrl::fromLocalFile(QString::fromStdString((store.folder() / picture.stored).string())));
+  store.open(paper);
+  EXPECT_EQ(viewer.body(), "pdf");
+  store.open(gone);
+  settle();
+  EXPECT_EQ(viewer.body(), "unreadable");
+  EXPECT_TRUE(viewer.copyUrl().isEmpty());
+
+  // The notes' read answers after the code file came to the front: the code is what shows.
+  store.open(text);
+  store.open(code);
+  settle();
+  EXPECT_EQ(viewer.body(), "code");
+  // Switching back and forth between tabs of the same file reads nothing new.
+  const int changes = body.count();
+  store.open(code);
+  EXPECT_EQ(body.count(), changes);
+  store.closeAll();
+  EXPECT_EQ(viewer.body(), "");
 }
 
 TEST_F(FileViewerStateTest, PropertiesListProjectOnlyInAProject) {

@@ -13,7 +13,8 @@ Rectangle {
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page.
     readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets, "connectors": connectors,
-                                   "automations": automations, "earn": earn, "trade": trade, "calendar": calendar })
+                                   "automations": automations, "earn": earn, "trade": trade, "calendar": calendar,
+                                   "files": files })
     color: Theme.bg
 
     Loader {
@@ -75,6 +76,12 @@ Rectangle {
     Component {
         id: calendar
         CalendarPage {
+            app: detail.app
+        }
+    }
+    Component {
+        id: files
+        FilesPage {
             app: detail.app
         }
     }

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
@@ -44,12 +45,15 @@ class FilesStore : public QObject {
   QML_UNCREATABLE("The file library is made by the application.")
   Q_PROPERTY(int count READ count NOTIFY filesChanged)
   Q_PROPERTY(int openCount READ openCount NOTIFY openFilesChanged)
+  // The viewer's tabs in order, each {id, name, symbol}.
+  Q_PROPERTY(QVariantList openTabs READ openTabs NOTIFY openFilesChanged)
   // The id of the tab in front; "" for none. It may name a file that is no longer open.
   Q_PROPERTY(QString active READ activeText WRITE setActiveText NOTIFY activeChanged)
 
  public:
   static constexpr std::string_view fileName = "files.json";
   static constexpr std::string_view unreadableText = "Brisel can't read this file yet";
+  static constexpr std::string_view saveCopyFailedText = "Couldn't save a copy of that file";
   // The sentence an ask sends with the file.
   static std::string question(const HFile& file);
 
@@ -59,6 +63,11 @@ class FilesStore : public QObject {
     platform::MainExecutor& main;
     // The moment of an import; none: the system clock.
     std::function<platform::Date()> clock = {};
+    // Opens a copy in the desktop's default application for its type; none: nowhere.
+    std::function<void(const std::filesystem::path&)> openFile = {};
+    // Where the Files folder goes while the index has no data folder (a root that keeps nothing);
+    // none: the temporary folder's.
+    std::optional<std::filesystem::path> scratchFolder = {};
   };
 
   explicit FilesStore(Parts parts, QObject* parent = nullptr);
@@ -78,6 +87,7 @@ class FilesStore : public QObject {
   bool asking() const { return asking_; }
   int count() const { return static_cast<int>(files_.size()); }
   int openCount() const { return static_cast<int>(openFiles_.size()); }
+  QVariantList openTabs() const;
   QString activeText() const { return active_ ? QString::fromStdString(*active_) : QString(); }
   void setActiveText(const QString& id);
   void setActive(std::optional<std::string> id);
@@ -107,6 +117,12 @@ class FilesStore : public QObject {
   // The text of a file for the viewer (see core::FileText), read on the worker; `done` runs on the
   // main thread, with nothing for a file without text or a copy that cannot be read.
   void text(const HFile& file, std::int64_t limit, std::function<void(std::optional<std::string>)> done);
+  // Opens the copy in the desktop's default application (the preview); nothing for a copy that is
+  // not a plain file of the Files folder.
+  void preview(const HFile& file);
+  // Writes a copy of the file to `target` (which the user picked, and agreed to replace), whole or
+  // not at all: a temporary file beside it, then renamed. `done` runs on the main thread.
+  void saveCopy(const HFile& file, std::filesystem::path target, std::function<void(bool)> done = {});
   // Asks the assistant about the file in a new chat of its project, unless an ask is being prepared.
   // A file without readable text ends with the toast unreadableText and no chat.
   void ask(const HFile& file, AppModel& model);
@@ -123,6 +139,12 @@ class FilesStore : public QObject {
   // Deletes the file and shows its name followed by " deleted".
   Q_INVOKABLE void removeId(const QString& id);
   Q_INVOKABLE void askId(const QString& id, brisel::app::AppModel* model);
+  // The copy's location as a file URL (for the image and PDF views); empty when it is not a plain
+  // file of the Files folder.
+  Q_INVOKABLE QUrl copyUrl(const QString& id) const;
+  Q_INVOKABLE void previewId(const QString& id);
+  // Saves a copy where the user picked (a local file URL); a failure shows saveCopyFailedText.
+  Q_INVOKABLE void saveCopyId(const QString& id, const QUrl& target);
 
   // Joins the worker after its running and queued jobs; their results are still posted.
   void waitForWorker();

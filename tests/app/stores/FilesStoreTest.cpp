@@ -1,10 +1,11 @@
-#include "app/files/FilesStore.h"
+#include "app/stores/FilesStore.h"
 
 #include "../AppModelFixture.h"
 #include "app/stores/LocalJSON.h"
 #include "core/json/SafeJSON.h"
 
 #include <QSignalSpy>
+#include <QUrl>
 
 #include <filesystem>
 #include <fstream>
@@ -30,9 +31,14 @@ class FilesStoreTest : public test::AppModelTest {
     return picks() / name;
   }
   std::unique_ptr<FilesStore> makeStore() {
-    return std::make_unique<FilesStore>(FilesStore::Parts{
-        .json = json, .toasts = toasts, .main = main, .clock = [] { return platform::Date{800000000.5}; }});
+    return std::make_unique<FilesStore>(
+        FilesStore::Parts{.json = json,
+                          .toasts = toasts,
+                          .main = main,
+                          .clock = [] { return platform::Date{800000000.5}; },
+                          .openFile = [this](const fs::path& p) { opened.push_back(p); }});
   }
+  std::vector<fs::path> opened;
   // Runs the worker's jobs and the main thread's answers until both are quiet.
   void settle(FilesStore& store) {
     for (int i = 0; i < 8; ++i) {
@@ -231,6 +237,66 @@ TEST_F(FilesStoreTest, HostileIndexRowsReachNothingOutsideTheFolder) {
   store->remove(hostile);
   EXPECT_EQ(textNow(*store, hostile), std::nullopt);
   EXPECT_EQ(readText(outside), "keep me");
+}
+
+TEST_F(FilesStoreTest, PreviewAndSaveACopyReachOnlyTheLibrarysOwnCopies) {
+  auto store = makeStore();
+  ASSERT_EQ(importNow(*store, {pick("report.pdf", "%PDF-1.4 report")}).added, 1);
+  const HFile file = store->files()[0];
+  const fs::path copy = folder() / "Files" / file.stored;
+  EXPECT_EQ(store->copyUrl(QString::fromStdString(file.id)),
+            QUrl::fromLocalFile(QString::fromStdString(copy.string())));
+  store->preview(file);
+  EXPECT_EQ(opened, std::vector<fs::path>{copy});
+
+  // A copy saved over an existing file replaces it whole; nothing is left beside it.
+  const fs::path target = home.root() / "Saved.pdf";
+  std::ofstream(target) << "old";
+  std::optional<bool> saved;
+  store->saveCopy(file, target, [&](bool ok) { saved = ok; });
+  settle(*store);
+  EXPECT_EQ(saved, true);
+  EXPECT_EQ(readText(target), "%PDF-1.4 report");
+  for (const auto& e : fs::directory_iterator(home.root()))
+    EXPECT_FALSE(e.path().extension() == ".part") << e.path();
+
+  // Into a folder that does not exist: refused, said in a toast, nothing made.
+  store->saveCopyId(
+      QString::fromStdString(file.id),
+      QUrl::fromLocalFile(QString::fromStdString((home.root() / "nowhere" / "x.pdf").string())));
+  settle(*store);
+  ASSERT_FALSE(toasts.shown.empty());
+  EXPECT_EQ(toasts.shown.back().first, FilesStore::saveCopyFailedText);
+  EXPECT_FALSE(fs::exists(home.root() / "nowhere"));
+
+  // A record whose stored name is not the library's own, or whose copy is gone, has no URL, opens
+  // nothing and saves nothing.
+  HFile hostile = file;
+  hostile.stored = "../../" + file.stored;
+  store->preview(hostile);
+  saved.reset();
+  store->saveCopy(hostile, home.root() / "hostile.pdf", [&](bool ok) { saved = ok; });
+  settle(*store);
+  EXPECT_EQ(saved, false);
+  EXPECT_FALSE(fs::exists(home.root() / "hostile.pdf"));
+  fs::remove(copy);
+  EXPECT_TRUE(store->copyUrl(QString::fromStdString(file.id)).isEmpty());
+  store->preview(file);
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(FilesStoreTest, WithoutADataFolderCopiesGoToTheScratchFolder) {
+  LocalJSON nowhere{std::nullopt, toasts, main};
+  FilesStore store(
+      {.json = nowhere, .toasts = toasts, .main = main, .scratchFolder = home.root() / "scratch"});
+  EXPECT_EQ(store.folder(), home.root() / "scratch" / "Files");
+  EXPECT_TRUE(fs::is_directory(home.root() / "scratch" / "Files"));
+  // An import there keeps no index, and says it went well.
+  const auto result = importNow(store, {pick("a.txt", "a")});
+  EXPECT_EQ(result.added, 1);
+  EXPECT_TRUE(result.saved);
+  EXPECT_TRUE(fs::is_regular_file(home.root() / "scratch" / "Files" / store.files()[0].stored));
+  EXPECT_EQ(FilesStore::folderIn(std::nullopt), fs::temp_directory_path() / "BriselSnapshot" / "Files");
 }
 
 TEST_F(FilesStoreTest, AnUndecodableIndexIsSetAsideAndTheLibraryStartsEmpty) {

@@ -1,4 +1,4 @@
-#include "app/files/FilesStore.h"
+#include "app/stores/FilesStore.h"
 
 #include "app/appmodel/AppModel.h"
 #include "app/shell/Toasts.h"
@@ -10,6 +10,7 @@
 #include "platform/Uuid.h"
 
 #include <QPointer>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <condition_variable>
@@ -130,7 +131,10 @@ fs::path FilesStore::folderIn(const std::optional<fs::path>& dataFolder) {
   return folder;
 }
 
-fs::path FilesStore::folder() const { return folderIn(parts_.json.dir()); }
+fs::path FilesStore::folder() const {
+  const auto dir = parts_.json.dir();
+  return folderIn(dir ? dir : parts_.scratchFolder);
+}
 
 std::optional<fs::path> FilesStore::copyOf(const HFile& file) const {
   const auto path = copyPath(folder(), file);
@@ -222,7 +226,8 @@ void FilesStore::importFiles(std::vector<fs::path> picked, std::optional<std::st
           auto files = std::move(added);
           files.insert(files.end(), files_.begin(), files_.end());
           setFiles(std::move(files));
-          result.saved = save();
+          // Without a data folder there is no index to write, and nothing failed.
+          result.saved = save() || !parts_.json.dir();
         }
         if (done) done(result);
         Q_EMIT imported(result.added, result.saved);
@@ -295,6 +300,35 @@ void FilesStore::text(const HFile& file, std::int64_t limit,
       });
 }
 
+void FilesStore::preview(const HFile& file) {
+  if (!parts_.openFile) return;
+  if (const auto path = copyOf(file)) parts_.openFile(*path);
+}
+
+void FilesStore::saveCopy(const HFile& file, fs::path target, std::function<void(bool)> done) {
+  const auto path = copyOf(file);
+  onWorker(
+      [path, target = std::move(target)] {
+        if (!path || target.empty() || !target.has_filename()) return false;
+        std::error_code ec;
+        // Written beside the target and renamed over it, so a failed copy leaves what was there.
+        fs::path partial = target;
+        partial += "." + platform::Uuid::random().uuidString() + ".part";
+        const bool copied = fs::copy_file(*path, partial, fs::copy_options::none, ec) && !ec;
+        if (copied) fs::rename(partial, target, ec);
+        if (!copied || ec) {
+          std::error_code ignored;
+          fs::remove(partial, ignored);
+          log().error("Couldn't save a copy to " + target.string() + ": " + ec.message());
+          return false;
+        }
+        return true;
+      },
+      [done = std::move(done)](bool saved) {
+        if (done) done(saved);
+      });
+}
+
 void FilesStore::ask(const HFile& file, AppModel& model) {
   if (asking_) return;
   asking_ = true;
@@ -362,6 +396,35 @@ void FilesStore::removeId(const QString& id) {
 void FilesStore::askId(const QString& id, AppModel* model) {
   const auto* file = find(id.toStdString());
   if (file && model) ask(HFile(*file), *model);
+}
+
+QVariantList FilesStore::openTabs() const {
+  QVariantList tabs;
+  for (const auto& f : openFiles_)
+    tabs.push_back(QVariantMap{
+        {"id", QString::fromStdString(f.id)},
+        {"name", QString::fromStdString(f.name)},
+        {"symbol", QString::fromUtf8(f.symbol().data(), static_cast<qsizetype>(f.symbol().size()))}});
+  return tabs;
+}
+
+QUrl FilesStore::copyUrl(const QString& id) const {
+  const auto* file = find(id.toStdString());
+  if (!file) return {};
+  const auto path = copyOf(*file);
+  return path ? QUrl::fromLocalFile(QString::fromStdString(path->string())) : QUrl();
+}
+
+void FilesStore::previewId(const QString& id) {
+  if (const auto* file = find(id.toStdString())) preview(HFile(*file));
+}
+
+void FilesStore::saveCopyId(const QString& id, const QUrl& target) {
+  const auto* file = find(id.toStdString());
+  if (!file || !target.isLocalFile()) return;
+  saveCopy(HFile(*file), fs::path(target.toLocalFile().toStdString()), [this](bool saved) {
+    if (!saved) parts_.toasts.show(std::string(saveCopyFailedText));
+  });
 }
 
 }  // namespace brisel::app
