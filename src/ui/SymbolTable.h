@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 118> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 122> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -157,6 +157,11 @@ inline constexpr std::array<SymbolGlyph, 118> symbolTable{{
     // the exchange's connect sheet
     {"key", "key"},
     {"circle", "radio_button_unchecked"},
+    // the add-funds receive stage: its tip, Share and the share menu's rows
+    {"lightbulb", "lightbulb"},
+    {"square.and.arrow.up", "ios_share"},
+    {"square.and.arrow.down", "download"},
+    {"envelope", "mail"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

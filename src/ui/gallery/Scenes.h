@@ -137,5 +137,6 @@ std::vector<Scene> tradeScenes();       // the perp terminal, its panels, header
 std::vector<Scene> swapScenes();        // the swap sheet quoting, on each route, without one, as a preview
 std::vector<Scene> binanceScenes();     // the exchange's connect sheet idle, checking and failed
 std::vector<Scene> calendarScenes();    // the week, the month and the board, wide and compact
+std::vector<Scene> fundingScenes();     // the add-funds sheet: sources per goal, each family, the arrival
 
 }  // namespace brisel::gallery

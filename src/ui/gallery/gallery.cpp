@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                       ondeviceScenes, windowScenes, tradeKitScenes, walletsScenes, walletLifecycleScenes,
                       paymentsScenes, homeScenes,
                       automationsScenes, batchScenes,
-                      connectorsScenes, earnScenes, tradeScenes, swapScenes, binanceScenes, calendarScenes}) {
+                      connectorsScenes, earnScenes, tradeScenes, swapScenes, binanceScenes, calendarScenes, fundingScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
