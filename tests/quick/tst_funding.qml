@@ -48,6 +48,22 @@ TestCase {
         verify(!fundingFixtures.hasGoal())
     }
 
+    function test_anyChainRequestOpensThatStageOnce() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        app.funding.requestAnyChain()
+        fundingFixtures.setGoal("wallet")
+        const sheet = sheetIn(root)
+        compare(sheet.state.stage, "anyChain")
+        verify(findChild(sheet, "anyChainStage").visible)
+        mouseClick(findChild(sheet, "sheetBack"))
+        compare(sheet.state.stage, "receive")
+        mouseClick(findChild(sheet, "sheetClose"))
+        tryVerify(() => findChild(root, "fundSheet") === null)
+        fundingFixtures.setGoal("wallet")
+        compare(sheetIn(root).state.stage, "receive")
+    }
+
     function test_noSourceMovesAHyperliquidGoalToReceive() {
         reset(false)
         const root = createTemporaryObject(rootView, test)

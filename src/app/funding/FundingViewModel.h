@@ -56,7 +56,7 @@ class FundingViewModel : public QObject {
   // Closes the sheet: the goal becomes none.
   Q_INVOKABLE void close();
   // Asks that the next sheet open on its any-chain stage; read (and cleared) by that sheet.
-  void requestAnyChain() { startAnyChain_ = true; }
+  Q_INVOKABLE void requestAnyChain() { startAnyChain_ = true; }
   bool takeAnyChain() { return std::exchange(startAnyChain_, false); }
 
   WalletsViewModel& wallets() const { return services_.wallets; }
