@@ -26,8 +26,10 @@ DepositWatcher::Reads depositReads(const platform::UserDefaults& defaults) {
             auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
             return std::make_shared<const wallet::EVMClient>(url, rpc);
           },
-      .basePreconf = defaults.string("brisel.deposit.basePreconf").value_or("https://mainnet-preconf.base.org"),
-      .solanaSocket = defaults.string("brisel.deposit.solanaSocket").value_or("wss://api.mainnet-beta.solana.com"),
+      .basePreconf =
+          defaults.string("brisel.deposit.basePreconf").value_or("https://mainnet-preconf.base.org"),
+      .solanaSocket =
+          defaults.string("brisel.deposit.solanaSocket").value_or("wss://api.mainnet-beta.solana.com"),
   };
 }
 
@@ -94,15 +96,16 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           services.marketHTTP(),
           services.defaults().string("brisel.jupiter.api").value_or(wallet::JupiterTokenAPI::defaultBase)),
       .depositReads = depositReads(services.defaults()),
-      .solanaPush = [](std::vector<wallet::SolanaPublicKey> accounts, std::string url, std::function<void()> changed) {
-        // Released later, never from inside the push's own signal that may have led here.
-        std::shared_ptr<SolanaPush> push(new SolanaPush(std::move(accounts), url, std::move(changed)),
-                                         [](SolanaPush* p) {
-                                           p->stop();
-                                           p->deleteLater();
-                                         });
-        return std::function<void()>([push] { push->stop(); });
-      }};
+      .solanaPush =
+          [](std::vector<wallet::SolanaPublicKey> accounts, std::string url, std::function<void()> changed) {
+            // Released later, never from inside the push's own signal that may have led here.
+            std::shared_ptr<SolanaPush> push(new SolanaPush(std::move(accounts), url, std::move(changed)),
+                                             [](SolanaPush* p) {
+                                               p->stop();
+                                               p->deleteLater();
+                                             });
+            return std::function<void()>([push] { push->stop(); });
+          }};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

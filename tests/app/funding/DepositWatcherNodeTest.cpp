@@ -130,11 +130,10 @@ class DepositWatcherNode : public ::testing::Test {
     rpc_ = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
     node_.emplace(wallet::test::nodeURL(), rpc_);
     chain_ = wallet::test::localChain(wallet::test::nodeURL());
-    const auto hash =
-        wallet::test::sendFromNodeAccount(*node_, {{"from", wallet::test::kFunder},
-                                                   {"data", "0x" + code("TestToken") +
-                                                                platform::hexEncode(word(UInt128(1) << 100))},
-                                                   {"gas", "0x300000"}});
+    const auto hash = wallet::test::sendFromNodeAccount(
+        *node_, {{"from", wallet::test::kFunder},
+                 {"data", "0x" + code("TestToken") + platform::hexEncode(word(UInt128(1) << 100))},
+                 {"gas", "0x300000"}});
     token_ = EVMAddress::parse(
         node_->rpc().call("eth_getTransactionReceipt", {hash}).value("contractAddress", ""));
     usdc_ = wallet::Token{chain_.id, "USDC", "USD Coin", token_->checksummed(), 6};
