@@ -213,6 +213,15 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
     earn_->open(link);
     return true;
   });
+  funding_ =
+      std::make_unique<FundingViewModel>(FundingViewModel::Services{.main = parts.main,
+                                                                    .wakeups = wakeups_,
+                                                                    .wallets = wallets_,
+                                                                    .hyperliquid = &hyperliquid_,
+                                                                    .ledger = &activityLedger_,
+                                                                    .reads = std::move(parts.depositReads),
+                                                                    .push = std::move(parts.solanaPush)});
+  funding_->setModel(model_.get());
   tradePage_ = std::make_unique<TradeViewModel>(
       TradeViewModel::Services{*model_,
                                {.main = parts.main,

@@ -10,6 +10,7 @@
 #include "app/host/ConsentPrompt.h"
 #include "app/automations/AutomationsViewModel.h"
 #include "app/earn/EarnViewModel.h"
+#include "app/funding/FundingViewModel.h"
 #include "app/host/PasswordPrompt.h"
 #include "app/host/QtWakeups.h"
 #include "app/shell/SidebarWidth.h"
@@ -91,6 +92,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::TradeViewModel* tradePage READ tradePage CONSTANT)
   Q_PROPERTY(brisel::app::SwapClients* swaps READ swaps CONSTANT)
   Q_PROPERTY(brisel::app::JupiterTokens* jupiterTokens READ jupiterTokens CONSTANT)
+  Q_PROPERTY(brisel::app::FundingViewModel* funding READ funding CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -165,6 +167,9 @@ class AppRoot : public QObject {
     std::optional<CalendarData> calendarData = {};
     // Opens a library file's copy in the desktop's default application; none: nowhere.
     std::function<void(const std::filesystem::path&)> openFile = {};
+    // The add-funds deposit watch's balance reads and its Solana account push; none reads nothing.
+    DepositWatcher::Reads depositReads = {};
+    DepositWatcher::Push solanaPush = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -207,6 +212,7 @@ class AppRoot : public QObject {
   TradeViewModel* tradePage() { return tradePage_.get(); }
   SwapClients* swaps() { return &swaps_; }
   JupiterTokens* jupiterTokens() { return &jupiterTokens_; }
+  FundingViewModel* funding() { return funding_.get(); }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -267,6 +273,7 @@ class AppRoot : public QObject {
   std::unique_ptr<AutomationsViewModel> automationsPage_;
   std::unique_ptr<EarnViewModel> earn_;
   std::unique_ptr<TradeViewModel> tradePage_;
+  std::unique_ptr<FundingViewModel> funding_;
   bool active_ = false;  // whether the application is in front
   QPointer<QObject> window_;
 };

@@ -4,14 +4,36 @@
 #include "app/activity/history/EtherscanKey.h"
 #include "app/assistant/ServiceAgents.h"
 #include "app/earn/ServiceEarnWallet.h"
+#include "app/funding/SolanaPush.h"
 #include "app/connectors/BinanceReader.h"
 #include "app/swap/ClientSwapRoutes.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "platform/Uuid.h"
 #include "services/Services.h"
+#include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/tools/WalletTools.h"
 
 namespace brisel::app {
+
+namespace {
+
+// The add-funds deposit watch: a client of its own per endpoint for each watch, Base read through its
+// pre-confirmation endpoint and Solana's changes pushed from a websocket endpoint, both settings.
+DepositWatcher::Reads depositReads(const platform::UserDefaults& defaults) {
+  return {
+      .client =
+          [](const std::string& url) {
+            auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
+            return std::make_shared<const wallet::EVMClient>(url, rpc);
+          },
+      .basePreconf =
+          defaults.string("brisel.deposit.basePreconf").value_or("https://mainnet-preconf.base.org"),
+      .solanaSocket =
+          defaults.string("brisel.deposit.solanaSocket").value_or("wss://api.mainnet-beta.solana.com"),
+  };
+}
+
+}  // namespace
 
 AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& services,
                             std::shared_ptr<PasswordPrompt> passwords, std::unique_ptr<AgentFactory> agents) {
@@ -72,7 +94,18 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
       // The host of Jupiter's token API is a setting.
       .jupiter = std::make_shared<const wallet::JupiterTokenAPI>(
           services.marketHTTP(),
-          services.defaults().string("brisel.jupiter.api").value_or(wallet::JupiterTokenAPI::defaultBase))};
+          services.defaults().string("brisel.jupiter.api").value_or(wallet::JupiterTokenAPI::defaultBase)),
+      .depositReads = depositReads(services.defaults()),
+      .solanaPush =
+          [](std::vector<wallet::SolanaPublicKey> accounts, std::string url, std::function<void()> changed) {
+            // Released later, never from inside the push's own signal that may have led here.
+            std::shared_ptr<SolanaPush> push(new SolanaPush(std::move(accounts), url, std::move(changed)),
+                                             [](SolanaPush* p) {
+                                               p->stop();
+                                               p->deleteLater();
+                                             });
+            return std::function<void()>([push] { push->stop(); });
+          }};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 123> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 126> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -163,6 +163,10 @@ inline constexpr std::array<SymbolGlyph, 123> symbolTable{{
     {"plus.magnifyingglass", "zoom_in"},
     {"eye", "visibility"},
     {"square.and.arrow.up", "ios_share"},
+    // the add-funds receive stage: its tip, Share and the share menu's rows
+    {"lightbulb", "lightbulb"},
+    {"square.and.arrow.down", "download"},
+    {"envelope", "mail"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -8,6 +8,7 @@
 // (testModels.app); the access question's test asks through consentFixtures.
 
 #include "EarnQuickFixture.h"
+#include "FundingQuickFixture.h"
 #include "ModelsFixture.h"
 #include "TradeFixture.h"
 #include "app/chat/CardValue.h"
@@ -1026,6 +1027,10 @@ class Setup : public QObject {
     earn_ = std::make_unique<EarnQuickFixture>(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
                                                folder / ("earn-" + std::to_string(++earnRuns_)));
     engine->rootContext()->setContextProperty("earnFixtures", earn_.get());
+    funding_.reset();
+    funding_ = std::make_unique<FundingQuickFixture>(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
+                                                     folder / ("funding-" + std::to_string(++earnRuns_)));
+    engine->rootContext()->setContextProperty("fundingFixtures", funding_.get());
     trade_.reset();
     const auto tradeFolder = folder / ("trade-" + std::to_string(++tradeRuns_));
     trade_ = std::make_unique<TradeFixture>([this, tradeFolder] {
@@ -1089,6 +1094,7 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::AppRoot> unloadedApp_;
   int restoredRuns_ = 0;
   std::unique_ptr<EarnQuickFixture> earn_;
+  std::unique_ptr<FundingQuickFixture> funding_;
   int earnRuns_ = 0;
   std::unique_ptr<ChatFixtures> fixtures_;
   std::shared_ptr<brisel::app::PasswordPrompt> walletPasswords_;

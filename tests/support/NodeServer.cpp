@@ -65,6 +65,7 @@ NodeServer::NodeServer(const std::string& script, const nlohmann::json& argument
     line.append(buffer, static_cast<std::size_t>(n));
   }
   ready_ = nlohmann::json::parse(line.substr(0, line.find('\n')), nullptr, false);
+  if (line.find('\n') != std::string::npos) buffer_ = line.substr(line.find('\n') + 1);
   if (line.find('\n') == std::string::npos || ready_.is_discarded()) {
     stop();
     throw std::runtime_error("the peer " + script + " did not get ready");
@@ -72,6 +73,35 @@ NodeServer::NodeServer(const std::string& script, const nlohmann::json& argument
 }
 
 NodeServer::~NodeServer() { stop(); }
+
+void NodeServer::send(const nlohmann::json& command) {
+  const std::string line = command.dump() + "\n";
+  std::size_t written = 0;
+  while (stdin_ >= 0 && written < line.size()) {
+    const auto n = ::write(stdin_, line.data() + written, line.size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+}
+
+nlohmann::json NodeServer::readLine(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (buffer_.find('\n') == std::string::npos && stdout_ >= 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{stdout_, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return nullptr;
+    char chunk[4096];
+    const auto n = ::read(stdout_, chunk, sizeof chunk);
+    if (n <= 0) return nullptr;
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+  }
+  const auto end = buffer_.find('\n');
+  if (end == std::string::npos) return nullptr;
+  auto line = nlohmann::json::parse(buffer_.substr(0, end), nullptr, false);
+  buffer_.erase(0, end + 1);
+  return line.is_discarded() ? nlohmann::json() : line;
+}
 
 void NodeServer::stop() {
   if (stdin_ >= 0) ::close(stdin_);

@@ -28,6 +28,10 @@ class NodeServer {
 
   const nlohmann::json& ready() const { return ready_; }
   int port() const { return ready_.value("port", 0); }
+  // Writes one JSON line to the script's standard input.
+  void send(const nlohmann::json& command);
+  // The script's next JSON line on its standard output; null when none comes within `timeout`.
+  nlohmann::json readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
  private:
   void stop();
@@ -36,6 +40,7 @@ class NodeServer {
   int stdin_ = -1;
   int stdout_ = -1;
   nlohmann::json ready_;
+  std::string buffer_;  // output read past the last line taken
 };
 
 // Writes `certificate` (PEM) and its private key (PKCS#8 PEM) into `folder` as "cert.pem" and

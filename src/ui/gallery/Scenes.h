@@ -138,5 +138,6 @@ std::vector<Scene> swapScenes();        // the swap sheet quoting, on each route
 std::vector<Scene> binanceScenes();     // the exchange's connect sheet idle, checking and failed
 std::vector<Scene> calendarScenes();    // the week, the month and the board, wide and compact
 std::vector<Scene> filesScenes();       // the Files page empty, filled and without a match; the viewer
+std::vector<Scene> fundingScenes();     // the add-funds sheet: sources per goal, each family, the arrival
 
 }  // namespace brisel::gallery

@@ -93,6 +93,25 @@ Rectangle {
         app: root.app
     }
 
+    // "Add funds" over the window while the app names a funding goal: a fresh sheet for each goal id.
+    Repeater {
+        model: root.app && root.app.funding.goalID.length > 0 ? [root.app.funding.goalID] : []
+        delegate: Item {
+            required property string modelData
+            anchors.fill: parent
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.18)
+                TapHandler { onTapped: root.app.funding.close() }
+            }
+            FundSheet {
+                anchors.centerIn: parent
+                app: root.app
+                focus: true
+            }
+        }
+    }
+
     ToastHost {
         objectName: "pageToasts"
         app: root.app

@@ -22,6 +22,8 @@ Page {
         id: pageState
         model: page.app ? page.app.model : null
         wallets: page.app ? page.app.wallets : null
+        // "fund-any": the add-funds sheet about to open starts on its any-chain stage.
+        onFundAnyChainChanged: if (fundAnyChain && page.app) { page.app.funding.requestAnyChain(); fundAnyChain = false }
     }
     ApprovalHost {
         id: approvals

@@ -1,0 +1,109 @@
+#include "app/funding/FundingViewModel.h"
+
+#include "app/activity/ActivityLedger.h"
+#include "app/kit/MoneyFmt.h"
+#include "app/wallets/WalletsViewModel.h"
+
+#include <cmath>
+
+namespace brisel::app {
+
+namespace {
+
+// Confirming a pre-confirmed Base deposit: a read of the settled state every few seconds, for a while.
+constexpr double kConfirmEvery = 3.0;
+constexpr int kConfirmTries = 100;
+
+}  // namespace
+
+FundingViewModel::FundingViewModel(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {}
+
+FundingViewModel::~FundingViewModel() { *alive_ = false; }
+
+void FundingViewModel::setModel(AppModel* model) {
+  if (model_ == model) return;
+  QObject::disconnect(goalConnection_);
+  model_ = model;
+  if (model_)
+    goalConnection_ = connect(model_, &AppModel::fundGoalChanged, this, &FundingViewModel::goalChanged);
+  emit goalChanged();
+}
+
+std::optional<FundGoal> FundingViewModel::goal() const { return model_ ? model_->fundGoal() : std::nullopt; }
+
+QString FundingViewModel::goalID() const {
+  const auto current = goal();
+  return current ? QString::fromStdString(fundGoalID(*current)) : QString();
+}
+
+void FundingViewModel::close() {
+  if (model_) model_->setFundGoal(std::nullopt);
+}
+
+std::unique_ptr<DepositWatcher> FundingViewModel::makeWatcher() const {
+  auto& wallets = services_.wallets;
+  return std::make_unique<DepositWatcher>(DepositWatcher::Services{
+      .main = services_.main,
+      .wakeups = services_.wakeups,
+      .reads = services_.reads,
+      .fetch =
+          [&wallets](const wallet::WalletRecord& record, const std::vector<wallet::Chain>& chains,
+                     std::function<void(wallet::WalletService::FetchedBalances)> done) {
+            wallets.source().fetchBalances(record, chains, std::move(done));
+          },
+      .price = [&wallets](const std::string& symbol) -> std::optional<double> {
+        const auto& prices = wallets.prices();
+        const auto quote = prices.find(symbol);
+        if (quote == prices.end()) return std::nullopt;
+        return quote->second.usd;
+      },
+      .push = services_.push,
+      .pause = services_.pause,
+  });
+}
+
+void FundingViewModel::seen(const DepositArrival& arrival, const wallet::WalletRecord& wallet) {
+  const auto id = "seen-" + arrival.chain.id + "-" + arrival.symbol + "-" +
+                  std::to_string(static_cast<long long>(std::trunc(services_.now().unixSeconds())));
+  record(arrival, wallet, id, arrival.confirmed);
+  if (arrival.confirmed) return;
+  if (!confirmer_) confirmer_ = makeWatcher();
+  confirmLater(arrival, wallet, id, kConfirmTries);
+}
+
+void FundingViewModel::record(const DepositArrival& arrival, const wallet::WalletRecord& wallet,
+                              const std::string& id, bool confirmed) {
+  auto* ledger = services_.ledger;
+  if (!ledger) return;
+  ActivityItem item;
+  item.id = id;
+  item.kind = ActivityItem::Kind::received;
+  item.chainID = arrival.chain.id;
+  item.walletID = wallet.id.uuidString();
+  item.what = "Received " + MoneyFmt::amount(arrival.amount) + " " + arrival.symbol;
+  item.detail = "Seen arriving in Add funds";
+  item.amount = arrival.amount;
+  item.symbol = arrival.symbol;
+  item.date = services_.now();
+  item.status = confirmed ? "Confirmed" : "Pending";
+  item.link = arrival.chain.explorerAddressURL(wallet.address(arrival.chain));
+  ledger->record(std::move(item));
+}
+
+void FundingViewModel::confirmLater(DepositArrival arrival, wallet::WalletRecord wallet, std::string id,
+                                    int tries) {
+  if (tries <= 0 || !confirmer_) return;
+  std::weak_ptr<bool> alive = alive_;
+  confirmer_->confirm(wallet, arrival, [this, alive, arrival, wallet, id, tries](bool settled) {
+    const auto live = alive.lock();
+    if (!live || !*live) return;
+    if (settled) return record(arrival, wallet, id, true);
+    services_.wakeups.after(kConfirmEvery, [this, alive, arrival, wallet, id, tries] {
+      const auto live = alive.lock();
+      if (live && *live) confirmLater(arrival, wallet, id, tries - 1);
+    });
+  });
+}
+
+}  // namespace brisel::app

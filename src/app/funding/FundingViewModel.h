@@ -1,0 +1,90 @@
+#pragma once
+
+#ifndef Q_MOC_RUN
+#include "app/funding/DepositWatcher.h"
+#include "app/funding/FundingRecords.h"
+#include "platform/Date.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#endif
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace brisel::app {
+
+class ActivityLedger;
+class HyperliquidStore;
+class WalletsViewModel;
+
+// "Add funds" as the app holds it: the funding goal the app model names (the root shows the sheet
+// while there is one, a new sheet for each goal id), the one-shot request that the next sheet opens
+// on its any-chain stage, and what every add-funds sheet works with: the wallets, the Hyperliquid
+// account, the activity ledger and the deposit watcher's reads. Lives on the main thread.
+class FundingViewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The funding view model is made by the application.")
+  // The goal's id, "" while none.
+  Q_PROPERTY(QString goalID READ goalID NOTIFY goalChanged)
+
+ public:
+  struct Services {
+    platform::MainExecutor& main;
+    Wakeups& wakeups;
+    WalletsViewModel& wallets;
+    HyperliquidStore* hyperliquid = nullptr;  // none: no Hyperliquid line
+    ActivityLedger* ledger = nullptr;         // none: seen deposits are not recorded
+    DepositWatcher::Reads reads = {};
+    DepositWatcher::Push push = {};  // the Solana account push; none polls alone
+    std::function<platform::Date()> now = platform::Date::now;
+    double pause = 1.0;  // the deposit watch's pause between cycles
+  };
+
+  explicit FundingViewModel(Services services, QObject* parent = nullptr);
+  ~FundingViewModel() override;
+
+  void setModel(AppModel* model);
+  AppModel* model() const { return model_; }
+
+  std::optional<FundGoal> goal() const;
+  QString goalID() const;
+  // Closes the sheet: the goal becomes none.
+  Q_INVOKABLE void close();
+  // Asks that the next sheet open on its any-chain stage; read (and cleared) by that sheet.
+  Q_INVOKABLE void requestAnyChain() { startAnyChain_ = true; }
+  bool takeAnyChain() { return std::exchange(startAnyChain_, false); }
+
+  WalletsViewModel& wallets() const { return services_.wallets; }
+  HyperliquidStore* hyperliquid() const { return services_.hyperliquid; }
+  ActivityLedger* ledger() const { return services_.ledger; }
+  platform::MainExecutor& main() const { return services_.main; }
+  Wakeups& wakeups() const { return services_.wakeups; }
+  platform::Date now() const { return services_.now(); }
+  // A new deposit watcher over the wallets' reads.
+  std::unique_ptr<DepositWatcher> makeWatcher() const;
+  // Records a deposit the sheet saw in the activity ledger ("seen-<chain>-<symbol>-<seconds>"): as
+  // confirmed, or, seen before it settled, as pending until the settled state shows it.
+  void seen(const DepositArrival& arrival, const wallet::WalletRecord& wallet);
+
+ signals:
+  void goalChanged();
+
+ private:
+  Services services_;
+  QPointer<AppModel> model_;
+  QMetaObject::Connection goalConnection_;
+  bool startAnyChain_ = false;
+  std::unique_ptr<DepositWatcher> confirmer_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+  void record(const DepositArrival& arrival, const wallet::WalletRecord& wallet, const std::string& id,
+              bool confirmed);
+  void confirmLater(DepositArrival arrival, wallet::WalletRecord wallet, std::string id, int tries);
+};
+
+}  // namespace brisel::app

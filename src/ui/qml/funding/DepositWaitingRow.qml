@@ -1,0 +1,52 @@
+import QtQuick
+import Brisel
+
+// Under the deposit address while the sheet waits: a green dot whose halo pulses (still when motion
+// is reduced) and two lines naming the networks being checked.
+Row {
+    id: row
+    property string network
+    property bool reduceMotion: Holo.reduceMotion
+    spacing: 10
+    Item {
+        anchors.verticalCenter: parent.verticalCenter
+        width: 18
+        height: 18
+        Rectangle {
+            id: halo
+            objectName: "waitingHalo"
+            anchors.fill: parent
+            radius: 9
+            color: Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.25)
+            scale: 0.6
+            ParallelAnimation {
+                running: !row.reduceMotion && row.visible
+                loops: Animation.Infinite
+                NumberAnimation { target: halo; property: "scale"; from: 0.6; to: 1.25; duration: 1400; easing.type: Easing.OutQuad }
+                NumberAnimation { target: halo; property: "opacity"; from: 1; to: 0; duration: 1400; easing.type: Easing.OutQuad }
+            }
+        }
+        Rectangle { anchors.centerIn: parent; width: 8; height: 8; radius: 4; color: Theme.green }
+    }
+    Column {
+        anchors.verticalCenter: parent.verticalCenter
+        width: row.width - 28
+        spacing: 1
+        Text {
+            text: "Waiting for your deposit"
+            textFormat: Text.PlainText
+            font.pointSize: Theme.pt(13.5)
+            font.weight: Font.Medium
+            color: Theme.text
+        }
+        Text {
+            objectName: "waitingLine"
+            width: parent.width
+            text: "Checking " + row.network + " live. This screen updates the moment it lands."
+            textFormat: Text.PlainText
+            font.pointSize: Theme.pt(12)
+            color: Theme.muted
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The add-funds sheet's root for the Qt Quick tests (fundingFixtures.app): one wallet, Main, holding
+// USDC on Arbitrum and SOL (or nothing worth moving), read from fixed balances that the tests change
+// to make a deposit land; with the few operations the tests need that QML cannot reach.
+
+#include "app/AppRoot.h"
+#include "app/wallets/FixedWalletSource.h"
+#include "ui/fixtures/Doubles.h"
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+
+class FundingQuickFixture : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QObject* app READ app CONSTANT)
+
+ public:
+  FundingQuickFixture(brisel::platform::MainExecutor& main,
+                      std::shared_ptr<brisel::platform::UserDefaults> defaults,
+                      brisel::cloud::CloudSettings& cloud, std::function<brisel::cloud::VeskAICloud()> client,
+                      const std::filesystem::path& folder)
+      : source_(std::make_shared<brisel::app::FixedWalletSource>()) {
+    auto record = brisel::fixtures::walletRecord("Main", 1);
+    record.solanaAddress = "7EcDhSYGxXyscszYEp35KHN8vvw3svAuLKTzXwCFLtV";
+    source_->records = {record};
+    source_->prices["USDC"] = {1, std::nullopt};
+    source_->prices["SOL"] = {150, std::nullopt};
+    auto parts =
+        brisel::fixtures::rootParts(main, std::move(defaults), cloud, std::move(client),
+                                    std::make_shared<brisel::fixtures::SilentAgent>(), source_, folder);
+    root_ = std::make_unique<brisel::app::AppRoot>(std::move(parts));
+    root_->model()->setUser("ada");
+  }
+  ~FundingQuickFixture() override { root_->passwords()->close(); }
+
+  QObject* app() const { return root_.get(); }
+
+  // No goal; the wallet holds `funded` USDC on Arbitrum and 1 SOL, or only 0.5 USDC; balances read.
+  Q_INVOKABLE void reset(bool funded) {
+    root_->model()->setFundGoal(std::nullopt);
+    auto& mine = source_->balances[source_->records.front().id.uuidString()];
+    mine.clear();
+    using brisel::wallet::Chain;
+    mine[Chain::arbitrum().id] = {
+        {Chain::arbitrum(), Chain::arbitrum().token("USDC"), funded ? 42'000'000u : 500'000u}};
+    mine[Chain::solana().id] = {{Chain::solana(), std::nullopt, funded ? 1'000'000'000u : 0u}};
+    root_->wallets()->reloadLocal();
+    root_->wallets()->refresh();
+  }
+  // "wallet", "hl" or "<chain id>-<symbol>".
+  Q_INVOKABLE void setGoal(const QString& goal) {
+    using Goal = brisel::app::AppModel::FundGoal;
+    const auto text = goal.toStdString();
+    if (text == "wallet") return root_->model()->setFundGoal(Goal::wallet);
+    if (text == "hl") return root_->model()->setFundGoal(Goal::hyperliquid);
+    const auto dash = text.find('-');
+    root_->model()->setFundGoal(Goal::token(text.substr(0, dash), text.substr(dash + 1)));
+  }
+  Q_INVOKABLE bool hasGoal() const { return root_->model()->fundGoal().has_value(); }
+  // 2.5 SOL more lands in Main.
+  Q_INVOKABLE void deposit() {
+    using brisel::wallet::Chain;
+    auto& sol = source_->balances[source_->records.front().id.uuidString()][Chain::solana().id];
+    sol = {{Chain::solana(), std::nullopt, 3'500'000'000u}};
+  }
+
+ private:
+  std::shared_ptr<brisel::app::FixedWalletSource> source_;
+  std::unique_ptr<brisel::app::AppRoot> root_;
+};

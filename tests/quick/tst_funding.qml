@@ -1,0 +1,113 @@
+import QtQuick
+import QtTest
+import Brisel
+
+// "Add funds" in the root view over one fixed wallet: the wallet goal opens on the receive stage; a
+// Hyperliquid goal with nothing to move goes there by itself; a family switch starts the watch
+// again; a deposit that lands shows the arrived view, chimes once, and Done closes the sheet.
+TestCase {
+    id: test
+    name: "Funding"
+    when: windowShown
+    width: 1100
+    height: 900
+    visible: true
+
+    readonly property AppRoot app: fundingFixtures.app
+
+    Component {
+        id: rootView
+        RootView { width: 1100; height: 900; app: test.app }
+    }
+
+    function reset(funded) {
+        fundingFixtures.reset(funded)
+        tryVerify(() => !app.wallets.refreshing && app.wallets.loaded)
+    }
+    function sheetIn(root) {
+        tryVerify(() => findChild(root, "fundSheet") !== null)
+        return findChild(root, "fundSheet")
+    }
+
+    function test_walletGoalOpensOnReceive() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        fundingFixtures.setGoal("wallet")
+        const sheet = sheetIn(root)
+        compare(sheet.state.stage, "receive")
+        compare(findChild(sheet, "sheetTitle").text, "Add funds")
+        compare(findChild(sheet, "sheetSubtitle").text, "Send crypto to this address")
+        compare(findChild(sheet, "sheetBack").enabled, false)
+        verify(findChild(sheet, "receiveStage").visible)
+        verify(findChild(sheet, "waitingRow").visible)
+        fundingFixtures.setGoal("hl")  // another goal: a fresh sheet on its own first stage
+        tryVerify(() => findChild(root, "fundSheet") !== null && findChild(root, "fundSheet").state.goalKind === "hyperliquid")
+        compare(findChild(root, "fundSheet").state.stage, "source")
+        mouseClick(findChild(findChild(root, "fundSheet"), "sheetClose"))
+        tryVerify(() => findChild(root, "fundSheet") === null)
+        verify(!fundingFixtures.hasGoal())
+    }
+
+    function test_anyChainRequestOpensThatStageOnce() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        app.funding.requestAnyChain()
+        fundingFixtures.setGoal("wallet")
+        const sheet = sheetIn(root)
+        compare(sheet.state.stage, "anyChain")
+        verify(findChild(sheet, "anyChainStage").visible)
+        mouseClick(findChild(sheet, "sheetBack"))
+        compare(sheet.state.stage, "receive")
+        mouseClick(findChild(sheet, "sheetClose"))
+        tryVerify(() => findChild(root, "fundSheet") === null)
+        fundingFixtures.setGoal("wallet")
+        compare(sheetIn(root).state.stage, "receive")
+    }
+
+    function test_noSourceMovesAHyperliquidGoalToReceive() {
+        reset(false)
+        const root = createTemporaryObject(rootView, test)
+        fundingFixtures.setGoal("hl")
+        const sheet = sheetIn(root)
+        tryCompare(sheet.state, "stage", "receive")
+        compare(findChild(sheet, "sheetTitle").text, "Add money to your wallet")
+        compare(sheet.hasBack, false)
+    }
+
+    function test_familySwitchRestartsTheWatch() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        fundingFixtures.setGoal("wallet")
+        const sheet = sheetIn(root)
+        tryVerify(() => sheet.state.watching)
+        const before = sheet.state.watches
+        const picker = findChild(sheet, "familyPicker")
+        picker.selection = "Solana"
+        compare(sheet.state.family, "Solana")
+        compare(sheet.state.watches, before + 1)
+        verify(sheet.state.watching)
+        compare(findChild(sheet, "waitingLine").text, "Checking Solana live. This screen updates the moment it lands.")
+        verify(!findChild(sheet, "evmNote").visible)
+    }
+
+    function test_anArrivalChimesOnceAndDoneCloses() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        fundingFixtures.setGoal("wallet")
+        const sheet = sheetIn(root)
+        findChild(sheet, "familyPicker").selection = "Solana"
+        wait(200)
+        fundingFixtures.deposit()
+        tryVerify(() => sheet.state.arrived, 5000)
+        compare(findChild(sheet, "sheetSubtitle").text, "Deposit received")
+        verify(!findChild(sheet, "receiveStage").visible)
+        const arrived = findChild(sheet, "arrivedStage").item
+        tryVerify(() => arrived.details, 5000)
+        compare(arrived.chimes, 1)
+        compare(findChild(arrived, "arrivedAmount").text, "+2.5 SOL")
+        compare(findChild(arrived, "arrivedLine").text, "≈ $375, on Solana")
+        mouseClick(findChild(arrived, "arrivedButton"))
+        tryVerify(() => findChild(root, "fundSheet") === null)
+        verify(!fundingFixtures.hasGoal())
+    }
+}
