@@ -98,7 +98,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .swaps = [this] { return wallets_.source().trackedSwaps(); },
                  .history = std::move(parts.history),
                  .liveStatus = std::move(parts.swapStates),
-                 .etherscanKey = std::move(parts.etherscanKey)}),
+                 .etherscanKey = std::move(parts.etherscanKey),
+                 .blockscoutHost = parts.blockscoutHost}),
       jupiterTokens_({.main = parts.main, .api = std::move(parts.jupiter), .cache = parts.marketCache}),
       agents_(std::move(parts.agents)),
       swaps_(std::move(parts.swapRoutes), wakeups_) {
