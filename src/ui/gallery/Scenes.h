@@ -135,7 +135,7 @@ std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, ca
 std::vector<Scene> earnScenes();        // the Earn page's Savings, its pool row and detail, the deposit sheet
 std::vector<Scene> tradeScenes();       // the perp terminal, its panels, header, menu and bar; the Trade page
 std::vector<Scene> swapScenes();        // the swap sheet quoting, on each route, without one, as a preview
-std::vector<Scene> binanceScenes();     // the exchange's connect sheet idle, checking and failed
+std::vector<Scene> binanceScenes();     // the exchange's connect and account sheets, the order review
 std::vector<Scene> calendarScenes();    // the week, the month and the board, wide and compact
 
 }  // namespace brisel::gallery
