@@ -530,15 +530,16 @@ class ScriptedExchange final : public brisel::app::ExchangeAccountReader {
  public:
   bool given = false;  // whether the root is built with it
   bool canTrade = true;
-  brisel::app::ExchangeAccount account(const brisel::platform::SecretBytes&, const brisel::platform::SecretBytes&,
-                                       std::stop_token) override {
+  brisel::app::ExchangeAccount account(const brisel::platform::SecretBytes&,
+                                       const brisel::platform::SecretBytes&, std::stop_token) override {
     return {canTrade, {{"USDT", 500, 0}, {"BTC", 0.01, 0}, {"ETH", 1, 0}}};
   }
   std::map<std::string, double> prices(std::stop_token) override {
     return {{"BTCUSDT", 60000}, {"ETHUSDT", 3000}};
   }
   std::vector<brisel::app::ExchangeOrder> openOrders(const brisel::platform::SecretBytes&,
-                                                     const brisel::platform::SecretBytes&, std::stop_token) override {
+                                                     const brisel::platform::SecretBytes&,
+                                                     std::stop_token) override {
     return {{"BTCUSDT", 7, "BUY", 0.01}};
   }
   void cancel(const brisel::platform::SecretBytes&, const brisel::platform::SecretBytes&, const std::string&,

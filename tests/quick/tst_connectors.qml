@@ -317,6 +317,12 @@ TestCase {
         verify(button.enabled)
         sheet.state.amount = "500.5"
         verify(!button.enabled)
+        // This root's wallets have no spending policy: the review stops in the sheet, no approval.
+        sheet.state.amount = "100"
+        mouseClick(button)
+        tryCompare(findChild(sheet, "binanceTicketError"), "text", "Blocked by your spending policy.")
+        verify(findChild(sheet, "binanceTicketError").visible)
+        verify(!app.model.hasApproval)
         sheet.state.side = "sell"
         compare(button.text, "Sell BTC")
         sheet.state.amount = "0.01"
