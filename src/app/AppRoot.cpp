@@ -103,7 +103,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .swaps = [this] { return wallets_.source().trackedSwaps(); },
                  .history = std::move(parts.history),
                  .liveStatus = std::move(parts.swapStates),
-                 .etherscanKey = std::move(parts.etherscanKey)}),
+                 .etherscanKey = std::move(parts.etherscanKey),
+                 .blockscoutHost = parts.blockscoutHost}),
       jupiterTokens_({.main = parts.main, .api = std::move(parts.jupiter), .cache = parts.marketCache}),
       withdrawal_(std::make_shared<const AaveWithdrawal>(
           wallets_, parts.main,

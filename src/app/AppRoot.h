@@ -153,6 +153,8 @@ class AppRoot : public QObject {
     std::shared_ptr<HistorySource> history = {};
     ActivityFeed::LiveStatus swapStates = {};
     std::function<std::optional<std::string>()> etherscanKey = {};
+    // Ethereum's Blockscout instance, read without an Etherscan-style key.
+    std::string blockscoutHost = "eth.blockscout.com";
     // The Earn deposit's wallet (none: nothing is looked up on chain or deposited) and where a
     // project's site opens (none: nowhere).
     std::shared_ptr<EarnWallet> earnWallet = {};

@@ -1,6 +1,6 @@
 #include "app/ServiceParts.h"
 
-#include "app/activity/history/ChainHistory.h"
+#include "app/activity/history/ChainHistorySource.h"
 #include "app/activity/history/EtherscanKey.h"
 #include "app/assistant/ServiceAgents.h"
 #include "app/earn/ServiceEarnWallet.h"
@@ -38,6 +38,7 @@ DepositWatcher::Reads depositReads(const platform::UserDefaults& defaults) {
 AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& services,
                             std::shared_ptr<PasswordPrompt> passwords, std::unique_ptr<AgentFactory> agents) {
   auto* s = &services;
+  const auto historyHosts = wallet::ChainHistory::Endpoints::fromSettings(services.defaults());
   return {
       .main = main,
       // The services own the user defaults and outlive the root; the root only borrows them.
@@ -76,12 +77,13 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
       .tvl = services.exploreAPI(),
       .marketCache = services.marketDiskCache(),
       .network = &services.networkPath(),
-      .history = std::make_shared<ChainHistory>(
-          ChainHistory::Options{.rpc = services.rpcTransport(),
-                                .cache = services.marketDiskCache(),
-                                .endpoints = ChainHistory::Endpoints::fromSettings(services.defaults())}),
+      .history = std::make_shared<ChainHistorySource>(std::make_shared<const wallet::ChainHistory>(
+          wallet::ChainHistory::Options{.rpc = services.rpcTransport(),
+                                        .cache = services.marketDiskCache(),
+                                        .endpoints = historyHosts})),
       .etherscanKey = EtherscanKey(
           std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(), &services.defaults())),
+      .blockscoutHost = historyHosts.blockscout,
       .earnWallet = std::make_shared<ServiceEarnWallet>(
           main, [s]() -> wallet::WalletService& { return s->walletService(); }),
       .builderDexName = services.builderDexName(),

@@ -557,6 +557,31 @@ class BatchFixtures : public QObject {
   Q_INVOKABLE void land(int line) { source->landed[brisel::fixtures::batchHash(line)] = true; }
 };
 
+// The exchange as the Connectors page's tests script it: one account, a price list and an open order;
+// market orders fill at once.
+class ScriptedExchange final : public brisel::app::ExchangeAccountReader {
+ public:
+  bool given = false;  // whether the root is built with it
+  bool canTrade = true;
+  brisel::app::ExchangeAccount account(const brisel::platform::SecretBytes&,
+                                       const brisel::platform::SecretBytes&, std::stop_token) override {
+    return {canTrade, {{"USDT", 500, 0}, {"BTC", 0.01, 0}, {"ETH", 1, 0}}};
+  }
+  std::map<std::string, double> prices(std::stop_token) override {
+    return {{"BTCUSDT", 60000}, {"ETHUSDT", 3000}};
+  }
+  std::vector<brisel::app::ExchangeOrder> openOrders(const brisel::platform::SecretBytes&,
+                                                     const brisel::platform::SecretBytes&,
+                                                     std::stop_token) override {
+    return {{"BTCUSDT", 7, "BUY", 0.01}};
+  }
+  void cancel(const brisel::platform::SecretBytes&, const brisel::platform::SecretBytes&, const std::string&,
+              std::int64_t, std::stop_token) override {
+    ++cancels;
+  }
+  std::atomic<int> cancels{0};
+};
+
 // The Connectors page's tests: a tool server made with the official MCP SDK (TLS on 127.0.0.1, its
 // tools those of tests/peers plus one whose reply is markup pointing at a plain local server that
 // counts what reaches it), and an app root whose connectors trust that server and whose saved list
@@ -567,7 +592,8 @@ class ConnectorFixtures : public QObject {
  public:
   using Http = std::shared_ptr<brisel::platform::HttpSession>;
   using Secrets = std::shared_ptr<brisel::app::ConnectorSecrets>;
-  using Build = std::function<std::unique_ptr<brisel::app::AppRoot>(Http, Secrets)>;
+  using Exchange = std::shared_ptr<ScriptedExchange>;
+  using Build = std::function<std::unique_ptr<brisel::app::AppRoot>(Http, Secrets, Exchange)>;
   ConnectorFixtures(std::filesystem::path folder, Build build)
       : folder_(std::move(folder)), build_(std::move(build)) {}
   ~ConnectorFixtures() override {
@@ -593,8 +619,27 @@ class ConnectorFixtures : public QObject {
   Q_INVOKABLE void rebuild() {
     start();
     app_.reset();
-    app_ = build_(http_, secrets_);
+    app_ = build_(http_, secrets_, exchange_);
     emit appChanged();
+  }
+  // Stores an exchange key pair (a key that may trade, or a read-only one) and makes the root anew.
+  Q_INVOKABLE void storeExchangePair(bool canTrade) {
+    exchange_->given = true;
+    exchange_->canTrade = canTrade;
+    const std::string key(24, 'k'), secret(24, 's');
+    const brisel::platform::SecretBytes keyBytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()));
+    const brisel::platform::SecretBytes secretBytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(secret.data()), secret.size()));
+    secrets_->set(&keyBytes, "binance.key");
+    secrets_->set(&secretBytes, "binance.secret");
+    rebuild();
+  }
+  Q_INVOKABLE int exchangeCancels() const { return exchange_->cancels.load(); }
+  // Back to a root without an exchange client.
+  Q_INVOKABLE void dropExchange() {
+    exchange_->given = false;
+    rebuild();
   }
 
  signals:
@@ -632,6 +677,7 @@ class ConnectorFixtures : public QObject {
   std::unique_ptr<brisel::test::NodeServer> server_;
   std::shared_ptr<brisel::platform::HttpSession> http_;
   std::shared_ptr<brisel::app::ConnectorSecrets> secrets_ = std::make_shared<brisel::app::MemorySecrets>();
+  Exchange exchange_ = std::make_shared<ScriptedExchange>();
   std::unique_ptr<brisel::app::AppRoot> app_;
 };
 
@@ -997,7 +1043,8 @@ class Setup : public QObject {
     std::filesystem::create_directories(connectorFolder);
     connectors_ = std::make_unique<ConnectorFixtures>(
         connectorFolder, [this, connectorFolder](std::shared_ptr<brisel::platform::HttpSession> http,
-                                                 std::shared_ptr<brisel::app::ConnectorSecrets> secrets) {
+                                                 std::shared_ptr<brisel::app::ConnectorSecrets> secrets,
+                                                 std::shared_ptr<ScriptedExchange> exchange) {
           auto parts = brisel::fixtures::rootParts(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
                                                    std::make_shared<brisel::fixtures::SilentAgent>(),
                                                    std::make_shared<brisel::app::FixedWalletSource>(),
@@ -1006,6 +1053,7 @@ class Setup : public QObject {
           parts.dataFolder = connectorFolder / "data";
           parts.connectorSecrets = std::move(secrets);
           parts.connectorsHttp = std::move(http);
+          if (exchange->given) parts.exchange = std::move(exchange);
           return std::make_unique<brisel::app::AppRoot>(std::move(parts));
         });
     engine->rootContext()->setContextProperty("connectorFixtures", connectors_.get());

@@ -295,6 +295,68 @@ TestCase {
         state.closeSheet()
     }
 
+    function test_aStoredPairOpensTheAccountSheet() {
+        connectorFixtures.storeExchangePair(true)
+        const app = connectorFixtures.app
+        const root = page(app)
+        const state = root.page.pageModel
+        mouseClick(findChild(root.page, "binanceRow"))
+        tryCompare(state, "sheetCase", "binance")
+        const sheet = overlayChild("binanceSheet")
+        verify(sheet !== null)
+        tryCompare(sheet, "subtitle", "Spot trading on")
+        tryVerify(() => itemsNamed(sheet, "binanceBalanceRow").length === 3)
+        compare(findChild(sheet, "binanceTotal").text, "$4,100.00")
+        verify(findChild(sheet, "binanceTicket").visible)
+        verify(findChild(sheet, "sheetFoot").visible)
+        // The order button: nothing typed, within the free USDT, beyond it.
+        const button = findChild(sheet, "binanceReview")
+        compare(button.text, "Buy BTC")
+        verify(!button.enabled)
+        sheet.state.amount = "500"
+        verify(button.enabled)
+        sheet.state.amount = "500.5"
+        verify(!button.enabled)
+        // This root's wallets have no spending policy: the review stops in the sheet, no approval.
+        sheet.state.amount = "100"
+        mouseClick(button)
+        tryCompare(findChild(sheet, "binanceTicketError"), "text", "Blocked by your spending policy.")
+        verify(findChild(sheet, "binanceTicketError").visible)
+        verify(!app.model.hasApproval)
+        sheet.state.side = "sell"
+        compare(button.text, "Sell BTC")
+        sheet.state.amount = "0.01"
+        verify(button.enabled)
+        // An open order's Cancel reaches the exchange and the list reloads.
+        tryVerify(() => itemsNamed(sheet, "binanceOrderRow").length === 1)
+        mouseClick(findChild(itemsNamed(sheet, "binanceOrderRow")[0], "cancelOrder"))
+        tryVerify(() => connectorFixtures.exchangeCancels() === 1)
+        // Disconnecting closes the sheet and forgets the pair.
+        mouseClick(findChild(sheet, "binanceDisconnect"))
+        tryCompare(state, "sheetOpen", false)
+        verify(!app.connectors.binanceConnected)
+        root.destroy()
+        connectorFixtures.dropExchange()
+    }
+
+    function test_aReadOnlyKeyHasNoTicketAndNoFoot() {
+        connectorFixtures.storeExchangePair(false)
+        const app = connectorFixtures.app
+        const root = page(app)
+        const state = root.page.pageModel
+        mouseClick(findChild(root.page, "binanceRow"))
+        tryCompare(state, "sheetCase", "binance")
+        const sheet = overlayChild("binanceSheet")
+        tryCompare(sheet, "subtitle", "Read-only key")
+        verify(!findChild(sheet, "binanceTicket").visible)
+        verify(!findChild(sheet, "sheetFoot").visible)
+        tryVerify(() => itemsNamed(sheet, "binanceOrderRow").length === 1)
+        mouseClick(findChild(sheet, "binanceDisconnect"))
+        tryCompare(state, "sheetOpen", false)
+        root.destroy()
+        connectorFixtures.dropExchange()
+    }
+
     function test_calendarRowInEachAccessState() {
         const cases = [[0, "allow", "calendarAllow", "Allow"], [1, "on", "calendarOn", ""],
                        [2, "settings", "calendarSettings", "Open Settings"], [3, "settings", "calendarSettings", "Open Settings"]]

@@ -8,8 +8,8 @@
 
 namespace brisel::app {
 
-// The connector store's signed account read over the exchange's client, on the API origin the
-// program gives (never a setting).
+// The connector store's exchange calls over the exchange's client, on the API origin the program
+// gives (never a setting).
 class BinanceReader final : public ExchangeAccountReader {
  public:
   // Throws std::invalid_argument for a host that is not an https origin.
@@ -17,8 +17,17 @@ class BinanceReader final : public ExchangeAccountReader {
 
   ExchangeAccount account(const platform::SecretBytes& key, const platform::SecretBytes& secret,
                           std::stop_token stop) override;
+  std::map<std::string, double> prices(std::stop_token stop) override;
+  std::vector<ExchangeOrder> openOrders(const platform::SecretBytes& key, const platform::SecretBytes& secret,
+                                        std::stop_token stop) override;
+  void cancel(const platform::SecretBytes& key, const platform::SecretBytes& secret,
+              const std::string& symbol, std::int64_t orderId, std::stop_token stop) override;
+  ExchangeFill market(const platform::SecretBytes& key, const platform::SecretBytes& secret,
+                      const std::string& symbol, bool buy, std::optional<double> quote,
+                      std::optional<double> qty, std::stop_token stop) override;
 
  private:
+  core::Binance client(const platform::SecretBytes& key, const platform::SecretBytes& secret) const;
   core::Binance::Options options_;
 };
 

@@ -320,6 +320,63 @@ std::optional<std::string> ConnectorStore::disconnectBinance() {
   return std::nullopt;
 }
 
+std::optional<std::pair<SecretBytes, SecretBytes>> ConnectorStore::binancePair() {
+  auto key = secrets_->get(Secrets::binanceKey);
+  auto secret = secrets_->get(Secrets::binanceSecret);
+  if (!key || !secret) return std::nullopt;
+  return std::pair(std::move(*key), std::move(*secret));
+}
+
+void ConnectorStore::binancePrices(std::function<void(std::optional<Prices>)> done) {
+  if (!exchange_) {
+    post([done] { done(std::nullopt); });
+    return;
+  }
+  tasks_.spawn([this, exchange = exchange_, done](std::stop_token stop) {
+    std::optional<Prices> prices;
+    try {
+      prices = exchange->prices(stop);
+      if (prices->empty()) prices.reset();  // an answer without a single price is no price list
+    } catch (const std::exception&) {}
+    post([prices = std::move(prices), done]() mutable { done(std::move(prices)); });
+  });
+}
+
+void ConnectorStore::binanceOrders(std::function<void(std::optional<std::vector<ExchangeOrder>>)> done) {
+  auto pair = binancePair();
+  if (!pair || !exchange_) {
+    post([done] { done(std::nullopt); });
+    return;
+  }
+  auto held = std::make_shared<std::pair<SecretBytes, SecretBytes>>(std::move(*pair));
+  tasks_.spawn([this, exchange = exchange_, held, done](std::stop_token stop) {
+    std::optional<std::vector<ExchangeOrder>> orders;
+    try {
+      orders = exchange->openOrders(held->first, held->second, stop);
+    } catch (const std::exception&) {}
+    post([orders = std::move(orders), done]() mutable { done(std::move(orders)); });
+  });
+}
+
+void ConnectorStore::cancelBinanceOrder(std::string symbol, std::int64_t orderId,
+                                        std::function<void()> done) {
+  auto pair = binancePair();
+  if (!pair || !exchange_) {
+    if (done) post(done);
+    return;
+  }
+  auto held = std::make_shared<std::pair<SecretBytes, SecretBytes>>(std::move(*pair));
+  tasks_.spawn(
+      [this, exchange = exchange_, held, symbol = std::move(symbol), orderId, done](std::stop_token stop) {
+        try {
+          exchange->cancel(held->first, held->second, symbol, orderId, stop);
+        } catch (const std::exception&) {
+          // Dropped: the reload that follows shows whether the order is still open.
+        }
+        if (done) post(done);
+      });
+}
+
 void ConnectorStore::refreshBinance(std::function<void()> done) {
   auto key = secrets_->get(Secrets::binanceKey);
   auto secret = secrets_->get(Secrets::binanceSecret);

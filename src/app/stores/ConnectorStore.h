@@ -109,6 +109,18 @@ class ConnectorStore : public QObject {
   // Reads the account again with the stored pair; a failure lands in binanceError. Without a pair,
   // nothing happens (`done` still runs).
   void refreshBinance(std::function<void()> done = {});
+  // The stored key pair, read from the keyring now; none when either half is missing.
+  std::optional<std::pair<platform::SecretBytes, platform::SecretBytes>> binancePair();
+  // The exchange's calls; none where no exchange client is built.
+  const std::shared_ptr<ExchangeAccountReader>& exchange() const { return exchange_; }
+  // The account sheet's reads, on the store's threads; `done` runs on the main thread (not after the
+  // store is gone). Every pair's price, none when the list couldn't be read; the open orders of the
+  // stored pair, none when there is no pair or they couldn't be read; a cancel with the stored pair,
+  // whose failure is dropped.
+  using Prices = std::map<std::string, double>;
+  void binancePrices(std::function<void(std::optional<Prices>)> done);
+  void binanceOrders(std::function<void(std::optional<std::vector<ExchangeOrder>>)> done);
+  void cancelBinanceOrder(std::string symbol, std::int64_t orderId, std::function<void()> done);
 
   // The listing as it is kept: bounded in count and size.
   static std::vector<core::MCPTool> bounded(std::vector<core::MCPTool> tools);

@@ -32,6 +32,8 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   std::optional<platform::Date> pricesAt;
   // Balance reads never answer (a first load that is still running).
   bool holdBalances = false;
+  // The spending policy (none: there is none).
+  std::optional<wallet::SpendPolicy> spending;
 
   std::vector<wallet::WalletRecord> wallets() override { return records; }
   void fetchBalances(const wallet::WalletRecord& wallet, const std::vector<wallet::Chain>& chains,
@@ -75,6 +77,7 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   wallet::OwnerCheck checkOwner(std::string_view reason) override {
     return owner ? owner(reason) : wallet::OwnerCheck::notEvaluable;
   }
+  std::optional<wallet::SpendPolicy> policy() override { return spending; }
   std::vector<wallet::SendLog::Entry> sendLog() override { return sends; }
   std::vector<wallet::TrackedSwap> trackedSwaps() override { return swaps; }
 };

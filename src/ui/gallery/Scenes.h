@@ -135,7 +135,7 @@ std::vector<Scene> connectorsScenes();  // the Connectors page, its apps tab, ca
 std::vector<Scene> earnScenes();        // the Earn page's Savings, its pool row and detail, the deposit sheet
 std::vector<Scene> tradeScenes();       // the perp terminal, its panels, header, menu and bar; the Trade page
 std::vector<Scene> swapScenes();        // the swap sheet quoting, on each route, without one, as a preview
-std::vector<Scene> binanceScenes();     // the exchange's connect sheet idle, checking and failed
+std::vector<Scene> binanceScenes();     // the exchange's connect and account sheets, the order review
 std::vector<Scene> calendarScenes();    // the week, the month and the board, wide and compact
 std::vector<Scene> filesScenes();       // the Files page empty, filled and without a match; the viewer
 std::vector<Scene> fundingScenes();     // the add-funds sheet: sources per goal, each family, the arrival

@@ -5,7 +5,7 @@
 
 #include "ActivityFixtures.h"
 #include "app/activity/ActivityFeed.h"
-#include "app/activity/history/ChainHistory.h"
+#include "app/activity/history/ChainHistorySource.h"
 #include "app/activity/history/EtherscanKey.h"
 #include "app/stores/LocalJSON.h"
 #include "core/tools/Secrets.h"
@@ -123,7 +123,7 @@ TEST(HistoryFeed, ALoadThroughEverySourceFillsTheListAndKeepsTheKeyInTheKeyringA
   NoToasts toasts;
   LocalJSON files{std::nullopt, toasts, main};
   ActivityLedger ledger{files, nullptr};
-  auto history = std::make_shared<ChainHistory>(ChainHistory::Options{
+  auto chains = std::make_shared<const wallet::ChainHistory>(wallet::ChainHistory::Options{
       .rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>()),
       .cache = wallet::MarketDiskCache(home.cacheHome()),
       .endpoints = {.solanaRPC = server->origin() + "/",
@@ -135,7 +135,7 @@ TEST(HistoryFeed, ALoadThroughEverySourceFillsTheListAndKeepsTheKeyInTheKeyringA
   ActivityFeed feed{{.main = main,
                      .ledger = ledger,
                      .wallets = [&] { return std::vector<wallet::WalletRecord>{record}; },
-                     .history = history,
+                     .history = std::make_shared<ChainHistorySource>(chains),
                      .etherscanKey = EtherscanKey(defaults)}};
   bool done = false;
   feed.refresh(true, [&] { done = true; });
@@ -150,6 +150,16 @@ TEST(HistoryFeed, ALoadThroughEverySourceFillsTheListAndKeepsTheKeyInTheKeyringA
     expected.insert("0x" + std::string(64 - number.size(), '0') + number);
   }
   EXPECT_EQ(ids, expected);
+  // Worded by the app, each row of the wallet it was read for.
+  for (const auto& row : feed.items()) {
+    EXPECT_EQ(row.walletID, record.id.uuidString()) << row.id;
+    if (row.id == "hl-0xdd") {
+      EXPECT_EQ(row.what, "Deposited 25 USDC to Hyperliquid");
+    }
+    if (row.id == "VeskHash1") {
+      EXPECT_EQ(row.detail, "From alice");
+    }
+  }
   EXPECT_EQ(feed.failed(), std::vector<std::string>{"Polygon"});
   EXPECT_EQ(requests, 2 + 1 + 1 + 6 * 2 - 1) << "Polygon's first answer ends its read";
 

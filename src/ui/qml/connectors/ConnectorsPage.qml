@@ -114,7 +114,8 @@ Page {
             focus: true
             sourceComponent: connectors.sheetCase === "addMCP" ? addSheet
                            : connectors.sheetCase === "server" ? serverSheet
-                           : connectors.sheetCase === "binanceConnect" ? binanceConnectSheet : laterSheet
+                           : connectors.sheetCase === "binanceConnect" ? binanceConnectSheet
+                           : connectors.sheetCase === "binance" ? binanceSheet : null
         }
     }
     Component {
@@ -145,21 +146,12 @@ Page {
             }
         }
     }
-    // The exchange's account sheet is still to be built; the slot names it meanwhile.
     Component {
-        id: laterSheet
-        SheetChrome {
-            width: 460
-            title: connectors.sheetCase === "binance" ? "Binance" : "Connect Binance"
+        id: binanceSheet
+        BinanceSheet {
             app: page.app
+            host: approvals
             onDismiss: connectors.closeSheet()
-            Text {
-                width: 420
-                text: "This sheet is still to be built."
-                wrapMode: Text.Wrap
-                font.pointSize: Theme.pt(13)
-                color: Theme.muted
-            }
         }
     }
 }

@@ -24,7 +24,9 @@ FocusScope {
     property AppRoot app: null
     default property alias content: body.data
     property alias foot: footRow.data
-    readonly property bool hasFoot: footRow.children.length > 0
+    // A sheet whose foot is only sometimes there turns it off here.
+    property bool footShown: true
+    readonly property bool hasFoot: footShown && footRow.children.length > 0
     // The body block's last measured height (the content with its paddings); 320 until measured.
     readonly property real contentHeight: measured ? block.implicitHeight : 320
     readonly property bool fitsScreen: Ui.sheetFits(contentHeight)

@@ -1,12 +1,10 @@
-// Solana history: one transaction to one row, over transactions built under Node with real keys and
-// signatures; then whole loads against a local JSON-RPC server, with the disk cache of final rows.
+// Solana history: one transaction to one record, over transactions built under Node with real keys and
+// signatures; then whole loads against a local JSON-RPC server, with the disk cache of final records.
 
-#include "app/activity/history/ChainHistory.h"
-#include "app/kit/AddressText.h"
-#include "app/kit/MoneyFmt.h"
 #include "support/LocalServer.h"
 #include "support/NodePeer.h"
 #include "support/TempHome.h"
+#include "wallet/history/ChainHistory.h"
 #include "wallet/market/MarketError.h"
 #include "wallet/rpc/HttpRpcTransport.h"
 
@@ -20,11 +18,12 @@
 #include <mutex>
 #include <sys/stat.h>
 
-namespace brisel::app {
+namespace brisel::wallet {
 namespace {
 
-using Kind = ActivityItem::Kind;
-using wallet::JSON;
+using Kind = HistoryRecord::Kind;
+using Event = HistoryRecord::Event;
+using Status = HistoryRecord::Status;
 constexpr const char* kUSDC = "EPjFWdd5AufqSSqeM2qN1xzybapC8G4wEGGkZwyTDt1v";
 constexpr const char* kUSDT = "Es9vMFrzaCERmJfrF4H2FYD4KCoNkY11McCe8BenwNYB";
 constexpr const char* kSystem = "11111111111111111111111111111111";
@@ -32,18 +31,20 @@ constexpr const char* kCompute = "ComputeBudget111111111111111111111111111111";
 constexpr const char* kToken = "TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA";
 const platform::Date kWhen = platform::Date::fromUnix(1'767'261'600);
 
-std::string amt(double value) { return MoneyFmt::amount(value); }
-
-TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
+TEST(SolanaRecord, EachShapeOfTransactionGivesItsRecord) {
+  using Moves = std::vector<HistoryRecord::Move>;
   struct Case {
     std::string name;
     nlohmann::json input;
     bool failed = false;
-    // Expected, with "{alice}" standing for alice's address shortened and "{x}" for x's first 4.
+    // Expected, with "{alice}" standing for alice's address and "{x}" for x's first 4 characters.
     std::optional<Kind> kind;
-    std::string what, detail;
+    Event event = Event::programCall;
+    double quantity = 0;
+    std::optional<std::string> counterparty;
     std::optional<double> amount;
     std::string symbol;
+    Moves moves = {};
   };
   const auto tok = [](const char* owner, std::string mint, double ui) {
     return nlohmann::json{{"owner", owner}, {"mint", std::move(mint)}, {"ui", ui}};
@@ -56,8 +57,9 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"post", {1'499'995'000, 500'000'000, 1}}},
        false,
        Kind::sent,
-       "Sent " + amt(0.5) + " SOL to {alice}",
-       "",
+       Event::transfer,
+       0.5,
+       "{alice}",
        -0.5,
        "SOL"},
       {"0.5 SOL from another payer",
@@ -67,8 +69,9 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"post", {1'499'995'000, 500'000'000}}},
        false,
        Kind::received,
-       "Received " + amt(0.5) + " SOL",
-       "From {alice}",
+       Event::transfer,
+       0.5,
+       "{alice}",
        0.5,
        "SOL"},
       {"the counterparty skips the compute-budget and token programs",
@@ -78,16 +81,18 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"post", {999'995'000, 2, 2, 1'000'000'000}}},
        false,
        Kind::sent,
-       "Sent " + amt(1) + " SOL to {alice}",
-       "",
+       Event::transfer,
+       1,
+       "{alice}",
        -1,
        "SOL"},
-      {"no counterparty left: no \" to \" part",
+      {"no counterparty left",
        {{"keys", {"me", kCompute}}, {"fee", 5000}, {"pre", {2'000'000'000, 1}}, {"post", {999'995'000, 2}}},
        false,
        Kind::sent,
-       "Sent " + amt(1) + " SOL",
-       "",
+       Event::transfer,
+       1,
+       std::nullopt,
        -1,
        "SOL"},
       {"a USDC transfer paid by the wallet",
@@ -99,8 +104,9 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"postTokens", {tok("me", kUSDC, 7.5)}}},
        false,
        Kind::sent,
-       "Sent " + amt(2.5) + " USDC",
-       "",
+       Event::transfer,
+       2.5,
+       std::nullopt,
        -2.5,
        "USDC"},
       {"a token bought with SOL shows the token only",
@@ -111,8 +117,9 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"postTokens", {tok("me", kUSDT, 150)}}},
        false,
        Kind::received,
-       "Received " + amt(150) + " USDT",
-       "",
+       Event::transfer,
+       150,
+       std::nullopt,
        150,
        "USDT"},
       {"5 USDC sold for 7 USDT",
@@ -124,10 +131,12 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"postTokens", {tok("me", kUSDT, 7)}}},
        false,
        Kind::swap,
-       "Swapped " + amt(5) + " USDC for " + amt(7) + " USDT",
-       "",
+       Event::swap,
        7,
-       "USDT"},
+       std::nullopt,
+       7,
+       "USDT",
+       {{"USDC", -5}, {"USDT", 7}}},
       {"two tokens in and none out",
        {{"keys", {"me", "pool"}},
         {"fee", 5000},
@@ -136,10 +145,27 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"postTokens", {tok("me", kUSDC, 1), tok("me", kUSDT, 2)}}},
        false,
        Kind::swap,
-       "Swapped  for " + amt(1) + " USDC, " + amt(2) + " USDT",
-       "",
+       Event::swap,
        1,
-       "USDC"},
+       std::nullopt,
+       1,
+       "USDC",
+       {{"USDC", 1}, {"USDT", 2}}},
+      {"a swap that also moved SOL lists SOL last",
+       {{"keys", {"me", "pool"}},
+        {"fee", 5000},
+        {"pre", {2'000'000'000, 0}},
+        {"post", {1'499'995'000, 500'000'000}},
+        {"preTokens", {tok("me", kUSDC, 5)}},
+        {"postTokens", {tok("me", kUSDT, 7)}}},
+       false,
+       Kind::swap,
+       Event::swap,
+       7,
+       std::nullopt,
+       7,
+       "USDT",
+       {{"USDC", -5}, {"USDT", 7}, {"SOL", -0.5}}},
       {"a mint the chain doesn't list",
        {{"keys", {"me", "pool"}},
         {"fee", 5000},
@@ -148,8 +174,9 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"postTokens", {tok("me", "x", 3)}}},
        false,
        Kind::received,
-       "Received " + amt(3) + " {x}…",
-       "",
+       Event::transfer,
+       3,
+       std::nullopt,
        3,
        "{x}…"},
       {"\"uiAmount\" null reads \"uiAmountString\"",
@@ -160,8 +187,9 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"postTokens", {{{"owner", "me"}, {"mint", kUSDC}, {"uiString", "12.5"}}}}},
        false,
        Kind::received,
-       "Received " + amt(12.5) + " USDC",
-       "",
+       Event::transfer,
+       12.5,
+       std::nullopt,
        12.5,
        "USDC"},
       {"a token change below 1e-9 is dropped",
@@ -173,8 +201,9 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"postTokens", {tok("me", kUSDC, 1.0000000005)}}},
        false,
        Kind::contract,
-       "Program call",
-       "No balance change",
+       Event::programCall,
+       0,
+       std::nullopt,
        std::nullopt,
        ""},
       {"a failed call that only charged the fee",
@@ -185,8 +214,9 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"err", {{"InstructionError", {0, {{"Custom", 1}}}}}}},
        true,
        Kind::contract,
-       "Program call",
-       "No balance change",
+       Event::programCall,
+       0,
+       std::nullopt,
        std::nullopt,
        ""},
       {"a transaction without the wallet",
@@ -196,8 +226,9 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
         {"post", {499'995'000, 500'000'000}}},
        false,
        std::nullopt,
-       "",
-       "",
+       Event::programCall,
+       0,
+       std::nullopt,
        std::nullopt,
        ""},
   };
@@ -211,54 +242,58 @@ TEST(SolanaItem, EachShapeOfTransactionGivesItsRow) {
     const auto& names = built[i]["names"];
     const auto fill = [&](std::string text) {
       for (const auto& [name, address] : names.items()) {
-        const std::string shortened =
-            name == "x" ? address.get<std::string>().substr(0, 4) : shortAddr(address.get<std::string>());
+        const std::string written = address.get<std::string>();
+        const std::string shown = name == "x" ? written.substr(0, 4) : written;
         for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;)
-          text.replace(at, name.size() + 2, shortened);
+          text.replace(at, name.size() + 2, shown);
       }
       return text;
     };
     const std::string sig = built[i]["signature"];
     const auto me = names.contains("me") ? names["me"].get<std::string>() : std::string("nobody");
-    const auto row = ChainHistory::solanaItem(wallet::readJSON(built[i]["tx"].dump()), sig, kWhen, c.failed,
-                                              me, wallet::Chain::solana(), "W");
+    const auto record = ChainHistory::solanaRecord(readJSON(built[i]["tx"].dump()), sig, kWhen, c.failed, me,
+                                                   Chain::solana());
     if (!c.kind) {
-      EXPECT_FALSE(row);
+      EXPECT_FALSE(record);
       continue;
     }
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->kind, *c.kind);
-    EXPECT_EQ(row->what, fill(c.what));
-    EXPECT_EQ(row->detail, fill(c.detail));
-    EXPECT_EQ(row->amount.has_value(), c.amount.has_value());
-    if (row->amount && c.amount) {
-      EXPECT_NEAR(*row->amount, *c.amount, 1e-9);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->kind, *c.kind);
+    EXPECT_EQ(record->event, c.event);
+    EXPECT_NEAR(record->quantity, c.quantity, 1e-9);
+    EXPECT_EQ(record->counterparty, c.counterparty ? std::optional(fill(*c.counterparty)) : std::nullopt);
+    EXPECT_EQ(record->amount.has_value(), c.amount.has_value());
+    if (record->amount && c.amount) {
+      EXPECT_NEAR(*record->amount, *c.amount, 1e-9);
     }
-    EXPECT_EQ(row->symbol, fill(c.symbol));
-    EXPECT_EQ(row->status, c.failed ? "Failed" : "Confirmed");
-    EXPECT_EQ(row->id, sig);
-    EXPECT_EQ(row->tx, sig);
-    EXPECT_EQ(row->chainID, "solana");
-    EXPECT_EQ(row->walletID, "W");
-    EXPECT_EQ(row->link, "https://explorer.solana.com/tx/" + sig);
+    EXPECT_EQ(record->symbol, fill(c.symbol));
+    ASSERT_EQ(record->moves.size(), c.moves.size());
+    for (std::size_t k = 0; k < c.moves.size(); ++k) {
+      EXPECT_EQ(record->moves[k].symbol, c.moves[k].symbol);
+      EXPECT_NEAR(record->moves[k].amount, c.moves[k].amount, 1e-9);
+    }
+    EXPECT_EQ(record->status, c.failed ? Status::failed : Status::confirmed);
+    EXPECT_EQ(record->id, sig);
+    EXPECT_EQ(record->tx, sig);
+    EXPECT_EQ(record->date, kWhen);
+    EXPECT_EQ(record->chainID, "solana");
+    EXPECT_EQ(record->link, "https://explorer.solana.com/tx/" + sig);
   }
 }
 
-TEST(SolanaItem, WhatCannotBeReadGivesNoRow) {
+TEST(SolanaRecord, WhatCannotBeReadGivesNoRecord) {
   const std::string me = "7QAbdrLeMxP5T7ohCfLwUktmGi3ppVon2f1oPaBYJWKc";
   for (const char* text :
        {R"({"transaction":{"message":{"accountKeys":[]}}})", R"({"meta":{},"transaction":{"message":{}}})",
         R"({"meta":{},"transaction":{"message":{"accountKeys":"no"}}})", R"([])"}) {
-    EXPECT_FALSE(
-        ChainHistory::solanaItem(wallet::readJSON(text), "s", kWhen, false, me, wallet::Chain::solana(), "W"))
-        << text;
+    EXPECT_FALSE(ChainHistory::solanaRecord(readJSON(text), "s", kWhen, false, me, Chain::solana())) << text;
   }
   // Plain-string keys and missing balances: nothing moved.
-  const auto row = ChainHistory::solanaItem(
-      wallet::readJSON(R"({"meta":null,"transaction":{"message":{"accountKeys":[")" + me + R"("]}}})"), "s",
-      kWhen, false, me, wallet::Chain::solana(), "W");
-  ASSERT_TRUE(row);
-  EXPECT_EQ(row->what, "Program call");
+  const auto record = ChainHistory::solanaRecord(
+      readJSON(R"({"meta":null,"transaction":{"message":{"accountKeys":[")" + me + R"("]}}})"), "s", kWhen,
+      false, me, Chain::solana());
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->event, Event::programCall);
 }
 
 // A JSON-RPC endpoint with scripted answers, counting what it was asked.
@@ -313,12 +348,11 @@ class SolanaHistory : public ::testing::Test {
   std::vector<double> waits;
   const std::string me = "7QAbdrLeMxP5T7ohCfLwUktmGi3ppVon2f1oPaBYJWKc";
   const std::string walletID = "00000000-0000-0000-0000-000000000001";
-  ChainHistory history{
-      {.rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>()),
-       .cache = wallet::MarketDiskCache(home.cacheHome()),
-       .endpoints = {.solanaRPC = fake.url()},
-       .wait = [this](double s, std::stop_token) { waits.push_back(s); },
-       .now = [] { return kWhen.adding(100); }}};
+  ChainHistory history{{.rpc = std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>()),
+                        .cache = MarketDiskCache(home.cacheHome()),
+                        .endpoints = {.solanaRPC = fake.url()},
+                        .wait = [this](double s, std::stop_token) { waits.push_back(s); },
+                        .now = [] { return kWhen.adding(100); }}};
 
   std::filesystem::path cacheFile() const {
     return home.cacheHome() / ("brisel-sol-history-" + walletID + "-" + me + ".json");
@@ -346,7 +380,7 @@ class SolanaHistory : public ::testing::Test {
           {"postBalances", {1'000'000'000, 1'000'000'000}}}},
         {"transaction", {{"message", {{"accountKeys", {"payer1111111111111111111111111111111111", me}}}}}}};
   }
-  std::vector<ActivityItem> load() { return history.solana(me, walletID); }
+  std::vector<HistoryRecord> load() { return history.solana(me, walletID); }
   void clearCounts() {
     fake.asked.clear();
     fake.read.clear();
@@ -369,7 +403,10 @@ TEST_F(SolanaHistory, FinalRowsAreCachedAndReadOnce) {
   EXPECT_EQ(fake.asked["getSignaturesForAddress"], 1);
   EXPECT_EQ(fake.asked["getTransaction"], 0);
   EXPECT_EQ(written(), first);
-  EXPECT_EQ(rows[0].what, "Received " + amt(1) + " SOL");
+  EXPECT_EQ(rows[0].event, Event::transfer);
+  EXPECT_EQ(rows[0].kind, Kind::received);
+  EXPECT_EQ(rows[0].quantity, 1);
+  EXPECT_EQ(rows[0].counterparty, "payer1111111111111111111111111111111111");
 
   // One new signature on top: one read, and the file keeps the 14 still listed plus the new one.
   clearCounts();
@@ -398,14 +435,14 @@ TEST_F(SolanaHistory, RowsNotFinalAreReadAgainAndFailedReadsStandInWithAPlacehol
     load();
     FAIL() << "a failed read makes the history partial";
   } catch (const PartialHistory& partial) {
-    ASSERT_EQ(partial.items.size(), 4u);  // "failed" has no transaction either: a placeholder too
-    std::map<std::string, ActivityItem> byID;
-    for (const auto& row : partial.items) byID[row.id] = row;
+    ASSERT_EQ(partial.records.size(), 4u);  // "failed" has no transaction either: a placeholder too
+    std::map<std::string, HistoryRecord> byID;
+    for (const auto& row : partial.records) byID[row.id] = row;
     EXPECT_EQ(byID.count("final") + byID.count("confirmed"), 2u);
-    EXPECT_EQ(byID["lost"].what, "Transaction");
-    EXPECT_EQ(byID["lost"].detail, "Details couldn't be read");
-    EXPECT_EQ(byID["lost"].status, "Confirmed");
-    EXPECT_EQ(byID["failed"].status, "Failed");
+    EXPECT_EQ(byID["lost"].event, Event::unread);
+    EXPECT_EQ(byID["lost"].status, Status::confirmed);
+    EXPECT_EQ(byID["failed"].event, Event::unread);
+    EXPECT_EQ(byID["failed"].status, Status::failed);
     EXPECT_EQ(byID["failed"].date, kWhen.adding(100)) << "no block time: the time of the load";
   }
   const auto kept = cached();
@@ -428,7 +465,7 @@ TEST_F(SolanaHistory, OutcomesOfTheSignatureList) {
     std::string error;  // empty: an empty list comes back
   };
   const std::vector<Case> cases = {
-      {"a list that is not an array", [&] { fake.list = "busy"; }, wallet::MarketError::shapeText},
+      {"a list that is not an array", [&] { fake.list = "busy"; }, MarketError::shapeText},
       {"a server error", [&] { fake.listStatus = 502; }, "?"},
       {"rate-limited throughout", [&] { fake.listStatus = 429; }, "?"},
       {"an empty list", [&] { fake.list = nlohmann::json::array(); }, ""},
@@ -459,4 +496,4 @@ TEST_F(SolanaHistory, OutcomesOfTheSignatureList) {
 }
 
 }  // namespace
-}  // namespace brisel::app
+}  // namespace brisel::wallet

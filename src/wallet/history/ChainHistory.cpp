@@ -1,7 +1,5 @@
-#include "app/activity/history/ChainHistory.h"
+#include "wallet/history/ChainHistory.h"
 
-#include "app/kit/AddressText.h"
-#include "app/kit/MoneyFmt.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
 #include "wallet/Units.h"
@@ -20,13 +18,11 @@
 #include <thread>
 #include <utility>
 
-namespace brisel::app {
+namespace brisel::wallet {
 
-using wallet::JSON;
-using wallet::MarketError;
-using wallet::MarketHTTP;
-using wallet::member;
-using Kind = ActivityItem::Kind;
+using Kind = HistoryRecord::Kind;
+using Event = HistoryRecord::Event;
+using Status = HistoryRecord::Status;
 
 // Holds the places of requests in flight, per host.
 class ChainHistory::Gate {
@@ -68,17 +64,17 @@ class ChainHistory::Gate {
 };
 
 // The JSON-RPC transport with every call holding a place of its host's gate.
-class ChainHistory::GatedTransport final : public wallet::RpcTransport {
+class ChainHistory::GatedTransport final : public RpcTransport {
  public:
-  GatedTransport(std::shared_ptr<wallet::RpcTransport> inner, std::shared_ptr<Gate> gate, std::string host)
+  GatedTransport(std::shared_ptr<RpcTransport> inner, std::shared_ptr<Gate> gate, std::string host)
       : inner_(std::move(inner)), gate_(std::move(gate)), host_(std::move(host)) {}
-  wallet::RpcAnswer post(const wallet::RpcRequest& request, std::stop_token stop) override {
+  RpcAnswer post(const RpcRequest& request, std::stop_token stop) override {
     const auto place = gate_->enter(host_, stop);
     return inner_->post(request, stop);
   }
 
  private:
-  std::shared_ptr<wallet::RpcTransport> inner_;
+  std::shared_ptr<RpcTransport> inner_;
   std::shared_ptr<Gate> gate_;
   std::string host_;
 };
@@ -101,9 +97,9 @@ std::string textOr(const JSON& object, std::string_view key, std::string fallbac
 }
 
 // An unsigned decimal integer of up to 128 bits; nothing for anything else.
-std::optional<wallet::UInt128> unsignedDecimal(std::string_view digits) {
+std::optional<UInt128> unsignedDecimal(std::string_view digits) {
   if (digits.empty() || digits.size() > 39) return std::nullopt;
-  wallet::UInt128 value = 0;
+  UInt128 value = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
     const auto next = value * 10 + static_cast<unsigned>(c - '0');
@@ -121,14 +117,14 @@ std::optional<int> smallInteger(const std::string* digits) {
   return static_cast<int>(*value);
 }
 
-double wholeTokens(wallet::UInt128 raw, int decimals) {
-  const std::string written = wallet::Units::format(raw, decimals);
+double wholeTokens(UInt128 raw, int decimals) {
+  const std::string written = Units::format(raw, decimals);
   char* end = nullptr;
   const double value = std::strtod(written.c_str(), &end);
   return end && *end == '\0' && std::isfinite(value) ? value : 0;
 }
 
-wallet::UInt128 rawValue(const std::string* digits) {
+UInt128 rawValue(const std::string* digits) {
   const auto value = digits ? unsignedDecimal(*digits) : std::nullopt;
   return value.value_or(0);
 }
@@ -180,34 +176,33 @@ std::string method(const std::string& functionName) {
   return {};
 }
 
-ActivityItem baseRow(const std::string& id, Kind kind, const wallet::Chain& chain,
-                     const std::string& walletID, platform::Date date, const std::string& tx,
-                     std::string status) {
-  ActivityItem row;
-  row.id = id;
-  row.kind = kind;
-  row.chainID = chain.id;
-  row.walletID = walletID;
-  row.date = date;
-  row.tx = tx;
-  row.status = std::move(status);
-  row.link = ChainHistory::link(chain, tx);
-  return row;
+HistoryRecord baseRecord(const std::string& id, Kind kind, Event event, const Chain& chain,
+                         platform::Date date, const std::string& tx, Status status) {
+  HistoryRecord record;
+  record.id = id;
+  record.kind = kind;
+  record.event = event;
+  record.chainID = chain.id;
+  record.date = date;
+  record.tx = tx;
+  record.status = status;
+  record.link = ChainHistory::link(chain, tx);
+  return record;
 }
 
-// A plain transfer's row, in or out ("Received 2.5 USDC" / "Sent 2.5 USDC to 0x12ab…cdef").
-void transferText(ActivityItem& row, bool incoming, double amount, const std::string& symbol,
-                  const std::string& from, const std::string& to) {
-  row.kind = incoming ? Kind::received : Kind::sent;
-  row.what = std::string(incoming ? "Received " : "Sent ") + MoneyFmt::amount(amount) + " " + symbol;
-  if (!incoming) row.what += " to " + shortAddr(to);
-  row.detail = incoming ? "From " + shortAddr(from) : std::string();
-  row.amount = incoming ? amount : -amount;
-  row.symbol = symbol;
+// A plain transfer in or out, with the other side.
+void transfer(HistoryRecord& record, bool incoming, double amount, const std::string& symbol,
+              const std::string& from, const std::string& to) {
+  record.kind = incoming ? Kind::received : Kind::sent;
+  record.event = Event::transfer;
+  record.quantity = amount;
+  record.counterparty = incoming ? from : to;
+  record.amount = incoming ? amount : -amount;
+  record.symbol = symbol;
 }
 
-bool hasTx(const std::vector<ActivityItem>& rows, const std::string& hash) {
-  return std::any_of(rows.begin(), rows.end(), [&](const ActivityItem& r) { return r.tx == hash; });
+bool hasTx(const std::vector<HistoryRecord>& records, const std::string& hash) {
+  return std::any_of(records.begin(), records.end(), [&](const HistoryRecord& r) { return r.tx == hash; });
 }
 
 // The first `count` characters (code points) of UTF-8 text.
@@ -237,6 +232,7 @@ ChainHistory::Endpoints ChainHistory::Endpoints::fromSettings(const platform::Us
   read("veskExplorer", out.veskExplorer);
   read("hyperliquidInfo", out.hyperliquidInfo);
   read("hyperliquidExplorer", out.hyperliquidExplorer);
+  read("blockscout", out.blockscout);
   return out;
 }
 
@@ -245,25 +241,7 @@ ChainHistory::ChainHistory(Options options)
       http_(std::make_shared<const MarketHTTP>(
           MarketHTTP::Options{.session = options_.session, .cacheFolder = std::nullopt})),
       gate_(std::make_shared<Gate>(options_.perHost)) {
-  if (!options_.rpc) options_.rpc = std::make_shared<wallet::HttpRpcTransport>(options_.session);
-}
-
-std::vector<ActivityItem> ChainHistory::fetch(const HistoryJob& job, std::stop_token stop) {
-  switch (job.source) {
-    case HistoryJob::Source::solana:
-      return solana(job.address, job.walletID, stop);
-    case HistoryJob::Source::vesk:
-      return vesk(job.address, job.walletID, stop);
-    case HistoryJob::Source::etherscan:
-      if (!job.chain) return {};
-      return etherscan(*job.chain, job.address, job.walletID, job.key, stop);
-    case HistoryJob::Source::blockscout:
-      if (!job.chain) return {};
-      return blockscout(*job.chain, job.host, job.address, job.walletID, stop);
-    case HistoryJob::Source::hyperliquid:
-      return hyperliquid(job.address, job.walletID, stop);
-  }
-  return {};
+  if (!options_.rpc) options_.rpc = std::make_shared<HttpRpcTransport>(options_.session);
 }
 
 std::string ChainHistory::body(std::string_view url, const std::optional<std::string>& json,
@@ -283,32 +261,29 @@ void ChainHistory::pause(double seconds, std::stop_token stop) const {
   never.wait_for(held, stop, std::chrono::duration<double>(seconds), [] { return false; });
 }
 
-std::optional<std::string> ChainHistory::link(const wallet::Chain& chain, const std::string& tx) {
+std::optional<std::string> ChainHistory::link(const Chain& chain, const std::string& tx) {
   bool shaped = false;
   switch (chain.kind) {
-    case wallet::ChainKind::evm:
+    case ChainKind::evm:
       shaped = tx.size() == 66 && tx.starts_with("0x") && allOf(std::string_view(tx).substr(2), kHex);
       break;
-    case wallet::ChainKind::solana:
+    case ChainKind::solana:
       shaped = tx.size() >= 64 && tx.size() <= 88 && allOf(tx, kBase58);
       break;
-    case wallet::ChainKind::vesk:
+    case ChainKind::vesk:
       shaped = tx.size() >= 43 && tx.size() <= 44 && allOf(tx, kBase58);
       break;
   }
   return chain.explorerTxURL(shaped ? tx : platform::percentEncoded(tx));
 }
 
-std::optional<platform::Date> ChainHistory::isoDate(std::string_view text) {
-  return wallet::rfc3339Date(text);
-}
+std::optional<platform::Date> ChainHistory::isoDate(std::string_view text) { return rfc3339Date(text); }
 
 // Solana
 
-std::optional<ActivityItem> ChainHistory::solanaItem(const JSON& tx, const std::string& sig,
-                                                     platform::Date when, bool failed, const std::string& me,
-                                                     const wallet::Chain& chain,
-                                                     const std::string& walletID) {
+std::optional<HistoryRecord> ChainHistory::solanaRecord(const JSON& tx, const std::string& sig,
+                                                        platform::Date when, bool failed,
+                                                        const std::string& me, const Chain& chain) {
   const auto* meta = member(tx, "meta");
   const auto* transaction = member(tx, "transaction");
   const auto* message = transaction ? member(*transaction, "message") : nullptr;
@@ -359,41 +334,32 @@ std::optional<ActivityItem> ChainHistory::solanaItem(const JSON& tx, const std::
     }
     return firstCharacters(mint, 4) + "…";
   };
-  ActivityItem row =
-      baseRow(sig, Kind::contract, chain, walletID, when, sig, failed ? "Failed" : "Confirmed");
+  HistoryRecord record = baseRecord(sig, Kind::contract, Event::programCall, chain, when, sig,
+                                    failed ? Status::failed : Status::confirmed);
 
   if (changes.size() == 1) {
     const auto& [mint, amount] = *changes.begin();
-    row.kind = amount > 0 ? Kind::received : Kind::sent;
-    row.symbol = sym(mint);
-    row.what = std::string(amount > 0 ? "Received " : "Sent ") + MoneyFmt::amount(std::fabs(amount)) + " " +
-               row.symbol;
-    row.amount = amount;
-    return row;
+    record.kind = amount > 0 ? Kind::received : Kind::sent;
+    record.event = Event::transfer;
+    record.symbol = sym(mint);
+    record.quantity = std::fabs(amount);
+    record.amount = amount;
+    return record;
   }
   if (changes.size() >= 2) {
-    std::vector<std::pair<std::string, double>> moved;
-    for (const auto& [mint, amount] : changes) moved.emplace_back(sym(mint), amount);
-    if (std::fabs(native) > 1e-9) moved.emplace_back("SOL", native);
-    const auto list = [&](bool ins) {
-      std::string out;
-      for (const auto& [symbol, amount] : moved) {
-        if (ins ? amount <= 0 : amount >= 0) continue;
-        if (!out.empty()) out += ", ";
-        out += MoneyFmt::amount(std::fabs(amount)) + " " + symbol;
-      }
-      return out;
-    };
-    row.kind = Kind::swap;
-    row.what = "Swapped " + list(false) + " for " + list(true);
-    for (const auto& [symbol, amount] : moved) {
-      if (amount > 0) {
-        row.amount = amount;
-        row.symbol = symbol;
+    for (const auto& [mint, amount] : changes) record.moves.push_back({sym(mint), amount});
+    if (std::fabs(native) > 1e-9) record.moves.push_back({"SOL", native});
+    record.kind = Kind::swap;
+    record.event = Event::swap;
+    for (const auto& move : record.moves) {
+      if (move.amount > 0) {
+        record.amount = move.amount;
+        record.symbol = move.symbol;
+        record.quantity = move.amount;
         break;
       }
     }
-    return row;
+    return record;
   }
   if (std::fabs(native) > 1e-9) {
     std::optional<std::string> other;
@@ -403,41 +369,38 @@ std::optional<ActivityItem> ChainHistory::solanaItem(const JSON& tx, const std::
       if (key.starts_with("1111") || key.starts_with("Token") || key.starts_with("Compute")) continue;
       other = key;
     }
-    const bool in = native > 0;
-    row.kind = in ? Kind::received : Kind::sent;
-    row.what = std::string(in ? "Received " : "Sent ") + MoneyFmt::amount(std::fabs(native)) + " SOL";
-    if (!in && other) row.what += " to " + shortAddr(*other);
-    if (in && other) row.detail = "From " + shortAddr(*other);
-    row.amount = native;
-    row.symbol = "SOL";
-    return row;
+    record.kind = native > 0 ? Kind::received : Kind::sent;
+    record.event = Event::transfer;
+    record.quantity = std::fabs(native);
+    record.counterparty = other;
+    record.amount = native;
+    record.symbol = "SOL";
+    return record;
   }
-  row.what = "Program call";
-  row.detail = "No balance change";
-  return row;
+  return record;
 }
 
-std::vector<ActivityItem> ChainHistory::solana(const std::string& address, const std::string& walletID,
-                                               std::stop_token stop) const {
-  const wallet::Chain& chain = wallet::Chain::solana();
-  wallet::JSONRPCClient client(
+std::vector<HistoryRecord> ChainHistory::solana(const std::string& address, const std::string& owner,
+                                                std::stop_token stop) const {
+  const Chain& chain = Chain::solana();
+  JSONRPCClient client(
       options_.endpoints.solanaRPC,
       std::make_shared<GatedTransport>(options_.rpc, gate_, hostOf(options_.endpoints.solanaRPC)),
       [this](double seconds, std::stop_token inner) {
         pause(seconds, inner);
-        if (inner.stop_requested()) throw wallet::WalletError::cancelled();
+        if (inner.stop_requested()) throw WalletError::cancelled();
       });
   const JSON listed = client.call("getSignaturesForAddress",
                                   JSON::array_t{JSON(address), JSON{{"limit", solanaSignatures}}}, stop);
   // Not a list: the endpoint said something else, and the cache must not be emptied over it.
   if (!listed.is_array()) throw MarketError::shape();
 
-  const std::string key = "sol-history-" + walletID + "-" + address;
-  using Cached = std::map<std::string, ActivityItem>;
+  const std::string key = "sol-history-" + owner + "-" + address;
+  using Cached = std::map<std::string, HistoryRecord>;
   const Cached cached =
       options_.cache ? options_.cache->load<Cached>(key, solanaCacheAge).value_or(Cached{}) : Cached{};
   Cached kept;
-  std::vector<ActivityItem> rows;
+  std::vector<HistoryRecord> rows;
   struct Pending {
     std::string sig;
     platform::Date when;
@@ -496,15 +459,12 @@ std::vector<ActivityItem> ChainHistory::solana(const std::string& address, const
     for (auto& [k, result] : read) {
       const Pending& p = pending[k];
       if (!result || result->is_null()) {
-        ActivityItem placeholder =
-            baseRow(p.sig, Kind::contract, chain, walletID, p.when, p.sig, p.failed ? "Failed" : "Confirmed");
-        placeholder.what = "Transaction";
-        placeholder.detail = placeholderDetail;
-        rows.push_back(std::move(placeholder));
+        rows.push_back(baseRecord(p.sig, Kind::contract, Event::unread, chain, p.when, p.sig,
+                                  p.failed ? Status::failed : Status::confirmed));
         partial = true;
         continue;
       }
-      if (auto row = solanaItem(*result, p.sig, p.when, p.failed, address, chain, walletID)) {
+      if (auto row = solanaRecord(*result, p.sig, p.when, p.failed, address, chain)) {
         if (p.final) kept.emplace(p.sig, *row);
         rows.push_back(std::move(*row));
       }
@@ -517,16 +477,15 @@ std::vector<ActivityItem> ChainHistory::solana(const std::string& address, const
 
 // Etherscan-style
 
-std::vector<ActivityItem> ChainHistory::etherscanItems(const std::vector<JSON>& tokens,
-                                                       const std::vector<JSON>& transactions,
-                                                       const wallet::Chain& chain, const std::string& address,
-                                                       const std::string& walletID) {
+std::vector<HistoryRecord> ChainHistory::etherscanRecords(const std::vector<JSON>& tokens,
+                                                          const std::vector<JSON>& transactions,
+                                                          const Chain& chain, const std::string& address) {
   const std::string me = platform::asciiLowercased(address);
-  std::vector<ActivityItem> rows;
+  std::vector<HistoryRecord> rows;
   struct Common {
     std::string hash, from, to;
     platform::Date date;
-    wallet::UInt128 value = 0;
+    UInt128 value = 0;
   };
   const auto common = [&](const JSON& entry) -> std::optional<Common> {
     const auto* hash = text(entry, "hash");
@@ -542,9 +501,9 @@ std::vector<ActivityItem> ChainHistory::etherscanItems(const std::vector<JSON>& 
     if (!c) continue;
     const int decimals = smallInteger(text(entry, "tokenDecimal")).value_or(18);
     const std::string symbol = textOr(entry, "tokenSymbol", "token");
-    ActivityItem row =
-        baseRow(c->hash + ":" + symbol, Kind::sent, chain, walletID, c->date, c->hash, "Confirmed");
-    transferText(row, c->to == me, wholeTokens(c->value, decimals), symbol, c->from, c->to);
+    HistoryRecord row = baseRecord(c->hash + ":" + symbol, Kind::sent, Event::transfer, chain, c->date,
+                                   c->hash, Status::confirmed);
+    transfer(row, c->to == me, wholeTokens(c->value, decimals), symbol, c->from, c->to);
     rows.push_back(std::move(row));
   }
   for (const auto& entry : transactions) {
@@ -552,16 +511,17 @@ std::vector<ActivityItem> ChainHistory::etherscanItems(const std::vector<JSON>& 
     if (!c) continue;
     const double amount = wholeTokens(c->value, 18);
     const auto* isError = text(entry, "isError");
-    const std::string status = isError && *isError == "1" ? "Failed" : "Confirmed";
+    const Status status = isError && *isError == "1" ? Status::failed : Status::confirmed;
     const std::string called = method(textOr(entry, "functionName"));
-    ActivityItem row = baseRow(c->hash, Kind::contract, chain, walletID, c->date, c->hash, status);
+    HistoryRecord row = baseRecord(c->hash, Kind::contract, Event::call, chain, c->date, c->hash, status);
     if (amount > 0 && called.empty()) {
-      transferText(row, c->to == me, amount, chain.nativeSymbol, c->from, c->to);
+      transfer(row, c->to == me, amount, chain.nativeSymbol, c->from, c->to);
     } else {
       if (c->from != me || called.empty() || hasTx(rows, c->hash)) continue;
-      row.what = called + " on " + shortAddr(c->to);
+      row.method = called;
+      row.counterparty = c->to;
       if (amount > 0) {
-        row.detail = MoneyFmt::amount(amount) + " " + chain.nativeSymbol + " attached";
+        row.quantity = amount;
         row.amount = -amount;
       }
       row.symbol = chain.nativeSymbol;
@@ -571,9 +531,8 @@ std::vector<ActivityItem> ChainHistory::etherscanItems(const std::vector<JSON>& 
   return rows;
 }
 
-std::vector<ActivityItem> ChainHistory::etherscan(const wallet::Chain& chain, const std::string& address,
-                                                  const std::string& walletID, const std::string& key,
-                                                  std::stop_token stop) const {
+std::vector<HistoryRecord> ChainHistory::etherscan(const Chain& chain, const std::string& address,
+                                                   const std::string& key, std::stop_token stop) const {
   if (!chain.chainId) return {};
   const auto fetchAction = [&](std::string_view action) {
     auto url = platform::Url::parse(options_.endpoints.etherscan);
@@ -590,23 +549,22 @@ std::vector<ActivityItem> ChainHistory::etherscan(const wallet::Chain& chain, co
   const auto tokenList = fetchAction("tokentx");
   pause(0.25, stop);
   const auto txList = fetchAction("txlist");
-  return etherscanItems(tokenList, txList, chain, address, walletID);
+  return etherscanRecords(tokenList, txList, chain, address);
 }
 
 // Blockscout
 
-std::vector<ActivityItem> ChainHistory::blockscoutItems(const std::vector<JSON>* tokens,
-                                                        const std::vector<JSON>* transactions,
-                                                        const wallet::Chain& chain,
-                                                        const std::string& address,
-                                                        const std::string& walletID, platform::Date now) {
+std::vector<HistoryRecord> ChainHistory::blockscoutRecords(const std::vector<JSON>* tokens,
+                                                           const std::vector<JSON>* transactions,
+                                                           const Chain& chain, const std::string& address,
+                                                           platform::Date now) {
   const std::string me = platform::asciiLowercased(address);
   const auto when = [&](const JSON* value) {
     const auto* written = text(value);
     const auto date = written ? isoDate(*written) : std::nullopt;
     return date.value_or(now);
   };
-  std::vector<ActivityItem> rows;
+  std::vector<HistoryRecord> rows;
   if (tokens) {
     for (std::size_t k = 0; k < std::min(tokens->size(), blockscoutRows); ++k) {
       const JSON& entry = (*tokens)[k];
@@ -617,9 +575,9 @@ std::vector<ActivityItem> ChainHistory::blockscoutItems(const std::vector<JSON>*
       const int decimals = smallInteger(text(*token, "decimals")).value_or(18);
       const std::string symbol = textOr(*token, "symbol", "token");
       const std::string from = lowerHash(member(entry, "from")), to = lowerHash(member(entry, "to"));
-      ActivityItem row = baseRow(*hash + ":" + symbol, Kind::sent, chain, walletID,
-                                 when(member(entry, "timestamp")), *hash, "Confirmed");
-      transferText(row, to == me, wholeTokens(rawValue(text(*total, "value")), decimals), symbol, from, to);
+      HistoryRecord row = baseRecord(*hash + ":" + symbol, Kind::sent, Event::transfer, chain,
+                                     when(member(entry, "timestamp")), *hash, Status::confirmed);
+      transfer(row, to == me, wholeTokens(rawValue(text(*total, "value")), decimals), symbol, from, to);
       rows.push_back(std::move(row));
     }
   }
@@ -632,19 +590,20 @@ std::vector<ActivityItem> ChainHistory::blockscoutItems(const std::vector<JSON>*
       const std::string from = lowerHash(member(entry, "from")), to = lowerHash(member(entry, "to"));
       const auto* state = member(entry, "status");
       // A null status is a transaction not mined yet: pending, not failed.
-      const std::string status = state && state->is_null()             ? "Pending"
-                                 : text(state) && *text(state) == "ok" ? "Confirmed"
-                                                                       : "Failed";
+      const Status status = state && state->is_null()             ? Status::pending
+                            : text(state) && *text(state) == "ok" ? Status::confirmed
+                                                                  : Status::failed;
       const std::string called = textOr(entry, "method");
-      ActivityItem row =
-          baseRow(*hash, Kind::contract, chain, walletID, when(member(entry, "timestamp")), *hash, status);
+      HistoryRecord row = baseRecord(*hash, Kind::contract, Event::call, chain,
+                                     when(member(entry, "timestamp")), *hash, status);
       if (amount > 0 && called.empty()) {
-        transferText(row, to == me, amount, "ETH", from, to);
+        transfer(row, to == me, amount, "ETH", from, to);
       } else {
         if (from != me || hasTx(rows, *hash)) continue;
-        row.what = (called.empty() ? std::string("Contract call") : called) + " on " + shortAddr(to);
+        row.method = called;
+        row.counterparty = to;
         if (amount > 0) {
-          row.detail = MoneyFmt::amount(amount) + " ETH attached";
+          row.quantity = amount;
           row.amount = -amount;
         }
         row.symbol = "ETH";
@@ -655,9 +614,8 @@ std::vector<ActivityItem> ChainHistory::blockscoutItems(const std::vector<JSON>*
   return rows;
 }
 
-std::vector<ActivityItem> ChainHistory::blockscout(const wallet::Chain& chain, const std::string& host,
-                                                   const std::string& address, const std::string& walletID,
-                                                   std::stop_token stop) const {
+std::vector<HistoryRecord> ChainHistory::blockscout(const Chain& chain, const std::string& host,
+                                                    const std::string& address, std::stop_token stop) const {
   // A host alone is reached over https; a setting may name its own origin.
   const std::string origin = host.find("://") == std::string::npos ? "https://" + host : host;
   const auto half = [&](std::string_view what) -> std::optional<std::vector<JSON>> {
@@ -671,8 +629,8 @@ std::vector<ActivityItem> ChainHistory::blockscout(const wallet::Chain& chain, c
   };
   const auto tokenList = half("token-transfers");
   const auto txList = half("transactions");
-  auto rows = blockscoutItems(tokenList ? &*tokenList : nullptr, txList ? &*txList : nullptr, chain, address,
-                              walletID, options_.now());
+  auto rows = blockscoutRecords(tokenList ? &*tokenList : nullptr, txList ? &*txList : nullptr, chain,
+                                address, options_.now());
   const int good = (tokenList ? 1 : 0) + (txList ? 1 : 0);
   if (good == 2) return rows;
   if (good == 1) throw PartialHistory(std::move(rows));
@@ -681,8 +639,7 @@ std::vector<ActivityItem> ChainHistory::blockscout(const wallet::Chain& chain, c
 
 // VESK
 
-std::optional<ActivityItem> ChainHistory::veskItem(const JSON& txn, const std::string& account,
-                                                   const std::string& walletID) {
+std::optional<HistoryRecord> ChainHistory::veskRecord(const JSON& txn, const std::string& account) {
   const auto* hash = text(txn, "transaction_hash");
   if (!hash) return std::nullopt;
   double nanoseconds = 0;
@@ -712,37 +669,43 @@ std::optional<ActivityItem> ChainHistory::veskItem(const JSON& txn, const std::s
   const auto* state = outcomes ? member(*outcomes, "status") : nullptr;
   const bool failed = state && state->is_boolean() && !state->get<bool>();
 
-  const wallet::Chain& chain = wallet::Chain::vesk();
-  ActivityItem row =
-      baseRow(*hash, Kind::contract, chain, walletID, platform::Date::fromUnix(nanoseconds / 1e9), *hash,
-              failed ? "Failed" : "Confirmed");
+  const Chain& chain = Chain::vesk();
+  HistoryRecord row =
+      baseRecord(*hash, Kind::contract, Event::call, chain, platform::Date::fromUnix(nanoseconds / 1e9),
+                 *hash, failed ? Status::failed : Status::confirmed);
   row.symbol = "VESK";
   const bool mine = from == account;
   if (to == account && !mine && deposit > 0) {
     row.kind = Kind::received;
-    row.what = "Received " + MoneyFmt::amount(deposit) + " VESK";
-    row.detail = from.empty() ? std::string() : "From " + from;
+    row.event = Event::transfer;
+    row.quantity = deposit;
+    if (!from.empty()) row.counterparty = from;
     row.amount = deposit;
   } else if (mine && called) {
-    row.what = "Called " + *called + " on " + to;
+    row.method = *called;
+    row.counterparty = to;
     if (deposit > 0) {
-      row.detail = MoneyFmt::amount(deposit) + " VESK attached";
+      row.quantity = deposit;
       row.amount = -deposit;
     }
   } else if (mine && deposit > 0) {
     row.kind = Kind::sent;
-    row.what = "Sent " + MoneyFmt::amount(deposit) + " VESK to " + to;
+    row.event = Event::transfer;
+    row.quantity = deposit;
+    row.counterparty = to;
     row.amount = -deposit;
   } else if (called) {
-    row.what = *called + " from " + from;
+    row.event = Event::callIn;
+    row.method = *called;
+    row.counterparty = from;
   } else {
-    row.what = "Transaction with " + (mine ? to : from);
+    row.event = Event::interaction;
+    row.counterparty = mine ? to : from;
   }
   return row;
 }
 
-std::vector<ActivityItem> ChainHistory::vesk(const std::string& account, const std::string& walletID,
-                                             std::stop_token stop) const {
+std::vector<HistoryRecord> ChainHistory::vesk(const std::string& account, std::stop_token stop) const {
   auto url = platform::Url::parse(options_.endpoints.veskExplorer + "/v1/account");
   url.appendPathSegment(account).appendPathSegment("txns");
   url.appendQueryItem("per_page", std::to_string(veskRows)).appendQueryItem("page", "1");
@@ -752,18 +715,17 @@ std::vector<ActivityItem> ChainHistory::vesk(const std::string& account, const s
       !std::all_of(txns->begin(), txns->end(), [](const JSON& t) { return t.is_object(); })) {
     throw MarketError::shape();
   }
-  std::vector<ActivityItem> rows;
+  std::vector<HistoryRecord> rows;
   for (const auto& txn : *txns) {
-    if (auto row = veskItem(txn, account, walletID)) rows.push_back(std::move(*row));
+    if (auto row = veskRecord(txn, account)) rows.push_back(std::move(*row));
   }
   return rows;
 }
 
 // Hyperliquid
 
-std::optional<ActivityItem> ChainHistory::hyperliquidItem(const JSON& entry, const std::string& address,
-                                                          const std::string& walletID,
-                                                          const std::string& explorer) {
+std::optional<HistoryRecord> ChainHistory::hyperliquidRecord(const JSON& entry, const std::string& address,
+                                                             const std::string& explorer) {
   const auto* delta = member(entry, "delta");
   const auto* type = delta ? text(*delta, "type") : nullptr;
   const auto* time = member(entry, "time");
@@ -773,42 +735,38 @@ std::optional<ActivityItem> ChainHistory::hyperliquidItem(const JSON& entry, con
   const double amount = written ? MarketHTTP::decimal(*written).value_or(0) : 0;
   const std::string hash = textOr(entry, "hash");
 
-  ActivityItem row;
+  HistoryRecord row;
   row.chainID = "hyperliquid";
-  row.walletID = walletID;
   row.symbol = "USDC";
-  row.status = "Confirmed";
+  row.quantity = amount;
+  row.status = Status::confirmed;
   row.date = platform::Date::fromUnix(time->get<double>() / 1000);
   if (!hash.empty()) row.tx = hash;
   if (const auto page = platform::Url::tryParse(explorer + "/explorer/address")) {
     auto url = *page;
     row.link = url.appendPathSegment(address).string();
   }
-  const std::string money = MoneyFmt::amount(amount);
   if (*type == "deposit") {
     row.id = "hl-" + hash;
     row.kind = Kind::deposit;
-    row.what = "Deposited " + money + " USDC to Hyperliquid";
-    row.detail = "Hyperliquid";
+    row.event = Event::exchangeDeposit;
     row.amount = amount;
   } else if (*type == "withdraw") {
     row.id = "hl-" + hash;
     row.kind = Kind::sent;
-    row.what = "Withdrew " + money + " USDC from Hyperliquid";
-    row.detail = "Hyperliquid, to Arbitrum";
+    row.event = Event::exchangeWithdrawal;
     row.amount = -amount;
   } else if (*type == "send" || *type == "internalTransfer" || *type == "accountClassTransfer") {
     row.id = "hl-" + hash + *type;
-    row.detail = "Hyperliquid";
     const auto* destination = text(*delta, "destination");
     if (!destination) {
       // Between the user's own balances on the exchange: nothing came in or went out.
       row.kind = Kind::contract;
-      row.what = "Moved " + money + " USDC on Hyperliquid";
+      row.event = Event::exchangeMove;
     } else {
       const bool in = platform::asciiLowercased(*destination) == platform::asciiLowercased(address);
       row.kind = in ? Kind::received : Kind::sent;
-      row.what = std::string(in ? "Received " : "Sent ") + money + " USDC on Hyperliquid";
+      row.event = Event::exchangeTransfer;
       row.amount = in ? amount : -amount;
     }
   } else {
@@ -817,8 +775,7 @@ std::optional<ActivityItem> ChainHistory::hyperliquidItem(const JSON& entry, con
   return row;
 }
 
-std::vector<ActivityItem> ChainHistory::hyperliquid(const std::string& address, const std::string& walletID,
-                                                    std::stop_token stop) const {
+std::vector<HistoryRecord> ChainHistory::hyperliquid(const std::string& address, std::stop_token stop) const {
   const std::string url = options_.endpoints.hyperliquidInfo + "/info";
   // The ledger comes oldest first, a page at a time: a full page is followed from its last time, so
   // the rows kept are the newest. Entries at that time come again and are told apart by their text.
@@ -830,7 +787,7 @@ std::vector<ActivityItem> ChainHistory::hyperliquid(const std::string& address, 
     request["type"] = "userNonFundingLedgerUpdates";
     request["user"] = address;
     request["startTime"] = from ? JSON(static_cast<std::int64_t>(*from)) : JSON(0);
-    const JSON answer = http_->decode(body(url, wallet::writeJSON(request), stop));
+    const JSON answer = http_->decode(body(url, writeJSON(request), stop));
     if (!answer.is_array() ||
         !std::all_of(answer.begin(), answer.end(), [](const JSON& e) { return e.is_object(); })) {
       if (page == 0) return {};
@@ -861,13 +818,13 @@ std::vector<ActivityItem> ChainHistory::hyperliquid(const std::string& address, 
     }
     from = newest;
   }
-  std::vector<ActivityItem> rows;
+  std::vector<HistoryRecord> rows;
   for (const auto& entry : last) {
-    if (auto row = hyperliquidItem(entry, address, walletID, options_.endpoints.hyperliquidExplorer)) {
+    if (auto row = hyperliquidRecord(entry, address, options_.endpoints.hyperliquidExplorer)) {
       rows.push_back(std::move(*row));
     }
   }
   return rows;
 }
 
-}  // namespace brisel::app
+}  // namespace brisel::wallet

@@ -1,11 +1,12 @@
 // The explorers' histories (Etherscan-style, Blockscout, the VESK explorer) and Hyperliquid's ledger:
-// answers of each shape to rows, and the outcomes of whole reads against one local server standing in
-// for all four.
+// answers of each shape to records, and the outcomes of whole reads against one local server standing
+// in for all four.
 
-#include "app/activity/history/ChainHistory.h"
-#include "app/kit/AddressText.h"
-#include "app/kit/MoneyFmt.h"
+#include "platform/UserDefaults.h"
 #include "support/LocalServer.h"
+#include "support/NodePeer.h"
+#include "support/TempHome.h"
+#include "wallet/history/ChainHistory.h"
 #include "wallet/market/MarketError.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,12 @@
 #include <mutex>
 #include <thread>
 
-namespace brisel::app {
+namespace brisel::wallet {
 namespace {
 
-using Kind = ActivityItem::Kind;
+using Kind = HistoryRecord::Kind;
+using Event = HistoryRecord::Event;
+using Status = HistoryRecord::Status;
 using nlohmann::json;
 const platform::Date kNow = platform::Date::fromUnix(1'767'261'600);
 const std::string kMe = "0x00000000000000000000000000000000000000Aa";
@@ -28,8 +31,6 @@ const std::string kOther = "0x1111111111111111111111111111111111111111";
 const std::string kHash1 = "0x" + std::string(64, '1');
 const std::string kHash2 = "0x" + std::string(64, '2');
 const std::string kHash3 = "0x" + std::string(64, '3');
-
-std::string amt(double value) { return MoneyFmt::amount(value); }
 
 // Every route answers what it is given; requests are counted and the last one kept.
 class FakeExplorers {
@@ -108,7 +109,7 @@ class ExplorerHistory : public ::testing::Test {
                         .ledgerPageSize = 2000,
                         .wait = [this](double s, std::stop_token) { waits.push_back(s); },
                         .now = [] { return kNow; }}};
-  const wallet::Chain& base = wallet::Chain::base();
+  const Chain& base = Chain::base();
 
   static std::string results(const json& list) {
     return json{{"status", "1"}, {"message", "OK"}, {"result", list}}.dump();
@@ -126,7 +127,7 @@ Outcome outcomeOf(Read read) {
   try {
     for (const auto& row : read()) out.ids.push_back(row.id);
   } catch (const PartialHistory& partial) {
-    for (const auto& row : partial.items) out.ids.push_back(row.id);
+    for (const auto& row : partial.records) out.ids.push_back(row.id);
     out.error = "partial";
   } catch (const std::exception& e) {
     out.error = e.what();
@@ -135,7 +136,7 @@ Outcome outcomeOf(Read read) {
   return out;
 }
 
-TEST_F(ExplorerHistory, EtherscanStyleRowsFromBothLists) {
+TEST_F(ExplorerHistory, EtherscanStyleRecordsFromBothLists) {
   const json tokens = json::array({
       {{"hash", kHash1},
        {"timeStamp", "1767261600"},
@@ -196,35 +197,38 @@ TEST_F(ExplorerHistory, EtherscanStyleRowsFromBothLists) {
        {"to", kOther},
        {"value", "0"}},  // nothing sent, no method: none
   });
-  const wallet::JSON tokenJSON = wallet::readJSON(tokens.dump()), txJSON = wallet::readJSON(txs.dump());
-  const auto rows = ChainHistory::etherscanItems({tokenJSON.begin(), tokenJSON.end()},
-                                                 {txJSON.begin(), txJSON.end()}, base, kMe, "W");
+  const JSON tokenJSON = readJSON(tokens.dump()), txJSON = readJSON(txs.dump());
+  const auto rows = ChainHistory::etherscanRecords({tokenJSON.begin(), tokenJSON.end()},
+                                                   {txJSON.begin(), txJSON.end()}, base, kMe);
   struct Expected {
     std::string id;
     Kind kind;
-    std::string what, detail;
+    Event event;
+    double quantity;
+    std::string counterparty, method;
     std::optional<double> amount;
-    std::string symbol, status;
+    std::string symbol;
+    Status status;
   };
   const std::vector<Expected> expected = {
-      {kHash1 + ":USDC", Kind::received, "Received " + amt(2.5) + " USDC", "From " + shortAddr(kOther), 2.5,
-       "USDC", "Confirmed"},
-      {kHash2 + ":token", Kind::sent, "Sent " + amt(1) + " token to " + shortAddr(kOther), "", -1, "token",
-       "Confirmed"},
-      {"0x" + std::string(64, '4'), Kind::received, "Received " + amt(0.5) + " ETH",
-       "From " + shortAddr(kOther), 0.5, "ETH", "Confirmed"},
-      {"0x" + std::string(64, '5'), Kind::contract, "approve on " + shortAddr(kOther), "", std::nullopt,
-       "ETH", "Failed"},
-      {"0x" + std::string(64, '6'), Kind::contract, "deposit on " + shortAddr(kOther),
-       amt(0.02) + " ETH attached", -0.02, "ETH", "Confirmed"},
+      {kHash1 + ":USDC", Kind::received, Event::transfer, 2.5, kOther, "", 2.5, "USDC", Status::confirmed},
+      {kHash2 + ":token", Kind::sent, Event::transfer, 1, kOther, "", -1, "token", Status::confirmed},
+      {"0x" + std::string(64, '4'), Kind::received, Event::transfer, 0.5, kOther, "", 0.5, "ETH",
+       Status::confirmed},
+      {"0x" + std::string(64, '5'), Kind::contract, Event::call, 0, kOther, "approve", std::nullopt, "ETH",
+       Status::failed},
+      {"0x" + std::string(64, '6'), Kind::contract, Event::call, 0.02, kOther, "deposit", -0.02, "ETH",
+       Status::confirmed},
   };
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(expected[i].id);
     EXPECT_EQ(rows[i].id, expected[i].id);
     EXPECT_EQ(rows[i].kind, expected[i].kind);
-    EXPECT_EQ(rows[i].what, expected[i].what);
-    EXPECT_EQ(rows[i].detail, expected[i].detail);
+    EXPECT_EQ(rows[i].event, expected[i].event);
+    EXPECT_DOUBLE_EQ(rows[i].quantity, expected[i].quantity);
+    EXPECT_EQ(rows[i].counterparty, expected[i].counterparty);
+    EXPECT_EQ(rows[i].method, expected[i].method);
     EXPECT_EQ(rows[i].amount, expected[i].amount);
     EXPECT_EQ(rows[i].symbol, expected[i].symbol);
     EXPECT_EQ(rows[i].status, expected[i].status);
@@ -250,7 +254,7 @@ TEST_F(ExplorerHistory, EtherscanStyleOutcomes) {
   const std::vector<Case> cases = {
       {"good", {200, good}, {200, none}, {{kHash1 + ":X"}, ""}},
       {"both empty", {200, none}, {200, none}, {{}, ""}},
-      {"a rate-limit notice", {200, good}, {200, limited}, {{}, wallet::MarketError::shapeText}},
+      {"a rate-limit notice", {200, good}, {200, limited}, {{}, MarketError::shapeText}},
       {"429", {429, "{}"}, {200, none}, {{}, "The server answered 429"}},
       {"502 on the second", {200, good}, {502, "{}"}, {{}, "The server answered 502"}},
       {"not JSON", {200, "<html>"}, {200, none}, {{}, "?"}},
@@ -260,7 +264,7 @@ TEST_F(ExplorerHistory, EtherscanStyleOutcomes) {
     fake.reset();
     fake.answer("etherscan:tokentx", c.tokens);
     fake.answer("etherscan:txlist", c.txs);
-    const auto got = outcomeOf([&] { return history.etherscan(base, kMe, "W", "k&y=1"); });
+    const auto got = outcomeOf([&] { return history.etherscan(base, kMe, "k&y=1"); });
     EXPECT_EQ(got.ids, c.expected.ids);
     if (c.expected.error == "?") {
       EXPECT_FALSE(got.error.empty());
@@ -282,11 +286,11 @@ TEST_F(ExplorerHistory, EtherscanStyleOutcomes) {
 
   // A network without an EVM chain id asks nothing.
   fake.reset();
-  EXPECT_TRUE(history.etherscan(wallet::Chain::solana(), kMe, "W", "k").empty());
+  EXPECT_TRUE(history.etherscan(Chain::solana(), kMe, "k").empty());
   EXPECT_EQ(fake.total(), 0);
 }
 
-TEST_F(ExplorerHistory, BlockscoutRowsAndOutcomes) {
+TEST_F(ExplorerHistory, BlockscoutRecordsAndOutcomes) {
   json transfers = json::array();
   for (int i = 0; i < 30; ++i) {
     transfers.push_back({{"transaction_hash", "0x" + std::string(63, 'a') + std::to_string(i % 10)},
@@ -316,27 +320,36 @@ TEST_F(ExplorerHistory, BlockscoutRowsAndOutcomes) {
        {"value", "1000000000000000000"},
        {"status", nullptr}},
   });
-  const wallet::JSON transferJSON = wallet::readJSON(transfers.dump());
-  const std::vector<wallet::JSON> tokensList(transferJSON.begin(), transferJSON.end());
-  const wallet::JSON txJSON = wallet::readJSON(txs.dump());
-  const std::vector<wallet::JSON> txList(txJSON.begin(), txJSON.end());
-  const auto& ethereum = wallet::Chain::ethereum();
-  const auto rows = ChainHistory::blockscoutItems(&tokensList, &txList, ethereum, kMe, "W", kNow);
+  const JSON transferJSON = readJSON(transfers.dump());
+  const std::vector<JSON> tokensList(transferJSON.begin(), transferJSON.end());
+  const JSON txJSON = readJSON(txs.dump());
+  const std::vector<JSON> txList(txJSON.begin(), txJSON.end());
+  const auto& ethereum = Chain::ethereum();
+  const auto rows = ChainHistory::blockscoutRecords(&tokensList, &txList, ethereum, kMe, kNow);
   ASSERT_EQ(rows.size(), 28u) << "25 transfers, then 3 transactions";
   EXPECT_EQ(rows[0].symbol, "token");
   EXPECT_NEAR(*rows[0].amount, 2.5e-12, 1e-18) << "no decimals: 18";
-  EXPECT_EQ(rows[1].what, "Received " + amt(2.5) + " USDC");
-  EXPECT_EQ(rows[1].detail, "From " + shortAddr(kOther));
+  EXPECT_EQ(rows[1].kind, Kind::received);
+  EXPECT_EQ(rows[1].event, Event::transfer);
+  EXPECT_EQ(rows[1].quantity, 2.5);
+  EXPECT_EQ(rows[1].symbol, "USDC");
+  EXPECT_EQ(rows[1].counterparty, kOther);
   EXPECT_EQ(rows[1].date, platform::Date::fromUnix(1714566645.123));
-  EXPECT_EQ(rows[25].what, "Contract call on " + shortAddr(kOther));
+  EXPECT_EQ(rows[25].event, Event::call);
+  EXPECT_EQ(rows[25].method, "") << "no method named";
+  EXPECT_EQ(rows[25].counterparty, kOther);
   EXPECT_FALSE(rows[25].amount);
-  EXPECT_EQ(rows[25].status, "Confirmed");
+  EXPECT_EQ(rows[25].status, Status::confirmed);
   EXPECT_EQ(rows[25].date, platform::Date::fromUnix(1714566645));
-  EXPECT_EQ(rows[26].status, "Failed");
+  EXPECT_EQ(rows[26].status, Status::failed);
   EXPECT_EQ(rows[26].date, kNow) << "an empty timestamp: now";
-  EXPECT_EQ(rows[26].what, "Received " + amt(1) + " ETH");
-  EXPECT_EQ(rows[27].status, "Pending") << "a null status is not mined yet";
-  EXPECT_EQ(rows[27].what, "Sent " + amt(1) + " ETH to " + shortAddr(kOther));
+  EXPECT_EQ(rows[26].kind, Kind::received);
+  EXPECT_EQ(rows[26].quantity, 1);
+  EXPECT_EQ(rows[26].symbol, "ETH");
+  EXPECT_EQ(rows[27].status, Status::pending) << "a null status is not mined yet";
+  EXPECT_EQ(rows[27].kind, Kind::sent);
+  EXPECT_EQ(rows[27].amount, -1);
+  EXPECT_EQ(rows[27].counterparty, kOther);
   EXPECT_EQ(rows[27].link, "https://etherscan.io/tx/" + kHash3);
 
   const std::string good = json{{"items", json::array({txs[0]})}}.dump();
@@ -351,21 +364,21 @@ TEST_F(ExplorerHistory, BlockscoutRowsAndOutcomes) {
       {"both empty", {200, empty}, {200, empty}, {{}, ""}},
       {"transfers 502", {502, "{}"}, {200, good}, {{kHash1}, "partial"}},
       {"transactions not JSON", {200, empty}, {200, "<html>"}, {{}, "partial"}},
-      {"both fail", {502, "{}"}, {200, R"({"items":"x"})"}, {{}, wallet::MarketError::shapeText}},
+      {"both fail", {502, "{}"}, {200, R"({"items":"x"})"}, {{}, MarketError::shapeText}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fake.reset();
     fake.answer("blockscout:token-transfers", c.tokens);
     fake.answer("blockscout:transactions", c.txs);
-    const auto got = outcomeOf([&] { return history.blockscout(ethereum, fake.origin(), kMe, "W"); });
+    const auto got = outcomeOf([&] { return history.blockscout(ethereum, fake.origin(), kMe); });
     EXPECT_EQ(got.ids, c.expected.ids);
     EXPECT_EQ(got.error, c.expected.error);
     EXPECT_EQ(fake.count("blockscout:token-transfers") + fake.count("blockscout:transactions"), 2);
   }
 }
 
-TEST_F(ExplorerHistory, VeskRowsAndOutcomes) {
+TEST_F(ExplorerHistory, VeskRecordsAndOutcomes) {
   const std::string me = "wallet.vesk";
   const json txns = json::array({
       {{"transaction_hash", "HASH1"},
@@ -395,30 +408,35 @@ TEST_F(ExplorerHistory, VeskRowsAndOutcomes) {
       {{"block_timestamp", 1}},  // no hash: skipped
   });
   fake.answer("vesk", {200, json{{"txns", txns}}.dump()});
-  const auto rows = history.vesk(me, "W");
+  const auto rows = history.vesk(me);
   const auto request = fake.last("vesk");
   EXPECT_EQ(request.path, "/v1/account/wallet.vesk/txns");
   EXPECT_EQ(request.get_param_value("per_page"), "15");
   struct Expected {
     Kind kind;
-    std::string what, detail;
+    Event event;
+    double quantity;
+    std::optional<std::string> counterparty;
+    std::string method;
     std::optional<double> amount;
-    std::string status;
+    Status status;
   };
   const std::vector<Expected> expected = {
-      {Kind::received, "Received " + amt(1.5) + " VESK", "From alice", 1.5, "Confirmed"},
-      {Kind::contract, "Called stake on app.vesk", amt(1) + " VESK attached", -1, "Confirmed"},
-      {Kind::contract, "Called claim on app.vesk", "", std::nullopt, "Failed"},
-      {Kind::contract, "ping from bob", "", std::nullopt, "Confirmed"},
-      {Kind::contract, "Transaction with carol", "", std::nullopt, "Confirmed"},
-      {Kind::sent, "Sent " + amt(0.75) + " VESK to dave", "", -0.75, "Confirmed"},
+      {Kind::received, Event::transfer, 1.5, "alice", "", 1.5, Status::confirmed},
+      {Kind::contract, Event::call, 1, "app.vesk", "stake", -1, Status::confirmed},
+      {Kind::contract, Event::call, 0, "app.vesk", "claim", std::nullopt, Status::failed},
+      {Kind::contract, Event::callIn, 0, "bob", "ping", std::nullopt, Status::confirmed},
+      {Kind::contract, Event::interaction, 0, "carol", "", std::nullopt, Status::confirmed},
+      {Kind::sent, Event::transfer, 0.75, "dave", "", -0.75, Status::confirmed},
   };
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(rows[i].kind, expected[i].kind);
-    EXPECT_EQ(rows[i].what, expected[i].what);
-    EXPECT_EQ(rows[i].detail, expected[i].detail);
+    EXPECT_EQ(rows[i].event, expected[i].event);
+    EXPECT_NEAR(rows[i].quantity, expected[i].quantity, 1e-12);
+    EXPECT_EQ(rows[i].counterparty, expected[i].counterparty);
+    EXPECT_EQ(rows[i].method, expected[i].method);
     EXPECT_EQ(rows[i].amount.has_value(), expected[i].amount.has_value());
     if (rows[i].amount && expected[i].amount) {
       EXPECT_NEAR(*rows[i].amount, *expected[i].amount, 1e-12);
@@ -431,15 +449,14 @@ TEST_F(ExplorerHistory, VeskRowsAndOutcomes) {
   EXPECT_EQ(rows[1].date, platform::Date::fromUnix(0));
   // A hash of another shape goes into the link as one encoded segment.
   EXPECT_EQ(rows[0].link, "https://explorer.vesk.org/txns/HASH1");
-  EXPECT_EQ(ChainHistory::link(wallet::Chain::vesk(), "a/../b?c"),
-            "https://explorer.vesk.org/txns/a%2F..%2Fb%3Fc");
+  EXPECT_EQ(ChainHistory::link(Chain::vesk(), "a/../b?c"), "https://explorer.vesk.org/txns/a%2F..%2Fb%3Fc");
 
   for (const auto& [answer, error] : std::vector<std::pair<FakeExplorers::Answer, std::string>>{
-           {{200, R"({"txns":{}})"}, wallet::MarketError::shapeText},
-           {{200, R"([1])"}, wallet::MarketError::shapeText},
+           {{200, R"({"txns":{}})"}, MarketError::shapeText},
+           {{200, R"([1])"}, MarketError::shapeText},
            {{502, "{}"}, "The server answered 502"}}) {
     fake.answer("vesk", answer);
-    EXPECT_EQ(outcomeOf([&] { return history.vesk(me, "W"); }).error, error) << answer.body;
+    EXPECT_EQ(outcomeOf([&] { return history.vesk(me); }).error, error) << answer.body;
   }
 }
 
@@ -447,7 +464,7 @@ json ledgerEntry(std::int64_t time, const std::string& hash, json delta) {
   return {{"time", time}, {"hash", hash}, {"delta", std::move(delta)}};
 }
 
-TEST_F(ExplorerHistory, HyperliquidRowsAndOutcomes) {
+TEST_F(ExplorerHistory, HyperliquidRecordsAndOutcomes) {
   json ledger = json::array();
   for (int i = 0; i < 39; ++i) {
     ledger.push_back(
@@ -482,18 +499,19 @@ TEST_F(ExplorerHistory, HyperliquidRowsAndOutcomes) {
   ledger.push_back(ledgerEntry(2'007, "", {{"type", "deposit"}, {"usdc", "x"}}));
   ASSERT_EQ(ledger.size(), 47u);
   fake.answer("hyperliquid:0", {200, ledger.dump()});
-  const auto rows = history.hyperliquid(kMe, "W");
+  const auto rows = history.hyperliquid(kMe);
   EXPECT_EQ(fake.last("hyperliquid:0").body,
             R"({"type":"userNonFundingLedgerUpdates","user":")" + kMe + R"(","startTime":0})");
-  ASSERT_EQ(rows.size(), 28u) << "the last 30 entries, two of which give no row";
+  ASSERT_EQ(rows.size(), 28u) << "the last 30 entries, two of which give no record";
   const auto at = [&](const std::string& id) {
     const auto found = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.id == id; });
     EXPECT_NE(found, rows.end()) << id;
-    return found == rows.end() ? ActivityItem{} : *found;
+    return found == rows.end() ? HistoryRecord{} : *found;
   };
   EXPECT_EQ(rows.front().id, "hl-0xold17");
   const auto deposit = at("hl-0xd");
-  EXPECT_EQ(deposit.what, "Deposited " + amt(250.5) + " USDC to Hyperliquid");
+  EXPECT_EQ(deposit.event, Event::exchangeDeposit);
+  EXPECT_EQ(deposit.quantity, 250.5);
   EXPECT_EQ(deposit.kind, Kind::deposit);
   EXPECT_EQ(deposit.amount, 250.5);
   EXPECT_EQ(deposit.date, platform::Date::fromUnix(2));
@@ -501,18 +519,23 @@ TEST_F(ExplorerHistory, HyperliquidRowsAndOutcomes) {
   EXPECT_EQ(deposit.chainID, "hyperliquid");
   const auto withdrawal = at("hl-0xw");
   EXPECT_EQ(withdrawal.amount, -10);
-  EXPECT_EQ(withdrawal.detail, "Hyperliquid, to Arbitrum");
+  EXPECT_EQ(withdrawal.kind, Kind::sent);
+  EXPECT_EQ(withdrawal.event, Event::exchangeWithdrawal);
   const auto in = at("hl-0xab12internalTransfer");
   EXPECT_EQ(in.kind, Kind::received);
-  EXPECT_EQ(in.what, "Received " + amt(5) + " USDC on Hyperliquid");
+  EXPECT_EQ(in.event, Event::exchangeTransfer);
+  EXPECT_EQ(in.quantity, 5);
   EXPECT_EQ(in.amount, 5);
   const auto out = at("hl-0xssend");
-  EXPECT_EQ(out.what, "Sent " + amt(3) + " USDC on Hyperliquid");
+  EXPECT_EQ(out.kind, Kind::sent);
+  EXPECT_EQ(out.event, Event::exchangeTransfer);
+  EXPECT_EQ(out.quantity, 3);
   EXPECT_EQ(out.amount, -3);
   // Between the user's own balances: neither in nor out.
   const auto moved = at("hl-0xcaccountClassTransfer");
   EXPECT_EQ(moved.kind, Kind::contract);
-  EXPECT_EQ(moved.what, "Moved " + amt(7) + " USDC on Hyperliquid");
+  EXPECT_EQ(moved.event, Event::exchangeMove);
+  EXPECT_EQ(moved.quantity, 7);
   EXPECT_FALSE(moved.amount);
   const auto noHash = at("hl-");
   EXPECT_FALSE(noHash.tx);
@@ -524,7 +547,7 @@ TEST_F(ExplorerHistory, HyperliquidRowsAndOutcomes) {
                                                                   {{200, "<html>"}, "?"},
                                                                   {{502, "{}"}, "The server answered 502"}}) {
     fake.answer("hyperliquid:0", answer);
-    const auto got = outcomeOf([&] { return history.hyperliquid(kMe, "W"); });
+    const auto got = outcomeOf([&] { return history.hyperliquid(kMe); });
     EXPECT_TRUE(got.ids.empty());
     if (error == "?") {
       EXPECT_FALSE(got.error.empty());
@@ -550,13 +573,19 @@ TEST_F(ExplorerHistory, ALedgerLongerThanOnePageIsFollowedToItsNewestRows) {
     }
     fake.answer("hyperliquid:" + std::to_string(start), {200, page.dump()});
   }
-  const auto rows = paged.hyperliquid(kMe, "W");
+  const auto rows = paged.hyperliquid(kMe);
   ASSERT_EQ(rows.size(), 30u);
   EXPECT_EQ(rows.front().id, "hl-0x20");
   EXPECT_EQ(rows.back().id, "hl-0x49");
   EXPECT_EQ(fake.count("hyperliquid:0"), 1);
   EXPECT_EQ(fake.count("hyperliquid:1019"), 1);
   EXPECT_EQ(fake.count("hyperliquid:1038"), 1);
+  // Every page's request is one the exchange's published SDK accepts.
+  const json checked = brisel::test::runNodePeer(
+      "hyperliquid-ledger-request.mjs",
+      json::array({fake.last("hyperliquid:0").body, fake.last("hyperliquid:1019").body,
+                   fake.last("hyperliquid:1038").body}));
+  for (const auto& verdict : checked) EXPECT_TRUE(verdict["ok"].get<bool>()) << verdict.dump();
 }
 
 TEST(HistoryHosts, RequestsInFlightToOneHostAreCapped) {
@@ -580,9 +609,9 @@ TEST(HistoryHosts, RequestsInFlightToOneHostAreCapped) {
                         .perHost = 2,
                         .wait = [](double, std::stop_token) {}}};
   std::vector<std::jthread> wallets;
-  for (const auto& chain : wallet::Chain::mainnets()) {
-    if (chain.kind != wallet::ChainKind::evm) continue;
-    wallets.emplace_back([&history, chain] { EXPECT_TRUE(history.etherscan(chain, kMe, "W", "k").empty()); });
+  for (const auto& chain : Chain::mainnets()) {
+    if (chain.kind != ChainKind::evm) continue;
+    wallets.emplace_back([&history, chain] { EXPECT_TRUE(history.etherscan(chain, kMe, "k").empty()); });
   }
   wallets.clear();
   EXPECT_EQ(most, 2);
@@ -608,5 +637,20 @@ TEST(HistoryDates, IsoTextsWithTheirOffsets) {
   }
 }
 
+TEST(HistoryHosts, EveryHostIsASetting) {
+  brisel::test::TempHome home;
+  platform::UserDefaults settings(home.configHome() / "Brisel" / "defaults.json");
+  const ChainHistory::Endpoints defaults;
+  EXPECT_EQ(ChainHistory::Endpoints::fromSettings(settings).blockscout, "eth.blockscout.com");
+  settings.set("brisel.history.blockscout", std::string("https://blockscout.test"));
+  settings.set("brisel.history.veskExplorer", std::string("https://vesk.test"));
+  settings.set("brisel.history.etherscan", std::string());  // empty: the default
+  const auto read = ChainHistory::Endpoints::fromSettings(settings);
+  EXPECT_EQ(read.blockscout, "https://blockscout.test");
+  EXPECT_EQ(read.veskExplorer, "https://vesk.test");
+  EXPECT_EQ(read.etherscan, defaults.etherscan);
+  EXPECT_EQ(read.solanaRPC, defaults.solanaRPC);
+}
+
 }  // namespace
-}  // namespace brisel::app
+}  // namespace brisel::wallet
