@@ -32,6 +32,10 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   std::optional<platform::Date> pricesAt;
   // Balance reads never answer (a first load that is still running).
   bool holdBalances = false;
+  // VESK accounts as the chain knows them (none: an account it does not know); an account not
+  // listed cannot be read. With `holdVesk` no read answers.
+  std::map<std::string, std::optional<wallet::VeskClient::AccountState>> veskStates;
+  bool holdVesk = false;
 
   std::vector<wallet::WalletRecord> wallets() override { return records; }
   void fetchBalances(const wallet::WalletRecord& wallet, const std::vector<wallet::Chain>& chains,
@@ -74,6 +78,15 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   }
   wallet::OwnerCheck checkOwner(std::string_view reason) override {
     return owner ? owner(reason) : wallet::OwnerCheck::notEvaluable;
+  }
+  void veskAccount(const std::string& account,
+                   Completion<std::optional<wallet::VeskClient::AccountState>> done) override {
+    if (holdVesk) return;
+    const auto found = veskStates.find(account);
+    if (found == veskStates.end()) return WalletsViewModel::Source::veskAccount(account, std::move(done));
+    wallet::WalletService::Outcome<std::optional<wallet::VeskClient::AccountState>> outcome;
+    outcome.value.emplace(found->second);
+    done(outcome);
   }
   std::vector<wallet::SendLog::Entry> sendLog() override { return sends; }
   std::vector<wallet::TrackedSwap> trackedSwaps() override { return swaps; }
