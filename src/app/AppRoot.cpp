@@ -276,6 +276,12 @@ SafetySettingsState* AppRoot::safetySettings(QObject* owner) {
   return new SafetySettingsState({spendLimit_, wallets_, toasts_}, owner);
 }
 
+OneWalletState* AppRoot::oneWallet(QObject* owner) { return new OneWalletState(wallets_, wakeups_, owner); }
+
+PartnerKeyCardState* AppRoot::partnerKey(QObject* owner) {
+  return new PartnerKeyCardState(connectors_.secrets(), toasts_, owner);
+}
+
 void AppRoot::started(bool settingsDamaged, const std::optional<std::string>& openAutomation) {
   if (settingsDamaged) toasts_.show(platform::UserDefaults::damagedText, Toasts::Kind::error);
   if (openAutomation && automations_) {

@@ -34,6 +34,8 @@
 #include "app/settings/SafetySettingsState.h"
 #include "app/stores/FilesStore.h"
 #include "app/swap/SwapClients.h"
+#include "app/wallets/OneWalletState.h"
+#include "app/wallets/PartnerKeyCardState.h"
 #include "app/wallets/WalletsViewModel.h"
 
 #include <filesystem>
@@ -207,6 +209,10 @@ class AppRoot : public QObject {
   Q_INVOKABLE brisel::app::HomeMarketsState* homeMarkets(QObject* owner);
   // A new state of the settings' safety pane, a child of `owner` (the pane).
   Q_INVOKABLE brisel::app::SafetySettingsState* safetySettings(QObject* owner);
+  // A new state of a wallet's own page (its tab hand-off runs on the app's wakeups), and of its
+  // partner-key card (over the connectors' secrets), each a child of `owner`.
+  Q_INVOKABLE brisel::app::OneWalletState* oneWallet(QObject* owner);
+  Q_INVOKABLE brisel::app::PartnerKeyCardState* partnerKey(QObject* owner);
   AutomationsViewModel* automationsPage() { return automationsPage_.get(); }
   EarnViewModel* earn() { return earn_.get(); }
   ActivityLedger& activityLedger() { return activityLedger_; }

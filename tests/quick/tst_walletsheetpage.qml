@@ -48,7 +48,7 @@ TestCase {
         tryCompare(state, "content", "one")
         verify(sheet.flow.hasCreated)
         compare(state.selected, state.currentWallet)
-        verify(!findChild(root.page, "emptyBadge").visible)
+        tryVerify(() => findChild(root.page, "emptyBadge") === null)
         mouseClick(findChild(sheet.current, "laterButton"))
         tryCompare(sheet.flow, "step", "done")
         mouseClick(findChild(sheet.current, "doneButton"))

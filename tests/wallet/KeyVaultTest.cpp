@@ -255,6 +255,38 @@ TEST_F(WalletFolder, VaultLifecycle) {
   EXPECT_FALSE(vault->indexNotice());
 }
 
+TEST_F(WalletFolder, RemovingOpensTheKeyFirstAndALostKeyNeedsTheOwner) {
+  KeyVault vault(fileStore());
+  auth->willAnswer(kPassword);
+  const auto first = vault.create("Everyday", 12);
+  const auto second = vault.importPhrase(kPhrase12, "Imported");
+  const auto asked = auth->prompts().size();
+
+  // A cancel or a wrong password deletes nothing: neither the record nor the sealed secret.
+  auth->willCancel();
+  EXPECT_THROW(vault.removeWallet(first.id, "Remove this wallet"), WalletError);
+  auth->willAnswer("not it");
+  EXPECT_EQ(walletMessage([&] { vault.removeWallet(first.id, "Remove this wallet"); }),
+            std::string(seed_sealing::wrongPasswordSentence));
+  EXPECT_EQ(vault.wallets().size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists(fileStore()->sealedFile(first.id)));
+  auth->willAnswer(kPassword);
+  vault.removeWallet(first.id, "Remove this wallet");
+  EXPECT_EQ(vault.wallets().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(fileStore()->sealedFile(first.id)));
+  EXPECT_EQ(auth->prompts().size(), asked + 3);  // once each time
+  EXPECT_EQ(auth->prompts().back(), "Remove this wallet");
+
+  // A wallet whose secret is gone can still be removed, but only by the owner.
+  std::filesystem::remove(fileStore()->sealedFile(second.id));
+  auth->willAnswer("not it");
+  EXPECT_THROW(vault.removeWallet(second.id, "Remove this wallet"), WalletError);
+  EXPECT_EQ(vault.wallets().size(), 1u);
+  auth->willAnswer(kPassword);
+  vault.removeWallet(second.id, "Remove this wallet");
+  EXPECT_TRUE(vault.wallets().empty());
+}
+
 TEST_F(WalletFolder, KeysAreLentPerChainFamilyAndNeverWithoutThePassword) {
   KeyVault vault(fileStore());
   auth->willAnswer(kPassword);

@@ -374,7 +374,8 @@ const std::vector<Case>& cases() {
        {},
        {},
        {"The trade has no margin to check."}},
-      {"trade with a negative margin under a negative cap",
+      // A stored cap below 0 is no cap of the user's: it reads as $100.
+      {"trade with a negative margin under a negative stored cap",
        Entry::agentTrade,
        -5,
        To::own,
@@ -384,8 +385,7 @@ const std::vector<Case>& cases() {
        Decision::block,
        {},
        {},
-       {"The trade has no margin to check.",
-        "The assistant can prepare up to $-10 of margin per trade. Open Trade yourself for more."}},
+       {"The trade has no margin to check."}},
       {"trade with an undefined margin",
        Entry::agentTrade,
        std::numeric_limits<double>::quiet_NaN(),
@@ -502,8 +502,26 @@ TEST_F(Policy, StoresTheCapAsPlainText) {
   EXPECT_EQ(defaults->string(SpendPolicy::agentCapKey), "250");
   policy.setAgentCapUSD(*Decimal::parse("12.5"));
   EXPECT_EQ(defaults->string(SpendPolicy::agentCapKey), "12.5");
-  policy.setAgentCapUSD(Decimal(-3));
-  EXPECT_EQ(policy.agentCapUSD(), Decimal(-3));
+}
+
+TEST_F(Policy, AStoredCapOutsideItsBoundsReadsAsTheDefault) {
+  const SpendPolicy policy(limit, book, defaults);
+  const struct {
+    const char* stored;
+    Decimal cap;
+  } cases[] = {{"50", Decimal(50)},
+               {"0", Decimal(0)},
+               {"1000000", Decimal(1'000'000)},
+               {"-3", Decimal(100)},
+               {"1000000.01", Decimal(100)},
+               {"1e9", Decimal(100)},
+               {" 50", Decimal(100)},
+               {"", Decimal(100)},
+               {"99999999999999999999", Decimal(100)}};
+  for (const auto& c : cases) {
+    defaults->set(SpendPolicy::agentCapKey, std::string(c.stored));
+    EXPECT_EQ(policy.agentCapUSD(), c.cap) << c.stored;
+  }
 }
 
 }  // namespace

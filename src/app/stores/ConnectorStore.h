@@ -69,6 +69,9 @@ class ConnectorStore : public QObject {
   explicit ConnectorStore(Services services, QObject* parent = nullptr);
   ~ConnectorStore() override;
 
+  // Where the connectors' secrets are kept (the partner-key card keeps its key there too).
+  const std::shared_ptr<ConnectorSecrets>& secrets() const { return secrets_; }
+
   const std::vector<core::MCPServer>& servers() const { return servers_; }
   const std::map<platform::Uuid, std::vector<core::MCPTool>>& tools() const { return tools_; }
   const std::vector<core::MCPTool>* toolsOf(const platform::Uuid& id) const;

@@ -34,6 +34,10 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   bool holdBalances = false;
   // The spending policy (none: there is none).
   std::optional<wallet::SpendPolicy> spending;
+  // VESK accounts as the chain knows them (none: an account it does not know); an account not
+  // listed cannot be read. With `holdVesk` no read answers.
+  std::map<std::string, std::optional<wallet::VeskClient::AccountState>> veskStates;
+  bool holdVesk = false;
 
   std::vector<wallet::WalletRecord> wallets() override { return records; }
   void fetchBalances(const wallet::WalletRecord& wallet, const std::vector<wallet::Chain>& chains,
@@ -78,6 +82,15 @@ class FixedWalletSource final : public WalletsViewModel::Source {
     return owner ? owner(reason) : wallet::OwnerCheck::notEvaluable;
   }
   std::optional<wallet::SpendPolicy> policy() override { return spending; }
+  void veskAccount(const std::string& account,
+                   Completion<std::optional<wallet::VeskClient::AccountState>> done) override {
+    if (holdVesk) return;
+    const auto found = veskStates.find(account);
+    if (found == veskStates.end()) return WalletsViewModel::Source::veskAccount(account, std::move(done));
+    wallet::WalletService::Outcome<std::optional<wallet::VeskClient::AccountState>> outcome;
+    outcome.value.emplace(found->second);
+    done(outcome);
+  }
   std::vector<wallet::SendLog::Entry> sendLog() override { return sends; }
   std::vector<wallet::TrackedSwap> trackedSwaps() override { return swaps; }
 };

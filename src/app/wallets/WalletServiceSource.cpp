@@ -184,6 +184,19 @@ void WalletServiceSource::deleteWallet(const platform::Uuid& id) {
   service->deleteWallet(id);
 }
 
+void WalletServiceSource::removeWallet(const platform::Uuid& id, Completion<bool> done) {
+  if (auto* service = serviceOr(done)) service->removeWallet(id, std::move(done));
+}
+
+void WalletServiceSource::veskAccount(const std::string& account,
+                                      Completion<std::optional<wallet::VeskClient::AccountState>> done) {
+  if (auto* service = serviceOr(done)) service->veskAccountState(account, std::move(done));
+}
+
+void WalletServiceSource::addVeskAccount(const platform::Uuid& id, Completion<std::string> done) {
+  if (auto* service = serviceOr(done)) service->addVeskAccount(id, std::move(done));
+}
+
 void WalletServiceSource::exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done) {
   if (auto* service = serviceOr(done)) service->exportPhrase(id, std::move(done));
 }

@@ -61,6 +61,10 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   void importWallet(platform::SecretBytes phrase, const std::string& name,
                     Completion<wallet::WalletRecord> done) override;
   void deleteWallet(const platform::Uuid& id) override;
+  void removeWallet(const platform::Uuid& id, Completion<bool> done) override;
+  void veskAccount(const std::string& account,
+                   Completion<std::optional<wallet::VeskClient::AccountState>> done) override;
+  void addVeskAccount(const platform::Uuid& id, Completion<std::string> done) override;
   void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done) override;
   void markBackedUp(const platform::Uuid& id) override;
   wallet::OwnerCheck checkOwner(std::string_view reason) override;

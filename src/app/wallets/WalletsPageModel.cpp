@@ -318,6 +318,18 @@ void WalletsPageModel::add(const QString& custody) {
   open(WalletSheet::addWallet(kind.value_or(WalletAccount::Custody::local)));
 }
 
+void WalletsPageModel::startWallet(const QString& start) {
+  open(WalletSheet::addWallet(WalletAccount::Custody::local, start == "importPhrase"
+                                                                 ? WalletSheet::Step::importPhrase
+                                                                 : WalletSheet::Step::create));
+}
+
+QStringList WalletsPageModel::mainnetLogos() const {
+  QStringList logos;
+  for (const auto& chain : wallet::Chain::mainnets()) logos << QString::fromStdString(chain.logo);
+  return logos;
+}
+
 void WalletsPageModel::tokenAction(const QString& word) {
   if (!sheet_ || sheet_->kind != WalletSheet::Case::token || !sheet_->group) return;
   const auto group = *sheet_->group;

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
@@ -51,6 +52,8 @@ class WalletsPageModel : public QObject {
   // The id of the wallet whose removal is being confirmed; empty for none.
   Q_PROPERTY(QString removing READ removingText NOTIFY removingChanged)
   Q_PROPERTY(QString removingName READ removingName NOTIFY removingChanged)
+  // The main networks' logo names, in table order (the networks one phrase covers).
+  Q_PROPERTY(QStringList mainnetLogos READ mainnetLogos CONSTANT)
   // Set by "fund-any": the funding sheet starts on any network.
   Q_PROPERTY(bool fundAnyChain READ fundAnyChain WRITE setFundAnyChain NOTIFY fundAnyChainChanged)
 
@@ -105,6 +108,10 @@ class WalletsPageModel : public QObject {
   Q_INVOKABLE void cancelRemove();
   // From the picker's add row: wallet creation with that custody ("local" or "privy").
   Q_INVOKABLE void add(const QString& custody);
+  // The no-wallet view's buttons: wallet creation with local custody at the step "create" or
+  // "importPhrase".
+  Q_INVOKABLE void startWallet(const QString& start);
+  QStringList mainnetLogos() const;
   // A token sheet's action word for the token sheet showing now.
   Q_INVOKABLE void tokenAction(const QString& word);
   // A balance card's button for one wallet (its id text) or every wallet (""): "history",

@@ -128,6 +128,16 @@ void WalletsViewModel::Source::importWallet(platform::SecretBytes, const std::st
 void WalletsViewModel::Source::deleteWallet(const platform::Uuid&) {
   throw wallet::WalletError::vault(kCannotText);
 }
+void WalletsViewModel::Source::removeWallet(const platform::Uuid&, Completion<bool> done) {
+  fail(done, wallet::WalletError::vault(kCannotText));
+}
+void WalletsViewModel::Source::veskAccount(const std::string&,
+                                           Completion<std::optional<wallet::VeskClient::AccountState>> done) {
+  fail(done, wallet::WalletError::vault(kCannotText));
+}
+void WalletsViewModel::Source::addVeskAccount(const platform::Uuid&, Completion<std::string> done) {
+  fail(done, wallet::WalletError::vault(kCannotText));
+}
 void WalletsViewModel::Source::exportPhrase(const platform::Uuid&, Completion<platform::SecretBytes> done) {
   fail(done, wallet::WalletError::vault(kCannotText));
 }
@@ -781,6 +791,30 @@ void WalletsViewModel::deleteWallet(const std::string& id) {
   // Only once the wallet is gone: no site stays connected to it.
   if (services_.disconnectSites) services_.disconnectSites(uuid->uuidString());
   reloadLocal();
+}
+
+void WalletsViewModel::removeWallet(const std::string& id, Completion<bool> done) {
+  const auto uuid = platform::Uuid::parse(id);
+  if (!uuid) return fail(done, wallet::WalletError::vault(kCannotText));
+  std::weak_ptr<int> life = life_;
+  source_->removeWallet(*uuid, [this, life, uuid = *uuid, done](Outcome<bool>& outcome) {
+    if (!outcome.error && !life.expired()) {
+      if (services_.disconnectSites) services_.disconnectSites(uuid.uuidString());
+      reloadLocal();
+    }
+    done(outcome);
+  });
+}
+
+void WalletsViewModel::veskAccount(const std::string& account,
+                                   Completion<std::optional<wallet::VeskClient::AccountState>> done) {
+  source_->veskAccount(account, std::move(done));
+}
+
+void WalletsViewModel::addVeskAccount(const std::string& walletID, Completion<std::string> done) {
+  const auto uuid = platform::Uuid::parse(walletID);
+  if (!uuid) return fail(done, wallet::WalletError::vault(kCannotText));
+  source_->addVeskAccount(*uuid, std::move(done));
 }
 
 void WalletsViewModel::markBackedUp(const std::string& id) {

@@ -138,6 +138,15 @@ class WalletsViewModel : public QObject {
                               Completion<wallet::WalletRecord> done);
     // Throws the vault's error.
     virtual void deleteWallet(const platform::Uuid& id);
+    // Opens the wallet's key with the wallet password, then deletes the wallet; fails (deleting
+    // nothing) on a cancel or a wrong password.
+    virtual void removeWallet(const platform::Uuid& id, Completion<bool> done);
+    // A VESK account's state on chain (none: the chain does not know it); fails when the chain can't
+    // be asked.
+    virtual void veskAccount(const std::string& account,
+                             Completion<std::optional<wallet::VeskClient::AccountState>> done);
+    // Gives the wallet its VESK account behind the wallet password; answers the account id.
+    virtual void addVeskAccount(const platform::Uuid& id, Completion<std::string> done);
     virtual void exportPhrase(const platform::Uuid& id, Completion<platform::SecretBytes> done);
     // Throws the vault's error when the flag cannot be saved.
     virtual void markBackedUp(const platform::Uuid& id);
@@ -268,6 +277,14 @@ class WalletsViewModel : public QObject {
                     Completion<WalletAccount> done);
   // Throws the wallet service's error, and then nothing else changes.
   void deleteWallet(const std::string& id);
+  // The removal the person confirmed: the wallet's key is opened with the wallet password first, so a
+  // cancel or a wrong password fails and deletes nothing; after a removal the lists are rebuilt and no
+  // site stays connected to the wallet. Any other text than a wallet id fails.
+  void removeWallet(const std::string& id, Completion<bool> done);
+  // The wallet's VESK account: its state on chain, and adding one (asks for the wallet password).
+  void veskAccount(const std::string& account,
+                   Completion<std::optional<wallet::VeskClient::AccountState>> done);
+  void addVeskAccount(const std::string& walletID, Completion<std::string> done);
   // Marks the wallet (its id text; any other text does nothing) as backed up, then rebuilds the
   // lists, also when saving the flag failed; that failure is then thrown.
   void markBackedUp(const std::string& id);

@@ -10,6 +10,7 @@
 #include "wallet/keys/KeychainStore.h"
 #include "wallet/keys/Mnemonic.h"
 #include "wallet/keys/Secp256k1.h"
+#include "wallet/keys/SeedSealing.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/WalletError.h"
 #include "wallet/keys/WalletIndex.h"
@@ -216,6 +217,28 @@ void KeyVault::deleteWallet(const platform::Uuid& id) {
   std::erase_if(next, [&](const auto& r) { return r.id == id; });
   commitLocked(std::move(next));
   log().info("Deleted wallet " + id.uuidString());
+}
+
+void KeyVault::removeWallet(const platform::Uuid& id, std::string_view reason) {
+  try {
+    const SecretBytes entropy = store_->open(id, reason);  // proves the password; nothing leaves
+  } catch (const WalletError& e) {
+    // A secret that is gone, or sealed to a device key that was reset, can never be opened again:
+    // removing it loses nothing, but still only for the owner.
+    const bool lost = e.kind() == WalletError::Kind::vault && (e.payload() == seed_sealing::missingSentence ||
+                                                               e.payload() == seed_sealing::unusableSentence);
+    if (!lost) throw;
+    switch (store_->checkOwner(reason)) {
+      case OwnerCheck::passed:
+      case OwnerCheck::notEvaluable:
+        break;
+      case OwnerCheck::cancelled:
+        throw WalletError::cancelled();
+      case OwnerCheck::refused:
+        throw WalletError::vault(std::string(seed_sealing::wrongPasswordSentence));
+    }
+  }
+  deleteWallet(id);
 }
 
 void KeyVault::rename(const platform::Uuid& id, const std::string& name) {

@@ -65,6 +65,11 @@ class KeyVault {
   SecretBytes exportPhrase(const platform::Uuid& id, std::string_view reason);
   // Removes the sealed secret first, then the record.
   void deleteWallet(const platform::Uuid& id);
+  // The removal the person asks for: the wallet's secret is opened with the wallet password (asking
+  // with `reason`) and wiped at once, and only then deleted, so a cancel or a wrong password deletes
+  // nothing. A wallet whose secret is gone or can no longer be unsealed is removed once the owner
+  // check passes (or cannot be made: there is no device key left to ask with).
+  void removeWallet(const platform::Uuid& id, std::string_view reason);
   void rename(const platform::Uuid& id, const std::string& name);
   void markBackedUp(const platform::Uuid& id);
 

@@ -32,7 +32,7 @@ SpendPolicy::SpendPolicy(std::shared_ptr<SpendLimit> limit, std::shared_ptr<Addr
 
 Decimal SpendPolicy::agentCapUSD() const {
   if (const auto text = defaults_->string(agentCapKey)) {
-    if (const auto cap = Decimal::parse(*text)) return *cap;
+    if (const auto cap = Decimal::parse(*text); cap && !cap->isNegative() && *cap <= maxAgentCap) return *cap;
   }
   return defaultAgentCap;
 }

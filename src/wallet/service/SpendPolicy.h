@@ -32,6 +32,8 @@ class SpendPolicy {
 
   static constexpr const char* agentCapKey = "brisel.policy.agentCapUSD";
   static inline const Decimal defaultAgentCap{100};
+  // The largest cap a stored text may give; far beyond any daily limit the settings offer.
+  static inline const Decimal maxAgentCap{1'000'000};
 
   SpendPolicy(std::shared_ptr<SpendLimit> limit, std::shared_ptr<AddressBook> book,
               std::shared_ptr<platform::UserDefaults> defaults);
@@ -39,8 +41,9 @@ class SpendPolicy {
   // The spend ledger the policy reads; money moves book their spend there once they went out.
   const std::shared_ptr<SpendLimit>& limit() const { return limit_; }
 
-  // The stored cap, or 100 when none is stored or its text is not a plain decimal. Written as plain
-  // text, unclamped.
+  // The stored cap, or 100 when none is stored or its text is not a plain decimal from 0 to
+  // maxAgentCap (a negative or huge cap written by hand into the settings is no cap of the user's).
+  // Written as plain text.
   Decimal agentCapUSD() const;
   void setAgentCapUSD(const Decimal& cap);
 

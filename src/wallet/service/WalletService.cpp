@@ -246,6 +246,23 @@ void WalletService::deleteWallet(const platform::Uuid& id) {
   reload();
 }
 
+void WalletService::removeWallet(const platform::Uuid& id, Completion<bool> done) {
+  auto vault = vault_;
+  runOffMain<bool>(
+      [vault, id] {
+        vault->removeWallet(id, removeReason);
+        return true;
+      },
+      [this, id, done = std::move(done)](Outcome<bool>& outcome) {
+        if (!outcome.error) {
+          sendLog_->remove(id);
+          pending_->remove(id);
+          reload();
+        }
+        if (done) done(outcome);
+      });
+}
+
 void WalletService::markBackedUp(const platform::Uuid& id) {
   vault_->markBackedUp(id);
   reload(id);

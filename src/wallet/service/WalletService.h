@@ -98,6 +98,7 @@ class WalletService {
   // How long a newly saved, never paid address waits under "Whitelist only".
   static constexpr double whitelistHold = 86400;
   static constexpr const char* exportReason = "Show your recovery phrase";
+  static constexpr const char* removeReason = "Remove this wallet from this computer";
 
   // Reads the vault's list and selects its first wallet. `defaults` holds the assistant cap and the
   // "Whitelist only" switch; `rpc` carries every chain client's requests; `now` is the clock of the
@@ -185,6 +186,9 @@ class WalletService {
   // Removes the sealed secret and the record, then the wallet's send-log and pending entries. Throws the vault's
   // error, and then nothing else changes.
   void deleteWallet(const platform::Uuid& id);
+  // The same once the wallet's key has been opened with the wallet password ("Remove this wallet"), on
+  // a worker; a cancel or a wrong password fails and deletes nothing.
+  void removeWallet(const platform::Uuid& id, Completion<bool> done);
   // Marks the wallet backed up and selects it; an unknown id changes nothing in the vault.
   void markBackedUp(const platform::Uuid& id);
   void renameWallet(const platform::Uuid& id, const std::string& name);

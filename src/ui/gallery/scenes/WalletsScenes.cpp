@@ -436,6 +436,82 @@ std::vector<Scene> walletsScenes() {
     source.failing = {wallet::Chain::arbitrum().id};
   });
   networks("empty", [](app::FixedWalletSource& source) { source.records = {walletRecord("Main", 1)}; });
+
+  // One wallet's own page, its cards and the removal dialog, on the scene's first wallet (Main, which
+  // holds ETH and is not backed up unless the scene says so).
+  const auto oneWallet = [&](std::string name, int width, int height, QVariantMap properties,
+                             std::function<void(app::FixedWalletSource&)> fill,
+                             std::function<void(QQuickItem&)> after = {}) {
+    Scene s{.name = std::move(name),
+            .source = "qrc:/gallery/OneWalletScene.qml",
+            .width = width,
+            .height = height,
+            .takesState = true,
+            .properties = std::move(properties)};
+    s.wallets = std::move(fill);
+    s.afterLoad = [after](QQuickItem& root) {
+      settle(300);
+      if (after) after(root);
+      settle(200);
+    };
+    scenes.push_back(std::move(s));
+  };
+  const std::string account(64, 'a');
+  const auto withVesk = [account](std::optional<wallet::VeskClient::AccountState> state, bool known = true) {
+    return [account, state, known](app::FixedWalletSource& source) {
+      portfolio(source);
+      source.records[0].veskAccount = account;
+      source.records[0].solanaAddress = "7EcDhSYGxXyscszYEp35KHN8vvw3svAuLKTzXwCFLtV";
+      if (known) source.veskStates[account] = state;
+    };
+  };
+  const wallet::UInt128 vesk = static_cast<wallet::UInt128>(1'000'000'000'000ULL) * 1'000'000'000'000ULL;
+  const auto backedUp = [](app::FixedWalletSource& source) {
+    portfolio(source);
+    source.records[0].backedUp = true;
+  };
+  oneWallet("one-wallet-not-backed-up", 1060, 1400, {{"part", "page"}},
+            [](app::FixedWalletSource& source) { portfolio(source); });
+  oneWallet("one-wallet-backed-up-vesk", 1060, 1400, {{"part", "page"}},
+            [withVesk, vesk](app::FixedWalletSource& source) {
+              withVesk(wallet::VeskClient::AccountState{3 * vesk, 0, 200})(source);
+              source.records[0].backedUp = true;
+            });
+  oneWallet("one-wallet-narrow", 660, 1700, {{"part", "page"}, {"wide", false}},
+            [](app::FixedWalletSource& source) { portfolio(source); });
+  for (const char* tab : {"gas", "activity", "security"})
+    oneWallet(std::string("one-wallet-tab-") + tab, 1060, std::string(tab) == "security" ? 2000 : 1400,
+              {{"part", "page"}, {"tab", tab}}, backedUp,
+              std::string(tab) == "activity" ? recordActivity : nullptr);
+  oneWallet("vesk-card-missing", 560, 200, {{"part", "vesk"}},
+            [](app::FixedWalletSource& source) { portfolio(source); });
+  oneWallet("vesk-card-checking", 560, 200, {{"part", "vesk"}}, [withVesk](app::FixedWalletSource& source) {
+    withVesk(std::nullopt)(source);
+    source.holdVesk = true;
+  });
+  oneWallet("vesk-card-inactive", 560, 300, {{"part", "vesk"}}, withVesk(std::nullopt));
+  oneWallet("vesk-card-active", 560, 200, {{"part", "vesk"}},
+            withVesk(wallet::VeskClient::AccountState{3 * vesk + vesk / 4, vesk, 100'000}));
+  oneWallet("vesk-card-unreachable", 560, 200, {{"part", "vesk"}}, withVesk(std::nullopt, false));
+  // "Add" where the wallet cannot add an account: its sentence under the card.
+  oneWallet(
+      "vesk-card-add-failed", 560, 220, {{"part", "vesk"}},
+      [](app::FixedWalletSource& source) { portfolio(source); },
+      [](QQuickItem& root) {
+        for (auto* card : itemsNamed(&root, "veskCard"))
+          if (auto* state = card->property("vesk").value<QObject*>()) QMetaObject::invokeMethod(state, "add");
+      });
+  oneWallet("security-cards-no-key", 560, 560, {{"part", "security"}}, backedUp);
+  oneWallet("security-cards-key", 560, 560, {{"part", "security"}}, backedUp, [](QQuickItem& root) {
+    for (auto* card : itemsNamed(&root, "partnerKey"))
+      if (auto* state = card->property("keyState").value<QObject*>())
+        QMetaObject::invokeMethod(state, "save", Q_ARG(QString, QStringLiteral("gallery-partner-key")));
+  });
+  oneWallet("remove-dialog-not-backed-up", 480, 360, {{"part", "remove"}},
+            [](app::FixedWalletSource& source) { portfolio(source); });
+  oneWallet("remove-dialog-backed-up", 480, 320, {{"part", "remove"}}, backedUp);
+  oneWallet("no-wallet-online", 760, 520, {{"part", "nowallet"}, {"online", true}}, {});
+  oneWallet("no-wallet-offline", 760, 520, {{"part", "nowallet"}, {"online", false}}, {});
   return scenes;
 }
 

@@ -4,10 +4,9 @@ import QtQuick.Templates as T
 import Brisel
 
 // The Wallets page: the wallet picker in the toolbar, then no wallet, all wallets or one wallet,
-// and the one sheet slot of the wallet area. Requests from chat and other pages arrive as the app
-// model's request word, which the page's state reads once. The overview of every wallet shows its
-// cards, wallets and tabs; the views and sheets that are still to be built show plain placeholders
-// naming what they will be.
+// the one sheet slot of the wallet area and the removal confirmation. Requests from chat and other
+// pages arrive as the app model's request word, which the page's state reads once. The sheets that
+// are still to be built show plain placeholders naming what they will be.
 Page {
     id: page
     property AppRoot app: null
@@ -53,8 +52,8 @@ Page {
     body: Component {
         Item {
             id: content
-            implicitHeight: (overview.active ? overview.implicitHeight : shown.implicitHeight)
-                            + (emptyBadge.visible ? 14 + emptyBadge.implicitHeight : 0)
+            implicitHeight: overview.active ? overview.implicitHeight
+                          : shown.active ? shown.implicitHeight : empty.implicitHeight
             onWidthChanged: pageState.width = width
             Component.onCompleted: pageState.width = width
             Loader {
@@ -76,24 +75,41 @@ Page {
                     onActivityChosen: (itemID) => pageState.openActivity(itemID)
                 }
             }
-            WalletsPlaceholder {
+            // Built anew for each wallet, so every wallet's page starts on its own tab.
+            Column {
                 id: shown
-                objectName: "walletsContent"
-                visible: !overview.active
+                objectName: "oneWallet"
                 width: content.width
-                readonly property string kind: pageState.content
-                heading: kind === "empty" ? "No wallet yet" : pageState.currentName
-                line: kind === "empty" ? "The start of a wallet shows here: create or import one."
-                    : "This wallet’s page shows here, opening on its tokens."
+                readonly property bool active: pageState.content === "one"
+                Repeater {
+                    model: shown.active ? [pageState.selected] : []
+                    delegate: OneWalletView {
+                        required property string modelData
+                        objectName: "oneWalletView"
+                        width: shown.width
+                        app: page.app
+                        walletID: modelData
+                        wide: pageState.wide
+                        onPhraseAsked: pageState.openPhrase(walletID)
+                        onRemoveAsked: pageState.askRemove(walletID)
+                        onSheetAsked: (word) => pageState.ask(word, walletID)
+                        onTokenChosen: (chainID, groupID) => pageState.openToken(walletID, chainID, groupID)
+                        onActivityChosen: (itemID) => pageState.openActivity(itemID)
+                    }
+                }
             }
-            // Last in the view without a wallet: keys are made on this computer.
-            OfflineKeysBadge {
-                id: emptyBadge
-                objectName: "emptyBadge"
-                visible: pageState.content === "empty"
-                y: shown.height + 14
-                width: Math.min(content.width, 460)
-                online: page.app ? page.app.network.online : true
+            Loader {
+                id: empty
+                objectName: "noWallet"
+                width: content.width
+                active: pageState.content === "empty"
+                sourceComponent: NoWalletView {
+                    width: content.width
+                    online: page.app ? page.app.network.online : true
+                    logos: pageState.mainnetLogos
+                    onCreateAsked: pageState.startWallet("create")
+                    onImportAsked: pageState.startWallet("importPhrase")
+                }
             }
         }
     }
@@ -238,31 +254,25 @@ Page {
         }
     }
 
-    // The removal confirmation, still to be built: it names the wallet and removes nothing.
+    // The removal confirmation of the wallet the page is removing; any button closes it.
     Popup {
         id: removal
         objectName: "removeWallet"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        focus: true
         padding: 0
         visible: pageState.removing.length > 0 && page.Window.window !== null
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: pageState.cancelRemove()
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
         background: Item {}
-        contentItem: SheetChrome {
-            width: 420
-            title: "Remove " + pageState.removingName
+        contentItem: RemoveWalletDialog {
+            objectName: "removeDialog"
             app: page.app
-            onDismiss: pageState.cancelRemove()
-            Text {
-                width: 380
-                text: "The removal confirmation is still to be built; nothing is removed."
-                wrapMode: Text.Wrap
-                font.pointSize: Theme.pt(13)
-                color: Theme.muted
-            }
+            walletID: pageState.removing
+            onClosed: pageState.cancelRemove()
         }
     }
 }
