@@ -92,13 +92,13 @@ class Note {
 
 // What the operation uses; everything is captured when the approval is built.
 struct Parts {
-  std::shared_ptr<ExchangeAccountReader> exchange;
-  std::shared_ptr<const platform::SecretBytes> key;
-  std::shared_ptr<const platform::SecretBytes> secret;
+  std::shared_ptr<ExchangeAccountReader> exchange = {};
+  std::shared_ptr<const platform::SecretBytes> key = {};
+  std::shared_ptr<const platform::SecretBytes> secret = {};
   // Asks for the wallet password with the reason; blocks, from a worker.
-  std::function<wallet::OwnerCheck(std::string_view reason)> checkOwner;
-  std::shared_ptr<wallet::SpendLimit> limit;
-  std::shared_ptr<Note> note;
+  std::function<wallet::OwnerCheck(std::string_view reason)> checkOwner = {};
+  std::shared_ptr<wallet::SpendLimit> limit = {};
+  std::shared_ptr<Note> note = {};
   std::function<platform::Date()> now = platform::Date::now;
   std::string locale;
 };
