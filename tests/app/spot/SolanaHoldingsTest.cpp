@@ -18,7 +18,7 @@ using brisel::test::spotToken;
 
 constexpr const char* kOwner = "Owner1111111111111111111111111111111111111";
 
-class Holdings : public test::SpotTest {
+class Holdings : public spot_test::SpotTest {
  protected:
   void SetUp() override {
     wallets = {wallet(kOwner)};

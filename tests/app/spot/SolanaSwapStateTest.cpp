@@ -19,7 +19,7 @@ using nlohmann::json;
 constexpr const char* kOwner = "Owner1111111111111111111111111111111111111";
 const std::string kMint44 = "DezXAZ8z7PnrnRJjz3wXBoRgixCa6xjnB7YaB1pPB263";
 
-class Screen : public test::SpotTest {
+class Screen : public spot_test::SpotTest {
  protected:
   void SetUp() override {
     wallets = {wallet(kOwner)};

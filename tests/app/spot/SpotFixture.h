@@ -21,9 +21,9 @@
 #include <memory>
 #include <optional>
 
-namespace brisel::app::test {
+namespace brisel::app::spot_test {
 
-class ManualWakeups final : public Wakeups {
+class SpotWakeups final : public Wakeups {
  public:
   Id after(double seconds, std::function<void()> job) override {
     jobs_[next_] = {now + seconds, std::move(job)};
@@ -55,7 +55,7 @@ class ManualWakeups final : public Wakeups {
   std::map<Id, std::pair<double, std::function<void()>>> jobs_;
 };
 
-class NoToasts : public Toasts {
+class SpotToasts : public Toasts {
  public:
   void show(const std::string& text, std::optional<Kind> kind) override {
     shown.push_back(text);
@@ -71,8 +71,8 @@ class SpotTest : public ::testing::Test {
   bool folders = (std::filesystem::create_directories(home.cacheHome()), true);
   brisel::test::SpotFake fake;
   support::ManualExecutor main;
-  ManualWakeups wakeups;
-  NoToasts toasts;
+  SpotWakeups wakeups;
+  SpotToasts toasts;
   platform::Date now = platform::Date::now();
   wallet::MarketDiskCache cache{home.cacheHome(), [this] { return now; }};
   LocalJSON files{home.dataHome() / "Brisel", toasts, main};
@@ -131,4 +131,4 @@ class SpotTest : public ::testing::Test {
   }
 };
 
-}  // namespace brisel::app::test
+}  // namespace brisel::app::spot_test

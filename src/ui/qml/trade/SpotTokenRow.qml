@@ -37,7 +37,7 @@ T.AbstractButton {
         }
         Column {
             id: names
-            width: Math.max(0, parent.width - logo.width - figures.width - 24 - 8)
+            width: Math.max(0, parent.width - logo.width - figures.width - 3 * content.spacing - 8)
             spacing: 2
             anchors.verticalCenter: parent.verticalCenter
             Text {
