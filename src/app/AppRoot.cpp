@@ -105,7 +105,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .liveStatus = std::move(parts.swapStates),
                  .etherscanKey = std::move(parts.etherscanKey),
                  .blockscoutHost = parts.blockscoutHost}),
-      jupiterTokens_({.main = parts.main, .api = std::move(parts.jupiter), .cache = parts.marketCache}),
+      jupiterTokens_({.main = parts.main, .api = parts.jupiter, .cache = parts.marketCache}),
       withdrawal_(std::make_shared<const AaveWithdrawal>(
           wallets_, parts.main,
           [this](const platform::Uuid& walletID, const wallet::Chain& chain,
@@ -122,7 +122,24 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
             return wallet ? wallet->aavePool(chain) : std::nullopt;
           })),
       agents_(std::move(parts.agents)),
-      swaps_(std::move(parts.swapRoutes), wakeups_) {
+      swaps_(std::move(parts.swapRoutes), wakeups_),
+      jupiterAPI_(parts.jupiter),
+      spotQuote_(std::move(parts.spotQuote)),
+      spotBook_(files_),
+      spotHoldings_({.main = parts.main,
+                     .wakeups = wakeups_,
+                     .tokens = jupiterTokens_,
+                     .book = spotBook_,
+                     .wallets =
+                         [this] {
+                           std::vector<wallet::WalletRecord> records;
+                           for (const auto& account : wallets_.wallets()) records.push_back(account.record);
+                           return records;
+                         },
+                     .reads = std::move(parts.solanaReads),
+                     .search = parts.jupiter,
+                     .cache = parts.marketCache}) {
+  connect(&wallets_, &WalletsViewModel::walletsChanged, &spotHoldings_, &SolanaHoldings::walletsChanged);
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a
@@ -289,6 +306,25 @@ void AppRoot::started(bool settingsDamaged, const std::optional<std::string>& op
         this, [this, name = *openAutomation] { automations_->scheduler().tapped(name, std::nullopt); },
         Qt::QueuedConnection);
   }
+}
+
+SolanaSwapState* AppRoot::spotScreen(QObject* owner, bool memes) {
+  SolanaSwapState::Search search;
+  if (jupiterAPI_) {
+    search = [api = jupiterAPI_](const std::string& text, std::stop_token stop) {
+      return api->search(text, stop);
+    };
+  }
+  return new SolanaSwapState(memes,
+                             {.main = main_,
+                              .wakeups = wakeups_,
+                              .tokens = jupiterTokens_,
+                              .holdings = spotHoldings_,
+                              .toasts = toasts_,
+                              .wallets = &wallets_,
+                              .search = std::move(search),
+                              .quote = spotQuote_},
+                             owner);
 }
 
 }  // namespace brisel::app

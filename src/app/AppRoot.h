@@ -27,6 +27,9 @@
 #include "app/stores/YieldsFeed.h"
 #include "app/trade/TradeViewModel.h"
 #include "app/spot/JupiterTokens.h"
+#include "app/spot/SolanaHoldings.h"
+#include "app/spot/SolanaSwapState.h"
+#include "app/spot/SpotBook.h"
 #include "app/stores/PaymentsStore.h"
 #include "app/stores/NetworkWatch.h"
 #include "app/cards/BatchStore.h"
@@ -95,6 +98,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::SwapClients* swaps READ swaps CONSTANT)
   Q_PROPERTY(brisel::app::JupiterTokens* jupiterTokens READ jupiterTokens CONSTANT)
   Q_PROPERTY(brisel::app::FundingViewModel* funding READ funding CONSTANT)
+  Q_PROPERTY(brisel::app::SolanaHoldings* spotHoldings READ spotHoldings CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -167,6 +171,10 @@ class AppRoot : public QObject {
     std::shared_ptr<SwapRoutes> swapRoutes = {};
     // Jupiter's token API, for the verified token list; none: the list never loads.
     std::shared_ptr<const wallet::JupiterTokenAPI> jupiter = {};
+    // The Solana token reads of the spot screens and the Jupiter quotes of their buy panel; none: the
+    // holdings never load, and no quote comes.
+    std::shared_ptr<const wallet::SolanaTokenReads> solanaReads = {};
+    SolanaSwapState::Quoter spotQuote = {};
     // The calendar of the payments and the calendar (zone and clock); the device's when none.
     std::optional<CalendarData> calendarData = {};
     // Opens a library file's copy in the desktop's default application; none: nowhere.
@@ -221,6 +229,10 @@ class AppRoot : public QObject {
   SwapClients* swaps() { return &swaps_; }
   JupiterTokens* jupiterTokens() { return &jupiterTokens_; }
   FundingViewModel* funding() { return funding_.get(); }
+  SpotBook& spotBook() { return spotBook_; }
+  SolanaHoldings* spotHoldings() { return &spotHoldings_; }
+  // A new state of the spot (or memes) screen, a child of `owner` (the screen).
+  Q_INVOKABLE brisel::app::SolanaSwapState* spotScreen(QObject* owner, bool memes);
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -274,7 +286,11 @@ class AppRoot : public QObject {
   std::shared_ptr<const AaveWithdrawal> withdrawal_;
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
-  SwapClients swaps_;  // the swap sheets' pauses run on the wakeups
+  SwapClients swaps_;                                          // the swap sheets' pauses run on the wakeups
+  std::shared_ptr<const wallet::JupiterTokenAPI> jupiterAPI_;  // the spot screens' searches
+  SolanaSwapState::Quoter spotQuote_;
+  SpotBook spotBook_;            // the spot trades made in the app
+  SolanaHoldings spotHoldings_;  // the first wallet's Solana tokens, after the book and the wakeups
   std::optional<AutomationRuntime> automations_;
   std::unique_ptr<AppModel> model_;
   // The page families' view models go here.

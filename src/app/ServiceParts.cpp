@@ -11,6 +11,9 @@
 #include "platform/Uuid.h"
 #include "services/Services.h"
 #include "wallet/rpc/HttpRpcTransport.h"
+#include "wallet/Chain.h"
+#include "wallet/defi/Jupiter.h"
+#include "wallet/market/SolanaTokenReads.h"
 #include "wallet/tools/WalletTools.h"
 
 namespace brisel::app {
@@ -97,6 +100,22 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
       .jupiter = std::make_shared<const wallet::JupiterTokenAPI>(
           services.marketHTTP(),
           services.defaults().string("brisel.jupiter.api").value_or(wallet::JupiterTokenAPI::defaultBase)),
+      // The spot screens read Solana mainnet and Jupiter's price API on the same host setting.
+      .solanaReads = std::make_shared<const wallet::SolanaTokenReads>(wallet::SolanaTokenReads::Options{
+          .rpc = wallet::Chain::solana().rpc,
+          .transport = services.rpcTransport(),
+          .http = services.marketHTTP(),
+          .priceBase = services.defaults()
+                           .string("brisel.jupiter.api")
+                           .value_or(wallet::JupiterTokenAPI::defaultBase)}),
+      .spotQuote = [client = std::make_shared<const wallet::Jupiter::Client>(
+                        services.defaults()
+                            .string("brisel.jupiter.api")
+                            .value_or(std::string(wallet::Jupiter::defaultAPI)),
+                        std::make_shared<platform::HttpSession>())](
+                       const wallet::Jupiter::Token& from, const wallet::Jupiter::Token& to,
+                       std::uint64_t amount, int slippageBps,
+                       std::stop_token stop) { return client->quote(from, to, amount, slippageBps, stop); },
       .depositReads = depositReads(services.defaults()),
       .solanaPush =
           [](std::vector<wallet::SolanaPublicKey> accounts, std::string url, std::function<void()> changed) {

@@ -10,7 +10,9 @@
 // move the whole balance), "brisel_copyProgram" [address, source] (loads the code of a program at
 // another address: a stand-in for a program the runtime does not carry). `program` is the token
 // program that owns the mint and its accounts (SPL Token unless given); accounts of a copy of a token
-// program count as token accounts in simulation answers.
+// program count as token accounts in simulation answers. "brisel_tokenAccount" [address, owner, mint,
+// amount, program?, state?, native?] writes a token account at any address, outside the associated
+// one: `state` "initialized" (the default) or "frozen", `native` true for a wrapped-SOL account.
 
 import { createServer } from 'node:http';
 import { LiteSVM } from 'litesvm';
@@ -61,11 +63,14 @@ function parsedToken(acc) {
   const decimals = mintAccount ? mintAccount.data[44] : 0;
   const amount = readU64(data, 64);
   const ui = Number(amount) / 10 ** decimals;
+  // The account's state byte and its is-native option, as a node's parser reads them.
+  const state = ['uninitialized', 'initialized', 'frozen'][data[108]] ?? 'uninitialized';
+  const isNative = Buffer.from(data).readUInt32LE(109) === 1;
   return {
     program: acc.programAddress === TOKEN ? 'spl-token' : 'spl-token-2022',
     parsed: {
       info: {
-        isNative: false, mint, owner: addressText.decode(data.slice(32, 64)), state: 'initialized',
+        isNative, mint, owner: addressText.decode(data.slice(32, 64)), state,
         tokenAmount: { amount: amount.toString(), decimals, uiAmount: ui, uiAmountString: String(ui) },
       },
       type: 'account',
@@ -295,6 +300,23 @@ const methods = {
     svm.setAccount({
       address: address(mint), data, executable: false, lamports: lamports(svm.minimumBalanceForRentExemption(82n)),
       programAddress: address(program), space: 82n,
+    });
+    return null;
+  },
+  brisel_tokenAccount([where, owner, mint, amount, program = TOKEN, state = 'initialized', native = false]) {
+    const data = new Uint8Array(165);
+    const view = Buffer.from(data.buffer);
+    data.set(addressBytes.encode(address(mint)), 0);
+    data.set(addressBytes.encode(address(owner)), 32);
+    view.writeBigUInt64LE(BigInt(amount), 64);
+    data[108] = state === 'frozen' ? 2 : 1;
+    if (native) {
+      view.writeUInt32LE(1, 109);
+      view.writeBigUInt64LE(svm.minimumBalanceForRentExemption(165n), 113);
+    }
+    svm.setAccount({
+      address: address(where), data, executable: false, lamports: lamports(svm.minimumBalanceForRentExemption(165n)),
+      programAddress: address(program), space: 165n,
     });
     return null;
   },

@@ -9,6 +9,7 @@
 
 #include "EarnQuickFixture.h"
 #include "FundingQuickFixture.h"
+#include "SpotQuickFixture.h"
 #include "ModelsFixture.h"
 #include "TradeFixture.h"
 #include "app/chat/CardValue.h"
@@ -1087,6 +1088,10 @@ class Setup : public QObject {
                                          std::make_shared<brisel::app::FixedWalletSource>(), tradeFolder);
     });
     engine->rootContext()->setContextProperty("tradeFixtures", trade_.get());
+    spot_.reset();
+    spot_ = std::make_unique<SpotQuickFixture>(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
+                                               folder / ("spot-" + std::to_string(++tradeRuns_)));
+    engine->rootContext()->setContextProperty("spotFixtures", spot_.get());
     calendarApp_.reset();
     auto calendarParts = brisel::fixtures::rootParts(
         *main_, chatDefaults_, *chatCloudSettings_, client, std::make_shared<brisel::fixtures::SilentAgent>(),
@@ -1167,6 +1172,7 @@ class Setup : public QObject {
   AutomationFixtures automationFixtures_;
   std::unique_ptr<brisel::app::AppRoot> automationApp_;
   std::unique_ptr<TradeFixture> trade_;
+  std::unique_ptr<SpotQuickFixture> spot_;
   int tradeRuns_ = 0;
   std::unique_ptr<brisel::app::AppRoot> calendarApp_;
   CalendarFixtures calendarFixtures_;

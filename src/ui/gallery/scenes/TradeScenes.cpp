@@ -1,5 +1,8 @@
 #include "ui/gallery/Scenes.h"
 
+#include "wallet/market/JupiterTokenAPI.h"
+#include "wallet/market/MarketDiskCache.h"
+
 namespace brisel::gallery {
 
 namespace {
@@ -24,6 +27,57 @@ Scene page(std::string name, QString tab) {
           .setUp = [tab](app::AppModel& model, app::ToastCenter& toasts) {
             namedAda(model, toasts);
             model.openPage("trade", tab);
+          }};
+}
+
+const QString spot = "qrc:/gallery/SpotScene.qml";
+
+Scene spotList(std::string name, int height, QString listCase, bool memes = false) {
+  return {.name = std::move(name),
+          .source = spot,
+          .width = 560,
+          .height = height,
+          .takesState = true,
+          .properties = {{"view", "list"}, {"listCase", listCase}, {"memes", memes}}};
+}
+
+// The whole screen over a root whose verified list is the cached copy of a few tokens (nothing else
+// loads: searches fail and the holdings stay empty).
+Scene spotScreen(std::string name, int width, bool memes) {
+  return {.name = std::move(name),
+          .source = spot,
+          .width = width,
+          .height = 700,
+          .takesState = true,
+          .properties = {{"view", "screen"}, {"memes", memes}},
+          .parts = [](app::AppRoot::Parts& parts, const std::filesystem::path& folder) {
+            const auto caches = folder / "spot-cache";
+            std::filesystem::create_directories(caches);
+            const auto row = [](std::string id, std::string symbol, double price, double volume,
+                                std::vector<std::string> tags) {
+              wallet::JupiterTokenRow r;
+              r.id = std::move(id);
+              r.symbol = symbol;
+              r.name = symbol == "JUP"    ? "Jupiter"
+                       : symbol == "BONK" ? "Bonk"
+                       : symbol == "WIF"  ? "dogwifhat"
+                                          : "Raydium";
+              r.decimals = 6;
+              r.price = price;
+              r.change24h = volume > 700 ? 2.4 : -1.3;
+              r.liquidity = volume * 60000;
+              r.volume24h = volume;
+              r.tags = std::move(tags);
+              return r;
+            };
+            const std::vector<wallet::JupiterTokenRow> rows = {
+                row("JUPyiwrYJFskUPiHa7hkeR8VUtAeFoSYbKedZNsDvCN", "JUP", 0.9012, 900, {"verified"}),
+                row("4k3Dyjzvzp8eMZWUXbBCjEvwSkkk59S5iCNLY3QrkX6R", "RAY", 2.31, 700, {"verified"}),
+                row("DezXAZ8z7PnrnRJjz3wXBoRgixCa6xjnB7YaB1pPB263", "BONK", 0.0000212, 800, {"meme"}),
+                row("EKpQGSJtjMFqKZ9KQanSqYXRcF8fBopzLHYxdM65zcjm", "WIF", 1.82, 600, {"meme"})};
+            const wallet::MarketDiskCache cache(caches);
+            cache.save("jupiter-verified", rows);
+            parts.marketCache = cache;
           }};
 }
 
@@ -57,6 +111,24 @@ std::vector<Scene> tradeScenes() {
       of("trade-done-note", 360, 100,
          {{"view", "done"}, {"note", "Filled 0.0075 at $64,012. Take profit and Stop loss set"}}),
       of("trade-spot-tags", 520, 60, {{"view", "tags"}}),
+      spotList("spot-list-loading", 200, "loading"),
+      spotList("spot-list-failed", 200, "failed"),
+      spotList("spot-list-ready", 420, "ready"),
+      spotList("memes-list-ready", 420, "ready", true),
+      spotList("spot-search-loading", 220, "search-loading"),
+      spotList("spot-search-none", 220, "search-none"),
+      spotList("spot-search-failed", 300, "search-failed"),
+      spotList("spot-search-failed-empty", 220, "search-failed-empty"),
+      spotList("spot-search-ready", 360, "search-ready"),
+      {.name = "spot-pick-prompt",
+       .source = spot,
+       .width = 360,
+       .height = 80,
+       .takesState = true,
+       .properties = {{"view", "pick"}}},
+      spotScreen("spot-screen-wide", 720, false),
+      spotScreen("spot-screen-narrow", 719, false),
+      spotScreen("memes-screen-wide", 900, true),
       page("trade-page-markets", "markets"),
       page("trade-page-positions", "positions"),
   };

@@ -43,9 +43,12 @@ Item {
         id: terminal
         TradeTerminal { app: area.app }
     }
-    // The Solana screens come with their own work; their segments show an empty block meanwhile.
     Component {
         id: solana
-        Item { objectName: "solanaScreen"; implicitHeight: 120 }
+        SolanaSwapScreen {
+            objectName: "solanaScreen"
+            app: area.app
+            memes: area.kind === "memes"
+        }
     }
 }

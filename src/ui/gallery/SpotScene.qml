@@ -1,0 +1,77 @@
+import QtQuick
+import Brisel
+
+// The spot screens' pieces with plain values: the token list ("list") as `listCase` says (loading,
+// failed, ready with the holdings strip and the footnote, search-loading, search-none, search-failed
+// with rows, search-failed-empty, search-ready), in the memes wording when `memes`; the trading
+// panel's prompt ("pick"); and the whole screen over the app root ("screen", from the cached
+// verified list), whose width picks the layout.
+Rectangle {
+    id: scene
+    property AppRoot app: null
+    property string view: "list"
+    property string listCase: "ready"
+    property bool memes: false
+    color: Theme.bg
+
+    readonly property var sampleRows: [
+        { id: "JUPyiwrYJFskUPiHa7hkeR8VUtAeFoSYbKedZNsDvCN", "symbol": "JUP", line: "Jupiter, $48.2M liquidity", icon: "",
+          logoKey: "JUP", price: "$0.9012", change: "+2.4%", up: true, tags: [], selected: true },
+        { id: "DezXAZ8z7PnrnRJjz3wXBoRgixCa6xjnB7YaB1pPB263", "symbol": "BONK", line: "Bonk, $12.1M liquidity", icon: "",
+          logoKey: "", price: "$0.00002120", change: "-2.3%", up: false, tags: [], selected: false },
+        { id: "Bonx111111111111111111111111111111111111111", "symbol": "BONX", line: "Bonx, $92K liquidity", icon: "",
+          logoKey: "", price: "$0.0412", change: "+18.0%", up: true,
+          tags: [{ text: "Unverified", serious: false }, { text: "Freeze on", serious: true }, { text: "Top holders 51%", serious: false }],
+          selected: false }
+    ]
+    readonly property var sampleChips: [
+        { id: "JUPyiwrYJFskUPiHa7hkeR8VUtAeFoSYbKedZNsDvCN", "symbol": "JUP", icon: "", logoKey: "JUP", value: "$18", label: "JUP, $18", selected: true },
+        { id: "DezXAZ8z7PnrnRJjz3wXBoRgixCa6xjnB7YaB1pPB263", "symbol": "BONK", icon: "", logoKey: "", value: "$12.50", label: "BONK, $12.50", selected: false },
+        { id: "Ray1", "symbol": "RAY", icon: "", logoKey: "", value: "$151", label: "RAY, $151", selected: false }
+    ]
+    readonly property var cases: ({
+        "loading": { search: "", lead: { kind: "loading", text: "Loading Solana tokens from Jupiter", retry: "list" }, rows: [], chips: [], footnote: "" },
+        "failed": { search: "", lead: { kind: "failed", text: "Couldn't reach Jupiter", retry: "list" }, rows: [], chips: [], footnote: "" },
+        "ready": { search: "", lead: ({}), rows: sampleRows.slice(0, 2), chips: sampleChips,
+                   footnote: "Jupiter's verified list, " + (memes ? "meme coins" : "the liquid coins") + ", by 24h volume. Prices from Jupiter, updated 5 minutes ago. Couldn't refresh just now." },
+        "search-loading": { search: "bonx", lead: { kind: "loading", text: "Searching every Solana token on Jupiter", retry: "" }, rows: [], chips: [],
+                            footnote: "Verified tokens first, then the rest of Jupiter's search. Unverified ones are marked, with what their audit says. Prices from Jupiter, updated 5 minutes ago." },
+        "search-none": { search: "zzzz", lead: { kind: "empty", text: "No Solana token matches", retry: "" }, rows: [], chips: [],
+                         footnote: "Verified tokens first, then the rest of Jupiter's search. Unverified ones are marked, with what their audit says. Prices from Jupiter, saved earlier." },
+        "search-failed": { search: "bon", lead: ({}), rows: sampleRows.slice(1, 2), chips: [],
+                           trail: { kind: "failed", text: "Only verified tokens shown. Couldn't search the rest just now.", retry: "search" },
+                           footnote: "Verified tokens first, then the rest of Jupiter's search. Unverified ones are marked, with what their audit says. Prices from Jupiter, updated 5 minutes ago." },
+        "search-failed-empty": { search: "zzzz", lead: { kind: "failed", text: "Couldn't search Jupiter just now", retry: "search" }, rows: [], chips: [],
+                                 footnote: "Verified tokens first, then the rest of Jupiter's search. Unverified ones are marked, with what their audit says. Prices from Jupiter, updated 5 minutes ago." },
+        "search-ready": { search: "bon", lead: ({}), rows: sampleRows.slice(1, 3), chips: [],
+                          footnote: "Verified tokens first, then the rest of Jupiter's search. Unverified ones are marked, with what their audit says. Prices from Jupiter, updated 5 minutes ago." }
+    })
+    readonly property var shown: cases[listCase]
+
+    SpotTokenList {
+        visible: scene.view === "list"
+        x: 20
+        y: 20
+        width: scene.width - 40
+        placeholder: scene.memes ? "Search any Solana meme, or paste a mint" : "Search any Solana token, or paste a mint"
+        search: scene.shown.search
+        chips: scene.shown.chips
+        lead: scene.shown.lead
+        rows: scene.shown.rows
+        trail: scene.shown.trail || ({})
+        footnote: scene.shown.footnote
+    }
+    SpotSwapBox {
+        visible: scene.view === "pick"
+        x: 20
+        y: 20
+        width: 320
+    }
+    Loader {
+        active: scene.view === "screen"
+        x: 20
+        y: 20
+        width: scene.width - 40
+        sourceComponent: SolanaSwapScreen { app: scene.app; memes: scene.memes }
+    }
+}
