@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 118> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 120> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -157,6 +157,9 @@ inline constexpr std::array<SymbolGlyph, 118> symbolTable{{
     // the exchange's connect sheet
     {"key", "key"},
     {"circle", "radio_button_unchecked"},
+    // the today card's check boxes
+    {"checkmark.square.fill", "check_box", true},
+    {"square", "check_box_outline_blank"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);
