@@ -18,12 +18,13 @@ PressStyle {
     height: 40
 
     contentItem: Item {
-        implicitWidth: label.implicitWidth
+        id: labelBox
+        // From the parts' own sizes, so that a narrow pill cuts its title rather than its width.
+        implicitWidth: (mark.visible ? mark.implicitWidth + label.spacing : 0) + title.implicitWidth
         implicitHeight: label.implicitHeight
         Row {
             id: label
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width)
             spacing: 6
             Icon {
                 id: mark
@@ -44,7 +45,7 @@ PressStyle {
                 color: pill.enabled ? "white" : Theme.disabledText
                 maximumLineCount: 1
                 elide: Text.ElideRight
-                width: Math.min(implicitWidth, label.parent.width - (mark.visible ? mark.width + label.spacing : 0))
+                width: Math.min(implicitWidth, labelBox.width - (mark.visible ? mark.implicitWidth + label.spacing : 0))
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
