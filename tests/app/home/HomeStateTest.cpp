@@ -135,6 +135,33 @@ TEST_F(HomeStateTest, LoadedWithoutAWalletItInvitesAndLoadsNoMore) {
   EXPECT_EQ(refreshing.count(), 0);
 }
 
+TEST_F(HomeStateTest, TheMiddleActionTurnsFromQuoteToSwapAsFundsArrive) {
+  const auto record = fixtures::walletRecord("Main", 1);
+  source->records = {record};
+  const auto middle = [](const HomeState& page) {
+    return page.walletActions().at(1).toMap().value("tab").toString();
+  };
+  auto page = state();
+  page->setActive(true);
+  main.drain();
+  EXPECT_EQ(middle(*page), "quote");
+  // Testnet ether only: still a quote.
+  const auto& sepolia = wallet::Chain::sepolia();
+  source->balances[record.id.uuidString()][sepolia.id] = {
+      {sepolia, std::nullopt, wallet::UInt128(1'000'000'000'000'000'000ULL)}};
+  root->wallets()->refresh();
+  main.drain();
+  EXPECT_EQ(middle(*page), "quote");
+  const auto& ethereum = wallet::Chain::ethereum();
+  source->balances[record.id.uuidString()][ethereum.id] = {
+      {ethereum, std::nullopt, wallet::UInt128(1'000'000'000'000'000ULL)}};
+  source->prices["ETH"] = {3000, std::nullopt};
+  root->wallets()->refresh();
+  main.drain();
+  EXPECT_EQ(middle(*page), "swap");
+  EXPECT_EQ(page->walletCount(), "1 wallet");
+}
+
 TEST_F(HomeStateTest, EachHideButtonTurnsItsStoredSwitchOff) {
   auto page = state();
   root->homeSettings()->setShowBalance(true);

@@ -105,6 +105,12 @@ std::vector<Scene> homeScenes() {
       home("home-wide-balance-no-wallet", false, noWallets, balanceOn),
       home("home-wide-balance-loading", false, {}, balanceOn),
       home("home-compact-balance", true, twoWallets, balanceOn),
+      // A chat project of no known name keeps the balance card, which invites to a first wallet.
+      home("home-wide-balance-invitation", false, noWallets, balanceOn,
+           [](app::AppModel& model, app::ToastCenter& toasts) {
+             ada(model, toasts);
+             model.newChat(std::string("Somewhere"));
+           }),
       // A new chat inside a project, balance on: its money card and its tasks.
       home("home-wide-in-project", false, twoWallets, balanceOn,
            [](app::AppModel& model, app::ToastCenter& toasts) {
