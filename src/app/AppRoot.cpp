@@ -289,6 +289,10 @@ HomeMarketsState* AppRoot::homeMarkets(QObject* owner) {
   return new HomeMarketsState({main_, wakeups_, market_, std::move(closes)}, owner);
 }
 
+HomeState* AppRoot::homePage(QObject* owner) {
+  return new HomeState({*model_, wallets_, calendar_, homeSettings_, wakeups_}, owner);
+}
+
 SafetySettingsState* AppRoot::safetySettings(QObject* owner) {
   return new SafetySettingsState({spendLimit_, wallets_, toasts_}, owner);
 }

@@ -34,6 +34,7 @@
 #include "app/stores/NetworkWatch.h"
 #include "app/cards/BatchStore.h"
 #include "app/home/HomeMarketsState.h"
+#include "app/home/HomeState.h"
 #include "app/settings/SafetySettingsState.h"
 #include "app/stores/FilesStore.h"
 #include "app/swap/SwapClients.h"
@@ -215,6 +216,8 @@ class AppRoot : public QObject {
   MarketFeed* market() { return &market_; }
   // A new state of the home markets card, a child of `owner` (the card), so it ends with it.
   Q_INVOKABLE brisel::app::HomeMarketsState* homeMarkets(QObject* owner);
+  // A new state of the home page, a child of `owner` (the page).
+  Q_INVOKABLE brisel::app::HomeState* homePage(QObject* owner);
   // A new state of the settings' safety pane, a child of `owner` (the pane).
   Q_INVOKABLE brisel::app::SafetySettingsState* safetySettings(QObject* owner);
   // A new state of a wallet's own page (its tab hand-off runs on the app's wakeups), and of its

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 126> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 128> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -167,6 +167,9 @@ inline constexpr std::array<SymbolGlyph, 126> symbolTable{{
     {"lightbulb", "lightbulb"},
     {"square.and.arrow.down", "download"},
     {"envelope", "mail"},
+    // the today card's check boxes
+    {"checkmark.square.fill", "check_box", true},
+    {"square", "check_box_outline_blank"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -47,16 +47,18 @@ Item {
             keyClick("x")
             compare(field.text, "hi\nx")
             keyClick(Qt.Key_Return)
-            compare(field.text, "")
             tryCompare(chatApp.model, "busy", true)
+            // The first message brings the chat in place of the home page, with a composer of its own.
+            tryVerify(() => findChild(root, "thread") !== null)
+            compare(findChild(root, "composerField").text, "")
             const thread = findChild(root, "thread")
             tryCompare(thread, "count", 2)
             tryVerify(() => replyText(root) === "Hello there")
             verify(chatApp.model.busy)
             // While it replies, Return keeps the text and says to wait.
-            type(root, "more")
+            const chatField = type(root, "more")
             keyClick(Qt.Key_Return)
-            compare(field.text, "more")
+            compare(chatField.text, "more")
             compare(chatApp.toasts.text, "Brisel is still replying. Wait, or tap stop.")
             // The send button is the stop button now.
             const send = findChild(root, "sendButton")
@@ -69,9 +71,12 @@ Item {
         // The chat box's line takes the keyboard wherever it is clicked, down to its lowest pixel.
         function test_aClickAnywhereOnTheLineFocusesTheBox() {
             const root = createTemporaryObject(rootView, host)
+            // The home page lays its composer out before the first frame; the chips below it stand
+            // clear of the box from then on.
+            tryVerify(() => findChild(root, "composer").height > 0)
             const field = findChild(root, "composerField")
             for (const y of [1, field.height / 2, field.height - 6, field.height - 2, field.height - 1]) {
-                findChild(root, "thread").forceActiveFocus()
+                findChild(root, "homePage").forceActiveFocus()
                 verify(!field.activeFocus)
                 mouseClick(field, field.width / 2, y)
                 verify(field.activeFocus, "clicked at " + y + " of " + field.height)
@@ -96,7 +101,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(field.text, "/remember ")
             verify(!list.visible)
-            compare(findChild(root, "thread").count, 0)
+            verify(!chatApp.model.inChat)
             findChild(root, "composer").store.text = ""
             type(root, "/re")
             keyClick(Qt.Key_Escape)

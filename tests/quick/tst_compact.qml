@@ -101,14 +101,20 @@ TestCase {
         const shell = findChild(root, "compactShell")
         const page = findChild(shell, "compactPage")
         tryVerify(() => page.page && page.page.route === "home")
+        // The empty thread shows the home page, with the chat's composer.
+        const home = page.page
+        compare(home.objectName, "homePage")
+        verify(home.compact)
+        compare(home.app, testApp)
+        verify(findChild(home, "modeMenu").visible)
+        verify(findChild(home, "modelPromptSlot") !== null)
+        testApp.model.sendText("Hello from the phone")
+        // The first message brings the chat in its place.
+        tryVerify(() => page.page && page.page.objectName !== "homePage" && page.page.list.count > 0)
         const chat = page.page
         verify(chat.compact)
         compare(chat.app, testApp)
         compare(chat.thread.cloud, testApp.cloud)
-        verify(findChild(chat, "modeMenu").visible)
-        verify(findChild(chat, "modelPromptSlot") !== null)
-        testApp.model.sendText("Hello from the phone")
-        tryVerify(() => chat.list.count > 0)
         // The settings page opened from the drawer gets its panes' state too.
         testApp.model.openPage("settings", "cloud")
         tryVerify(() => page.page && page.page.route === "settings")

@@ -4,7 +4,8 @@
 
 holo-glitter: a small tile of dark grain and bright flecks that repeats without a seam (the foil's
 base layer). pebra-flight: a paper plane on its way, the model prompt's picture. pebra-faceid: a padlock,
-the sidebar's wallet prompt's picture. The same input always
+the sidebar's wallet prompt's picture. brisel-hero: a glossy violet orb with a four-pointed spark, the
+home page's logo. The same input always
 gives the same bytes.
 """
 
@@ -156,12 +157,48 @@ def padlock(size=138):
     return pixels
 
 
+def hero(size=300):
+    """A glossy orb in the window's violets, lit from the top left, with a white four-pointed spark."""
+    c = size / 2.0
+    radius = size * 0.44
+
+    def mix(a, b, t):
+        t = min(max(t, 0.0), 1.0)
+        return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+    light, deep, edge = (196, 168, 248), (106, 53, 209), (42, 13, 94)
+    pixels = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            x, y = px + 0.5, py + 0.5
+            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+            alpha = min(max(radius + 0.5 - d, 0.0), 1.0)
+            if alpha <= 0:
+                row.append((0, 0, 0, 0))
+                continue
+            # The body: light near the lit point, deep towards the rim.
+            lit = ((x - (c - radius * 0.35)) ** 2 + (y - (c - radius * 0.4)) ** 2) ** 0.5 / (radius * 1.6)
+            colour = mix(light, deep, lit * 1.4) if lit < 0.7 else mix(deep, edge, (lit - 0.7) / 0.5)
+            # A pink glow along the lower rim.
+            rim = max(0.0, (d / radius - 0.72) / 0.28) * max(0.0, (y - c) / radius)
+            colour = mix(colour, (240, 122, 180), rim * 0.55)
+            # The spark: a four-pointed star over the centre, slightly up and left.
+            sx, sy = abs(x - (c - radius * 0.08)) / radius, abs(y - (c - radius * 0.1)) / radius
+            star = max(0.0, 1.0 - (sx ** 0.5 + sy ** 0.5) / 0.62)
+            colour = mix(colour, (255, 255, 255), min(1.0, star * 2.2))
+            row.append((int(colour[0]), int(colour[1]), int(colour[2]), int(round(255 * alpha))))
+        pixels.append(row)
+    return pixels
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     write_png(os.path.join(out, "holo-glitter.png"), 64, 64, glitter())
     write_png(os.path.join(out, "pebra-flight.png"), 138, 138, flight())
     write_png(os.path.join(out, "pebra-faceid.png"), 138, 138, padlock())
+    write_png(os.path.join(out, "brisel-hero.png"), 300, 300, hero())
 
 
 if __name__ == "__main__":

@@ -11,8 +11,10 @@ Rectangle {
     property bool compact: false
     // The page shown now.
     readonly property Item page: loader.item
-    // Each route's page, by the route's raw value; a route without one shows the empty page.
-    readonly property var pages: ({ "home": chat, "settings": settings, "wallets": wallets, "connectors": connectors,
+    // Each route's page, by the route's raw value; a route without one shows the empty page. The
+    // home route shows the home page while the open thread is empty, the chat once it is not.
+    readonly property bool homeEmpty: !detail.app || !detail.app.model.inChat
+    readonly property var pages: ({ "home": homeEmpty ? home : chat, "settings": settings, "wallets": wallets, "connectors": connectors,
                                    "automations": automations, "earn": earn, "trade": trade, "calendar": calendar,
                                    "files": files })
     color: Theme.bg
@@ -28,6 +30,15 @@ Rectangle {
     Component {
         id: chat
         ChatView {
+            readonly property string route: "home"
+            readonly property string title: Ui.routeTitle("home")
+            app: detail.app
+            compact: detail.compact
+        }
+    }
+    Component {
+        id: home
+        HomePage {
             readonly property string route: "home"
             readonly property string title: Ui.routeTitle("home")
             app: detail.app
