@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM") != "offscreen" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
     qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
 
+  // The in-app browser's engine shares the window's graphics context; this must come first.
+  QtWebEngineQuick::initialize();
   QGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName("Brisel");
   QGuiApplication::setOrganizationDomain("brisel.app");

@@ -9,6 +9,7 @@
 #include "app/assistant/AutomationRuntime.h"
 #include "app/host/ConsentPrompt.h"
 #include "app/automations/AutomationsViewModel.h"
+#include "app/browser/DappBrowser.h"
 #include "app/earn/EarnViewModel.h"
 #include "app/host/PasswordPrompt.h"
 #include "app/host/QtWakeups.h"
@@ -30,6 +31,7 @@
 #include "app/stores/NetworkWatch.h"
 #include "app/cards/BatchStore.h"
 #include "app/home/HomeMarketsState.h"
+#include "app/settings/ConnectedSitesModel.h"
 #include "app/settings/SafetySettingsState.h"
 #include "app/files/FilesStore.h"
 #include "app/swap/SwapClients.h"
@@ -89,6 +91,8 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::TradeViewModel* tradePage READ tradePage CONSTANT)
   Q_PROPERTY(brisel::app::SwapClients* swaps READ swaps CONSTANT)
   Q_PROPERTY(brisel::app::JupiterTokens* jupiterTokens READ jupiterTokens CONSTANT)
+  Q_PROPERTY(brisel::app::DappBrowser* browser READ browser CONSTANT)
+  Q_PROPERTY(brisel::app::ConnectedSitesModel* connectedSites READ connectedSites CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -161,6 +165,11 @@ class AppRoot : public QObject {
     std::shared_ptr<const wallet::JupiterTokenAPI> jupiter = {};
     // The calendar of the payments and the calendar (zone and clock); the device's when none.
     std::optional<CalendarData> calendarData = {};
+    // The in-app browser's wallet service and connected sites; without either no page opens.
+    std::function<wallet::WalletService*()> dappService = {};
+    wallet::DappPermissions* dappSites = nullptr;
+    // The hosts of the two directory dapps that moved.
+    browser::MovedHosts movedHosts = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -203,6 +212,8 @@ class AppRoot : public QObject {
   TradeViewModel* tradePage() { return tradePage_.get(); }
   SwapClients* swaps() { return &swaps_; }
   JupiterTokens* jupiterTokens() { return &jupiterTokens_; }
+  DappBrowser* browser() { return browser_.get(); }
+  ConnectedSitesModel* connectedSites() { return connectedSites_.get(); }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -260,6 +271,8 @@ class AppRoot : public QObject {
   std::unique_ptr<AutomationsViewModel> automationsPage_;
   std::unique_ptr<EarnViewModel> earn_;
   std::unique_ptr<TradeViewModel> tradePage_;
+  std::unique_ptr<DappBrowser> browser_;  // its approvals go to the model
+  std::unique_ptr<ConnectedSitesModel> connectedSites_;
   bool active_ = false;  // whether the application is in front
   QPointer<QObject> window_;
 };

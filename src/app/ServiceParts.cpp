@@ -72,7 +72,22 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
       // The host of Jupiter's token API is a setting.
       .jupiter = std::make_shared<const wallet::JupiterTokenAPI>(
           services.marketHTTP(),
-          services.defaults().string("brisel.jupiter.api").value_or(wallet::JupiterTokenAPI::defaultBase))};
+          services.defaults().string("brisel.jupiter.api").value_or(wallet::JupiterTokenAPI::defaultBase)),
+      .dappService = [s]() -> wallet::WalletService* {
+        try {
+          return &s->walletService();
+        } catch (const std::exception&) {
+          return nullptr;  // an unreadable wallet list: no page opens, and the next open tries again
+        }
+      },
+      .dappSites = &services.dappSites(),
+      // The hosts of the two directory dapps that moved are settings.
+      .movedHosts =
+          {.kamino =
+               services.defaults().string("brisel.browser.kaminoHost").value_or(browser::MovedHosts{}.kamino),
+           .plasma = services.defaults()
+                         .string("brisel.browser.plasmaHost")
+                         .value_or(browser::MovedHosts{}.plasma)}};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

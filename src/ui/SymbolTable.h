@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 118> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 119> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -157,6 +157,8 @@ inline constexpr std::array<SymbolGlyph, 118> symbolTable{{
     // the exchange's connect sheet
     {"key", "key"},
     {"circle", "radio_button_unchecked"},
+    // the connected sites' empty state
+    {"globe", "language"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);
