@@ -7,11 +7,13 @@
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
 #include "app/host/UserTimers.h"
+#include "platform/SecretStore.h"
 #include "platform/eds/EdsCalendar.h"
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
 #include "ui/IconProvider.h"
+#include "ui/browser/BrowserScripts.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -106,6 +108,9 @@ int main(int argc, char** argv) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
   };
   app::AppRoot root(std::move(parts));
+  // The in-app browser's wallet announces itself under the app identifier.
+  ui::browser::setAppIdentifier(
+      QString::fromStdString(platform::SecretStore::appIdentifier(services->defaults())));
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
