@@ -144,6 +144,12 @@ void BrowserEngine::dialog(QObject* request) {
   request->setProperty("accepted", true);  // no dialog of the engine's own
   const int type = request->property("type").toInt();
   constexpr int alert = 0;
+  constexpr int beforeUnload = 3;
+  if (type == beforeUnload) {
+    // No page keeps the user from leaving it.
+    QMetaObject::invokeMethod(request, "dialogAccept");
+    return;
+  }
   if (type == alert) {
     if (session_) {
       const QUrl origin = request->property("securityOrigin").toUrl();

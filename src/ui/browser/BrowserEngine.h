@@ -68,7 +68,8 @@ class BrowserEngine : public QObject {
 
   Q_INVOKABLE void navigation(QWebEngineNavigationRequest* request);
   Q_INVOKABLE void newWindow(QWebEngineNewWindowRequest* request);
-  // An alert becomes a notice, a confirm answers false, a prompt answers nothing; no dialog shows.
+  // An alert becomes a notice, a confirm answers false, a prompt answers nothing and a page that asks
+  // before it is left is left; no dialog shows.
   Q_INVOKABLE void dialog(QObject* request);
   // The engine's value types as QML hands them over (a certificate error, a loading change).
   Q_INVOKABLE void certificate(const QVariant& error);
