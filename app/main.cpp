@@ -7,15 +7,18 @@
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
 #include "app/host/UserTimers.h"
+#include "platform/SecretStore.h"
 #include "platform/eds/EdsCalendar.h"
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
 #include "ui/IconProvider.h"
+#include "ui/browser/BrowserScripts.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -67,6 +70,8 @@ int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM") != "offscreen" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
     qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
 
+  // The in-app browser's engine shares the window's graphics context; this must come first.
+  QtWebEngineQuick::initialize();
   QGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName("Brisel");
   QGuiApplication::setOrganizationDomain("brisel.app");
@@ -107,6 +112,9 @@ int main(int argc, char** argv) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
   };
   app::AppRoot root(std::move(parts));
+  // The in-app browser's wallet announces itself under the app identifier.
+  ui::browser::setAppIdentifier(
+      QString::fromStdString(platform::SecretStore::appIdentifier(services->defaults())));
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -8,7 +8,8 @@ find_package(ZLIB REQUIRED)
 find_package(EXPAT REQUIRED)
 find_package(ICU 72 REQUIRED COMPONENTS uc i18n data)
 # Debian 12's Qt 6.4: the app's state uses QtCore and QtQml; the views Qt Quick and its controls.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Qml Gui Quick QuickControls2 QuickTest Multimedia WebSockets)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Qml Gui Quick QuickControls2 QuickTest Multimedia WebSockets
+             WebEngineQuick WebChannel)
 
 pkg_check_modules(SECP256K1 REQUIRED IMPORTED_TARGET libsecp256k1)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)

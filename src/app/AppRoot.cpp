@@ -253,6 +253,18 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
     connect(&automations_->scheduler(), &AutomationScheduler::runningChanged, automationsPage_.get(),
             [this] { automationsPage_->refreshRunning(); });
   }
+  browser_ = std::make_unique<DappBrowser>(DappBrowser::Parts{.main = parts.main,
+                                                               .service = std::move(parts.dappService),
+                                                               .sites = parts.dappSites,
+                                                               .toasts = toasts_,
+                                                               .model = model_.get(),
+                                                               .moved = std::move(parts.movedHosts)});
+  connectedSites_ = std::make_unique<ConnectedSitesModel>(parts.dappSites, [this] {
+    std::vector<wallet::WalletRecord> records;
+    for (const auto& account : wallets_.wallets()) records.push_back(account.record);
+    return records;
+  }, toasts_);
+  connect(&wallets_, &WalletsViewModel::walletsChanged, connectedSites_.get(), [this] { connectedSites_->refresh(); });
   // The shared allowance may run out with any reply: the key flag is read again after each one.
   connect(model_.get(), &AppModel::busyChanged, &cloud_, [this] {
     if (!model_->busy()) cloud_.refreshKey();
@@ -262,6 +274,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
 AppRoot::~AppRoot() {
   // The model goes first: it stops its replies, whose agents and tools use what is built before it.
   // The pages' state that reads it goes before it.
+  connectedSites_.reset();
+  browser_.reset();
   earn_.reset();
   automationsPage_.reset();
   tradePage_.reset();

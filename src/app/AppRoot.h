@@ -9,6 +9,7 @@
 #include "app/assistant/AutomationRuntime.h"
 #include "app/host/ConsentPrompt.h"
 #include "app/automations/AutomationsViewModel.h"
+#include "app/browser/DappBrowser.h"
 #include "app/earn/EarnViewModel.h"
 #include "app/funding/FundingViewModel.h"
 #include "app/host/PasswordPrompt.h"
@@ -35,6 +36,7 @@
 #include "app/cards/BatchStore.h"
 #include "app/home/HomeMarketsState.h"
 #include "app/home/HomeState.h"
+#include "app/settings/ConnectedSitesModel.h"
 #include "app/settings/SafetySettingsState.h"
 #include "app/stores/FilesStore.h"
 #include "app/swap/SwapClients.h"
@@ -100,6 +102,8 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::JupiterTokens* jupiterTokens READ jupiterTokens CONSTANT)
   Q_PROPERTY(brisel::app::FundingViewModel* funding READ funding CONSTANT)
   Q_PROPERTY(brisel::app::SolanaHoldings* spotHoldings READ spotHoldings CONSTANT)
+  Q_PROPERTY(brisel::app::DappBrowser* browser READ browser CONSTANT)
+  Q_PROPERTY(brisel::app::ConnectedSitesModel* connectedSites READ connectedSites CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -183,6 +187,11 @@ class AppRoot : public QObject {
     // The add-funds deposit watch's balance reads and its Solana account push; none reads nothing.
     DepositWatcher::Reads depositReads = {};
     DepositWatcher::Push solanaPush = {};
+    // The in-app browser's wallet service and connected sites; without either no page opens.
+    std::function<wallet::WalletService*()> dappService = {};
+    wallet::DappPermissions* dappSites = nullptr;
+    // The hosts of the two directory dapps that moved.
+    browser::MovedHosts movedHosts = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
@@ -236,6 +245,8 @@ class AppRoot : public QObject {
   SolanaHoldings* spotHoldings() { return &spotHoldings_; }
   // A new state of the spot (or memes) screen, a child of `owner` (the screen).
   Q_INVOKABLE brisel::app::SolanaSwapState* spotScreen(QObject* owner, bool memes);
+  DappBrowser* browser() { return browser_.get(); }
+  ConnectedSitesModel* connectedSites() { return connectedSites_.get(); }
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -301,6 +312,8 @@ class AppRoot : public QObject {
   std::unique_ptr<EarnViewModel> earn_;
   std::unique_ptr<TradeViewModel> tradePage_;
   std::unique_ptr<FundingViewModel> funding_;
+  std::unique_ptr<DappBrowser> browser_;  // its approvals go to the model
+  std::unique_ptr<ConnectedSitesModel> connectedSites_;
   bool active_ = false;  // whether the application is in front
   QPointer<QObject> window_;
 };

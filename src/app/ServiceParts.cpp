@@ -126,7 +126,22 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
                                                p->deleteLater();
                                              });
             return std::function<void()>([push] { push->stop(); });
-          }};
+          },
+      .dappService = [s]() -> wallet::WalletService* {
+        try {
+          return &s->walletService();
+        } catch (const std::exception&) {
+          return nullptr;  // an unreadable wallet list: no page opens, and the next open tries again
+        }
+      },
+      .dappSites = &services.dappSites(),
+      // The hosts of the two directory dapps that moved are settings.
+      .movedHosts =
+          {.kamino =
+               services.defaults().string("brisel.browser.kaminoHost").value_or(browser::MovedHosts{}.kamino),
+           .plasma = services.defaults()
+                         .string("brisel.browser.plasmaHost")
+                         .value_or(browser::MovedHosts{}.plasma)}};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 128> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 129> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -170,6 +170,8 @@ inline constexpr std::array<SymbolGlyph, 128> symbolTable{{
     // the today card's check boxes
     {"checkmark.square.fill", "check_box", true},
     {"square", "check_box_outline_blank"},
+    // the connected sites' empty state
+    {"globe", "language"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -1,6 +1,11 @@
 #include "ui/gallery/Scenes.h"
 
 #include "app/settings/SafetySettingsState.h"
+#include "platform/Date.h"
+#include "ui/fixtures/Doubles.h"
+#include "wallet/dapps/DappPermissions.h"
+
+#include <memory>
 
 namespace brisel::gallery {
 
@@ -46,6 +51,36 @@ std::vector<Scene> settingsScenes() {
     if (auto* state = root.findChild<app::SafetySettingsState*>()) state->choose(250);
   };
   scenes.push_back(std::move(lowered));
+  // Sites: two connected sites of the Main wallet, one on Base with a Solana key too, and one whose
+  // wallet was deleted.
+  Scene sites{"settings-sites-connected", "qrc:/gallery/SettingsTabScene.qml", 820, 640};
+  sites.takesState = true;
+  sites.properties = {{"tab", "sites"}};
+  sites.wallets = [](app::FixedWalletSource& source) {
+    source.records.push_back(fixtures::walletRecord("Main", 1));
+  };
+  auto store = std::make_shared<std::unique_ptr<wallet::DappPermissions>>();
+  sites.parts = [store](app::AppRoot::Parts& parts, const std::filesystem::path&) {
+    store->reset();
+    const auto main = fixtures::walletRecord("Main", 1);
+    const platform::Date now = platform::Date::now();
+    auto ago = std::make_shared<double>(3 * 86400);
+    *store = std::make_unique<wallet::DappPermissions>(parts.defaults, parts.main,
+                                                       [ago, now] { return now.adding(-*ago); });
+    auto& permissions = **store;
+    permissions.connect(*wallet::DappOrigin::fromURL("https://old.example.org"), platform::Uuid::random(),
+                        "0x52908400098527886E0F7030069857D2E4169EE7", 1);
+    *ago = 86400;
+    permissions.connect(*wallet::DappOrigin::fromURL("https://app.uniswap.org"), main.id,
+                        "0x8ba1f109551bD432803012645Ac136ddd64DBA72", 8453);
+    permissions.connectSolana(*wallet::DappOrigin::fromURL("https://app.uniswap.org"), main.id,
+                              "9xQeWvG816bUx9EPjHmaT23yvVM2ZWbrrpZb9PusVFin");
+    *ago = 7200;
+    permissions.connect(*wallet::DappOrigin::fromURL("https://app.aave.com"), main.id,
+                        "0x8ba1f109551bD432803012645Ac136ddd64DBA72", 1);
+    parts.dappSites = &permissions;
+  };
+  scenes.push_back(std::move(sites));
   return scenes;
 }
 

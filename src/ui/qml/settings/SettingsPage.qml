@@ -93,10 +93,9 @@ Page {
             onSwitched: (which, on) => page.app.toasts.show(rules.switchToast(which, on))
         }
     }
-    // The connected sites come with the in-app browser.
     Component {
         id: sitesPane
-        Item { objectName: "settingsSites" }
+        ConnectedSitesPane { app: page.app }
     }
     Component {
         id: memoryPane

@@ -1,0 +1,147 @@
+#include "app/settings/ConnectedSitesModel.h"
+
+#include "core/text/Graphemes.h"
+#include "platform/Url.h"
+#include "wallet/Chain.h"
+
+#include <unicode/locid.h>
+#include <unicode/reldatefmt.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <memory>
+
+namespace brisel::app {
+
+namespace {
+
+std::string shortened(const std::string& text, std::size_t from, std::size_t head) {
+  if (core::graphemeCount(text) < from) return text;
+  return core::graphemePrefix(text, head) + "\u2026" + core::graphemeSuffix(text, 4);
+}
+
+}  // namespace
+
+ConnectedSitesModel::ConnectedSitesModel(wallet::DappPermissions* sites, Wallets wallets, Toasts& toasts,
+                                         std::function<platform::Date()> now, QObject* parent)
+    : QAbstractListModel(parent),
+      sites_(sites),
+      wallets_(std::move(wallets)),
+      toasts_(toasts),
+      now_(std::move(now)) {
+  if (sites_) watch_ = sites_->sites().connect([this](const auto&) { reload(); });
+  reload();
+}
+
+ConnectedSitesModel::~ConnectedSitesModel() {
+  if (sites_) sites_->sites().disconnect(watch_);
+}
+
+std::string ConnectedSitesModel::host(const std::string& origin) {
+  const auto url = platform::Url::tryParse(origin);
+  if (!url || url->host().empty()) return origin;
+  return url->host();
+}
+
+std::string ConnectedSitesModel::relative(platform::Date then, platform::Date now) {
+  const double delta = then.secondsSince(now);
+  const double size = std::fabs(delta);
+  struct Step {
+    double seconds;
+    URelativeDateTimeUnit unit;
+  };
+  static constexpr Step steps[] = {{31536000, UDAT_REL_UNIT_YEAR}, {2592000, UDAT_REL_UNIT_MONTH},
+                                   {604800, UDAT_REL_UNIT_WEEK},   {86400, UDAT_REL_UNIT_DAY},
+                                   {3600, UDAT_REL_UNIT_HOUR},     {60, UDAT_REL_UNIT_MINUTE}};
+  double amount = std::trunc(size);
+  URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+  for (const Step& step : steps) {
+    if (size >= step.seconds) {
+      amount = std::trunc(size / step.seconds);
+      unit = step.unit;
+      break;
+    }
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RelativeDateTimeFormatter format(icu::Locale::getDefault(), nullptr, UDAT_STYLE_LONG,
+                                        UDISPCTX_CAPITALIZATION_NONE, status);
+  icu::UnicodeString text;
+  if (U_SUCCESS(status)) format.format(delta < 0 ? -amount : amount, unit, text, status);
+  std::string out;
+  if (U_FAILURE(status)) return out;
+  text.toUTF8String(out);
+  return out;
+}
+
+std::string ConnectedSitesModel::sub(const wallet::DappPermissions::Site& site,
+                                     const std::vector<wallet::WalletRecord>& wallets, platform::Date now) {
+  std::string name = "Deleted wallet";
+  for (const auto& wallet : wallets) {
+    if (wallet.id == site.walletID) {
+      name = wallet.name;
+      break;
+    }
+  }
+  std::vector<std::string> parts;
+  if (!site.address.empty()) {
+    const wallet::Chain* chain = wallet::Chain::withChainId(site.chainID);
+    parts.push_back(shortened(site.address, 15, 6) + " on " +
+                    (chain ? chain->name : "chain " + std::to_string(site.chainID)));
+  }
+  if (site.solana) parts.push_back(shortened(*site.solana, 13, 4) + " on Solana");
+  std::string line = name + ", ";
+  for (std::size_t i = 0; i < parts.size(); ++i) line += (i ? " and " : "") + parts[i];
+  return line + ". Last used " + relative(site.lastUsed, now);
+}
+
+void ConnectedSitesModel::reload() {
+  std::vector<Row> rows;
+  if (sites_) {
+    const auto wallets = wallets_ ? wallets_() : std::vector<wallet::WalletRecord>{};
+    const platform::Date now = now_();
+    for (const auto& site : sites_->sites().get())
+      rows.push_back({site.origin, host(site.origin), sub(site, wallets, now)});
+  }
+  const int before = count();
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+  if (before != count()) emit countChanged();
+}
+
+int ConnectedSitesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant ConnectedSitesModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  const Row& row = rows_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case OriginRole:
+      return QString::fromStdString(row.origin);
+    case HostRole:
+    case Qt::DisplayRole:
+      return QString::fromStdString(row.host);
+    case SubRole:
+      return QString::fromStdString(row.sub);
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> ConnectedSitesModel::roleNames() const {
+  return {{OriginRole, "origin"}, {HostRole, "host"}, {SubRole, "sub"}};
+}
+
+void ConnectedSitesModel::disconnect(const QString& origin) {
+  if (!sites_) return;
+  const std::string text = origin.toStdString();
+  sites_->disconnect(text);
+  toasts_.show("Disconnected " + host(text));
+}
+
+void ConnectedSitesModel::disconnectAll() {
+  if (!sites_) return;
+  sites_->disconnectAll();
+  toasts_.show("Disconnected every site");
+}
+
+}  // namespace brisel::app
