@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 123> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 125> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -163,6 +163,8 @@ inline constexpr std::array<SymbolGlyph, 123> symbolTable{{
     {"plus.magnifyingglass", "zoom_in"},
     {"eye", "visibility"},
     {"square.and.arrow.up", "ios_share"},
+    {"book", "menu_book"},
+    {"doc.plaintext", "description"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -384,6 +384,8 @@ class AppModel : public QObject {
   // ---- workspace ----
   void openProject(const std::string& name);
   void addProject(const std::string& name, const std::string& templateName, double budget);
+  // The kinds a new project is made from, each a template name and its symbol, in the order offered.
+  static const std::vector<std::pair<std::string_view, std::string_view>>& projectTemplates();
   double burn(const Project& project) const;
   void toggleCost(const Project& project, const Project::Cost& cost);
   std::string instructions(const Project& project) const;
