@@ -204,6 +204,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   services.backgroundAgent = [this] { return agents_->make(model_->backgroundGeneration()); };
   services.reviewSwap = [this](const wallet::SwapIntent& swap) { wallets_.setPendingSwap(swap); };
   services.mirrorPicture = [this](bool picture) { agents_->setPictureInChat(picture); };
+  services.library = &library_;
+  services.calendarStore = &calendar_;
   // A recipients file dropped into the chat is planned by the same tool, as the user's own request.
   services.multisend = [multisend](const std::string& arguments, const std::string& source,
                                    bool fromPicture) {

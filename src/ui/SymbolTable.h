@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 129> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 131> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -172,6 +172,9 @@ inline constexpr std::array<SymbolGlyph, 129> symbolTable{{
     {"square", "check_box_outline_blank"},
     // the connected sites' empty state
     {"globe", "language"},
+    // the new-project sheet's kinds
+    {"book", "menu_book"},
+    {"doc.plaintext", "description"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -48,6 +48,7 @@ APP_SHARED = {"host", "appmodel", "workspace", "shell", "kit", "stores", "wallet
 APP_FAMILIES = {
     "chat", "ondevice", "cloud", "home", "earn", "trade", "swap", "funding", "dapps", "browser",
     "explore", "payments", "calendar", "files", "settings", "connectors", "automations",
+    "projects",
 }
 # The views' folders (src/ui/qml/<folder>): the shared ones and the page families, as in the app.
 # "cards": the card views of a reply, shown by the chat and by the pages that show cards. "cloud" and

@@ -100,6 +100,8 @@ AppModel::AppModel(Services services, QObject* parent)
       makeBackgroundAgent_(std::move(services.backgroundAgent)),
       reviewSwap_(std::move(services.reviewSwap)),
       mirrorPicture_(std::move(services.mirrorPicture)),
+      library_(services.library),
+      calendarStore_(services.calendarStore),
       conversationList_(new ConversationListModel(this)) {
   if (!agent_ || !defaults_) throw std::invalid_argument("AppModel needs an agent and user defaults.");
   if (models_) {

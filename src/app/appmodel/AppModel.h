@@ -45,7 +45,9 @@ class ModelStore;
 namespace brisel::app {
 
 class AutomationScheduling;
+class CalendarStore;
 class ConversationListModel;
+class FilesStore;
 class ModelStoreModel;
 class MemoryNotes;
 class Toasts;
@@ -176,6 +178,10 @@ class AppModel : public QObject {
     // Where pictureInChat is copied on every assignment (the assistant's toolboxes); none in tests
     // without one.
     std::function<void(bool)> mirrorPicture = {};
+    // The file library and the calendar, which a project's rename and delete carry along; none
+    // leaves them as they are.
+    FilesStore* library = nullptr;
+    CalendarStore* calendarStore = nullptr;
   };
 
   // Data version of the chats file that this build writes; older ones are migrated at start-up.
@@ -378,12 +384,24 @@ class AppModel : public QObject {
   // ---- workspace ----
   void openProject(const std::string& name);
   void addProject(const std::string& name, const std::string& templateName, double budget);
+  // The kinds a new project is made from, each a template name and its symbol, in the order offered.
+  static const std::vector<std::pair<std::string_view, std::string_view>>& projectTemplates();
   double burn(const Project& project) const;
   void toggleCost(const Project& project, const Project::Cost& cost);
   std::string instructions(const Project& project) const;
   void toggleTodo(std::int64_t id);
   void openTodo(const Todo& todo);
   void addAutomation(const Automation& automation);
+  // Renames the first project of that name to the typed name (trimmed of spaces and tabs) in every
+  // place that holds it: chats, to-dos, instructions (their headings follow), the open page and the
+  // composer, the library's files, the calendar's own items and the switched-off cost lines. An
+  // empty, unchanged or taken name, or an unknown project, changes nothing and says nothing.
+  Q_INVOKABLE void renameProject(const QString& name, const QString& to);
+  void renameProject(const std::string& name, const std::string& to);
+  // Removes every project of that name: its chats stay without a project; its to-dos, instructions,
+  // files and switched-off cost lines go; its calendar items lose project and colour.
+  Q_INVOKABLE void deleteProject(const QString& name);
+  void deleteProject(const std::string& name);
 
   // ---- navigation and conversations ----
   void open(Route route, std::optional<std::string> tab = std::nullopt);
@@ -459,6 +477,8 @@ class AppModel : public QObject {
 
   void load();
   void migrate();
+  // Re-tags the calendar's own items of `project` with `to`, or un-tags them (and drops their colour).
+  void moveCalendarItems(const std::string& project, const std::optional<std::string>& to);
   void cancelReply();
   platform::Date now() const;
   void emitTitleIfChanged();
@@ -535,6 +555,8 @@ class AppModel : public QObject {
   std::function<std::shared_ptr<core::Agent>()> makeBackgroundAgent_;
   std::function<void(const wallet::SwapIntent&)> reviewSwap_;
   std::function<void(bool)> mirrorPicture_;
+  FilesStore* library_;
+  CalendarStore* calendarStore_;
   std::map<std::string, wallet::SwapIntent> heldSwaps_;
   std::vector<std::string> heldNow_;
   // Jobs posted to the main loop hold this weakly: a job that outlives the model does nothing.

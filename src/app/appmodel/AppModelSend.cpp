@@ -531,14 +531,19 @@ void AppModel::openProject(const std::string& name) {
   setDrawerOpen(false);
 }
 
-void AppModel::addProject(const std::string& name, const std::string& templateName, double budget) {
-  static const std::vector<std::pair<std::string_view, std::string_view>> symbols{
+const std::vector<std::pair<std::string_view, std::string_view>>& AppModel::projectTemplates() {
+  static const std::vector<std::pair<std::string_view, std::string_view>> templates{
       {"DeFi yield", "leaf"},
       {"Trading bot", "chart.line.uptrend.xyaxis"},
       {"Airdrop farming", "gift"},
       {"Research", "book"},
       {"Dev tool", "chevron.left.forwardslash.chevron.right"},
       {"Blank", "folder"}};
+  return templates;
+}
+
+void AppModel::addProject(const std::string& name, const std::string& templateName, double budget) {
+  const auto& symbols = projectTemplates();
   static constexpr std::uint32_t palette[] = {0x2563EB, 0x15803D, 0x4E1F96, 0xC2410C,
                                               0xA16207, 0x0E7490, 0xBE185D};
   std::string symbol = "folder";

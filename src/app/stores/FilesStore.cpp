@@ -4,6 +4,7 @@
 #include "app/shell/Toasts.h"
 #include "app/stores/LocalJSON.h"
 #include "core/files/FileText.h"
+#include "core/records/Equivalence.h"
 #include "core/text/TextPattern.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
@@ -253,7 +254,7 @@ void FilesStore::remove(const HFile& file) {
 void FilesStore::moveProject(const std::string& from, const std::string& to) {
   auto files = files_;
   for (auto& f : files)
-    if (f.project == from) f.project = to;
+    if (f.project && core::canonicallyEqual(*f.project, from)) f.project = to;
   setFiles(std::move(files));
   save();
 }
@@ -261,7 +262,7 @@ void FilesStore::moveProject(const std::string& from, const std::string& to) {
 void FilesStore::deleteProject(const std::string& name) {
   const auto snapshot = files_;
   for (const auto& f : snapshot)
-    if (f.project == name) remove(f);
+    if (f.project && core::canonicallyEqual(*f.project, name)) remove(f);
 }
 
 void FilesStore::open(const HFile& file) {

@@ -134,6 +134,25 @@ std::string uppercased(std::string_view text) {
 
 std::string trimmed(std::string_view text) { return std::string(platform::trimmingWhiteSpace(text)); }
 
+std::string trimmedOfSpacesAndTabs(std::string_view text) {
+  const auto blank = [](char32_t c) {
+    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+  };
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t at = begin;
+    if (!blank(platform::utf8::next(text, at))) break;
+    begin = at;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    std::size_t at = end;
+    if (!blank(platform::utf8::previous(text, at))) break;
+    end = at;
+  }
+  return std::string(text.substr(begin, end - begin));
+}
+
 std::string trimmedOf(std::string_view text, std::string_view characters) {
   const auto first = text.find_first_not_of(characters);
   if (first == std::string_view::npos) return {};

@@ -58,6 +58,9 @@ std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
 // Without white space and line breaks at both ends.
 std::string trimmed(std::string_view text);
+// Without spaces and tabs at both ends (the Unicode space separators and the horizontal tab); line
+// breaks stay.
+std::string trimmedOfSpacesAndTabs(std::string_view text);
 // Without the given ASCII characters at both ends.
 std::string trimmedOf(std::string_view text, std::string_view characters);
 // Every occurrence of `from` replaced by `to` (exact, byte for byte).
