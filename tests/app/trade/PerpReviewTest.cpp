@@ -5,6 +5,7 @@
 #include "app/kit/TradeFormat.h"
 #include "app/trade/PerpReview.h"
 #include "app/trade/TerminalMath.h"
+#include "support/NodePeer.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,39 @@ TEST(PerpReview, BuilderDexMarketReadsItsVenue) {
   EXPECT_EQ(plan.lines[0], (std::vector<std::string>{"Market", "TSLA perp on XYZ"}));
   EXPECT_EQ(plan.lines[2], (std::vector<std::string>{"Size", "0.8 TSLA, about $200"}));
   EXPECT_EQ(plan.title, "Long TSLA");
+}
+
+// Every price and size the review rounds is one the published SDK leaves as it is.
+TEST(PerpReview, RoundedPricesAndSizesAreTheExchangesOwn) {
+  const double prices[] = {0.000123456, 0.0421337, 1.23456, 25,      99.999,
+                           2000,        3456.789,  40000,   64123.5, 123456.7};
+  const double margins[] = {13, 100, 777.7};
+  const int decimals[] = {0, 1, 2, 3, 4, 5};
+  nlohmann::json input = nlohmann::json::array();
+  std::vector<Plan> plans;
+  for (double p : prices)
+    for (double margin : margins)
+      for (int d : decimals)
+        for (const char* side : {"long", "short"})
+          for (const char* type : {"Market", "Limit"}) {
+            Ticket t = ticket("HYPE", margin, 7);
+            t.side = side;
+            t.type = type;
+            auto result = PerpReview::plan(t, p, account(1e9), asset("HYPE", d, 20));
+            if (!std::get_if<Plan>(&result)) continue;  // too small a size for these decimals
+            plans.push_back(std::get<Plan>(result));
+            input.push_back({{"price", HL::wire(plans.back().order.price)},
+                             {"size", HL::wire(plans.back().order.size)},
+                             {"szDecimals", d}});
+          }
+  ASSERT_GT(plans.size(), 300u);
+  const nlohmann::json peer = test::runNodePeer("hyperliquid-format.mjs", input);
+  ASSERT_EQ(peer.size(), input.size());
+  for (std::size_t i = 0; i < peer.size(); ++i) {
+    SCOPED_TRACE(input[i].dump());
+    EXPECT_EQ(peer[i].value("price", peer[i].value("error", "")), input[i]["price"]);
+    EXPECT_EQ(peer[i].value("size", peer[i].value("error", "")), input[i]["size"]);
+  }
 }
 
 }  // namespace
