@@ -1,5 +1,7 @@
 #include "app/trade/TradeTerminalState.h"
 
+#include "app/appmodel/AppModel.h"
+#include "app/kit/ApprovalHost.h"
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
 #include "app/kit/UserLocale.h"
@@ -666,6 +668,107 @@ QString TradeTerminalState::firstMatch(const QString& q) const {
 void TradeTerminalState::choose(const QString& coin) {
   pick(coin);
   setPickOpen(false);
+}
+
+}  // namespace brisel::app
+
+namespace brisel::app {
+
+PerpReview::Ticket TradeTerminalState::ticketNow() const {
+  return PerpReview::Ticket{.coin = coin_,
+                            .side = side_,
+                            .type = type_,
+                            .lev = lev_,
+                            .margin = margin_,
+                            .tpText = tp_,
+                            .slText = sl_,
+                            .builderDexName = services_.builderDexName,
+                            .locale = locale()};
+}
+
+void TradeTerminalState::setPlacing(bool placing) {
+  if (placing_ == placing) return;
+  placing_ = placing;
+  emit orderChanged();
+}
+
+void TradeTerminalState::failOrder(std::string message) {
+  orderError_ = std::move(message);
+  placing_ = false;
+  emit orderChanged();
+}
+
+void TradeTerminalState::review(ApprovalHost* host) {
+  QPointer<ApprovalHost> target(host);
+  review([target](core::Approval approval, std::function<void()> then) {
+    if (target) target->ask(std::move(approval), std::move(then));
+  });
+}
+
+void TradeTerminalState::review(Ask ask) {
+  if (orderError_) {
+    orderError_.reset();
+    emit orderChanged();
+  }
+  if (!orderPrice()) return;
+  auto trader = services_.account.trader();
+  if (!trader) return;
+  auto run = std::make_shared<const ReviewRun>(
+      ReviewRun{std::move(ask), std::make_shared<const wallet::HyperliquidTrader>(std::move(*trader))});
+  setPlacing(true);
+  if (type_ == "Market" && services_.feed.perpsStale()) {
+    services_.feed.refreshPerps([this, life = std::weak_ptr<int>(life_), run]() mutable {
+      if (life.expired()) return;
+      if (services_.feed.perpsStale()) return failOrder(std::string(PerpReview::stalePrices));
+      reviewAccount(run);
+    });
+    return;
+  }
+  reviewAccount(run);
+}
+
+void TradeTerminalState::reviewAccount(Run run) {
+  const auto price = orderPrice();
+  if (!price) return setPlacing(false);
+  services_.account.load([this, life = std::weak_ptr<int>(life_), run, p = *price](bool) mutable {
+    if (life.expired()) return;
+    if (auto message = PerpReview::checkAccount(ticketNow(), services_.account.account()))
+      return failOrder(std::move(*message));
+    reviewDex(run, p);
+  });
+}
+
+void TradeTerminalState::reviewDex(Run run, double price) {
+  services_.account.margin(PerpReview::dex(coin_), [this, life = std::weak_ptr<int>(life_), run,
+                                                    price](PerpReview::DexMargin margin) mutable {
+    if (life.expired()) return;
+    if (auto message = PerpReview::checkDex(ticketNow(), margin)) return failOrder(std::move(*message));
+    reviewAsset(run, price);
+  });
+}
+
+void TradeTerminalState::reviewAsset(Run run, double price) {
+  services_.account.asset(coin_, [this, life = std::weak_ptr<int>(life_), run,
+                                  price](std::optional<wallet::Hyperliquid::Asset> asset) mutable {
+    if (life.expired()) return;
+    reviewPlan(run, price, std::move(asset));
+  });
+}
+
+void TradeTerminalState::reviewPlan(Run run, double price, std::optional<wallet::Hyperliquid::Asset> asset) {
+  const auto& account = services_.account.account();
+  if (!account) return failOrder(std::string(PerpReview::noAccount));
+  auto result = PerpReview::plan(ticketNow(), price, *account, asset);
+  if (auto* message = std::get_if<std::string>(&result)) return failOrder(std::move(*message));
+  const auto& plan = std::get<PerpReview::Plan>(result);
+  auto approval = PerpReview::approval(plan, run->trader);
+  QPointer<TradeTerminalState> self(this);
+  run->ask(std::move(approval), [self, title = plan.doneTitle, note = plan.doneNote] {
+    if (!self) return;
+    self->showDone(QString::fromStdString(title), QString::fromStdString(note), QStringLiteral("form"));
+    self->services_.account.refreshAfterTrade();
+  });
+  setPlacing(false);
 }
 
 }  // namespace brisel::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
+#include "app/trade/PerpReview.h"
 #include "app/trade/TerminalMath.h"
 #include "platform/Date.h"
 #include "platform/MainExecutor.h"
@@ -33,6 +34,7 @@ namespace brisel::app {
 
 class MarketFeed;
 class HyperliquidStore;
+class ApprovalHost;
 
 // The perp terminal's state: the selected market (kept in the user defaults), the ticket's fields,
 // the chart's candles, the order book and recent trades with their load states, and the four polls
@@ -90,6 +92,9 @@ class TradeTerminalState : public QObject {
   // The ask field holds something to send once spaces and tabs are trimmed.
   Q_PROPERTY(bool askable READ askable NOTIFY askChanged)
   Q_PROPERTY(QString panel READ panelText WRITE setPanelText NOTIFY panelChanged)
+  // A review runs; the sentence of the last failed review ("" for none).
+  Q_PROPERTY(bool placing READ placing NOTIFY orderChanged)
+  Q_PROPERTY(QString orderError READ orderErrorText NOTIFY orderChanged)
 
   // The chart: candles as {o, h, l, c}, lines as {value, label, color}, the scale's extra prices.
   Q_PROPERTY(QVariantList candles READ candleList NOTIFY chartChanged)
@@ -210,6 +215,18 @@ class TradeTerminalState : public QObject {
   Q_INVOKABLE QString showDone(const QString& title, const QString& note, const QString& at);
   // Clears the result shown when it is the one of `id`; a late or repeated call does nothing.
   Q_INVOKABLE void clearDone(const QString& id);
+  // Reviews the ticket against fresh prices, the account, the market group's margin and the asset,
+  // then hands the order's approval to `ask` with the follow-up that shows the result and reloads
+  // the account. The ticket is read again after each wait. A failed check sets orderError; nothing
+  // is signed here. Without a price or a trader it ends at once, silently.
+  using Ask = std::function<void(core::Approval, std::function<void()>)>;
+  void review(Ask ask);
+  // The same through the page's approval host.
+  Q_INVOKABLE void review(brisel::app::ApprovalHost* host);
+  // The ticket as it reads now.
+  PerpReview::Ticket ticketNow() const;
+  bool placing() const { return placing_; }
+  const std::optional<std::string>& orderError() const { return orderError_; }
   // A market chosen in the menu: the terminal switches to it and the menu closes.
   Q_INVOKABLE void choose(const QString& coin);
 
@@ -259,6 +276,7 @@ class TradeTerminalState : public QObject {
   QVariantMap doneMap() const;
   QString doneAtText() const { return QString::fromStdString(doneAt_); }
   QString panelText() const { return QString::fromStdString(panel_); }
+  QString orderErrorText() const { return QString::fromStdString(orderError_.value_or(std::string())); }
   void setPanelText(const QString& panel);
   QVariantList candleList() const;
   QString chartStateText() const { return QString::fromUtf8(feedStateName(chartState_).data()); }
@@ -297,6 +315,7 @@ class TradeTerminalState : public QObject {
   void bookChanged();
   void menuChanged();
   void doneChanged();
+  void orderChanged();
 
  private:
   std::string locale() const;
@@ -305,6 +324,19 @@ class TradeTerminalState : public QObject {
   void marketKnownChanged();
   void updateAccountPoll();
   void post(std::function<void()> job);
+  void setPlacing(bool placing);
+  void failOrder(std::string message);
+  // The review's steps after each wait.
+  // One review's hand-off and the signer it asked for at its start.
+  struct ReviewRun {
+    Ask ask;
+    std::shared_ptr<const wallet::HyperliquidTrader> trader;
+  };
+  using Run = std::shared_ptr<const ReviewRun>;
+  void reviewAccount(Run run);
+  void reviewDex(Run run, double price);
+  void reviewAsset(Run run, double price);
+  void reviewPlan(Run run, double price, std::optional<wallet::Hyperliquid::Asset> asset);
 
   Services services_;
   bool active_ = false;
@@ -327,6 +359,8 @@ class TradeTerminalState : public QObject {
     std::string id, title, note;
   };
   std::optional<Done> done_;
+  bool placing_ = false;
+  std::optional<std::string> orderError_;
   std::string doneAt_ = "form";
   double width_ = 1000;
   std::vector<wallet::TradeData::Candle> candles_;

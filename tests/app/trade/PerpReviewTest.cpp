@@ -1,0 +1,354 @@
+// The perp order review's rules: the balance, group margin and asset checks with their sentences,
+// the size at the order's own leverage, the limit and worst prices, the protection checks, the
+// review lines, warnings and checks, and the result record.
+
+#include "app/kit/TradeFormat.h"
+#include "app/trade/PerpReview.h"
+#include "app/trade/TerminalMath.h"
+#include "support/NodePeer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace brisel::app {
+namespace {
+
+namespace HL = wallet::Hyperliquid;
+using PerpReview::DexMargin;
+using PerpReview::Plan;
+using PerpReview::Ticket;
+
+Ticket ticket(std::string coin = "HYPE", double margin = 100, double lev = 5) {
+  return Ticket{.coin = std::move(coin),
+                .side = "long",
+                .type = "Market",
+                .lev = lev,
+                .margin = margin,
+                .tpText = "",
+                .slText = "",
+                .builderDexName = "XYZ",
+                .locale = "en_US"};
+}
+
+HL::Asset asset(std::string coin = "HYPE", int szDecimals = 2, int maxLeverage = 10) {
+  return HL::Asset{.coin = std::move(coin), .id = 7, .szDecimals = szDecimals, .maxLeverage = maxLeverage};
+}
+
+HL::Account account(double withdrawable = 1000) {
+  HL::Account a;
+  a.accountValue = withdrawable;
+  a.withdrawable = withdrawable;
+  return a;
+}
+
+Plan planOf(const Ticket& t, double p, const HL::Account& a, const HL::Asset& as) {
+  auto result = PerpReview::plan(t, p, a, as);
+  if (auto* message = std::get_if<std::string>(&result)) ADD_FAILURE() << *message;
+  return std::get_if<Plan>(&result) ? std::get<Plan>(result) : Plan{};
+}
+
+std::string failureOf(const Ticket& t, double p, const HL::Account& a, const std::optional<HL::Asset>& as) {
+  auto result = PerpReview::plan(t, p, a, as);
+  if (std::get_if<Plan>(&result)) return "(passed)";
+  return std::get<std::string>(result);
+}
+
+TEST(PerpReview, LongAtFiveXOnHypeReadsAsTheExample) {
+  const Plan plan = planOf(ticket(), 25, account(), asset());
+  EXPECT_EQ(plan.order.size, 20);
+  EXPECT_TRUE(plan.order.isBuy);
+  EXPECT_FALSE(plan.order.reduceOnly);
+  EXPECT_EQ(plan.order.tif, HL::TimeInForce::ioc);
+  EXPECT_DOUBLE_EQ(plan.order.price, 26.25);
+  EXPECT_EQ(plan.leverage, 5);
+  const std::vector<std::vector<std::string>> lines{
+      {"Market", "HYPE perp on Hyperliquid"},
+      {"Side", "Long"},
+      {"Size", "20 HYPE, about $500"},
+      {"Margin", "$100 at 5x"},
+      {"Leverage", "Sets HYPE to 5x"},
+      {"Worst price", "$26.25"},
+      {"Liquidation, est.", "$" + tradePx(TerminalMath::liqPrice(25, 5, 10, true), "en_US")},
+      {"Fees", "Hyperliquid's taker fee, about 0.045%"}};
+  EXPECT_EQ(plan.lines, lines);
+  EXPECT_EQ(plan.warnings, std::vector<std::string>{"Leveraged trades can lose all their margin"});
+  EXPECT_EQ(plan.checks, std::vector<std::string>{"Signed on this computer with your wallet's key"});
+  EXPECT_EQ(plan.title, "Long HYPE");
+  EXPECT_EQ(plan.success, "Long HYPE sent");
+  EXPECT_EQ(plan.doneTitle, "Long HYPE 20 placed");
+  EXPECT_EQ(plan.doneNote, "Your position updates below");
+
+  const core::Approval approval = PerpReview::approval(plan, nullptr);
+  EXPECT_EQ(approval.kind, "Hyperliquid order");
+  EXPECT_EQ(approval.title, "Long HYPE");
+  EXPECT_EQ(approval.lines, lines);
+  EXPECT_EQ(approval.success, "Long HYPE sent");
+  EXPECT_FALSE(approval.receipt);
+  EXPECT_FALSE(approval.live);
+  EXPECT_EQ(approval.warnings, plan.warnings);
+  EXPECT_TRUE(approval.perform);
+}
+
+// Above the asset's maximum the order goes out at the capped leverage, and its size is worked out
+// at that leverage too, so it needs exactly the margin the review shows.
+TEST(PerpReview, SizeFollowsTheCappedLeverage) {
+  const Plan plan = planOf(ticket("HYPE", 100, 15), 25, account(), asset("HYPE", 2, 10));
+  EXPECT_EQ(plan.leverage, 10);
+  EXPECT_EQ(plan.order.size, 40);  // 100 × 10 ÷ 25, not 100 × 15 ÷ 25
+  EXPECT_EQ(plan.lines[3], (std::vector<std::string>{"Margin", "$100 at 10x"}));
+  EXPECT_EQ(plan.lines[4], (std::vector<std::string>{"Leverage", "Sets HYPE to 10x"}));
+  EXPECT_EQ(plan.doneTitle, "Long HYPE 40 placed");
+  EXPECT_EQ(PerpReview::orderLeverage(15, 10), 10);
+  EXPECT_EQ(PerpReview::orderLeverage(7.9, 10), 7);
+}
+
+TEST(PerpReview, OrderPriceAndItsLabel) {
+  struct Case {
+    std::string side, type;
+    double price;
+    std::string label, text;
+    HL::TimeInForce tif;
+  };
+  const Case cases[] = {
+      {"long", "Market", 2100, "Worst price", "$2,100.0", HL::TimeInForce::ioc},
+      {"short", "Market", 1900, "Worst price", "$1,900.0", HL::TimeInForce::ioc},
+      {"long", "Limit", 2000, "Limit price", "$2,000.0", HL::TimeInForce::gtc},
+      {"short", "Limit", 2000, "Limit price", "$2,000.0", HL::TimeInForce::gtc},
+      {"flat", "market", 1900, "Worst price", "$1,900.0", HL::TimeInForce::ioc},  // not long, not Limit
+  };
+  for (const auto& c : cases) {
+    Ticket t = ticket("ETH", 100, 3);
+    t.side = c.side;
+    t.type = c.type;
+    const Plan plan = planOf(t, 2000, account(), asset("ETH", 4, 25));
+    SCOPED_TRACE(c.side + " " + c.type);
+    EXPECT_DOUBLE_EQ(plan.order.price, c.price);
+    EXPECT_EQ(plan.order.tif, c.tif);
+    EXPECT_EQ(plan.lines[5], (std::vector<std::string>{c.label, c.text}));
+    EXPECT_EQ(plan.order.size, 0.15);
+  }
+  Ticket limit = ticket("ETH", 100, 3);
+  limit.type = "Limit";
+  EXPECT_EQ(planOf(limit, 2000, account(), asset("ETH", 4, 25)).doneNote,
+            "It waits at $2,000.0 until it fills");
+}
+
+TEST(PerpReview, SizeRoundsDownToTheAssetsDecimals) {
+  EXPECT_EQ(planOf(ticket("BTC", 100, 3), 40000, account(), asset("BTC", 5, 40)).order.size, 0.0075);
+  EXPECT_EQ(failureOf(ticket("BTC", 100, 3), 40000, account(), asset("BTC", 2, 40)),
+            "That size is too small for BTC.");
+}
+
+TEST(PerpReview, ProtectionsAgainstThePriceAndTheLiquidation) {
+  const double qLong = TerminalMath::liqPrice(25, 5, 10, true);
+  const double qShort = TerminalMath::liqPrice(25, 5, 10, false);
+  struct Case {
+    std::string side, tp, sl, expected;
+  };
+  const std::string below = "The stop loss has to be below the price for a long.";
+  const std::string above = "The stop loss has to be above the price for a short.";
+  const Case cases[] = {
+      {"long", "", "25", below},
+      {"long", "", "26", below},
+      {"short", "", "25", above},
+      {"short", "", "24", above},
+      {"long", "", "21.05",
+       "The stop loss at $21.05 is past the estimated liquidation price, $" + tradePx(qLong, "en_US") +
+           ". Move it closer or lower the leverage."},
+      {"long", "", "1",
+       "The stop loss at $1.00 is past the estimated liquidation price, $" + tradePx(qLong, "en_US") +
+           ". Move it closer or lower the leverage."},
+      {"short", "", "40",
+       "The stop loss at $40.00 is past the estimated liquidation price, $" + tradePx(qShort, "en_US") +
+           ". Move it closer or lower the leverage."},
+      {"long", "25", "", "The take profit has to be above the price for a long."},
+      {"short", "25", "", "The take profit has to be below the price for a short."},
+      {"short", "30", "", "The take profit has to be below the price for a short."},
+      {"long", "30", "24", "(passed)"},
+      {"short", "20", "26", "(passed)"},
+      {"long", "abc", "0", "(passed)"},  // unreadable and zero prices count as none
+  };
+  for (const auto& c : cases) {
+    Ticket t = ticket();
+    t.side = c.side;
+    t.tpText = c.tp;
+    t.slText = c.sl;
+    SCOPED_TRACE(c.side + " tp " + c.tp + " sl " + c.sl);
+    EXPECT_EQ(failureOf(t, 25, account(), asset()), c.expected);
+  }
+  Ticket both = ticket();
+  both.tpText = "30";
+  both.slText = "24";
+  const Plan plan = planOf(both, 25, account(), asset());
+  EXPECT_EQ(plan.order.takeProfit, 30);
+  EXPECT_EQ(plan.order.stopLoss, 24);
+  EXPECT_EQ(plan.lines[7], (std::vector<std::string>{"Take profit", "$30.00"}));
+  EXPECT_EQ(plan.lines[8], (std::vector<std::string>{"Stop loss", "$24.00"}));
+  Ticket none = ticket();
+  none.tpText = "abc";
+  EXPECT_FALSE(planOf(none, 25, account(), asset()).order.takeProfit);
+}
+
+TEST(PerpReview, LeverageLineAndWarningsFollowTheOpenPosition) {
+  struct Case {
+    std::optional<HL::Position> position;
+    bool onlyIsolated;
+    bool leverageLine;
+    std::size_t warnings;
+  };
+  HL::Position same;
+  same.coin = "HYPE";
+  same.size = 3;
+  same.leverage = 5;
+  same.cross = true;
+  HL::Position other = same;
+  other.leverage = 3;
+  HL::Position isolated = same;
+  isolated.cross = false;
+  HL::Position elsewhere = same;
+  elsewhere.coin = "xyz:HYPE";
+  const Case cases[] = {
+      {same, false, false, 1},     {other, false, true, 2},    {std::nullopt, false, true, 1},
+      {isolated, false, true, 2},  {isolated, true, false, 1}, {same, true, true, 2},
+      {elsewhere, false, true, 1},
+  };
+  for (const auto& c : cases) {
+    HL::Account a = account();
+    if (c.position) a.positions.push_back(*c.position);
+    HL::Asset as = asset();
+    as.onlyIsolated = c.onlyIsolated;
+    const Plan plan = planOf(ticket(), 25, a, as);
+    SCOPED_TRACE(testing::Message() << (c.position ? c.position->coin : "none") << " lev "
+                                    << (c.position ? c.position->leverage : 0) << " isolated-only "
+                                    << c.onlyIsolated);
+    EXPECT_EQ(plan.leverageChanges, c.leverageLine);
+    EXPECT_EQ(plan.lines[4][0], c.leverageLine ? "Leverage" : "Worst price");
+    EXPECT_EQ(plan.warnings.size(), c.warnings);
+    if (c.warnings == 2) {
+      EXPECT_EQ(plan.warnings[1], "This also changes the leverage of your open HYPE position.");
+    }
+    EXPECT_EQ(plan.current.has_value(), c.position && c.position->coin == "HYPE");
+  }
+}
+
+TEST(PerpReview, BalanceChecks) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::string m2 = "Couldn't read your Hyperliquid balance. Try again.";
+  HL::Account rich = account(1000);
+  HL::Account poor = account(20);
+  poor.accountValue = 120;
+  HL::Account broken = account(nan);
+  HL::Account negative = account(-5);
+  HL::Account badValue = account(500);
+  badValue.accountValue = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::optional<HL::Account> account;
+    double margin;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, 50, m2},
+      {broken, 50, m2},
+      {negative, 50, m2},
+      {badValue, 50, m2},
+      {poor, 50, "You have $20.00 on Hyperliquid; this order needs $50 of margin. Deposit USDC first."},
+      {poor, 20, std::nullopt},
+      {rich, 1000, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.margin);
+    EXPECT_EQ(PerpReview::checkAccount(ticket("HYPE", c.margin), c.account), c.expected);
+  }
+}
+
+TEST(PerpReview, GroupMarginChecks) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::string coin;
+    DexMargin margin;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"HYPE", DexMargin::freeAmount(40.5),
+       "You have $40.50 free on Hyperliquid's main markets; this order needs $100 of margin. Deposit USDC "
+       "first."},
+      {"xyz:TSLA", DexMargin::freeAmount(12),
+       "XYZ markets have their own balance on Hyperliquid: $12.00 there, and this order needs $100 of "
+       "margin. "
+       "Moving USDC to XYZ from Brisel is coming soon."},
+      {"HYPE", DexMargin::freeAmount(100), std::nullopt},
+      {"xyz:TSLA", DexMargin::unified(), std::nullopt},
+      {"HYPE", DexMargin::unified(), std::nullopt},
+      {"HYPE", DexMargin::unavailable(), "Couldn't read your Hyperliquid balance. Try again."},
+      {"xyz:TSLA", DexMargin::unavailable(), "Couldn't read your XYZ balance. Try again."},
+      {"HYPE", DexMargin::freeAmount(nan), "Couldn't read your Hyperliquid balance. Try again."},
+      {"HYPE", DexMargin::freeAmount(-1), "Couldn't read your Hyperliquid balance. Try again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.coin);
+    EXPECT_EQ(PerpReview::checkDex(ticket(c.coin), c.margin), c.expected);
+  }
+  EXPECT_EQ(PerpReview::dex("xyz:TSLA"), std::optional<std::string>("xyz"));
+  EXPECT_EQ(PerpReview::dex("HYPE"), std::nullopt);
+}
+
+TEST(PerpReview, AssetsThatCannotBeTraded) {
+  HL::Asset noLeverage = asset();
+  noLeverage.maxLeverage = 0;
+  HL::Asset badDecimals = asset();
+  badDecimals.szDecimals = -1;
+  HL::Asset badID = asset();
+  badID.id = -3;
+  const std::string m7 = "HYPE isn't tradable on Hyperliquid right now.";
+  EXPECT_EQ(failureOf(ticket(), 25, account(), std::nullopt), m7);
+  EXPECT_EQ(failureOf(ticket(), 25, account(), noLeverage), m7);
+  EXPECT_EQ(failureOf(ticket(), 25, account(), badDecimals), m7);
+  EXPECT_EQ(failureOf(ticket(), 25, account(), badID), m7);
+  EXPECT_EQ(failureOf(ticket("xyz:TSLA"), 25, account(), std::nullopt),
+            "TSLA isn't tradable on Hyperliquid right now.");
+}
+
+TEST(PerpReview, BuilderDexMarketReadsItsVenue) {
+  const Plan plan = planOf(ticket("xyz:TSLA", 100, 2), 250, account(), asset("xyz:TSLA", 3, 10));
+  EXPECT_EQ(plan.lines[0], (std::vector<std::string>{"Market", "TSLA perp on XYZ"}));
+  EXPECT_EQ(plan.lines[2], (std::vector<std::string>{"Size", "0.8 TSLA, about $200"}));
+  EXPECT_EQ(plan.title, "Long TSLA");
+}
+
+// Every price and size the review rounds is one the published SDK leaves as it is.
+TEST(PerpReview, RoundedPricesAndSizesAreTheExchangesOwn) {
+  const double prices[] = {0.000123456, 0.0421337, 1.23456, 25,      99.999,
+                           2000,        3456.789,  40000,   64123.5, 123456.7};
+  const double margins[] = {13, 100, 777.7};
+  const int decimals[] = {0, 1, 2, 3, 4, 5};
+  nlohmann::json input = nlohmann::json::array();
+  std::vector<Plan> plans;
+  for (double p : prices)
+    for (double margin : margins)
+      for (int d : decimals)
+        for (const char* side : {"long", "short"})
+          for (const char* type : {"Market", "Limit"}) {
+            Ticket t = ticket("HYPE", margin, 7);
+            t.side = side;
+            t.type = type;
+            auto result = PerpReview::plan(t, p, account(1e9), asset("HYPE", d, 20));
+            if (!std::get_if<Plan>(&result)) continue;  // too small a size for these decimals
+            plans.push_back(std::get<Plan>(result));
+            input.push_back({{"price", HL::wire(plans.back().order.price)},
+                             {"size", HL::wire(plans.back().order.size)},
+                             {"szDecimals", d}});
+          }
+  ASSERT_GT(plans.size(), 300u);
+  const nlohmann::json peer = test::runNodePeer("hyperliquid-format.mjs", input);
+  ASSERT_EQ(peer.size(), input.size());
+  for (std::size_t i = 0; i < peer.size(); ++i) {
+    SCOPED_TRACE(input[i].dump());
+    EXPECT_EQ(peer[i].value("price", peer[i].value("error", "")), input[i]["price"]);
+    EXPECT_EQ(peer[i].value("size", peer[i].value("error", "")), input[i]["size"]);
+  }
+}
+
+}  // namespace
+}  // namespace brisel::app
