@@ -58,4 +58,38 @@ void ClientSwapRoutes::addVeskAccount(const platform::Uuid& walletID, Done done)
                           });
 }
 
+namespace {
+// The wallet service, or none after `done` was told why it can't be opened.
+template <class T>
+wallet::WalletService* openService(const std::function<wallet::WalletService&()>& service,
+                                   const wallet::WalletService::Completion<T>& done) {
+  try {
+    return &service();
+  } catch (...) {
+    wallet::WalletService::Outcome<T> out;
+    out.error = std::current_exception();
+    done(out);
+    return nullptr;
+  }
+}
+}  // namespace
+
+void ClientSwapRoutes::prepareIntentsDeposit(
+    const platform::Uuid& walletID, const wallet::Chain& from, const std::optional<wallet::Token>& fromToken,
+    const wallet::IntentsQuote& quote, const std::optional<wallet::SpendPolicy::Payee>& payee,
+    wallet::ActionOrigin origin,
+    wallet::WalletService::Completion<wallet::WalletService::IntentsDeposit> done) {
+  if (auto* service = openService(parts_.service, done))
+    service->prepareIntentsDeposit(walletID, from, fromToken, quote, payee, origin, std::move(done));
+}
+
+void ClientSwapRoutes::executeIntentsDeposit(const wallet::PreparedSend& send,
+                                             const wallet::IntentsQuote& quote, std::string from,
+                                             std::string to, const wallet::IntentsPlace& toPlace,
+                                             wallet::WalletService::Completion<std::string> done) {
+  if (auto* service = openService(parts_.service, done))
+    service->executeIntentsDeposit(send, quote, std::move(from), std::move(to), toPlace, parts_.drovo(),
+                                   std::move(done));
+}
+
 }  // namespace brisel::app

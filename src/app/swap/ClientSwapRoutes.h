@@ -43,6 +43,14 @@ class ClientSwapRoutes final : public SwapRoutes {
                                              const std::vector<wallet::IntentsToken>& tokens) override;
   bool partnerKey() override;
   void addVeskAccount(const platform::Uuid& walletID, Done done) override;
+  void prepareIntentsDeposit(
+      const platform::Uuid& walletID, const wallet::Chain& from,
+      const std::optional<wallet::Token>& fromToken, const wallet::IntentsQuote& quote,
+      const std::optional<wallet::SpendPolicy::Payee>& payee, wallet::ActionOrigin origin,
+      wallet::WalletService::Completion<wallet::WalletService::IntentsDeposit> done) override;
+  void executeIntentsDeposit(const wallet::PreparedSend& send, const wallet::IntentsQuote& quote,
+                             std::string from, std::string to, const wallet::IntentsPlace& toPlace,
+                             wallet::WalletService::Completion<std::string> done) override;
 
  private:
   Parts parts_;

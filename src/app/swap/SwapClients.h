@@ -4,7 +4,11 @@
 #include "app/host/Wakeups.h"
 #include "app/swap/SwapRoutes.h"
 
+#include "core/records/Approval.h"
+
+#include <functional>
 #include <memory>
+#include <string>
 #endif
 
 #include <QObject>
@@ -14,6 +18,8 @@ namespace brisel::app {
 
 // What every swap sheet is built on, owned by the app root: the routes (the quote services and the
 // wallet service) and the main thread's wakeups that time the quote race's pause.
+class WalletsViewModel;
+
 class SwapClients : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -26,9 +32,23 @@ class SwapClients : public QObject {
   const std::shared_ptr<SwapRoutes>& routes() const { return routes_; }
   Wakeups& wakeups() const { return wakeups_; }
 
+  // Takes a swap whose deposit went out (its deposit address) into the app's tracking.
+  using Tracker = std::function<void(const std::string& depositAddress)>;
+  void setTracker(Tracker tracker) { tracker_ = std::move(tracker); }
+
+  // The operation of an intents review's card: run on a worker, it carries the deposit out on the
+  // main thread and answers its hash, or throws the wallet service's error unchanged.
+  core::Approval::Operation intentsDeposit(wallet::PreparedSend send, wallet::IntentsQuote quote,
+                                           std::string from, std::string to, wallet::IntentsPlace toPlace);
+  // After an approved deposit, whatever became of the sheet: a short pause, then the tracker takes
+  // the swap and the balances are read again.
+  void depositSent(std::string depositAddress, WalletsViewModel* vm);
+
  private:
   std::shared_ptr<SwapRoutes> routes_;
   Wakeups& wakeups_;
+  Tracker tracker_;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace brisel::app

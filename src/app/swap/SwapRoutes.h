@@ -14,6 +14,7 @@
 #include "wallet/intents/IntentsQuote.h"
 #include "wallet/intents/IntentsQuoteRequest.h"
 #include "wallet/intents/IntentsToken.h"
+#include "wallet/service/WalletService.h"
 
 #include <functional>
 #include <optional>
@@ -56,6 +57,19 @@ class SwapRoutes {
   virtual bool partnerKey() = 0;
   // Main thread: gives the wallet its VESK account behind the wallet password; `done` follows.
   virtual void addVeskAccount(const platform::Uuid& walletID, Done done) = 0;
+
+  // Main thread: the review of paying a live quote's deposit, with the policy's verdict; `done` runs
+  // on the main thread. Routes without a wallet service fail with `NoSwapRoutes::unavailable`.
+  virtual void prepareIntentsDeposit(
+      const platform::Uuid& walletID, const wallet::Chain& from,
+      const std::optional<wallet::Token>& fromToken, const wallet::IntentsQuote& quote,
+      const std::optional<wallet::SpendPolicy::Payee>& payee, wallet::ActionOrigin origin,
+      wallet::WalletService::Completion<wallet::WalletService::IntentsDeposit> done);
+  // Main thread: carries an approved deposit out and registers the swap with a Drovo client of its
+  // own; `done` gets the deposit's hash.
+  virtual void executeIntentsDeposit(const wallet::PreparedSend& send, const wallet::IntentsQuote& quote,
+                                     std::string from, std::string to, const wallet::IntentsPlace& toPlace,
+                                     wallet::WalletService::Completion<std::string> done);
 };
 
 // Routes that answer nothing: no token list, no quotes, no partner key (a root built without them).

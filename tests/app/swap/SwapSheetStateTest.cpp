@@ -136,7 +136,7 @@ class SwapSheet : public testing::Test {
   wallet::WalletRecord main, savings;
   std::unique_ptr<WalletsViewModel> vm;
   std::shared_ptr<StubRoutes> routes = std::make_shared<StubRoutes>();
-  ManualWakeups wakeups;
+  SwapWakeups wakeups;
   SwapClients clients{routes, wakeups};
   SwapSheetState state;
 };
@@ -518,6 +518,7 @@ TEST_F(SwapSheet, TheReviewButtonsRule) {
   QObject::connect(&state, &SwapSheetState::reviewAsked, [&](const QString& route) { asked = route; });
   state.review();
   EXPECT_EQ(asked, "intents");
+  ASSERT_TRUE(spinUntil([&] { return !state.reviewing(); }));
   state.setTo(IntentsPlace::bitcoin());
   settle();
   EXPECT_FALSE(state.canReview());  // no address yet
