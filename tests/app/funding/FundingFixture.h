@@ -16,7 +16,7 @@
 
 namespace brisel::app::test {
 
-class ManualWakeups final : public Wakeups {
+class FundingWakeups final : public Wakeups {
  public:
   Id after(double seconds, std::function<void()> job) override {
     jobs_[next_] = {now_ + seconds, std::move(job)};
@@ -95,7 +95,7 @@ class FundingTest : public AppModelTest {
   WalletsViewModel wallets{source};
   LocalJSON files{std::nullopt, toasts, main};
   ActivityLedger ledger{files, nullptr};
-  ManualWakeups wakeups;
+  FundingWakeups wakeups;
   std::unique_ptr<AppModel> model;
   FundingViewModel funding{FundingViewModel::Services{
       .main = main, .wakeups = wakeups, .wallets = wallets, .ledger = &ledger, .now = [] {

@@ -158,7 +158,7 @@ TEST_F(SolanaPushServer, AnUnknownAuthorityIsNotTrusted) {
 
 TEST_F(SolanaPushServer, ANotificationWakesTheDepositWatch) {
   support::ManualExecutor main;
-  ManualWakeups wakeups;
+  FundingWakeups wakeups;
   int reads = 0;
   std::unique_ptr<SolanaPush> live;
   DepositWatcher watcher(DepositWatcher::Services{
