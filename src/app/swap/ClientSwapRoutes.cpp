@@ -1,5 +1,7 @@
 #include "app/swap/ClientSwapRoutes.h"
 
+#include "wallet/WalletError.h"
+
 namespace brisel::app {
 
 ClientSwapRoutes::ClientSwapRoutes(Parts parts) : parts_(std::move(parts)) {}
@@ -56,6 +58,32 @@ void ClientSwapRoutes::addVeskAccount(const platform::Uuid& walletID, Done done)
                               done(std::string(e.what()));
                             }
                           });
+}
+
+void ClientSwapRoutes::prepareRelay() {
+  std::lock_guard guard(swapsLock_);
+  if (swaps_ || !parts_.main) return;
+  swaps_ = std::make_unique<wallet::WalletSwaps>(
+      *parts_.main, parts_.service(),
+      wallet::Jupiter::Client(std::string(wallet::Jupiter::defaultAPI),
+                              std::make_shared<platform::HttpSession>()));
+}
+
+std::string ClientSwapRoutes::executeRelay(const wallet::Relay::Quote& quote, const platform::Uuid& walletID,
+                                           std::stop_token stop) {
+  wallet::WalletSwaps* swaps = nullptr;
+  {
+    std::lock_guard guard(swapsLock_);
+    swaps = swaps_.get();
+  }
+  if (!swaps) throw wallet::WalletError::blocked(NoSwapRoutes::unavailable);
+  return swaps->execute(quote, walletID, stop);
+}
+
+std::optional<std::string> ClientSwapRoutes::settleRelay(const std::string& requestID, double every,
+                                                         double timeout, std::stop_token stop) {
+  return parts_.relay.settle(requestID, std::chrono::duration<double>(every),
+                             std::chrono::duration<double>(timeout), stop);
 }
 
 namespace {

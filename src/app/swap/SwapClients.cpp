@@ -1,6 +1,8 @@
 #include "app/swap/SwapClients.h"
 
+#include "app/shell/Toasts.h"
 #include "app/swap/IntentsReview.h"
+#include "app/swap/RelayReview.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "wallet/WalletError.h"
 
@@ -58,6 +60,40 @@ void SwapClients::depositSent(std::string depositAddress, WalletsViewModel* vm) 
     if (life.expired()) return;
     if (tracker_) tracker_(depositAddress);
     if (model) model->refresh();
+  });
+}
+
+core::Approval::Operation SwapClients::relayOperation(wallet::Relay::Quote quote, platform::Uuid walletID) {
+  auto routes = routes_;
+  return [routes, quote = std::move(quote), walletID]() -> std::string {
+    return routes->executeRelay(quote, walletID, {});
+  };
+}
+
+void SwapClients::relaySent(std::string placeName, std::optional<std::string> requestID,
+                            WalletsViewModel* vm) {
+  QPointer<WalletsViewModel> model = vm;
+  std::weak_ptr<int> life = life_;
+  wakeups_.after(RelayReview::settlePause, [this, life, model, placeName = std::move(placeName),
+                                            requestID = std::move(requestID)] {
+    if (life.expired()) return;
+    if (model) model->refresh();
+    if (!requestID) return;
+    auto routes = routes_;
+    tasks_.spawn([this, life, model, routes, placeName, id = *requestID](std::stop_token stop) {
+      auto status = routes->settleRelay(id, RelayReview::settleEvery, RelayReview::settleTimeout, stop);
+      if (stop.stop_requested()) return;
+      QMetaObject::invokeMethod(
+          this,
+          [this, life, model, placeName, status] {
+            if (life.expired()) return;
+            const auto notice = RelayReview::notice(status, placeName);
+            if (!notice) return;
+            if (toasts_) toasts_->show(notice->first, notice->second);
+            if (model) model->refresh();
+          },
+          Qt::QueuedConnection);
+    });
   });
 }
 

@@ -51,6 +51,14 @@ void SwapRoutes::executeIntentsDeposit(const wallet::PreparedSend&, const wallet
   unavailableOutcome(done);
 }
 
+std::string SwapRoutes::executeRelay(const wallet::Relay::Quote&, const platform::Uuid&, std::stop_token) {
+  throw wallet::WalletError::blocked(NoSwapRoutes::unavailable);
+}
+
+std::optional<std::string> SwapRoutes::settleRelay(const std::string&, double, double, std::stop_token) {
+  return std::nullopt;
+}
+
 void NoSwapRoutes::addVeskAccount(const platform::Uuid&, Done done) { done(std::string(unavailable)); }
 
 }  // namespace brisel::app

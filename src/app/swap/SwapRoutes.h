@@ -67,13 +67,24 @@ class SwapRoutes {
       wallet::WalletService::Completion<wallet::WalletService::IntentsDeposit> done);
   // Main thread: carries an approved deposit out and registers the swap with a Drovo client of its
   // own; `done` gets the deposit's hash.
+  // Main thread: readies what carries a Relay quote out, before its card is shown; throws the
+  // sentence of what can't be opened.
+  virtual void prepareRelay() {}
+  // Worker: carries an approved Relay quote out from the wallet; answers the last hash. Routes
+  // without a wallet service fail with `NoSwapRoutes::unavailable`.
+  virtual std::string executeRelay(const wallet::Relay::Quote& quote, const platform::Uuid& walletID,
+                                   std::stop_token stop);
+  // Worker: the Relay request's status once it is final, or the last one read when `timeout`
+  // passes (none: never read).
+  virtual std::optional<std::string> settleRelay(const std::string& requestID, double every, double timeout,
+                                                 std::stop_token stop);
   virtual void executeIntentsDeposit(const wallet::PreparedSend& send, const wallet::IntentsQuote& quote,
                                      std::string from, std::string to, const wallet::IntentsPlace& toPlace,
                                      wallet::WalletService::Completion<std::string> done);
 };
 
 // Routes that answer nothing: no token list, no quotes, no partner key (a root built without them).
-class NoSwapRoutes final : public SwapRoutes {
+class NoSwapRoutes : public SwapRoutes {
  public:
   static constexpr const char* unavailable = "Swaps aren't available here.";
   std::vector<wallet::IntentsToken> tokens(std::stop_token) override;

@@ -580,9 +580,89 @@ void SwapSheetState::review() {
   const auto w = wallet();
   if (!route || !w) return;
   emit reviewAsked(bestText());
-  // The Relay review follows in its own step; a Relay route without a quote falls through.
-  if (*route == Route::relay && relay_) return;
+  // A Relay route without a Relay quote falls through to VESK Intents.
+  if (*route == Route::relay && relay_) return reviewRelayFresh(*relay_, *w);
   reviewIntents(*w);
+}
+
+void SwapSheetState::reviewRelayFresh(const Relay::Quote& quote, const WalletAccount& w) {
+  // The card shows what was on screen at the press, whatever is typed during a re-quote.
+  const RelayReview::Snapshot snap{.walletID = w.record.id,
+                                   .amountText = amount_,
+                                   .fromSym = fromSym_,
+                                   .toSym = toSym_,
+                                   .fromChain = fromChain_,
+                                   .to = to_,
+                                   .origin = origin_,
+                                   .bridging = bridging()};
+  if (!relayAsk_ || !RelayReview::stale(relayAsk_->at, now_())) return reviewRelay(quote, snap);
+  if (!clients_) return;
+  reviewing_ = true;
+  error_.reset();
+  emit changed();
+  const auto routes = clients_->routes();
+  const std::string key = quoteKey();
+  std::weak_ptr<int> life = life_;
+  tasks_.spawn([this, life, routes, key, snap, ask = *relayAsk_, old = quote](std::stop_token stop) {
+    std::optional<Relay::Quote> fresh;
+    std::exception_ptr failure;
+    try {
+      fresh = routes->relayQuote(Relay::Place::chain(ask.from), ask.fromToken, ask.to, ask.toToken,
+                                 ask.amount, ask.user, ask.recipient, stop);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    post([this, life, key, snap, ask, old, fresh = std::move(fresh), failure]() mutable {
+      if (life.expired()) return;
+      // An input changed while Relay was asked: that quote is not the one on screen any more.
+      if (quoteKey() != key) {
+        reviewing_ = false;
+        emit changed();
+        return;
+      }
+      if (failure) return reviewFailed(failure);
+      const auto holds = RelayReview::priceHolds(old.amountOut, fresh->amountOut);
+      if (!holds)
+        return reviewFailed(
+            std::make_exception_ptr(wallet::WalletError::blocked(RelayReview::unreadableText)));
+      relay_ = *fresh;
+      relayAsk_ = ask;
+      relayAsk_->at = now_();
+      if (!*holds)
+        return reviewFailed(
+            std::make_exception_ptr(wallet::WalletError::blocked(RelayReview::priceMovedText)));
+      reviewing_ = false;
+      reviewRelay(*fresh, snap);
+      emit changed();
+    });
+  });
+}
+
+void SwapSheetState::reviewRelay(const Relay::Quote& quote, const RelayReview::Snapshot& snap) {
+  if (!clients_) return;
+  wallet::PolicyVerdict verdict;
+  if (const auto policy = vm_ ? vm_->policy() : std::nullopt)
+    verdict = policy->evaluate(RelayReview::value(quote), std::nullopt, snap.origin, now_());
+  if (verdict.decision == wallet::PolicyVerdict::Decision::block) {
+    std::string text;
+    for (const auto& block : verdict.blocks) text += (text.empty() ? "" : " ") + block;
+    error_ = text;
+    emit changed();
+    return;
+  }
+  const auto routes = clients_->routes();
+  try {
+    routes->prepareRelay();
+  } catch (...) {
+    return reviewFailed(std::current_exception());
+  }
+  auto card = RelayReview::card(snap, quote, verdict, clients_->relayOperation(quote, snap.walletID));
+  if (!host_) return;
+  QPointer<SwapClients> clients = clients_;
+  QPointer<WalletsViewModel> vm = vm_;
+  host_->ask(std::move(card), [clients, vm, place = snap.to.name(), id = quote.requestID] {
+    if (clients) clients->relaySent(place, id, vm);
+  });
 }
 
 void SwapSheetState::reviewFailed(const std::exception_ptr& error) {
@@ -868,7 +948,7 @@ void SwapSheetState::arrive(std::uint64_t ticket) {
     if (auto* quote = std::get_if<Relay::Quote>(&*run.relay)) {
       relay_ = std::move(*quote);
       relayAsk_ = run.ask;
-      relayAsk_->at = platform::Date::now();
+      relayAsk_->at = now_();
     } else {
       relayError_ = std::get<std::string>(*run.relay);
     }

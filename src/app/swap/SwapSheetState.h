@@ -2,6 +2,7 @@
 
 #ifndef Q_MOC_RUN
 #include "app/host/Wakeups.h"
+#include "app/swap/RelayReview.h"
 #include "app/wallets/Holding.h"
 #include "app/wallets/WalletAccount.h"
 #include "platform/Date.h"
@@ -17,6 +18,7 @@
 #include "wallet/tools/SwapIntent.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -178,6 +180,8 @@ class SwapSheetState : public QObject {
   void setModel(AppModel* model);
   bool active() const { return active_; }
   void setActive(bool active);
+  // The clock that dates Relay quotes and the spending policy's day (tests pass their own).
+  void setClock(std::function<platform::Date()> now) { now_ = std::move(now); }
   ApprovalHost* host() const;
   void setHost(ApprovalHost* host);
 
@@ -309,6 +313,8 @@ class SwapSheetState : public QObject {
   void tokenListFailed(std::string text);
   void toast(const std::string& text);
   void reviewIntents(const WalletAccount& wallet);
+  void reviewRelayFresh(const wallet::Relay::Quote& quote, const WalletAccount& wallet);
+  void reviewRelay(const wallet::Relay::Quote& quote, const RelayReview::Snapshot& snap);
   void reviewFailed(const std::exception_ptr& error);
   std::optional<wallet::Token> fromToken() const;
   std::string ownAddress(const wallet::WalletRecord& record, const wallet::IntentsPlace& place) const;
@@ -322,6 +328,7 @@ class SwapSheetState : public QObject {
   QPointer<ApprovalHost> host_;
   Toasts* sink_ = nullptr;
   bool active_ = false;
+  std::function<platform::Date()> now_ = platform::Date::now;
 
   std::string walletID_;
   wallet::Chain fromChain_ = wallet::Chain::base();
