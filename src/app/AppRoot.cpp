@@ -141,6 +141,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                      .cache = parts.marketCache}) {
   connect(&wallets_, &WalletsViewModel::walletsChanged, &spotHoldings_, &SolanaHoldings::walletsChanged);
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
+  swaps_.setToasts(&toasts_);
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a
   // notification opens its chat (or the automation) and brings the window to the front.

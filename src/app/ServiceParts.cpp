@@ -95,7 +95,8 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           .drovo = [s] { return s->intents().withJWT(wallet::Drovo::configuredJWT(s->defaults())); },
           .relay = wallet::Relay::Client(std::string(wallet::Relay::defaultAPI),
                                          std::make_shared<platform::HttpSession>()),
-          .service = [s]() -> wallet::WalletService& { return s->walletService(); }}),
+          .service = [s]() -> wallet::WalletService& { return s->walletService(); },
+          .main = &s->executor()}),
       // The host of Jupiter's token API is a setting.
       .jupiter = std::make_shared<const wallet::JupiterTokenAPI>(
           services.marketHTTP(),

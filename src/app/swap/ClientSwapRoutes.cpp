@@ -1,5 +1,7 @@
 #include "app/swap/ClientSwapRoutes.h"
 
+#include "wallet/WalletError.h"
+
 namespace brisel::app {
 
 ClientSwapRoutes::ClientSwapRoutes(Parts parts) : parts_(std::move(parts)) {}
@@ -56,6 +58,66 @@ void ClientSwapRoutes::addVeskAccount(const platform::Uuid& walletID, Done done)
                               done(std::string(e.what()));
                             }
                           });
+}
+
+void ClientSwapRoutes::prepareRelay() {
+  std::lock_guard guard(swapsLock_);
+  if (swaps_ || !parts_.main) return;
+  swaps_ = std::make_unique<wallet::WalletSwaps>(
+      *parts_.main, parts_.service(),
+      wallet::Jupiter::Client(std::string(wallet::Jupiter::defaultAPI),
+                              std::make_shared<platform::HttpSession>()));
+}
+
+std::string ClientSwapRoutes::executeRelay(const wallet::Relay::Quote& quote, const platform::Uuid& walletID,
+                                           std::stop_token stop) {
+  wallet::WalletSwaps* swaps = nullptr;
+  {
+    std::lock_guard guard(swapsLock_);
+    swaps = swaps_.get();
+  }
+  if (!swaps) throw wallet::WalletError::blocked(NoSwapRoutes::unavailable);
+  return swaps->execute(quote, walletID, stop);
+}
+
+std::optional<std::string> ClientSwapRoutes::settleRelay(const std::string& requestID, double every,
+                                                         double timeout, std::stop_token stop) {
+  return parts_.relay.settle(requestID, std::chrono::duration<double>(every),
+                             std::chrono::duration<double>(timeout), stop);
+}
+
+namespace {
+// The wallet service, or none after `done` was told why it can't be opened.
+template <class T>
+wallet::WalletService* openService(const std::function<wallet::WalletService&()>& service,
+                                   const wallet::WalletService::Completion<T>& done) {
+  try {
+    return &service();
+  } catch (...) {
+    wallet::WalletService::Outcome<T> out;
+    out.error = std::current_exception();
+    done(out);
+    return nullptr;
+  }
+}
+}  // namespace
+
+void ClientSwapRoutes::prepareIntentsDeposit(
+    const platform::Uuid& walletID, const wallet::Chain& from, const std::optional<wallet::Token>& fromToken,
+    const wallet::IntentsQuote& quote, const std::optional<wallet::SpendPolicy::Payee>& payee,
+    wallet::ActionOrigin origin,
+    wallet::WalletService::Completion<wallet::WalletService::IntentsDeposit> done) {
+  if (auto* service = openService(parts_.service, done))
+    service->prepareIntentsDeposit(walletID, from, fromToken, quote, payee, origin, std::move(done));
+}
+
+void ClientSwapRoutes::executeIntentsDeposit(const wallet::PreparedSend& send,
+                                             const wallet::IntentsQuote& quote, std::string from,
+                                             std::string to, const wallet::IntentsPlace& toPlace,
+                                             wallet::WalletService::Completion<std::string> done) {
+  if (auto* service = openService(parts_.service, done))
+    service->executeIntentsDeposit(send, quote, std::move(from), std::move(to), toPlace, parts_.drovo(),
+                                   std::move(done));
 }
 
 }  // namespace brisel::app

@@ -2,6 +2,7 @@
 
 #include "app/swap/SwapRoutes.h"
 #include "platform/UserDefaults.h"
+#include "wallet/defi/WalletSwaps.h"
 #include "wallet/intents/Drovo.h"
 #include "wallet/service/WalletService.h"
 
@@ -22,6 +23,8 @@ class ClientSwapRoutes final : public SwapRoutes {
     std::function<wallet::WalletService&()> service;
     // Whether a partner key is in force (by default, whether the client made now carries one).
     std::function<bool()> partnerKey = {};
+    // Where the wallet service's jobs run; none carries no Relay quote out.
+    platform::MainExecutor* main = nullptr;
   };
 
   explicit ClientSwapRoutes(Parts parts);
@@ -43,9 +46,28 @@ class ClientSwapRoutes final : public SwapRoutes {
                                              const std::vector<wallet::IntentsToken>& tokens) override;
   bool partnerKey() override;
   void addVeskAccount(const platform::Uuid& walletID, Done done) override;
+  void prepareIntentsDeposit(
+      const platform::Uuid& walletID, const wallet::Chain& from,
+      const std::optional<wallet::Token>& fromToken, const wallet::IntentsQuote& quote,
+      const std::optional<wallet::SpendPolicy::Payee>& payee, wallet::ActionOrigin origin,
+      wallet::WalletService::Completion<wallet::WalletService::IntentsDeposit> done) override;
+  std::string executeRelay(const wallet::Relay::Quote& quote, const platform::Uuid& walletID,
+                           std::stop_token stop) override;
+  std::optional<std::string> settleRelay(const std::string& requestID, double every, double timeout,
+                                         std::stop_token stop) override;
+  void executeIntentsDeposit(const wallet::PreparedSend& send, const wallet::IntentsQuote& quote,
+                             std::string from, std::string to, const wallet::IntentsPlace& toPlace,
+                             wallet::WalletService::Completion<std::string> done) override;
 
  private:
   Parts parts_;
+  // Made on the main thread at the first Relay review, over the wallet service then open.
+  std::mutex swapsLock_;
+  std::unique_ptr<wallet::WalletSwaps> swaps_;
+
+ public:
+  // Main thread: opens what executeRelay uses; throws the wallet service's sentence.
+  void prepareRelay() override;
 };
 
 }  // namespace brisel::app

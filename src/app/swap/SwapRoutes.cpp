@@ -29,6 +29,36 @@ wallet::IntentsQuoteRequest NoSwapRoutes::intentsRequest(const platform::Uuid&, 
   throw wallet::WalletError::blocked(unavailable);
 }
 
+namespace {
+template <class T>
+void unavailableOutcome(const wallet::WalletService::Completion<T>& done) {
+  wallet::WalletService::Outcome<T> out;
+  out.error = std::make_exception_ptr(wallet::WalletError::blocked(NoSwapRoutes::unavailable));
+  done(out);
+}
+}  // namespace
+
+void SwapRoutes::prepareIntentsDeposit(
+    const platform::Uuid&, const wallet::Chain&, const std::optional<wallet::Token>&,
+    const wallet::IntentsQuote&, const std::optional<wallet::SpendPolicy::Payee>&, wallet::ActionOrigin,
+    wallet::WalletService::Completion<wallet::WalletService::IntentsDeposit> done) {
+  unavailableOutcome(done);
+}
+
+void SwapRoutes::executeIntentsDeposit(const wallet::PreparedSend&, const wallet::IntentsQuote&, std::string,
+                                       std::string, const wallet::IntentsPlace&,
+                                       wallet::WalletService::Completion<std::string> done) {
+  unavailableOutcome(done);
+}
+
+std::string SwapRoutes::executeRelay(const wallet::Relay::Quote&, const platform::Uuid&, std::stop_token) {
+  throw wallet::WalletError::blocked(NoSwapRoutes::unavailable);
+}
+
+std::optional<std::string> SwapRoutes::settleRelay(const std::string&, double, double, std::stop_token) {
+  return std::nullopt;
+}
+
 void NoSwapRoutes::addVeskAccount(const platform::Uuid&, Done done) { done(std::string(unavailable)); }
 
 }  // namespace brisel::app

@@ -14,6 +14,7 @@
 #include "wallet/intents/IntentsQuote.h"
 #include "wallet/intents/IntentsQuoteRequest.h"
 #include "wallet/intents/IntentsToken.h"
+#include "wallet/service/WalletService.h"
 
 #include <functional>
 #include <optional>
@@ -56,10 +57,34 @@ class SwapRoutes {
   virtual bool partnerKey() = 0;
   // Main thread: gives the wallet its VESK account behind the wallet password; `done` follows.
   virtual void addVeskAccount(const platform::Uuid& walletID, Done done) = 0;
+
+  // Main thread: the review of paying a live quote's deposit, with the policy's verdict; `done` runs
+  // on the main thread. Routes without a wallet service fail with `NoSwapRoutes::unavailable`.
+  virtual void prepareIntentsDeposit(
+      const platform::Uuid& walletID, const wallet::Chain& from,
+      const std::optional<wallet::Token>& fromToken, const wallet::IntentsQuote& quote,
+      const std::optional<wallet::SpendPolicy::Payee>& payee, wallet::ActionOrigin origin,
+      wallet::WalletService::Completion<wallet::WalletService::IntentsDeposit> done);
+  // Main thread: carries an approved deposit out and registers the swap with a Drovo client of its
+  // own; `done` gets the deposit's hash.
+  // Main thread: readies what carries a Relay quote out, before its card is shown; throws the
+  // sentence of what can't be opened.
+  virtual void prepareRelay() {}
+  // Worker: carries an approved Relay quote out from the wallet; answers the last hash. Routes
+  // without a wallet service fail with `NoSwapRoutes::unavailable`.
+  virtual std::string executeRelay(const wallet::Relay::Quote& quote, const platform::Uuid& walletID,
+                                   std::stop_token stop);
+  // Worker: the Relay request's status once it is final, or the last one read when `timeout`
+  // passes (none: never read).
+  virtual std::optional<std::string> settleRelay(const std::string& requestID, double every, double timeout,
+                                                 std::stop_token stop);
+  virtual void executeIntentsDeposit(const wallet::PreparedSend& send, const wallet::IntentsQuote& quote,
+                                     std::string from, std::string to, const wallet::IntentsPlace& toPlace,
+                                     wallet::WalletService::Completion<std::string> done);
 };
 
 // Routes that answer nothing: no token list, no quotes, no partner key (a root built without them).
-class NoSwapRoutes final : public SwapRoutes {
+class NoSwapRoutes : public SwapRoutes {
  public:
   static constexpr const char* unavailable = "Swaps aren't available here.";
   std::vector<wallet::IntentsToken> tokens(std::stop_token) override;

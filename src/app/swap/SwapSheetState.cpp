@@ -1,6 +1,7 @@
 #include "app/swap/SwapSheetState.h"
 
 #include "app/appmodel/AppModel.h"
+#include "app/kit/ApprovalHost.h"
 #include "app/kit/AmountText.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/NumberText.h"
@@ -8,11 +9,14 @@
 #include "app/kit/UserLocale.h"
 #include "app/shell/ToastCenter.h"
 #include "app/swap/IntentsFmt.h"
+#include "app/swap/IntentsReview.h"
 #include "app/swap/SwapClients.h"
+#include "app/wallets/ErrorSentence.h"
 #include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsPageModel.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "platform/Text.h"
+#include "wallet/WalletError.h"
 #include "wallet/intents/BitcoinAddress.h"
 #include "wallet/intents/DrovoError.h"
 #include "wallet/intents/IntentsAssets.h"
@@ -563,9 +567,199 @@ void SwapSheetState::addVesk() {
   });
 }
 
+ApprovalHost* SwapSheetState::host() const { return host_; }
+
+void SwapSheetState::setHost(ApprovalHost* host) {
+  if (host_ == host) return;
+  host_ = host;
+  emit changed();
+}
+
 void SwapSheetState::review() {
-  if (!canReview()) return;
+  const auto route = best();
+  const auto w = wallet();
+  if (!route || !w) return;
   emit reviewAsked(bestText());
+  // A Relay route without a Relay quote falls through to VESK Intents.
+  if (*route == Route::relay && relay_) return reviewRelayFresh(*relay_, *w);
+  reviewIntents(*w);
+}
+
+void SwapSheetState::reviewRelayFresh(const Relay::Quote& quote, const WalletAccount& w) {
+  // The card shows what was on screen at the press, whatever is typed during a re-quote.
+  const RelayReview::Snapshot snap{.walletID = w.record.id,
+                                   .amountText = amount_,
+                                   .fromSym = fromSym_,
+                                   .toSym = toSym_,
+                                   .fromChain = fromChain_,
+                                   .to = to_,
+                                   .origin = origin_,
+                                   .bridging = bridging()};
+  if (!relayAsk_ || !RelayReview::stale(relayAsk_->at, now_())) return reviewRelay(quote, snap);
+  if (!clients_) return;
+  reviewing_ = true;
+  error_.reset();
+  emit changed();
+  const auto routes = clients_->routes();
+  const std::string key = quoteKey();
+  std::weak_ptr<int> life = life_;
+  tasks_.spawn([this, life, routes, key, snap, ask = *relayAsk_, old = quote](std::stop_token stop) {
+    std::optional<Relay::Quote> fresh;
+    std::exception_ptr failure;
+    try {
+      fresh = routes->relayQuote(Relay::Place::chain(ask.from), ask.fromToken, ask.to, ask.toToken,
+                                 ask.amount, ask.user, ask.recipient, stop);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    post([this, life, key, snap, ask, old, fresh = std::move(fresh), failure]() mutable {
+      if (life.expired()) return;
+      // An input changed while Relay was asked: that quote is not the one on screen any more.
+      if (quoteKey() != key) {
+        reviewing_ = false;
+        emit changed();
+        return;
+      }
+      if (failure) return reviewFailed(failure);
+      const auto holds = RelayReview::priceHolds(old.amountOut, fresh->amountOut);
+      if (!holds)
+        return reviewFailed(
+            std::make_exception_ptr(wallet::WalletError::blocked(RelayReview::unreadableText)));
+      relay_ = *fresh;
+      relayAsk_ = ask;
+      relayAsk_->at = now_();
+      if (!*holds)
+        return reviewFailed(
+            std::make_exception_ptr(wallet::WalletError::blocked(RelayReview::priceMovedText)));
+      reviewing_ = false;
+      reviewRelay(*fresh, snap);
+      emit changed();
+    });
+  });
+}
+
+void SwapSheetState::reviewRelay(const Relay::Quote& quote, const RelayReview::Snapshot& snap) {
+  if (!clients_) return;
+  wallet::PolicyVerdict verdict;
+  if (const auto policy = vm_ ? vm_->policy() : std::nullopt)
+    verdict = policy->evaluate(RelayReview::value(quote), std::nullopt, snap.origin, now_());
+  if (verdict.decision == wallet::PolicyVerdict::Decision::block) {
+    std::string text;
+    for (const auto& block : verdict.blocks) text += (text.empty() ? "" : " ") + block;
+    error_ = text;
+    emit changed();
+    return;
+  }
+  const auto routes = clients_->routes();
+  try {
+    routes->prepareRelay();
+  } catch (...) {
+    return reviewFailed(std::current_exception());
+  }
+  auto card = RelayReview::card(snap, quote, verdict, clients_->relayOperation(quote, snap.walletID));
+  if (!host_) return;
+  QPointer<SwapClients> clients = clients_;
+  QPointer<WalletsViewModel> vm = vm_;
+  host_->ask(std::move(card), [clients, vm, place = snap.to.name(), id = quote.requestID] {
+    if (clients) clients->relaySent(place, id, vm);
+  });
+}
+
+void SwapSheetState::reviewFailed(const std::exception_ptr& error) {
+  reviewing_ = false;
+  error_ = errorSentence(error);
+  emit changed();
+}
+
+void SwapSheetState::reviewIntents(const WalletAccount& w) {
+  if (!intents_ || !clients_) return;
+  IntentsReview::Snapshot snap{.walletID = w.record.id,
+                               .fromChain = fromChain_,
+                               .fromToken = fromToken(),
+                               .to = to_,
+                               .toSym = toSym_,
+                               .amountText = amount_,
+                               .fromSym = fromSym_,
+                               .recipient = std::nullopt,
+                               .confidential = confidential_,
+                               .tokens = tokens_,
+                               .previewOut = intents_->amountOut,
+                               .origin = origin_,
+                               .bridging = bridging()};
+  try {
+    const std::string plain = AmountText::normalize(amount_, decimalSeparator(userLocale())).value_or("");
+    snap.amount =
+        wallet::Units::parse(plain, snap.fromToken ? snap.fromToken->decimals : fromChain_.nativeDecimals);
+  } catch (const std::exception&) {
+    return;
+  }
+  reviewing_ = true;
+  error_.reset();
+  emit changed();
+  // A live request pays out only to the Bitcoin address the person typed and that checks out; the
+  // placeholder that prices a preview never reaches a live quote.
+  if (toBitcoin()) {
+    snap.recipient = liveRecipient();
+    if (!snap.recipient) {
+      return reviewFailed(std::make_exception_ptr(wallet::WalletError::blocked(bitcoinAddressText)));
+    }
+  }
+  const auto routes = clients_->routes();
+  wallet::IntentsQuoteRequest request;
+  try {
+    request = routes->intentsRequest(snap.walletID, snap.fromChain, snap.fromToken, snap.to, snap.toSym,
+                                     snap.amount, snap.recipient, false, slippageBps, snap.confidential,
+                                     snap.tokens);
+  } catch (...) {
+    return reviewFailed(std::current_exception());
+  }
+  std::weak_ptr<int> life = life_;
+  tasks_.spawn([this, life, routes, request = std::move(request), snap](std::stop_token stop) mutable {
+    std::optional<wallet::IntentsQuote> fresh;
+    std::exception_ptr failure;
+    try {
+      fresh = routes->intentsQuote(request, stop);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    post([this, life, routes, snap = std::move(snap), fresh = std::move(fresh), failure]() mutable {
+      if (life.expired()) return;
+      if (failure) return reviewFailed(failure);
+      if (!IntentsReview::priceHolds(snap.previewOut, fresh->amountOut)) {
+        return reviewFailed(
+            std::make_exception_ptr(wallet::WalletError::blocked(IntentsReview::priceMovedText)));
+      }
+      std::optional<wallet::SpendPolicy::Payee> payee;
+      if (snap.to.kind() == IntentsPlace::Kind::bitcoin)
+        payee = wallet::SpendPolicy::Payee{fresh->request.recipient, wallet::ChainKind::evm};
+      routes->prepareIntentsDeposit(
+          snap.walletID, snap.fromChain, snap.fromToken, *fresh, payee, snap.origin,
+          [this, life, snap,
+           fresh = *fresh](wallet::WalletService::Outcome<wallet::WalletService::IntentsDeposit>& out) {
+            if (life.expired()) return;
+            if (out.error) return reviewFailed(out.error);
+            std::optional<core::Approval> card;
+            try {
+              const auto& send = out.value->send;
+              card = IntentsReview::card(
+                  snap, fresh, *out.value,
+                  clients_ ? clients_->intentsDeposit(send, fresh, IntentsReview::fromText(snap),
+                                                      IntentsReview::toText(snap, fresh), snap.to)
+                           : core::Approval::Operation{});
+            } catch (...) {
+              return reviewFailed(std::current_exception());
+            }
+            reviewing_ = false;
+            emit changed();
+            if (!host_) return;
+            QPointer<SwapClients> clients = clients_;
+            QPointer<WalletsViewModel> vm = vm_;
+            host_->ask(std::move(*card), [clients, vm, address = fresh.depositAddress.value_or("")] {
+              if (clients) clients->depositSent(address, vm);
+            });
+          });
+    });
+  });
 }
 
 void SwapSheetState::previewAction() {
@@ -754,7 +948,7 @@ void SwapSheetState::arrive(std::uint64_t ticket) {
     if (auto* quote = std::get_if<Relay::Quote>(&*run.relay)) {
       relay_ = std::move(*quote);
       relayAsk_ = run.ask;
-      relayAsk_->at = platform::Date::now();
+      relayAsk_->at = now_();
     } else {
       relayError_ = std::get<std::string>(*run.relay);
     }

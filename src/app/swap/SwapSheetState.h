@@ -2,6 +2,7 @@
 
 #ifndef Q_MOC_RUN
 #include "app/host/Wakeups.h"
+#include "app/swap/RelayReview.h"
 #include "app/wallets/Holding.h"
 #include "app/wallets/WalletAccount.h"
 #include "platform/Date.h"
@@ -17,6 +18,7 @@
 #include "wallet/tools/SwapIntent.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -36,6 +38,7 @@
 namespace brisel::app {
 
 class AppModel;
+class ApprovalHost;
 class SwapClients;
 class SwapRoutes;
 class Toasts;
@@ -63,6 +66,8 @@ class SwapSheetState : public QObject {
   Q_PROPERTY(brisel::app::WalletsViewModel* wallets READ wallets WRITE setWallets NOTIFY changed)
   Q_PROPERTY(brisel::app::ToastCenter* toasts READ toastCenter WRITE setToasts NOTIFY changed)
   Q_PROPERTY(brisel::app::AppModel* model READ model WRITE setModel NOTIFY changed)
+  // The page's approval host, which shows a review's card.
+  Q_PROPERTY(brisel::app::ApprovalHost* host READ host WRITE setHost NOTIFY changed)
   // While the sheet shows: the token list loads and quotes are asked only then.
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY changed)
   // The inputs.
@@ -140,6 +145,7 @@ class SwapSheetState : public QObject {
   static constexpr std::int64_t slippageBps = 100;
   static constexpr const char* tokensFailed = "VESK Intents didn't answer.";
   static constexpr const char* veskAdded = "VESK account added";
+  static constexpr const char* bitcoinAddressText = "That doesn’t look like a Bitcoin address";
 
   // The networks the sheet pays from: the main networks that VESK Intents or Relay serve.
   static const std::vector<wallet::Chain>& chains();
@@ -174,6 +180,10 @@ class SwapSheetState : public QObject {
   void setModel(AppModel* model);
   bool active() const { return active_; }
   void setActive(bool active);
+  // The clock that dates Relay quotes and the spending policy's day (tests pass their own).
+  void setClock(std::function<platform::Date()> now) { now_ = std::move(now); }
+  ApprovalHost* host() const;
+  void setHost(ApprovalHost* host);
 
   // Opening.
   void start(const Opening& opening);
@@ -241,7 +251,9 @@ class SwapSheetState : public QObject {
   Q_INVOKABLE void flip();
   Q_INVOKABLE void tapChip(const QString& label);
   Q_INVOKABLE void addVesk();
-  // The review button; the review itself is its listener's.
+  // The review button: a live quote is asked for the snapshot of the sheet at the press, held
+  // against the preview, its deposit prepared and the card handed to the host. Does nothing without
+  // a route, a wallet, a preview or an amount that reads.
   Q_INVOKABLE void review();
   // The preview's footer: the Wallets page's swap tab with funds, else the add-funds sheet.
   Q_INVOKABLE void previewAction();
@@ -300,6 +312,10 @@ class SwapSheetState : public QObject {
   void tokensArrived(std::vector<wallet::IntentsToken> list);
   void tokenListFailed(std::string text);
   void toast(const std::string& text);
+  void reviewIntents(const WalletAccount& wallet);
+  void reviewRelayFresh(const wallet::Relay::Quote& quote, const WalletAccount& wallet);
+  void reviewRelay(const wallet::Relay::Quote& quote, const RelayReview::Snapshot& snap);
+  void reviewFailed(const std::exception_ptr& error);
   std::optional<wallet::Token> fromToken() const;
   std::string ownAddress(const wallet::WalletRecord& record, const wallet::IntentsPlace& place) const;
   template <class Job>
@@ -309,8 +325,10 @@ class SwapSheetState : public QObject {
   QPointer<WalletsViewModel> vm_;
   QPointer<ToastCenter> toastCenter_;
   QPointer<AppModel> model_;
+  QPointer<ApprovalHost> host_;
   Toasts* sink_ = nullptr;
   bool active_ = false;
+  std::function<platform::Date()> now_ = platform::Date::now;
 
   std::string walletID_;
   wallet::Chain fromChain_ = wallet::Chain::base();

@@ -166,7 +166,7 @@ class SwapQuoteRace : public testing::Test {
   std::string relayOut = "0.98";
   bool partner = false;
   std::shared_ptr<ClientSwapRoutes> routes;
-  ManualWakeups wakeups;
+  SwapWakeups wakeups;
   std::unique_ptr<SwapClients> clients;
   SwapSheetState state;
 };
@@ -372,6 +372,48 @@ TEST_F(SwapQuoteRace, ADismissedSheetAppliesNothing) {
   state.setActive(false);
   EXPECT_EQ(wakeups.waiting(), 0u);
   EXPECT_EQ(quotesAsked(), asked);
+}
+
+}  // namespace
+}  // namespace brisel::app::test
+
+namespace brisel::app::test {
+namespace {
+
+// The review's live request, as Drovo sees it: a Bitcoin payout goes only to the address the person
+// typed; an address that does not check out refuses the review before anything is asked live.
+TEST_F(SwapQuoteRace, ALiveRequestCarriesOnlyTheTypedBitcoinAddress) {
+  const std::string typed = "bc1qar0srrr7xfkvy5l643lydnw9re59gtzzwf5mdq";
+  open(false, "USDC", Chain::base());
+  state.setTo(IntentsPlace::bitcoin());
+  state.setAmount("1");
+  state.setBtcAddress(typed);
+  settle();
+  ASSERT_TRUE(state.intents());
+  ASSERT_EQ(quotesAsked(), 1u);
+  EXPECT_EQ(json::parse(drovo.seen("/v0/quote")[0].body)["recipient"], typed);
+
+  state.review();
+  EXPECT_TRUE(state.reviewing());
+  ASSERT_TRUE(spinUntil([&] { return !state.reviewing(); }, &main));
+  ASSERT_EQ(quotesAsked(), 2u);
+  const auto live = json::parse(drovo.seen("/v0/quote")[1].body);
+  EXPECT_EQ(live["dry"], false);
+  EXPECT_EQ(live["recipient"], typed);
+  for (const auto& seen : drovo.seen("/v0/quote")) {
+    EXPECT_EQ(seen.body.find(wallet::IntentsAssets::dryQuoteBitcoinRecipient), std::string::npos);
+  }
+
+  // With a mistyped address the dry run prices with the placeholder, but the review refuses
+  // with the address line and asks nothing live.
+  state.setBtcAddress("bc1qnotanaddress");
+  settle();
+  ASSERT_TRUE(state.intents());
+  const std::size_t before = quotesAsked();
+  state.review();
+  EXPECT_FALSE(state.reviewing());
+  EXPECT_EQ(state.error(), std::optional<std::string>(SwapSheetState::bitcoinAddressText));
+  EXPECT_EQ(quotesAsked(), before);
 }
 
 }  // namespace

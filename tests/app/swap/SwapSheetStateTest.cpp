@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace brisel::app {
 void PrintTo(const SwapSheetState::Row& row, std::ostream* out) {
@@ -49,7 +51,11 @@ class StubRoutes final : public SwapRoutes {
   std::vector<wallet::IntentsToken> list;
   std::optional<wallet::IntentsQuote> intents;
   std::optional<wallet::Relay::Quote> relay;
+  std::mutex relayLock;
   std::optional<std::string> relayFails;
+  std::atomic<int> relayAsked = 0;
+  // Set to hold the next Relay answer until it is opened.
+  std::atomic<bool> relayHeld = false;
   bool key = false;
 
   std::vector<wallet::IntentsToken> tokens(std::stop_token) override { return list; }
@@ -61,6 +67,9 @@ class StubRoutes final : public SwapRoutes {
                                   const wallet::Relay::Place&, const std::optional<wallet::Token>&,
                                   wallet::UInt128, const std::string&, const std::string&,
                                   std::stop_token) override {
+    ++relayAsked;
+    while (relayHeld) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::lock_guard guard(relayLock);
     if (relayFails) throw wallet::WalletError::blocked(*relayFails);
     if (!relay) throw wallet::WalletError::blocked("No route right now.");
     return *relay;
@@ -136,7 +145,7 @@ class SwapSheet : public testing::Test {
   wallet::WalletRecord main, savings;
   std::unique_ptr<WalletsViewModel> vm;
   std::shared_ptr<StubRoutes> routes = std::make_shared<StubRoutes>();
-  ManualWakeups wakeups;
+  SwapWakeups wakeups;
   SwapClients clients{routes, wakeups};
   SwapSheetState state;
 };
@@ -518,6 +527,7 @@ TEST_F(SwapSheet, TheReviewButtonsRule) {
   QObject::connect(&state, &SwapSheetState::reviewAsked, [&](const QString& route) { asked = route; });
   state.review();
   EXPECT_EQ(asked, "intents");
+  ASSERT_TRUE(spinUntil([&] { return !state.reviewing(); }));
   state.setTo(IntentsPlace::bitcoin());
   settle();
   EXPECT_FALSE(state.canReview());  // no address yet
@@ -527,6 +537,89 @@ TEST_F(SwapSheet, TheReviewButtonsRule) {
   state.setAmount("5");  // more than held
   settle();
   EXPECT_FALSE(state.canReview());
+}
+
+TEST_F(SwapSheet, TheRelayReviewAsksAgainOnlyPastTwentySeconds) {
+  routes->list = intentsList();
+  routes->intents = intentsQuote("0.5");
+  routes->relay = relayQuote("0.98");
+  state.setClock([this] { return clock; });
+  source->hold(main, Chain::base(), 2'000'000, *Chain::base().token("USDC"));
+  reload();
+  race(open(main.id.uuidString(), true, "USDC", Chain::base()));
+  state.setAmount("1");
+  settle();
+  ASSERT_EQ(state.best(), Route::relay);
+  ASSERT_EQ(routes->relayAsked, 1);
+
+  // Exactly 20 s old: used as it is, in the same turn.
+  clock = clock.adding(20);
+  state.review();
+  EXPECT_FALSE(state.reviewing());
+  EXPECT_EQ(routes->relayAsked, 1);
+
+  // A moment older: asked again; 1 % below passes and the new quote takes the 20 s clock.
+  clock = clock.adding(0.5);
+  {
+    std::lock_guard guard(routes->relayLock);
+    routes->relay = relayQuote("0.9702");
+  }
+  state.review();
+  EXPECT_TRUE(state.reviewing());
+  ASSERT_TRUE(spinUntil([&] { return !state.reviewing(); }));
+  EXPECT_EQ(routes->relayAsked, 2);
+  EXPECT_EQ(state.relay()->amountOut, "0.9702");
+  EXPECT_EQ(state.relayAsk()->at, clock);
+  EXPECT_EQ(state.error(), std::nullopt);
+
+  // Lower than that fails, and the sheet shows the new quote with a new date; a second press
+  // within 20 s builds from it without a further check.
+  clock = clock.adding(25);
+  {
+    std::lock_guard guard(routes->relayLock);
+    routes->relay = relayQuote("0.9");
+  }
+  state.review();
+  ASSERT_TRUE(spinUntil([&] { return !state.reviewing(); }));
+  EXPECT_EQ(state.error(), std::optional<std::string>(RelayReview::priceMovedText));
+  EXPECT_EQ(state.relay()->amountOut, "0.9");
+  EXPECT_EQ(state.relayAsk()->at, clock);
+  clock = clock.adding(5);
+  state.review();
+  EXPECT_FALSE(state.reviewing());
+  EXPECT_EQ(routes->relayAsked, 3);
+
+  // An answer that doesn't read as a number.
+  clock = clock.adding(25);
+  {
+    std::lock_guard guard(routes->relayLock);
+    routes->relay = relayQuote("?");
+  }
+  state.review();
+  ASSERT_TRUE(spinUntil([&] { return !state.reviewing(); }));
+  EXPECT_EQ(state.error(), std::optional<std::string>(RelayReview::unreadableText));
+}
+
+TEST_F(SwapSheet, AnEditDuringTheRelayRequoteDropsTheReview) {
+  routes->list = intentsList();
+  routes->intents = intentsQuote("0.5");
+  routes->relay = relayQuote("0.98");
+  state.setClock([this] { return clock; });
+  source->hold(main, Chain::base(), 2'000'000, *Chain::base().token("USDC"));
+  reload();
+  race(open(main.id.uuidString(), true, "USDC", Chain::base()));
+  state.setAmount("1");
+  settle();
+  ASSERT_EQ(state.best(), Route::relay);
+  clock = clock.adding(30);
+  routes->relayHeld = true;
+  state.review();
+  ASSERT_TRUE(spinUntil([&] { return routes->relayAsked == 2; }));
+  state.setAmount("1.5");  // typed while Relay is asked again
+  routes->relayHeld = false;
+  ASSERT_TRUE(spinUntil([&] { return !state.reviewing(); }));
+  EXPECT_EQ(state.error(), std::nullopt);
+  EXPECT_FALSE(state.relay());  // the edit cleared it; the old press's answer is not put back
 }
 
 }  // namespace

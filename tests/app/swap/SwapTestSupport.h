@@ -20,7 +20,7 @@
 
 namespace brisel::app::test {
 
-class ManualWakeups final : public Wakeups {
+class SwapWakeups final : public Wakeups {
  public:
   Id after(double seconds, std::function<void()> job) override {
     jobs_[next_] = {seconds, std::move(job)};

@@ -10,6 +10,7 @@ SheetChrome {
     id: sheet
     // `app` (the chrome's): the swap clients, wallets, toasts and app model the state uses.
     property WalletsPageModel pageState: null
+    property ApprovalHost host: null
     readonly property alias state: swap
     signal reviewAsked(string route)
 
@@ -25,6 +26,7 @@ SheetChrome {
         wallets: sheet.app ? sheet.app.wallets : null
         toasts: sheet.app ? sheet.app.toasts : null
         model: sheet.app ? sheet.app.model : null
+        host: sheet.host
         active: sheet.visible
         onReviewAsked: (route) => sheet.reviewAsked(route)
     }

@@ -186,6 +186,7 @@ Page {
         SwapSheet {
             app: page.app
             pageState: page.pageModel
+            host: approvals
             onDismiss: pageState.dismissSheet()
         }
     }
