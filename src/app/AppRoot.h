@@ -174,6 +174,8 @@ class AppRoot : public QObject {
     // The add-funds deposit watch's balance reads and its Solana account push; none reads nothing.
     DepositWatcher::Reads depositReads = {};
     DepositWatcher::Push solanaPush = {};
+    // The add-funds amount stage's Relay quotes and Arbitrum gas reads; none answers nothing.
+    std::shared_ptr<FundRoutes> fundRoutes = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);
