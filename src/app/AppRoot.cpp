@@ -241,7 +241,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                                                     .hyperliquid = &hyperliquid_,
                                                                     .ledger = &activityLedger_,
                                                                     .reads = std::move(parts.depositReads),
-                                                                    .push = std::move(parts.solanaPush)});
+                                                                    .push = std::move(parts.solanaPush),
+                                                                    .routes = std::move(parts.fundRoutes)});
   funding_->setModel(model_.get());
   tradePage_ = std::make_unique<TradeViewModel>(
       TradeViewModel::Services{*model_,

@@ -192,6 +192,8 @@ class AppRoot : public QObject {
     wallet::DappPermissions* dappSites = nullptr;
     // The hosts of the two directory dapps that moved.
     browser::MovedHosts movedHosts = {};
+    // The add-funds amount stage's Relay quotes and Arbitrum gas reads; none answers nothing.
+    std::shared_ptr<FundRoutes> fundRoutes = {};
   };
 
   explicit AppRoot(Parts parts, QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "app/earn/ServiceEarnWallet.h"
 #include "app/funding/SolanaPush.h"
 #include "app/connectors/BinanceReader.h"
+#include "app/funding/FundRoutes.h"
 #include "app/swap/ClientSwapRoutes.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "platform/Uuid.h"
@@ -142,7 +143,10 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
                services.defaults().string("brisel.browser.kaminoHost").value_or(browser::MovedHosts{}.kamino),
            .plasma = services.defaults()
                          .string("brisel.browser.plasmaHost")
-                         .value_or(browser::MovedHosts{}.plasma)}};
+                         .value_or(browser::MovedHosts{}.plasma)},
+      .fundRoutes = std::make_shared<ClientFundRoutes>(
+          wallet::Relay::Client(std::string(wallet::Relay::defaultAPI), std::make_shared<platform::HttpSession>()),
+          std::make_shared<const wallet::EVMClient>(wallet::Chain::arbitrum().rpc, services.rpcTransport()))};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

@@ -14,6 +14,26 @@
 #include <filesystem>
 #include <memory>
 
+// Relay answers 41.2 USDC for 1.25 dollars with the new-account charge; Arbitrum gas is there.
+class QuickFundRoutes final : public brisel::app::FundRoutes {
+ public:
+  brisel::wallet::Relay::Quote relayQuote(const brisel::wallet::Relay::Place&,
+                                          const std::optional<brisel::wallet::Token>&,
+                                          const brisel::wallet::Relay::Place&,
+                                          const std::optional<brisel::wallet::Token>&,
+                                          brisel::wallet::UInt128, const std::string&, const std::string&,
+                                          std::stop_token) override {
+    brisel::wallet::Relay::Quote quote;
+    quote.amountOut = "41.2";
+    quote.feeUSD = 1.25;
+    quote.setupUSD = 1.20;
+    return quote;
+  }
+  brisel::wallet::BridgeGas arbitrumBridgeGas(const brisel::wallet::EVMAddress&, std::stop_token) override {
+    return {.have = 1'000'000'000'000'000, .need = 1'000'000'000};
+  }
+};
+
 class FundingQuickFixture : public QObject {
   Q_OBJECT
   Q_PROPERTY(QObject* app READ app CONSTANT)
@@ -25,6 +45,7 @@ class FundingQuickFixture : public QObject {
                       const std::filesystem::path& folder)
       : source_(std::make_shared<brisel::app::FixedWalletSource>()) {
     auto record = brisel::fixtures::walletRecord("Main", 1);
+    record.evmAddress = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
     record.solanaAddress = "7EcDhSYGxXyscszYEp35KHN8vvw3svAuLKTzXwCFLtV";
     source_->records = {record};
     source_->prices["USDC"] = {1, std::nullopt};
@@ -32,6 +53,7 @@ class FundingQuickFixture : public QObject {
     auto parts =
         brisel::fixtures::rootParts(main, std::move(defaults), cloud, std::move(client),
                                     std::make_shared<brisel::fixtures::SilentAgent>(), source_, folder);
+    parts.fundRoutes = std::make_shared<QuickFundRoutes>();
     root_ = std::make_unique<brisel::app::AppRoot>(std::move(parts));
     root_->model()->setUser("ada");
   }

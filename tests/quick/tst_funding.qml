@@ -4,7 +4,9 @@ import Brisel
 
 // "Add funds" in the root view over one fixed wallet: the wallet goal opens on the receive stage; a
 // Hyperliquid goal with nothing to move goes there by itself; a family switch starts the watch
-// again; a deposit that lands shows the arrived view, chimes once, and Done closes the sheet.
+// again; a deposit that lands shows the arrived view, chimes once, and Done closes the sheet; a
+// Hyperliquid goal goes from its source to the amount stage, prices a burst of typing once and offers
+// Hyperliquid's bridge.
 TestCase {
     id: test
     name: "Funding"
@@ -109,5 +111,39 @@ TestCase {
         mouseClick(findChild(arrived, "arrivedButton"))
         tryVerify(() => findChild(root, "fundSheet") === null)
         verify(!fundingFixtures.hasGoal())
+    }
+
+    function test_hyperliquidAmountPricesOnceForABurstOfTyping() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        fundingFixtures.setGoal("hl")
+        const sheet = sheetIn(root)
+        compare(sheet.state.stage, "source")
+        sheet.state.pick(0)
+        compare(sheet.state.stage, "amount")
+        compare(findChild(sheet, "sheetTitle").text, "Move to Hyperliquid")
+        compare(findChild(sheet, "sheetSubtitle").text, "From USDC on Arbitrum")
+        const review = findChild(sheet, "fundReviewButton")
+        verify(review.visible)
+        verify(!review.enabled)
+        const field = findChild(sheet, "fundAmountField")
+        field.input.forceActiveFocus()
+        keyClick(Qt.Key_1)
+        keyClick(Qt.Key_2)
+        tryVerify(() => sheet.state.quoteRequests === 1 && !sheet.state.quoting, 3000)
+        wait(500)
+        compare(sheet.state.quoteRequests, 1)
+        compare(sheet.state.amount, "12")
+        compare(findChild(sheet, "fundYouGet").text, "12 USDC")
+        verify(findChild(sheet, "fundSaved").visible)
+        verify(!findChild(sheet, "fundGasNote").visible)
+        verify(review.enabled)
+        mouseClick(findChild(sheet, "fundChipMax"))
+        compare(sheet.state.amount, "42")
+        sheet.state.amount = "50"
+        compare(findChild(sheet, "fundBalanceNote").text, "Only 42 USDC available.")
+        verify(!review.enabled)
+        mouseClick(findChild(sheet, "sheetBack"))
+        compare(sheet.state.stage, "source")
     }
 }

@@ -1,12 +1,16 @@
 #include "app/funding/FundSheetState.h"
 
 #include "app/activity/ActivityLedger.h"
+#include "app/funding/FundQuote.h"
 #include "app/funding/FundingRules.h"
 #include "app/funding/FundingViewModel.h"
+#include "app/kit/AmountInput.h"
 #include "app/kit/MoneyFmt.h"
+#include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
 #include "app/stores/HyperliquidStore.h"
 #include "app/wallets/ChainRules.h"
+#include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "wallet/market/TradeData.h"
 
@@ -28,6 +32,8 @@ FundSheetState::FundSheetState(QObject* parent) : QObject(parent) {}
 
 FundSheetState::~FundSheetState() {
   *alive_ = false;
+  quoteStop_.request_stop();
+  if (pause_ && funding_) funding_->wakeups().cancel(*pause_);
   watcher_.reset();
 }
 
@@ -113,6 +119,7 @@ void FundSheetState::setStage(FundStage stage) {
   stage_ = stage;
   emit stageChanged();
   updateWatch();
+  requote();
 }
 
 std::optional<wallet::WalletRecord> FundSheetState::firstWallet() const {
@@ -237,8 +244,11 @@ void FundSheetState::pick(int index) {
 
 void FundSheetState::pick(const Holding& holding) {
   source_ = holding;
+  amount_.clear();
+  emit amountChanged();  // the chips and the notes follow the source too
   setStage(FundStage::amount);
   emit stageChanged();  // the picked source changed even when the stage did not
+  requote();
 }
 
 void FundSheetState::showReceive() { setStage(FundStage::receive); }
@@ -351,6 +361,217 @@ void FundSheetState::finish() {
       }
     }
     close();
+  });
+}
+
+// The amount stage.
+
+void FundSheetState::setAmount(const QString& amount) {
+  if (amount_ == amount) return;
+  amount_ = amount;
+  emit amountChanged();
+  requote();
+}
+
+double FundSheetState::typedValue() const {
+  const auto value = TradeAmount::value(amount_.toStdString());
+  return value ? *value : 0;
+}
+
+QString FundSheetState::moveTitle() const { return q("Move to " + FundQuote::placeName(goal_)); }
+
+QString FundSheetState::moveSubtitle() const {
+  if (!source_) return {};
+  return q("From " + source_->symbol + " on " + source_->chain.name);
+}
+
+QString FundSheetState::amountLabel() const {
+  return source_ ? q("Amount (" + source_->symbol + ")") : QString();
+}
+
+QString FundSheetState::availableText() const {
+  return source_ ? q(MoneyFmt::amount(source_->amount) + " available") : QString();
+}
+
+QVariantList FundSheetState::chips() const {
+  QVariantList out;
+  if (!source_) return out;
+  const auto typed = amount_.toStdString();
+  out.push_back(QVariantMap{{"label", "25%"}, {"selected", typed == fractionText(source_, 0.25)}});
+  out.push_back(QVariantMap{{"label", "50%"}, {"selected", typed == fractionText(source_, 0.5)}});
+  out.push_back(QVariantMap{{"label", "Max"}, {"selected", typed == source_->exact}});
+  return out;
+}
+
+void FundSheetState::chip(int index) {
+  if (!source_) return;
+  switch (index) {
+    case 0:
+      return setAmount(q(fractionText(source_, 0.25)));
+    case 1:
+      return setAmount(q(fractionText(source_, 0.5)));
+    case 2:
+      // A chain's own coin keeps 3% back for the network fees.
+      if (source_->symbol == source_->chain.nativeSymbol) return setAmount(q(fractionText(source_, 0.97)));
+      return setAmount(q(source_->exact));
+    default:
+      return;
+  }
+}
+
+QString FundSheetState::placeName() const { return q(FundQuote::placeName(goal_)); }
+QString FundSheetState::placeLogo() const { return q(FundQuote::placeLogo(goal_)); }
+QString FundSheetState::youGet() const { return q(FundQuote::youGet(goal_, hlRoute_, quote_)); }
+
+QVariantList FundSheetState::details() const {
+  QVariantList out;
+  for (const auto& [key, value] : FundQuote::details(hlRoute_, quote_))
+    out.push_back(QVariantMap{{"key", q(key)}, {"value", q(value)}});
+  return out;
+}
+
+QString FundSheetState::savedText() const { return q(FundQuote::saved(hlRoute_, quote_)); }
+
+QString FundSheetState::gasNote() const {
+  const bool shown = goal_.kind == FundGoal::Kind::hyperliquid && arbGasMissing_ && !hlRoute_ && quote_;
+  return shown ? QString(FundQuote::gasNote) : QString();
+}
+
+QString FundSheetState::balanceNote() const {
+  if (!source_ || typedValue() <= source_->amount) return {};
+  return q("Only " + source_->exact + " " + source_->symbol + " available.");
+}
+
+QString FundSheetState::errorText() const { return error_ ? q(*error_) : QString(); }
+
+bool FundSheetState::canReview() const {
+  if ((!quote_ && !hlRoute_) || quoting_ || !source_) return false;
+  const double typed = typedValue();
+  return typed > 0 && typed <= source_->amount;
+}
+
+void FundSheetState::requote() {
+  // The last result and the running quote go first.
+  ++ticket_;
+  quoteStop_.request_stop();
+  if (pause_ && funding_) funding_->wakeups().cancel(*pause_);
+  pause_.reset();
+  const bool had = quote_ || hlRoute_ || error_ || arbGasMissing_ || quoting_;
+  quote_.reset();
+  hlRoute_.reset();
+  error_.reset();
+  arbGasMissing_ = false;
+  quoting_ = false;
+  if (had) emit quoteChanged();
+
+  if (!funding_ || stage_ != FundStage::amount || !source_) return;
+  const auto wallet = firstWallet();
+  if (!wallet) return;
+  const double typed = typedValue();
+  if (typed <= 0 || typed > source_->amount) return;
+  const auto plain = AmountInput::plain(amount_.toStdString());
+  wallet::UInt128 units = 0;
+  try {
+    units = wallet::Units::parse(plain, FundQuote::sourceDecimals(*source_));
+  } catch (const std::exception&) {
+    return;
+  }
+  quoteStop_ = std::stop_source();
+  const auto ticket = ticket_;
+  std::weak_ptr<bool> alive = alive_;
+  pause_ = funding_->wakeups().after(quotePause, [this, alive, ticket, units, wallet = *wallet] {
+    if (const auto live = alive.lock(); live && *live && ticket == ticket_) send(ticket, units, wallet);
+  });
+}
+
+void FundSheetState::send(std::uint64_t ticket, wallet::UInt128 units, wallet::WalletRecord record) {
+  using wallet::Relay::Place;
+  pause_.reset();
+  quoting_ = true;
+  ++quoteRequests_;
+  emit quoteChanged();
+
+  const Holding source = *source_;
+  const FundGoal goal = goal_;
+  const auto fromToken = FundQuote::sourceToken(source);
+  const auto* goalChain = fundGoalChain(goal);
+  const std::string user =
+      source.chain.kind == wallet::ChainKind::solana ? record.solanaAddress : record.evmAddress;
+  const bool toSolana =
+      goal.kind == FundGoal::Kind::token && goalChain && goalChain->kind == wallet::ChainKind::solana;
+  const std::string recipient = toSolana ? record.solanaAddress : record.evmAddress;
+  const bool road = goal.kind == FundGoal::Kind::hyperliquid && source.symbol == "USDC" &&
+                    source.chain.kind == wallet::ChainKind::evm;
+  const double typed = typedValue();
+  const auto routes = funding_->routes();
+  auto* main = &funding_->main();
+  std::weak_ptr<bool> alive = alive_;
+  // Runs on the main thread while this run is the latest one.
+  auto publish = [this, alive, ticket, main](std::function<void()> job) {
+    main->post([this, alive, ticket, job = std::move(job)] {
+      if (const auto live = alive.lock(); live && *live && ticket == ticket_) job();
+    });
+  };
+  std::stop_source stop = quoteStop_;
+  tasks_.spawn([=, this](std::stop_token group) mutable {
+    std::stop_callback link(group, [stop]() mutable { stop.request_stop(); });
+    const auto token = stop.get_token();
+    std::optional<wallet::Relay::Quote> oneStep;
+    try {
+      oneStep = routes->relayQuote(Place::chain(source.chain), fromToken, FundQuote::place(goal),
+                                   fundGoalToken(goal), units, user, recipient, token);
+      publish([this, quote = *oneStep] {
+        quote_ = quote;
+        emit quoteChanged();
+      });
+    } catch (const std::exception& e) {
+      publish([this, text = std::string(e.what())] {
+        error_ = text;
+        emit quoteChanged();
+        emit failed();
+      });
+    }
+    if (!road || token.stop_requested()) {
+      publish([this] {
+        quoting_ = false;
+        emit quoteChanged();
+      });
+      return;
+    }
+    bool missing = true;
+    if (const auto owner = wallet::EVMAddress::parse(record.evmAddress)) {
+      try {
+        missing = routes->arbitrumBridgeGas(*owner, token).missing();
+      } catch (const std::exception&) {}
+    }
+    std::optional<wallet::HyperliquidRoute> route;
+    if (!token.stop_requested()) {
+      auto choice = FundQuote::choose(source, typed, oneStep, missing);
+      route = std::move(choice.route);
+      if (choice.needsLeg) {
+        const auto usdc = source.chain.token("USDC");
+        const auto arbitrumUSDC = wallet::Chain::arbitrum().token("USDC");
+        std::optional<wallet::Relay::Quote> leg;
+        publish([this] {
+          ++quoteRequests_;
+          emit quoteChanged();
+        });
+        try {
+          leg = routes->relayQuote(Place::chain(source.chain), usdc, Place::chain(wallet::Chain::arbitrum()),
+                                   arbitrumUSDC, units, record.evmAddress, record.evmAddress, token);
+        } catch (const std::exception&) {}
+        route = FundQuote::throughArbitrum(leg, oneStep->feeUSD);
+      }
+    }
+    publish([this, missing, route = std::move(route)] {
+      arbGasMissing_ = missing;
+      if (route) {
+        hlRoute_ = route;
+        if (!quote_) error_.reset();
+      }
+      quoting_ = false;
+      emit quoteChanged();
+    });
   });
 }
 

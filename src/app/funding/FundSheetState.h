@@ -3,7 +3,11 @@
 #ifndef Q_MOC_RUN
 #include "app/funding/DepositWatcher.h"
 #include "app/funding/FundingRecords.h"
+#include "app/host/Wakeups.h"
 #include "app/wallets/Holding.h"
+#include "platform/TaskGroup.h"
+#include "wallet/defi/HyperliquidDeposit.h"
+#include "wallet/defi/Relay.h"
 
 #include <memory>
 #include <optional>
@@ -72,6 +76,26 @@ class FundSheetState : public QObject {
   Q_PROPERTY(double arrivalAmount READ arrivalAmount NOTIFY arrivalChanged)
   Q_PROPERTY(QString arrivalLine READ arrivalLine NOTIFY arrivalChanged)
   Q_PROPERTY(QString primary READ primary NOTIFY fundingChanged)
+  // The amount stage: the typed amount, the field's label and trailing text, the share chips (each
+  // {label, selected}), the "You get" box, the details ({key, value}), the notes and Review.
+  Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY amountChanged)
+  Q_PROPERTY(QString moveTitle READ moveTitle NOTIFY fundingChanged)
+  Q_PROPERTY(QString moveSubtitle READ moveSubtitle NOTIFY stageChanged)
+  Q_PROPERTY(QString amountLabel READ amountLabel NOTIFY stageChanged)
+  Q_PROPERTY(QString availableText READ availableText NOTIFY stageChanged)
+  Q_PROPERTY(QVariantList chips READ chips NOTIFY amountChanged)
+  Q_PROPERTY(QString placeName READ placeName NOTIFY fundingChanged)
+  Q_PROPERTY(QString placeLogo READ placeLogo NOTIFY fundingChanged)
+  Q_PROPERTY(bool quoting READ quoting NOTIFY quoteChanged)
+  Q_PROPERTY(QString youGet READ youGet NOTIFY quoteChanged)
+  Q_PROPERTY(QVariantList details READ details NOTIFY quoteChanged)
+  Q_PROPERTY(QString savedText READ savedText NOTIFY quoteChanged)
+  Q_PROPERTY(QString gasNote READ gasNote NOTIFY quoteChanged)
+  Q_PROPERTY(QString balanceNote READ balanceNote NOTIFY amountChanged)
+  Q_PROPERTY(QString error READ errorText NOTIFY quoteChanged)
+  Q_PROPERTY(bool canReview READ canReview NOTIFY quoteChanged)
+  // Relay quotes asked so far (the one-step and first-leg quotes).
+  Q_PROPERTY(int quoteRequests READ quoteRequests NOTIFY quoteChanged)
 
  public:
   explicit FundSheetState(QObject* parent = nullptr);
@@ -118,6 +142,35 @@ class FundSheetState : public QObject {
   double arrivalAmount() const { return arrival_ ? arrival_->amount : 0; }
   QString arrivalLine() const;
   QString primary() const;
+  QString amount() const { return amount_; }
+  // A new amount prices the move again after a pause of `quotePause`.
+  void setAmount(const QString& amount);
+  QString moveTitle() const;
+  QString moveSubtitle() const;
+  QString amountLabel() const;
+  QString availableText() const;
+  QVariantList chips() const;
+  QString placeName() const;
+  QString placeLogo() const;
+  bool quoting() const { return quoting_; }
+  QString youGet() const;
+  QVariantList details() const;
+  QString savedText() const;
+  QString gasNote() const;
+  QString balanceNote() const;
+  QString errorText() const;
+  bool canReview() const;
+  int quoteRequests() const { return quoteRequests_; }
+  const std::optional<wallet::Relay::Quote>& quote() const { return quote_; }
+  const std::optional<wallet::HyperliquidRoute>& hlRoute() const { return hlRoute_; }
+  bool arbGasMissing() const { return arbGasMissing_; }
+  // The typed amount as a number (0 when it does not read).
+  double typedValue() const;
+  // The share chips: 0 "25%", 1 "50%", 2 "Max" (97% of a chain's own coin, else the whole balance).
+  Q_INVOKABLE void chip(int index);
+
+  static constexpr double quotePause = 0.4;
+
   // Where the watch started for the activity row and the confirmation.
   const std::optional<wallet::WalletRecord>& watchedWallet() const { return watched_; }
 
@@ -151,6 +204,10 @@ class FundSheetState : public QObject {
   void copiesChanged();
   void watchingChanged();
   void arrivalChanged();
+  void amountChanged();
+  void quoteChanged();
+  // A quote failed: the view plays the error haptic.
+  void failed();
 
  private:
   void setStage(FundStage stage);
@@ -158,6 +215,9 @@ class FundSheetState : public QObject {
   void updateWatch();
   void arrive(DepositArrival arrival);
   std::optional<wallet::WalletRecord> firstWallet() const;
+  // Drops the last result and the running quote, then starts the next one when the amount reads.
+  void requote();
+  void send(std::uint64_t ticket, wallet::UInt128 units, wallet::WalletRecord wallet);
 
   QPointer<FundingViewModel> funding_;
   bool active_ = false;
@@ -172,8 +232,19 @@ class FundSheetState : public QObject {
   std::optional<FundFamily> watchedFamily_;
   std::optional<wallet::WalletRecord> watched_;
   std::unique_ptr<DepositWatcher> watcher_;
+  QString amount_;
+  std::optional<wallet::Relay::Quote> quote_;
+  std::optional<wallet::HyperliquidRoute> hlRoute_;
+  std::optional<std::string> error_;
+  bool arbGasMissing_ = false;
+  bool quoting_ = false;
+  int quoteRequests_ = 0;
+  std::uint64_t ticket_ = 0;
+  std::optional<Wakeups::Id> pause_;
+  std::stop_source quoteStop_;
   // Cleared when the sheet goes, so late answers of refreshes and reads find it gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::TaskGroup tasks_;  // last: joined before the rest goes
 };
 
 }  // namespace brisel::app

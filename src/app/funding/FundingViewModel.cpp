@@ -17,7 +17,9 @@ constexpr int kConfirmTries = 100;
 }  // namespace
 
 FundingViewModel::FundingViewModel(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)) {
+  if (!services_.routes) services_.routes = std::make_shared<NoFundRoutes>();
+}
 
 FundingViewModel::~FundingViewModel() { *alive_ = false; }
 

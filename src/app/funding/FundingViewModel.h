@@ -2,6 +2,7 @@
 
 #ifndef Q_MOC_RUN
 #include "app/funding/DepositWatcher.h"
+#include "app/funding/FundRoutes.h"
 #include "app/funding/FundingRecords.h"
 #include "platform/Date.h"
 
@@ -42,7 +43,8 @@ class FundingViewModel : public QObject {
     DepositWatcher::Reads reads = {};
     DepositWatcher::Push push = {};  // the Solana account push; none polls alone
     std::function<platform::Date()> now = platform::Date::now;
-    double pause = 1.0;  // the deposit watch's pause between cycles
+    double pause = 1.0;                       // the deposit watch's pause between cycles
+    std::shared_ptr<FundRoutes> routes = {};  // the amount stage's quotes; none answers nothing
   };
 
   explicit FundingViewModel(Services services, QObject* parent = nullptr);
@@ -65,6 +67,7 @@ class FundingViewModel : public QObject {
   platform::MainExecutor& main() const { return services_.main; }
   Wakeups& wakeups() const { return services_.wakeups; }
   platform::Date now() const { return services_.now(); }
+  const std::shared_ptr<FundRoutes>& routes() const { return services_.routes; }
   // A new deposit watcher over the wallets' reads.
   std::unique_ptr<DepositWatcher> makeWatcher() const;
   // Records a deposit the sheet saw in the activity ledger ("seen-<chain>-<symbol>-<seconds>"): as

@@ -13,6 +13,9 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <variant>
 
 namespace brisel::app::test {
 
@@ -43,6 +46,47 @@ class FundingWakeups final : public Wakeups {
   double now_ = 0;
   Id next_ = 1;
   std::map<Id, std::pair<double, std::function<void()>>> jobs_;
+};
+
+// Answers of the amount stage's quotes, set up front; the requests it was asked, in order.
+class FakeFundRoutes final : public FundRoutes {
+ public:
+  struct Ask {
+    std::string from, to;  // chain ids, "hyperliquid"
+    wallet::UInt128 amount = 0;
+    std::string user, recipient;
+  };
+  using Answer = std::variant<wallet::Relay::Quote, std::string>;
+
+  wallet::Relay::Quote relayQuote(const wallet::Relay::Place& from, const std::optional<wallet::Token>&,
+                                  const wallet::Relay::Place& to, const std::optional<wallet::Token>&,
+                                  wallet::UInt128 amount, const std::string& user,
+                                  const std::string& recipient, std::stop_token) override {
+    std::lock_guard hold(lock);
+    const std::string toName = to.isHyperliquid() ? "hyperliquid" : to.chainValue()->id;
+    asks.push_back({from.chainValue()->id, toName, amount, user, recipient});
+    const auto& answer = legs && toName == "arbitrum" ? leg : oneStep;
+    if (const auto* text = std::get_if<std::string>(&answer)) throw std::runtime_error(*text);
+    return std::get<wallet::Relay::Quote>(answer);
+  }
+  wallet::BridgeGas arbitrumBridgeGas(const wallet::EVMAddress&, std::stop_token) override {
+    std::lock_guard hold(lock);
+    ++gasReads;
+    if (!gas) throw std::runtime_error("node down");
+    return *gas;
+  }
+  std::vector<Ask> requests() {
+    std::lock_guard hold(lock);
+    return asks;
+  }
+
+  std::mutex lock;
+  Answer oneStep = wallet::Relay::Quote{};
+  Answer leg = std::string("No route right now.");
+  bool legs = false;  // a move to Arbitrum is the first leg of the Hyperliquid road
+  std::optional<wallet::BridgeGas> gas = wallet::BridgeGas{.have = 10, .need = 1};
+  int gasReads = 0;
+  std::vector<Ask> asks;
 };
 
 inline wallet::WalletRecord fundingWallet(const std::string& name, int seed, bool vesk) {
@@ -97,10 +141,14 @@ class FundingTest : public AppModelTest {
   ActivityLedger ledger{files, nullptr};
   FundingWakeups wakeups;
   std::unique_ptr<AppModel> model;
-  FundingViewModel funding{FundingViewModel::Services{
-      .main = main, .wakeups = wakeups, .wallets = wallets, .ledger = &ledger, .now = [] {
-        return platform::Date::fromUnix(1'800'000'000.5);
-      }}};
+  std::shared_ptr<FakeFundRoutes> routes = std::make_shared<FakeFundRoutes>();
+  FundingViewModel funding{
+      FundingViewModel::Services{.main = main,
+                                 .wakeups = wakeups,
+                                 .wallets = wallets,
+                                 .ledger = &ledger,
+                                 .now = [] { return platform::Date::fromUnix(1'800'000'000.5); },
+                                 .routes = routes}};
 };
 
 }  // namespace brisel::app::test

@@ -1,5 +1,6 @@
 #include "ui/gallery/Scenes.h"
 
+#include "app/funding/FundRoutes.h"
 #include "app/wallets/FixedWalletSource.h"
 
 namespace brisel::gallery {
@@ -52,6 +53,43 @@ Scene fund(std::string name, app::AppModel::FundGoal goal, QString family = {}, 
   return s;
 }
 
+// Relay moves into Hyperliquid for 1.25 dollars, 1.20 of it the new-account charge, elsewhere for 18
+// cents (0.1 ETH gives 296.40), and arrives in about 2 min; the
+// wallet has Arbitrum ETH for the bridge unless `gas` is false.
+class SceneFundRoutes final : public app::FundRoutes {
+ public:
+  explicit SceneFundRoutes(bool gas) : gas_(gas) {}
+  wallet::Relay::Quote relayQuote(const wallet::Relay::Place&, const std::optional<wallet::Token>&,
+                                  const wallet::Relay::Place& to, const std::optional<wallet::Token>&,
+                                  wallet::UInt128 amount, const std::string&, const std::string&,
+                                  std::stop_token) override {
+    wallet::Relay::Quote quote;
+    quote.amountOut = to.isHyperliquid() ? wallet::Units::format(amount * 98 / 100, 6, 2) : "296.40";
+    quote.feeUSD = to.isHyperliquid() ? 1.25 : 0.18;
+    quote.setupUSD = to.isHyperliquid() ? 1.20 : 0;
+    quote.seconds = 130;
+    return quote;
+  }
+  wallet::BridgeGas arbitrumBridgeGas(const wallet::EVMAddress&, std::stop_token) override {
+    return {.have = gas_ ? 1'000'000'000'000'000u : 0u, .need = 4'000'000'000'000u};
+  }
+
+ private:
+  bool gas_;
+};
+
+// The amount stage of the goal with the first source picked and `amount` typed.
+Scene amount(std::string name, app::AppModel::FundGoal goal, QString typed, bool gas = true) {
+  Scene s = fund("amount-" + std::move(name), std::move(goal));
+  s.height = 760;
+  s.properties = {{"pick", 0}, {"amount", typed}};
+  s.parts = [gas](app::AppRoot::Parts& parts, const std::filesystem::path&) {
+    parts.fundRoutes = std::make_shared<SceneFundRoutes>(gas);
+  };
+  s.afterLoad = [](QQuickItem&) { settle(1200); };
+  return s;
+}
+
 }  // namespace
 
 std::vector<Scene> fundingScenes() {
@@ -64,6 +102,10 @@ std::vector<Scene> fundingScenes() {
       fund("receive-solana", Goal::wallet, "Solana"),
       fund("receive-vesk", Goal::wallet, "VESK"),
       fund("receive-no-vesk-account", Goal::wallet, "VESK", false),
+      amount("bridge", Goal::hyperliquid, "10"),
+      amount("gas-note", Goal::hyperliquid, "10", false),
+      amount("relay", Goal::token("base", "USDC"), "0.1"),
+      amount("over-balance", Goal::hyperliquid, "50"),
   };
   Scene arrived{.name = "funding-arrived",
                 .source = scene,

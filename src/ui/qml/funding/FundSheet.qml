@@ -1,8 +1,9 @@
 import QtQuick
+import QtQuick.Layouts
 import Brisel
 
 // "Add funds": one sheet for the app's funding goal, in four stages: where the money can come from,
-// the amount of a picked holding (not built yet), the wallet's own address with the deposit watch,
+// the amount of a picked holding with its priced route, the wallet's own address with the deposit watch,
 // and any other chain (not built yet). The root shows it while the goal is set, a fresh one per goal.
 SheetChrome {
     id: sheet
@@ -12,9 +13,10 @@ SheetChrome {
     readonly property string stage: fund.stage
 
     width: 460
-    title: stage === "receive" ? fund.receiveTitle : fund.goalTitle
+    title: stage === "receive" ? fund.receiveTitle : stage === "amount" ? fund.moveTitle : fund.goalTitle
     subtitle: stage === "receive" ? (fund.arrived ? "Deposit received" : "Send crypto to this address")
-            : stage === "source" ? fund.goalLine : ""
+            : stage === "source" ? fund.goalLine : stage === "amount" ? fund.moveSubtitle : ""
+    footShown: stage === "amount"
     hasBack: stage === "amount" || stage === "anyChain" || (stage === "receive" && fund.receiveBack)
     onBack: fund.back()
     onDismiss: fund.close()
@@ -38,13 +40,11 @@ SheetChrome {
         onExchange: fund.showReceive()
         onAnyChain: fund.showAnyChain()
     }
-    NoteBox {
+    FundAmount {
         objectName: "amountStage"
         visible: sheet.stage === "amount"
         width: parent.width
-        symbol: "info.circle"
-        tint: Theme.muted
-        text: fund.picked.symbol ? "Moving " + fund.picked.symbol + " on " + fund.picked.chainName + " comes in a later version." : ""
+        fund: sheet.state
     }
     NoteBox {
         objectName: "anyChainStage"
@@ -91,4 +91,14 @@ SheetChrome {
             onAction: fund.finish()
         }
     }
+
+    foot: [
+        WideButton {
+            objectName: "fundReviewButton"
+            Layout.fillWidth: true
+            kind: "black"
+            text: "Review"
+            enabled: fund.canReview
+        }
+    ]
 }
