@@ -3,6 +3,9 @@
 #include "app/kit/NumberText.h"
 #include "app/kit/UserLocale.h"
 
+#include <unicode/reldatefmt.h>
+#include <unicode/unistr.h>
+
 #include <cmath>
 
 namespace brisel::app {
@@ -48,5 +51,35 @@ std::string tradeCompactUSD(double value) { return tradeCompactUSD(value, userLo
 std::string tradePx(double value) { return tradePx(value, userLocale()); }
 std::string tradeGrouped(double value, int digits) { return tradeGrouped(value, digits, userLocale()); }
 std::string tradeTrim(double value, int maxDigits) { return tradeTrim(value, maxDigits, userLocale()); }
+
+std::string relativeAgo(platform::Date then, platform::Date now, std::string_view locale) {
+  const double seconds = now.secondsSince(then);
+  const double a = std::abs(seconds);
+  struct Unit {
+    double length;
+    URelativeDateTimeUnit unit;
+  };
+  static constexpr Unit units[] = {{365 * 86400.0, UDAT_REL_UNIT_YEAR}, {30 * 86400.0, UDAT_REL_UNIT_MONTH},
+                                   {7 * 86400.0, UDAT_REL_UNIT_WEEK},   {86400.0, UDAT_REL_UNIT_DAY},
+                                   {3600.0, UDAT_REL_UNIT_HOUR},        {60.0, UDAT_REL_UNIT_MINUTE}};
+  double amount = std::trunc(a);
+  URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+  for (const auto& u : units) {
+    if (a >= u.length) {
+      amount = std::trunc(a / u.length);
+      unit = u.unit;
+      break;
+    }
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RelativeDateTimeFormatter formatter(icu::Locale(std::string(locale).c_str()), nullptr, UDAT_STYLE_LONG,
+                                           UDISPCTX_CAPITALIZATION_NONE, status);
+  if (U_FAILURE(status)) return "";
+  icu::UnicodeString out;
+  formatter.format(seconds >= 0 ? -amount : amount, unit, out, status);
+  std::string text;
+  out.toUTF8String(text);
+  return U_FAILURE(status) ? "" : text;
+}
 
 }  // namespace brisel::app

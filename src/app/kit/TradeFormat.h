@@ -5,6 +5,8 @@
 // plain text before the number, never as a currency format. Each has a form that names its locale
 // (an ICU id such as "de_DE"); the short form uses userLocale(). NaN and the infinities give "—".
 
+#include "platform/Date.h"
+
 #include <string>
 #include <string_view>
 
@@ -29,5 +31,8 @@ std::string tradeGrouped(double value, int digits);
 // Grouped, with up to `maxDigits` fraction digits and no trailing zeros.
 std::string tradeTrim(double value, int maxDigits, std::string_view locale);
 std::string tradeTrim(double value, int maxDigits);
+
+// "5 minutes ago": how long before `now` `then` was, in the largest whole unit, in ICU's long named style.
+std::string relativeAgo(platform::Date then, platform::Date now, std::string_view locale);
 
 }  // namespace brisel::app

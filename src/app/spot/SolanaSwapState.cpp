@@ -9,9 +9,6 @@
 #include "wallet/Chain.h"
 #include "wallet/market/TradeData.h"
 
-#include <unicode/reldatefmt.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,37 +19,6 @@ namespace brisel::app {
 namespace {
 
 constexpr std::string_view kBase58 = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
-
-// "5 minutes ago": how long ago `then` was, in the largest whole unit, in the named style.
-std::string ago(platform::Date then, platform::Date now, const std::string& locale) {
-  const double seconds = now.secondsSince(then);
-  const double a = std::abs(seconds);
-  struct Unit {
-    double length;
-    URelativeDateTimeUnit unit;
-  };
-  static constexpr Unit units[] = {{365 * 86400.0, UDAT_REL_UNIT_YEAR}, {30 * 86400.0, UDAT_REL_UNIT_MONTH},
-                                   {7 * 86400.0, UDAT_REL_UNIT_WEEK},   {86400.0, UDAT_REL_UNIT_DAY},
-                                   {3600.0, UDAT_REL_UNIT_HOUR},        {60.0, UDAT_REL_UNIT_MINUTE}};
-  double amount = std::trunc(a);
-  URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-  for (const auto& u : units) {
-    if (a >= u.length) {
-      amount = std::trunc(a / u.length);
-      unit = u.unit;
-      break;
-    }
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  icu::RelativeDateTimeFormatter formatter(icu::Locale(locale.c_str()), nullptr, UDAT_STYLE_LONG,
-                                           UDISPCTX_CAPITALIZATION_NONE, status);
-  if (U_FAILURE(status)) return "";
-  icu::UnicodeString out;
-  formatter.format(seconds >= 0 ? -amount : amount, unit, out, status);
-  std::string text;
-  out.toUTF8String(text);
-  return U_FAILURE(status) ? "" : text;
-}
 
 QVariantMap status(const char* kind, const char* text, const char* retry) {
   return {{"kind", kind}, {"text", QString::fromUtf8(text)}, {"retry", retry}};
@@ -489,9 +455,9 @@ double SolanaSwapState::usd() const {
 }
 
 std::string SolanaSwapState::freshness() const {
-  std::string text = tokens_.updated()
-                         ? "Prices from Jupiter, updated " + ago(*tokens_.updated(), now_(), locale()) + "."
-                         : "Prices from Jupiter, saved earlier.";
+  std::string text = tokens_.updated() ? "Prices from Jupiter, updated " +
+                                             relativeAgo(*tokens_.updated(), now_(), locale()) + "."
+                                       : "Prices from Jupiter, saved earlier.";
   if (tokens_.lastFailed()) text += " Couldn't refresh just now.";
   return text;
 }

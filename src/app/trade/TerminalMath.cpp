@@ -7,7 +7,6 @@
 
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
-#include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/uchar.h>
@@ -261,34 +260,6 @@ std::string printTime(platform::Date time, std::string_view locale, std::string_
   icu::UnicodeString out;
   format.format(time.unixSeconds() * 1000.0, out);
   return utf8(out);
-}
-
-std::string relativeAgo(platform::Date then, platform::Date now, std::string_view locale) {
-  const double seconds = now.secondsSince(then);
-  const double a = std::abs(seconds);
-  struct Unit {
-    double length;
-    URelativeDateTimeUnit unit;
-  };
-  static constexpr Unit units[] = {{365 * 86400.0, UDAT_REL_UNIT_YEAR}, {30 * 86400.0, UDAT_REL_UNIT_MONTH},
-                                   {7 * 86400.0, UDAT_REL_UNIT_WEEK},   {86400.0, UDAT_REL_UNIT_DAY},
-                                   {3600.0, UDAT_REL_UNIT_HOUR},        {60.0, UDAT_REL_UNIT_MINUTE}};
-  double amount = std::trunc(a);
-  URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-  for (const auto& u : units) {
-    if (a >= u.length) {
-      amount = std::trunc(a / u.length);
-      unit = u.unit;
-      break;
-    }
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  icu::RelativeDateTimeFormatter formatter(icuLocale(locale), nullptr, UDAT_STYLE_LONG,
-                                           UDISPCTX_CAPITALIZATION_NONE, status);
-  if (U_FAILURE(status)) return "";
-  icu::UnicodeString out;
-  formatter.format(seconds >= 0 ? -amount : amount, unit, out, status);
-  return U_FAILURE(status) ? "" : utf8(out);
 }
 
 std::string bookSource(std::int64_t failures, std::optional<platform::Date> updated, platform::Date now,

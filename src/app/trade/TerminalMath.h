@@ -6,6 +6,7 @@
 // decimals and spread, the size text, the typed value field's texts and commit, and the book's
 // source line. Locale-dependent texts take an ICU locale id ("en_US", "de_DE").
 
+#include "app/kit/TradeFormat.h"
 #include "platform/Date.h"
 #include "wallet/market/TradeData.h"
 
@@ -131,7 +132,7 @@ std::vector<PrintRow> printRows(const std::vector<wallet::TradeData::Print>& pri
 std::string printTime(platform::Date time, std::string_view locale, std::string_view zone = {});
 
 // "now", "2 minutes ago", "yesterday": how long ago `then` was, in the largest whole unit, named.
-std::string relativeAgo(platform::Date then, platform::Date now, std::string_view locale);
+using app::relativeAgo;
 // The book's source line.
 std::string bookSource(std::int64_t failures, std::optional<platform::Date> updated, platform::Date now,
                        std::string_view coin, std::string_view builderDexName, std::string_view locale);
