@@ -790,7 +790,15 @@ TEST_F(ModelFetchTest, DeleteDuringADownloadStartsTheNextFromZero) {
   finish(id);
   EXPECT_EQ(store->state(id), State::ready());
   expectPlaced();
-  EXPECT_EQ(fileRequests(mirror).size() - before, 4u);  // everything again
+  // Everything again, each file whole. A request of the deleted download may still land after
+  // `before`, so the files are counted once each.
+  const auto all = fileRequests(mirror);
+  std::set<std::string> again;
+  for (auto it = all.begin() + static_cast<std::ptrdiff_t>(before); it != all.end(); ++it) {
+    EXPECT_EQ(it->find(" bytes="), std::string::npos) << *it;
+    again.insert(*it);
+  }
+  EXPECT_EQ(again.size(), 4u);
 }
 
 TEST_F(ModelFetchTest, StartupResumesTheSavedDownload) {
