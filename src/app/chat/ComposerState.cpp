@@ -102,7 +102,16 @@ QVariantList ComposerState::commandList() const {
   return out;
 }
 
-bool ComposerState::stopState() const { return !ownSend_ && app_ && app_->busy(); }
+bool ComposerState::stopState() const {
+  return !ownSend_ && newChatProject_.isEmpty() && app_ && app_->busy();
+}
+
+void ComposerState::setNewChatProject(const QString& project) {
+  if (newChatProject_ == project) return;
+  newChatProject_ = project;
+  emit newChatProjectChanged();
+  emit stopStateChanged();
+}
 
 void ComposerState::setOwnSend(bool own) {
   if (ownSend_ == own) return;
@@ -149,7 +158,8 @@ void ComposerState::submit() {
     return;
   }
   if (!app_) return;
-  if (app_->busy()) {
+  const bool ownChat = !newChatProject_.isEmpty();
+  if (!ownChat && app_->busy()) {
     app_->toast("Brisel is still replying. Wait, or tap stop.");
     return;
   }
@@ -157,6 +167,7 @@ void ComposerState::submit() {
   std::optional<core::Attachment> file = file_;
   setText(QString());
   setFile(std::nullopt);
+  if (ownChat) app_->newChat(newChatProject_.toStdString());
   app_->send(text, std::move(file));
 }
 

@@ -53,6 +53,10 @@ class ComposerState : public QObject {
   // A composer of a page's own (an automation's thread): its sends go to `sent` rather than to the
   // chat, whether or not a reply runs there, and it never turns into the stop button.
   Q_PROPERTY(bool ownSend READ ownSend WRITE setOwnSend NOTIFY ownSendChanged)
+  // A project's composer (its page): each send begins a new chat in that project (a running reply
+  // stops) and sends the text and the file there; it never turns into the stop button. Empty: the
+  // chat's own composer.
+  Q_PROPERTY(QString newChatProject READ newChatProject WRITE setNewChatProject NOTIFY newChatProjectChanged)
 
  public:
   struct Command {
@@ -95,6 +99,8 @@ class ComposerState : public QObject {
   bool stopState() const;
   bool ownSend() const { return ownSend_; }
   void setOwnSend(bool own);
+  QString newChatProject() const { return newChatProject_; }
+  void setNewChatProject(const QString& project);
   // The user's project names, in order, for the + menu.
   QStringList projects() const;
   // The chat's project {name, color: "#RRGGBB"} while it names an existing one.
@@ -127,6 +133,7 @@ class ComposerState : public QObject {
   void readingChanged();
   void canSendChanged();
   void ownSendChanged();
+  void newChatProjectChanged();
   // A send of a composer with its own sends: the text as typed and the attached file ({} for none),
   // both taken out of the box.
   void sent(const QString& text, const QVariantMap& file);
@@ -149,6 +156,7 @@ class ComposerState : public QObject {
   QString reading_;
   bool canSend_ = false;
   bool ownSend_ = false;
+  QString newChatProject_;
   std::uint64_t lastTag_ = 0;
   int running_ = 0;
   // The read of one file, which ends early when the composer goes (a PDF read is stopped at once).

@@ -3,6 +3,7 @@
 #include "app/stores/FilesStore.h"
 
 #include <array>
+#include <optional>
 
 namespace brisel::app {
 
@@ -52,6 +53,13 @@ void FileListModel::setGroupIndex(int index) {
   rebuild();
 }
 
+void FileListModel::setProject(const QString& project) {
+  if (project == project_) return;
+  project_ = project;
+  Q_EMIT projectChanged();
+  rebuild();
+}
+
 QStringList FileListModel::groupTitles() const {
   QStringList titles;
   for (auto g : kGroups) titles << q(std::string(core::HFile::title(g)));
@@ -75,8 +83,10 @@ void FileListModel::rebuild() {
   std::vector<core::HFile> shown;
   if (store_) {
     const std::string query = query_.toStdString();
+    const std::optional<std::string> project =
+        project_.isEmpty() ? std::nullopt : std::optional<std::string>(project_.toStdString());
     for (const auto& f : store_->files())
-      if (matches(f, query, group_)) shown.push_back(f);
+      if ((!project || f.project == project) && matches(f, query, group_)) shown.push_back(f);
   }
   if (shown != shown_) {
     const bool counted = shown.size() != shown_.size();

@@ -34,6 +34,8 @@ class FileListModel : public QAbstractListModel {
   Q_PROPERTY(bool libraryEmpty READ libraryEmpty NOTIFY libraryEmptyChanged)
   // The note shown when nothing matches.
   Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY emptyNoteChanged)
+  // Only the files of this project (its name, matched exactly); empty: every file.
+  Q_PROPERTY(QString project READ project WRITE setProject NOTIFY projectChanged)
 
  public:
   enum Role { IdRole = Qt::UserRole + 1, NameRole, DetailsRole, WhenRole, SymbolRole, ReadableRole };
@@ -50,6 +52,8 @@ class FileListModel : public QAbstractListModel {
   void setQuery(const QString& query);
   int groupIndex() const { return static_cast<int>(group_); }
   void setGroupIndex(int index);
+  QString project() const { return project_; }
+  void setProject(const QString& project);
   QStringList groupTitles() const;
   int count() const { return static_cast<int>(shown_.size()); }
   bool libraryEmpty() const;
@@ -71,12 +75,14 @@ class FileListModel : public QAbstractListModel {
   void countChanged();
   void libraryEmptyChanged();
   void emptyNoteChanged();
+  void projectChanged();
 
  private:
   void rebuild();
 
   FilesStore* store_ = nullptr;
   QString query_;
+  QString project_;
   core::HFile::Group group_ = core::HFile::Group::all;
   std::vector<core::HFile> shown_;
   bool libraryEmpty_ = true;

@@ -1,12 +1,11 @@
 #include "app/settings/ConnectedSitesModel.h"
+#include "app/kit/TradeFormat.h"
 
 #include "core/text/Graphemes.h"
 #include "platform/Url.h"
 #include "wallet/Chain.h"
 
 #include <unicode/locid.h>
-#include <unicode/reldatefmt.h>
-#include <unicode/unistr.h>
 
 #include <cmath>
 #include <memory>
@@ -44,33 +43,7 @@ std::string ConnectedSitesModel::host(const std::string& origin) {
 }
 
 std::string ConnectedSitesModel::relative(platform::Date then, platform::Date now) {
-  const double delta = then.secondsSince(now);
-  const double size = std::fabs(delta);
-  struct Step {
-    double seconds;
-    URelativeDateTimeUnit unit;
-  };
-  static constexpr Step steps[] = {{31536000, UDAT_REL_UNIT_YEAR}, {2592000, UDAT_REL_UNIT_MONTH},
-                                   {604800, UDAT_REL_UNIT_WEEK},   {86400, UDAT_REL_UNIT_DAY},
-                                   {3600, UDAT_REL_UNIT_HOUR},     {60, UDAT_REL_UNIT_MINUTE}};
-  double amount = std::trunc(size);
-  URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-  for (const Step& step : steps) {
-    if (size >= step.seconds) {
-      amount = std::trunc(size / step.seconds);
-      unit = step.unit;
-      break;
-    }
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  icu::RelativeDateTimeFormatter format(icu::Locale::getDefault(), nullptr, UDAT_STYLE_LONG,
-                                        UDISPCTX_CAPITALIZATION_NONE, status);
-  icu::UnicodeString text;
-  if (U_SUCCESS(status)) format.format(delta < 0 ? -amount : amount, unit, text, status);
-  std::string out;
-  if (U_FAILURE(status)) return out;
-  text.toUTF8String(out);
-  return out;
+  return relativeAgo(then, now, icu::Locale::getDefault().getName());
 }
 
 std::string ConnectedSitesModel::sub(const wallet::DappPermissions::Site& site,

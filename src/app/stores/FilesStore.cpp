@@ -368,13 +368,33 @@ const HFile* FilesStore::find(const std::string& id) const {
   return tab != openFiles_.end() ? &*tab : nullptr;
 }
 
-void FilesStore::importPicked(const QList<QUrl>& urls) {
+namespace {
+std::vector<fs::path> localPaths(const QList<QUrl>& urls) {
   std::vector<fs::path> picked;
   for (const auto& url : urls)
     if (url.isLocalFile()) picked.emplace_back(url.toLocalFile().toStdString());
+  return picked;
+}
+}  // namespace
+
+void FilesStore::importPicked(const QList<QUrl>& urls) {
+  std::vector<fs::path> picked = localPaths(urls);
   importFiles(std::move(picked), std::nullopt, [this](Imported result) {
     if (result.added > 0 && !result.saved) return;
     parts_.toasts.show(importToast(result.added));
+  });
+}
+
+std::optional<std::string> FilesStore::projectImportToast(int added) {
+  if (added <= 0) return std::nullopt;
+  return importToast(added);
+}
+
+void FilesStore::importPickedInto(const QList<QUrl>& urls, const QString& project) {
+  std::vector<fs::path> picked = localPaths(urls);
+  importFiles(std::move(picked), project.toStdString(), [this](Imported result) {
+    if (result.added > 0 && !result.saved) return;
+    if (const auto text = projectImportToast(result.added)) parts_.toasts.show(*text);
   });
 }
 

@@ -134,6 +134,10 @@ class FilesStore : public QObject {
   // Adds the picked files with no project and shows the toast by their count; when the index
   // could not take them, the failed save's toast stands alone.
   Q_INVOKABLE void importPicked(const QList<QUrl>& urls);
+  // Adds the picked files to a project; the toast counts them, and none added says nothing (the
+  // project's Files tab).
+  Q_INVOKABLE void importPickedInto(const QList<QUrl>& urls, const QString& project);
+  static std::optional<std::string> projectImportToast(int added);
   Q_INVOKABLE void openId(const QString& id);
   Q_INVOKABLE void closeId(const QString& id);
   // Deletes the file and shows its name followed by " deleted".

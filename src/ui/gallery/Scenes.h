@@ -139,5 +139,6 @@ std::vector<Scene> binanceScenes();     // the exchange's connect and account sh
 std::vector<Scene> calendarScenes();    // the week, the month and the board, wide and compact
 std::vector<Scene> filesScenes();       // the Files page empty, filled and without a match; the viewer
 std::vector<Scene> fundingScenes();     // the add-funds sheet: sources per goal, each family, the arrival
+std::vector<Scene> projectsScenes();    // the Projects page: the list, a project's chats, instructions and files
 
 }  // namespace brisel::gallery

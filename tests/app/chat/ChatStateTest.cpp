@@ -401,6 +401,46 @@ TEST_F(ComposerStateTest, AComposerOfItsOwnHandsTheSendOverEvenWhileAReplyRuns) 
   EXPECT_GE(stop.count(), 2);
 }
 
+TEST_F(ComposerStateTest, AProjectsComposerAlwaysBeginsANewChatInItsProjectEvenWhileAReplyRuns) {
+  Project research;
+  research.name = "Research";
+  model->setProjectList({research});
+  // The open chat belongs to the same project, and a reply runs in it.
+  model->setConversations({conversation("open", "Earlier", std::string("Research"))});
+  model->openConversation("open");
+  const auto before = model->conversations();
+  model->setBusy(true);
+  state.setNewChatProject("Research");
+  EXPECT_FALSE(state.stopState());
+  state.setReader([](const std::filesystem::path& file) {
+    return core::Attachment(file.filename().string(), std::nullopt, "1 KB", "Device", std::nullopt);
+  });
+  state.attachPath("/tmp/plan.txt");
+  ASSERT_TRUE(processUntil([&] { return state.hasFile(); }));
+  state.setText("What should we test first?");
+  state.press();
+  EXPECT_TRUE(toasts.shown.empty());
+  EXPECT_EQ(state.text(), "");
+  EXPECT_FALSE(state.hasFile());
+  ASSERT_EQ(model->conversations().size(), 2u);
+  const auto& made = model->conversations().front().id == "open" ? model->conversations().back()
+                                                                 : model->conversations().front();
+  EXPECT_NE(made.id, "open");
+  EXPECT_EQ(made.project, std::optional<std::string>("Research"));
+  EXPECT_EQ(made.title, "What should we test first?");
+  EXPECT_EQ(model->currentID(), std::optional<std::string>(made.id));
+  ASSERT_FALSE(model->messages().empty());
+  EXPECT_EQ(model->messages().front().text, "What should we test first?");
+  ASSERT_TRUE(model->messages().front().attachment);
+  EXPECT_EQ(model->messages().front().attachment->name, "plan.txt");
+  // The chat that was open keeps its messages.
+  const auto old = std::find_if(model->conversations().begin(), model->conversations().end(),
+                                [](const core::Conversation& c) { return c.id == "open"; });
+  ASSERT_NE(old, model->conversations().end());
+  EXPECT_EQ(old->messages, before.front().messages);
+  EXPECT_EQ(model->route(), Route::home);
+}
+
 TEST_F(ComposerStateTest, AnOlderSlowerReadNeverReplacesTheNewerFile) {
   std::promise<void> releaseFirst;
   auto first = releaseFirst.get_future().share();

@@ -21,6 +21,8 @@ Item {
     // A page's own composer: a send is handed to `sent` (the text as typed, the attached file or {})
     // instead of going to the chat.
     property bool ownSend: false
+    // A project's composer: each send begins a new chat in this project (empty: the open chat).
+    property string newChatProject: ""
     signal sent(string text, var file)
     readonly property alias store: store
     readonly property alias field: field
@@ -35,6 +37,7 @@ Item {
         id: store
         app: composer.app ? composer.app.model : null
         ownSend: composer.ownSend
+        newChatProject: composer.newChatProject
         onFocusRequested: { field.forceActiveFocus(); field.cursorPosition = field.length }
         onSent: (text, file) => composer.sent(text, file)
     }

@@ -54,19 +54,10 @@ Popup {
                 text: "Cancel"
                 onClicked: confirm.side.cancelDeletion()
             }
-            Button {
-                id: destroyButton
+            DestructiveButton {
                 objectName: "confirmDelete"
                 text: "Delete"
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                leftPadding: 14
-                rightPadding: 14
-                topPadding: 8
-                bottomPadding: 8
                 onClicked: confirm.side.confirmDeletion()
-                contentItem: Text { text: destroyButton.text; font: destroyButton.font; color: "white"; horizontalAlignment: Text.AlignHCenter }
-                background: Rectangle { radius: 9; color: Theme.red; opacity: destroyButton.down ? 0.85 : 1 }
             }
         }
     }

@@ -16,7 +16,7 @@ Rectangle {
     readonly property bool homeEmpty: !detail.app || !detail.app.model.inChat
     readonly property var pages: ({ "home": homeEmpty ? home : chat, "settings": settings, "wallets": wallets, "connectors": connectors,
                                    "automations": automations, "earn": earn, "trade": trade, "calendar": calendar,
-                                   "files": files })
+                                   "files": files, "projects": projects })
     color: Theme.bg
 
     Loader {
@@ -94,6 +94,13 @@ Rectangle {
         id: files
         FilesPage {
             app: detail.app
+        }
+    }
+    Component {
+        id: projects
+        ProjectsPage {
+            app: detail.app
+            compact: detail.compact
         }
     }
     Component {
