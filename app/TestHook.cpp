@@ -110,9 +110,11 @@ void TestHook::write() {
                            : existing ? "existing:" + QString::fromStdString(existing->name)
                                       : QStringLiteral("new"));
   }
+  line("projectOpen", model_->projectOpenText());
   // Where the items a test clicks are, in the window: x, y, width, height.
   for (const char* name : {"nameField", "film", "composerField", "attachButton", "plusButton", "thread",
-                           "chatButton", "newAutomation", "saveDraft", "automationRow", "threadRunNow"}) {
+                           "chatButton", "newAutomation", "saveDraft", "automationRow", "threadRunNow",
+                           "projectGrid", "projectComposer", "newProjectPopup"}) {
     QQuickItem* item = findVisible(window_->contentItem(), QString::fromLatin1(name));
     if (!item) continue;
     const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));

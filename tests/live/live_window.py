@@ -332,6 +332,37 @@ def check_automations(live):
     live.expect("home again", "route", lambda r: r == "home")
 
 
+def check_projects(live):
+    live.x("key", "ctrl+2")
+    live.expect("the Projects page", "route", lambda r: r == "projects")
+    live.x("key", "ctrl+shift+n")
+    live.expect("the new-project sheet has the keyboard", "focus", lambda f: f.startswith("nameField"))
+    live.x("type", "--delay", "20", "Live")
+    live.x("key", "Return")
+    live.expect("the new project's page opens", "projectOpen", lambda o: o == "Live")
+    live.x("key", "ctrl+shift+n")  # only the list's shortcut
+    time.sleep(0.5)
+    live.expect("no sheet over a project's page", "focus", lambda f: not f.startswith("nameField"))
+    x, y, w, h = live.rect("projectComposer")
+    live.click(x + w // 2, y + 24)
+    live.expect("the project's composer has the keyboard", "focus", lambda f: f.startswith("composerField"))
+    live.x("type", "--delay", "20", "hello")
+    live.x("key", "Return")
+    live.expect("a new chat in the project opens", "route", lambda r: r == "home")
+    live.expect("the question and its answer", "messages", lambda m: m == "2", 30)
+    live.expect("the reply ends", "busy", lambda b: b == "0", 60)
+    live.x("key", "ctrl+2")
+    live.expect("the project list again", "projectOpen", lambda o: o == "")
+    x, y, w, h = live.rect("projectGrid")
+    live.click(x + 60, y + 60)
+    live.expect("a click on the tile opens the project", "projectOpen", lambda o: o == "Live")
+    live.settled_shot("project-page")
+    live.x("key", "ctrl+bracketleft")
+    live.expect("Ctrl+[ goes back to the list", "projectOpen", lambda o: o == "")
+    live.x("key", "ctrl+1")
+    live.expect("home again", "route", lambda r: r == "home")
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
@@ -347,7 +378,7 @@ def main():
     try:
         live = Live(sys.argv[1], folder)
         for step in (check_welcome, check_composer_clicks, check_messages, check_file_dialog, check_go_shortcuts,
-                     check_automations):
+                     check_automations, check_projects):
             started = time.monotonic()
             step(live)
             print(f"ok   {step.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
