@@ -109,6 +109,16 @@ TestCase {
         detail = root.page.detailView
         tryCompare(detail.projects, "chatsTitle", "Chats 1")
         verify(!findChild(detail, "noChats").visible)
+        // A row opens its chat on the home route.
+        const row = findChild(detail, "chatRow")
+        verify(row)
+        mouseClick(row)
+        tryCompare(chatApp.model, "route", "home")
+        compare(chatApp.model.currentID, chatId)
+        chatApp.model.openPage("projects")
+        chatApp.model.projectOpen = "Ladder"
+        tryVerify(() => root.page.objectName === "projectsPage" && root.page.detailView !== null)
+        detail = root.page.detailView
         // Delete, then Cancel, keeps it; Delete, then Delete, removes it and the open thread.
         detail.askDelete(chatId, "hello")
         tryVerify(() => detail.chatQuestion.opened)
@@ -179,6 +189,11 @@ TestCase {
         compare(detail.tab, "files")
         compare(chatApp.model.tabRequest, "")
         tryCompare(findChild(detail.tabView, "filesHeader"), "text", "Files you add here stay on this device.")
+        // Two files added from the tab are counted in the toast and the header.
+        const tab = detail.tabView
+        tab.picked([chatFixtures.writeFile("spec.md", "# Spec"), chatFixtures.writeFile("todo.txt", "x")])
+        tryCompare(chatApp.toasts, "text", "2 files added")
+        tryCompare(findChild(tab, "filesHeader"), "text", "2 files")
         // The rename prompt opens on the current name, also after a refused rename.
         detail.actions.rename()
         tryVerify(() => detail.actions.renaming)
@@ -191,5 +206,27 @@ TestCase {
         compare(findChild(detail.actions, "deleteTitle").text, "Delete Docs?")
         keyClick(Qt.Key_Escape)
         tryVerify(() => !detail.actions.deleting)
+        // Renamed from the page's menu: the page follows the new name.
+        detail.actions.rename()
+        tryVerify(() => detail.actions.renaming)
+        field.input.selectAll()
+        for (const c of "Papers") keyClick(c)
+        keyClick(Qt.Key_Return)
+        tryCompare(chatApp.model, "projectOpen", "Papers")
+        tryVerify(() => page.detailView !== null && page.detailView.name === "Papers")
+        // Renamed and deleted from the tile's menu.
+        keySequence("Ctrl+[")
+        tryCompare(page, "detailShown", false)
+        const tile = findChild(page, "projectTile_Papers")
+        const tileActions = findChild(tile, "tileActions")
+        tileActions.rename()
+        tryVerify(() => tileActions.renaming)
+        compare(findChild(tileActions, "projectNameField").text, "Papers")
+        keyClick(Qt.Key_Escape)
+        tileActions.remove()
+        tryVerify(() => tileActions.deleting)
+        mouseClick(findChild(tileActions, "confirmDelete"))
+        tryVerify(() => findChild(page, "projectTile_Papers") === null)
+        verify(findChild(page, "projectsEmpty").visible)
     }
 }

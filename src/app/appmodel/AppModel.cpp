@@ -1,4 +1,5 @@
 #include "app/appmodel/AppModel.h"
+#include "app/workspace/ProjectNames.h"
 
 #include "app/assistant/AutomationScheduling.h"
 #include "app/appmodel/ConversationListModel.h"
@@ -357,7 +358,7 @@ std::vector<std::string> AppModel::recents() const {
 std::vector<core::Conversation> AppModel::chats(const std::string& project) const {
   std::vector<core::Conversation> out;
   for (const auto& c : conversations_) {
-    if (c.project == project) out.push_back(c);
+    if (projects::holds(c.project, project)) out.push_back(c);
   }
   return out;
 }
@@ -365,7 +366,7 @@ std::vector<core::Conversation> AppModel::chats(const std::string& project) cons
 std::optional<Project> AppModel::project(const std::optional<std::string>& name) const {
   if (!name) return std::nullopt;
   const auto it = std::find_if(projectList_.begin(), projectList_.end(),
-                               [&](const Project& p) { return p.name == *name; });
+                               [&](const Project& p) { return projects::sameName(p.name, *name); });
   if (it == projectList_.end()) return std::nullopt;
   return *it;
 }

@@ -5,6 +5,7 @@
 #include "app/stores/FilesStore.h"
 #include "app/workspace/ProjectNames.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,12 @@ QObject* ProjectsPageState::chats() const { return chats_; }
 bool ProjectsPageState::empty() const { return tiles_->count() == 0; }
 
 QString ProjectsPageState::chatsTitle() const { return "Chats " + QString::number(chats_->count()); }
+
+int ProjectsPageState::columns(double width, double minimum, double spacing) {
+  if (!(width > 0) || !(minimum > 0) || !(spacing >= 0)) return 1;
+  const double fit = std::floor((width + spacing) / (minimum + spacing));
+  return fit < 1 ? 1 : fit > 64 ? 64 : static_cast<int>(fit);
+}
 
 std::string ProjectsPageState::chatCount(long long count) {
   return count == 1 ? "1 chat" : std::to_string(count) + " chats";

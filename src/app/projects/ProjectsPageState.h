@@ -57,6 +57,9 @@ class ProjectsPageState : public QObject {
   QString shownInstructions() const { return shown_; }
   QString currentInstructions() const { return current_; }
 
+  // How many tiles of at least `minimum` wide fit a row `width` wide with `spacing` between them;
+  // at least one.
+  Q_INVOKABLE static int columns(double width, double minimum, double spacing);
   // "1 chat", otherwise the count and " chats".
   static std::string chatCount(long long count);
   // The Files tab's header: the note for no files, "1 file", or the count and " files".

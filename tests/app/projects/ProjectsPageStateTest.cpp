@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <cmath>
 #include <fstream>
 
 namespace brisel::app::test {
@@ -203,6 +204,33 @@ TEST_F(ProjectsPageStateTest, AProjectsFilesAreItsOwnAndAddingThemCountsWhatWasC
   EXPECT_EQ(toasts.shown.size(), 2u);
   files.setProject("");
   EXPECT_EQ(files.count(), 6);
+}
+
+TEST(ProjectGrid, TilesOfTheMinimumWidthFitARowWithTheirGaps) {
+  struct Case {
+    double width, minimum;
+    int columns;
+  };
+  const Case cases[] = {
+      {1040, 230, 4}, {962, 230, 4}, {961, 230, 3}, {1040, 280, 3}, {1206, 230, 5},
+      {358, 280, 1},  {100, 280, 1}, {0, 230, 1},   {-5, 230, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(ProjectsPageState::columns(c.width, c.minimum, 14), c.columns);
+  }
+  EXPECT_EQ(ProjectsPageState::columns(std::nan(""), 230, 14), 1);
+  EXPECT_EQ(ProjectsPageState::columns(1e12, 230, 14), 64);
+}
+
+TEST_F(ProjectsPageStateTest, AChatFiledUnderADecomposedNameBelongsToTheProject) {
+  model->setProjectList({named("Caf\u00e9")});
+  model->setConversations({conversation("d", "Decomposed", std::string("Cafe\u0301")),
+                           conversation("p", "Precomposed", std::string("Caf\u00e9"))});
+  EXPECT_EQ(tileValue(0, "chats"), "2 chats");
+  model->setProjectOpen(std::string("Cafe\u0301"));
+  EXPECT_EQ(state.openText(), "Caf\u00e9");
+  EXPECT_EQ(state.chatsTitle(), "Chats 2");
 }
 
 TEST_F(ProjectsPageStateTest, TheChatDeletionMessageQuotesTheTitleAsWritten) {

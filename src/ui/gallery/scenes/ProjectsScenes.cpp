@@ -1,6 +1,7 @@
 #include "ui/gallery/Scenes.h"
 
 #include "app/AppRoot.h"
+#include "app/projects/NewProjectState.h"
 #include "ui/fixtures/SampleFiles.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,14 @@ std::vector<Scene> projectsScenes() {
            }},
       page("projects-list", ""),
       page("projects-list-compact", "", true),
+      // The new-project sheet over the list, with a name that another project has.
+      page("projects-new-taken", "", false,
+           [](QQuickItem& root) {
+             for (auto* page : itemsNamed(&root, "projectsPage")) page->setProperty("creating", true);
+             settle(400);
+             if (auto* state = root.findChild<app::NewProjectState*>()) state->setName("Research");
+             settle(200);
+           }),
       page("projects-detail-chats", "ETH staking ladder"),
       page("projects-detail-no-chats", "A project with a rather long name that does not fit on one line"),
       page("projects-detail-compact", "ETH staking ladder", true),

@@ -119,6 +119,7 @@ PressStyle {
     }
     ProjectActions {
         id: actions
+        objectName: "tileActions"
         app: tile.app
         project: tile.name
     }

@@ -87,7 +87,7 @@ Item {
                 objectName: "projectGrid"
                 width: parent.width
                 readonly property real minimum: page.compact ? 280 : 230
-                columns: Math.max(1, Math.floor((width + 14) / (minimum + 14)))
+                columns: pageState.columns(width, minimum, 14)
                 readonly property real tileWidth: (width - (columns - 1) * 14) / columns
                 columnSpacing: 14
                 rowSpacing: 14
