@@ -5,6 +5,7 @@
 
 #include "app/appmodel/AppModel.h"
 #include "app/assistant/AutomationScheduling.h"
+#include "app/stores/FilesStore.h"
 #include "app/stores/MemoryNotes.h"
 #include "app/shell/Toasts.h"
 #include "platform/AtomicFile.h"
@@ -102,6 +103,21 @@ class AppModelTest : public testing::Test {
 
   std::filesystem::path folder() const { return home.dataHome() / "Brisel"; }
   std::filesystem::path chatsPath() const { return folder() / "chats.json"; }
+
+  // Until the library's worker and the main thread's work it posted are done.
+  void settle(FilesStore& store) {
+    for (int i = 0; i < 8; ++i) {
+      store.waitForWorker();
+      if (main.drain() == 0) return;
+    }
+  }
+  // A file of that name, holding its name, in a folder of picked files.
+  std::filesystem::path pick(const std::string& name) {
+    const auto dir = home.root() / "picks";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / name) << name;
+    return dir / name;
+  }
 
   void writeChats(const std::string& text) {
     std::filesystem::create_directories(folder());

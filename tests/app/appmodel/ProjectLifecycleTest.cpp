@@ -73,19 +73,6 @@ class ProjectLifecycleTest : public AppModelTest {
     return w;
   }
 
-  void settle(FilesStore& store) {
-    for (int i = 0; i < 8; ++i) {
-      store.waitForWorker();
-      if (main.drain() == 0) return;
-    }
-  }
-
-  fs::path pick(const std::string& name) {
-    const auto dir = home.root() / "picks";
-    fs::create_directories(dir);
-    std::ofstream(dir / name) << name;
-    return dir / name;
-  }
 
   // The workspace: the projects given, and every holder naming `name` once and "Other" once.
   void seed(World& w, const std::vector<Project>& projects, const std::string& name,

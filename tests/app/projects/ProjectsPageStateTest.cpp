@@ -40,18 +40,6 @@ class ProjectsPageStateTest : public AppModelTest {
     state.setModel(model.get());
     state.setLibrary(library.get());
   }
-  void settle() {
-    for (int i = 0; i < 8; ++i) {
-      library->waitForWorker();
-      if (main.drain() == 0) return;
-    }
-  }
-  fs::path pick(const std::string& name) {
-    const auto dir = home.root() / "picks";
-    fs::create_directories(dir);
-    std::ofstream(dir / name) << name;
-    return dir / name;
-  }
   QString tileValue(int row, const char* role) const {
     return static_cast<RecordListModel*>(state.tiles())->get(row).value(role).toString();
   }
@@ -171,14 +159,14 @@ TEST_F(ProjectsPageStateTest, AProjectsFilesAreItsOwnAndAddingThemCountsWhatWasC
   QAbstractItemModelTester tester(&files, QAbstractItemModelTester::FailureReportingMode::Fatal);
   library->importFiles({pick("other.txt")}, std::string("Ladder"));
   library->importFiles({pick("loose.txt")}, std::nullopt);
-  settle();
+  settle(*library);
   EXPECT_EQ(files.count(), 0);
   EXPECT_EQ(ProjectsPageState::filesHeader(files.count()), "Files you add here stay on this device.");
   toasts.shown.clear();
 
   state.openProject("Research");
   state.importFiles({QUrl::fromLocalFile(QString::fromStdString(pick("a.txt").string()))});
-  settle();
+  settle(*library);
   EXPECT_EQ(files.count(), 1);
   EXPECT_EQ(ProjectsPageState::filesHeader(files.count()), "1 file");
   ASSERT_EQ(toasts.shown.size(), 1u);
@@ -191,7 +179,7 @@ TEST_F(ProjectsPageStateTest, AProjectsFilesAreItsOwnAndAddingThemCountsWhatWasC
     four << QUrl::fromLocalFile(QString::fromStdString(pick(name).string()));
   four << QUrl::fromLocalFile(QString::fromStdString((home.root() / "picks" / "missing.txt").string()));
   state.importFiles(four);
-  settle();
+  settle(*library);
   EXPECT_EQ(files.count(), 4);
   EXPECT_EQ(ProjectsPageState::filesHeader(files.count()), "4 files");
   ASSERT_EQ(toasts.shown.size(), 2u);
@@ -200,7 +188,7 @@ TEST_F(ProjectsPageStateTest, AProjectsFilesAreItsOwnAndAddingThemCountsWhatWasC
 
   // Nothing copied says nothing.
   state.importFiles({QUrl::fromLocalFile("/nonexistent/x.txt")});
-  settle();
+  settle(*library);
   EXPECT_EQ(toasts.shown.size(), 2u);
   files.setProject("");
   EXPECT_EQ(files.count(), 6);

@@ -15,8 +15,7 @@ namespace {
 std::function<void(app::AppRoot&)> library(std::vector<std::string> open = {}, std::string lost = {}) {
   return [open = std::move(open), lost = std::move(lost)](app::AppRoot& root) {
     auto& store = *root.library();
-    const auto picked = fixtures::writeSampleFiles(store.folder().parent_path() / "picked");
-    fixtures::importNow(store, picked, std::nullopt, [] { QCoreApplication::processEvents(); });
+    fixtures::importSampleFiles(store, std::nullopt, [] { QCoreApplication::processEvents(); });
     for (const auto& file : store.files()) {
       if (file.name == lost) std::filesystem::remove(store.folder() / file.stored);
     }

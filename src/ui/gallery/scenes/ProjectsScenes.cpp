@@ -108,10 +108,8 @@ std::vector<Scene> projectsScenes() {
       page("projects-files-empty", "Research", false, onTab("files")),
       page("projects-files", "ETH staking ladder", false, onTab("files"),
            [](app::AppRoot& root) {
-             auto& store = *root.library();
-             const auto picked = fixtures::writeSampleFiles(store.folder().parent_path() / "picked");
-             fixtures::importNow(store, picked, std::string("ETH staking ladder"),
-                                 [] { QCoreApplication::processEvents(); });
+             fixtures::importSampleFiles(*root.library(), std::string("ETH staking ladder"),
+                                         [] { QCoreApplication::processEvents(); });
            }),
   };
 }
