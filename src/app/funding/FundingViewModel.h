@@ -3,13 +3,17 @@
 #ifndef Q_MOC_RUN
 #include "app/funding/DepositWatcher.h"
 #include "app/funding/FundRoutes.h"
+#include "app/activity/ActivityItem.h"
 #include "app/funding/FundingRecords.h"
+#include "core/records/Approval.h"
 #include "platform/Date.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #endif
+
+#include "app/kit/ApprovalHost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +36,8 @@ class FundingViewModel : public QObject {
   QML_UNCREATABLE("The funding view model is made by the application.")
   // The goal's id, "" while none.
   Q_PROPERTY(QString goalID READ goalID NOTIFY goalChanged)
+  // Where the sheet's reviews go: it closes the sheet, then shows the approval.
+  Q_PROPERTY(brisel::app::ApprovalHost* approvals READ approvals CONSTANT)
 
  public:
   struct Services {
@@ -45,6 +51,7 @@ class FundingViewModel : public QObject {
     std::function<platform::Date()> now = platform::Date::now;
     double pause = 1.0;                       // the deposit watch's pause between cycles
     std::shared_ptr<FundRoutes> routes = {};  // the amount stage's quotes; none answers nothing
+    double refreshPause = 4.0;                // between an approved move and the balance refresh
   };
 
   explicit FundingViewModel(Services services, QObject* parent = nullptr);
@@ -67,12 +74,22 @@ class FundingViewModel : public QObject {
   platform::MainExecutor& main() const { return services_.main; }
   Wakeups& wakeups() const { return services_.wakeups; }
   platform::Date now() const { return services_.now(); }
+  const std::function<platform::Date()>& clock() const { return services_.now; }
   const std::shared_ptr<FundRoutes>& routes() const { return services_.routes; }
   // A new deposit watcher over the wallets' reads.
   std::unique_ptr<DepositWatcher> makeWatcher() const;
   // Records a deposit the sheet saw in the activity ledger ("seen-<chain>-<symbol>-<seconds>"): as
   // confirmed, or, seen before it settled, as pending until the settled state shows it.
   void seen(const DepositArrival& arrival, const wallet::WalletRecord& wallet);
+
+  ApprovalHost* approvals() { return &approvals_; }
+  // Asks for an approved move through the host, the sheet closing first; once the move was carried
+  // out, `row` goes into the activity ledger and, `refreshPause` later, the wallets' balances and
+  // then the Hyperliquid account are read again. Nothing of it outlives this object.
+  void askMove(core::Approval approval, std::function<ActivityItem()> row, std::function<void()> then = {});
+  // Records an item in the activity ledger on the main thread; the function is safe from any thread
+  // and does nothing once this object is gone.
+  std::function<void(ActivityItem)> recorder();
 
  signals:
   void goalChanged();
@@ -83,6 +100,7 @@ class FundingViewModel : public QObject {
   QMetaObject::Connection goalConnection_;
   bool startAnyChain_ = false;
   std::unique_ptr<DepositWatcher> confirmer_;
+  ApprovalHost approvals_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   void record(const DepositArrival& arrival, const wallet::WalletRecord& wallet, const std::string& id,
