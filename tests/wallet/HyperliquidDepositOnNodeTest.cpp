@@ -1,6 +1,6 @@
-// Hyperliquid deposits carried out on the local node (ganache, BRISEL_TEST_EVM_RPC), which stands in
-// for Arbitrum (a test token listed as its USDC; the bridge address only receives the transfer) and,
-// for a Relay leg, for the source chain too: the direct bridge, a two-leg deposit through the Relay
+// Hyperliquid deposits carried out on a local node with Arbitrum's chain id (ganache,
+// BRISEL_TEST_ARBITRUM_RPC), which stands in for Arbitrum (a test token listed as its USDC; the
+// bridge address only receives the transfer) and, for a Relay leg, for the source chain too: the direct bridge, a two-leg deposit through the Relay
 // stand-in with its arrival awaited on an injected pause, other USDC landing meanwhile left in the
 // wallet, the earlier-record rules at 899 and 900 s, a first leg cancelled or failing, the finish of
 // a deposit stopped halfway, and the Arbitrum gas check at its boundary. The node's fee suggestion
@@ -95,6 +95,12 @@ class LocalOnlyTransport final : public RpcTransport {
   std::shared_ptr<RpcTransport> inner_ = test::testTransport();
 };
 
+// The node with Arbitrum's chain id, or "" outside scripts/with-services.
+std::string arbitrumURL() {
+  const char* url = std::getenv("BRISEL_TEST_ARBITRUM_RPC");
+  return url ? url : "";
+}
+
 EVMAddress freshAddress() {
   platform::Bytes bytes(20);
   platform::secureRandomBytes(bytes);
@@ -104,16 +110,16 @@ EVMAddress freshAddress() {
 class HyperliquidOnNode : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(test::nodeURL().empty())
-        << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
-    lock_.emplace(test::nodeURL());
+    ASSERT_FALSE(arbitrumURL().empty())
+        << "BRISEL_TEST_ARBITRUM_RPC is not set: run the tests under scripts/with-services";
+    lock_.emplace(arbitrumURL());
     ASSERT_TRUE(lock_->held());
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    node_.emplace(test::nodeURL(), test::testTransport());
-    proxy_ = std::make_unique<FeeProxy>(test::nodeURL());
-    arbitrum = test::localChain(proxy_->url());
-    arbitrum.id = "arbitrum";
-    arbitrum.name = "Arbitrum";
+    node_.emplace(arbitrumURL(), test::testTransport());
+    ASSERT_EQ(node_->rpc().call("eth_chainId", JSON::array()).get<std::string>(), "0xa4b1");
+    proxy_ = std::make_unique<FeeProxy>(arbitrumURL());
+    arbitrum = Chain::arbitrum();
+    arbitrum.rpc = proxy_->url();
 
     auth = std::make_shared<support::ScriptedAuthenticator>();
     defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
@@ -135,7 +141,7 @@ class HyperliquidOnNode : public ::testing::Test {
         [this](const Chain& chain, const std::optional<WalletRecord>& from, bool allow, const EVMClient&,
                KeyVault& keys, const std::vector<ContractCall>& calls, std::stop_token stop) {
           Chain local = chain;
-          local.chainId = 1337;
+          local.chainId = 42161;
           return ContractCalls::execute(local, from, allow, node(), keys, calls,
                                         {std::chrono::seconds(30), std::chrono::milliseconds(50)}, stop);
         });
@@ -213,8 +219,8 @@ class HyperliquidOnNode : public ::testing::Test {
     });
     const Relay::Client relay(relayAPI->api("/"), std::make_shared<platform::HttpSession>());
     return relay.quote(Relay::Place::chain(Chain::base()), std::nullopt,
-                       Relay::Place::chain(Chain::arbitrum()), Chain::arbitrum().token("USDC"), UInt128(10'000'000'000'000'000ULL),
-                       wallet.evmAddress, wallet.evmAddress);
+                       Relay::Place::chain(Chain::arbitrum()), Chain::arbitrum().token("USDC"),
+                       UInt128(10'000'000'000'000'000ULL), wallet.evmAddress, wallet.evmAddress);
   }
   HyperliquidRoute via(const std::string& out) {
     return HyperliquidRoute{HyperliquidRoute::Kind::viaArbitrum, legQuote(out), out, 0.06, 1.24};
