@@ -581,25 +581,6 @@ void FundSheetState::send(std::uint64_t ticket, wallet::UInt128 units, wallet::W
 
 // The review.
 
-namespace {
-
-// Carries `move` out; a move that went out and still confirms leaves its row, pending with its hash,
-// before the error reaches the approval.
-core::Approval::Operation recorded(
-    std::function<std::string()> move, std::function<void(ActivityItem)> record,
-    std::function<ActivityItem(const std::string& tx, std::optional<std::string> link)> pendingRow) {
-  return [move = std::move(move), record = std::move(record), pendingRow = std::move(pendingRow)] {
-    try {
-      return move();
-    } catch (const wallet::WalletError& e) {
-      if (e.kind() == wallet::WalletError::Kind::pending) record(pendingRow(e.payload(), e.explorer()));
-      throw;
-    }
-  };
-}
-
-}  // namespace
-
 void FundSheetState::review() {
   if (!funding_ || !source_) return;
   const auto wallet = firstWallet();
@@ -607,7 +588,6 @@ void FundSheetState::review() {
   if (!hlRoute_ && !quote_) return;
   const FundReview::Snapshot snap{wallet->id, amount_.toStdString(), *source_, goal_};
   const auto routes = funding_->routes();
-  const auto clock = funding_->clock();
   try {
     routes->prepareMoves();
   } catch (const std::exception& e) {
@@ -620,25 +600,24 @@ void FundSheetState::review() {
     const auto route = *hlRoute_;
     const auto units = FundReview::baseUnits(snap.source, snap.amountText);
     if (!units) return;
-    auto perform = recorded([routes, route, units = *units,
-                             id = snap.walletID] { return routes->executeHyperliquid(route, units, id, {}); },
-                            funding_->recorder(),
-                            [snap, route, clock](const std::string& tx, std::optional<std::string> link) {
-                              return FundReview::moved(snap, route, clock(), "Pending", tx, std::move(link));
-                            });
-    funding_->askMove(FundReview::hyperliquid(snap, route, std::move(perform)),
-                      [snap, route, clock] { return FundReview::moved(snap, route, clock()); });
+    funding_->askMove(FundReview::hyperliquid(snap, route,
+                                              [routes, route, units = *units, id = snap.walletID] {
+                                                return routes->executeHyperliquid(route, units, id, {});
+                                              }),
+                      [snap, route](platform::Date now, const std::string& status,
+                                    std::optional<std::string> tx, std::optional<std::string> link) {
+                        return FundReview::moved(snap, route, now, status, std::move(tx), std::move(link));
+                      });
     return;
   }
   const auto quote = *quote_;
-  auto perform =
-      recorded([routes, quote, id = snap.walletID] { return routes->executeRelay(quote, id, {}); },
-               funding_->recorder(),
-               [snap, clock](const std::string& tx, std::optional<std::string> link) {
-                 return FundReview::moved(snap, std::nullopt, clock(), "Pending", tx, std::move(link));
-               });
-  funding_->askMove(FundReview::relay(snap, quote, std::move(perform)),
-                    [snap, clock] { return FundReview::moved(snap, std::nullopt, clock()); });
+  funding_->askMove(
+      FundReview::relay(snap, quote,
+                        [routes, quote, id = snap.walletID] { return routes->executeRelay(quote, id, {}); }),
+      [snap](platform::Date now, const std::string& status, std::optional<std::string> tx,
+             std::optional<std::string> link) {
+        return FundReview::moved(snap, std::nullopt, now, status, std::move(tx), std::move(link));
+      });
 }
 
 // The unfinished deposit.
@@ -695,17 +674,15 @@ void FundSheetState::finishUnfinished() {
   const auto landed = *unfinishedLanded_;
   const std::string amountText = wallet::Units::format(landed, 6);
   const auto routes = funding_->routes();
-  const auto clock = funding_->clock();
   const auto id = wallet->id;
-  auto perform = recorded(
-      [routes, id, landed] { return routes->finishHyperliquid(id, landed, {}); }, funding_->recorder(),
-      [id, amountText, clock](const std::string& tx, std::optional<std::string> link) {
-        return FundReview::finished(id, amountText, clock(), "Pending", tx, std::move(link));
-      });
   std::weak_ptr<bool> alive = alive_;
   funding_->askMove(
-      FundReview::finish(amountText, std::move(perform)),
-      [id, amountText, clock] { return FundReview::finished(id, amountText, clock()); },
+      FundReview::finish(amountText,
+                         [routes, id, landed] { return routes->finishHyperliquid(id, landed, {}); }),
+      [id, amountText](platform::Date now, const std::string& status, std::optional<std::string> tx,
+                       std::optional<std::string> link) {
+        return FundReview::finished(id, amountText, now, status, std::move(tx), std::move(link));
+      },
       [this, alive] {
         const auto live = alive.lock();
         if (!live || !*live) return;

@@ -74,7 +74,6 @@ class FundingViewModel : public QObject {
   platform::MainExecutor& main() const { return services_.main; }
   Wakeups& wakeups() const { return services_.wakeups; }
   platform::Date now() const { return services_.now(); }
-  const std::function<platform::Date()>& clock() const { return services_.now; }
   const std::shared_ptr<FundRoutes>& routes() const { return services_.routes; }
   // A new deposit watcher over the wallets' reads.
   std::unique_ptr<DepositWatcher> makeWatcher() const;
@@ -83,13 +82,16 @@ class FundingViewModel : public QObject {
   void seen(const DepositArrival& arrival, const wallet::WalletRecord& wallet);
 
   ApprovalHost* approvals() { return &approvals_; }
-  // Asks for an approved move through the host, the sheet closing first; once the move was carried
-  // out, `row` goes into the activity ledger and, `refreshPause` later, the wallets' balances and
-  // then the Hyperliquid account are read again. Nothing of it outlives this object.
-  void askMove(core::Approval approval, std::function<ActivityItem()> row, std::function<void()> then = {});
-  // Records an item in the activity ledger on the main thread; the function is safe from any thread
-  // and does nothing once this object is gone.
-  std::function<void(ActivityItem)> recorder();
+  // The activity row of a move at a time, with its status ("Confirmed" or "Pending"), hash and link.
+  // Called on any thread.
+  using MoveRow = std::function<ActivityItem(platform::Date now, const std::string& status,
+                                             std::optional<std::string> tx, std::optional<std::string> link)>;
+  // Asks for an approved move through the host, the sheet closing first. Once the move was carried
+  // out, its confirmed row goes into the activity ledger, `then` runs and, `refreshPause` later, the
+  // wallets' balances and then the Hyperliquid account are read again. A move that went out but is
+  // still confirming writes its row as pending with its hash before the error reaches the approval,
+  // and no confirmed row follows it. Nothing of it outlives this object.
+  void askMove(core::Approval approval, MoveRow row, std::function<void()> then = {});
 
  signals:
   void goalChanged();

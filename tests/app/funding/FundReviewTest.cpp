@@ -297,6 +297,14 @@ TEST_F(FundMoves, TheHyperliquidRoadWinsAndAMoveStillConfirmingLeavesAPendingRow
   EXPECT_EQ(all[0].tx, "0xabc");
   EXPECT_EQ(all[0].link, "https://arbiscan.io/tx/0xabc");
   EXPECT_EQ(all[0].what, "Moved 10 USDC to Hyperliquid");
+  // Closing the review books the move under its hash; no confirmed row follows the pending one.
+  EXPECT_EQ(review->outcome(), "pending");
+  review->close();
+  main.drain();
+  EXPECT_FALSE(model->hasApproval());
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows()[0].status, "Pending");
+  EXPECT_EQ(wakeups.pending(), 1u);  // the balances are read again all the same
 }
 
 TEST_F(FundMoves, TheUnfinishedDepositShowsByItsStateAndFinishesWithWhatTheCardShowed) {
