@@ -145,8 +145,13 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
                          .string("brisel.browser.plasmaHost")
                          .value_or(browser::MovedHosts{}.plasma)},
       .fundRoutes = std::make_shared<ClientFundRoutes>(
-          wallet::Relay::Client(std::string(wallet::Relay::defaultAPI), std::make_shared<platform::HttpSession>()),
-          std::make_shared<const wallet::EVMClient>(wallet::Chain::arbitrum().rpc, services.rpcTransport()))};
+          wallet::Relay::Client(std::string(wallet::Relay::defaultAPI),
+                                std::make_shared<platform::HttpSession>()),
+          std::make_shared<const wallet::EVMClient>(wallet::Chain::arbitrum().rpc, services.rpcTransport()),
+          ClientFundRoutes::Moves{.service = [s]() -> wallet::WalletService& { return s->walletService(); },
+                                  .main = &s->executor(),
+                                  .defaults = std::shared_ptr<platform::UserDefaults>(
+                                      std::shared_ptr<void>(), &services.defaults())})};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

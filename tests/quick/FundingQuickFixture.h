@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 // Relay answers 41.2 USDC for 1.25 dollars with the new-account charge; Arbitrum gas is there.
 class QuickFundRoutes final : public brisel::app::FundRoutes {
@@ -32,6 +33,21 @@ class QuickFundRoutes final : public brisel::app::FundRoutes {
   brisel::wallet::BridgeGas arbitrumBridgeGas(const brisel::wallet::EVMAddress&, std::stop_token) override {
     return {.have = 1'000'000'000'000'000, .need = 1'000'000'000};
   }
+  // A deposit stopped halfway, as the tests set it; nothing moves here.
+  std::optional<brisel::wallet::PendingHyperliquidDeposit> pendingDeposit(
+      const brisel::platform::Uuid&) override {
+    std::lock_guard hold(lock);
+    return pending;
+  }
+  std::optional<brisel::wallet::UInt128> hyperliquidLanded(const brisel::platform::Uuid&,
+                                                           std::stop_token) override {
+    std::lock_guard hold(lock);
+    return landed;
+  }
+
+  std::mutex lock;
+  std::optional<brisel::wallet::PendingHyperliquidDeposit> pending;
+  std::optional<brisel::wallet::UInt128> landed;
 };
 
 class FundingQuickFixture : public QObject {
@@ -53,7 +69,8 @@ class FundingQuickFixture : public QObject {
     auto parts =
         brisel::fixtures::rootParts(main, std::move(defaults), cloud, std::move(client),
                                     std::make_shared<brisel::fixtures::SilentAgent>(), source_, folder);
-    parts.fundRoutes = std::make_shared<QuickFundRoutes>();
+    routes_ = std::make_shared<QuickFundRoutes>();
+    parts.fundRoutes = routes_;
     root_ = std::make_unique<brisel::app::AppRoot>(std::move(parts));
     root_->model()->setUser("ada");
   }
@@ -83,6 +100,23 @@ class FundingQuickFixture : public QObject {
     root_->model()->setFundGoal(Goal::token(text.substr(0, dash), text.substr(dash + 1)));
   }
   Q_INVOKABLE bool hasGoal() const { return root_->model()->fundGoal().has_value(); }
+  // The approval on screen: its title, or "".
+  Q_INVOKABLE QString approvalTitle() const {
+    const auto& approval = root_->model()->approval();
+    return approval ? QString::fromStdString(approval->title) : QString();
+  }
+  Q_INVOKABLE void dismissApproval() { root_->model()->setApproval(std::nullopt); }
+  // Main's deposit stopped halfway `age` seconds ago, of which `landed` base units arrived (below 0:
+  // none); `age` below 0 leaves no record.
+  Q_INVOKABLE void setUnfinished(double age, double landed) {
+    std::lock_guard hold(routes_->lock);
+    routes_->pending.reset();
+    routes_->landed.reset();
+    if (age < 0) return;
+    routes_->pending = brisel::wallet::PendingHyperliquidDeposit{
+        source_->records.front().id, "25000000", "0", "24500000", brisel::platform::Date::now().adding(-age)};
+    if (landed >= 0) routes_->landed = static_cast<brisel::wallet::UInt128>(landed);
+  }
   // 2.5 SOL more lands in Main.
   Q_INVOKABLE void deposit() {
     using brisel::wallet::Chain;
@@ -92,5 +126,6 @@ class FundingQuickFixture : public QObject {
 
  private:
   std::shared_ptr<brisel::app::FixedWalletSource> source_;
+  std::shared_ptr<QuickFundRoutes> routes_;
   std::unique_ptr<brisel::app::AppRoot> root_;
 };

@@ -6,7 +6,8 @@ import Brisel
 // Hyperliquid goal with nothing to move goes there by itself; a family switch starts the watch
 // again; a deposit that lands shows the arrived view, chimes once, and Done closes the sheet; a
 // Hyperliquid goal goes from its source to the amount stage, prices a burst of typing once and offers
-// Hyperliquid's bridge.
+// Hyperliquid's bridge, and its Review closes the sheet and raises the approval; a deposit stopped
+// halfway shows its clock note while it may still travel and its card once it landed.
 TestCase {
     id: test
     name: "Funding"
@@ -23,6 +24,8 @@ TestCase {
     }
 
     function reset(funded) {
+        fundingFixtures.setUnfinished(-1, -1)
+        fundingFixtures.dismissApproval()
         fundingFixtures.reset(funded)
         tryVerify(() => !app.wallets.refreshing && app.wallets.loaded)
     }
@@ -145,5 +148,51 @@ TestCase {
         verify(!review.enabled)
         mouseClick(findChild(sheet, "sheetBack"))
         compare(sheet.state.stage, "source")
+    }
+
+    function test_hyperliquidReviewClosesTheSheetAndRaisesTheApproval() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        fundingFixtures.setGoal("hl")
+        const sheet = sheetIn(root)
+        sheet.state.pick(0)
+        const field = findChild(sheet, "fundAmountField")
+        field.input.forceActiveFocus()
+        keyClick(Qt.Key_1)
+        keyClick(Qt.Key_2)
+        const review = findChild(sheet, "fundReviewButton")
+        tryVerify(() => review.enabled, 3000)
+        compare(sheet.state.quoteRequests, 1)
+        mouseClick(review)
+        tryVerify(() => findChild(root, "fundSheet") === null)
+        verify(!fundingFixtures.hasGoal())
+        tryCompare(app.model, "hasApproval", true, 3000)
+        compare(fundingFixtures.approvalTitle(), "12 USDC to Hyperliquid")
+        tryVerify(() => findChild(root, "approvalSheet") !== null && findChild(root, "approvalSheet").visible)
+    }
+
+    function test_unfinishedDepositShowsItsNoteOrItsCard() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        fundingFixtures.setUnfinished(600, -1)
+        fundingFixtures.setGoal("hl")
+        let sheet = sheetIn(root)
+        tryCompare(sheet.state, "unfinishedForm", "note")
+        verify(findChild(sheet, "unfinishedNote").visible)
+        verify(!findChild(sheet, "unfinishedCard").visible)
+        mouseClick(findChild(sheet, "sheetClose"))
+        tryVerify(() => findChild(root, "fundSheet") === null)
+
+        fundingFixtures.setUnfinished(7200, 24500000)
+        fundingFixtures.setGoal("hl")
+        sheet = sheetIn(root)
+        tryCompare(sheet.state, "unfinishedForm", "card")
+        verify(findChild(sheet, "unfinishedCard").visible)
+        compare(findChild(sheet, "unfinishedText").text,
+                "24.5 USDC reached your wallet on Arbitrum. One more transaction sends it into Hyperliquid.")
+        mouseClick(findChild(sheet, "finishDeposit"))
+        tryVerify(() => findChild(root, "fundSheet") === null)
+        tryCompare(app.model, "hasApproval", true, 3000)
+        compare(fundingFixtures.approvalTitle(), "24.5 USDC to Hyperliquid")
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/activity/ActivityLedger.h"
 #include "app/funding/FundQuote.h"
+#include "app/funding/FundReview.h"
 #include "app/funding/FundingRules.h"
 #include "app/funding/FundingViewModel.h"
 #include "app/kit/AmountInput.h"
@@ -12,6 +13,7 @@
 #include "app/wallets/ChainRules.h"
 #include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "wallet/WalletError.h"
 #include "wallet/market/TradeData.h"
 
 #include <QUrlQuery>
@@ -63,6 +65,7 @@ void FundSheetState::setFunding(FundingViewModel* funding) {
   emit familyChanged();
   appear();
   updateWatch();
+  if (stage_ == FundStage::source) loadUnfinished();
 }
 
 void FundSheetState::setActive(bool active) {
@@ -120,6 +123,7 @@ void FundSheetState::setStage(FundStage stage) {
   emit stageChanged();
   updateWatch();
   requote();
+  if (stage_ == FundStage::source) loadUnfinished();
 }
 
 std::optional<wallet::WalletRecord> FundSheetState::firstWallet() const {
@@ -573,6 +577,119 @@ void FundSheetState::send(std::uint64_t ticket, wallet::UInt128 units, wallet::W
       emit quoteChanged();
     });
   });
+}
+
+// The review.
+
+void FundSheetState::review() {
+  if (!funding_ || !source_) return;
+  const auto wallet = firstWallet();
+  if (!wallet) return;
+  if (!hlRoute_ && !quote_) return;
+  const FundReview::Snapshot snap{wallet->id, amount_.toStdString(), *source_, goal_};
+  const auto routes = funding_->routes();
+  try {
+    routes->prepareMoves();
+  } catch (const std::exception& e) {
+    error_ = e.what();
+    emit quoteChanged();
+    emit failed();
+    return;
+  }
+  if (hlRoute_) {
+    const auto route = *hlRoute_;
+    const auto units = FundReview::baseUnits(snap.source, snap.amountText);
+    if (!units) return;
+    funding_->askMove(FundReview::hyperliquid(snap, route,
+                                              [routes, route, units = *units, id = snap.walletID] {
+                                                return routes->executeHyperliquid(route, units, id, {});
+                                              }),
+                      [snap, route](platform::Date now, const std::string& status,
+                                    std::optional<std::string> tx, std::optional<std::string> link) {
+                        return FundReview::moved(snap, route, now, status, std::move(tx), std::move(link));
+                      });
+    return;
+  }
+  const auto quote = *quote_;
+  funding_->askMove(
+      FundReview::relay(snap, quote,
+                        [routes, quote, id = snap.walletID] { return routes->executeRelay(quote, id, {}); }),
+      [snap](platform::Date now, const std::string& status, std::optional<std::string> tx,
+             std::optional<std::string> link) {
+        return FundReview::moved(snap, std::nullopt, now, status, std::move(tx), std::move(link));
+      });
+}
+
+// The unfinished deposit.
+
+void FundSheetState::loadUnfinished() {
+  if (!funding_ || goal_.kind != FundGoal::Kind::hyperliquid) return;
+  const auto wallet = firstWallet();
+  if (!wallet) return;
+  const auto routes = funding_->routes();
+  auto record = routes->pendingDeposit(wallet->id);
+  const auto ticket = ++unfinishedTicket_;
+  if (!record) {
+    if (unfinished_ || unfinishedLanded_) {
+      unfinished_.reset();
+      unfinishedLanded_.reset();
+      emit unfinishedChanged();
+    }
+    return;
+  }
+  try {
+    routes->prepareMoves();
+  } catch (const std::exception&) {}  // the read then finds nothing: the record shows as not landed
+  std::weak_ptr<bool> alive = alive_;
+  auto* main = &funding_->main();
+  tasks_.spawn([this, alive, main, routes, ticket, record = *record, id = wallet->id](std::stop_token stop) {
+    auto landed = routes->hyperliquidLanded(id, stop);
+    main->post([this, alive, ticket, record, landed] {
+      const auto live = alive.lock();
+      if (!live || !*live || ticket != unfinishedTicket_) return;
+      unfinished_ = record;
+      unfinishedLanded_ = landed;
+      emit unfinishedChanged();
+    });
+  });
+}
+
+QString FundSheetState::unfinishedForm() const {
+  if (!unfinished_) return {};
+  if (unfinishedLanded_) return QStringLiteral("card");
+  const double age = funding_ ? funding_->now().secondsSince(unfinished_->created) : 0;
+  return age < unfinishedNoteSeconds ? QStringLiteral("note") : QString();
+}
+
+QString FundSheetState::unfinishedText() const {
+  if (!unfinished_ || !unfinishedLanded_) return {};
+  return q(wallet::Units::format(*unfinishedLanded_, 6) +
+           " USDC reached your wallet on Arbitrum. One more transaction sends it into Hyperliquid.");
+}
+
+void FundSheetState::finishUnfinished() {
+  if (!funding_ || !unfinishedLanded_) return;
+  const auto wallet = firstWallet();
+  if (!wallet) return;
+  const auto landed = *unfinishedLanded_;
+  const std::string amountText = wallet::Units::format(landed, 6);
+  const auto routes = funding_->routes();
+  const auto id = wallet->id;
+  std::weak_ptr<bool> alive = alive_;
+  funding_->askMove(
+      FundReview::finish(amountText,
+                         [routes, id, landed] { return routes->finishHyperliquid(id, landed, {}); }),
+      [id, amountText](platform::Date now, const std::string& status, std::optional<std::string> tx,
+                       std::optional<std::string> link) {
+        return FundReview::finished(id, amountText, now, status, std::move(tx), std::move(link));
+      },
+      [this, alive] {
+        const auto live = alive.lock();
+        if (!live || !*live) return;
+        unfinished_.reset();
+        unfinishedLanded_.reset();
+        emit unfinishedChanged();
+      });
 }
 
 }  // namespace brisel::app

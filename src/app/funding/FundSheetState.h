@@ -7,6 +7,7 @@
 #include "app/wallets/Holding.h"
 #include "platform/TaskGroup.h"
 #include "wallet/defi/HyperliquidDeposit.h"
+#include "wallet/defi/PendingHyperliquidDeposit.h"
 #include "wallet/defi/Relay.h"
 
 #include <memory>
@@ -96,6 +97,11 @@ class FundSheetState : public QObject {
   Q_PROPERTY(bool canReview READ canReview NOTIFY quoteChanged)
   // Relay quotes asked so far (the one-step and first-leg quotes).
   Q_PROPERTY(int quoteRequests READ quoteRequests NOTIFY quoteChanged)
+  // The Hyperliquid goal's row of a deposit stopped after its first leg: "card" once its USDC landed
+  // on Arbitrum (with the text under the card's title), "note" while it may still travel (its first
+  // hour), "" otherwise.
+  Q_PROPERTY(QString unfinishedForm READ unfinishedForm NOTIFY unfinishedChanged)
+  Q_PROPERTY(QString unfinishedText READ unfinishedText NOTIFY unfinishedChanged)
 
  public:
   explicit FundSheetState(QObject* parent = nullptr);
@@ -161,6 +167,22 @@ class FundSheetState : public QObject {
   QString errorText() const;
   bool canReview() const;
   int quoteRequests() const { return quoteRequests_; }
+  // Review: the priced move (the Hyperliquid road when there is one) becomes an approval, asked for
+  // through the funding view model's host, which closes the sheet first. Nothing without a source, a
+  // wallet, or a quote or road; nothing for a Hyperliquid amount that does not read in base units.
+  Q_INVOKABLE void review();
+  QString unfinishedForm() const;
+  QString unfinishedText() const;
+  const std::optional<wallet::PendingHyperliquidDeposit>& unfinished() const { return unfinished_; }
+  const std::optional<wallet::UInt128>& unfinishedLanded() const { return unfinishedLanded_; }
+  // The card's button: asks for the transfer of the USDC that landed into Hyperliquid's bridge.
+  Q_INVOKABLE void finishUnfinished();
+  // Reads the first wallet's unfinished deposit and what of it landed (one balance read), for the
+  // Hyperliquid goal; runs each time the source list shows.
+  void loadUnfinished();
+  static constexpr const char* unfinishedNote =
+      "Your last deposit is still on its way to Arbitrum. Once it lands, you can finish it here.";
+  static constexpr double unfinishedNoteSeconds = 3600;
   const std::optional<wallet::Relay::Quote>& quote() const { return quote_; }
   const std::optional<wallet::HyperliquidRoute>& hlRoute() const { return hlRoute_; }
   bool arbGasMissing() const { return arbGasMissing_; }
@@ -206,6 +228,7 @@ class FundSheetState : public QObject {
   void arrivalChanged();
   void amountChanged();
   void quoteChanged();
+  void unfinishedChanged();
   // A quote failed: the view plays the error haptic.
   void failed();
 
@@ -239,6 +262,9 @@ class FundSheetState : public QObject {
   bool arbGasMissing_ = false;
   bool quoting_ = false;
   int quoteRequests_ = 0;
+  std::optional<wallet::PendingHyperliquidDeposit> unfinished_;
+  std::optional<wallet::UInt128> unfinishedLanded_;
+  std::uint64_t unfinishedTicket_ = 0;
   std::uint64_t ticket_ = 0;
   std::optional<Wakeups::Id> pause_;
   std::stop_source quoteStop_;

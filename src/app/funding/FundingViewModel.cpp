@@ -1,9 +1,13 @@
 #include "app/funding/FundingViewModel.h"
 
 #include "app/activity/ActivityLedger.h"
+#include "app/stores/HyperliquidStore.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/wallets/WalletsViewModel.h"
 
+#include "wallet/WalletError.h"
+
+#include <atomic>
 #include <cmath>
 
 namespace brisel::app {
@@ -19,6 +23,7 @@ constexpr int kConfirmTries = 100;
 FundingViewModel::FundingViewModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   if (!services_.routes) services_.routes = std::make_shared<NoFundRoutes>();
+  connect(&approvals_, &ApprovalHost::closeSheets, this, &FundingViewModel::close);
 }
 
 FundingViewModel::~FundingViewModel() { *alive_ = false; }
@@ -27,6 +32,7 @@ void FundingViewModel::setModel(AppModel* model) {
   if (model_ == model) return;
   QObject::disconnect(goalConnection_);
   model_ = model;
+  approvals_.setModel(model);
   if (model_)
     goalConnection_ = connect(model_, &AppModel::fundGoalChanged, this, &FundingViewModel::goalChanged);
   emit goalChanged();
@@ -91,6 +97,49 @@ void FundingViewModel::record(const DepositArrival& arrival, const wallet::Walle
   item.status = confirmed ? "Confirmed" : "Pending";
   item.link = arrival.chain.explorerAddressURL(wallet.address(arrival.chain));
   ledger->record(std::move(item));
+}
+
+void FundingViewModel::askMove(core::Approval approval, MoveRow row, std::function<void()> then) {
+  std::weak_ptr<bool> alive = alive_;
+  auto* main = &services_.main;
+  const auto clock = services_.now;
+  // Set by the operation when the move went out and still confirms: its row is written then.
+  auto stillPending = std::make_shared<std::atomic<bool>>(false);
+  if (approval.perform) {
+    approval.perform = std::make_shared<const core::Approval::Operation>(
+        [this, alive, main, clock, row, stillPending, inner = approval.perform] {
+          try {
+            return (*inner)();
+          } catch (const wallet::WalletError& e) {
+            if (e.kind() != wallet::WalletError::Kind::pending) throw;
+            stillPending->store(true);
+            main->post([this, alive, item = row(clock(), "Pending", e.payload(), e.explorer())]() mutable {
+              const auto live = alive.lock();
+              if (live && *live && services_.ledger) services_.ledger->record(std::move(item));
+            });
+            throw;
+          }
+        });
+  }
+  // The sheet is open while it asks: the host waits for it to go before the approval shows.
+  approvals_.setSheetOpen(goal().has_value());
+  approvals_.ask(std::move(approval),
+                 [this, alive, row = std::move(row), then = std::move(then), stillPending] {
+                   const auto live = alive.lock();
+                   if (!live || !*live) return;
+                   if (then) then();
+                   if (services_.ledger && !stillPending->load())
+                     services_.ledger->record(row(services_.now(), "Confirmed", std::nullopt, std::nullopt));
+                   services_.wakeups.after(services_.refreshPause, [this, alive] {
+                     const auto live = alive.lock();
+                     if (!live || !*live) return;
+                     services_.wallets.refresh([this, alive] {
+                       const auto live = alive.lock();
+                       if (live && *live && services_.hyperliquid) services_.hyperliquid->load();
+                     });
+                   });
+                 });
+  approvals_.setSheetOpen(false);
 }
 
 void FundingViewModel::confirmLater(DepositArrival arrival, wallet::WalletRecord wallet, std::string id,

@@ -3,13 +3,17 @@
 #ifndef Q_MOC_RUN
 #include "app/funding/DepositWatcher.h"
 #include "app/funding/FundRoutes.h"
+#include "app/activity/ActivityItem.h"
 #include "app/funding/FundingRecords.h"
+#include "core/records/Approval.h"
 #include "platform/Date.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #endif
+
+#include "app/kit/ApprovalHost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +36,8 @@ class FundingViewModel : public QObject {
   QML_UNCREATABLE("The funding view model is made by the application.")
   // The goal's id, "" while none.
   Q_PROPERTY(QString goalID READ goalID NOTIFY goalChanged)
+  // Where the sheet's reviews go: it closes the sheet, then shows the approval.
+  Q_PROPERTY(brisel::app::ApprovalHost* approvals READ approvals CONSTANT)
 
  public:
   struct Services {
@@ -45,6 +51,7 @@ class FundingViewModel : public QObject {
     std::function<platform::Date()> now = platform::Date::now;
     double pause = 1.0;                       // the deposit watch's pause between cycles
     std::shared_ptr<FundRoutes> routes = {};  // the amount stage's quotes; none answers nothing
+    double refreshPause = 4.0;                // between an approved move and the balance refresh
   };
 
   explicit FundingViewModel(Services services, QObject* parent = nullptr);
@@ -74,6 +81,18 @@ class FundingViewModel : public QObject {
   // confirmed, or, seen before it settled, as pending until the settled state shows it.
   void seen(const DepositArrival& arrival, const wallet::WalletRecord& wallet);
 
+  ApprovalHost* approvals() { return &approvals_; }
+  // The activity row of a move at a time, with its status ("Confirmed" or "Pending"), hash and link.
+  // Called on any thread.
+  using MoveRow = std::function<ActivityItem(platform::Date now, const std::string& status,
+                                             std::optional<std::string> tx, std::optional<std::string> link)>;
+  // Asks for an approved move through the host, the sheet closing first. Once the move was carried
+  // out, its confirmed row goes into the activity ledger, `then` runs and, `refreshPause` later, the
+  // wallets' balances and then the Hyperliquid account are read again. A move that went out but is
+  // still confirming writes its row as pending with its hash before the error reaches the approval,
+  // and no confirmed row follows it. Nothing of it outlives this object.
+  void askMove(core::Approval approval, MoveRow row, std::function<void()> then = {});
+
  signals:
   void goalChanged();
 
@@ -83,6 +102,7 @@ class FundingViewModel : public QObject {
   QMetaObject::Connection goalConnection_;
   bool startAnyChain_ = false;
   std::unique_ptr<DepositWatcher> confirmer_;
+  ApprovalHost approvals_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   void record(const DepositArrival& arrival, const wallet::WalletRecord& wallet, const std::string& id,

@@ -14,7 +14,16 @@ WalletSwaps::WalletSwaps(platform::MainExecutor& executor, WalletService& servic
     : executor_(executor),
       service_(service),
       jupiter_(std::move(jupiter)),
-      contractCalls_(std::move(contractCalls)) {}
+      contractCalls_(std::move(contractCalls)) {
+  if (!contractCalls_) {
+    contractCalls_ = [](const Chain& chain, const std::optional<WalletRecord>& wallet, bool allowMainnetSends,
+                        const EVMClient& client, KeyVault& vault, const std::vector<ContractCall>& calls,
+                        std::stop_token stop) {
+      return ContractCalls::execute(chain, wallet, allowMainnetSends, client, vault, calls, EvmSend::Wait{},
+                                    stop);
+    };
+  }
+}
 
 WalletSwaps::~WalletSwaps() = default;
 
@@ -72,6 +81,9 @@ std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid
   const auto evmCalls = [&](const Chain& chain, const std::vector<ContractCall>& calls) {
     const auto client =
         onExecutor<std::shared_ptr<EVMClient>>([chain](WalletService& s) { return s.evm(chain); });
+    // The service's sends and every other sender of this wallet on this chain wait meanwhile.
+    const auto held = service_.sendLock(walletID, chain.id);
+    std::lock_guard one(*held);
     auto hashes =
         contractCalls_(chain, record, state.allowMainnetSends, *client, service_.vault(), calls, stop);
     refresh(chain);

@@ -80,6 +80,43 @@ class FakeFundRoutes final : public FundRoutes {
     return asks;
   }
 
+  // The moves: each call is noted ("relay <wallet>", "hyperliquid <kind> <units> <wallet>",
+  // "landed <wallet>", "finish <units> <wallet>"); `result` is returned, or `failure` thrown.
+  void prepareMoves() override { ++prepared; }
+  std::string executeRelay(const wallet::Relay::Quote& quote, const platform::Uuid& walletID,
+                           std::stop_token) override {
+    return move("relay " + quote.amountOut + " " + walletID.uuidString());
+  }
+  std::string executeHyperliquid(const wallet::HyperliquidRoute& route, wallet::UInt128 amount,
+                                 const platform::Uuid& walletID, std::stop_token) override {
+    const char* kind = route.kind == wallet::HyperliquidRoute::Kind::bridge ? "bridge" : "viaArbitrum";
+    return move(std::string("hyperliquid ") + kind + " " + wallet::decimalString(amount) + " " +
+                walletID.uuidString());
+  }
+  std::optional<wallet::PendingHyperliquidDeposit> pendingDeposit(const platform::Uuid&) override {
+    std::lock_guard hold(lock);
+    return pending;
+  }
+  std::optional<wallet::UInt128> hyperliquidLanded(const platform::Uuid& walletID, std::stop_token) override {
+    std::lock_guard hold(lock);
+    moves.push_back("landed " + walletID.uuidString());
+    return landed;
+  }
+  std::string finishHyperliquid(const platform::Uuid& walletID, wallet::UInt128 amount,
+                                std::stop_token) override {
+    return move("finish " + wallet::decimalString(amount) + " " + walletID.uuidString());
+  }
+  std::vector<std::string> movesSeen() {
+    std::lock_guard hold(lock);
+    return moves;
+  }
+  std::string move(std::string seen) {
+    std::lock_guard hold(lock);
+    moves.push_back(std::move(seen));
+    if (failure) std::rethrow_exception(failure);
+    return result;
+  }
+
   std::mutex lock;
   Answer oneStep = wallet::Relay::Quote{};
   Answer leg = std::string("No route right now.");
@@ -87,6 +124,12 @@ class FakeFundRoutes final : public FundRoutes {
   std::optional<wallet::BridgeGas> gas = wallet::BridgeGas{.have = 10, .need = 1};
   int gasReads = 0;
   std::vector<Ask> asks;
+  int prepared = 0;
+  std::string result = "0xfeed";
+  std::exception_ptr failure;
+  std::optional<wallet::PendingHyperliquidDeposit> pending;
+  std::optional<wallet::UInt128> landed;
+  std::vector<std::string> moves;
 };
 
 inline wallet::WalletRecord fundingWallet(const std::string& name, int seed, bool vesk) {

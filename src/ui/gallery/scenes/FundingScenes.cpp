@@ -73,10 +73,36 @@ class SceneFundRoutes final : public app::FundRoutes {
   wallet::BridgeGas arbitrumBridgeGas(const wallet::EVMAddress&, std::stop_token) override {
     return {.have = gas_ ? 1'000'000'000'000'000u : 0u, .need = 4'000'000'000'000u};
   }
+  // Main's deposit stopped halfway, and what of it landed.
+  std::optional<wallet::PendingHyperliquidDeposit> pendingDeposit(const platform::Uuid&) override {
+    return pending;
+  }
+  std::optional<wallet::UInt128> hyperliquidLanded(const platform::Uuid&, std::stop_token) override {
+    return landed;
+  }
+
+  std::optional<wallet::PendingHyperliquidDeposit> pending;
+  std::optional<wallet::UInt128> landed;
 
  private:
   bool gas_;
 };
+
+// The Hyperliquid goal's source list with a deposit stopped halfway 20 minutes ago: the clock note
+// while its USDC travels, the card once `landed` base units arrived.
+Scene unfinished(std::string name, std::optional<wallet::UInt128> landed) {
+  Scene s = fund("unfinished-" + std::move(name), app::AppModel::FundGoal::hyperliquid);
+  s.parts = [landed](app::AppRoot::Parts& parts, const std::filesystem::path&) {
+    auto routes = std::make_shared<SceneFundRoutes>(true);
+    routes->pending =
+        wallet::PendingHyperliquidDeposit{*platform::Uuid::parse("6B29FC40-CA47-1067-B31D-00DD010662DA"),
+                                          "25000000", "0", "24500000", platform::Date::now().adding(-1200)};
+    routes->landed = landed;
+    parts.fundRoutes = std::move(routes);
+  };
+  s.afterLoad = [](QQuickItem&) { settle(800); };
+  return s;
+}
 
 // The amount stage of the goal with the first source picked and `amount` typed.
 Scene amount(std::string name, app::AppModel::FundGoal goal, QString typed, bool gas = true) {
@@ -106,6 +132,8 @@ std::vector<Scene> fundingScenes() {
       amount("gas-note", Goal::hyperliquid, "10", false),
       amount("relay", Goal::token("base", "USDC"), "0.1"),
       amount("over-balance", Goal::hyperliquid, "50"),
+      unfinished("note", std::nullopt),
+      unfinished("card", wallet::UInt128(24'500'000)),
   };
   Scene arrived{.name = "funding-arrived",
                 .source = scene,

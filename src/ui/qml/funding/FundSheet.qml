@@ -36,6 +36,9 @@ SheetChrome {
         sources: fund.sources
         label: fund.sourcesLabel
         hyperliquidNow: fund.hyperliquidNow
+        unfinishedForm: fund.unfinishedForm
+        unfinishedText: fund.unfinishedText
+        onFinishUnfinished: fund.finishUnfinished()
         onPicked: (index) => fund.pick(index)
         onExchange: fund.showReceive()
         onAnyChain: fund.showAnyChain()
@@ -99,6 +102,7 @@ SheetChrome {
             kind: "black"
             text: "Review"
             enabled: fund.canReview
+            onClicked: fund.review()
         }
     ]
 }

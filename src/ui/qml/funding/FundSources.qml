@@ -8,7 +8,11 @@ Column {
     property var sources: []
     property string label
     property string hyperliquidNow
+    // The unfinished Hyperliquid deposit's row: its form ("card", "note" or "") and the card's text.
+    property string unfinishedForm
+    property string unfinishedText
     signal picked(int index)
+    signal finishUnfinished()
     signal exchange()
     signal anyChain()
     spacing: 14
@@ -17,6 +21,14 @@ Column {
         visible: list.hyperliquidNow.length > 0
         width: list.width
         lines: [["On Hyperliquid now", list.hyperliquidNow]]
+    }
+    FundUnfinished {
+        objectName: "unfinishedRow"
+        visible: list.unfinishedForm.length > 0
+        width: list.width
+        form: list.unfinishedForm
+        text: list.unfinishedText
+        onFinish: list.finishUnfinished()
     }
     SectionLabel {
         visible: list.sources.length > 0
