@@ -102,7 +102,10 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                  .sendLog = [this] { return wallets_.source().sendLog(); },
                  .swaps = [this] { return wallets_.source().trackedSwaps(); },
                  .history = std::move(parts.history),
-                 .liveStatus = std::move(parts.swapStates),
+                 .liveStatus = parts.swapStates ? std::move(parts.swapStates)
+                                                : ActivityFeed::LiveStatus([this](const std::string& address) {
+                                                    return intents_.liveStatus(address);
+                                                  }),
                  .etherscanKey = std::move(parts.etherscanKey),
                  .blockscoutHost = parts.blockscoutHost}),
       jupiterTokens_({.main = parts.main, .api = parts.jupiter, .cache = parts.marketCache}),
@@ -123,6 +126,11 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
           })),
       agents_(std::move(parts.agents)),
       swaps_(std::move(parts.swapRoutes), wakeups_),
+      intents_({.wakeups = wakeups_,
+                .routes = swaps_.routes(),
+                .defaults = parts.persist ? parts.defaults : nullptr,
+                .wallets = &wallets_,
+                .activity = &activityLedger_}),
       jupiterAPI_(parts.jupiter),
       spotQuote_(std::move(parts.spotQuote)),
       spotBook_(files_),
@@ -142,6 +150,9 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   connect(&wallets_, &WalletsViewModel::walletsChanged, &spotHoldings_, &SolanaHoldings::walletsChanged);
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
   swaps_.setToasts(&toasts_);
+  // A deposit that went out opens its status sheet and is followed; the feed shows its live status.
+  swaps_.setTracker([this](const std::string& address) { intents_.opened(address); });
+  connect(&intents_, &IntentsActivity::statesChanged, &activity_, [this] { activity_.rebuild(); });
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
   // notification service. A due reminder makes the scheduler check at once; a click on a
   // notification opens its chat (or the automation) and brings the window to the front.

@@ -39,6 +39,7 @@
 #include "app/settings/ConnectedSitesModel.h"
 #include "app/settings/SafetySettingsState.h"
 #include "app/stores/FilesStore.h"
+#include "app/swap/IntentsActivity.h"
 #include "app/swap/SwapClients.h"
 #include "app/wallets/OneWalletState.h"
 #include "app/wallets/PartnerKeyCardState.h"
@@ -99,6 +100,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::EarnViewModel* earn READ earn CONSTANT)
   Q_PROPERTY(brisel::app::TradeViewModel* tradePage READ tradePage CONSTANT)
   Q_PROPERTY(brisel::app::SwapClients* swaps READ swaps CONSTANT)
+  Q_PROPERTY(brisel::app::IntentsActivity* intents READ intents CONSTANT)
   Q_PROPERTY(brisel::app::JupiterTokens* jupiterTokens READ jupiterTokens CONSTANT)
   Q_PROPERTY(brisel::app::FundingViewModel* funding READ funding CONSTANT)
   Q_PROPERTY(brisel::app::SolanaHoldings* spotHoldings READ spotHoldings CONSTANT)
@@ -241,6 +243,7 @@ class AppRoot : public QObject {
   ActivityFeed* activity() { return &activity_; }
   TradeViewModel* tradePage() { return tradePage_.get(); }
   SwapClients* swaps() { return &swaps_; }
+  IntentsActivity* intents() { return &intents_; }
   JupiterTokens* jupiterTokens() { return &jupiterTokens_; }
   FundingViewModel* funding() { return funding_.get(); }
   SpotBook& spotBook() { return spotBook_; }
@@ -303,6 +306,7 @@ class AppRoot : public QObject {
   std::unique_ptr<AgentFactory> agents_;
   QtWakeups wakeups_;
   SwapClients swaps_;                                          // the swap sheets' pauses run on the wakeups
+  IntentsActivity intents_;  // follows the swaps whose deposit went out, over the swap routes
   std::shared_ptr<const wallet::JupiterTokenAPI> jupiterAPI_;  // the spot screens' searches
   SolanaSwapState::Quoter spotQuote_;
   SpotBook spotBook_;            // the spot trades made in the app

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 131> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 134> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -175,6 +175,9 @@ inline constexpr std::array<SymbolGlyph, 131> symbolTable{{
     // the new-project sheet's kinds
     {"book", "menu_book"},
     {"doc.plaintext", "description"},
+    {"exclamationmark.circle.fill", "error", true},
+    {"arrow.uturn.backward.circle", "settings_backup_restore"},
+    {"arrow.uturn.backward.circle.fill", "settings_backup_restore", true},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

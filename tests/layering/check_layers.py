@@ -55,8 +55,10 @@ APP_FAMILIES = {
 # "ondevice": the private cloud's and the on-device model's prompts, menus and chips, which the chat's
 # composer and thread, the sidebar and the settings show. "paykit": the payments kit's controls, form
 # pieces and sheet frame, which the payments, calendar, explore, projects and files pages draw with.
+# "intents": the VESK Intents swaps' timeline, status sheet and in-progress list, which the root
+# window, the wallet page and the add-funds sheet show.
 VIEW_SHARED = {"theme", "kit", "sheetkit", "tradekit", "shell", "approval", "chat", "cards", "cloud", "ondevice",
-               "paykit"}
+               "paykit", "intents"}
 VIEW_FAMILIES = (APP_FAMILIES - {"chat", "cloud", "ondevice"}) | {"wallets"}
 
 # The app's shared objects, which only entry views may hold; any type named ...Store, ...Feed or

@@ -42,6 +42,7 @@
 #include "ui/fixtures/BatchWallets.h"
 #include "ui/fixtures/SampleSwaps.h"
 #include "ui/fixtures/SampleFiles.h"
+#include "app/swap/IntentsActivity.h"
 #include "app/swap/SwapSheetState.h"
 #include "support/CertFactory.h"
 #include "support/LocalServer.h"
@@ -51,6 +52,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QFile>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -69,6 +71,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
@@ -425,6 +428,64 @@ class SwapFixtures : public QObject {
     for (auto& record : source->records) record.veskAccount = std::string(64, 'b');
     model->reloadLocal();
   }
+  // A swap of 25 USDC on Base to Arbitrum in the routes' ledger, in the status of that raw text.
+  Q_INVOKABLE void addSwap(const QString& address, const QString& status) const {
+    brisel::wallet::TrackedSwap swap;
+    swap.depositAddress = address.toStdString();
+    swap.from = "25 USDC";
+    swap.to = "about 0.0081 ETH";
+    swap.fromChainID = "base";
+    swap.toPlaceName = "Arbitrum";
+    swap.created = brisel::platform::Date::now().adding(-120);
+    swap.status = brisel::wallet::IntentsStatus::fromRawValue(status.toStdString()).value_or(
+        brisel::wallet::IntentsStatus::pendingDeposit);
+    routes->swaps.insert(routes->swaps.begin(), swap);
+  }
+  // What the status requests answer from now on (empty: each swap's own status).
+  Q_INVOKABLE void answerStatus(const QString& status) const {
+    routes->status = brisel::wallet::IntentsStatus::fromRawValue(status.toStdString());
+  }
+  Q_INVOKABLE void clearSwaps(brisel::app::IntentsActivity* activity) const {
+    routes->swaps.clear();
+    routes->status.reset();
+    activity->setStates({});
+    activity->setHidden({});
+    activity->setFocus(std::nullopt);
+    activity->reload();
+  }
+  // The tracker's last answer for the address, without asking.
+  Q_INVOKABLE void polled(brisel::app::IntentsActivity* activity, const QString& address,
+                          const QString& status) const {
+    auto states = activity->states();
+    brisel::wallet::IntentsSwapState state;
+    state.knownStatus = true;
+    state.status = brisel::wallet::IntentsStatus::fromRawValue(status.toStdString()).value_or(
+        brisel::wallet::IntentsStatus::pendingDeposit);
+    states[address.toStdString()] = state;
+    activity->setStates(std::move(states));
+  }
+  // Confirms the approval on screen: its operation runs on a worker, as the approval sheet runs it,
+  // and the model hears of the result on the main thread.
+  Q_INVOKABLE void perform(brisel::app::AppModel* model) {
+    if (!model || !model->approval()) return;
+    const auto approval = *model->approval();
+    QPointer<brisel::app::AppModel> target = model;
+    if (worker_.joinable()) worker_.join();
+    worker_ = std::thread([approval, target] {
+      std::string result;
+      try {
+        result = approval.perform && *approval.perform ? (*approval.perform)() : std::string();
+      } catch (const std::exception& e) {
+        result = std::string("failed: ") + e.what();
+      }
+      QMetaObject::invokeMethod(
+          qApp, [approval, target, result] { if (target) target->approved(approval, result); },
+          Qt::QueuedConnection);
+    });
+  }
+  ~SwapFixtures() override {
+    if (worker_.joinable()) worker_.join();
+  }
   // "quote" (try a quote), "swap" (ETH on Base) or "bridge" (USDC from Base).
   Q_INVOKABLE void open(brisel::app::SwapSheetState* state, const QString& kind) const {
     using brisel::app::SwapSheetState;
@@ -438,6 +499,9 @@ class SwapFixtures : public QObject {
       state->start(SwapSheetState::opening(*model, id, true, "USDC", base, false, std::nullopt));
     }
   }
+
+ private:
+  std::thread worker_;
 };
 
 // The logo services' local stand-in, as the market logos' tests see it: its address and the

@@ -1,5 +1,6 @@
 #include "app/swap/ClientSwapRoutes.h"
 
+#include "platform/Log.h"
 #include "wallet/WalletError.h"
 
 namespace brisel::app {
@@ -118,6 +119,43 @@ void ClientSwapRoutes::executeIntentsDeposit(const wallet::PreparedSend& send,
   if (auto* service = openService(parts_.service, done))
     service->executeIntentsDeposit(send, quote, std::move(from), std::move(to), toPlace, parts_.drovo(),
                                    std::move(done));
+}
+
+namespace {
+// The wallet service when it opens; none otherwise (its ledger then reads as empty).
+wallet::WalletService* serviceIfOpen(const std::function<wallet::WalletService&()>& service) {
+  try {
+    return &service();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+}  // namespace
+
+std::vector<wallet::TrackedSwap> ClientSwapRoutes::trackedSwaps() {
+  auto* service = serviceIfOpen(parts_.service);
+  return service ? service->intentsLedger().all() : std::vector<wallet::TrackedSwap>{};
+}
+
+std::optional<wallet::TrackedSwap> ClientSwapRoutes::trackedSwap(const std::string& depositAddress) {
+  auto* service = serviceIfOpen(parts_.service);
+  return service ? service->intentsLedger().swap(depositAddress) : std::nullopt;
+}
+
+void ClientSwapRoutes::removeTrackedSwap(const std::string& depositAddress) {
+  auto* service = serviceIfOpen(parts_.service);
+  if (!service) return;
+  try {
+    service->intentsLedger().remove(depositAddress);
+  } catch (const std::exception& e) {
+    platform::Log("wallet").error(std::string("Couldn't remove a swap from the intents ledger: ") + e.what());
+  }
+}
+
+void ClientSwapRoutes::refreshIntentsStatus(
+    const std::string& depositAddress, wallet::WalletService::Completion<wallet::IntentsSwapState> done) {
+  if (auto* service = openService(parts_.service, done))
+    service->refreshIntentsStatus(depositAddress, parts_.drovo(), std::move(done));
 }
 
 }  // namespace brisel::app

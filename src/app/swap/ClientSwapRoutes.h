@@ -58,6 +58,11 @@ class ClientSwapRoutes final : public SwapRoutes {
   void executeIntentsDeposit(const wallet::PreparedSend& send, const wallet::IntentsQuote& quote,
                              std::string from, std::string to, const wallet::IntentsPlace& toPlace,
                              wallet::WalletService::Completion<std::string> done) override;
+  std::vector<wallet::TrackedSwap> trackedSwaps() override;
+  std::optional<wallet::TrackedSwap> trackedSwap(const std::string& depositAddress) override;
+  void removeTrackedSwap(const std::string& depositAddress) override;
+  void refreshIntentsStatus(const std::string& depositAddress,
+                            wallet::WalletService::Completion<wallet::IntentsSwapState> done) override;
 
  private:
   Parts parts_;

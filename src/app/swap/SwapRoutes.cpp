@@ -59,6 +59,17 @@ std::optional<std::string> SwapRoutes::settleRelay(const std::string&, double, d
   return std::nullopt;
 }
 
+std::optional<wallet::TrackedSwap> SwapRoutes::trackedSwap(const std::string& depositAddress) {
+  for (auto& swap : trackedSwaps())
+    if (swap.depositAddress == depositAddress) return swap;
+  return std::nullopt;
+}
+
+void SwapRoutes::refreshIntentsStatus(const std::string&,
+                                      wallet::WalletService::Completion<wallet::IntentsSwapState> done) {
+  unavailableOutcome(done);
+}
+
 void NoSwapRoutes::addVeskAccount(const platform::Uuid&, Done done) { done(std::string(unavailable)); }
 
 }  // namespace brisel::app

@@ -81,6 +81,16 @@ class SwapRoutes {
   virtual void executeIntentsDeposit(const wallet::PreparedSend& send, const wallet::IntentsQuote& quote,
                                      std::string from, std::string to, const wallet::IntentsPlace& toPlace,
                                      wallet::WalletService::Completion<std::string> done);
+
+  // Main thread: the intents ledger of swaps whose deposit went out (empty when it can't be read),
+  // one swap of it, and its removal.
+  virtual std::vector<wallet::TrackedSwap> trackedSwaps() { return {}; }
+  virtual std::optional<wallet::TrackedSwap> trackedSwap(const std::string& depositAddress);
+  virtual void removeTrackedSwap(const std::string& /*depositAddress*/) {}
+  // Main thread: asks Drovo (a fresh client with the partner token in force) for a swap's status,
+  // written into the ledger; `done` runs on the main thread.
+  virtual void refreshIntentsStatus(const std::string& depositAddress,
+                                    wallet::WalletService::Completion<wallet::IntentsSwapState> done);
 };
 
 // Routes that answer nothing: no token list, no quotes, no partner key (a root built without them).

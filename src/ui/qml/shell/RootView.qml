@@ -112,6 +112,26 @@ Rectangle {
         }
     }
 
+    // The status sheet of the swap the intents tracker has in focus: a fresh sheet for each swap.
+    Repeater {
+        model: root.app && root.app.intents.focus.length > 0 ? [root.app.intents.focus] : []
+        delegate: Item {
+            required property string modelData
+            anchors.fill: parent
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.18)
+                TapHandler { onTapped: root.app.intents.focus = "" }
+            }
+            IntentsStatusSheet {
+                anchors.centerIn: parent
+                app: root.app
+                depositAddress: modelData
+                focus: true
+            }
+        }
+    }
+
     ToastHost {
         objectName: "pageToasts"
         app: root.app

@@ -106,8 +106,13 @@ Column {
         walletID: view.walletID
         onFundsAsked: view.sheetAsked("receive")
     }
-    // The swaps in progress come here.
-    Item { objectName: "activeSwapsSlot"; width: view.width; height: 0 }
+    // The swaps in progress (nothing while there are none).
+    Item {
+        objectName: "activeSwapsSlot"
+        width: view.width
+        height: activeSwaps.visible ? activeSwaps.height + 14 : 0
+        IntentsActiveList { id: activeSwaps; objectName: "activeSwaps"; y: 14; width: parent.width; app: view.app }
+    }
 
     Item { width: 1; height: 14 }
     Row {
