@@ -28,6 +28,8 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <string>
 
 namespace brisel::wallet {
@@ -57,6 +59,11 @@ class FaultProxy {
     fault_ = fault;
   }
   int forwardedBroadcasts() const { return forwarded_; }
+  // The raw transactions broadcast through the proxy (hex, as sent), in order.
+  std::vector<std::string> broadcasts() const {
+    std::lock_guard guard(rawLock_);
+    return raws_;
+  }
   int rateLimitedAnswers() const { return limited_; }
   // Called on the proxy's thread with the count of broadcasts forwarded so far, after the node took
   // one and before its sender hears back. Set it before the proxy is used.
@@ -67,6 +74,10 @@ class FaultProxy {
     const nlohmann::json request = nlohmann::json::parse(req.body);
     const bool broadcast = request.value("method", "") == "eth_sendRawTransaction";
     const int arrival = broadcast ? ++arrived_ : 0;
+    if (broadcast) {
+      std::lock_guard guard(rawLock_);
+      raws_.push_back(request["params"][0].get<std::string>());
+    }
     // With a chosen broadcast, the others pass untouched.
     const bool faulty = broadcast && (only_ == 0 || arrival == only_);
     if (faulty && fault_ == Fault::rateLimited && limited_ < 2) {
@@ -115,6 +126,8 @@ class FaultProxy {
   std::atomic<int> arrived_{0};
   std::atomic<int> only_{0};
   std::function<void(int)> afterBroadcast_;
+  mutable std::mutex rawLock_;
+  std::vector<std::string> raws_;
   std::unique_ptr<brisel::test::LocalServer> server_;
 };
 
