@@ -27,6 +27,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -58,6 +59,11 @@ class FaultProxy {
     only_ = only;
     fault_ = fault;
   }
+  // Answers every request of `method` with `body` itself instead of forwarding it (empty: forward).
+  void answer(std::string method, std::string body) {
+    std::lock_guard guard(rawLock_);
+    answers_[std::move(method)] = std::move(body);
+  }
   int forwardedBroadcasts() const { return forwarded_; }
   // The raw transactions broadcast through the proxy (hex, as sent), in order.
   std::vector<std::string> broadcasts() const {
@@ -73,6 +79,14 @@ class FaultProxy {
   void handle(const httplib::Request& req, httplib::Response& res) {
     const nlohmann::json request = nlohmann::json::parse(req.body);
     const bool broadcast = request.value("method", "") == "eth_sendRawTransaction";
+    {
+      std::lock_guard guard(rawLock_);
+      const auto own = answers_.find(request.value("method", ""));
+      if (own != answers_.end() && !own->second.empty()) {
+        res.set_content(own->second, "application/json");
+        return;
+      }
+    }
     const int arrival = broadcast ? ++arrived_ : 0;
     if (broadcast) {
       std::lock_guard guard(rawLock_);
@@ -128,6 +142,7 @@ class FaultProxy {
   std::function<void(int)> afterBroadcast_;
   mutable std::mutex rawLock_;
   std::vector<std::string> raws_;
+  std::map<std::string, std::string> answers_;
   std::unique_ptr<brisel::test::LocalServer> server_;
 };
 

@@ -481,6 +481,81 @@ TEST_F(DappTransactions, ReviewedApprovedSentAndCheckedByEthers) {
   EXPECT_EQ(sent.size(), hashes.size());
 }
 
+TEST_F(DappTransactions, AnUndecodedCallIsReviewedFromItsSimulation) {
+  const EVMAddress friendAddress(EVMAddress::Bytes20{0xf1});
+  const EVMAddress spender(EVMAddress::Bytes20{0x5b});
+  const EVMAddress odd = deploy(siteTokenCode(abiStringHex("ODD"), abiWordHex(18)));
+  const JSON call = {{"to", odd.checksummed()},
+                     {"data", "0x40c10f19" + addressWord(friendAddress) + abiWordHex(7)}};
+  const auto topic = [](const EVMAddress& a) { return "0x" + addressWord(a); };
+  const auto body = [](const JSON& result) {
+    return JSON::object({{"jsonrpc", "2.0"}, {"id", 1}, {"result", result}}).dump();
+  };
+  const JSON logs = JSON::array({{{"address", kUSDC.checksummed()},
+                                  {"topics",
+                                   {"0xddf252ad1be2c89b69c2b068fc378daa952ba7f163c4a11628f55a4df523b3ef",
+                                    topic(sender), topic(friendAddress)}},
+                                  {"data", "0x" + abiWordHex(3000000)}},
+                                 {{"address", odd.checksummed()},
+                                  {"topics",
+                                   {"0x8c5be1e5ebec7d5bd14f71427d1e84f3dd0314c0f7b2291e5b200ac8c7c3b925",
+                                    topic(sender), topic(spender)}},
+                                  {"data", "0x" + abiWordHex(1)}}});
+  proxy->answer("eth_simulateV1", body(JSON::array({{{"calls", {{{"status", "0x1"}, {"logs", logs}}}}}})));
+  auto traced = start(call);
+  ASSERT_TRUE(reviewOrAnswer(traced, 0));
+  const core::Approval& review = presenter->shown.back().approval;
+  EXPECT_EQ(std::vector<std::vector<std::string>>(review.lines.begin() + 3, review.lines.end() - 1),
+            (std::vector<std::vector<std::string>>{{"Contract", S(odd)},
+                                                   {"Function", "0x40c10f19 (not decoded)"},
+                                                   {"You send", "3 USDC"},
+                                                   {"Lets spend", "ODD (unverified), by " + S(spender)}}));
+  const auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  EXPECT_TRUE(has(review.checks, "Simulated on Ethereum: balance changes shown"));
+  EXPECT_TRUE(has(review.checks, "Within daily limit ($497 left today)"))
+      << testing::PrintToString(review.checks);
+  EXPECT_TRUE(has(review.warnings,
+                  "This call lets another address take your tokens later. Only approve it if you "
+                  "trust this site."));
+  EXPECT_TRUE(has(review.warnings,
+                  "Brisel can't decode this call. What you send and get comes from a simulation on "
+                  "Ethereum, and it can change if the chain does before this lands. Only approve it "
+                  "if you trust this site."));
+  decline(presenter->shown.back());
+  answered(traced);
+
+  // Hostile answers (too many logs, nesting past the reader's cap, a bad amount): no simulation, and
+  // the review goes on with the decoder's warning and an outflow that is not known.
+  JSON many = JSON::array();
+  for (std::size_t i = 0; i <= EVMClient::maxSimulatedLogs; ++i) many.push_back(JSON::object());
+  std::string deep = std::string(300, '[') + std::string(300, ']');
+  JSON badAmount = logs;
+  badAmount[0]["data"] = "0x" + std::string(62, '1');
+  const std::vector<std::string> hostile{
+      body(JSON::array({{{"calls", {{{"status", "0x1"}, {"logs", many}}}}}})),
+      R"({"jsonrpc":"2.0","id":1,"result":)" + deep + "}",
+      body(JSON::array({{{"calls", {{{"status", "0x1"}, {"logs", badAmount}}}}}})),
+  };
+  for (std::size_t i = 0; i < hostile.size(); ++i) {
+    SCOPED_TRACE(i);
+    proxy->answer("eth_simulateV1", hostile[i]);
+    auto slot = start(call);
+    ASSERT_TRUE(reviewOrAnswer(slot, i + 1));
+    const core::Approval& shown = presenter->shown.back().approval;
+    EXPECT_FALSE(has(shown.checks, "Simulated on Ethereum: balance changes shown"));
+    EXPECT_TRUE(has(shown.warnings,
+                    "Brisel can't decode this call, so it can't tell which tokens it moves. Only "
+                    "approve it if you trust this site."));
+    EXPECT_TRUE(
+        has(shown.warnings, "No price for this token, so it isn't counted toward your $500 daily limit."))
+        << testing::PrintToString(shown.warnings);
+    decline(presenter->shown.back());
+    answered(slot);
+  }
+}
+
 TEST_F(DappTransactions, PolicyBlocksAndTheReviewsWarnings) {
   const EVMAddress friendAddress(EVMAddress::Bytes20{0xf0});
   // Over the daily limit: no review, the first block as a notice, the page gets them all.
