@@ -556,6 +556,16 @@ TEST_F(DappTransactions, AnUndecodedCallIsReviewedFromItsSimulation) {
   }
 }
 
+TEST_F(DappTransactions, AFeeTooLargeToWorkOutIsRefusedBeforeAnyReview) {
+  // A node whose fees make gas limit x max fee pass 128 bits.
+  proxy->answer("eth_feeHistory", R"({"jsonrpc":"2.0","id":1,"result":{"baseFeePerGas":["0x1)" +
+                                      std::string(31, '0') + R"("],"reward":[["0x1"]]}})");
+  auto slot = start({{"to", EVMAddress(EVMAddress::Bytes20{0xf2}).checksummed()}, {"value", "0x1"}});
+  EXPECT_FALSE(reviewOrAnswer(slot, 0));
+  EXPECT_EQ(describe(**slot), std::string("error -32602 ") + WalletService::dappFeeTooLargeText);
+  EXPECT_TRUE(presenter->shown.empty());
+}
+
 TEST_F(DappTransactions, PolicyBlocksAndTheReviewsWarnings) {
   const EVMAddress friendAddress(EVMAddress::Bytes20{0xf0});
   // Over the daily limit: no review, the first block as a notice, the page gets them all.
