@@ -273,7 +273,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                                                .sites = parts.dappSites,
                                                                .toasts = toasts_,
                                                                .model = model_.get(),
-                                                               .moved = std::move(parts.movedHosts)});
+                                                               .moved = std::move(parts.movedHosts),
+                                                               .activity = &activityLedger_});
   connectedSites_ = std::make_unique<ConnectedSitesModel>(parts.dappSites, [this] {
     std::vector<wallet::WalletRecord> records;
     for (const auto& account : wallets_.wallets()) records.push_back(account.record);

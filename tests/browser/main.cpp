@@ -22,6 +22,9 @@
 #include "ui/fixtures/Doubles.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
+#include "wallet/LocalEvmNode.h"
+#include "wallet/dapps/SiteTokens.h"
+#include "wallet/evm/ERC20.h"
 #include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/service/WalletService.h"
 
@@ -35,6 +38,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,7 +80,8 @@ constexpr const char* pageHTML = R"HTML(<!doctype html>
 <html><head><title>Brisel test dapp</title></head><body>
 <iframe src="/frame"></iframe>
 <script>
-  const seen = { announced: [], chainId: null, accounts: null, events: [], frame: null, block: null, connect: null };
+  const seen = { announced: [], chainId: null, accounts: null, events: [], frame: null, block: null, connect: null,
+                 sent: null };
   window.addEventListener("eip6963:announceProvider", (e) => seen.announced.push(e.detail.info.name));
   window.dispatchEvent(new Event("eip6963:requestProvider"));
   window.addEventListener("message", (e) => { if (e.data && e.data.frameReply) seen.frame = e.data.frameReply; });
@@ -88,6 +93,8 @@ constexpr const char* pageHTML = R"HTML(<!doctype html>
   }
   window.connect = () => window.ethereum.request({ method: "eth_requestAccounts" })
     .then((a) => (seen.accounts = a), (e) => (seen.accounts = "error " + e.code + " " + e.message));
+  window.send = (tx) => window.ethereum.request({ method: "eth_sendTransaction", params: [tx] })
+    .then((h) => (seen.sent = h), (e) => (seen.sent = "error " + e.code + " " + e.message));
   window.state = () => JSON.stringify(Object.assign({ isBrisel: !!(window.ethereum && window.ethereum.isBrisel) }, seen));
 </script></body></html>)HTML";
 
@@ -105,11 +112,22 @@ class BrowserFixtures : public QObject {
   Q_PROPERTY(QString pageUrl MEMBER pageUrl CONSTANT)
   Q_PROPERTY(QString address MEMBER address CONSTANT)
   Q_PROPERTY(QString host MEMBER host CONSTANT)
+  Q_PROPERTY(QString usdc MEMBER usdc CONSTANT)
+  Q_PROPERTY(QString payee MEMBER payee CONSTANT)
 
  public:
   QString pageUrl;
   QString address;  // the wallet's EVM address, lower case
   QString host;
+  QString usdc;   // the token table's USDC on Ethereum, holding the test token's code on the node
+  QString payee;  // a fresh address the page pays
+  std::function<void()> answerPassword;
+  std::function<QString(QString)> balanceOf;
+
+  // The next wallet-password prompt is answered with the wallet's password.
+  Q_INVOKABLE void willAnswerPassword() { answerPassword(); }
+  // The test token's balance of `owner` on the node, in base units.
+  Q_INVOKABLE QString tokenBalance(const QString& owner) { return balanceOf(owner); }
 };
 
 class Setup : public QObject {
@@ -145,8 +163,11 @@ class Setup : public QObject {
                    "test.brisel.browser." + brisel::platform::Uuid::random().uuidString());
     cloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*defaults_);
 
-    const char* node = std::getenv("BRISEL_TEST_EVM_RPC");
-    if (!node || !*node) qFatal("BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services");
+    // The chain id 1 node: a page's transaction goes to the site's chain of the table, Ethereum.
+    const char* node = std::getenv("BRISEL_TEST_EVM_MAINNET_RPC");
+    if (!node || !*node)
+      qFatal("BRISEL_TEST_EVM_MAINNET_RPC is not set: run the tests under scripts/with-services");
+    if (!nodeLock_) nodeLock_ = std::make_unique<brisel::wallet::test::NodeLock>(node);
     auth_ = std::make_shared<brisel::support::ScriptedAuthenticator>();
     auto store = std::make_shared<brisel::wallet::SecureEnclaveFileStore>(
         brisel::wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
@@ -157,6 +178,9 @@ class Setup : public QObject {
         *main_, vault_, std::make_shared<brisel::wallet::AddressBook>(defaults_),
         std::make_shared<brisel::wallet::SpendLimit>(defaults_),
         std::make_shared<brisel::wallet::SendLog>(defaults_), defaults_, std::make_shared<ToLocalNode>(node));
+    // Each test file makes a wallet of its own; the vault keeps the earlier ones: this one is the
+    // wallet the pages connect to.
+    service_->setSelectedWalletID(record.id);
     sites_ = std::make_unique<brisel::wallet::DappPermissions>(defaults_, *main_);
 
     auto source = std::make_shared<brisel::app::FixedWalletSource>();
@@ -187,7 +211,44 @@ class Setup : public QObject {
           QByteArray(reinterpret_cast<const char*>(certificate_->der.data()),
                      static_cast<int>(certificate_->der.size())));
     }
+    // The wallet gets coin for fees, and 1000 USDC of the test token placed at the listed address.
+    const brisel::wallet::EVMClient chain(node, std::make_shared<brisel::wallet::HttpRpcTransport>(
+                                                    std::make_shared<brisel::platform::HttpSession>()));
+    const auto owner = *brisel::wallet::EVMAddress::parse(record.evmAddress);
+    const auto usdc = *brisel::wallet::EVMAddress::parse("0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48");
+    using brisel::wallet::test::kFunder;
+    brisel::wallet::test::sendFromNodeAccount(
+        chain, {{"from", kFunder}, {"to", record.evmAddress}, {"value", "0xde0b6b3a7640000"}});
+    const std::string deployed = brisel::wallet::test::sendFromNodeAccount(
+        chain, {{"from", kFunder},
+                {"data", brisel::wallet::test::siteTokenCode(brisel::wallet::test::abiStringHex("USDC"),
+                                                             brisel::wallet::test::abiWordHex(6))},
+                {"gas", "0x400000"}});
+    const auto code = brisel::wallet::EVMAddress::parse(
+        chain.rpc().call("eth_getTransactionReceipt", {deployed}).value("contractAddress", ""));
+    chain.rpc().call("evm_setAccountCode",
+                     {usdc.checksummed(), brisel::platform::hexEncode0x(chain.getCode(*code))});
+    brisel::wallet::test::sendFromNodeAccount(
+        chain, {{"from", kFunder},
+                {"to", usdc.checksummed()},
+                {"data", "0x40c10f19" + std::string(24, '0') + brisel::platform::hexEncode(owner.bytes()) +
+                             brisel::wallet::test::abiWordHex(1000000000)}});
+
     fixtures_ = std::make_unique<BrowserFixtures>();
+    fixtures_->usdc = QString::fromStdString(usdc.checksummed());
+    brisel::wallet::EVMAddress::Bytes20 fresh{};
+    const auto random = brisel::platform::Uuid::random().bytes();
+    std::copy(random.begin(), random.end(), fresh.begin());
+    fixtures_->payee = QString::fromStdString(brisel::wallet::EVMAddress(fresh).checksummed());
+    fixtures_->answerPassword = [this] { auth_->willAnswer("correct horse"); };
+    fixtures_->balanceOf = [node = std::string(node), usdc](const QString& who) {
+      const brisel::wallet::EVMClient reader(node, std::make_shared<brisel::wallet::HttpRpcTransport>(
+                                                       std::make_shared<brisel::platform::HttpSession>()));
+      const auto address = brisel::wallet::EVMAddress::parse(who.toStdString());
+      return address
+                 ? QString::fromStdString(brisel::wallet::decimalString(reader.tokenBalance(usdc, *address)))
+                 : QString();
+    };
     fixtures_->pageUrl = QString::fromStdString(server_->url("/"));
     fixtures_->address = QString::fromStdString(brisel::platform::asciiLowercased(record.evmAddress));
     fixtures_->host = QStringLiteral("127.0.0.1");
@@ -218,6 +279,7 @@ class Setup : public QObject {
   std::unique_ptr<brisel::test::TestCertificate> certificate_;
   std::unique_ptr<brisel::test::LocalServer> server_;
   std::unique_ptr<BrowserFixtures> fixtures_;
+  std::unique_ptr<brisel::wallet::test::NodeLock> nodeLock_;  // the node is this run's while it lasts
 };
 
 }  // namespace

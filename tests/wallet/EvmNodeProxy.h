@@ -27,7 +27,10 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <string>
 
 namespace brisel::wallet {
@@ -56,7 +59,17 @@ class FaultProxy {
     only_ = only;
     fault_ = fault;
   }
+  // Answers every request of `method` with `body` itself instead of forwarding it (empty: forward).
+  void answer(std::string method, std::string body) {
+    std::lock_guard guard(rawLock_);
+    answers_[std::move(method)] = std::move(body);
+  }
   int forwardedBroadcasts() const { return forwarded_; }
+  // The raw transactions broadcast through the proxy (hex, as sent), in order.
+  std::vector<std::string> broadcasts() const {
+    std::lock_guard guard(rawLock_);
+    return raws_;
+  }
   int rateLimitedAnswers() const { return limited_; }
   // Called on the proxy's thread with the count of broadcasts forwarded so far, after the node took
   // one and before its sender hears back. Set it before the proxy is used.
@@ -66,7 +79,19 @@ class FaultProxy {
   void handle(const httplib::Request& req, httplib::Response& res) {
     const nlohmann::json request = nlohmann::json::parse(req.body);
     const bool broadcast = request.value("method", "") == "eth_sendRawTransaction";
+    {
+      std::lock_guard guard(rawLock_);
+      const auto own = answers_.find(request.value("method", ""));
+      if (own != answers_.end() && !own->second.empty()) {
+        res.set_content(own->second, "application/json");
+        return;
+      }
+    }
     const int arrival = broadcast ? ++arrived_ : 0;
+    if (broadcast) {
+      std::lock_guard guard(rawLock_);
+      raws_.push_back(request["params"][0].get<std::string>());
+    }
     // With a chosen broadcast, the others pass untouched.
     const bool faulty = broadcast && (only_ == 0 || arrival == only_);
     if (faulty && fault_ == Fault::rateLimited && limited_ < 2) {
@@ -115,6 +140,9 @@ class FaultProxy {
   std::atomic<int> arrived_{0};
   std::atomic<int> only_{0};
   std::function<void(int)> afterBroadcast_;
+  mutable std::mutex rawLock_;
+  std::vector<std::string> raws_;
+  std::map<std::string, std::string> answers_;
   std::unique_ptr<brisel::test::LocalServer> server_;
 };
 

@@ -94,6 +94,7 @@ DappBrowser::DappBrowser(Parts parts, QObject* parent)
       moved_(std::move(parts.moved)),
       knownHosts_(browser::knownHosts(moved_)),
       slotWait_(parts.slotWait),
+      activity_(parts.activity),
       presenter_(std::make_shared<Presenter>(this)) {}
 
 DappBrowser::~DappBrowser() {
@@ -118,7 +119,8 @@ bool DappBrowser::open(const QString& url) {
                                                                      .sites = *sites_,
                                                                      .presenter = presenter_,
                                                                      .knownHosts = knownHosts_,
-                                                                     .toasts = model_ ? &toasts_ : nullptr},
+                                                                     .toasts = model_ ? &toasts_ : nullptr,
+                                                                     .activity = activity_},
                                            *address);
   emit sessionChanged();
   old.reset();

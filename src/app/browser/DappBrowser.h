@@ -5,6 +5,7 @@
 // nothing opens until a page is asked for. Lives on the main thread.
 
 #ifndef Q_MOC_RUN
+#include "app/activity/ActivityLedger.h"
 #include "app/browser/BrowserRules.h"
 #include "app/browser/DappBrowserSession.h"
 #include "app/shell/Toasts.h"
@@ -44,6 +45,8 @@ class DappBrowser : public QObject {
     browser::MovedHosts moved = {};
     // How long a site's approval waits for the approval slot.
     std::chrono::milliseconds slotWait = std::chrono::seconds(60);
+    // Where the transactions sites got sent are written; none: nowhere.
+    ActivityLedger* activity = nullptr;
   };
 
   explicit DappBrowser(Parts parts, QObject* parent = nullptr);
@@ -82,6 +85,7 @@ class DappBrowser : public QObject {
   browser::MovedHosts moved_;
   std::vector<std::string> knownHosts_;
   std::chrono::milliseconds slotWait_;
+  ActivityLedger* activity_;
   std::shared_ptr<Presenter> presenter_;
   std::unique_ptr<DappBrowserSession> session_;
 };

@@ -30,6 +30,12 @@ DappBrowserSession::DappBrowserSession(Parts parts, std::string url, QObject* pa
       provider_(std::make_unique<wallet::DappProvider>(parts.main, parts.service, parts.sites)) {
   provider_->setPresenter(std::move(parts.presenter));
   provider_->setKnownHosts(knownHosts_);
+  if (auto* activity = parts.activity) {
+    provider_->setOnSent([activity](const wallet::DappSentTransaction& sent) {
+      activity->record(browser::sentActivity({sent.chain, sent.hash, sent.title, sent.host, sent.walletID},
+                                             platform::Date::now()));
+    });
+  }
   bridge_ = std::make_unique<browser::DappWebBridge>(*provider_);
   bridge_->setPage(
       [this]() -> std::optional<std::string> { return url_.empty() ? std::nullopt : std::optional(url_); },

@@ -6,6 +6,7 @@
 // `evaluate`). Lives on the main thread.
 
 #ifndef Q_MOC_RUN
+#include "app/activity/ActivityLedger.h"
 #include "app/browser/DappWebBridge.h"
 #include "app/shell/Toasts.h"
 #include "wallet/dapps/DappPermissions.h"
@@ -49,7 +50,8 @@ class DappBrowserSession : public QObject {
     wallet::DappPermissions& sites;
     std::weak_ptr<wallet::DappPresenter> presenter;
     std::vector<std::string> knownHosts;
-    Toasts* toasts = nullptr;  // none: no notices
+    Toasts* toasts = nullptr;            // none: no notices
+    ActivityLedger* activity = nullptr;  // where sent transactions are written; none: nowhere
   };
 
   DappBrowserSession(Parts parts, std::string url, QObject* parent = nullptr);

@@ -165,7 +165,13 @@ void DappProvider::route(const std::string& method, const JSON::array_t& params,
       switchEthereumChain(params, origin);
       return succeed(done, JSON(nullptr));
     }
-    if (method == "personal_sign" || method == "eth_signTypedData_v4" || method == "eth_sendTransaction") {
+    if (method == "eth_sendTransaction") {
+      return sendTransaction(params, origin, [done](Outcome<std::string>& outcome) {
+        if (outcome.error) return fail(done, outcome.error);
+        succeed(done, JSON(*outcome.value));
+      });
+    }
+    if (method == "personal_sign" || method == "eth_signTypedData_v4") {
       // These need the site's account; the signing and sending reviews are not built yet.
       signer(origin, std::nullopt);
       throw DappRPCError::unsupported(method);

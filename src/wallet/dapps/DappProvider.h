@@ -19,6 +19,8 @@
 #include "platform/TaskGroup.h"
 #include "wallet/Chain.h"
 #include "wallet/JSON.h"
+#include "wallet/dapps/DappDecoder.h"
+#include "wallet/dapps/DappIntent.h"
 #include "wallet/dapps/DappMessage.h"
 #include "wallet/dapps/DappOrigin.h"
 #include "wallet/dapps/DappPermissions.h"
@@ -51,6 +53,10 @@ class DappProvider {
   // Sends an event to the page of an origin (set by the web bridge).
   using Emit = std::function<void(const DappOrigin& origin, const std::string& event, const JSON& payload)>;
   using Reply = std::function<void(DappAnswer answer)>;
+  // USD prices by symbol for valuing requests; waits for the network, so it runs on a worker.
+  using Prices = std::function<DappDecoder::Prices(std::stop_token stop)>;
+  // Told, on the main executor, of each transaction a site got sent.
+  using OnSent = std::function<void(const DappSentTransaction& sent)>;
 
   struct Account {
     WalletRecord wallet;
@@ -120,6 +126,10 @@ class DappProvider {
   void setKnownHosts(std::vector<std::string> hosts) { knownHosts_ = std::move(hosts); }
   const Emit& emit() const { return emit_; }
   void setEmit(Emit emit) { emit_ = std::move(emit); }
+  // None: the wallet service's price feed.
+  void setPrices(Prices prices) { prices_ = std::move(prices); }
+  const OnSent& onSent() const { return onSent_; }
+  void setOnSent(OnSent onSent) { onSent_ = std::move(onSent); }
 
   // The approval queue as it stands: requests of the origin inside `ask`, whether an approval is on
   // screen, and how many wait for their turn.
@@ -135,6 +145,13 @@ class DappProvider {
                Completion<JSON> done);
   void switchEthereumChain(const JSON::array_t& params, const DappOrigin& origin);
   void present(core::Approval approval, std::shared_ptr<Turn> turn);
+  // "eth_sendTransaction" (DappProviderTransactions.cpp): answers the transaction hash.
+  struct TransactionReview;
+  void sendTransaction(const JSON::array_t& params, const DappOrigin& origin, Completion<std::string> done);
+  DappTransactionRequest transactionRequest(const JSON::array_t& params, const DappOrigin& origin,
+                                            std::optional<Account>& account, Chain& chain);
+  void reviewTransaction(const std::shared_ptr<TransactionReview>& review);
+  void continueReview(TransactionReview& review, const Completion<std::string>& done);
   // The two clean-up steps of a request leaving `ask`: the turn handed on, the count taken back.
   void release(const DappOrigin& origin);
   // `body` called only while this router lives.
@@ -147,6 +164,8 @@ class DappProvider {
   std::weak_ptr<DappPresenter> presenter_;
   std::vector<std::string> knownHosts_;
   Emit emit_;
+  Prices prices_;
+  OnSent onSent_;
   std::map<DappOrigin, std::uint64_t> chains_;
   std::map<DappOrigin, int> waiting_;
   bool busy_ = false;

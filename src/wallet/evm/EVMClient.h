@@ -7,6 +7,7 @@
 #include "platform/crypto/Digest.h"
 #include "wallet/evm/BigEndian.h"
 #include "wallet/evm/EVMAddress.h"
+#include "wallet/evm/EVMSimulation.h"
 #include "wallet/rpc/JSONRPCClient.h"
 
 #include <chrono>
@@ -77,6 +78,19 @@ class EVMClient {
                          const std::optional<EVMAddress>& from, UInt128 value);
   // A quantity string that fits 64 bits, else WalletError::badResponse(label).
   static std::uint64_t u64(const JSON& answer, const std::string& label);
+
+  // Runs one call through "eth_simulateV1" at "latest" with transfer tracing and reads what it does
+  // to `from` (EVMSimulation.cpp). Throws the call's error, or those of parseSimulatedTransfers.
+  EVMSimulatedTransfers simulateDappTransfers(const EVMAddress& from, const EVMAddress& to,
+                                              std::span<const std::uint8_t> data, UInt128 value,
+                                              std::stop_token stop = {}) const;
+  // Reads the "result" of an eth_simulateV1 answer for `wallet`: WalletError::badResponse for an
+  // answer of the wrong shape, WalletError::simulationFailed when the call reverts.
+  static EVMSimulatedTransfers parseSimulatedTransfers(const JSON& result, const EVMAddress& wallet);
+  // The address (twenty 0xee bytes) from which traced native-coin movements are reported.
+  static const EVMAddress& nativeTransferPseudo();
+  // Logs an answer may hold; more is a bad answer.
+  static constexpr std::size_t maxSimulatedLogs = 10000;
 
  private:
   JSONRPCClient rpc_;

@@ -199,6 +199,17 @@ EvmSend::Preparation EvmSend::prepare(const WalletRecord& wallet, const Chain& c
   throw WalletError::badResponse("fee");
 }
 
+bool EvmSend::signedIntact(const SignedEVMTransaction& signed_, const EIP1559Transaction& tx,
+                           const EVMAddress& from) {
+  const auto decoded = EIP1559Transaction::decode(signed_.raw);
+  if (!decoded || decoded->tx != tx) return false;
+  platform::Bytes rs = decoded->r;
+  rs.insert(rs.end(), decoded->s.begin(), decoded->s.end());
+  const auto digest = decoded->tx.signingHash();
+  const auto key = Secp256k1::recover(digest, rs, decoded->yParity);
+  return key && EVMAddress::fromPublicKey(*key) == from;
+}
+
 TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet, KeyVault& vault,
                            const std::string& prompt, const EVMClient& client, const Wait& wait,
                            const PendingRecorder& pending, std::stop_token stop) {
@@ -222,16 +233,8 @@ TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet,
   const SignedEVMTransaction signed_ = vault.withKey(
       wallet.id, ChainKind::evm, prompt, [&](std::span<const std::uint8_t> key) { return tx.sign(key); });
 
-  const auto decoded = EIP1559Transaction::decode(signed_.raw);
-  bool intact = decoded && decoded->tx == tx;
-  if (intact) {
-    platform::Bytes rs = decoded->r;
-    rs.insert(rs.end(), decoded->s.begin(), decoded->s.end());
-    const auto digest = decoded->tx.signingHash();
-    const auto key = Secp256k1::recover(digest, rs, decoded->yParity);
-    intact = key && EVMAddress::fromPublicKey(*key) == from;
-  }
-  if (!intact) throw WalletError::blocked("Signed transaction failed its self-check. Nothing was sent.");
+  if (!signedIntact(signed_, tx, from))
+    throw WalletError::blocked("Signed transaction failed its self-check. Nothing was sent.");
 
   const std::string expected = signed_.hash();
   const auto explorer = send.chain.explorerTxURL(expected);

@@ -63,6 +63,11 @@ class EvmSend {
                            const std::string& prompt, const EVMClient& client, const Wait& wait,
                            const PendingRecorder& pending, std::stop_token stop = {});
 
+  // The self-check of signed bytes before they leave: they decode back to exactly `tx`, and the key
+  // recovered from their signature is `from`'s.
+  static bool signedIntact(const SignedEVMTransaction& signed_, const EIP1559Transaction& tx,
+                           const EVMAddress& from);
+
   static constexpr std::uint64_t nativeFallbackGas = 21000;
   static constexpr std::uint64_t tokenFallbackGas = 80000;
 };

@@ -335,3 +335,12 @@ template void WalletService::runStoppable<bool>(std::function<bool(std::stop_tok
                                                 std::function<void(Outcome<bool>&)>);
 
 }  // namespace brisel::wallet
+
+namespace brisel::wallet {
+
+// The kinds of work the web pages' file hands to workers.
+template void WalletService::runStoppable<PreparedDappTransaction>(
+    std::function<PreparedDappTransaction(std::stop_token)>,
+    std::function<void(Outcome<PreparedDappTransaction>&)>);
+
+}  // namespace brisel::wallet

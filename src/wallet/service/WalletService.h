@@ -34,6 +34,8 @@
 #include "wallet/service/PendingSends.h"
 #include "core/records/Approval.h"
 #include "wallet/service/Balance.h"
+#include "wallet/service/DappTransaction.h"
+#include "wallet/evm/EIP712.h"
 #include "wallet/service/BatchPlan.h"
 #include "wallet/service/EvmSend.h"
 #include "wallet/service/PreparedSend.h"
@@ -53,6 +55,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <optional>
 #include <string>
 #include <thread>
@@ -369,6 +372,34 @@ class WalletService {
   // Asks Drovo for the swap's status and writes it into the ledger. An answer without a known status
   // changes nothing, and a swap that has reached a final status keeps it.
   void refreshIntentsStatus(std::string depositAddress, Drovo drovo, Completion<IntentsSwapState> done);
+
+  // Web pages' EVM requests (WalletServiceDapps.cpp). Each looks its wallet up again by id, opens the
+  // key only after every check before it passed, and checks what it signed before handing it out.
+  // Keccak-256 of 0x19, "Ethereum Signed Message:\n", the decimal byte count and the bytes.
+  static platform::Digest32 personalMessageDigest(std::span<const std::uint8_t> message);
+  // "0x" and the hex of r, s and v (recovery id + 27) of the message's personal-sign digest, signed
+  // with `reason` as the wallet password's prompt.
+  void dappPersonalSign(platform::Uuid walletID, platform::Bytes message, std::string reason,
+                        Completion<std::string> done);
+  // The same over the typed data's digest (a digest error comes back as it is, before any prompt).
+  void dappSignTypedData(platform::Uuid walletID, const EIP712& typedData, std::string reason,
+                         Completion<std::string> done);
+  // The transaction of `request` on `chain` for review: nonce, fees and balance read at once, the gas
+  // estimated (plus a fifth), nothing signed.
+  void prepareDappTransaction(DappTransactionRequest request, platform::Uuid walletID, Chain chain,
+                              Completion<PreparedDappTransaction> done);
+  // Signs the approved transaction with a fresh nonce, checks it, broadcasts it and records
+  // `spentUSD` toward the daily limit; answers the transaction's hash. Then waits for the receipt in
+  // the background and refreshes the chain's balances.
+  void executeDappTransaction(PreparedDappTransaction prepared, std::string reason,
+                              std::optional<Decimal> spentUSD, Completion<std::string> done);
+  // A site transaction whose most possible cost does not fit the wallet's arithmetic.
+  static constexpr const char* dappFeeTooLargeText =
+      "The network fee this transaction could cost is too large to work out. Nothing was signed.";
+  static constexpr const char* dappFromMismatchText =
+      "The site asked to send from an address that isn't the connected wallet.";
+  // The feed prices come from, if any.
+  const std::shared_ptr<PriceFeed>& priceFeed() const { return priceFeed_; }
 
  private:
   // The wallet with `walletID` when it is given and listed, else the selected one.

@@ -10,6 +10,8 @@
 #include "app/appmodel/AppModel.h"
 #include "app/browser/DappBrowser.h"
 #include "app/browser/DappWebBridge.h"
+#include "app/activity/ActivityLedger.h"
+#include "app/stores/LocalJSON.h"
 #include "support/ScriptedAuthenticator.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
@@ -58,7 +60,8 @@ class BrowserSessionTest : public test::AppModelTest {
                                                                .sites = sites.get(),
                                                                .toasts = toasts,
                                                                .model = model.get(),
-                                                               .slotWait = std::chrono::milliseconds(200)});
+                                                               .slotWait = std::chrono::milliseconds(200),
+                                                               .activity = &ledger});
   }
   void TearDown() override {
     browser.reset();
@@ -103,6 +106,8 @@ class BrowserSessionTest : public test::AppModelTest {
   std::unique_ptr<AppModel> model;
   std::unique_ptr<DappBrowser> browser;
   std::vector<std::string> evaluated;
+  LocalJSON files{folder(), toasts, main};
+  ActivityLedger ledger{files, nullptr};
 };
 
 TEST(BrowserBridgeOrigin, RulesInOrder) {
@@ -287,6 +292,23 @@ TEST_F(BrowserSessionTest, WithoutASessionNothingIsShown) {
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(model->approval().has_value());
   EXPECT_FALSE(browser->open("not an address"));
+}
+
+TEST_F(BrowserSessionTest, ATransactionASiteGotSentIsWrittenToTheActivityList) {
+  DappBrowserSession& session = openPage();
+  ASSERT_TRUE(session.provider().onSent());
+  const platform::Uuid wallet = platform::Uuid::random();
+  session.provider().onSent()(
+      wallet::DappSentTransaction{wallet::Chain::base(), "0xabc", "Send 5 USDC", "app.example.com", wallet});
+  ASSERT_EQ(ledger.items().size(), 1u);
+  const ActivityItem& item = ledger.items()[0];
+  EXPECT_EQ(item.id, "0xabc");
+  EXPECT_EQ(item.kind, ActivityItem::Kind::sent);
+  EXPECT_EQ(item.what, "Send 5 USDC");
+  EXPECT_EQ(item.detail, "From app.example.com");
+  EXPECT_EQ(item.status, "Sent");
+  EXPECT_EQ(item.walletID, wallet.uuidString());
+  EXPECT_EQ(item.link, wallet::Chain::base().explorerTxURL("0xabc"));
 }
 
 }  // namespace

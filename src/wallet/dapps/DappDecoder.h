@@ -1,0 +1,81 @@
+#pragma once
+
+// Reads a page's EVM transaction into plain words: native sends and six token calls (ERC-20
+// approve, increaseAllowance, transfer and transferFrom, the NFT setApprovalForAll and the Permit2
+// approve); any other call is an undecoded contract call with a warning. The simulation's balance
+// changes can then refine the review of a call it could not read (DappSimulation.cpp).
+//
+// No state: the chain's token table first, else the contract's own symbol() and decimals(), read
+// again on every decode. Nothing here throws; a failed read only lowers the detail. The functions that
+// read the chain block on the network, so they run off the main executor.
+
+#include "wallet/Chain.h"
+#include "wallet/Units.h"
+#include "wallet/dapps/DappIntent.h"
+#include "wallet/evm/EVMClient.h"
+#include "wallet/evm/EVMSimulation.h"
+#include "wallet/service/DappTransaction.h"
+
+#include <map>
+#include <optional>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace brisel::wallet {
+
+namespace DappDecoder {
+
+// USD prices by symbol (a chain's native symbol such as "ETH"); may be empty.
+using Prices = std::map<std::string, double>;
+
+// The selectors, hashed once per process from their signatures.
+const platform::Bytes& approveSel();         // approve(address,uint256)
+const platform::Bytes& transferSel();        // transfer(address,uint256)
+const platform::Bytes& transferFromSel();    // transferFrom(address,address,uint256)
+const platform::Bytes& increaseSel();        // increaseAllowance(address,uint256)
+const platform::Bytes& approvalForAllSel();  // setApprovalForAll(address,bool)
+const platform::Bytes& permit2ApproveSel();  // approve(address,address,uint160,uint48)
+
+// The readable meaning of `request` on `chain`. The only network reads are token lookups.
+DappIntent transaction(const DappTransactionRequest& request, const Chain& chain, const EVMClient& client,
+                       const Prices& prices, std::stop_token stop = {});
+
+// Fills an undecoded intent from the simulated transfers (none: no simulation, or it failed); a
+// decoded intent stays as it is. Only the request's value is read.
+void applySimulation(DappIntent& intent, const std::optional<EVMSimulatedTransfers>& simulation,
+                     const DappTransactionRequest& request, const Chain& chain, const EVMClient& client,
+                     const Prices& prices, std::stop_token stop = {});
+
+// The token at `contract`: the chain table's entry (known), else the contract's own symbol and
+// decimals (unknown); none when the contract answers no decimals of at most 36.
+std::optional<DappToken> token(const EVMAddress& contract, const Chain& chain, const EVMClient& client,
+                               std::stop_token stop = {});
+
+// ABI argument `index` after the 4-byte selector: its 32-byte word; the word as an address (upper 12
+// bytes zero); the word as an amount (outer none: no word; inner none: 2^128 or more).
+std::optional<std::span<const std::uint8_t>> word(std::span<const std::uint8_t> data, std::size_t index);
+std::optional<EVMAddress> address(std::span<const std::uint8_t> data, std::size_t index);
+std::optional<std::optional<UInt128>> amount(std::span<const std::uint8_t> data, std::size_t index);
+
+// An allowance as text, and whether it counts as unlimited (none, or at least 2^127 - 1).
+std::pair<std::string, bool> allowanceText(const std::optional<UInt128>& amount,
+                                           const std::optional<DappToken>& token);
+
+// The text a symbol() call answered: a fixed 32-byte word or an ABI string of at most 64 bytes,
+// printable ASCII only, at most 16 characters; none otherwise.
+std::optional<std::string> abiString(std::span<const std::uint8_t> answer);
+
+// The short display form: the first 6 characters, "…" and the last 4 (of the checksummed text for
+// an address; a text shorter than 15 characters stays as it is).
+std::string shortText(std::string_view text);
+std::string shortAddress(const EVMAddress& address);
+
+// The native value's dollars: 0 for no value and on test networks; none without a price.
+std::optional<Decimal> nativeOutflowUSD(UInt128 value, const Chain& chain, const Prices& prices);
+
+}  // namespace DappDecoder
+
+}  // namespace brisel::wallet

@@ -1,0 +1,51 @@
+#pragma once
+
+// The readable meaning of a page's request, as the review shows it: a title, label and value rows,
+// warnings and checks, who receives value, the dollars that leave the wallet, and whether the
+// spending policy must judge it. Also the tokens met while reading a request, and the record of a
+// transaction a site got sent.
+
+#include "platform/Uuid.h"
+#include "wallet/Chain.h"
+#include "wallet/evm/EVMAddress.h"
+#include "wallet/service/Decimal.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisel::wallet {
+
+struct DappIntent {
+  std::string title = "Contract call";
+  std::vector<std::vector<std::string>> lines;  // each row: label, value
+  std::vector<std::string> warnings;
+  std::optional<EVMAddress> payee;
+  std::optional<Decimal> outflowUSD;  // none: not known
+  bool movesFunds = false;
+  bool decoded = true;  // false only for a call of no recognised form
+  std::vector<std::string> checks;
+  friend bool operator==(const DappIntent&, const DappIntent&) = default;
+};
+
+struct DappToken {
+  EVMAddress address{EVMAddress::Bytes20{}};
+  std::string symbol;
+  int decimals = 0;
+  bool known = false;  // listed in the chain's token table (else read from the contract)
+  // The symbol, with " (unverified)" when the table does not list the contract.
+  std::string label() const { return known ? symbol : symbol + " (unverified)"; }
+  friend bool operator==(const DappToken&, const DappToken&) = default;
+};
+
+// A transaction a site got sent, handed to the router's owner.
+struct DappSentTransaction {
+  Chain chain;
+  std::string hash;   // as answered to the page
+  std::string title;  // the review's title
+  std::string host;   // the requesting page's host
+  platform::Uuid walletID;
+  friend bool operator==(const DappSentTransaction&, const DappSentTransaction&) = default;
+};
+
+}  // namespace brisel::wallet
