@@ -8,6 +8,7 @@
 #include "platform/Hex.h"
 #include "platform/crypto/Ed25519.h"
 #include "support/ManualExecutor.h"
+#include "support/LocalServer.h"
 #include "support/NodePeer.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
@@ -18,6 +19,7 @@
 #include "wallet/defi/SolanaSimResult.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
+#include "wallet/service/PriceFeed.h"
 #include "wallet/service/WalletService.h"
 #include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaWireTransaction.h"
@@ -540,6 +542,72 @@ TEST_F(DappSolana, AccountsConnectAndDisconnect) {
             DappRPCError::unauthorized());
   EXPECT_EQ(errorOf(answerOf(start("sol_getBalance", JSON::object()))),
             DappRPCError(4200, "Brisel doesn't support sol_getBalance."));
+}
+
+TEST_F(DappSolana, Token2022MintsOfTheWalletAreWarnedOfOnce) {
+  const auto made = brisel::test::runNodePeer(
+      "token2022-mints.mjs", {{"hook", recipient.description()}, {"delegate", recipient.description()}});
+  const std::string mint = test::Keypair::random().key.description();
+  const std::string foreign = test::Keypair::random().key.description();
+  const auto entry = [](int index, const std::string& mint, const std::string& owner) {
+    return JSON{{"accountIndex", index},
+                {"mint", mint},
+                {"owner", owner},
+                {"programId", "TokenzQdBNbLqP5VEhdkAS6EPFLC1PHnBqCXEpPxuEb"},
+                {"uiTokenAmount", {{"amount", "5"}, {"decimals", 6}}}};
+  };
+  const JSON list = JSON::array({entry(1, mint, wallet.solanaAddress), entry(2, mint, wallet.solanaAddress),
+                                 entry(3, foreign, recipient.description())});
+  answers["simulateTransaction"] = [list](const JSON&) {
+    return test::FakeNode::result(
+        JSON{{"context", {{"slot", 1}}},
+             {"value", {{"err", nullptr}, {"preTokenBalances", list}, {"postTokenBalances", list}}}});
+  };
+  JSON asked;
+  answers["getMultipleAccounts"] = [&asked, made](const JSON& request) {
+    asked = request["params"][0];
+    return test::FakeNode::result(
+        JSON{{"context", {{"slot", 1}}},
+             {"value", {{{"data", {made["pausable"].get<std::string>(), "base64"}}}}}});
+  };
+  auto slot = request("sol_signTransaction", txParams(built()["transfer"]));
+  ASSERT_EQ(presenter->shown.size(), 1u) << (slot->has_value() ? errorOf(**slot).message() : "");
+  EXPECT_EQ(asked, JSON::array({mint}));  // the wallet's mints only
+  const auto& warnings = presenter->shown[0].approval.warnings;
+  const std::string pausable =
+      "token " + SolanaDecoder::shortened(mint) + " is pausable: its issuer can freeze all transfers.";
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), pausable), 1);
+  presenter->shown[0].closed();
+  answerOf(slot);
+}
+
+TEST_F(DappSolana, OnAMainnetTheOutflowMeetsTheSpendingPolicy) {
+  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
+    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"solana":{"usd":100}})", "application/json");
+    });
+  });
+  service->setPriceFeed(
+      std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+  const auto txs = built();
+
+  // 0.01 SOL at $100 is $1: over a limit of 50 cents.
+  service->spendLimit()->setDailyLimitUSD(*Decimal::parse("0.5"));
+  const auto blocked =
+      errorOf(answerOf(request("sol_signAndSendTransaction", txParams(txs["transfer"], "solana:mainnet"))));
+  EXPECT_EQ(blocked.code(), 4001);
+  EXPECT_EQ(blocked.message().rfind("Blocked by Brisel's spending policy: ", 0), 0u) << blocked.message();
+  ASSERT_EQ(presenter->notices.size(), 1u);
+  EXPECT_TRUE(presenter->shown.empty());
+
+  // Within the limit, signing only counts the dollar when the wallet signs: the page may send it.
+  service->spendLimit()->setDailyLimitUSD(Decimal(500));
+  auto slot = request("sol_signTransaction", txParams(txs["transfer"], "solana:mainnet"));
+  ASSERT_EQ(presenter->shown.size(), 1u) << (slot->has_value() ? errorOf(**slot).message() : "");
+  EXPECT_EQ(service->spendLimit()->spentLast24h(platform::Date::now()), Decimal(0));
+  EXPECT_EQ(approve(), std::nullopt);
+  ASSERT_TRUE(answerOf(slot).result);
+  EXPECT_EQ(service->spendLimit()->spentLast24h(platform::Date::now()), Decimal(1));
 }
 
 }  // namespace
