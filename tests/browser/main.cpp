@@ -27,6 +27,12 @@
 #include "wallet/evm/ERC20.h"
 #include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/service/WalletService.h"
+#include "wallet/solana/SolanaPublicKey.h"
+#include "platform/Random.h"
+#include "platform/crypto/Ed25519.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <QCoreApplication>
 #include <QQmlContext>
@@ -36,7 +42,10 @@
 #include <QtQuickTest/quicktest.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -59,18 +68,21 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
   if (previous) previous(type, context, message);
 }
 
-// Every chain's requests go to the local node.
+// Every EVM chain's requests go to the local node, the Solana rows' to the local SVM.
 class ToLocalNode final : public brisel::wallet::RpcTransport {
  public:
-  explicit ToLocalNode(std::string url) : url_(std::move(url)) {}
+  ToLocalNode(std::string url, std::string svm) : url_(std::move(url)), svm_(std::move(svm)) {}
   brisel::wallet::RpcAnswer post(const brisel::wallet::RpcRequest& request, std::stop_token stop) override {
     brisel::wallet::RpcRequest copy = request;
-    copy.url = url_;
+    const bool solana = request.url == brisel::wallet::Chain::solana().rpc ||
+                        request.url == brisel::wallet::Chain::solanaDevnet().rpc;
+    copy.url = solana ? svm_ : url_;
     return inner_.post(copy, stop);
   }
 
  private:
   std::string url_;
+  std::string svm_;
   brisel::wallet::HttpRpcTransport inner_{std::make_shared<brisel::platform::HttpSession>()};
 };
 
@@ -106,6 +118,65 @@ constexpr const char* frameHTML = R"HTML(<!doctype html>
   parent.postMessage({ brisel: "request", id: "frame-1", method: "eth_chainId", params: "[]" }, "*");
 </script></body></html>)HTML";
 
+// The Solana test page: it finds the wallet through the wallet standard (@wallet-standard/app),
+// connects, and builds its transactions with @solana/web3.js on the blockhash its own server reads
+// from the local SVM.
+constexpr const char* solanaHTML = R"HTML(<!doctype html>
+<html><head><title>Brisel Solana test dapp</title><script src="/web3.js"></script></head><body>
+<script type="module">
+  import { getWallets } from "/wallet-standard.js";
+  const web3 = window.solanaWeb3;
+  const seen = { wallets: [], account: null, sent: null, signed: null, failed: null };
+  const { get, on } = getWallets();
+  const names = () => (seen.wallets = get().map((w) => w.name));
+  names();
+  on("register", names);
+  const wallet = () => get().find((w) => w.name === "Brisel");
+  const blockhash = async () => (await (await fetch("/blockhash")).json()).blockhash;
+  const b64 = (bytes) => btoa(String.fromCharCode(...bytes));
+  const transfer = async (feePayer, to, lamports) => {
+    const from = new web3.PublicKey(wallet().accounts[0].address);
+    return new web3.Transaction({ feePayer, recentBlockhash: await blockhash() })
+      .add(web3.SystemProgram.transfer({ fromPubkey: from, toPubkey: new web3.PublicKey(to), lamports }));
+  };
+  const bytesOf = (tx) => tx.serialize({ requireAllSignatures: false, verifySignatures: false });
+  window.connect = async () => {
+    try {
+      const { accounts } = await wallet().features["standard:connect"].connect();
+      seen.account = accounts[0].address;
+    } catch (e) { seen.failed = e.code + " " + e.message; }
+  };
+  window.send = async (to, lamports) => {
+    seen.sent = null; seen.failed = null;
+    try {
+      const tx = await transfer(new web3.PublicKey(wallet().accounts[0].address), to, lamports);
+      const [r] = await wallet().features["solana:signAndSendTransaction"].signAndSendTransaction(
+        { account: wallet().accounts[0], chain: "solana:devnet", transaction: bytesOf(tx) });
+      seen.sent = r.signature.length;
+    } catch (e) { seen.failed = e.code + " " + e.message; }
+  };
+  window.signOnly = async (to) => {
+    try {
+      const cosigner = web3.Keypair.generate();
+      const tx = await transfer(cosigner.publicKey, to, 1000);
+      const [r] = await wallet().features["solana:signTransaction"].signTransaction(
+        { account: wallet().accounts[0], chain: "solana:devnet", transaction: bytesOf(tx) });
+      const signed = web3.Transaction.from(r.signedTransaction);
+      seen.signed = { cosignerSlotEmpty: signed.signatures[0].signature === null,
+                      walletSigned: signed.signatures[1].signature !== null && signed.verifySignatures(false),
+                      sameMessage: b64(signed.serializeMessage()) === b64(tx.serializeMessage()) };
+    } catch (e) { seen.failed = e.code + " " + e.message; }
+  };
+  window.state = () => JSON.stringify(seen);
+</script></body></html>)HTML";
+
+// A file of the test peers' npm packages.
+std::string peerFile(const std::string& path) {
+  std::ifstream in(std::string(BRISEL_PEERS_DIR) + "/node_modules/" + path, std::ios::binary);
+  if (!in) qFatal("missing test peer file %s", path.c_str());
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // What the test files read of the fixture.
 class BrowserFixtures : public QObject {
   Q_OBJECT
@@ -114,6 +185,9 @@ class BrowserFixtures : public QObject {
   Q_PROPERTY(QString host MEMBER host CONSTANT)
   Q_PROPERTY(QString usdc MEMBER usdc CONSTANT)
   Q_PROPERTY(QString payee MEMBER payee CONSTANT)
+  Q_PROPERTY(QString solanaPageUrl MEMBER solanaPageUrl CONSTANT)
+  Q_PROPERTY(QString solanaAddress MEMBER solanaAddress CONSTANT)
+  Q_PROPERTY(QString recipient MEMBER recipient CONSTANT)
 
  public:
   QString pageUrl;
@@ -128,6 +202,29 @@ class BrowserFixtures : public QObject {
   Q_INVOKABLE void willAnswerPassword() { answerPassword(); }
   // The test token's balance of `owner` on the node, in base units.
   Q_INVOKABLE QString tokenBalance(const QString& owner) { return balanceOf(owner); }
+  QString solanaPageUrl;
+  QString solanaAddress;
+  QString recipient;  // a fresh Solana account
+  std::string svm;
+  std::shared_ptr<brisel::support::ScriptedAuthenticator> auth;
+
+  // Lamports of a Solana account on the local SVM.
+  Q_INVOKABLE double lamports(const QString& address) const {
+    const auto answer = svmCall(svm, "getBalance", nlohmann::json::array({address.toStdString()}));
+    return answer["value"].get<double>();
+  }
+  static nlohmann::json svmCall(const std::string& url, const std::string& method,
+                                const nlohmann::json& params) {
+    httplib::Client http(url);
+    const auto answer = http.Post(
+        "/", nlohmann::json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump(),
+        "application/json");
+    if (!answer || answer->status != 200) qFatal("the local SVM did not answer %s", method.c_str());
+    const auto body = nlohmann::json::parse(answer->body);
+    if (body.contains("error"))
+      qFatal("the local SVM refused %s: %s", method.c_str(), body["error"].dump().c_str());
+    return body["result"];
+  }
 };
 
 class Setup : public QObject {
@@ -168,6 +265,8 @@ class Setup : public QObject {
     if (!node || !*node)
       qFatal("BRISEL_TEST_EVM_MAINNET_RPC is not set: run the tests under scripts/with-services");
     if (!nodeLock_) nodeLock_ = std::make_unique<brisel::wallet::test::NodeLock>(node);
+    const char* svm = std::getenv("BRISEL_TEST_SVM_RPC");
+    if (!svm || !*svm) qFatal("BRISEL_TEST_SVM_RPC is not set: run the tests under scripts/with-services");
     auth_ = std::make_shared<brisel::support::ScriptedAuthenticator>();
     auto store = std::make_shared<brisel::wallet::SecureEnclaveFileStore>(
         brisel::wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
@@ -177,7 +276,7 @@ class Setup : public QObject {
     service_ = std::make_unique<brisel::wallet::WalletService>(
         *main_, vault_, std::make_shared<brisel::wallet::AddressBook>(defaults_),
         std::make_shared<brisel::wallet::SpendLimit>(defaults_),
-        std::make_shared<brisel::wallet::SendLog>(defaults_), defaults_, std::make_shared<ToLocalNode>(node));
+        std::make_shared<brisel::wallet::SendLog>(defaults_), defaults_, std::make_shared<ToLocalNode>(node, svm));
     // Each test file makes a wallet of its own; the vault keeps the earlier ones: this one is the
     // wallet the pages connect to.
     service_->setSelectedWalletID(record.id);
@@ -206,6 +305,20 @@ class Setup : public QObject {
               [](const httplib::Request&, httplib::Response& r) { r.set_content(pageHTML, "text/html"); });
         s.Get("/frame",
               [](const httplib::Request&, httplib::Response& r) { r.set_content(frameHTML, "text/html"); });
+        s.Get("/solana",
+              [](const httplib::Request&, httplib::Response& r) { r.set_content(solanaHTML, "text/html"); });
+        s.Get("/web3.js", [](const httplib::Request&, httplib::Response& r) {
+          r.set_content(peerFile("@solana/web3.js/lib/index.iife.min.js"), "text/javascript");
+        });
+        s.Get("/wallet-standard.js", [](const httplib::Request&, httplib::Response& r) {
+          r.set_content(peerFile("@wallet-standard/app/lib/esm/wallets.js"), "text/javascript");
+        });
+        s.Get("/blockhash", [](const httplib::Request&, httplib::Response& r) {
+          const auto answer = BrowserFixtures::svmCall(std::getenv("BRISEL_TEST_SVM_RPC"),
+                                                       "getLatestBlockhash", nlohmann::json::array());
+          r.set_content(nlohmann::json{{"blockhash", answer["value"]["blockhash"]}}.dump(),
+                        "application/json");
+        });
       });
       brisel::ui::BrowserEngine::trustForTests(
           QByteArray(reinterpret_cast<const char*>(certificate_->der.data()),
@@ -252,6 +365,21 @@ class Setup : public QObject {
     fixtures_->pageUrl = QString::fromStdString(server_->url("/"));
     fixtures_->address = QString::fromStdString(brisel::platform::asciiLowercased(record.evmAddress));
     fixtures_->host = QStringLiteral("127.0.0.1");
+    fixtures_->solanaPageUrl = QString::fromStdString(server_->url("/solana"));
+    // The wallet the router connects: the service's selected one (an earlier test file's wallet stays
+    // in the vault and comes first).
+    const std::string solanaAddress = service_->selected()->solanaAddress;
+    fixtures_->solanaAddress = QString::fromStdString(solanaAddress);
+    fixtures_->svm = svm;
+    fixtures_->auth = auth_;
+    // The wallet holds SOL on the local SVM; the recipient is new.
+    // (Each test file's engine comes here with the same wallet; the node refuses a repeated airdrop.)
+    if (fixtures_->lamports(fixtures_->solanaAddress) < 1e9)
+      BrowserFixtures::svmCall(svm, "brisel_airdrop", nlohmann::json::array({solanaAddress, 2'000'000'000}));
+    std::array<std::uint8_t, 32> seed{};
+    brisel::platform::secureRandomBytes(seed);
+    fixtures_->recipient = QString::fromStdString(
+        brisel::wallet::SolanaPublicKey(*brisel::platform::Ed25519::publicKey(seed)).description());
     engine->rootContext()->setContextProperty("browserApp", app_.get());
     engine->rootContext()->setContextProperty("browserFixtures", fixtures_.get());
   }

@@ -13,6 +13,7 @@
 // program count as token accounts in simulation answers. "brisel_tokenAccount" [address, owner, mint,
 // amount, program?, state?, native?] writes a token account at any address, outside the associated
 // one: `state` "initialized" (the default) or "frozen", `native` true for a wrapped-SOL account.
+// "brisel_lookupTable" [address, addresses] writes an active address lookup table.
 
 import { createServer } from 'node:http';
 import { LiteSVM } from 'litesvm';
@@ -300,6 +301,21 @@ const methods = {
     svm.setAccount({
       address: address(mint), data, executable: false, lamports: lamports(svm.minimumBalanceForRentExemption(82n)),
       programAddress: address(program), space: 82n,
+    });
+    return null;
+  },
+  brisel_lookupTable([where, addresses]) {
+    // An active table (never deactivated) whose every address is usable at once.
+    const data = new Uint8Array(56 + 32 * addresses.length);
+    const view = Buffer.from(data.buffer);
+    view.writeUInt32LE(1, 0);
+    view.writeBigUInt64LE(18446744073709551615n, 4);
+    data[20] = addresses.length;
+    addresses.forEach((who, i) => data.set(addressBytes.encode(address(who)), 56 + 32 * i));
+    svm.setAccount({
+      address: address(where), data, executable: false,
+      lamports: lamports(svm.minimumBalanceForRentExemption(BigInt(data.length))),
+      programAddress: address('AddressLookupTab1e1111111111111111111111111'), space: BigInt(data.length),
     });
     return null;
   },

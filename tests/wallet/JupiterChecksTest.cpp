@@ -308,7 +308,7 @@ TEST(SolanaDecoder, TheWalletsChangesNativeFirstThenByMint) {
   const auto changes = SolanaDecoder::changes(r, {wallet, stranger}, wallet, Chain::solana());
   ASSERT_EQ(changes.size(), 3u);
   EXPECT_EQ(changes[0], (SolanaBalanceChange{"SOL", std::nullopt, 9, -600}));
-  EXPECT_EQ(changes[1], (SolanaBalanceChange{"DezX\u2026B263", bonkMint, 5, 20}));
+  EXPECT_EQ(changes[1], (SolanaBalanceChange{"token DezX\u2026B263", bonkMint, 5, 20}));
   EXPECT_EQ(changes[2], (SolanaBalanceChange{"USDC", usdc, 6, -6}));  // an account closed counts as emptied
 
   // No native entry for a wallet outside the keys, for uneven lists, or for no change.

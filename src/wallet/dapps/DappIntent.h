@@ -7,6 +7,7 @@
 
 #include "platform/Uuid.h"
 #include "wallet/Chain.h"
+#include "wallet/dapps/DappSentTransaction.h"
 #include "wallet/evm/EVMAddress.h"
 #include "wallet/service/Decimal.h"
 
@@ -36,16 +37,6 @@ struct DappToken {
   // The symbol, with " (unverified)" when the table does not list the contract.
   std::string label() const { return known ? symbol : symbol + " (unverified)"; }
   friend bool operator==(const DappToken&, const DappToken&) = default;
-};
-
-// A transaction a site got sent, handed to the router's owner.
-struct DappSentTransaction {
-  Chain chain;
-  std::string hash;   // as answered to the page
-  std::string title;  // the review's title
-  std::string host;   // the requesting page's host
-  platform::Uuid walletID;
-  friend bool operator==(const DappSentTransaction&, const DappSentTransaction&) = default;
 };
 
 }  // namespace brisel::wallet

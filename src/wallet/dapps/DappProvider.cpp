@@ -132,8 +132,7 @@ void DappProvider::route(const std::string& method, const JSON::array_t& params,
                          Completion<JSON> done) {
   try {
     if (method.starts_with("sol_")) {
-      // The Solana side of the bridge is not answered yet.
-      throw DappRPCError::unsupported(method);
+      return solana(method, params.empty() ? JSON::object() : params.front(), origin, std::move(done));
     }
     const Chain chain = this->chain(origin);
     if (method == "eth_chainId") return succeed(done, JSON(chainIdText(*chain.chainId)));

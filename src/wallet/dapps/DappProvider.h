@@ -26,10 +26,12 @@
 #include "wallet/dapps/DappPermissions.h"
 #include "wallet/dapps/DappPresenter.h"
 #include "wallet/dapps/DappRPCError.h"
+#include "wallet/dapps/DappSentTransaction.h"
 #include "wallet/evm/EVMAddress.h"
 #include "wallet/keys/WalletRecord.h"
 #include "wallet/service/WalletService.h"
 #include "wallet/solana/SolanaPublicKey.h"
+#include "wallet/solana/SolanaWireTransaction.h"
 
 #include <cstdint>
 #include <deque>
@@ -39,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,23 @@ class DappProvider {
   const OnSent& onSent() const { return onSent_; }
   void setOnSent(OnSent onSent) { onSent_ = std::move(onSent); }
 
+  // ---- Solana (DappProviderSolana.cpp) ----
+  struct SolanaAccount {
+    WalletRecord wallet;
+    SolanaPublicKey key;
+  };
+  // The chain of a wallet-standard chain text (none: mainnet); DappRPCError 4100 for any other text.
+  static Chain solanaChain(const std::optional<std::string>& text);
+  // The wallet and key the origin is connected to for Solana; none when it isn't, or its wallet is
+  // gone or no longer has that key.
+  std::optional<SolanaAccount> solanaAccount(const DappOrigin& origin) const;
+  // The same as a precondition of signing: DappRPCError 4100 when not connected. Marks the site used.
+  SolanaAccount solanaSigner(const DappOrigin& origin);
+  // Whether bytes a page calls a message read as a Solana transaction or message.
+  static bool looksLikeTransaction(std::span<const std::uint8_t> bytes);
+  // A failed simulation as the sentence a review shows.
+  static std::string solanaSimError(const std::string& error, const std::vector<std::string>& logs);
+
   // The approval queue as it stands: requests of the origin inside `ask`, whether an approval is on
   // screen, and how many wait for their turn.
   int waiting(const DappOrigin& origin) const;
@@ -152,6 +172,14 @@ class DappProvider {
                                             std::optional<Account>& account, Chain& chain);
   void reviewTransaction(const std::shared_ptr<TransactionReview>& review);
   void continueReview(TransactionReview& review, const Completion<std::string>& done);
+  // The "sol_" methods: `param` is the request's first parameter (an empty object when none).
+  void solana(const std::string& method, const JSON& param, const DappOrigin& origin, Completion<JSON> done);
+  // Signs (and, with `send`, broadcasts) a site's Solana transaction after its review; the signed
+  // transaction in Base64, or the sent transaction's Base58 signature.
+  void solanaTransaction(platform::Bytes bytes, std::optional<std::string> chain, bool send,
+                         bool skipPreflight, const DappOrigin& origin, Completion<std::string> done);
+  struct SolanaGathered;
+  void solanaReview(std::shared_ptr<SolanaGathered> gathered, Completion<std::string> done);
   // The two clean-up steps of a request leaving `ask`: the turn handed on, the count taken back.
   void release(const DappOrigin& origin);
   // `body` called only while this router lives.

@@ -44,6 +44,7 @@
 #include "wallet/service/SpendLimit.h"
 #include "wallet/service/SpendPolicy.h"
 #include "wallet/solana/SolanaClient.h"
+#include "wallet/solana/SolanaWireTransaction.h"
 #include "wallet/vesk/VeskAction.h"
 #include "wallet/vesk/VeskClient.h"
 
@@ -304,6 +305,7 @@ class WalletService {
 
   // Where prices come from (none: no prices, so only stablecoins have a dollar value).
   void setPriceFeed(std::shared_ptr<PriceFeed> feed) { priceFeed_ = std::move(feed); }
+  const std::shared_ptr<PriceFeed>& priceFeed() const { return priceFeed_; }
   // How long a broadcast waits for its receipt.
   void setReceiptWait(EvmSend::Wait wait) { receiptWait_ = wait; }
   // How long a Solana send waits for its confirmation.
@@ -398,8 +400,27 @@ class WalletService {
       "The network fee this transaction could cost is too large to work out. Nothing was signed.";
   static constexpr const char* dappFromMismatchText =
       "The site asked to send from an address that isn't the connected wallet.";
-  // The feed prices come from, if any.
-  const std::shared_ptr<PriceFeed>& priceFeed() const { return priceFeed_; }
+
+  // Solana signing for web pages (WalletServiceSolanaDapp.cpp). Both operations look the wallet up
+  // again ("That wallet is gone."), open its Solana key behind the wallet password with `reason`,
+  // sign the bytes exactly as given and check the signature under the wallet's key before handing it
+  // over ("The signature failed its self-check. Nothing was returned to the site."). `done` runs on
+  // the main executor.
+  void dappSolanaSignMessage(const platform::Uuid& walletID, platform::Bytes message, std::string reason,
+                             Completion<SolanaWireTransaction::Signature> done);
+  // Signs the message in the wallet's signer slot only; every other slot and the message stay as the
+  // site sent them. The slot is found before the key is opened.
+  void dappSolanaSign(const platform::Uuid& walletID, SolanaWireTransaction transaction, std::string reason,
+                      Completion<SolanaWireTransaction> done);
+  // The wallet's first position among the message's static keys; WalletError::blocked when it is
+  // not there or not below the required signatures.
+  static std::size_t signerSlot(const SolanaWireMessage& message, const SolanaPublicKey& wallet);
+  // Whether every required signature slot but `except` holds a signature that verifies under its key
+  // over the message bytes. Stops at the first that doesn't.
+  static bool otherSignaturesValid(const SolanaWireTransaction& transaction, std::size_t except);
+  // After a site's transaction went out: waits up to 90 s for it (whatever the outcome), then
+  // refreshes the chain's balances.
+  void afterDappSend(const Chain& chain, std::string signature);
 
  private:
   // The wallet with `walletID` when it is given and listed, else the selected one.

@@ -281,8 +281,8 @@ TEST_F(DappRouter, MethodTableAnswersEachMethodAsThePageExpects) {
        "error 4902 Brisel doesn't support chain 999999 yet."},
       {"no chain has id 0", fresh, "wallet_switchEthereumChain", JSON::parse(R"([{"chainId":"0x0"}])"),
        "error 4902 Brisel doesn't support chain 0 yet."},
-      {"Solana requests are not answered yet", fresh, "sol_connect", JSON::array(),
-       "error 4200 Brisel doesn't support sol_connect."},
+      {"a Solana method outside the table", fresh, "sol_getBalance", JSON::array(),
+       "error 4200 Brisel doesn't support sol_getBalance."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.method + " " + row.params.dump() + " from " + row.origin.description() + " " + row.note);

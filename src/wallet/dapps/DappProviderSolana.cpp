@@ -1,0 +1,526 @@
+// The Solana side of the request router: the "sol_" methods, the site's Solana connection, and a
+// site's transaction from its bytes to one review, and after the user's approval to a signature in
+// the wallet's own slot.
+
+#include "wallet/dapps/DappProvider.h"
+
+#include "platform/Base64.h"
+#include "platform/Log.h"
+#include "wallet/Units.h"
+#include "wallet/WalletError.h"
+#include "wallet/dapps/ResultBox.h"
+#include "wallet/dapps/SolanaPrograms.h"
+#include "wallet/dapps/SolanaReview.h"
+#include "wallet/defi/SolanaSimResult.h"
+#include "wallet/service/SolanaSendPlan.h"
+#include "wallet/solana/Base58.h"
+#include "wallet/solana/SolanaWireError.h"
+
+#include <future>
+#include <limits>
+#include <set>
+#include <thread>
+
+namespace brisel::wallet {
+
+namespace {
+
+constexpr const char* mainnetOffText = "Mainnet transactions are off in this build.";
+constexpr const char* signedCheckText = "Signed transaction failed its self-check.";
+// A page's figures past what the review can count (a priority fee, a sum of lamports or of a
+// token's amounts, a simulation's numbers): only a hostile request gets there.
+constexpr const char* tooLargeText =
+    "This transaction's amounts are too large for Brisel to check. Nothing was signed.";
+constexpr std::uint64_t kLamportsPerSignature = 5000;
+
+template <class T>
+void succeed(const DappProvider::Completion<T>& done, T value) {
+  DappProvider::Outcome<T> outcome;
+  outcome.value = std::move(value);
+  done(outcome);
+}
+
+template <class T>
+void fail(const DappProvider::Completion<T>& done, std::exception_ptr error) {
+  DappProvider::Outcome<T> outcome;
+  outcome.error = std::move(error);
+  done(outcome);
+}
+
+JSON accountObject(const SolanaPublicKey& key) {
+  JSON account = JSON::object();
+  account["address"] = Base58::encode(key.bytes());
+  account["publicKey"] = platform::base64Encode(key.bytes());
+  return account;
+}
+
+// A member of the first parameter when it has the JSON kind asked for.
+const JSON* usable(const JSON& param, std::string_view key) {
+  if (!param.is_object() || param.empty()) return nullptr;
+  return member(param, key);
+}
+
+platform::Bytes base64Member(const JSON& param, std::string_view key, const char* refusal) {
+  const JSON* value = usable(param, key);
+  if (!value || !value->is_string()) throw DappRPCError::params(refusal);
+  auto bytes = platform::base64Decode(value->get_ref<const std::string&>());
+  if (!bytes) throw DappRPCError::params(refusal);
+  return std::move(*bytes);
+}
+
+std::string feeText(std::uint64_t lamports) { return Units::format(lamports, 9, 9) + " SOL"; }
+
+std::string describe(const std::exception& error) {
+  if (const auto* wallet = dynamic_cast<const WalletError*>(&error)) return wallet->description();
+  if (const auto* wire = dynamic_cast<const SolanaWireError*>(&error)) return wire->description();
+  return error.what();
+}
+
+// Runs `job` on the main executor from the approval's operation (a worker) and waits for its answer.
+template <class T>
+T onMainAndWait(platform::MainExecutor& executor,
+                std::function<void(std::function<void(DappProvider::Outcome<T>&)>)> job) {
+  auto promise = std::make_shared<std::promise<T>>();
+  auto answer = promise->get_future();
+  // Only the posted job holds the promise: an executor that has stopped drops it, which breaks the
+  // promise and ends the wait instead of blocking the exit.
+  executor.post([job = std::move(job), promise = std::move(promise)] {
+    job([promise](DappProvider::Outcome<T>& outcome) {
+      if (outcome.error) {
+        promise->set_exception(outcome.error);
+      } else {
+        promise->set_value(std::move(*outcome.value));
+      }
+    });
+  });
+  return answer.get();
+}
+
+}  // namespace
+
+// What the workers of one request gather from the chain before the review is written.
+struct DappProvider::SolanaGathered {
+  DappOrigin origin;
+  SolanaAccount signer;
+  Chain chain;
+  SolanaWireTransaction transaction;
+  std::size_t slot = 0;
+  bool send = false;
+  bool skipPreflight = false;
+  std::shared_ptr<SolanaClient> client = {};
+  std::vector<SolanaPublicKey> keys = {};
+  std::optional<SolanaSimResult> simulation = {};
+  std::map<int, SolanaTokenBalance> tokenInfo = {};
+  std::map<std::string, platform::Bytes> mintData = {};
+  std::optional<double> solPrice = {};
+};
+
+Chain DappProvider::solanaChain(const std::optional<std::string>& text) {
+  const std::string name = text.value_or("solana:mainnet");
+  if (name == "solana:mainnet" || name == "solana:mainnet-beta") return Chain::solana();
+  if (name == "solana:devnet") return Chain::solanaDevnet();
+  throw DappRPCError(4100, "Brisel doesn't support " + name + ".");
+}
+
+std::optional<DappProvider::SolanaAccount> DappProvider::solanaAccount(const DappOrigin& origin) const {
+  const auto site = sites_.site(origin);
+  if (!site || !site->solana) return std::nullopt;
+  const auto& wallets = service_.wallets().get();
+  const auto wallet = std::find_if(wallets.begin(), wallets.end(),
+                                   [&](const WalletRecord& w) { return w.id == site->walletID; });
+  if (wallet == wallets.end() || wallet->solanaAddress != *site->solana) return std::nullopt;
+  const auto key = SolanaPublicKey::parse(*site->solana);
+  if (!key) return std::nullopt;
+  return SolanaAccount{*wallet, *key};
+}
+
+DappProvider::SolanaAccount DappProvider::solanaSigner(const DappOrigin& origin) {
+  auto account = solanaAccount(origin);
+  if (!account) throw DappRPCError::unauthorized();
+  sites_.touch(origin);
+  return std::move(*account);
+}
+
+bool DappProvider::looksLikeTransaction(std::span<const std::uint8_t> bytes) {
+  try {
+    SolanaWireTransaction::parse(bytes);
+    return true;
+  } catch (const std::exception&) {}
+  try {
+    SolanaWireMessage::parse(bytes);
+    return true;
+  } catch (const std::exception&) {}
+  return false;
+}
+
+std::string DappProvider::solanaSimError(const std::string& error, const std::vector<std::string>& logs) {
+  if (error.find("InvalidAccountForFee") != std::string::npos ||
+      error.find("AccountNotFound") != std::string::npos) {
+    return "this wallet has no SOL on this network to pay the fee.";
+  }
+  if (error.find("BlockhashNotFound") != std::string::npos) {
+    return "the site's transaction has expired; ask it to try again.";
+  }
+  std::string sentence = SolanaSendPlan::solanaError(error, logs);
+  if (!sentence.ends_with(".")) sentence += ".";
+  return sentence;
+}
+
+void DappProvider::solana(const std::string& method, const JSON& param, const DappOrigin& origin,
+                          Completion<JSON> done) {
+  try {
+    if (method == "sol_accounts") {
+      const auto account = solanaAccount(origin);
+      return succeed(done, account ? accountObject(account->key) : JSON(nullptr));
+    }
+    if (method == "sol_connect") {
+      const JSON* silent = usable(param, "silent");
+      if (const auto account = solanaAccount(origin)) {
+        sites_.touch(origin);
+        return succeed(done, accountObject(account->key));
+      }
+      if (silent && silent->is_boolean() && silent->get<bool>()) return succeed(done, JSON(nullptr));
+      return connectSolana(origin, [done](Outcome<SolanaPublicKey>& outcome) {
+        if (outcome.error) return fail(done, outcome.error);
+        succeed(done, accountObject(*outcome.value));
+      });
+    }
+    if (method == "sol_disconnect") {
+      sites_.disconnectSolana(origin);
+      return succeed(done, JSON(nullptr));
+    }
+    if (method == "sol_signMessage") {
+      base64Member(param, "message", "Expected base64 'message'.");
+      // The review of a plain message is not offered yet: the wallet signs no message for a site.
+      throw DappRPCError::unsupported(method);
+    }
+    if (method == "sol_signIn") {
+      throw DappRPCError::unsupported(method);
+    }
+    if (method == "sol_signTransaction" || method == "sol_signAndSendTransaction") {
+      const bool send = method == "sol_signAndSendTransaction";
+      auto bytes = base64Member(param, "transaction", "Expected base64 'transaction'.");
+      std::optional<std::string> chain;
+      if (const JSON* text = usable(param, "chain"); text && text->is_string())
+        chain = text->get<std::string>();
+      bool skipPreflight = false;
+      if (const JSON* options = usable(param, "options"); send && options && options->is_object()) {
+        if (const JSON* skip = member(*options, "skipPreflight"); skip && skip->is_boolean()) {
+          skipPreflight = skip->get<bool>();
+        }
+      }
+      return solanaTransaction(std::move(bytes), std::move(chain), send, skipPreflight, origin,
+                               [done, send](Outcome<std::string>& outcome) {
+                                 if (outcome.error) return fail(done, outcome.error);
+                                 JSON reply = JSON::object();
+                                 if (!send) {
+                                   reply["signedTransaction"] = *outcome.value;
+                                 } else {
+                                   reply["signature"] = *outcome.value;
+                                   const auto raw = Base58::decode(*outcome.value);
+                                   reply["signatureBytes"] =
+                                       platform::base64Encode(raw ? *raw : platform::Bytes{});
+                                 }
+                                 succeed(done, std::move(reply));
+                               });
+    }
+    throw DappRPCError::unsupported(method);
+  } catch (...) {
+    fail(done, std::current_exception());
+  }
+}
+
+void DappProvider::solanaTransaction(platform::Bytes bytes, std::optional<std::string> chainText, bool send,
+                                     bool skipPreflight, const DappOrigin& origin,
+                                     Completion<std::string> done) {
+  SolanaAccount signer = solanaSigner(origin);
+  const Chain chain = solanaChain(chainText);
+  // Signing only hands the page a transaction it can broadcast itself: with mainnet sends off, the
+  // wallet signs nothing for a mainnet either way.
+  if (!chain.isTestnet && !service_.allowMainnetSends().get()) throw DappRPCError(4100, mainnetOffText);
+  std::optional<SolanaWireTransaction> parsed;
+  try {
+    parsed.emplace(SolanaWireTransaction::parse(bytes));
+  } catch (const SolanaWireError& error) {
+    throw DappRPCError::params(error.description().empty() ? "Not a Solana transaction."
+                                                           : error.description());
+  } catch (const std::exception&) {
+    throw DappRPCError::params("Not a Solana transaction.");
+  }
+  auto gathered = std::make_shared<SolanaGathered>(SolanaGathered{.origin = origin,
+                                                                  .signer = std::move(signer),
+                                                                  .chain = chain,
+                                                                  .transaction = std::move(*parsed),
+                                                                  .send = send,
+                                                                  .skipPreflight = skipPreflight});
+  const auto refuse = [this](const std::string& text) {
+    if (auto presenter = presenter_.lock()) presenter->notice(text);
+    throw DappRPCError(4100, text);
+  };
+  try {
+    gathered->slot = WalletService::signerSlot(gathered->transaction.message, gathered->signer.key);
+  } catch (const WalletError& error) {
+    refuse(error.description());
+  }
+  if (send && !WalletService::otherSignaturesValid(gathered->transaction, gathered->slot)) {
+    refuse("This transaction needs another signature (fee payer " +
+           SolanaDecoder::shortened(gathered->transaction.message.feePayer().description()) +
+           ") before it can be sent.");
+  }
+  gathered->client = service_.sol(chain);
+  std::shared_ptr<PriceFeed> feed = chain.isTestnet ? nullptr : service_.priceFeed();
+  workers_.spawn([this, &executor = executor_, life = std::weak_ptr<int>(life_), gathered, feed,
+                  done = std::move(done)](std::stop_token stop) mutable {
+    std::exception_ptr error;
+    try {
+      SolanaGathered& g = *gathered;
+      SolanaLookupTable::Tables tables;
+      try {
+        tables = g.client->lookupTables(g.transaction.message, stop);
+      } catch (const std::exception& e) {
+        throw DappRPCError(-32603, "Couldn't load the transaction's lookup tables: " + describe(e));
+      }
+      try {
+        g.keys = SolanaLookupTable::resolve(g.transaction.message, tables);
+      } catch (const std::exception& e) {
+        const std::string text = describe(e);
+        throw DappRPCError::params(text.empty() ? "Bad lookup table." : text);
+      }
+      // The prices come while the node simulates; testnets need none.
+      std::optional<double> price;
+      std::jthread prices;
+      if (feed) {
+        prices = std::jthread([feed, &price](std::stop_token priceStop) {
+          const auto quotes = feed->quotes(priceStop);
+          if (const auto sol = quotes.find("SOL"); sol != quotes.end()) price = sol->second.usd;
+        });
+      }
+      try {
+        g.simulation = SolanaDapp::simulate(*g.client, g.transaction, stop);
+      } catch (const std::exception& e) {
+        platform::Log("dapps").info(std::string("A site's Solana transaction could not be simulated: ") +
+                                    e.what());
+      }
+      if (g.simulation) {
+        for (const auto& entry : g.simulation->postTokenBalances)
+          g.tokenInfo.insert_or_assign(entry.accountIndex, entry);
+        for (const auto& entry : g.simulation->preTokenBalances)
+          g.tokenInfo.insert_or_assign(entry.accountIndex, entry);
+        std::set<std::string> mints;
+        const std::string owner = g.signer.key.description();
+        for (const auto* list : {&g.simulation->preTokenBalances, &g.simulation->postTokenBalances}) {
+          for (const auto& entry : *list) {
+            if (entry.programId == SolanaPrograms::token2022 && entry.owner == owner)
+              mints.insert(entry.mint);
+          }
+        }
+        if (!mints.empty()) {
+          try {
+            g.mintData = SolanaDapp::accountsData(*g.client,
+                                                  std::vector<std::string>(mints.begin(), mints.end()), stop);
+          } catch (const std::exception& e) {
+            platform::Log("dapps").info(std::string("The mints of a site's transaction could not be read: ") +
+                                        e.what());
+          }
+        }
+      }
+      if (prices.joinable()) prices.join();
+      g.solPrice = price;
+    } catch (...) {
+      error = std::current_exception();
+    }
+    executor.post([this, life, gathered, error, done = std::move(done)]() mutable {
+      if (life.expired()) return;  // the router is gone with its page
+      if (error) return fail(done, error);
+      try {
+        solanaReview(gathered, done);
+      } catch (...) {
+        fail(done, std::current_exception());
+      }
+    });
+  });
+}
+
+void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Completion<std::string> done) {
+  SolanaGathered& g = *gathered;
+  const SolanaWireMessage& message = g.transaction.message;
+  const auto& simulation = g.simulation;
+  if (simulation && simulation->outOfRange) throw DappRPCError::params(tooLargeText);
+  SolanaReview review = SolanaDecoder::review(message, g.keys, g.signer.key, g.chain, g.tokenInfo);
+  if (review.overflowed) throw DappRPCError::params(tooLargeText);
+  Header head = header(g.origin, g.signer.wallet, std::nullopt, g.chain);
+
+  const std::string payer = SolanaDecoder::shortened(message.feePayer().description());
+  std::vector<std::vector<std::string>> lines = head.lines;
+  if (g.slot != 0) lines.push_back({"Fee payer", payer});
+  lines.insert(lines.end(), review.lines.begin(), review.lines.end());
+  std::vector<std::string> checks = head.checks;
+  checks.push_back("Brisel signs the site's bytes exactly as decoded here, in your signer slot only");
+  std::vector<std::string> warnings = head.warnings;
+  if (g.slot != 0) {
+    warnings.push_back("Someone else pays the fee: " + payer +
+                       " is the fee payer, and your wallet signs as an extra signer.");
+  }
+  std::string format = "v1";
+  if (message.version() == SolanaWireMessage::Version::legacy) {
+    format = "Legacy";
+  } else if (message.version() == SolanaWireMessage::Version::v0) {
+    const std::size_t tables = message.lookups().size();
+    format =
+        tables == 0 ? "v0" : "v0, " + std::to_string(tables) + " lookup table" + (tables == 1 ? "" : "s");
+  }
+  lines.push_back({"Format", format});
+
+  std::uint64_t estimate = 0;
+  if (__builtin_mul_overflow(static_cast<std::uint64_t>(std::max(message.numRequiredSignatures(), 0)),
+                             kLamportsPerSignature, &estimate) ||
+      __builtin_add_overflow(estimate, review.priorityFeeLamports, &estimate)) {
+    throw DappRPCError::params(tooLargeText);
+  }
+  const std::uint64_t networkFee = simulation && simulation->fee ? *simulation->fee : estimate;
+  std::vector<SolanaBalanceChange> changes;
+  // Token lists a node reported only in part count as not reported: the changes read from them
+  // could hide a loss.
+  const bool balances =
+      simulation && !simulation->error && simulation->hasBalances() && !simulation->tokenListsUnreadable;
+  if (!simulation) {
+    warnings.insert(warnings.begin(),
+                    "Brisel couldn't simulate this transaction, so it can't show its balance changes.");
+    lines.push_back({"Network fee", "about " + feeText(estimate)});
+  } else {
+    if (simulation->error) {
+      warnings.insert(warnings.begin(),
+                      "Simulation failed: " + solanaSimError(*simulation->error, simulation->logs) +
+                          " It will probably fail and may still cost a fee.");
+    } else {
+      checks.push_back("Simulated on " + g.chain.name + ": it succeeds");
+      if (balances) {
+        try {
+          changes = SolanaDecoder::changes(*simulation, g.keys, g.signer.key, g.chain);
+        } catch (const WalletError&) {
+          throw DappRPCError::params(tooLargeText);
+        }
+        if (changes.empty()) lines.push_back({"Your balances", "No change"});
+        for (const auto& change : changes)
+          lines.push_back({change.delta >= 0 ? "You get" : "You pay", change.text()});
+      } else {
+        warnings.push_back(
+            "This network didn't report balance changes, so Brisel can't show what you send or receive.");
+      }
+    }
+    lines.push_back({"Network fee", feeText(networkFee) + (g.slot != 0 ? " (paid by the fee payer)" : "")});
+  }
+  for (const auto& [mint, data] : g.mintData) {
+    for (auto& text : SolanaDecoder::mintExtensionWarnings(data, SolanaDecoder::symbol(mint, g.chain).text)) {
+      warnings.push_back(std::move(text));
+    }
+  }
+  warnings.insert(warnings.end(), review.warnings.begin(), review.warnings.end());
+
+  // The network fee is no spending: the wallet as fee payer gets it added back to its SOL change.
+  std::vector<SolanaBalanceChange> adjusted;
+  for (const auto& change : changes) {
+    if (g.slot == 0 && !change.mint) {
+      Int128 delta = 0;
+      if (__builtin_add_overflow(change.delta, static_cast<Int128>(networkFee), &delta)) {
+        throw DappRPCError::params(tooLargeText);
+      }
+      if (delta != 0) adjusted.push_back({change.symbol, std::nullopt, 9, delta});
+    } else {
+      adjusted.push_back(change);
+    }
+  }
+  std::optional<Decimal> outflow;
+  try {
+    outflow = balances ? SolanaDecoder::outflowUSD(adjusted, g.chain, g.solPrice)
+                       : review.directOutflowUSD(g.chain, g.solPrice);
+  } catch (const DecimalOverflow&) {
+    throw DappRPCError::params(tooLargeText);
+  }
+  if (g.chain.isTestnet) outflow = Decimal(0);
+  const bool spends =
+      std::any_of(adjusted.begin(), adjusted.end(), [](const auto& c) { return c.delta < 0; });
+  if (!spends && !review.movesFunds) {
+    outflow.reset();
+  } else {
+    std::optional<SpendPolicy::Payee> payee;
+    if (review.payee) payee = SpendPolicy::Payee{*review.payee, ChainKind::solana};
+    const auto verdict =
+        service_.policy().evaluate(outflow ? std::optional(outflow->toDouble()) : std::nullopt, payee,
+                                   ActionOrigin::user, platform::Date::now());
+    if (verdict.decision == PolicyVerdict::Decision::block) {
+      if (auto presenter = presenter_.lock()) {
+        presenter->notice(verdict.blocks.empty() ? "Blocked by your spending policy"
+                                                 : verdict.blocks.front());
+      }
+      std::string joined;
+      for (const auto& block : verdict.blocks) joined += (joined.empty() ? "" : " ") + block;
+      throw DappRPCError(4001, "Blocked by Brisel's spending policy: " + joined);
+    }
+    for (const auto& passed : verdict.passed) {
+      if (!review.payee && passed == "Pays out to your own address") continue;
+      checks.push_back(passed);
+    }
+    warnings.insert(warnings.end(), verdict.warnings.begin(), verdict.warnings.end());
+  }
+
+  // The approved action: it runs on a worker when the user approves in the sheet.
+  auto box = std::make_shared<ResultBox>();
+  const std::string host = g.origin.host;
+  const std::string reason = review.title + " on " + host;
+  core::Approval::Operation perform =
+      [&executor = executor_, &service = service_, life = std::weak_ptr<int>(life_), onSent = onSent_,
+       walletID = g.signer.wallet.id, transaction = g.transaction, reason, send = g.send, outflow,
+       chain = g.chain, box, slot = g.slot, client = g.client, skipPreflight = g.skipPreflight,
+       title = review.title, host]() -> std::string {
+    const SolanaWireTransaction signedTransaction = onMainAndWait<SolanaWireTransaction>(
+        executor, [&service, walletID, transaction, reason](Completion<SolanaWireTransaction> answer) {
+          service.dappSolanaSign(walletID, transaction, reason, std::move(answer));
+        });
+    if (signedTransaction.message.bytes() != transaction.message.bytes())
+      throw WalletError::blocked(signedCheckText);
+    const auto record = [&] {
+      if (outflow && *outflow > Decimal(0) && !chain.isTestnet)
+        service.spendLimit()->record(*outflow, platform::Date::now());
+    };
+    const std::string own = Base58::encode(signedTransaction.signatures.at(slot));
+    if (!send) {
+      // Counted when signed: the page may broadcast it.
+      record();
+      box->set(platform::base64Encode(signedTransaction.serialized()));
+      return own;
+    }
+    const std::string node = SolanaDapp::sendRaw(*client, signedTransaction, skipPreflight);
+    // The transaction's own first signature is its name, whatever the node answers: once sent it is
+    // out, and it is booked, reported and answered as what it is.
+    const std::string signature = signedTransaction.id();
+    if (node != signature) {
+      platform::Log("dapps").error("The node answered another signature for a site's transaction: " + node +
+                                   " instead of " + signature);
+    }
+    try {
+      record();
+    } catch (const std::exception& error) {
+      platform::Log("dapps").error(std::string("A site's sent transaction could not be booked as spent: ") +
+                                   error.what());
+    }
+    executor.post(
+        [&service, life, onSent, sent = DappSentTransaction{chain, signature, title, host, walletID}] {
+          if (onSent && !life.expired()) onSent(sent);
+          service.afterDappSend(sent.chain, sent.hash);
+        });
+    box->set(signature);
+    return signature;
+  };
+  core::Approval approval("Transaction from " + host, review.title, std::move(lines), std::move(checks),
+                          g.send ? "Sent to " + g.chain.name : "Signed for " + host, std::nullopt,
+                          std::nullopt, std::move(warnings), std::move(perform));
+  ask(std::move(approval), g.origin, [box, done = std::move(done)](Outcome<std::string>& outcome) {
+    if (outcome.error) return fail(done, outcome.error);
+    const auto text = box->get();
+    if (!text) return fail(done, std::make_exception_ptr(DappRPCError::rejected()));
+    succeed(done, *text);
+  });
+}
+
+}  // namespace brisel::wallet
