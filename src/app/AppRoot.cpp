@@ -140,6 +140,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                      .search = parts.jupiter,
                      .cache = parts.marketCache}) {
   connect(&wallets_, &WalletsViewModel::walletsChanged, &spotHoldings_, &SolanaHoldings::walletsChanged);
+  connect(&wallets_, &WalletsViewModel::walletsChanged, &hyperliquid_, &HyperliquidStore::walletsChanged);
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
   swaps_.setToasts(&toasts_);
   // Automations: the scheduler's pauses run on Qt timers, and its notifications go to the desktop's
