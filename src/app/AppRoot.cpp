@@ -148,6 +148,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                      .search = parts.jupiter,
                      .cache = parts.marketCache}) {
   connect(&wallets_, &WalletsViewModel::walletsChanged, &spotHoldings_, &SolanaHoldings::walletsChanged);
+  connect(&wallets_, &WalletsViewModel::walletsChanged, &hyperliquid_, &HyperliquidStore::walletsChanged);
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
   swaps_.setToasts(&toasts_);
   // A deposit that went out opens its status sheet and is followed; the feed shows its live status.

@@ -1146,11 +1146,13 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("fundingFixtures", funding_.get());
     trade_.reset();
     const auto tradeFolder = folder / ("trade-" + std::to_string(++tradeRuns_));
-    trade_ = std::make_unique<TradeFixture>([this, tradeFolder] {
-      return brisel::fixtures::rootParts(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
-                                         std::make_shared<brisel::fixtures::SilentAgent>(),
-                                         std::make_shared<brisel::app::FixedWalletSource>(), tradeFolder);
-    });
+    trade_ = std::make_unique<TradeFixture>(
+        [this, tradeFolder] {
+          return brisel::fixtures::rootParts(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
+                                             std::make_shared<brisel::fixtures::SilentAgent>(),
+                                             std::make_shared<brisel::app::FixedWalletSource>(), tradeFolder);
+        },
+        tradeFolder);
     engine->rootContext()->setContextProperty("tradeFixtures", trade_.get());
     spot_.reset();
     spot_ = std::make_unique<SpotQuickFixture>(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,

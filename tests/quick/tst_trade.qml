@@ -217,7 +217,10 @@ Item {
         }
 
         function test_9_aResultShowsUnderTheTicketAndGoes() {
+            // The result takes the submit button's place, which shows with an account to trade from.
+            tradeFixtures.setWallet(true)
             const page = openPage()
+            tryCompare(terminal, "submitFace", "ready", 20000)
             const id = terminal.showDone("Long 0.5 HYPE", "Filled 0.5 at $40", "form")
             const result = findChild(page, "formResult")
             tryCompare(result, "active", true)

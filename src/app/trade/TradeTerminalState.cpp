@@ -7,9 +7,11 @@
 #include "app/kit/UserLocale.h"
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/MarketFeed.h"
+#include "app/trade/PerpCards.h"
 #include "app/trade/PerpMarkets.h"
 #include "app/trade/TicketRules.h"
 #include "platform/Uuid.h"
+#include "wallet/WalletError.h"
 #include "app/trade/TradeExplore.h"
 
 #include <algorithm>
@@ -67,6 +69,33 @@ TradeTerminalState::TradeTerminalState(Services services, QObject* parent)
     emit ticketChanged();
   });
   connect(&services_.account, &HyperliquidStore::walletChanged, this, [this] { updateAccountPoll(); });
+
+  // The position panel follows the market, the account, the result and its own actions.
+  for (auto signal : {&TradeTerminalState::marketChanged, &TradeTerminalState::doneChanged,
+                      &TradeTerminalState::positionActionChanged})
+    connect(this, signal, this, &TradeTerminalState::positionChanged);
+  connect(&services_.account, &HyperliquidStore::accountChanged, this, &TradeTerminalState::positionChanged);
+
+  // The submission block follows the ticket, the result, the review and the store.
+  for (auto signal : {&TradeTerminalState::ticketChanged, &TradeTerminalState::orderChanged,
+                      &TradeTerminalState::doneChanged, &TradeTerminalState::marketChanged})
+    connect(this, signal, this, &TradeTerminalState::submitChanged);
+  for (auto signal : {&HyperliquidStore::stateChanged, &HyperliquidStore::walletChanged})
+    connect(&services_.account, signal, this, &TradeTerminalState::submitChanged);
+  connect(&services_.account, &HyperliquidStore::accountChanged, this, [this] {
+    const auto& account = services_.account.account();
+    const double free = account ? account->withdrawable : 0;
+    const bool moved = free != lastFree_;
+    lastFree_ = free;
+    if (moved && submitShown_ > 0) fitMargin();
+    emit submitChanged();
+  });
+  connect(&services_.account, &HyperliquidStore::walletChanged, this, [this] {
+    const std::string address = hyperliquidAddress();
+    if (address == shownAddress_) return;
+    shownAddress_ = address;
+    if (submitShown_ > 0) loadAndFit();
+  });
 }
 
 TradeTerminalState::~TradeTerminalState() {
@@ -769,6 +798,265 @@ void TradeTerminalState::reviewPlan(Run run, double price, std::optional<wallet:
     self->services_.account.refreshAfterTrade();
   });
   setPlacing(false);
+}
+
+// ---- the submission block ----
+
+std::string TradeTerminalState::hyperliquidAddress() const {
+  const auto wallet = services_.account.wallet();
+  return wallet ? wallet->record.evmAddress : std::string();
+}
+
+void TradeTerminalState::loadAndFit() {
+  services_.account.load([this, life = std::weak_ptr<int>(life_)](bool) {
+    if (!life.expired()) fitMargin();
+  });
+}
+
+void TradeTerminalState::submitAppeared() {
+  ++submitShown_;
+  shownAddress_ = hyperliquidAddress();
+  loadAndFit();
+}
+
+void TradeTerminalState::retryAccount() { services_.account.load(); }
+
+PerpSubmit::Face TradeTerminalState::face() const {
+  return PerpSubmit::face(services_.account.hasWallet(), services_.account.state(),
+                          services_.account.account(), margin_, done_.has_value() && doneAt_ == "form");
+}
+
+QString TradeTerminalState::depositNote() const {
+  return QString::fromStdString(PerpSubmit::depositNote(services_.account.account(), locale()));
+}
+
+QString TradeTerminalState::balanceLine() const {
+  return QString::fromStdString(PerpSubmit::balanceLine(services_.account.account(), locale()));
+}
+
+bool TradeTerminalState::accountLoaded() const { return services_.account.account().has_value(); }
+
+QString TradeTerminalState::submitTitle() const {
+  return QString::fromStdString(PerpSubmit::buttonTitle(side_, sym()));
+}
+
+bool TradeTerminalState::canSubmit() const {
+  return PerpSubmit::canSubmit(placing_, orderPrice(), margin_, lev_);
+}
+
+// ---- position actions ----
+
+void TradeTerminalState::closePosition(const wallet::Hyperliquid::Position& position, double fraction,
+                                       Ask ask, DoneSink done, Finished finished) {
+  auto trader = services_.account.trader();
+  if (!trader) return finished(std::string(PerpActions::noWallet));
+  auto signer = std::make_shared<const wallet::HyperliquidTrader>(std::move(*trader));
+  const std::string coin = position.coin;
+  services_.account.asset(
+      coin, [this, life = std::weak_ptr<int>(life_), signer, coin, fraction, ask = std::move(ask),
+             done = std::move(done),
+             finished = std::move(finished)](std::optional<wallet::Hyperliquid::Asset> asset) mutable {
+        if (life.expired()) return;
+        if (!asset) return finished(TerminalMath::sym(coin) + " isn't tradable on Hyperliquid right now.");
+        services_.account.load([this, life, signer, coin, fraction, asset = std::move(asset),
+                                ask = std::move(ask), done = std::move(done),
+                                finished = std::move(finished)](bool ok) mutable {
+          if (life.expired()) return;
+          if (!ok) return finished(std::string(PerpActions::positionUnread));
+          closeLive(signer, coin, fraction, std::move(asset), std::move(ask), std::move(done),
+                    std::move(finished));
+        });
+      });
+}
+
+void TradeTerminalState::closeLive(std::shared_ptr<const wallet::HyperliquidTrader> trader, std::string coin,
+                                   double fraction, std::optional<wallet::Hyperliquid::Asset> asset, Ask ask,
+                                   DoneSink done, Finished finished) {
+  const auto live = PerpActions::livePosition(services_.account.account(), coin);
+  if (!live) return finished("Your " + TerminalMath::sym(coin) + " position is already closed.");
+  // The mark, from the feed once fresh; a feed that stays stale leaves the position's own value.
+  auto review = [this, trader, coin, fraction, live = *live, asset = std::move(asset), ask = std::move(ask),
+                 done = std::move(done), finished = std::move(finished)]() mutable {
+    std::optional<double> feedPrice;
+    if (!services_.feed.perpsStale()) {
+      const auto& perps = services_.feed.perps();
+      if (const auto it = perps.find(coin); it != perps.end()) feedPrice = it->second.px;
+    }
+    const auto mark = PerpActions::closeMark(feedPrice, live);
+    if (!mark) return finished(std::string(PerpActions::stalePrices));
+    auto result = PerpActions::planClose(live, fraction, *mark, asset, services_.builderDexName, locale());
+    if (auto* message = std::get_if<std::string>(&result)) return finished(std::move(*message));
+    const auto& close = std::get<PerpActions::Close>(result);
+    auto fill = std::make_shared<PerpActions::Fill>();
+    auto approval = PerpActions::closeApproval(close, trader, fill);
+    QPointer<TradeTerminalState> self(this);
+    ask(std::move(approval), [self, close, fill, done = std::move(done)] {
+      if (!self) return;
+      if (done) done(PerpActions::closeDone(close, fill->get()));
+      self->services_.account.refreshAfterTrade();
+    });
+    finished(std::nullopt);
+  };
+  const auto& perps = services_.feed.perps();
+  if (services_.feed.perpsStale() || perps.find(coin) == perps.end()) {
+    services_.feed.refreshPerps([life = std::weak_ptr<int>(life_), review = std::move(review)]() mutable {
+      if (!life.expired()) review();
+    });
+    return;
+  }
+  review();
+}
+
+void TradeTerminalState::cancelOrder(const wallet::Hyperliquid::OpenOrder& order, Finished finished) {
+  auto trader = services_.account.trader();
+  if (!trader) return finished(std::string(PerpActions::noWallet));
+  auto signer = std::make_shared<const wallet::HyperliquidTrader>(std::move(*trader));
+  services_.account.asset(
+      order.coin, [this, life = std::weak_ptr<int>(life_), signer, order,
+                   finished = std::move(finished)](std::optional<wallet::Hyperliquid::Asset> asset) mutable {
+        if (life.expired()) return;
+        if (!asset) return finished(PerpActions::cancelMissing(order.coin));
+        tasks_.spawn([this, signer, order, id = asset->id,
+                      finished = std::move(finished)](std::stop_token stop) mutable {
+          std::optional<std::string> failure;
+          try {
+            signer->cancel(id, order.coin, order.oid, stop);
+          } catch (const wallet::WalletError& e) {
+            failure = e.description();
+          } catch (const std::exception& e) {
+            failure = std::string(e.what());
+          }
+          if (stop.stop_requested()) return;
+          post([this, order, failure = std::move(failure), finished = std::move(finished)]() mutable {
+            if (failure) return finished(std::move(failure));
+            if (services_.toast) services_.toast(PerpActions::cancelToast(order));
+            services_.account.refreshAfterTrade();
+            finished(std::nullopt);
+          });
+        });
+      });
+}
+
+void TradeTerminalState::closeHere(double fraction, Ask ask) {
+  if (closing_) return;
+  const auto position = herePosition();
+  if (!position) return;
+  positionError_.reset();
+  closing_ = fraction;
+  emit positionActionChanged();
+  QPointer<TradeTerminalState> self(this);
+  closePosition(
+      *position, fraction, std::move(ask),
+      [self](PerpActions::Done done) {
+        if (self)
+          self->showDone(QString::fromStdString(done.title), QString::fromStdString(done.note),
+                         QStringLiteral("position"));
+      },
+      [self](std::optional<std::string> message) {
+        if (!self) return;
+        self->closing_.reset();
+        self->positionError_ = std::move(message);
+        emit self->positionActionChanged();
+      });
+}
+
+void TradeTerminalState::closeHere(double fraction, ApprovalHost* host) {
+  QPointer<ApprovalHost> target(host);
+  closeHere(fraction, [target](core::Approval approval, std::function<void()> then) {
+    if (target) target->ask(std::move(approval), std::move(then));
+  });
+}
+
+void TradeTerminalState::cancelHere(qint64 oid) {
+  if (cancelling_.contains(oid)) return;
+  const auto orders = hereOrders();
+  const auto it = std::find_if(orders.begin(), orders.end(), [&](const auto& o) { return o.oid == oid; });
+  if (it == orders.end()) return;
+  positionError_.reset();
+  cancelling_.insert(oid);
+  emit positionActionChanged();
+  QPointer<TradeTerminalState> self(this);
+  cancelOrder(*it, [self, oid](std::optional<std::string> message) {
+    if (!self) return;
+    self->cancelling_.erase(oid);
+    self->positionError_ = std::move(message);
+    emit self->positionActionChanged();
+  });
+}
+
+QVariantList TradeTerminalState::cancellingList() const {
+  QVariantList out;
+  for (const auto oid : cancelling_) out.push_back(QVariant::fromValue<qint64>(oid));
+  return out;
+}
+
+// ---- the position panel ----
+
+bool TradeTerminalState::positionShown() const {
+  return herePosition() || !hereOrders().empty() || (done_ && doneAt_ == "position") || positionError_;
+}
+
+QString TradeTerminalState::positionHeader() const {
+  return QString::fromStdString("Your " + sym() + (herePosition() ? " position" : " orders"));
+}
+
+QVariantMap TradeTerminalState::positionCard() const {
+  const auto position = herePosition();
+  if (!position) return {};
+  const std::string loc = locale();
+  const auto h = PerpCards::header(*position, loc);
+  QVariantList stats;
+  for (const auto& stat : PerpCards::perpStats(*position, "Value", loc))
+    stats.push_back(QVariantMap{{"label", QString::fromStdString(stat.label)},
+                                {"value", QString::fromStdString(stat.value)},
+                                {"tone", QString::fromStdString(stat.tone)}});
+  QVariantList protections;
+  for (const auto& order : hereOrders()) {
+    if (!order.isTrigger) continue;
+    const auto row = PerpCards::protectionRow(order, loc);
+    protections.push_back(QVariantMap{{"oid", QVariant::fromValue<qint64>(order.oid)},
+                                      {"kind", QString::fromStdString(row.kind)},
+                                      {"dotTone", QString::fromStdString(row.dotTone)},
+                                      {"price", QString::fromStdString(row.price)},
+                                      {"size", QString::fromStdString(row.size)}});
+  }
+  return {{"coin", QString::fromStdString(position->coin)},
+          {"logoKey", QString::fromStdString(PerpCards::logoKey(position->coin))},
+          {"side", QString::fromStdString(h.side)},
+          {"sideTone", QString::fromStdString(h.sideTone)},
+          {"mode", QString::fromStdString(h.mode)},
+          {"pnl", QString::fromStdString(h.pnl)},
+          {"pnlTone", QString::fromStdString(h.pnlTone)},
+          {"ret", QString::fromStdString(h.ret)},
+          {"retTone", QString::fromStdString(h.retTone)},
+          {"stats", stats},
+          {"protections", protections}};
+}
+
+QVariantList TradeTerminalState::otherOrders() const {
+  const bool withPosition = herePosition().has_value();
+  const std::string loc = locale();
+  QVariantList out;
+  for (const auto& order : hereOrders()) {
+    if (withPosition && order.isTrigger) continue;
+    const auto row = PerpCards::orderRow(order, loc);
+    out.push_back(QVariantMap{{"oid", QVariant::fromValue<qint64>(order.oid)},
+                              {"coin", QString::fromStdString(order.coin)},
+                              {"logoKey", QString::fromStdString(PerpCards::logoKey(order.coin))},
+                              {"title", QString::fromStdString(row.title)},
+                              {"detail", QString::fromStdString(row.detail)}});
+  }
+  return out;
+}
+
+QVariantList TradeTerminalState::closeButtons() {
+  QVariantList out;
+  for (const auto& b : PerpCards::closeButtons())
+    out.push_back(QVariantMap{{"fraction", b.fraction},
+                              {"text", QString::fromStdString(b.text)},
+                              {"kind", QString::fromStdString(b.kind)},
+                              {"label", QString::fromStdString(b.label)}});
+  return out;
 }
 
 }  // namespace brisel::app

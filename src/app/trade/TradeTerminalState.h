@@ -1,7 +1,9 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
+#include "app/trade/PerpActions.h"
 #include "app/trade/PerpReview.h"
+#include "app/trade/PerpSubmit.h"
 #include "app/trade/TerminalMath.h"
 #include "platform/Date.h"
 #include "platform/MainExecutor.h"
@@ -11,6 +13,7 @@
 #include "wallet/market/TradeAPI.h"
 #include "wallet/market/TradeData.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +29,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -95,6 +99,29 @@ class TradeTerminalState : public QObject {
   // A review runs; the sentence of the last failed review ("" for none).
   Q_PROPERTY(bool placing READ placing NOTIFY orderChanged)
   Q_PROPERTY(QString orderError READ orderErrorText NOTIFY orderChanged)
+  // The submission block: its face ("wallet", "checking", "unreachable", "deposit", "done" or
+  // "ready"), the deposit prompt's note, the balance line, whether the account is loaded (the
+  // balance line's Deposit), the button's title and whether it can start a review.
+  Q_PROPERTY(QString submitFace READ submitFace NOTIFY submitChanged)
+  Q_PROPERTY(QString depositNote READ depositNote NOTIFY submitChanged)
+  Q_PROPERTY(QString balanceLine READ balanceLine NOTIFY submitChanged)
+  Q_PROPERTY(bool accountLoaded READ accountLoaded NOTIFY submitChanged)
+  Q_PROPERTY(QString submitTitle READ submitTitle NOTIFY submitChanged)
+  Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY submitChanged)
+  // The position panel's actions: the fraction whose close is being prepared (null for none), the
+  // ids of the orders being cancelled, and the last sentence a close or cancel left ("" for none).
+  Q_PROPERTY(QVariant closing READ closingVariant NOTIFY positionActionChanged)
+  Q_PROPERTY(QVariantList cancelling READ cancellingList NOTIFY positionActionChanged)
+  Q_PROPERTY(QString positionError READ positionErrorText NOTIFY positionActionChanged)
+  // The position panel: shown at all; its header; the card of the market's position ({} for none:
+  // coin, logoKey, side, sideTone, mode, pnl, pnlTone, ret, retTone, stats as {label, value, tone},
+  // protections as {oid, kind, dotTone, price, size}); the other orders as {oid, coin, logoKey,
+  // title, detail}; the close buttons as {fraction, text, kind, label}.
+  Q_PROPERTY(bool positionShown READ positionShown NOTIFY positionChanged)
+  Q_PROPERTY(QString positionHeader READ positionHeader NOTIFY positionChanged)
+  Q_PROPERTY(QVariantMap positionCard READ positionCard NOTIFY positionChanged)
+  Q_PROPERTY(QVariantList otherOrders READ otherOrders NOTIFY positionChanged)
+  Q_PROPERTY(QVariantList closeButtons READ closeButtons CONSTANT)
 
   // The chart: candles as {o, h, l, c}, lines as {value, label, color}, the scale's extra prices.
   Q_PROPERTY(QVariantList candles READ candleList NOTIFY chartChanged)
@@ -136,6 +163,8 @@ class TradeTerminalState : public QObject {
     std::function<platform::Date()> now = platform::Date::now;
     // The user's locale for the texts; userLocale() when none.
     std::function<std::string()> locale = {};
+    // Shows a toast, its kind told from the text; none shows nothing.
+    std::function<void(const std::string&)> toast = {};
   };
   // The polls' base pauses.
   static constexpr double perpsSeconds = 15;
@@ -225,6 +254,33 @@ class TradeTerminalState : public QObject {
   Q_INVOKABLE void review(brisel::app::ApprovalHost* host);
   // The ticket as it reads now.
   PerpReview::Ticket ticketNow() const;
+  // The submission block came on screen: the account is read and the margin fitted to it; while it
+  // shows, a new Hyperliquid wallet address does the same and a new free balance fits the margin.
+  Q_INVOKABLE void submitAppeared();
+  Q_INVOKABLE void submitGone() { submitShown_ = std::max(0, submitShown_ - 1); }
+  // The unreachable face's Retry: the account is read again.
+  Q_INVOKABLE void retryAccount();
+  PerpSubmit::Face face() const;
+
+  // A close or cancel ends with nothing (it went ahead: for a close, its review was handed over) or
+  // the sentence to show; nothing is sent in the second case.
+  using Finished = std::function<void(std::optional<std::string>)>;
+  using DoneSink = std::function<void(PerpActions::Done)>;
+  // Closes `fraction` (1: all) of the position in `position.coin` as the account reads once reloaded:
+  // a reduce-only order 5 % past the mark, reviewed through `ask`. `done` gets the result once the
+  // close was approved and sent, before the account is read twice.
+  void closePosition(const wallet::Hyperliquid::Position& position, double fraction, Ask ask, DoneSink done,
+                     Finished finished);
+  // Cancels one resting order at once; the toast names it, and the account is read twice.
+  void cancelOrder(const wallet::Hyperliquid::OpenOrder& order, Finished finished);
+  // The panel's buttons: one close at a time, one cancel per order id. The result of a close shows
+  // in the panel ("position"); a sentence stays until the next action starts here.
+  void closeHere(double fraction, Ask ask);
+  Q_INVOKABLE void closeHere(double fraction, brisel::app::ApprovalHost* host);
+  Q_INVOKABLE void cancelHere(qint64 oid);
+  const std::optional<double>& closing() const { return closing_; }
+  const std::set<std::int64_t>& cancelling() const { return cancelling_; }
+  const std::optional<std::string>& positionError() const { return positionError_; }
   bool placing() const { return placing_; }
   const std::optional<std::string>& orderError() const { return orderError_; }
   // A market chosen in the menu: the terminal switches to it and the menu closes.
@@ -277,6 +333,20 @@ class TradeTerminalState : public QObject {
   QString doneAtText() const { return QString::fromStdString(doneAt_); }
   QString panelText() const { return QString::fromStdString(panel_); }
   QString orderErrorText() const { return QString::fromStdString(orderError_.value_or(std::string())); }
+  QString submitFace() const { return QString::fromUtf8(PerpSubmit::faceName(face()).data()); }
+  QString depositNote() const;
+  QString balanceLine() const;
+  bool accountLoaded() const;
+  QString submitTitle() const;
+  bool canSubmit() const;
+  QVariant closingVariant() const { return closing_ ? QVariant(*closing_) : QVariant(); }
+  QVariantList cancellingList() const;
+  bool positionShown() const;
+  QString positionHeader() const;
+  QVariantMap positionCard() const;
+  QVariantList otherOrders() const;
+  static QVariantList closeButtons();
+  QString positionErrorText() const { return QString::fromStdString(positionError_.value_or(std::string())); }
   void setPanelText(const QString& panel);
   QVariantList candleList() const;
   QString chartStateText() const { return QString::fromUtf8(feedStateName(chartState_).data()); }
@@ -316,6 +386,9 @@ class TradeTerminalState : public QObject {
   void menuChanged();
   void doneChanged();
   void orderChanged();
+  void submitChanged();
+  void positionActionChanged();
+  void positionChanged();
 
  private:
   std::string locale() const;
@@ -337,6 +410,12 @@ class TradeTerminalState : public QObject {
   void reviewDex(Run run, double price);
   void reviewAsset(Run run, double price);
   void reviewPlan(Run run, double price, std::optional<wallet::Hyperliquid::Asset> asset);
+  // Reads the account, then fits the margin to it.
+  void loadAndFit();
+  // The close once the account is read again: the live position, its mark and the review.
+  void closeLive(std::shared_ptr<const wallet::HyperliquidTrader> trader, std::string coin, double fraction,
+                 std::optional<wallet::Hyperliquid::Asset> asset, Ask ask, DoneSink done, Finished finished);
+  std::string hyperliquidAddress() const;
 
   Services services_;
   bool active_ = false;
@@ -362,6 +441,14 @@ class TradeTerminalState : public QObject {
   bool placing_ = false;
   std::optional<std::string> orderError_;
   std::string doneAt_ = "form";
+  // How many submission blocks show (a layout change builds the new one before the old one goes);
+  // the wallet address and free balance they last followed.
+  int submitShown_ = 0;
+  std::optional<double> closing_;
+  std::set<std::int64_t> cancelling_;
+  std::optional<std::string> positionError_;
+  std::string shownAddress_;
+  double lastFree_ = 0;
   double width_ = 1000;
   std::vector<wallet::TradeData::Candle> candles_;
   FeedState chartState_ = FeedState::loading;

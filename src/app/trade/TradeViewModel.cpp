@@ -9,12 +9,22 @@
 
 namespace brisel::app {
 
+namespace {
+
+// The terminal's toasts go through the app model unless its services name their own.
+TradeTerminalState::Services withToasts(TradeTerminalState::Services services, AppModel& model) {
+  if (!services.toast) services.toast = [&model](const std::string& text) { model.toast(text); };
+  return services;
+}
+
+}  // namespace
+
 TradeViewModel::TradeViewModel(Services services, QObject* parent)
     : QObject(parent),
       model_(services.model),
       feed_(services.terminal.feed),
       builderDexName_(services.terminal.builderDexName),
-      terminal_(std::move(services.terminal)) {
+      terminal_(withToasts(std::move(services.terminal), services.model)) {
   connect(&feed_, &MarketFeed::perpsChanged, this, &TradeViewModel::moreMarketsChanged);
 }
 
@@ -58,5 +68,9 @@ bool TradeViewModel::sendAsk() {
   terminal_.setAskText(QString());
   return true;
 }
+
+void TradeViewModel::deposit() { model_.setFundGoal(AppModel::FundGoal::hyperliquid); }
+
+void TradeViewModel::createWallet() { model_.open(Route::wallets, "create"); }
 
 }  // namespace brisel::app

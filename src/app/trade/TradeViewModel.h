@@ -59,6 +59,10 @@ class TradeViewModel : public QObject {
   Q_INVOKABLE bool sendMove();
   Q_INVOKABLE bool sendPlan();
   Q_INVOKABLE bool sendAsk();
+  // The submission block's buttons: add funds to Hyperliquid (the add-funds sheet opens for that
+  // goal), and the Wallets page on its create tab.
+  Q_INVOKABLE void deposit();
+  Q_INVOKABLE void createWallet();
 
  Q_SIGNALS:
   void tabChanged();

@@ -5,8 +5,12 @@ import Brisel
 // else narrow), the chart ("chart": `chartState` loading, failed or ready with lines), the book
 // ("book": `bookCase` loading, failed, live or stale, on `panel` book or trades, `noTrades`), the
 // header ("header"), the market menu ("menu": `menuCase` featured, search, none, loading or failed)
-// the assistant bar ("bar": `rangeOn`, `disabled`), a result row ("done", with `note`) and a Solana
-// token's audit labels ("tags").
+// the assistant bar ("bar": `rangeOn`, `disabled`), a result row ("done", with `note`), a Solana
+// token's audit labels ("tags"), the order ticket over its submit button ("ticket": `ticketCase`
+// market, limit, notice or warning) and the submission block alone ("submit": `face`, `noteCase`
+// held, some or none for the deposit note, `placing`, `orderError`), a position card ("card":
+// `cardCase` long, short, bare or busy), order rows ("rows") and the terminal's position panel
+// ("panel", with its error line).
 Rectangle {
     id: scene
     property AppRoot app: null
@@ -19,7 +23,35 @@ Rectangle {
     property bool rangeOn: true
     property bool disabled: false
     property string note
+    property string ticketCase: "market"
+    property string face: "ready"
+    property string noteCase: "none"
+    property bool placing: false
+    property string orderError
+    property string cardCase: "long"
     color: Theme.bg
+
+    readonly property var closeOptions: [{ fraction: 0.25, text: "25%", kind: "plain", label: "Close 25 percent" },
+                                         { fraction: 0.5, text: "50%", kind: "plain", label: "Close 50 percent" },
+                                         { fraction: 1, text: "100%", kind: "primary", label: "Close all of it" }]
+    readonly property var longCard: ({
+        coin: "HYPE", logoKey: "HYPE", side: "Long 5x", sideTone: "green", mode: "HYPE, cross margin",
+        pnl: "+$62.40", pnlTone: "green", ret: "+15.6% of margin", retTone: "green",
+        stats: [{ label: "Size", value: "50 HYPE", tone: "text" }, { label: "Value", value: "$2,006.00", tone: "text" },
+                { label: "Entry", value: "$38.87", tone: "text" }, { label: "Mark", value: "$40.12", tone: "text" },
+                { label: "Liquidation", value: "$31.40", tone: "text" }, { label: "Margin used", value: "$401.20", tone: "text" }],
+        protections: [{ oid: 11, kind: "Take profit", dotTone: "green", price: "$43.20", size: "" },
+                      { oid: 12, kind: "Stop loss", dotTone: "red", price: "$38.00", size: "" }] })
+    readonly property var shortCard: ({
+        coin: "xyz:TSLA", logoKey: "", side: "Short 3x", sideTone: "red", mode: "TSLA, isolated margin",
+        pnl: "−$87.10", pnlTone: "red", ret: "−34.84% of margin", retTone: "red",
+        stats: [{ label: "Size", value: "3 TSLA", tone: "text" }, { label: "Value", value: "$750.00", tone: "text" },
+                { label: "Entry", value: "$221.00", tone: "text" }, { label: "Mark", value: "$250.00", tone: "text" },
+                { label: "Liquidation", value: "None", tone: "muted" }, { label: "Margin used", value: "$250.00", tone: "text" }],
+        protections: [{ oid: 21, kind: "Stop loss", dotTone: "red", price: "$262.00", size: "1 TSLA" }] })
+    readonly property var orderRows: [{ oid: 31, coin: "BTC", logoKey: "BTC", title: "Stop loss BTC", detail: "Triggers at $58,500, whole position" },
+                                      { oid: 32, coin: "BTC", logoKey: "BTC", title: "Sell 0.5 BTC", detail: "Limit $66,000, reduce only" },
+                                      { oid: 33, coin: "BTC", logoKey: "BTC", title: "Buy 0.25 BTC", detail: "Limit $60,000" }]
 
     readonly property var candles: {
         const out = []
@@ -167,6 +199,104 @@ Rectangle {
     }
 
     Component {
+        id: ticket
+        Column {
+            spacing: 14
+            readonly property bool limit: scene.ticketCase === "limit"
+            readonly property bool small: scene.ticketCase === "notice"
+            readonly property bool high: scene.ticketCase === "warning"
+            TradeTicket {
+                width: parent.width
+                type: parent.limit ? "Limit" : "Market"
+                side: "long"
+                limitText: parent.limit ? "39.5" : ""
+                limitPlaceholder: "40.12"
+                margin: parent.small ? 5 : 500
+                marginTop: 1000
+                lev: parent.small ? 1 : parent.high ? 20 : 3
+                levCap: parent.high ? 40 : 10
+                notice: parent.small ? "Hyperliquid\'s smallest order is $10. With $5 of margin that needs 2x." : ""
+                warning: parent.high ? "A 3.8% move against you liquidates you. 5x or less is safer." : ""
+                tpText: parent.high ? "66560" : "43.2"
+                slText: parent.high ? "62720" : "38"
+                sizeText: parent.small ? "$5" : parent.high ? "$10,000" : "$1,500"
+                tpMove: parent.small ? "+$0" : parent.high ? "+$400" : "+$115"
+                slMove: parent.small ? "−$0" : parent.high ? "−$200" : "−$79"
+                liqText: parent.high ? "$61,120" : "$27.42"
+            }
+            TradeSubmit {
+                width: parent.width
+                face: "ready"
+                title: parent.high ? "Long BTC" : "Long HYPE"
+                canSubmit: !parent.small
+                balanceLine: "$1,000.00 available on Hyperliquid"
+                accountLoaded: true
+            }
+        }
+    }
+    Component {
+        id: submit
+        TradeSubmit {
+            face: scene.face
+            title: "Long HYPE"
+            side: "long"
+            placing: scene.placing
+            canSubmit: !scene.placing
+            depositNote: scene.noteCase === "held"
+                         ? "You have $120.00 on Hyperliquid, $20.00 of it free; the rest is backing your open position. Close it to trade with the full balance, or deposit more."
+                         : scene.noteCase === "some"
+                           ? "You have $20.00 on Hyperliquid. Move more from any network, or add it with a QR code."
+                           : "Move USDC or any coin you hold on any network, or add some with a QR code. It lands in about a minute."
+            balanceLine: "$1,000.00 available on Hyperliquid"
+            accountLoaded: true
+            orderError: scene.orderError
+            done: ({ id: "A", title: "Long HYPE 20 placed", note: "Your position updates below" })
+            reduceMotion: true
+        }
+    }
+
+    Component {
+        id: card
+        PerpPositionCard {
+            position: scene.cardCase === "short" ? scene.shortCard
+                    : scene.cardCase === "bare" ? Object.assign({}, scene.longCard, { protections: [] }) : scene.longCard
+            closeOptions: scene.closeOptions
+            closing: scene.cardCase === "busy" ? 0.5 : null
+            cancelling: scene.cardCase === "busy" ? [12] : []
+        }
+    }
+    Component {
+        id: rows
+        Column {
+            Repeater {
+                model: scene.orderRows
+                delegate: Column {
+                    required property var modelData
+                    required property int index
+                    width: parent ? parent.width : 0
+                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
+                    PerpOrderRow {
+                        width: parent.width
+                        order: modelData
+                        showLogo: index < 2
+                        cancelling: modelData.oid === 33
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: panel
+        TradePositionPanel {
+            header: "Your HYPE position"
+            position: scene.longCard
+            orders: [{ oid: 41, coin: "HYPE", logoKey: "HYPE", title: "Buy 10 HYPE", detail: "Limit $37.50" }]
+            closeOptions: scene.closeOptions
+            error: "50% is about $7.20, and Hyperliquid's smallest order is $10. Close more of it."
+        }
+    }
+
+    Component {
         id: tags
         Flow {
             spacing: 4
@@ -187,6 +317,9 @@ Rectangle {
         sourceComponent: scene.view === "terminal" ? terminal : scene.view === "chart" ? chartPanel
                        : scene.view === "book" ? bookPanel : scene.view === "header" ? header
                        : scene.view === "menu" ? menu : scene.view === "bar" ? bar
-                       : scene.view === "done" ? done : scene.view === "tags" ? tags : null
+                       : scene.view === "done" ? done : scene.view === "tags" ? tags
+                       : scene.view === "ticket" ? ticket : scene.view === "submit" ? submit
+                       : scene.view === "card" ? card : scene.view === "rows" ? rows
+                       : scene.view === "panel" ? panel : null
     }
 }

@@ -1,8 +1,9 @@
-// The order review end to end: the terminal over a local stand-in of Hyperliquid's info endpoint for
-// prices, the account store over a stand-in of its info and exchange endpoints, a wallet in a real
-// vault whose password a scripted prompt gives. Each failed check ends in its sentence with no
-// approval; a passing review hands over an approval whose operation signs and sends the order, and
-// whose follow-up shows the result and reads the account again.
+// The order review and the position actions end to end: the terminal over a local stand-in of
+// Hyperliquid's info endpoint for prices, the account store over a stand-in of its info and exchange
+// endpoints, a wallet in a real vault whose password a scripted prompt gives. Each failed check ends
+// in its sentence with no approval; a passing review hands over an approval whose operation signs and
+// sends the order, and whose follow-up shows the result and reads the account again. Closes and
+// cancels from the position panel run the same way, one at a time per button.
 
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/MarketFeed.h"
@@ -72,7 +73,7 @@ class ReviewFlow : public ::testing::Test {
       if (type == "meta") return dex ? Answer{500, "none"} : Answer::json({{"universe", universe_}});
       if (type == "perpDexs") return Answer::json(json::array({nullptr}));
       if (type == "clearinghouseState") return dex ? dexState_ : mainState_;
-      if (type == "frontendOpenOrders") return Answer::json(json::array());
+      if (type == "frontendOpenOrders") return Answer::json(dex ? json::array() : orders_);
       if (type == "spotClearinghouseState")
         return Answer::json(
             {{"balances", json::array({{{"coin", "USDC"}, {"total", "1000"}, {"hold", "0"}}})}});
@@ -104,7 +105,8 @@ class ReviewFlow : public ::testing::Test {
                                      .api = *api_,
                                      .builderDexName = "XYZ",
                                      .now = [this] { return now_; },
-                                     .locale = [] { return std::string("en_US"); }});
+                                     .locale = [] { return std::string("en_US"); },
+                                     .toast = [this](const std::string& text) { toasts_.push_back(text); }});
     terminal_->setActive(true);
     until([&] { return terminal_->known() && !terminal_->perpsPoll().working(); });
   }
@@ -149,6 +151,8 @@ class ReviewFlow : public ::testing::Test {
   Answer mainState_ = Answer::json(state("1000"));
   Answer dexState_ = Answer::json(state("1000"));
   Answer mode_ = Answer::json("default");
+  json orders_ = json::array();
+  std::vector<std::string> toasts_;
   wallet::TradeAPI::Endpoints endpoints_;
   support::ManualExecutor main_;
   NoWakeups wakeups_;
@@ -286,10 +290,63 @@ TEST_F(ReviewFlow, ApprovedOrderIsSignedSentAndConfirmed) {
   EXPECT_EQ(terminal_->doneMap().value("title").toString(), "Long HYPE 25 placed");
   EXPECT_EQ(terminal_->doneMap().value("note").toString(), "Your position updates below");
   EXPECT_EQ(terminal_->doneAtText(), "form");
+  EXPECT_EQ(terminal_->submitFace(), "done");  // the result takes the button's place
   until([&] { return !afters_.empty(); });
   EXPECT_EQ(afters_[0].first, HyperliquidStore::afterTradePause);
   afters_[0].second();
   until([&] { return accountReads() >= before + 2; });
+}
+
+// The submission block reads the account when it comes on screen and fits the margin to it; while
+// it shows, a new free balance fits the margin again; once it is gone, nothing follows.
+TEST_F(ReviewFlow, TheSubmitBlockFitsTheMarginToTheAccount) {
+  until([&] { return !terminal_->accountPoll().working(); });
+  {
+    std::lock_guard lock(mutex_);
+    mainState_ = Answer::json(state("20", "120"));
+    dexState_ = Answer::json(state("0", "0"));
+  }
+  terminal_->setMargin(500);
+  terminal_->setLev(3);
+  const int before = accountReads();
+  terminal_->submitAppeared();
+  until([&] { return accountReads() > before && terminal_->margin() == 20; });
+  EXPECT_EQ(terminal_->lev(), 3);
+  EXPECT_EQ(terminal_->submitFace(), "ready");
+  EXPECT_EQ(terminal_->balanceLine(), "$20.00 available on Hyperliquid");
+  EXPECT_EQ(terminal_->submitTitle(), "Long HYPE");
+  EXPECT_TRUE(terminal_->canSubmit());
+
+  // A larger margin than is free asks for a deposit, with the note on the held balance.
+  terminal_->setMargin(50);
+  EXPECT_EQ(terminal_->submitFace(), "deposit");
+  EXPECT_EQ(
+      terminal_->depositNote(),
+      "You have $120.00 on Hyperliquid, $20.00 of it free; the rest is backing your open position. Close "
+      "it to trade with the full balance, or deposit more.");
+
+  // The free balance drops to 8: the margin follows and the leverage rises to reach $10.
+  terminal_->setLev(1);
+  {
+    std::lock_guard lock(mutex_);
+    mainState_ = Answer::json(state("8", "8"));
+  }
+  store_->load();
+  until([&] { return store_->account() && store_->account()->withdrawable == 8; });
+  EXPECT_EQ(terminal_->margin(), 8);
+  EXPECT_EQ(terminal_->lev(), 2);
+
+  // Gone from screen: a new balance leaves the ticket alone.
+  terminal_->submitGone();
+  terminal_->setMargin(30);
+  {
+    std::lock_guard lock(mutex_);
+    mainState_ = Answer::json(state("6", "6"));
+  }
+  store_->load();
+  until([&] { return store_->account() && store_->account()->withdrawable == 6; });
+  EXPECT_EQ(terminal_->margin(), 30);
+  EXPECT_EQ(terminal_->submitFace(), "deposit");
 }
 
 TEST_F(ReviewFlow, WithoutAPriceNothingStarts) {
@@ -298,6 +355,224 @@ TEST_F(ReviewFlow, WithoutAPriceNothingStarts) {
   EXPECT_FALSE(review());
   EXPECT_EQ(error(), "");
   EXPECT_FALSE(terminal_->placing());
+}
+
+// ---- position actions ----
+
+json withPosition(double szi, double value, double pnl = 0) {
+  json out = state("1000");
+  out["assetPositions"] = json::array({{{"position",
+                                         {{"coin", "HYPE"},
+                                          {"szi", std::to_string(szi)},
+                                          {"entryPx", "40"},
+                                          {"positionValue", std::to_string(value)},
+                                          {"unrealizedPnl", std::to_string(pnl)},
+                                          {"returnOnEquity", "0"},
+                                          {"marginUsed", std::to_string(value / 5)},
+                                          {"leverage", {{"type", "cross"}, {"value", 5}}}}}}});
+  return out;
+}
+
+json openOrder(std::int64_t oid, const std::string& type, bool trigger) {
+  return {{"coin", "HYPE"},
+          {"oid", oid},
+          {"side", "A"},
+          {"limitPx", "45"},
+          {"sz", "1"},
+          {"reduceOnly", trigger},
+          {"orderType", type},
+          {"isTrigger", trigger},
+          {"triggerPx", trigger ? "45" : "0"},
+          {"isPositionTpsl", trigger},
+          {"timestamp", 0}};
+}
+
+json filled(const std::string& size, const std::string& price) {
+  return {
+      {"status", "ok"},
+      {"response",
+       {{"type", "order"},
+        {"data",
+         {{"statuses", json::array({{{"filled", {{"totalSz", size}, {"avgPx", price}, {"oid", 9}}}}})}}}}}};
+}
+
+using HyperliquidFake = wallet::test::HyperliquidFake;
+
+class PositionFlow : public ReviewFlow {
+ public:
+  // Puts `answer` in the account and reads it, so the panel shows what it holds.
+  void account(const json& answer) {
+    until([&] { return !terminal_->accountPoll().working(); });  // no load of the old answers to join
+    {
+      std::lock_guard lock(mutex_);
+      mainState_ = Answer::json(answer);
+    }
+    bool read = false;
+    store_->load([&](bool) { read = true; });
+    until([&] { return read; });
+  }
+  // Presses a close button and waits for it to end; the approval it handed over, if any.
+  std::optional<core::Approval> close(double fraction) {
+    std::optional<core::Approval> asked;
+    terminal_->closeHere(fraction, [&](core::Approval approval, std::function<void()> then) {
+      asked = std::move(approval);
+      then_ = std::move(then);
+    });
+    until([&] { return !terminal_->closing(); });
+    return asked;
+  }
+  std::string positionError() const { return terminal_->positionError().value_or(""); }
+  std::vector<HyperliquidFake::Request> posted() const { return hl_.requests("exchange"); }
+};
+
+TEST_F(PositionFlow, ClosingAllOfAShortIsReviewedSignedAndShownInThePanel) {
+  account(withPosition(-2.5, 100, -3.2));
+  ASSERT_TRUE(terminal_->herePosition());
+  std::optional<core::Approval> asked;
+  int asks = 0;
+  terminal_->closeHere(1.0, [&](core::Approval approval, std::function<void()> then) {
+    ++asks;
+    asked = std::move(approval);
+    then_ = std::move(then);
+  });
+  // A second press before the first returns starts nothing.
+  terminal_->closeHere(0.25, [&](core::Approval, std::function<void()>) { ++asks; });
+  EXPECT_EQ(terminal_->closing(), 1.0);
+  until([&] { return !terminal_->closing(); });
+  ASSERT_EQ(asks, 1);
+  ASSERT_TRUE(asked) << positionError();
+  EXPECT_EQ(asked->title, "Close HYPE short");
+  EXPECT_EQ(asked->lines[1], (std::vector<std::string>{"Close", "All of it, 2.5 HYPE"}));
+  EXPECT_EQ(asked->lines[5], (std::vector<std::string>{"Worst price", "$42.00"}));
+  EXPECT_TRUE(posted().empty());
+
+  {
+    std::lock_guard lock(mutex_);
+    script_ = {Answer::json(filled("2.5", "41.9"))};
+  }
+  auth_->willAnswer(kPassword);
+  EXPECT_EQ((*asked->perform)(), "Filled 2.5 at $41.9");
+  const auto sent = posted();
+  ASSERT_EQ(sent.size(), 1u);  // no leverage change first
+  const auto& o = sent[0].body["action"]["orders"][0];
+  EXPECT_EQ(o["b"], true);
+  EXPECT_EQ(o["r"], true);
+  EXPECT_EQ(o["s"], "2.5");
+  EXPECT_EQ(o["p"], "42");
+  EXPECT_EQ(o["t"]["limit"]["tif"], "Ioc");
+
+  const int before = accountReads();
+  then_();
+  EXPECT_EQ(terminal_->doneAtText(), "position");
+  EXPECT_EQ(terminal_->doneMap().value("title").toString(), "Closed HYPE 2.5");
+  EXPECT_EQ(terminal_->doneMap().value("note").toString(), "Your HYPE short is closed");
+  until([&] { return accountReads() > before; });
+}
+
+TEST_F(PositionFlow, APartialFillTitlesWhatClosed) {
+  account(withPosition(2.5, 100));
+  const auto asked = close(1.0);
+  ASSERT_TRUE(asked) << positionError();
+  {
+    std::lock_guard lock(mutex_);
+    script_ = {Answer::json(filled("1.2", "38.1"))};
+  }
+  auth_->willAnswer(kPassword);
+  (*asked->perform)();
+  then_();
+  EXPECT_EQ(terminal_->doneMap().value("title").toString(), "Closed HYPE 1.2");
+  EXPECT_EQ(terminal_->doneMap().value("note").toString(),
+            "Only 1.2 of 2.5 HYPE filled; 1.3 HYPE still open");
+}
+
+TEST_F(PositionFlow, CloseChecksEndInTheirSentenceWithNothingSent) {
+  struct Case {
+    std::string name;
+    json shown, reread;
+    double fraction;
+    bool stale;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"a quarter rounds to 0", withPosition(0.03, 1.2), withPosition(0.03, 1.2), 0.25, false,
+       "25% is smaller than the smallest HYPE order. Close more of it."},
+      {"half is under $10", withPosition(0.375, 15), withPosition(0.375, 15), 0.5, false,
+       "50% is about $7.20, and Hyperliquid's smallest order is $10. Close more of it."},
+      {"closed elsewhere", withPosition(1, 40), state("1000"), 1, false,
+       "Your HYPE position is already closed."},
+      {"stale feed, no value", withPosition(1, 0), withPosition(1, 0), 1, true,
+       "Prices from Hyperliquid aren't updating. Check your connection and try again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    account(c.shown);
+    {
+      std::lock_guard lock(mutex_);
+      mainState_ = Answer::json(c.reread);
+    }
+    if (c.stale) {
+      perps_.setDown(true);
+      now_ = now_.adding(61);
+    }
+    EXPECT_FALSE(close(c.fraction));
+    EXPECT_EQ(positionError(), c.expected);
+    perps_.setDown(false);
+  }
+  EXPECT_TRUE(posted().empty());
+  // The panel keeps the sentence with no position left: its header names the orders.
+  EXPECT_TRUE(terminal_->positionShown());
+}
+
+TEST_F(PositionFlow, AStaleFeedPricesTheCloseFromThePositionsValue) {
+  account(withPosition(2.5, 100));
+  perps_.setDown(true);
+  now_ = now_.adding(61);
+  const auto asked = close(1.0);
+  ASSERT_TRUE(asked) << positionError();
+  EXPECT_EQ(asked->lines[5], (std::vector<std::string>{"Worst price", "$38.00"}));  // 40 × 0.95
+}
+
+TEST_F(PositionFlow, CancelsToastTheirKindAndRefusalsShowTheirSentence) {
+  orders_ = json::array({openOrder(11, "Take Profit Market", true), openOrder(12, "Stop Market", true),
+                         openOrder(13, "Limit", false)});
+  account(withPosition(1, 40));
+  ASSERT_EQ(terminal_->hereOrders().size(), 3u);
+  EXPECT_EQ(terminal_->otherOrders().size(), 1);  // the trigger orders sit on the card
+  EXPECT_EQ(terminal_->positionCard().value("protections").toList().size(), 2);
+  const json ok = {{"status", "ok"},
+                   {"response", {{"type", "cancel"}, {"data", {{"statuses", json::array({"success"})}}}}}};
+  for (const std::int64_t oid : {11, 12, 13}) {
+    {
+      std::lock_guard lock(mutex_);
+      script_ = {Answer::json(ok)};
+    }
+    auth_->willAnswer(kPassword);
+    terminal_->cancelHere(oid);
+    terminal_->cancelHere(oid);  // the second press on one order starts nothing
+    EXPECT_TRUE(terminal_->cancelling().contains(oid));
+    until([&] { return terminal_->cancelling().empty(); });
+    EXPECT_EQ(positionError(), "");
+  }
+  EXPECT_EQ(toasts_,
+            (std::vector<std::string>{"Take profit cancelled", "Stop loss cancelled", "Order cancelled"}));
+  EXPECT_EQ(posted().size(), 3u);
+
+  {
+    std::lock_guard lock(mutex_);
+    script_ = {Answer::json({{"status", "ok"},
+                             {"response",
+                              {{"type", "cancel"},
+                               {"data",
+                                {{"statuses", json::array({{{"error",
+                                                             "Order was never placed, already "
+                                                             "canceled, or filled."}}})}}}}}})};
+  }
+  auth_->willAnswer(kPassword);
+  terminal_->cancelHere(13);
+  until([&] { return terminal_->cancelling().empty(); });
+  EXPECT_EQ(positionError(),
+            wallet::HyperliquidTrader::plain("Order was never placed, already canceled, or filled."));
+  EXPECT_EQ(toasts_.size(), 3u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ import Brisel
 Item {
     id: area
     property AppRoot app: null
+    property ApprovalHost host: null
     property string kind: "perps"
 
     implicitHeight: column.implicitHeight
@@ -41,7 +42,7 @@ Item {
     }
     Component {
         id: terminal
-        TradeTerminal { app: area.app }
+        TradeTerminal { app: area.app; host: area.host }
     }
     Component {
         id: solana

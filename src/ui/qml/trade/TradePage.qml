@@ -1,8 +1,9 @@
 import QtQuick
 import Brisel
 
-// The Trade route: the markets area or the positions section under two tabs. The page starts on
-// Markets, or on the tab another page asked for when it comes into view.
+// The Trade route: the markets area or the positions section under two tabs, and the page's
+// approval host. The page starts on Markets, or on the tab another page asked for when it comes
+// into view.
 Page {
     id: page
     property AppRoot app: null
@@ -14,6 +15,13 @@ Page {
     tab: trade ? trade.tab : "markets"
     onTabChanged: if (trade) trade.tab = tab
     Component.onCompleted: if (trade) trade.appeared()
+
+    // The page's one way to approval: the terminal's reviewed orders go through it.
+    ApprovalHost {
+        id: approvals
+        objectName: "tradeApprovals"
+        model: page.app ? page.app.model : null
+    }
 
     body: Component {
         Loader {
@@ -27,6 +35,7 @@ Page {
         TradeMarkets {
             objectName: "tradeMarkets"
             app: page.app
+            host: approvals
         }
     }
     // The positions section comes with its own work; the tab shows an empty block meanwhile.

@@ -4,12 +4,14 @@ import Brisel
 // The Hyperliquid perp terminal: the market header, the status row when the perps list failed and
 // the market is unknown, the assistant bar, and the panels, wide (chart above book beside a
 // 300-point ticket column) from 760 points, else in one column (chart, ticket, positions, book).
-// The ticket column holds the order ticket and the ask field; the order's review and submission
-// and the position panel come with their own work. Building a terminal starts its state afresh; its polls run while it is on screen and its
+// The ticket column holds the order ticket, its submission block and the ask field, then the
+// market's position panel (shown while there is something in it). Building a terminal starts its state afresh; its polls run while it is on screen and its
 // window shown. The panels take values from the state and hand intents back to it.
 Item {
     id: terminal
     property AppRoot app: null
+    // The Trade page's approval host: the reviewed order is handed to it.
+    property ApprovalHost host: null
     readonly property TradeTerminalState state: app ? app.tradePage.terminal : null
     readonly property bool busy: app !== null && app.model.busy
     readonly property bool shown: visible && Window.window !== null
@@ -111,18 +113,53 @@ Item {
             TradeTicket {
                 objectName: "ticket"
                 width: parent.width
-                state: terminal.state
+                type: terminal.state.type
+                side: terminal.state.side
+                limitText: terminal.state.limitText
+                limitPlaceholder: terminal.state.limitPlaceholder
+                margin: terminal.state.margin
+                marginTop: terminal.state.marginTop
+                marginContinuous: terminal.state.marginContinuous
+                lev: terminal.state.lev
+                levCap: terminal.state.levCap
+                levContinuous: terminal.state.levContinuous
+                notice: terminal.state.notice
+                warning: terminal.state.warning
+                tpText: terminal.state.tpText
+                slText: terminal.state.slText
+                sizeText: terminal.state.sizeText
+                tpMove: terminal.state.tpMove
+                slMove: terminal.state.slMove
+                liqText: terminal.state.liqText
+                onTypeChosen: (type) => terminal.state.type = type
+                onSideChosen: (side) => terminal.state.chooseSide(side)
+                onLimitEdited: (text) => terminal.state.limitText = text
+                onMarginChosen: (value) => terminal.state.margin = value
+                onLevChosen: (value) => terminal.state.lev = value
+                onTpEdited: (text) => terminal.state.tpText = text
+                onSlEdited: (text) => terminal.state.slText = text
             }
-            Loader {
-                objectName: "formResult"
+            TradeSubmit {
+                objectName: "submitBlock"
                 width: parent.width
-                visible: active
-                active: terminal.state.doneAt === "form" && terminal.state.done.id !== undefined
-                sourceComponent: PerpDoneView {
-                    done: terminal.state.done
-                    reduceMotion: terminal.app.tradePage.reduceMotion
-                    onFinish: (id) => terminal.state.clearDone(id)
-                }
+                face: terminal.state.submitFace
+                title: terminal.state.submitTitle
+                side: terminal.state.side
+                placing: terminal.state.placing
+                canSubmit: terminal.state.canSubmit
+                depositNote: terminal.state.depositNote
+                balanceLine: terminal.state.balanceLine
+                accountLoaded: terminal.state.accountLoaded
+                orderError: terminal.state.orderError
+                done: terminal.state.done
+                reduceMotion: terminal.app.tradePage.reduceMotion
+                Component.onCompleted: terminal.state.submitAppeared()
+                Component.onDestruction: terminal.state.submitGone()
+                onCreateWalletAsked: terminal.app.tradePage.createWallet()
+                onRetryAsked: terminal.state.retryAccount()
+                onDepositAsked: terminal.app.tradePage.deposit()
+                onSubmitAsked: terminal.state.review(terminal.host)
+                onFinished: (id) => terminal.state.clearDone(id)
             }
             TradeAskField {
                 objectName: "askBox"
@@ -134,6 +171,27 @@ Item {
                 onEdited: (text) => terminal.state.ask = text
                 onSendAsked: terminal.app.tradePage.sendAsk()
             }
+        }
+    }
+    Component {
+        id: positions
+        TradePositionPanel {
+            objectName: "positionPanel"
+            header: terminal.state.positionHeader
+            position: terminal.state.positionCard
+            orders: terminal.state.otherOrders
+            closeOptions: terminal.state.closeButtons
+            closing: terminal.state.closing
+            cancelling: terminal.state.cancelling
+            error: terminal.state.positionError
+            done: terminal.state.doneAt === "position" ? terminal.state.done : ({})
+            reduceMotion: terminal.app.tradePage.reduceMotion
+            onCloseAsked: (fraction) => terminal.state.closeHere(fraction, terminal.host)
+            onCancelAsked: (oid) => terminal.state.cancelHere(oid)
+            onFinished: (id) => terminal.state.clearDone(id)
+            opacity: 0
+            Component.onCompleted: opacity = 1
+            Behavior on opacity { NumberAnimation { duration: Motion.duration(0.25) } }
         }
     }
     Component {
@@ -152,7 +210,13 @@ Item {
                 width: 300
                 spacing: 22
                 Loader { width: parent.width; sourceComponent: ask }
-                Item { objectName: "positionSlot"; width: parent.width; height: 0 }
+                Loader {
+                    objectName: "positionSlot"
+                    width: parent.width
+                    visible: active
+                    active: terminal.state.positionShown
+                    sourceComponent: positions
+                }
             }
         }
     }
@@ -164,7 +228,13 @@ Item {
             spacing: 22
             Loader { width: parent.width; sourceComponent: chart }
             Loader { width: parent.width; sourceComponent: ask }
-            Item { objectName: "positionSlot"; width: parent.width; height: 0 }
+            Loader {
+                objectName: "positionSlot"
+                width: parent.width
+                visible: active
+                active: terminal.state.positionShown
+                sourceComponent: positions
+            }
             Loader { width: parent.width; sourceComponent: book }
         }
     }

@@ -3,19 +3,44 @@ import Brisel
 
 // The order ticket: order type, side, the limit price (limit orders), margin and leverage, the
 // minimum-order notice, take profit and stop loss, the summary (size, the result at the
-// protections, the estimated liquidation) and the high-leverage warning. Every figure comes from
-// the terminal's state; every control hands its change back to it.
+// protections, the estimated liquidation) and the high-leverage warning. Every figure is a value
+// the terminal's state works out; every control hands its change back as an intent.
 Column {
     id: ticket
-    property TradeTerminalState state: null
+    property string type: "Market"
+    property string side: "long"
+    property string limitText: ""
+    property string limitPlaceholder: ""
+    property real margin: 500
+    property real marginTop: 5000
+    property bool marginContinuous: true
+    property real lev: 3
+    property real levCap: 10
+    property bool levContinuous: false
+    // "" while not shown.
+    property string notice: ""
+    property string warning: ""
+    property string tpText: ""
+    property string slText: ""
+    property string sizeText: ""
+    property string tpMove: ""
+    property string slMove: ""
+    property string liqText: ""
+    signal typeChosen(string type)
+    signal sideChosen(string side)
+    signal limitEdited(string text)
+    signal marginChosen(real value)
+    signal levChosen(real value)
+    signal tpEdited(string text)
+    signal slEdited(string text)
 
     spacing: 14
     TradeWideSegmented {
         objectName: "orderType"
         width: ticket.width
         options: ["Market", "Limit"]
-        selection: ticket.state ? ticket.state.type : "Market"
-        onChosen: (option) => ticket.state.type = option
+        selection: ticket.type
+        onChosen: (option) => ticket.typeChosen(option)
     }
     Row {
         width: ticket.width
@@ -25,55 +50,55 @@ Column {
             width: (ticket.width - 6) / 2
             title: "Long"
             tone: Theme.green
-            selected: ticket.state !== null && ticket.state.side === "long"
-            onClicked: ticket.state.chooseSide("long")
+            selected: ticket.side === "long"
+            onClicked: ticket.sideChosen("long")
         }
         TradeSideButton {
             objectName: "shortButton"
             width: (ticket.width - 6) / 2
             title: "Short"
             tone: Theme.red
-            selected: ticket.state !== null && ticket.state.side === "short"
-            onClicked: ticket.state.chooseSide("short")
+            selected: ticket.side === "short"
+            onClicked: ticket.sideChosen("short")
         }
     }
     TradeTicketField {
-        visible: ticket.state !== null && ticket.state.type === "Limit"
+        visible: ticket.type === "Limit"
         width: ticket.width
         title: "Limit price"
         tone: Theme.muted
         fieldName: "limitField"
-        text: ticket.state ? ticket.state.limitText : ""
-        placeholder: ticket.state ? ticket.state.limitPlaceholder : ""
-        onEdited: (text) => ticket.state.limitText = text
+        text: ticket.limitText
+        placeholder: ticket.limitPlaceholder
+        onEdited: (text) => ticket.limitEdited(text)
     }
     TradeSliderRow {
         objectName: "marginRow"
         width: ticket.width
         title: "Margin"
         prefix: "$"
-        value: ticket.state ? ticket.state.margin : 500
+        value: ticket.margin
         from: 5
-        to: ticket.state ? ticket.state.marginTop : 5000
-        continuous: ticket.state ? ticket.state.marginContinuous : true
-        onValueChosen: (v) => ticket.state.margin = v
+        to: ticket.marginTop
+        continuous: ticket.marginContinuous
+        onValueChosen: (v) => ticket.marginChosen(v)
     }
     TradeSliderRow {
         objectName: "leverageRow"
         width: ticket.width
         title: "Leverage"
         suffix: "x"
-        value: ticket.state ? ticket.state.lev : 3
+        value: ticket.lev
         from: 1
-        to: ticket.state ? ticket.state.levCap : 10
-        continuous: ticket.state ? ticket.state.levContinuous : false
-        onValueChosen: (v) => ticket.state.lev = v
+        to: ticket.levCap
+        continuous: ticket.levContinuous
+        onValueChosen: (v) => ticket.levChosen(v)
     }
     Text {
         objectName: "minimumNotice"
         visible: text.length > 0
         width: ticket.width
-        text: ticket.state ? ticket.state.notice : ""
+        text: ticket.notice
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pointSize: Theme.pt(12)
@@ -87,24 +112,24 @@ Column {
             title: "Take profit"
             tone: Theme.green
             fieldName: "tpField"
-            text: ticket.state ? ticket.state.tpText : ""
-            onEdited: (text) => ticket.state.tpText = text
+            text: ticket.tpText
+            onEdited: (text) => ticket.tpEdited(text)
         }
         TradeTicketField {
             width: (ticket.width - 12) / 2
             title: "Stop loss"
             tone: Theme.red
             fieldName: "slField"
-            text: ticket.state ? ticket.state.slText : ""
-            onEdited: (text) => ticket.state.slText = text
+            text: ticket.slText
+            onEdited: (text) => ticket.slEdited(text)
         }
     }
     TradeTicketSummary {
         width: ticket.width
-        size: ticket.state ? ticket.state.sizeText : ""
-        tp: ticket.state ? ticket.state.tpMove : ""
-        sl: ticket.state ? ticket.state.slMove : ""
-        liquidation: ticket.state ? ticket.state.liqText : ""
+        size: ticket.sizeText
+        tp: ticket.tpMove
+        sl: ticket.slMove
+        liquidation: ticket.liqText
     }
     Rectangle {
         objectName: "leverageWarning"
@@ -123,7 +148,7 @@ Column {
             Text {
                 id: warningText
                 width: parent.width - 13 - 10
-                text: ticket.state ? ticket.state.warning : ""
+                text: ticket.warning
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pointSize: Theme.pt(13)
