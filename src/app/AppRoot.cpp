@@ -7,6 +7,7 @@
 #include "app/wallets/AaveWithdrawal.h"
 #include "platform/Paths.h"
 #include "wallet/WalletError.h"
+#include "wallet/service/Decimal.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -146,7 +147,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                          },
                      .reads = std::move(parts.solanaReads),
                      .search = parts.jupiter,
-                     .cache = parts.marketCache}) {
+                     .cache = parts.marketCache,
+                     .landed = std::move(parts.spotLanded)}) {
   connect(&wallets_, &WalletsViewModel::walletsChanged, &spotHoldings_, &SolanaHoldings::walletsChanged);
   connect(&wallets_, &WalletsViewModel::walletsChanged, &hyperliquid_, &HyperliquidStore::walletsChanged);
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
@@ -276,6 +278,38 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                                                .model = model_.get(),
                                                                .moved = std::move(parts.movedHosts),
                                                                .activity = &activityLedger_});
+  spotTrades_ = std::make_unique<TradeBuy>(TradeBuy::Services{
+      .main = parts.main,
+      .toasts = toasts_,
+      .tokens = jupiterTokens_,
+      .holdings = spotHoldings_,
+      .ledger = activityLedger_,
+      .funds = [this]() -> std::optional<TradeBuy::Funds> {
+        if (wallets_.wallets().empty()) return std::nullopt;
+        const auto& first = wallets_.wallets().front();
+        TradeBuy::Funds funds{first.record.id, first.record.solanaAddress};
+        bool sol = false, usdc = false;  // the first holding of each counts
+        for (const auto& h : wallets_.holdings()) {
+          if (h.walletID != first.id() || h.chain.id != wallet::Chain::solana().id) continue;
+          if (h.symbol == "SOL" && !std::exchange(sol, true)) funds.sol = h.amount;
+          if (h.symbol == "USDC" && !std::exchange(usdc, true)) funds.usdc = h.amount;
+        }
+        return funds;
+      },
+      .walletSOLPrice = [this]() -> std::optional<double> {
+        const auto found = wallets_.prices().find("SOL");
+        if (found == wallets_.prices().end()) return std::nullopt;
+        return found->second.usd;
+      },
+      .policy = [this] { return wallets_.policy(); },
+      .approve = [this](core::Approval approval) { model_->setApproval(std::move(approval)); },
+      .fund = [this](TradeBuy::FundGoal goal) { model_->setFundGoal(std::move(goal)); },
+      .quote = spotQuote_,
+      .execute = std::move(parts.spotSwap),
+      .spend = [limit = spendLimit_](double usd, platform::Date at) {
+        const auto amount = wallet::Decimal::fromDouble(usd);
+        if (limit && amount) limit->record(*amount, at);
+      }});
   connectedSites_ = std::make_unique<ConnectedSitesModel>(parts.dappSites, [this] {
     std::vector<wallet::WalletRecord> records;
     for (const auto& account : wallets_.wallets()) records.push_back(account.record);
@@ -292,6 +326,7 @@ AppRoot::~AppRoot() {
   // The model goes first: it stops its replies, whose agents and tools use what is built before it.
   // The pages' state that reads it goes before it.
   connectedSites_.reset();
+  spotTrades_.reset();
   browser_.reset();
   earn_.reset();
   automationsPage_.reset();
@@ -350,16 +385,26 @@ SolanaSwapState* AppRoot::spotScreen(QObject* owner, bool memes) {
       return api->search(text, stop);
     };
   }
-  return new SolanaSwapState(memes,
-                             {.main = main_,
-                              .wakeups = wakeups_,
-                              .tokens = jupiterTokens_,
-                              .holdings = spotHoldings_,
-                              .toasts = toasts_,
-                              .wallets = &wallets_,
-                              .search = std::move(search),
-                              .quote = spotQuote_},
-                             owner);
+  auto* state = new SolanaSwapState(memes,
+                                    {.main = main_,
+                                     .wakeups = wakeups_,
+                                     .tokens = jupiterTokens_,
+                                     .holdings = spotHoldings_,
+                                     .toasts = toasts_,
+                                     .wallets = &wallets_,
+                                     .search = std::move(search),
+                                     .quote = spotQuote_,
+                                     .trade = spotTrades_.get(),
+                                     .fund =
+                                         [this](TradeBuy::FundGoal goal) {
+                                           model_->setFundGoal(std::move(goal));
+                                         }},
+                                    owner);
+  // A result that finished during a review shows once the review closes.
+  state->setReviewing(model_->hasApproval());
+  connect(model_.get(), &AppModel::approvalChanged, state,
+          [this, state] { state->setReviewing(model_->hasApproval()); });
+  return state;
 }
 
 }  // namespace brisel::app

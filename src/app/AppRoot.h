@@ -31,6 +31,7 @@
 #include "app/spot/SolanaHoldings.h"
 #include "app/spot/SolanaSwapState.h"
 #include "app/spot/SpotBook.h"
+#include "app/spot/TradeBuy.h"
 #include "app/stores/PaymentsStore.h"
 #include "app/stores/NetworkWatch.h"
 #include "app/cards/BatchStore.h"
@@ -182,6 +183,10 @@ class AppRoot : public QObject {
     // holdings never load, and no quote comes.
     std::shared_ptr<const wallet::SolanaTokenReads> solanaReads = {};
     SolanaSwapState::Quoter spotQuote = {};
+    // Carries an approved spot swap out from the wallet, and looks up what became of a sent one;
+    // none: no spot trade is carried out, and a pending one is never looked up.
+    TradeBuy::Execute spotSwap = {};
+    SolanaHoldings::Landed spotLanded = {};
     // The calendar of the payments and the calendar (zone and clock); the device's when none.
     std::optional<CalendarData> calendarData = {};
     // Opens a library file's copy in the desktop's default application; none: nowhere.
@@ -248,6 +253,7 @@ class AppRoot : public QObject {
   FundingViewModel* funding() { return funding_.get(); }
   SpotBook& spotBook() { return spotBook_; }
   SolanaHoldings* spotHoldings() { return &spotHoldings_; }
+  TradeBuy& spotTrades() { return *spotTrades_; }
   // A new state of the spot (or memes) screen, a child of `owner` (the screen).
   Q_INVOKABLE brisel::app::SolanaSwapState* spotScreen(QObject* owner, bool memes);
   DappBrowser* browser() { return browser_.get(); }
@@ -319,6 +325,7 @@ class AppRoot : public QObject {
   std::unique_ptr<TradeViewModel> tradePage_;
   std::unique_ptr<FundingViewModel> funding_;
   std::unique_ptr<DappBrowser> browser_;  // its approvals go to the model
+  std::unique_ptr<TradeBuy> spotTrades_;  // the spot screens' buys and sells; reviews go to the model
   std::unique_ptr<ConnectedSitesModel> connectedSites_;
   bool active_ = false;  // whether the application is in front
   QPointer<QObject> window_;

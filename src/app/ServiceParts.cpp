@@ -14,8 +14,13 @@
 #include "wallet/rpc/HttpRpcTransport.h"
 #include "wallet/Chain.h"
 #include "wallet/defi/Jupiter.h"
+#include "wallet/defi/WalletSwaps.h"
+#include "wallet/solana/SolanaClient.h"
 #include "wallet/market/SolanaTokenReads.h"
 #include "wallet/tools/WalletTools.h"
+
+#include <future>
+#include <mutex>
 
 namespace brisel::app {
 
@@ -34,6 +39,40 @@ DepositWatcher::Reads depositReads(const platform::UserDefaults& defaults) {
           defaults.string("brisel.deposit.basePreconf").value_or("https://mainnet-preconf.base.org"),
       .solanaSocket =
           defaults.string("brisel.deposit.solanaSocket").value_or("wss://api.mainnet-beta.solana.com"),
+  };
+}
+
+// The spot screens' swaps: the wallet service is opened on its executor at the first swap, and one
+// swap executor over it carries every approved quote out from the worker that asks.
+TradeBuy::Execute spotSwap(services::Services& services, std::string api) {
+  struct Shared {
+    std::mutex lock;
+    std::unique_ptr<wallet::WalletSwaps> swaps;
+  };
+  auto shared = std::make_shared<Shared>();
+  auto* s = &services;
+  return [s, shared, api](const wallet::Jupiter::Quote& quote, const platform::Uuid& walletID,
+                          std::stop_token stop) {
+    wallet::WalletSwaps* swaps = nullptr;
+    {
+      std::lock_guard guard(shared->lock);
+      if (!shared->swaps) {
+        auto opened = std::make_shared<std::promise<wallet::WalletService*>>();
+        auto answer = opened->get_future();
+        s->executor().post([s, opened] {
+          try {
+            opened->set_value(&s->walletService());
+          } catch (...) {
+            opened->set_exception(std::current_exception());
+          }
+        });
+        shared->swaps = std::make_unique<wallet::WalletSwaps>(
+            s->executor(), *answer.get(),
+            wallet::Jupiter::Client(api, std::make_shared<platform::HttpSession>()));
+      }
+      swaps = shared->swaps.get();
+    }
+    return swaps->executeJupiter(quote, walletID, stop);
   };
 }
 
@@ -118,6 +157,17 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
                        const wallet::Jupiter::Token& from, const wallet::Jupiter::Token& to,
                        std::uint64_t amount, int slippageBps,
                        std::stop_token stop) { return client->quote(from, to, amount, slippageBps, stop); },
+      .spotSwap = spotSwap(services, services.defaults()
+                                         .string("brisel.jupiter.api")
+                                         .value_or(std::string(wallet::Jupiter::defaultAPI))),
+      // A sent spot swap is looked up in the chain's history too: it may be minutes old.
+      .spotLanded = [client = std::make_shared<const wallet::SolanaClient>(wallet::Chain::solana().rpc,
+                                                                           services.rpcTransport())](
+                        const std::string& signature, std::stop_token stop) -> std::optional<bool> {
+        const auto status = client->signatureStatus(signature, stop, true);
+        if (!status) return std::nullopt;
+        return status->success;
+      },
       .depositReads = depositReads(services.defaults()),
       .solanaPush =
           [](std::vector<wallet::SolanaPublicKey> accounts, std::string url, std::function<void()> changed) {

@@ -12,6 +12,9 @@
 #include "wallet/defi/Jupiter.h"
 #include "wallet/market/SolanaTokenReads.h"
 #include "wallet/rpc/HttpRpcTransport.h"
+#include "wallet/service/AddressBook.h"
+#include "wallet/service/SpendLimit.h"
+#include "wallet/service/SpendPolicy.h"
 
 #include <QObject>
 #include <QString>
@@ -60,6 +63,15 @@ class SpotQuickFixture : public QObject {
       record.solanaAddress = owner;
       source_->records.push_back(record);
     }
+    // The first wallet pays: 100 USDC and 2 SOL on Solana, SOL at $150, a spending policy.
+    const auto& solana = brisel::wallet::Chain::solana();
+    source_->balances[source_->records[0].id.uuidString()][solana.id] = {
+        {solana, *solana.token("USDC"), brisel::wallet::UInt128(100'000'000)},
+        {solana, std::nullopt, brisel::wallet::UInt128(2'000'000'000)}};
+    source_->prices["SOL"] = {150, std::nullopt};
+    source_->prices["USDC"] = {1, std::nullopt};
+    source_->spending.emplace(std::make_shared<brisel::wallet::SpendLimit>(defaults),
+                              std::make_shared<brisel::wallet::AddressBook>(defaults), defaults);
     auto parts =
         brisel::fixtures::rootParts(main, std::move(defaults), cloud, std::move(client),
                                     std::make_shared<brisel::fixtures::SilentAgent>(), source_, folder);
@@ -95,6 +107,35 @@ class SpotQuickFixture : public QObject {
     std::lock_guard guard(fake_.lock);
     return fake_.quoteAmounts.empty() ? QString() : QString::fromStdString(fake_.quoteAmounts.back());
   }
+  // The open review's title ("" for none), and closing it unperformed.
+  Q_INVOKABLE QString reviewTitle() const {
+    const auto& approval = root_->model()->approval();
+    return approval ? QString::fromStdString(approval->title) : QString();
+  }
+  Q_INVOKABLE void closeReview() { root_->model()->setApproval(std::nullopt); }
+  // What an approved buy leaves: the book's trade of the first wallet and its result, as the buy
+  // flow reports them once the tokens arrived.
+  Q_INVOKABLE void finishBuy(const QString& mint, const QString& symbol, const QString& units, double usd,
+                             double got) {
+    brisel::app::SpotTrade trade{source_->records[0].id.uuidString(),
+                                 mint.toStdString(),
+                                 symbol.toStdString(),
+                                 units.toStdString(),
+                                 6,
+                                 usd,
+                                 false,
+                                 brisel::platform::Date::now(),
+                                 "Sig" + std::to_string(++trades_)};
+    brisel::app::SolanaHoldings::Done done{brisel::platform::Uuid::random(),
+                                           mint.toStdString(),
+                                           symbol.toStdString(),
+                                           got,
+                                           symbol.toStdString(),
+                                           false,
+                                           "\u2248 $" + std::to_string(static_cast<int>(usd)) + ".00 in USDC",
+                                           brisel::platform::Date::now()};
+    root_->spotHoldings()->finished(trade, done);
+  }
   // The second wallet comes first.
   Q_INVOKABLE void switchWallet() {
     std::swap(source_->records[0], source_->records[1]);
@@ -105,4 +146,5 @@ class SpotQuickFixture : public QObject {
   brisel::test::SpotFake fake_;
   std::shared_ptr<brisel::app::FixedWalletSource> source_;
   std::unique_ptr<brisel::app::AppRoot> root_;
+  int trades_ = 0;
 };

@@ -5,7 +5,9 @@ import Brisel
 // The Spot screen over local stand-ins of Jupiter and a Solana node (spotFixtures): the first token
 // is selected; a typed search waits for quiet and lists Jupiter's other rows with their audit after
 // the verified ones; a pasted mint is searched at once; a held token's chip selects it; a typed buy
-// is quoted 0.45 s after the last key; a new first wallet empties the holdings before its own load.
+// is quoted 0.45 s after the last key; "Swap" opens the buy's review; a finished buy shows its result
+// for 3.2 s, then the position card with its cost and profit, whose sell opens the sale's review; a
+// new first wallet empties the holdings before its own load.
 Item {
     id: root
     width: 1000
@@ -45,7 +47,7 @@ TestCase {
         tryCompare(screen.state, "selId", test.jup, 5000)
         compare(screen.state.rows[0].id, test.jup)
         compare(screen.state.rows[0].selected, true)
-        compare(find(screen, "panelSymbol").text, "JUP")
+        compare(find(screen, "panelSymbol").text, "Buy JUP")
     }
 
     function test_b_typedSearchWaitsThenListsRemoteRowsWithAudits() {
@@ -115,7 +117,7 @@ TestCase {
         compare(screen.state.quoteText, "", "still waiting for quiet")
         tryCompare(screen.state, "quoteText", "\u2248 20 JUP", 3000)
         compare(spotFixtures.lastQuoteAmount(), "10000000")
-        compare(find(screen, "quoteLine").text, "\u2248 20 JUP")
+        compare(find(screen, "quoteAmount").text, "20 JUP")
     }
 
     function test_f_narrowScreenShowsThePanelOnlyOnceATokenIsChosen() {
@@ -126,6 +128,48 @@ TestCase {
         compare(screen.state.wide, false)
         tryCompare(screen.state, "selId", test.jup, 5000)
         compare(find(screen, "swapBox").visible, true)
+    }
+
+    function test_g_swapReviewsTheBuyAndTheResultShowsOnceThenTheCard() {
+        let screen = make()
+        tryCompare(screen.state, "selId", test.jup, 5000)
+        screen.state.amtText = "10"
+        tryVerify(() => screen.state.box.disabled === false, 5000)
+        compare(find(screen, "quoteAmount").text, "20 JUP")
+        compare(find(screen, "available").text, "100 USDC available")
+        compare(find(screen, "fundingRow").visible, false)
+        mouseClick(find(screen, "swapButton"))
+        tryVerify(() => spotFixtures.reviewTitle() === "Buy JUP", 5000)
+        spotFixtures.closeReview()
+
+        spotFixtures.finishBuy(test.jup, "JUP", "20000000", 16, 20)
+        tryVerify(() => screen.state.done.id !== undefined)
+        const done = find(screen, "doneView")
+        verify(done.visible)
+        tryVerify(() => find(done, "doneAmount").text === "+20 JUP", 2000)
+        compare(find(done, "doneDetail").text, "\u2248 $16.00 in USDC")
+        verify(!find(screen, "swapButton").visible)
+        wait(2000)
+        verify(screen.state.done.id !== undefined, "still shown after 2 s")
+        tryVerify(() => screen.state.done.id === undefined, 2500)
+
+        const card = find(screen, "positionCard")
+        tryVerify(() => card.visible, 5000)
+        compare(find(card, "heldAmount").text, "20 JUP")
+        compare(find(card, "averageCost").text.startsWith("Avg cost $0.8"), true)
+        compare(find(card, "costResult").text, "+$2 (+12.50%)")
+        mouseClick(find(card, "sell50"))
+        tryVerify(() => spotFixtures.reviewTitle() === "Sell JUP", 5000)
+        spotFixtures.closeReview()
+
+        // Shown once: a screen opened again does not show the trade.
+        screen.destroy()
+        wait(0)
+        screen = make()
+        tryCompare(screen.state, "selId", test.jup, 5000)
+        wait(200)
+        compare(screen.state.done.id, undefined)
+        compare(find(screen, "doneView").active, false)
     }
 
     function test_z_walletSwitchEmptiesTheHoldingsFirst() {

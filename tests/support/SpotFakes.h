@@ -62,12 +62,17 @@ class SpotFake {
         answer("quote", res, [&] {
           const std::string amount = req.get_param_value("amount");
           quoteAmounts.push_back(amount);
+          quotePairs.push_back(req.get_param_value("inputMint") + ">" + req.get_param_value("outputMint"));
+          nlohmann::json plan = nlohmann::json::array();
+          for (const auto& label : route) plan.push_back({{"swapInfo", {{"label", label}}}});
           return nlohmann::json{{"inputMint", req.get_param_value("inputMint")},
                                 {"outputMint", req.get_param_value("outputMint")},
                                 {"inAmount", amount},
-                                {"outAmount", std::to_string(std::stoull(amount) * 2)},
+                                {"outAmount", std::to_string(std::stoull(amount) * outPerIn)},
                                 {"swapMode", "ExactIn"},
-                                {"priceImpactPct", "0.001"}}
+                                {"slippageBps", std::stoi(req.get_param_value("slippageBps"))},
+                                {"routePlan", plan},
+                                {"priceImpactPct", impact}}
               .dump();
         });
       });
@@ -78,8 +83,9 @@ class SpotFake {
           const bool is2022 =
               body["params"][1].value("programId", "") == "TokenzQdBNbLqP5VEhdkAS6EPFLC1PHnBqCXEpPxuEb";
           nlohmann::json value = nlohmann::json::array();
+          const std::string onlyMint = body["params"][1].value("mint", "");
           for (const auto& h : holdings[owner]) {
-            if (h.token2022 != is2022) continue;
+            if (h.token2022 != is2022 || (!onlyMint.empty() && h.mint != onlyMint)) continue;
             value.push_back(
                 {{"pubkey", "acct"},
                  {"account",
@@ -136,6 +142,11 @@ class SpotFake {
   std::set<std::string> failQueries;                  // searches that fail
   std::map<std::string, std::vector<Held>> holdings;  // by owner
   std::vector<std::string> queries, priceBatches, quoteAmounts;
+  std::vector<std::string> quotePairs;  // "inputMint>outputMint" of each quote
+  // The quote's answer: its price impact (a fraction, as text), its venues and its rate.
+  std::string impact = "0.001";
+  std::vector<std::string> route;
+  std::uint64_t outPerIn = 2;
 
  private:
   template <class Body>

@@ -47,7 +47,8 @@ SolanaHoldings::SolanaHoldings(Services services, QObject* parent)
       reads_(std::move(services.reads)),
       search_(std::move(services.search)),
       cache_(std::move(services.cache)),
-      now_(services.now ? std::move(services.now) : platform::Date::now) {
+      now_(services.now ? std::move(services.now) : platform::Date::now),
+      landed_(std::move(services.landed)) {
   if (cache_) {
     if (auto meta = cache_->load<std::map<std::string, Meta>>(metaKey, metaMaxAge)) meta_ = std::move(*meta);
   }
@@ -145,6 +146,7 @@ void SolanaHoldings::refresh(bool force, std::function<void()> done) {
 
 void SolanaHoldings::startLoad(std::function<void()> done) {
   loading_ = true;
+  settleWaiting();
   if (done) waiting_.push_back(std::move(done));
   const std::string owner = firstOwner();
   if (owner.empty()) {
@@ -359,6 +361,70 @@ void SolanaHoldings::finished(const std::optional<SpotTrade>& trade, const Done&
     });
     again_.insert(*id);
   });
+}
+
+void SolanaHoldings::pending(const SpotTrade& trade) { book_.wait(trade); }
+
+std::optional<wallet::UInt128> SolanaHoldings::balance(const std::string& owner, const std::string& mint,
+                                                       std::stop_token stop) const {
+  if (!reads_) return std::nullopt;
+  return reads_->balance(owner, mint, stop);
+}
+
+void SolanaHoldings::arrival(const std::string& owner, const std::string& mint,
+                             std::optional<wallet::UInt128> before,
+                             std::function<void(std::optional<wallet::UInt128>)> then) {
+  off<std::optional<wallet::UInt128>>(
+      [reads = reads_, owner, mint, before](std::stop_token stop) -> std::optional<wallet::UInt128> {
+        if (!reads) return std::nullopt;
+        return reads->received(owner, mint, before, stop);
+      },
+      std::move(then));
+}
+
+void SolanaHoldings::settleWaiting() {
+  if (settling_ || !landed_ || book_.waiting().empty()) return;
+  settling_ = true;
+  std::vector<std::string> txs;
+  for (const auto& trade : book_.waiting()) txs.push_back(trade.tx);
+  using Outcomes = std::vector<std::pair<std::string, std::optional<std::optional<bool>>>>;
+  off<Outcomes>(
+      [landed = landed_, txs](std::stop_token stop) {
+        Outcomes out;
+        for (const auto& tx : txs) {
+          if (stop.stop_requested()) break;
+          try {
+            out.emplace_back(tx, landed(tx, stop));
+          } catch (const std::exception&) {
+            out.emplace_back(tx, std::nullopt);  // not asked: it keeps waiting
+          }
+        }
+        return out;
+      },
+      [this](Outcomes outcomes) {
+        settling_ = false;
+        const platform::Date now = now_();
+        bool booked = false;
+        for (const auto& [tx, outcome] : outcomes) {
+          if (!outcome) continue;
+          if (*outcome == std::optional<bool>(true)) {
+            book_.landed(tx);
+            booked = true;
+            continue;
+          }
+          const auto& waiting = book_.waiting();
+          const auto found =
+              std::find_if(waiting.begin(), waiting.end(), [&](const SpotTrade& t) { return t.tx == tx; });
+          if (found == waiting.end()) continue;
+          const bool failed = outcome->has_value();  // false: failed on chain
+          const double age = now.secondsSinceReferenceDate - found->date.secondsSinceReferenceDate;
+          if (failed || age >= landingSeconds) book_.drop(tx);
+        }
+        if (booked) {
+          ++bookVersion_;
+          emit bookVersionChanged();
+        }
+      });
 }
 
 void SolanaHoldings::walletsChanged() {

@@ -99,6 +99,13 @@ class SolanaHoldings : public QObject {
   static constexpr double metaMaxAge = 2592000;
   static constexpr std::size_t metaBatch = 40;
   static constexpr std::size_t metaPerLoad = 120;
+  // A sent swap not found on chain this long after it was sent can no longer land (its blockhash has
+  // expired by then).
+  static constexpr double landingSeconds = 180;
+
+  // Worker: what became of a sent transaction: true landed, false failed on chain, none not found.
+  // Throws when the chain could not be asked.
+  using Landed = std::function<std::optional<bool>(const std::string& signature, std::stop_token stop)>;
 
   struct Services {
     platform::MainExecutor& main;
@@ -113,6 +120,8 @@ class SolanaHoldings : public QObject {
     std::shared_ptr<const wallet::JupiterTokenAPI> search = {};
     std::optional<wallet::MarketDiskCache> cache = std::nullopt;
     std::function<platform::Date()> now = platform::Date::now;
+    // None: a trade waiting for its swap to land is never looked up.
+    Landed landed = {};
   };
 
   explicit SolanaHoldings(Services services, QObject* parent = nullptr);
@@ -129,6 +138,8 @@ class SolanaHoldings : public QObject {
   const std::map<std::string, Meta>& meta() const { return meta_; }
   int count() const { return static_cast<int>(items_.size()); }
   bool loading() const { return loading_; }
+  // The trades waiting for their swaps to land are being looked up.
+  bool settling() const { return settling_; }
 
   // The first wallet has a Solana address.
   bool hasWallet() const;
@@ -147,6 +158,21 @@ class SolanaHoldings : public QObject {
   // After a finished trade: books it (when given), keeps its result, and refreshes now and again 4 s
   // after that refresh.
   void finished(const std::optional<SpotTrade>& trade, const Done& done);
+
+  // A trade whose swap was sent but not seen confirmed: it waits (in the spot book's waiting file)
+  // until a later refresh finds its signature landed, and is booked then; one that failed on chain,
+  // or is still unseen 180 s after it was sent, is dropped.
+  void pending(const SpotTrade& trade);
+
+  // The token reads (none: nothing is read); safe from any thread.
+  const std::shared_ptr<const wallet::SolanaTokenReads>& reads() const { return reads_; }
+  // Worker: the owner's balance of `mint` in base units; none when it can't be read.
+  std::optional<wallet::UInt128> balance(const std::string& owner, const std::string& mint,
+                                         std::stop_token stop = {}) const;
+  // After a buy: reads what arrived over `before` (up to three reads 1.5 s apart) on a thread of the
+  // model's, and hands it (none: nothing seen) to `then` on the main thread, unless the model went.
+  void arrival(const std::string& owner, const std::string& mint, std::optional<wallet::UInt128> before,
+               std::function<void(std::optional<wallet::UInt128>)> then);
 
   // The wallet list changed: views that read hasWallet or positions look again.
   void walletsChanged();
@@ -173,6 +199,7 @@ class SolanaHoldings : public QObject {
   std::string firstOwner() const;
   void startLoad(std::function<void()> done);
   void loadEnded();
+  void settleWaiting();
   void accountsRead(std::shared_ptr<Run> run, std::optional<std::map<std::string, Account>> accounts);
   void lookUp(std::shared_ptr<Run> run, std::vector<std::string> candidates, std::size_t batch);
   void priceRead(std::shared_ptr<Run> run, std::optional<std::map<std::string, double>> prices);
@@ -202,6 +229,7 @@ class SolanaHoldings : public QObject {
   std::shared_ptr<const wallet::JupiterTokenAPI> search_;
   std::optional<wallet::MarketDiskCache> cache_;
   std::function<platform::Date()> now_;
+  Landed landed_;
 
   std::vector<Holding> items_;
   FeedState state_ = FeedState::loading;
@@ -218,6 +246,7 @@ class SolanaHoldings : public QObject {
   std::optional<platform::Date> last_;               // none: the distant past
   std::string owner_;
   std::set<Wakeups::Id> again_;  // the second refreshes after trades
+  bool settling_ = false;        // the waiting trades are being looked up
 
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
   platform::TaskGroup tasks_;  // last: stopped and joined before the rest goes

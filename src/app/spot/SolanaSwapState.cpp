@@ -7,6 +7,7 @@
 #include "app/wallets/WalletsViewModel.h"
 #include "core/text/Graphemes.h"
 #include "wallet/Chain.h"
+#include "wallet/Units.h"
 #include "wallet/market/TradeData.h"
 
 #include <algorithm>
@@ -41,6 +42,8 @@ SolanaSwapState::SolanaSwapState(bool memes, Services services, QObject* parent)
       quoteCall_(std::move(services.quote)),
       now_(services.now ? std::move(services.now) : platform::Date::now),
       locale_(std::move(services.locale)),
+      trade_(services.trade),
+      fund_(std::move(services.fund)),
       listPoll_(services.wakeups),
       holdingsPoll_(services.wakeups) {
   const auto guarded = [life = std::weak_ptr<int>(life_)](MarketPoll::Done done) {
@@ -68,10 +71,27 @@ SolanaSwapState::SolanaSwapState(bool memes, Services services, QObject* parent)
   connect(&tokens_, &JupiterTokens::updatedChanged, this, &SolanaSwapState::footnoteChanged);
   connect(&tokens_, &JupiterTokens::lastFailedChanged, this, &SolanaSwapState::footnoteChanged);
   connect(&holdings_, &SolanaHoldings::itemsChanged, this, &SolanaSwapState::chipsChanged);
+  // The panel and the card follow what they read.
+  for (auto signal : {&SolanaSwapState::quoteChanged, &SolanaSwapState::amountChanged,
+                      &SolanaSwapState::payChanged, &SolanaSwapState::selChanged})
+    connect(this, signal, this, &SolanaSwapState::boxChanged);
+  for (auto signal : {&SolanaSwapState::sellUSDCChanged, &SolanaSwapState::selChanged})
+    connect(this, signal, this, &SolanaSwapState::cardChanged);
+  connect(&holdings_, &SolanaHoldings::itemsChanged, this, &SolanaSwapState::cardChanged);
+  connect(&holdings_, &SolanaHoldings::bookVersionChanged, this, &SolanaSwapState::cardChanged);
+  connect(&holdings_, &SolanaHoldings::lastDoneChanged, this, [this] {
+    if (active_) showDone();
+  });
+  if (wallets_) {
+    connect(wallets_, &WalletsViewModel::holdingsChanged, this, &SolanaSwapState::boxChanged);
+    connect(wallets_, &WalletsViewModel::walletsChanged, this, &SolanaSwapState::boxChanged);
+    connect(wallets_, &WalletsViewModel::pricesChanged, this, &SolanaSwapState::boxChanged);
+  }
 }
 
 SolanaSwapState::~SolanaSwapState() {
   stopWork();
+  if (doneWait_) wakeups_.cancel(*doneWait_);
   tasks_.requestStop();
   tasks_.wait();
 }
@@ -84,11 +104,14 @@ void SolanaSwapState::setActive(bool active) {
   emit activeChanged();
   if (!active_) {
     stopWork();
+    setDone(std::nullopt);
     listPoll_.setActive(false);
     holdingsPoll_.setActive(false);
     return;
   }
   seenCount_ = tokens_.count();
+  // A trade that finished before the screen was shown is never presented.
+  seenDone_ = holdings_.lastDone() ? std::optional(holdings_.lastDone()->id) : std::nullopt;
   tokens_.refresh(false, 600, [this, life = std::weak_ptr<int>(life_)] {
     if (!life.expired() && active_) pickFirst();
   });
@@ -556,6 +579,144 @@ QVariantList SolanaSwapState::chipList() const {
                               {"selected", sel_ && sel_->id == h.id}});
   }
   return out;
+}
+
+}  // namespace brisel::app
+
+namespace brisel::app {
+
+// MARK: - The buy panel and the position card
+
+SpotPanel::Box SolanaSwapState::panel() const {
+  SpotPanel::Box b;
+  b.payUSDC = payUSDC_;
+  b.amount = TradeAmount::value(amtText_, locale());
+  b.usdcHeld = usdcHeld();
+  b.solHeld = solHeld();
+  b.hasQuote = quote_.has_value();
+  b.quoting = quoting_;
+  b.impact = quote_ ? quote_->priceImpactPct * 100 : 0;
+  if (sel_ && sel_->check)
+    b.refused =
+        sel_->check->refusal([place = locale()](double v) { return tradeCompactUSD(v, place); }).has_value();
+  return b;
+}
+
+QVariantMap SolanaSwapState::boxMap() const {
+  if (!sel_) return {};
+  return boxFor(*sel_, panel(), quote_, usd(), locale(), now_());
+}
+
+QVariantMap SolanaSwapState::boxFor(const Row& sel, const SpotPanel::Box& b,
+                                    const std::optional<wallet::Jupiter::Quote>& quote, double dollars,
+                                    const std::string& place, platform::Date now) {
+  QVariantList warnings;
+  QString refusal;
+  const bool unverified = sel.check && !sel.check->verified;
+  if (sel.check) {
+    const auto compact = [place](double v) { return tradeCompactUSD(v, place); };
+    for (const auto& w : sel.check->warnings(compact, now)) warnings.push_back(q(w));
+    if (auto r = sel.check->refusal(compact)) refusal = q(*r);
+  }
+  const auto detail = quote ? SpotPanel::detail(*quote) : SpotPanel::Detail{};
+  return {{"available", q(SpotPanel::available(b.payUSDC, b.usdcHeld, b.solHeld))},
+          {"usd", dollars > 0 ? q("\u2248 " + MoneyFmt::usd(dollars, 2)) : QString()},
+          {"amount",
+           quote ? q(wallet::Units::format(quote->outAmount, quote->output.decimals, 6) + " " + sel.symbol)
+                 : QString::fromUtf8("\u2014")},
+          {"quoted", quote.has_value()},
+          {"detail", q(detail.text)},
+          {"tone", q(detail.tone)},
+          {"warnings", warnings},
+          {"refusal", refusal},
+          {"unverified", unverified},
+          {"disabled", SpotPanel::swapDisabled(b)},
+          {"funding", q(SpotPanel::funding(b).value_or(""))},
+          {"footnote", q(SpotPanel::footnote(unverified))}};
+}
+
+QVariantMap SolanaSwapState::cardMap() const {
+  if (!sel_) return {};
+  const auto* holding = holdings_.holding(sel_->id);
+  if (!holding) return {};
+  return cardFor(SpotPanel::card(*holding, holdings_.position(*holding), sellUSDC_, locale()));
+}
+
+QVariantMap SolanaSwapState::cardFor(const SpotPanel::Card& c) {
+  return {{"amount", q(c.amount)},   {"value", q(c.value)},   {"priced", c.priced},
+          {"average", q(c.average)}, {"result", q(c.result)}, {"tone", q(c.tone)},
+          {"frozen", c.frozen},      {"sellFor", c.sellFor},  {"toUSDC", c.toUSDC}};
+}
+
+void SolanaSwapState::quick(double fraction) {
+  setAmount(SpotPanel::quick(fraction, SpotPanel::spendable(payUSDC_, usdcHeld(), solHeld())));
+}
+
+void SolanaSwapState::swap() {
+  if (!sel_ || !trade_) return;
+  const wallet::Jupiter::Token token{sel_->id, sel_->symbol, sel_->name, static_cast<int>(sel_->decimals),
+                                     sel_->check ? sel_->check->verified : true};
+  trade_->buyOnSolana(token, payUSDC_, TradeAmount::value(amtText_, locale()).value_or(0), amtText_,
+                      sel_->check);
+}
+
+void SolanaSwapState::addFunds() {
+  if (fund_)
+    fund_(TradeBuy::FundGoal::token(wallet::Chain::solana().id, SpotPanel::fundSymbol(payUSDC_, solHeld())));
+}
+
+void SolanaSwapState::sell(int percent) {
+  if (!sel_ || !trade_) return;
+  const auto* holding = holdings_.holding(sel_->id);
+  if (!holding) return;
+  const bool toUSDC = sellUSDC_ && holding->id != wallet::Jupiter::usdcMint;
+  trade_->sellOnSolana(*holding, percent, toUSDC);
+}
+
+// MARK: - A finished trade
+
+void SolanaSwapState::setReviewing(bool open) {
+  if (open == reviewing_) return;
+  reviewing_ = open;
+  emit reviewingChanged();
+  if (active_) showDone();
+}
+
+void SolanaSwapState::showDone() {
+  if (reviewing_) return;
+  const auto& d = holdings_.lastDone();
+  if (!d) return;
+  if (seenDone_ && *seenDone_ == d->id) return;
+  if (now_().secondsSinceReferenceDate - d->date.secondsSinceReferenceDate >= doneWithin) return;
+  seenDone_ = d->id;
+  if (!sel_ || sel_->id != d->mint) {
+    if (auto row = rowFor(d->mint)) setSel(std::move(*row));
+  }
+  setDone(*d);
+}
+
+void SolanaSwapState::setDone(std::optional<SolanaHoldings::Done> done) {
+  if (done == done_) return;
+  // A newer result gets its own time.
+  if (doneWait_) wakeups_.cancel(*doneWait_);
+  doneWait_.reset();
+  done_ = std::move(done);
+  emit doneChanged();
+  if (!done_) return;
+  doneWait_ = wakeups_.after(doneFor, [this] {
+    doneWait_.reset();
+    done_.reset();
+    emit doneChanged();
+  });
+}
+
+QVariantMap SolanaSwapState::doneMap() const {
+  if (!done_) return {};
+  return {{"id", q(done_->id.uuidString())},
+          {"got", done_->got},
+          {"gotSymbol", q(done_->gotSymbol)},
+          {"sell", done_->sell},
+          {"detail", q(done_->detail)}};
 }
 
 }  // namespace brisel::app

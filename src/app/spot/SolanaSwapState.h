@@ -5,6 +5,8 @@
 #include "app/shell/Toasts.h"
 #include "app/spot/JupiterTokens.h"
 #include "app/spot/SolanaHoldings.h"
+#include "app/spot/SpotPanel.h"
+#include "app/spot/TradeBuy.h"
 #include "app/stores/MarketPoll.h"
 #include "platform/Date.h"
 #include "platform/MainExecutor.h"
@@ -69,6 +71,16 @@ class SolanaSwapState : public QObject {
   Q_PROPERTY(QVariantMap trail READ trail NOTIFY listChanged)
   Q_PROPERTY(QString footnote READ footnoteText NOTIFY footnoteChanged)
   Q_PROPERTY(QVariantList chips READ chipList NOTIFY chipsChanged)
+  // The buy panel of the selected token: {available, usd, amount, quoted, detail, tone, warnings,
+  // refusal, unverified, disabled, funding, footnote}; empty without a selection.
+  Q_PROPERTY(QVariantMap box READ boxMap NOTIFY boxChanged)
+  // The position card of the selected token ({} when the wallet doesn't hold it): {amount, value,
+  // priced, average, result, tone, frozen, sellFor, toUSDC}.
+  Q_PROPERTY(QVariantMap card READ cardMap NOTIFY cardChanged)
+  // The finished trade shown in place of the panel ({} for none): {id, got, gotSymbol, sell, detail}.
+  Q_PROPERTY(QVariantMap done READ doneMap NOTIFY doneChanged)
+  // Whether a review is open (the app root keeps it current).
+  Q_PROPERTY(bool reviewing READ reviewing WRITE setReviewing NOTIFY reviewingChanged)
 
  public:
   using Row = JupiterTokens::Row;
@@ -85,6 +97,8 @@ class SolanaSwapState : public QObject {
   static constexpr std::size_t chipCap = 8;
   static constexpr int slippageBps = 50;
   static constexpr const char* pickText = "Pick a token to buy.";
+  static constexpr double doneFor = 3.2;    // the result shows this long
+  static constexpr double doneWithin = 30;  // a result older than this is never shown
 
   struct Services {
     platform::MainExecutor& main;
@@ -99,6 +113,9 @@ class SolanaSwapState : public QObject {
     Quoter quote = {};
     std::function<platform::Date()> now = platform::Date::now;
     std::function<std::string()> locale = {};
+    // The buys and sells (none: "Swap" and the sell buttons do nothing), and the funding sheet.
+    TradeBuy* trade = nullptr;
+    std::function<void(TradeBuy::FundGoal)> fund = {};
   };
 
   SolanaSwapState(bool memes, Services services, QObject* parent = nullptr);
@@ -153,6 +170,20 @@ class SolanaSwapState : public QObject {
   Q_INVOKABLE void retryList();
   Q_INVOKABLE void retrySearch();
 
+  // The panel's actions: a quick amount (a fraction of spendable), "Swap", "Add funds", and a sell
+  // button of the position card (25, 50 or 100 percent).
+  Q_INVOKABLE void quick(double fraction);
+  Q_INVOKABLE void swap();
+  Q_INVOKABLE void addFunds();
+  Q_INVOKABLE void sell(int percent);
+  bool reviewing() const { return reviewing_; }
+  void setReviewing(bool open);
+  const std::optional<SolanaHoldings::Done>& done() const { return done_; }
+  const std::optional<platform::Uuid>& seenDone() const { return seenDone_; }
+  // Presents the latest finished trade when it is new, recent and no review is open.
+  void showDone();
+  SpotPanel::Box panel() const;
+
   // Texts of the column, shared with the tests.
   static std::string trimmed(std::string_view text);
   static bool mintLike(std::string_view text);
@@ -177,6 +208,14 @@ class SolanaSwapState : public QObject {
   QVariantMap trail() const;
   QString footnoteText() const { return QString::fromStdString(footnote()); }
   QVariantList chipList() const;
+  QVariantMap boxMap() const;
+  QVariantMap cardMap() const;
+  // The panel's and the card's values for the views (the gallery builds its pictures with them).
+  static QVariantMap boxFor(const Row& sel, const SpotPanel::Box& box,
+                            const std::optional<wallet::Jupiter::Quote>& quote, double usd,
+                            const std::string& locale, platform::Date now);
+  static QVariantMap cardFor(const SpotPanel::Card& card);
+  QVariantMap doneMap() const;
 
  signals:
   void activeChanged();
@@ -191,6 +230,10 @@ class SolanaSwapState : public QObject {
   void listChanged();
   void footnoteChanged();
   void chipsChanged();
+  void boxChanged();
+  void cardChanged();
+  void doneChanged();
+  void reviewingChanged();
 
  private:
   void setSel(std::optional<Row> row);
@@ -200,6 +243,7 @@ class SolanaSwapState : public QObject {
   void searchJupiter();
   void startSearch(std::uint64_t generation, std::string trimmedText);
   void stopWork();
+  void setDone(std::optional<SolanaHoldings::Done> done);
   void tickMinute();
   std::size_t searchLength() const;
   std::string locale() const;
@@ -232,6 +276,12 @@ class SolanaSwapState : public QObject {
   int searchTick_ = 0;
   bool sellUSDC_ = true;
   int seenCount_ = 0;
+  TradeBuy* trade_;
+  std::function<void(TradeBuy::FundGoal)> fund_;
+  bool reviewing_ = false;
+  std::optional<SolanaHoldings::Done> done_;
+  std::optional<platform::Uuid> seenDone_;
+  std::optional<Wakeups::Id> doneWait_;
 
   // The keyed tasks: a newer generation makes an older one's pause and answer stale.
   std::uint64_t quoteGen_ = 0;

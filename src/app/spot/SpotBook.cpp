@@ -12,6 +12,34 @@ SpotBook::SpotBook(const LocalJSON& files) : files_(files) {
   if (auto loaded = files_.load<std::vector<SpotTrade>>(file)) trades_ = std::move(*loaded);
   // A file edited to hold more than the cap keeps its newest records.
   if (trades_.size() > cap) trades_.erase(trades_.begin(), trades_.end() - static_cast<std::ptrdiff_t>(cap));
+  if (auto loaded = files_.load<std::vector<SpotTrade>>(waitingFile)) waiting_ = std::move(*loaded);
+  if (waiting_.size() > waitingCap)
+    waiting_.erase(waiting_.begin(), waiting_.end() - static_cast<std::ptrdiff_t>(waitingCap));
+}
+
+void SpotBook::wait(const SpotTrade& trade) {
+  if (std::any_of(waiting_.begin(), waiting_.end(), [&](const SpotTrade& t) { return t.tx == trade.tx; }))
+    return;
+  waiting_.push_back(trade);
+  if (waiting_.size() > waitingCap)
+    waiting_.erase(waiting_.begin(), waiting_.end() - static_cast<std::ptrdiff_t>(waitingCap));
+  files_.save(waiting_, waitingFile);
+}
+
+void SpotBook::landed(std::string_view tx) {
+  const auto found =
+      std::find_if(waiting_.begin(), waiting_.end(), [&](const SpotTrade& t) { return t.tx == tx; });
+  if (found == waiting_.end()) return;
+  const SpotTrade trade = *found;
+  waiting_.erase(found);
+  files_.save(waiting_, waitingFile);
+  record(trade);
+}
+
+void SpotBook::drop(std::string_view tx) {
+  const auto before = waiting_.size();
+  std::erase_if(waiting_, [&](const SpotTrade& t) { return t.tx == tx; });
+  if (waiting_.size() != before) files_.save(waiting_, waitingFile);
 }
 
 void SpotBook::record(const SpotTrade& trade) {

@@ -20,6 +20,9 @@ class SpotBook {
  public:
   static constexpr std::string_view file = "spot-book.json";
   static constexpr std::size_t cap = 2000;
+  // Trades whose swap was sent but not seen confirmed, each waiting for its signature to land.
+  static constexpr std::string_view waitingFile = "spot-pending.json";
+  static constexpr std::size_t waitingCap = 50;
 
   // What the book's trades leave held of one mint in one wallet: whole tokens (above 0) and their
   // dollar cost (never below 0).
@@ -37,6 +40,15 @@ class SpotBook {
   // Books the trade and saves the file, unless one with the same tx and mint is booked.
   void record(const SpotTrade& trade);
 
+  // The trades waiting for their swap to land, oldest first; keeping one with a tx already waiting
+  // changes nothing. Each change rewrites the waiting file.
+  const std::vector<SpotTrade>& waiting() const { return waiting_; }
+  void wait(const SpotTrade& trade);
+  // The waiting trade of `tx` landed: booked (once) and no longer waiting.
+  void landed(std::string_view tx);
+  // The waiting trade of `tx` can no longer land: dropped unbooked.
+  void drop(std::string_view tx);
+
   // The average-cost basis of `mint` in the wallet `walletID` (both compared exactly): buys add their
   // tokens and dollars, a sell takes out the share of the cost it sells (never more than is held;
   // a sell of nothing held is ignored), in date order with ties in book order. Amounts that do not
@@ -49,6 +61,7 @@ class SpotBook {
  private:
   const LocalJSON& files_;
   std::vector<SpotTrade> trades_;
+  std::vector<SpotTrade> waiting_;
 };
 
 }  // namespace brisel::app

@@ -5,13 +5,21 @@ import Brisel
 // failed, ready with the holdings strip and the footnote, search-loading, search-none, search-failed
 // with rows, search-failed-empty, search-ready), in the memes wording when `memes`; the trading
 // panel's prompt ("pick"); and the whole screen over the app root ("screen", from the cached
-// verified list), whose width picks the layout.
+// verified list), whose width picks the layout; the buy panel ("panel"), the position card ("card")
+// and a finished trade's result ("done") from the values the scene is given.
 Rectangle {
     id: scene
     property AppRoot app: null
     property string view: "list"
     property string listCase: "ready"
     property bool memes: false
+    property var selected: ({})
+    property var panel: ({})
+    property var card: ({})
+    property var done: ({})
+    property bool quoting: false
+    property bool payUSDC: true
+    property string amtText: ""
     color: Theme.bg
 
     readonly property var sampleRows: [
@@ -66,6 +74,32 @@ Rectangle {
         x: 20
         y: 20
         width: 320
+    }
+    SpotSwapBox {
+        visible: scene.view === "panel"
+        x: 20
+        y: 20
+        width: scene.width - 40
+        selected: scene.selected
+        panel: scene.panel
+        card: scene.card
+        quoting: scene.quoting
+        payUSDC: scene.payUSDC
+        amtText: scene.amtText
+    }
+    SpotPositionCard {
+        visible: scene.view === "card"
+        x: 20
+        y: 20
+        width: scene.width - 40
+        card: scene.card
+    }
+    Loader {
+        active: scene.view === "done"
+        x: 20
+        y: 20
+        width: scene.width - 40
+        sourceComponent: SpotDoneView { done: scene.done; reduceMotion: true }
     }
     Loader {
         active: scene.view === "screen"

@@ -78,6 +78,10 @@ class SpotTest : public ::testing::Test {
   LocalJSON files{home.dataHome() / "Brisel", toasts, main};
   SpotBook book{files};
   std::vector<wallet::WalletRecord> wallets;
+  // How the holdings' reads wait between arrival reads (the steady clock's when none).
+  wallet::SolanaTokenReads::Pause pause = {};
+  // What the holdings learn of a sent swap's signature (none: never asked).
+  SolanaHoldings::Landed landed = {};
   std::shared_ptr<wallet::MarketHTTP> http =
       std::make_shared<wallet::MarketHTTP>(wallet::MarketHTTP::Options{});
   std::shared_ptr<wallet::JupiterTokenAPI> api =
@@ -104,10 +108,12 @@ class SpotTest : public ::testing::Test {
             .transport =
                 std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>()),
             .http = http,
-            .priceBase = fake.origin()}),
+            .priceBase = fake.origin(),
+            .pause = pause}),
         .search = api,
         .cache = cache,
-        .now = [this] { return now; }});
+        .now = [this] { return now; },
+        .landed = landed});
   }
 
   // Drains the main loop until `done` holds (or 30 s pass).

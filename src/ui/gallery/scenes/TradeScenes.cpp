@@ -1,5 +1,9 @@
 #include "ui/gallery/Scenes.h"
 
+#include "app/spot/SolanaSwapState.h"
+#include "app/kit/TradeFormat.h"
+#include "app/spot/SpotPanel.h"
+
 #include "wallet/market/JupiterTokenAPI.h"
 #include "wallet/market/MarketDiskCache.h"
 
@@ -81,6 +85,89 @@ Scene spotScreen(std::string name, int width, bool memes) {
           }};
 }
 
+// The trading panel with plain values, as the screen's state would give them for `box`.
+wallet::JupiterTokenRow bonk(std::optional<wallet::TokenCheck> check = std::nullopt) {
+  wallet::JupiterTokenRow r;
+  r.id = "DezXAZ8z7PnrnRJjz3wXBoRgixCa6xjnB7YaB1pPB263";
+  r.symbol = "BONK";
+  r.name = "Bonk";
+  r.decimals = 5;
+  r.price = 0.0000212;
+  r.check = std::move(check);
+  return r;
+}
+
+Scene spotPanel(std::string name, int height, const wallet::JupiterTokenRow& row, app::SpotPanel::Box box,
+                std::optional<double> impact, QVariantMap card = {}, std::string amount = "10") {
+  std::optional<wallet::Jupiter::Quote> quote;
+  if (impact) {
+    quote.emplace();
+    quote->output = {row.id, row.symbol, row.name, static_cast<int>(row.decimals), true};
+    quote->outAmount = 47'169'811'32;
+    quote->priceImpactPct = *impact;
+    quote->slippageBps = 50;
+    quote->route = {"Meteora DLMM", "Raydium CLMM"};
+    box.hasQuote = true;
+    box.impact = *impact * 100;
+  }
+  if (row.check)
+    box.refused = row.check->refusal([](double v) { return app::tradeCompactUSD(v, "en_US"); }).has_value();
+  const auto when = platform::Date::now();
+  const double usd = box.payUSDC ? box.amount.value_or(0) : box.amount.value_or(0) * 150;
+  const QVariantMap selected{{"id", QString::fromStdString(row.id)},
+                             {"symbol", QString::fromStdString(row.symbol)},
+                             {"name", QString::fromStdString(row.name)},
+                             {"icon", ""},
+                             {"logoKey", ""}};
+  return {.name = std::move(name),
+          .source = spot,
+          .width = 360,
+          .height = height,
+          .takesState = true,
+          .properties = {{"view", "panel"},
+                         {"selected", selected},
+                         {"panel", app::SolanaSwapState::boxFor(row, box, quote, usd, "en_US", when)},
+                         {"card", card},
+                         {"quoting", box.quoting},
+                         {"payUSDC", box.payUSDC},
+                         {"amtText", QString::fromStdString(amount)}}};
+}
+
+QVariantMap spotCard(std::optional<double> price, std::optional<app::SolanaHoldings::Position> position,
+                     bool frozen = false, bool usdc = false) {
+  app::SolanaHoldings::Holding h;
+  h.id = usdc ? std::string(wallet::Jupiter::usdcMint) : "DezXAZ8z7PnrnRJjz3wXBoRgixCa6xjnB7YaB1pPB263";
+  h.symbol = usdc ? "USDC" : "BONK";
+  h.decimals = usdc ? 6 : 5;
+  h.amount = usdc ? 42'500'000 : 471'698'113'20;
+  h.price = price;
+  h.frozen = frozen;
+  return app::SolanaSwapState::cardFor(app::SpotPanel::card(h, position, true, "en_US"));
+}
+
+Scene spotCardScene(std::string name, QVariantMap card) {
+  return {.name = std::move(name),
+          .source = spot,
+          .width = 360,
+          .height = 190,
+          .takesState = true,
+          .properties = {{"view", "card"}, {"card", std::move(card)}}};
+}
+
+Scene spotDone(std::string name, double got, std::string symbol, bool sell, std::string detail) {
+  return {.name = std::move(name),
+          .source = spot,
+          .width = 360,
+          .height = 300,
+          .takesState = true,
+          .properties = {{"view", "done"},
+                         {"done", QVariantMap{{"id", "1"},
+                                              {"got", got},
+                                              {"gotSymbol", QString::fromStdString(symbol)},
+                                              {"sell", sell},
+                                              {"detail", QString::fromStdString(detail)}}}}};
+}
+
 }  // namespace
 
 std::vector<Scene> tradeScenes() {
@@ -152,6 +239,50 @@ std::vector<Scene> tradeScenes() {
       spotScreen("spot-screen-wide", 720, false),
       spotScreen("spot-screen-narrow", 719, false),
       spotScreen("memes-screen-wide", 900, true),
+      spotPanel("spot-box-quoting", 440, bonk(),
+                {.payUSDC = true, .amount = 10, .usdcHeld = 50, .solHeld = 1, .quoting = true}, std::nullopt),
+      spotPanel("spot-box-quoted", 440, bonk(), {.payUSDC = true, .amount = 10, .usdcHeld = 50, .solHeld = 1},
+                0.004),
+      spotPanel("spot-box-impact-amber", 440, bonk(),
+                {.payUSDC = true, .amount = 10, .usdcHeld = 50, .solHeld = 1}, 0.149),
+      spotPanel("spot-box-impact-red", 460, bonk(),
+                {.payUSDC = true, .amount = 10, .usdcHeld = 50, .solHeld = 1}, 0.151),
+      spotPanel("spot-box-refused", 620,
+                bonk(wallet::TokenCheck{.verified = false,
+                                        .mintAuthority = true,
+                                        .freezeAuthority = true,
+                                        .topHolders = 62,
+                                        .created = std::nullopt,
+                                        .liquidity = 3000}),
+                {.payUSDC = true, .amount = 10, .usdcHeld = 50, .solHeld = 1}, 0.012),
+      spotPanel("spot-box-warnings", 600,
+                bonk(wallet::TokenCheck{.verified = false,
+                                        .mintAuthority = false,
+                                        .freezeAuthority = true,
+                                        .topHolders = 55,
+                                        .created = std::nullopt,
+                                        .liquidity = 30000}),
+                {.payUSDC = true, .amount = 10, .usdcHeld = 50, .solHeld = 1}, 0.012),
+      spotPanel("spot-box-fund-fee", 470, bonk(),
+                {.payUSDC = true, .amount = 10, .usdcHeld = 50, .solHeld = 0.004}, 0.004),
+      spotPanel("spot-box-fund-keep", 470, bonk(), {.payUSDC = false, .amount = 0.995, .solHeld = 1.0}, 0.004,
+                {}, "0.995"),
+      spotPanel("spot-box-fund-short", 470, bonk(),
+                {.payUSDC = true, .amount = 60, .usdcHeld = 50, .solHeld = 1}, 0.004, {}, "60"),
+      spotPanel("spot-box-no-wallet", 470, bonk(), {.payUSDC = true, .amount = 10}, 0.004),
+      spotPanel("spot-box-with-card", 560, bonk(),
+                {.payUSDC = true, .amount = 10, .usdcHeld = 50, .solHeld = 1}, 0.004,
+                spotCard(0.0000212, app::SolanaHoldings::Position{0.0000180, 8.49, 1.51, 17.78})),
+      spotCardScene("spot-card-cost",
+                    spotCard(0.0000212, app::SolanaHoldings::Position{0.0000180, 8.49, 1.51, 17.78})),
+      spotCardScene("spot-card-outside", spotCard(0.0000212, std::nullopt)),
+      spotCardScene("spot-card-partly-outside",
+                    spotCard(0.0000212, app::SolanaHoldings::Position{0.0000180, std::nullopt, std::nullopt,
+                                                                      std::nullopt})),
+      spotCardScene("spot-card-frozen", spotCard(std::nullopt, std::nullopt, true)),
+      spotCardScene("spot-card-usdc", spotCard(1, std::nullopt, false, true)),
+      spotDone("spot-done-buy", 471698.11, "BONK", false, "\u2248 $10.00 in USDC"),
+      spotDone("spot-done-sell", 25, "USDC", true, "Sold 1,179,245 BONK"),
       page("trade-page-markets", "markets"),
       page("trade-page-positions", "positions"),
   };

@@ -26,13 +26,27 @@ Item {
         id: box
         objectName: "swapBox"
         readonly property bool wide: screen.state ? screen.state.wide : true
-        visible: wide || (screen.state !== null && screen.state.selId !== "")
+        visible: wide || (screen.state !== null && (screen.state.selId !== "" || screen.state.done.id !== undefined))
         x: wide ? screen.width - 320 : 0
         width: wide ? 320 : screen.width
         selected: screen.state ? screen.state.selected : ({})
+        panel: screen.state ? screen.state.box : ({})
+        card: screen.state ? screen.state.card : ({})
+        done: screen.state ? screen.state.done : ({})
         quoteText: screen.state ? screen.state.quoteText : ""
         quoteError: screen.state ? screen.state.quoteError : ""
         quoting: screen.state ? screen.state.quoting : false
+        payUSDC: screen.state ? screen.state.payUSDC : true
+        amtText: screen.state ? screen.state.amtText : ""
+        sellUSDC: screen.state ? screen.state.sellUSDC : true
+        reduceMotion: screen.app ? screen.app.tradePage.reduceMotion : false
+        onAmountEdited: (text) => screen.state.amtText = text
+        onPayChosen: (usdc) => screen.state.payUSDC = usdc
+        onQuickChosen: (fraction) => screen.state.quick(fraction)
+        onSwapPressed: screen.state.swap()
+        onAddFundsPressed: screen.state.addFunds()
+        onSellPressed: (percent) => screen.state.sell(percent)
+        onSellForChosen: (usdc) => screen.state.sellUSDC = usdc
     }
     SpotTokenList {
         id: listColumn
