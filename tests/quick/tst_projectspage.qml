@@ -191,7 +191,7 @@ TestCase {
         tryCompare(findChild(detail.tabView, "filesHeader"), "text", "Files you add here stay on this device.")
         // Two files added from the tab are counted in the toast and the header.
         const tab = detail.tabView
-        tab.picked([chatFixtures.writeFile("spec.md", "# Spec"), chatFixtures.writeFile("todo.txt", "x")])
+        tab.picked([chatFixtures.writeFile("outline.md", "# Outline"), chatFixtures.writeFile("todo.txt", "x")])
         tryCompare(chatApp.toasts, "text", "2 files added")
         tryCompare(findChild(tab, "filesHeader"), "text", "2 files")
         // The rename prompt opens on the current name, also after a refused rename.
