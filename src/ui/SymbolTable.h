@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 131> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 134> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -175,6 +175,10 @@ inline constexpr std::array<SymbolGlyph, 131> symbolTable{{
     // the new-project sheet's kinds
     {"book", "menu_book"},
     {"doc.plaintext", "description"},
+    // the payments page's empty schedule and payees, and the saved payees menu
+    {"calendar.badge.clock", "event_upcoming"},
+    {"person.crop.circle.badge.plus", "person_add"},
+    {"person.crop.circle", "account_circle"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -20,13 +20,9 @@ class PayPageRules : public QObject {
   explicit PayPageRules(QObject* parent = nullptr) : QObject(parent) {}
 
   // The tab a tab request names, or the empty text.
-  Q_INVOKABLE QString tabFor(const QString& request) const {
-    return QString::fromStdString(PayPage::tabFor(request.toStdString()).value_or(""));
-  }
-  Q_INVOKABLE QString payeesLabel(int count) const {
-    return QString::fromStdString(PayPage::payeesLabel(count));
-  }
-  Q_INVOKABLE bool compact(double width) const { return PayPage::compact(width); }
+  Q_INVOKABLE QString tabFor(const QString& request) const;
+  Q_INVOKABLE QString payeesLabel(int count) const;
+  Q_INVOKABLE bool compact(double width) const;
 };
 
 }  // namespace brisel::app
