@@ -159,6 +159,7 @@ Column {
   std::vector<double> totals;
   std::vector<double> lists;
   std::vector<double> redraws;
+  std::vector<double> stores;
   for (int i = 0; i < passes; ++i) {
     clock.restart();
     const auto days = payments.next7Days();
@@ -174,6 +175,7 @@ Column {
     // Pausing one payment, as from its menu: everything the tab shows follows, then a frame.
     clock.restart();
     payments.togglePause(upcoming[static_cast<std::size_t>(i * 37 % count)].id);
+    stores.push_back(since(clock));
     QCoreApplication::processEvents();
     window.grabWindow();
     redraws.push_back(since(clock));
@@ -182,6 +184,7 @@ Column {
   std::printf("Schedule tab: %d payments, %d passes, window 960 x 900 offscreen\n", count, passes);
   std::printf("%-52s %9s %9s %9s\n", "milliseconds", "median", "p95", "max");
   row("one redraw after pausing a payment", redraws);
+  row("  of which the store's change, its rows and the cards", stores);
   row("  the seven-day totals and the dollars-only test", totals);
   row("  the upcoming order", lists);
   std::printf("building the tab once: %.1f ms\n", built);
