@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 134> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 137> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -178,6 +178,10 @@ inline constexpr std::array<SymbolGlyph, 134> symbolTable{{
     {"exclamationmark.circle.fill", "error", true},
     {"arrow.uturn.backward.circle", "settings_backup_restore"},
     {"arrow.uturn.backward.circle.fill", "settings_backup_restore", true},
+    // the payments page's empty schedule and payees, and the saved payees menu
+    {"calendar.badge.clock", "event_upcoming"},
+    {"person.crop.circle.badge.plus", "person_add"},
+    {"person.crop.circle", "account_circle"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -333,6 +333,49 @@ class PayFixtures : public QObject {
     if (wallets) wallets->sendPrefill.reset();
   }
   Q_INVOKABLE void clearClipboard() const { QGuiApplication::clipboard()->clear(); }
+  // `rows` are maps of payee, addr, amount, token, days (from the start of today, may be negative
+  // or fractional), repeats and paused; an empty list clears the schedule.
+  Q_INVOKABLE void setSchedule(brisel::app::PaymentsStore* store, const QVariantList& rows) const {
+    std::vector<brisel::core::ScheduledPayment> list;
+    for (const auto& value : rows) {
+      const auto row = value.toMap();
+      brisel::core::ScheduledPayment p;
+      p.id = brisel::platform::Uuid::random();
+      p.payee = row.value("payee").toString().toStdString();
+      p.addr = row.value("addr").toString().toStdString();
+      p.amount = row.value("amount").toDouble();
+      p.token = row.value("token", "USDC").toString().toStdString();
+      p.next = store->calendar().day(0).adding(row.value("days").toDouble() * 86400);
+      const auto repeats = row.value("repeats", "monthly").toString();
+      p.repeats = repeats == "once"     ? brisel::core::PayRepeat::once
+                  : repeats == "weekly" ? brisel::core::PayRepeat::weekly
+                                        : brisel::core::PayRepeat::monthly;
+      p.paused = row.value("paused").toBool();
+      list.push_back(std::move(p));
+    }
+    store->setSchedule(std::move(list));
+  }
+  // The stored payment of this row of the upcoming list, as the view model keeps it.
+  Q_INVOKABLE QVariantMap payment(brisel::app::PaymentsStore* store, int row) const {
+    const auto upcoming = store->upcoming();
+    if (row < 0 || row >= static_cast<int>(upcoming.size())) return {};
+    const auto& p = upcoming[static_cast<std::size_t>(row)];
+    return {{"payee", QString::fromStdString(p.payee)},
+            {"addr", QString::fromStdString(p.addr)},
+            {"amount", p.amount},
+            {"exact", QString::fromStdString(p.exact.value_or(""))},
+            {"token", QString::fromStdString(p.token)},
+            {"note", QString::fromStdString(p.note)},
+            {"paused", p.paused},
+            {"linked", p.payeeID.has_value()},
+            {"daysAhead", (p.next.secondsSince(store->calendar().day(0))) / 86400.0}};
+  }
+  // Runs the waiting prefill's callback as the Send sheet would after an approved send.
+  Q_INVOKABLE void reportSent(brisel::app::WalletsViewModel* wallets, const QString& to, const QString& amount,
+                              const QString& token) const {
+    if (wallets && wallets->sendPrefill && wallets->sendPrefill->onSent)
+      wallets->sendPrefill->onSent(to.toStdString(), amount.toStdString(), token.toStdString());
+  }
 };
 
 // What a test may do to the files under the model: make the memory notes file unwritable (a folder

@@ -79,6 +79,10 @@ PaymentsStore::PaymentsStore(LocalJSON& files, CalendarData calendar, WalletsVie
           std::make_unique<RecordListModel>(std::vector<QByteArray>{"payeeID", "name", "addr", "holdText"})) {
   connect(this, &PaymentsStore::scheduleChanged, this, &PaymentsStore::refreshUpcomingList);
   connect(this, &PaymentsStore::payeesChanged, this, &PaymentsStore::refreshPayeeList);
+  // The hold texts read the wallets' saved addresses, which a payee's save reloads after the payees
+  // changed.
+  if (wallets_)
+    connect(wallets_, &WalletsViewModel::whitelistChanged, this, &PaymentsStore::refreshPayeeList);
   if (auto saved = files_.load<core::SavedPayments>(fileName)) {
     payees_ = std::move(saved->payees);
     schedule_ = std::move(saved->schedule);
@@ -202,23 +206,29 @@ void PaymentsStore::save(const Payee& payee) {
     wallets_->addAddress(payee.name, payee.addr, *kind);
 }
 
-void PaymentsStore::togglePause(const platform::Uuid& id) {
+bool PaymentsStore::togglePause(const platform::Uuid& id) {
   auto it = std::find_if(schedule_.begin(), schedule_.end(), [&](const auto& p) { return p.id == id; });
-  if (it != schedule_.end()) {
+  const bool found = it != schedule_.end();
+  if (found) {
     it->paused = !it->paused;
     emit scheduleChanged();
   }
   write();
+  return found;
 }
 
-void PaymentsStore::removePayment(const platform::Uuid& id) {
-  if (std::erase_if(schedule_, [&](const auto& p) { return p.id == id; }) > 0) emit scheduleChanged();
+bool PaymentsStore::removePayment(const platform::Uuid& id) {
+  const bool found = std::erase_if(schedule_, [&](const auto& p) { return p.id == id; }) > 0;
+  if (found) emit scheduleChanged();
   write();
+  return found;
 }
 
-void PaymentsStore::removePayee(const platform::Uuid& id) {
-  if (std::erase_if(payees_, [&](const auto& p) { return p.id == id; }) > 0) emit payeesChanged();
+bool PaymentsStore::removePayee(const platform::Uuid& id) {
+  const bool found = std::erase_if(payees_, [&](const auto& p) { return p.id == id; }) > 0;
+  if (found) emit payeesChanged();
   write();
+  return found;
 }
 
 void PaymentsStore::markPaid(const platform::Uuid& id) {
@@ -252,6 +262,12 @@ std::optional<PaymentsStore::Payee> PaymentsStore::payee(const std::optional<pla
   if (!id) return std::nullopt;
   for (const auto& p : payees_)
     if (p.id == *id) return p;
+  return std::nullopt;
+}
+
+std::optional<PaymentsStore::ScheduledPayment> PaymentsStore::payment(const platform::Uuid& id) const {
+  for (const auto& p : schedule_)
+    if (p.id == id) return p;
   return std::nullopt;
 }
 
@@ -350,14 +366,17 @@ QVariantList PaymentsStore::next7DaysList() const {
   return out;
 }
 
-void PaymentsStore::togglePause(const QString& id) {
-  if (auto u = parseID(id)) togglePause(*u);
+bool PaymentsStore::togglePause(const QString& id) {
+  const auto u = parseID(id);
+  return u && togglePause(*u);
 }
-void PaymentsStore::removePayment(const QString& id) {
-  if (auto u = parseID(id)) removePayment(*u);
+bool PaymentsStore::removePayment(const QString& id) {
+  const auto u = parseID(id);
+  return u && removePayment(*u);
 }
-void PaymentsStore::removePayee(const QString& id) {
-  if (auto u = parseID(id)) removePayee(*u);
+bool PaymentsStore::removePayee(const QString& id) {
+  const auto u = parseID(id);
+  return u && removePayee(*u);
 }
 void PaymentsStore::markPaid(const QString& id) {
   if (auto u = parseID(id)) markPaid(*u);

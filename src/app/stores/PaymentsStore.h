@@ -64,12 +64,13 @@ class PaymentsStore : public QObject {
   void setSchedule(std::vector<ScheduledPayment> schedule);
   const CalendarData& calendar() const { return cal_; }
 
-  // Each of these writes the file.
+  // Each of these writes the file. The toggle and the removals answer whether a stored record had
+  // the id.
   void save(const ScheduledPayment& payment);
   void save(const Payee& payee);
-  void togglePause(const platform::Uuid& id);
-  void removePayment(const platform::Uuid& id);
-  void removePayee(const platform::Uuid& id);
+  bool togglePause(const platform::Uuid& id);
+  bool removePayment(const platform::Uuid& id);
+  bool removePayee(const platform::Uuid& id);
   // Advances a repeating payment by one period from its old due date, or removes a one-off; nothing
   // is written when no payment has the id.
   void markPaid(const platform::Uuid& id);
@@ -78,6 +79,7 @@ class PaymentsStore : public QObject {
   std::vector<ScheduledPayment> upcoming() const;
   std::optional<Payee> payee(std::string_view named) const;
   std::optional<Payee> payee(const std::optional<platform::Uuid>& id) const;
+  std::optional<ScheduledPayment> payment(const platform::Uuid& id) const;
   std::optional<std::string> holdText(const Payee& payee) const;
   std::string whenText(const ScheduledPayment& payment) const;
   std::vector<double> next7Days() const;
@@ -97,9 +99,9 @@ class PaymentsStore : public QObject {
   QVariantList next7DaysList() const;
   QObject* upcomingList() const;
   QObject* payeeList() const;
-  Q_INVOKABLE void togglePause(const QString& id);
-  Q_INVOKABLE void removePayment(const QString& id);
-  Q_INVOKABLE void removePayee(const QString& id);
+  Q_INVOKABLE bool togglePause(const QString& id);
+  Q_INVOKABLE bool removePayment(const QString& id);
+  Q_INVOKABLE bool removePayee(const QString& id);
   Q_INVOKABLE void markPaid(const QString& id);
 
  signals:

@@ -16,7 +16,7 @@ Rectangle {
     readonly property bool homeEmpty: !detail.app || !detail.app.model.inChat
     readonly property var pages: ({ "home": homeEmpty ? home : chat, "settings": settings, "wallets": wallets, "connectors": connectors,
                                    "automations": automations, "earn": earn, "trade": trade, "calendar": calendar,
-                                   "files": files, "projects": projects })
+                                   "files": files, "projects": projects, "payments": payments })
     color: Theme.bg
 
     Loader {
@@ -101,6 +101,12 @@ Rectangle {
         ProjectsPage {
             app: detail.app
             compact: detail.compact
+        }
+    }
+    Component {
+        id: payments
+        PaymentsPage {
+            app: detail.app
         }
     }
     Component {
