@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 131> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 134> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -175,6 +175,10 @@ inline constexpr std::array<SymbolGlyph, 131> symbolTable{{
     // the new-project sheet's kinds
     {"book", "menu_book"},
     {"doc.plaintext", "description"},
+    // the browser's page menu and notices (a saved site's star is the filled one)
+    {"star", "star"},
+    {"star.slash", "star", true},
+    {"lock.slash", "no_encryption"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);
