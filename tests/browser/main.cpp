@@ -105,11 +105,13 @@ class BrowserFixtures : public QObject {
   Q_PROPERTY(QString pageUrl MEMBER pageUrl CONSTANT)
   Q_PROPERTY(QString address MEMBER address CONSTANT)
   Q_PROPERTY(QString host MEMBER host CONSTANT)
+  Q_PROPERTY(QString hostPort MEMBER hostPort CONSTANT)
 
  public:
   QString pageUrl;
   QString address;  // the wallet's EVM address, lower case
   QString host;
+  QString hostPort;  // what a user types for the page's site: host and port, no scheme
 };
 
 class Setup : public QObject {
@@ -182,6 +184,10 @@ class Setup : public QObject {
               [](const httplib::Request&, httplib::Response& r) { r.set_content(pageHTML, "text/html"); });
         s.Get("/frame",
               [](const httplib::Request&, httplib::Response& r) { r.set_content(frameHTML, "text/html"); });
+        s.Get("/second", [](const httplib::Request&, httplib::Response& r) {
+          r.set_content("<!doctype html><html><head><title>Second page</title></head><body>2</body></html>",
+                        "text/html");
+        });
       });
       brisel::ui::BrowserEngine::trustForTests(
           QByteArray(reinterpret_cast<const char*>(certificate_->der.data()),
@@ -191,6 +197,7 @@ class Setup : public QObject {
     fixtures_->pageUrl = QString::fromStdString(server_->url("/"));
     fixtures_->address = QString::fromStdString(brisel::platform::asciiLowercased(record.evmAddress));
     fixtures_->host = QStringLiteral("127.0.0.1");
+    fixtures_->hostPort = QStringLiteral("127.0.0.1:") + QString::number(server_->port());
     engine->rootContext()->setContextProperty("browserApp", app_.get());
     engine->rootContext()->setContextProperty("browserFixtures", fixtures_.get());
   }

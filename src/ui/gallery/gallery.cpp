@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
                       paymentsScenes, homeScenes,
                       automationsScenes, batchScenes,
                       connectorsScenes, earnScenes, tradeScenes, swapScenes, binanceScenes, calendarScenes,
-                      filesScenes, fundingScenes}) {
+                      filesScenes, fundingScenes, exploreScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
