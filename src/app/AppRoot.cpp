@@ -317,20 +317,19 @@ HomeState* AppRoot::homePage(QObject* owner) {
 }
 
 ExploreState* AppRoot::explorePage(QObject* owner) {
-  return new ExploreState({.model = *model_,
-                           .store = explore_,
-                           .saved = *savedSites_,
-                           .toasts = toasts_,
-                           .open = [this](const std::string& url, const std::optional<std::string>&) {
-                             browser_->open(QString::fromStdString(url));
-                           },
-                           .searchHost =
-                               [defaults = defaults_] {
-                                 const auto host =
-                                     defaults ? defaults->string(ExploreData::searchHostSetting) : std::nullopt;
-                                 return host && !host->empty() ? *host : std::string(ExploreData::defaultSearchHost);
-                               }},
-                          owner);
+  return new ExploreState(
+      {.model = *model_,
+       .store = explore_,
+       .saved = *savedSites_,
+       .toasts = toasts_,
+       .open = [this](const std::string& url,
+                      const std::optional<std::string>&) { browser_->open(QString::fromStdString(url)); },
+       .searchHost =
+           [defaults = defaults_] {
+             const auto host = defaults ? defaults->string(ExploreData::searchHostSetting) : std::nullopt;
+             return host && !host->empty() ? *host : std::string(ExploreData::defaultSearchHost);
+           }},
+      owner);
 }
 
 BrowserPageState* AppRoot::browserPage(QObject* owner) {

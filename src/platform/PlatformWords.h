@@ -49,8 +49,8 @@ struct PlatformWords {
   // Words that name hardware or platform features this system does not have. No text the user sees
   // contains one (compared without case, each only as whole words).
   static constexpr std::array<std::string_view, 10> foreignWords = {
-      "touch id", "face id",  "optic id",  "secure enclave", "this mac",
-      "mac",      "macos",    "keychain",  "biometric",      "safari",
+      "touch id", "face id", "optic id", "secure enclave", "this mac",
+      "mac",      "macos",   "keychain", "biometric",      "safari",
   };
 };
 
