@@ -69,6 +69,9 @@ Item {
             session.load(browserFixtures.pageUrl + "second")
             tryCompare(session, "title", "Second page", 20000)
             tryCompare(back, "enabled", true)
+            // The shown address: the host, then the path (never the query).
+            compare(findChild(frame, "shownHost").text, browserFixtures.host)
+            compare(findChild(frame, "shownPath").text, "/second")
             mouseClick(back)
             tryCompare(session, "title", "Brisel test dapp", 20000)
             tryCompare(forward, "enabled", true)

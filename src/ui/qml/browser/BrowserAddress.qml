@@ -64,16 +64,34 @@ Rectangle {
                     font.pointSize: Theme.pt(13.5)
                     color: Theme.amber
                 }
-                Text {
+                // The host as the address holds it, then (wide only) the decoded path in the hint colour.
+                Row {
                     objectName: "shownAddress"
+                    readonly property real room: line.width - lock.width - (notSecure.visible ? notSecure.width + 6 : 0) - chip.width - 16
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, line.width - lock.width - (notSecure.visible ? notSecure.width + 6 : 0) - chip.width - 16)
-                    textFormat: Text.StyledText
-                    text: "<span style=\"color:" + Theme.text + "; font-weight:500\">" + Ui.escaped(field.host) + "</span>"
-                          + (field.compact ? "" : "<span style=\"color:" + Theme.hint + "\">" + Ui.escaped(field.path) + "</span>")
-                    font.pointSize: Theme.pt(13.5)
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    Text {
+                        id: hostText
+                        objectName: "shownHost"
+                        width: Math.min(implicitWidth, parent.room)
+                        text: field.host
+                        textFormat: Text.PlainText
+                        font.pointSize: Theme.pt(13.5)
+                        font.weight: Font.Medium
+                        color: Theme.text
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    Text {
+                        objectName: "shownPath"
+                        visible: !field.compact && field.path.length > 0
+                        width: Math.max(0, Math.min(implicitWidth, parent.room - hostText.width))
+                        text: field.path
+                        textFormat: Text.PlainText
+                        font.pointSize: Theme.pt(13.5)
+                        color: Theme.hint
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
                 }
             }
             Row {
