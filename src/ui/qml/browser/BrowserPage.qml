@@ -16,8 +16,8 @@ Item {
         id: frame
         objectName: "browserFrame"
         anchors.fill: parent
-        onWidthChanged: if (page.state) page.state.width = width
-        Component.onCompleted: if (page.state) page.state.width = width
+        onWidthChanged: if (page.state && width > 0) page.state.width = width
+        Component.onCompleted: if (page.state && width > 0) page.state.width = width
         compact: page.state ? page.state.compact : false
         url: page.session ? page.session.url : ""
         host: page.state ? page.state.host : ""

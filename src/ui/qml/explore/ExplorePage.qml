@@ -41,9 +41,9 @@ Item {
             title: "Explore"
             tabs: page.state ? page.state.tabs : []
             onTabChanged: if (page.state) page.state.tab = tab
-            onWidthChanged: if (page.state) page.state.width = width
+            onWidthChanged: if (page.state && width > 0) page.state.width = width
             trailing: page.state && !page.state.compact ? wideSearch : null
-            Component.onCompleted: if (page.state) { page.state.width = width; page.state.appeared() }
+            Component.onCompleted: if (page.state) { if (width > 0) page.state.width = width; page.state.appeared() }
             Binding { target: directory; property: "tab"; value: page.state ? page.state.tab : "new" }
             MarketPoll {
                 seconds: 900
