@@ -316,6 +316,10 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
     return records;
   }, toasts_);
   connect(&wallets_, &WalletsViewModel::walletsChanged, connectedSites_.get(), [this] { connectedSites_->refresh(); });
+  defaults_ = parts.defaults;
+  savedSites_ = std::make_unique<SavedSites>(SavedSites::Parts{
+      .defaults = parts.persist ? parts.defaults : nullptr,
+      .directoryName = [this](const std::string& host) { return browser_->directoryName(host); }});
   // The shared allowance may run out with any reply: the key flag is read again after each one.
   connect(model_.get(), &AppModel::busyChanged, &cloud_, [this] {
     if (!model_->busy()) cloud_.refreshKey();
@@ -325,6 +329,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
 AppRoot::~AppRoot() {
   // The model goes first: it stops its replies, whose agents and tools use what is built before it.
   // The pages' state that reads it goes before it.
+  savedSites_.reset();
   connectedSites_.reset();
   spotTrades_.reset();
   browser_.reset();
@@ -357,6 +362,35 @@ HomeMarketsState* AppRoot::homeMarkets(QObject* owner) {
 
 HomeState* AppRoot::homePage(QObject* owner) {
   return new HomeState({*model_, wallets_, calendar_, homeSettings_, wakeups_}, owner);
+}
+
+ExploreState* AppRoot::explorePage(QObject* owner) {
+  return new ExploreState(
+      {.model = *model_,
+       .store = explore_,
+       .saved = *savedSites_,
+       .toasts = toasts_,
+       .open = [this](const std::string& url,
+                      const std::optional<std::string>&) { browser_->open(QString::fromStdString(url)); },
+       .searchHost =
+           [defaults = defaults_] {
+             const auto host = defaults ? defaults->string(ExploreData::searchHostSetting) : std::nullopt;
+             return host && !host->empty() ? *host : std::string(ExploreData::defaultSearchHost);
+           }},
+      owner);
+}
+
+BrowserPageState* AppRoot::browserPage(QObject* owner) {
+  return new BrowserPageState({.browser = *browser_,
+                               .saved = *savedSites_,
+                               .model = *model_,
+                               .toasts = toasts_,
+                               .showTestnets =
+                                   [this] {
+                                     const auto* service = browser_->service();
+                                     return service ? service->showTestnets().get() : true;
+                                   }},
+                              owner);
 }
 
 SafetySettingsState* AppRoot::safetySettings(QObject* owner) {

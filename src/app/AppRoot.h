@@ -9,7 +9,10 @@
 #include "app/assistant/AutomationRuntime.h"
 #include "app/host/ConsentPrompt.h"
 #include "app/automations/AutomationsViewModel.h"
+#include "app/browser/BrowserPageState.h"
 #include "app/browser/DappBrowser.h"
+#include "app/explore/ExploreState.h"
+#include "app/stores/SavedSites.h"
 #include "app/earn/EarnViewModel.h"
 #include "app/funding/FundingViewModel.h"
 #include "app/host/PasswordPrompt.h"
@@ -107,6 +110,7 @@ class AppRoot : public QObject {
   Q_PROPERTY(brisel::app::SolanaHoldings* spotHoldings READ spotHoldings CONSTANT)
   Q_PROPERTY(brisel::app::DappBrowser* browser READ browser CONSTANT)
   Q_PROPERTY(brisel::app::ConnectedSitesModel* connectedSites READ connectedSites CONSTANT)
+  Q_PROPERTY(brisel::app::SavedSites* savedSites READ savedSites CONSTANT)
 
  public:
   // What the root is built on; everything borrowed must outlive it.
@@ -258,6 +262,10 @@ class AppRoot : public QObject {
   Q_INVOKABLE brisel::app::SolanaSwapState* spotScreen(QObject* owner, bool memes);
   DappBrowser* browser() { return browser_.get(); }
   ConnectedSitesModel* connectedSites() { return connectedSites_.get(); }
+  SavedSites* savedSites() { return savedSites_.get(); }
+  // A new state of the Explore page and of the browser page, each a child of `owner` (the page).
+  Q_INVOKABLE brisel::app::ExploreState* explorePage(QObject* owner);
+  Q_INVOKABLE brisel::app::BrowserPageState* browserPage(QObject* owner);
 
   // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
   void setWindow(QObject* window) { window_ = window; }
@@ -327,6 +335,8 @@ class AppRoot : public QObject {
   std::unique_ptr<DappBrowser> browser_;  // its approvals go to the model
   std::unique_ptr<TradeBuy> spotTrades_;  // the spot screens' buys and sells; reviews go to the model
   std::unique_ptr<ConnectedSitesModel> connectedSites_;
+  std::unique_ptr<SavedSites> savedSites_;  // names its sites' logos by the browser's directory
+  std::shared_ptr<platform::UserDefaults> defaults_;
   bool active_ = false;  // whether the application is in front
   QPointer<QObject> window_;
 };

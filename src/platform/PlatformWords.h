@@ -41,11 +41,16 @@ struct PlatformWords {
   static constexpr std::string_view sealedOnDeviceLabel = "Sealed on this computer";
   static constexpr std::string_view keyringLabel = "Keyring (wallet folder unavailable)";
 
+  // The desktop's default web browser, where a page opens outside Brisel, as in "Open in your
+  // browser" and "Open Aave in your browser".
+  static constexpr std::string_view systemBrowser = "your browser";
+  static constexpr std::string_view openInSystemBrowser = "Open in your browser";
+
   // Words that name hardware or platform features this system does not have. No text the user sees
   // contains one (compared without case, each only as whole words).
-  static constexpr std::array<std::string_view, 9> foreignWords = {
+  static constexpr std::array<std::string_view, 10> foreignWords = {
       "touch id", "face id", "optic id", "secure enclave", "this mac",
-      "mac",      "macos",   "keychain", "biometric",
+      "mac",      "macos",   "keychain", "biometric",      "safari",
   };
 };
 

@@ -14,7 +14,8 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 137> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 140> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 140> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -182,6 +183,10 @@ inline constexpr std::array<SymbolGlyph, 137> symbolTable{{
     {"calendar.badge.clock", "event_upcoming"},
     {"person.crop.circle.badge.plus", "person_add"},
     {"person.crop.circle", "account_circle"},
+    // the browser's page menu and notices (a saved site's star is the filled one)
+    {"star", "star"},
+    {"star.slash", "star", true},
+    {"lock.slash", "no_encryption"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

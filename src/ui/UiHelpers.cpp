@@ -7,6 +7,7 @@
 #include "ui/SymbolTable.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QMimeData>
 #include <QDir>
 #include <QKeySequence>
@@ -45,6 +46,15 @@ void UiHelpers::copyText(const QString& text) const {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(text);
+}
+
+bool UiHelpers::openInBrowser(const QString& url) const {
+  const QUrl address(url, QUrl::StrictMode);
+  const QString scheme = address.scheme().toLower();
+  if (!address.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
+      address.host().isEmpty())
+    return false;
+  return QDesktopServices::openUrl(address);
 }
 
 QString UiHelpers::pasteText() const { return QGuiApplication::clipboard()->text(); }

@@ -32,6 +32,9 @@ class UiHelpers : public QObject {
   Q_INVOKABLE QString escaped(const QString& text) const;
   // Clears the system clipboard and puts `text` on it, whole, as plain text.
   Q_INVOKABLE void copyText(const QString& text) const;
+  // Hands an http or https address to the desktop's default browser; false (and nothing opened)
+  // for any other address.
+  Q_INVOKABLE bool openInBrowser(const QString& url) const;
   // The clipboard's text, or undefined when it holds none.
   Q_INVOKABLE QVariant clipboardText() const;
   // The clipboard's plain text; empty when it holds none.

@@ -188,6 +188,7 @@ class BrowserFixtures : public QObject {
   Q_PROPERTY(QString solanaPageUrl MEMBER solanaPageUrl CONSTANT)
   Q_PROPERTY(QString solanaAddress MEMBER solanaAddress CONSTANT)
   Q_PROPERTY(QString recipient MEMBER recipient CONSTANT)
+  Q_PROPERTY(QString hostPort MEMBER hostPort CONSTANT)
 
  public:
   QString pageUrl;
@@ -225,6 +226,7 @@ class BrowserFixtures : public QObject {
       qFatal("the local SVM refused %s: %s", method.c_str(), body["error"].dump().c_str());
     return body["result"];
   }
+  QString hostPort;  // what a user types for the page's site: host and port, no scheme
 };
 
 class Setup : public QObject {
@@ -319,6 +321,10 @@ class Setup : public QObject {
           r.set_content(nlohmann::json{{"blockhash", answer["value"]["blockhash"]}}.dump(),
                         "application/json");
         });
+        s.Get("/second", [](const httplib::Request&, httplib::Response& r) {
+          r.set_content("<!doctype html><html><head><title>Second page</title></head><body>2</body></html>",
+                        "text/html");
+        });
       });
       brisel::ui::BrowserEngine::trustForTests(
           QByteArray(reinterpret_cast<const char*>(certificate_->der.data()),
@@ -380,6 +386,7 @@ class Setup : public QObject {
     brisel::platform::secureRandomBytes(seed);
     fixtures_->recipient = QString::fromStdString(
         brisel::wallet::SolanaPublicKey(*brisel::platform::Ed25519::publicKey(seed)).description());
+    fixtures_->hostPort = QStringLiteral("127.0.0.1:") + QString::number(server_->port());
     engine->rootContext()->setContextProperty("browserApp", app_.get());
     engine->rootContext()->setContextProperty("browserFixtures", fixtures_.get());
   }

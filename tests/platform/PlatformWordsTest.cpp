@@ -32,6 +32,7 @@ TEST(PlatformWords, TheScanFindsForeignWordsOnlyAsWholeWords) {
       {"kept in the keychain's login item", "keychain"},
       {"biometric check", "biometric"},
       {"Optic ID", "optic id"},
+      {"Open in Safari", "safari"},
       // What this system has, and words that merely contain a foreign one.
       {"Nothing moves until you approve it with your wallet password.", std::nullopt},
       {"Thinking in the enclave\u2026", std::nullopt},
@@ -49,7 +50,8 @@ TEST(PlatformWords, TheTableSaysOnlyWhatIsTrueHere) {
   for (const auto word :
        {PlatformWords::thisDevice, PlatformWords::device, PlatformWords::approvalWord,
         PlatformWords::sealingKey, PlatformWords::sealingKeyAtStart, PlatformWords::keyring,
-        PlatformWords::keyringAtStart, PlatformWords::sealedOnDeviceLabel, PlatformWords::keyringLabel}) {
+        PlatformWords::keyringAtStart, PlatformWords::sealedOnDeviceLabel, PlatformWords::keyringLabel,
+        PlatformWords::systemBrowser, PlatformWords::openInSystemBrowser}) {
     EXPECT_FALSE(word.empty());
     EXPECT_EQ(foreignWordIn(word), std::nullopt) << word;
   }
@@ -136,6 +138,11 @@ TEST(PlatformWords, NoStringInTheSourcesNamesAForeignFeature) {
       {"core/documents/RtfText.cpp", "mac"},
       // The stored name of the keyring protection in wallet records ({"protection": "keychain"}).
       {"wallet/keys/WalletRecord.h", "keychain"},
+      {"platform/PlatformWords.h", "safari"},
+      // The symbol name of the compass icon (the Explore page's and the browser's), never shown.
+      {"core/workspace/Route.h", "safari"},
+      {"app/connectors/ConnectorSeed.cpp", "safari"},
+      {"ui/SymbolTable.h", "safari"},
   };
   const std::filesystem::path src = std::filesystem::path(BRISEL_SOURCE_DIR) / "src";
   std::size_t files = 0;

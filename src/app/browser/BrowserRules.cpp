@@ -1,6 +1,7 @@
 #include "app/browser/BrowserRules.h"
 
 #include "app/stores/ExploreData.h"
+#include "app/stores/WebAddress.h"
 #include "core/text/Graphemes.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
@@ -32,21 +33,7 @@ std::string schemeOf(std::string_view url) {
   return platform::asciiLowercased(url.substr(0, colon));
 }
 
-std::optional<std::string> normalize(std::string_view text) {
-  const std::string_view trimmed = platform::trimmingWhiteSpace(text);
-  if (trimmed.empty()) return std::nullopt;
-  if (trimmed.find(' ') != std::string_view::npos) return std::nullopt;
-  std::string address(trimmed);
-  if (address.find("://") == std::string::npos) address = "https://" + address;
-  const auto parsed = platform::Url::tryParse(address);
-  if (!parsed) return std::nullopt;
-  const std::string scheme = platform::asciiLowercased(parsed->scheme());
-  if (scheme != "https" && scheme != "http") return std::nullopt;
-  const std::string host = parsed->host();
-  if (host.empty()) return std::nullopt;
-  if (host.find('.') == std::string::npos && host != "localhost") return std::nullopt;
-  return address;
-}
+std::optional<std::string> normalize(std::string_view text) { return web_address::normalize(text); }
 
 NavigationAnswer navigation(std::string_view url, bool mainFrame) {
   static constexpr std::array<std::string_view, 5> allowed{"https", "http", "about", "blob", "data"};

@@ -54,6 +54,8 @@ class DappBrowser : public QObject {
 
   DappBrowserSession* session() const { return session_.get(); }
   bool available() const { return service_ && sites_; }
+  // The wallet service the sessions work over, when there is one.
+  wallet::WalletService* service() const { return service_ ? service_() : nullptr; }
   void setModel(AppModel* model);
 
   // Closes any open page and opens `url` (a normalised web address) in a new session, then shows

@@ -3,6 +3,7 @@
 
 #include "app/browser/DappBrowserSession.h"
 
+#include "app/browser/BrowserPageRules.h"
 #include "app/browser/BrowserRules.h"
 #include "platform/Url.h"
 #include "wallet/dapps/DappSiteCheck.h"
@@ -78,6 +79,35 @@ QString DappBrowserSession::chainName() const {
   const auto site = sites_.site(*here);
   if (site && site->solana) return QString::fromStdString(wallet::Chain::solana().name);
   return {};
+}
+
+QString DappBrowserSession::chainID() const {
+  const auto here = origin();
+  if (!here) return {};
+  if (provider_->account(*here)) return QString::fromStdString(provider_->chain(*here).id);
+  const auto site = sites_.site(*here);
+  if (site && site->solana) return QString::fromStdString(wallet::Chain::solana().id);
+  return {};
+}
+
+bool DappBrowserSession::connected() const {
+  const auto here = origin();
+  return here && sites_.site(*here).has_value();
+}
+
+QString DappBrowserSession::connectedAddress() const {
+  const auto here = origin();
+  const auto site = here ? sites_.site(*here) : std::nullopt;
+  if (!site) return {};
+  return QString::fromStdString(browser::headerAddress(site->address, site->solana));
+}
+
+void DappBrowserSession::reload() {
+  setFailure({});
+  if (loading_)
+    emit stopRequested();
+  else
+    emit reloadRequested();
 }
 
 void DappBrowserSession::observeUrl(const QString& url) {

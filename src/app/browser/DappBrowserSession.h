@@ -42,6 +42,9 @@ class DappBrowserSession : public QObject {
   Q_PROPERTY(QStringList warnings READ warnings NOTIFY urlChanged)
   Q_PROPERTY(bool evmConnected READ evmConnected NOTIFY connectionChanged)
   Q_PROPERTY(QString chainName READ chainName NOTIFY connectionChanged)
+  Q_PROPERTY(QString chainID READ chainID NOTIFY connectionChanged)
+  Q_PROPERTY(bool connected READ connected NOTIFY connectionChanged)
+  Q_PROPERTY(QString connectedAddress READ connectedAddress NOTIFY connectionChanged)
 
  public:
   struct Parts {
@@ -68,6 +71,12 @@ class DappBrowserSession : public QObject {
   QStringList warnings() const;
   bool evmConnected() const;
   QString chainName() const;
+  // The id of the connection's chain (the Solana chain's for a Solana-only site); "" without one.
+  QString chainID() const;
+  // Whether the page's origin has a remembered connection, and its address as the page menu's
+  // header shows it.
+  bool connected() const;
+  QString connectedAddress() const;
 
   wallet::DappProvider& provider() { return *provider_; }
   browser::DappWebBridge& bridge() { return *bridge_; }
@@ -98,6 +107,8 @@ class DappBrowserSession : public QObject {
   // The address field: a web address loads (clearing the failure); anything else is a notice.
   Q_INVOKABLE void load(const QString& text);
   Q_INVOKABLE void disconnect();
+  // Reload, or stop while loading; a failure shown goes at once.
+  Q_INVOKABLE void reload();
   Q_INVOKABLE void switchChain(const QString& chainID);
   // Ends the session: the page is told to stop, the bridge lets go of the page.
   void close();
@@ -114,6 +125,7 @@ class DappBrowserSession : public QObject {
   // For the glue: load this address in the view; stop the view; run a statement in the page.
   void loadRequested(const QString& url);
   void stopRequested();
+  void reloadRequested();
   void evaluate(const QString& statement);
 
  private:

@@ -85,6 +85,9 @@ void BrowserEngine::setSession(app::DappBrowserSession* session) {
         connect(session, &app::DappBrowserSession::loadRequested, this, &BrowserEngine::load));
     sessionLinks_.push_back(
         connect(session, &app::DappBrowserSession::stopRequested, this, &BrowserEngine::stop));
+    sessionLinks_.push_back(connect(session, &app::DappBrowserSession::reloadRequested, this, [this] {
+      if (view_) QMetaObject::invokeMethod(view_, "reload");
+    }));
     sessionLinks_.push_back(
         connect(session, &app::DappBrowserSession::evaluate, this, [this](const QString& statement) {
           if (view_) QMetaObject::invokeMethod(view_, "runJavaScript", Q_ARG(QString, statement));

@@ -138,6 +138,7 @@ std::vector<Scene> swapScenes();        // the swap sheet quoting, on each route
 std::vector<Scene> binanceScenes();     // the exchange's connect and account sheets, the order review
 std::vector<Scene> calendarScenes();    // the week, the month and the board, wide and compact
 std::vector<Scene> filesScenes();       // the Files page empty, filled and without a match; the viewer
+std::vector<Scene> exploreScenes();     // the Explore page, its rows, cards and sheet; the browser page
 std::vector<Scene> fundingScenes();     // the add-funds sheet: sources per goal, each family, the arrival
 std::vector<Scene> projectsScenes();    // the Projects page: the list, a project's chats, instructions and files
 

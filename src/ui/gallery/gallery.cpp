@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
                       paymentsScenes, homeScenes,
                       automationsScenes, batchScenes,
                       connectorsScenes, earnScenes, tradeScenes, swapScenes, binanceScenes, calendarScenes,
-                      filesScenes, fundingScenes, projectsScenes}) {
+                      filesScenes, fundingScenes, projectsScenes, exploreScenes}) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }

@@ -16,7 +16,7 @@ Rectangle {
     readonly property bool homeEmpty: !detail.app || !detail.app.model.inChat
     readonly property var pages: ({ "home": homeEmpty ? home : chat, "settings": settings, "wallets": wallets, "connectors": connectors,
                                    "automations": automations, "earn": earn, "trade": trade, "calendar": calendar,
-                                   "files": files, "projects": projects, "payments": payments })
+                                   "files": files, "projects": projects, "payments": payments, "explore": explore })
     color: Theme.bg
 
     Loader {
@@ -106,6 +106,12 @@ Rectangle {
     Component {
         id: payments
         PaymentsPage {
+            app: detail.app
+        }
+    }
+    Component {
+        id: explore
+        ExplorePage {
             app: detail.app
         }
     }

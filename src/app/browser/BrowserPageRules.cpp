@@ -1,0 +1,76 @@
+// First: the router's header cannot follow Qt's (a member of it is named as Qt's emit keyword).
+#include "wallet/dapps/DappProvider.h"
+
+#include "app/browser/BrowserPageRules.h"
+
+#include "core/text/Graphemes.h"
+#include "platform/Url.h"
+
+#include <algorithm>
+
+namespace brisel::app::browser {
+
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "%41" becomes "A"; a "%" without two hex digits stays as it is.
+std::string percentDecoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = hexValue(text[i + 1]);
+      const int low = hexValue(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+std::string shortened(std::string_view text, std::size_t from, std::size_t head, std::size_t tail) {
+  if (core::graphemeCount(text) < from) return std::string(text);
+  return core::graphemePrefix(text, head) + "\u2026" + core::graphemeSuffix(text, tail);
+}
+
+}  // namespace
+
+std::string shownHost(std::string_view url) {
+  const auto parsed = platform::Url::tryParse(url);
+  return parsed ? parsed->host() : std::string();
+}
+
+std::string pathText(std::string_view url) {
+  const auto parsed = platform::Url::tryParse(url);
+  if (!parsed) return {};
+  const std::string path = parsed->path();
+  if (path == "/" || path.empty()) return {};
+  return percentDecoded(path);
+}
+
+std::vector<wallet::Chain> networkChains(bool showTestnets) {
+  std::vector<wallet::Chain> out;
+  for (const auto& chain : wallet::DappProvider::evmChains()) {
+    if (!chain.isTestnet || showTestnets) out.push_back(chain);
+  }
+  return out;
+}
+
+std::string headerAddress(std::string_view evm, const std::optional<std::string>& solana) {
+  if (!evm.empty()) return shortened(evm, 15, 6, 4);
+  return shortened(solana.value_or(""), 13, 4, 4);
+}
+
+double progressWidth(double width, double progress) { return std::max(width * progress, 24.0); }
+
+}  // namespace brisel::app::browser
