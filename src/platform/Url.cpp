@@ -34,6 +34,8 @@ std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> newHandle() {
   return handle;
 }
 
+}  // namespace
+
 std::string percentDecoded(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -51,8 +53,6 @@ std::string percentDecoded(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string percentEncoded(std::string_view text) {
   static constexpr char digits[] = "0123456789ABCDEF";

@@ -82,5 +82,7 @@ class Url {
 
 // `text` with every byte but A-Z a-z 0-9 - . _ ~ written as %XX (upper-case digits).
 std::string percentEncoded(std::string_view text);
+// `text` with every %XX of two hex digits turned into its byte; any other "%" stays as it is.
+std::string percentDecoded(std::string_view text);
 
 }  // namespace brisel::platform

@@ -155,10 +155,12 @@ TestCase {
         editor.cursorPosition = editor.length
         keyClick("!")
         verify(save.enabled)
-        // Close drops the edit.
+        // Close drops the edit (clicked past the double-click interval of the Edit click).
+        wait(Qt.styleHints.mouseDoubleClickInterval + 50)
         mouseClick(findChild(view, "editInstructions"))
         verify(!view.editing)
         verify(findChild(view, "noInstructions").visible)
+        wait(Qt.styleHints.mouseDoubleClickInterval + 50)
         mouseClick(findChild(view, "editInstructions"))
         editor.forceActiveFocus()
         editor.cursorPosition = editor.length

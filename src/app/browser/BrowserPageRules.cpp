@@ -12,32 +12,6 @@ namespace brisel::app::browser {
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "%41" becomes "A"; a "%" without two hex digits stays as it is.
-std::string percentDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hexValue(text[i + 1]);
-      const int low = hexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 std::string shortened(std::string_view text, std::size_t from, std::size_t head, std::size_t tail) {
   if (core::graphemeCount(text) < from) return std::string(text);
   return core::graphemePrefix(text, head) + "\u2026" + core::graphemeSuffix(text, tail);
@@ -55,7 +29,7 @@ std::string pathText(std::string_view url) {
   if (!parsed) return {};
   const std::string path = parsed->path();
   if (path == "/" || path.empty()) return {};
-  return percentDecoded(path);
+  return platform::percentDecoded(path);
 }
 
 std::vector<wallet::Chain> networkChains(bool showTestnets) {

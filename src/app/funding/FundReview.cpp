@@ -31,18 +31,6 @@ std::string routeName(const wallet::HyperliquidRoute& route) {
 
 }  // namespace
 
-int transactions(const wallet::Relay::Quote& quote) {
-  int count = 0;
-  for (const auto& step : quote.steps) {
-    if (const auto* evm = std::get_if<wallet::Relay::EvmStep>(&step)) {
-      count += static_cast<int>(evm->calls.size());
-    } else {
-      ++count;
-    }
-  }
-  return count;
-}
-
 std::string steps(int transactions) {
   if (transactions < 2) return "One transaction";
   return std::to_string(transactions) + " transactions, one " +
@@ -74,7 +62,7 @@ core::Approval relay(const Snapshot& snap, const wallet::Relay::Quote& quote,
       {"To", "about " + quote.amountOut + " " + FundQuote::goalSymbol(snap.goal) + " on " + place},
       {"Fee", MoneyFmt::usd(quote.feeUSD, 2)},
       {"Arrives", arrives(quote.seconds)},
-      {"Steps", steps(transactions(quote))},
+      {"Steps", steps(quote.transactionCount())},
       {"Route", "Relay"}};
   return core::Approval(kind, snap.amountText + " " + snap.source.symbol + " to " + place, std::move(lines),
                         {"Every step is simulated before it's signed", signedOn()}, "On its way to " + place,

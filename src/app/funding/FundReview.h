@@ -31,8 +31,6 @@ inline constexpr const char* kind = "Move funds";
 inline constexpr const char* hyperliquidCheck =
     "Deposited into Hyperliquid's own bridge from your wallet, so it's credited to this address";
 
-// The transactions the user signs: one per Solana step, one per call of an EVM step.
-int transactions(const wallet::Relay::Quote& quote);
 // "One transaction" below two, else "<n> transactions, one <approval word> each".
 std::string steps(int transactions);
 // "Under a minute" up to 60 s, else "About <minutes> min".

@@ -18,17 +18,7 @@ std::optional<bool> priceHolds(const std::string& oldOut, const std::string& new
   return !(*after < *before - *before * hundredth);
 }
 
-int transactions(const wallet::Relay::Quote& quote) {
-  int count = 0;
-  for (const auto& step : quote.steps) {
-    if (const auto* evm = std::get_if<wallet::Relay::EvmStep>(&step)) {
-      count += static_cast<int>(evm->calls.size());
-    } else {
-      ++count;
-    }
-  }
-  return count;
-}
+int transactions(const wallet::Relay::Quote& quote) { return quote.transactionCount(); }
 
 std::optional<double> value(const wallet::Relay::Quote& quote) {
   if (!quote.amountOutUSD) return std::nullopt;

@@ -84,31 +84,6 @@ std::optional<std::string> parsed(const std::string& text) {
   return url->string();
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percentDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hexValue(text[i + 1]);
-      const int low = hexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 // A decoded content path written back into a path: the bytes a path may hold stay, every other
 // (a "?" or "#" that would start another part, "%", spaces, bytes past ASCII) is written %XX, so the
 // gateway is asked for the same content and nothing of it moves into a query.
@@ -216,7 +191,7 @@ std::vector<std::string> MarketLogo::withFallbacks(std::string_view address, con
   const auto url = platform::Url::tryParse(address);
   if (!url || !url->isHttp()) return {};
   std::vector<std::string> base;
-  const std::string path = percentDecoded(url->path());
+  const std::string path = platform::percentDecoded(url->path());
   if (const std::size_t at = path.find("/ipfs/"); at != std::string::npos) {
     const std::string content = pathEncoded(std::string_view(path).substr(at + 6));
     for (const std::string* gateway : {&origins.ipfsGateway, &origins.ipfsGateway2}) {

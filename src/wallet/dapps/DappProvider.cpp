@@ -1,4 +1,5 @@
 #include "wallet/dapps/DappProvider.h"
+#include "wallet/dapps/DappOutcome.h"
 
 #include "platform/Text.h"
 #include "wallet/Bytes.h"
@@ -11,19 +12,8 @@ namespace brisel::wallet {
 
 namespace {
 
-template <class T>
-void succeed(const DappProvider::Completion<T>& done, T value) {
-  DappProvider::Outcome<T> outcome;
-  outcome.value = std::move(value);
-  done(outcome);
-}
-
-template <class T>
-void fail(const DappProvider::Completion<T>& done, std::exception_ptr error) {
-  DappProvider::Outcome<T> outcome;
-  outcome.error = std::move(error);
-  done(outcome);
-}
+using dapp::fail;
+using dapp::succeed;
 
 std::string chainIdText(std::uint64_t id) { return quantityText(UInt128(id)); }
 

@@ -3,6 +3,7 @@
 // the wallet's own slot.
 
 #include "wallet/dapps/DappProvider.h"
+#include "wallet/dapps/DappOutcome.h"
 
 #include "platform/Base64.h"
 #include "platform/Log.h"
@@ -33,19 +34,8 @@ constexpr const char* tooLargeText =
     "This transaction's amounts are too large for Brisel to check. Nothing was signed.";
 constexpr std::uint64_t kLamportsPerSignature = 5000;
 
-template <class T>
-void succeed(const DappProvider::Completion<T>& done, T value) {
-  DappProvider::Outcome<T> outcome;
-  outcome.value = std::move(value);
-  done(outcome);
-}
-
-template <class T>
-void fail(const DappProvider::Completion<T>& done, std::exception_ptr error) {
-  DappProvider::Outcome<T> outcome;
-  outcome.error = std::move(error);
-  done(outcome);
-}
+using dapp::fail;
+using dapp::succeed;
 
 JSON accountObject(const SolanaPublicKey& key) {
   JSON account = JSON::object();

@@ -1,5 +1,6 @@
 #include "wallet/defi/HyperliquidDeposits.h"
 
+#include "wallet/defi/ServiceCall.h"
 #include "wallet/WalletError.h"
 #include "wallet/defi/ContractCalls.h"
 #include "wallet/evm/ERC20.h"
@@ -38,21 +39,7 @@ HyperliquidDeposits::~HyperliquidDeposits() = default;
 
 template <class T>
 T HyperliquidDeposits::onExecutor(std::function<T(WalletService&)> read) {
-  auto promise = std::make_shared<std::promise<T>>();
-  auto answer = promise->get_future();
-  std::weak_ptr<int> alive = lifetime_;
-  executor_.post([this, alive, promise, read = std::move(read)] {
-    if (!alive.lock()) {
-      promise->set_exception(std::make_exception_ptr(WalletError::cancelled()));
-      return;
-    }
-    try {
-      promise->set_value(read(service_));
-    } catch (...) {
-      promise->set_exception(std::current_exception());
-    }
-  });
-  return answer.get();
+  return callOnServiceExecutor<T>(executor_, service_, lifetime_, std::move(read));
 }
 
 HyperliquidDeposits::Owner HyperliquidDeposits::resolve(const platform::Uuid& walletID) {

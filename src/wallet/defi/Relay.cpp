@@ -182,6 +182,18 @@ std::string Place::currency(const std::optional<Token>& token) const {
   return "0x0000000000000000000000000000000000000000";
 }
 
+int Quote::transactionCount() const {
+  int count = 0;
+  for (const auto& step : steps) {
+    if (const auto* evm = std::get_if<EvmStep>(&step)) {
+      count += static_cast<int>(evm->calls.size());
+    } else {
+      ++count;
+    }
+  }
+  return count;
+}
+
 std::optional<double> Quote::spendUSD() const {
   if (amountInUSD) return amountInUSD;
   if (amountOutUSD) return *amountOutUSD + feeUSD;

@@ -88,6 +88,8 @@ struct Quote {
 
   // What the move costs in dollars: the input's value, else the output's plus the fees.
   std::optional<double> spendUSD() const;
+  // The transactions the user signs: one per Solana step, one per call of an EVM step.
+  int transactionCount() const;
   bool operator==(const Quote&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "wallet/defi/WalletSwaps.h"
 
+#include "wallet/defi/ServiceCall.h"
 #include "platform/Date.h"
 #include "wallet/WalletError.h"
 #include "wallet/service/Decimal.h"
@@ -29,21 +30,7 @@ WalletSwaps::~WalletSwaps() = default;
 
 template <class T>
 T WalletSwaps::onExecutor(std::function<T(WalletService&)> read) {
-  auto promise = std::make_shared<std::promise<T>>();
-  auto answer = promise->get_future();
-  std::weak_ptr<int> alive = lifetime_;
-  executor_.post([this, alive, promise, read = std::move(read)] {
-    if (!alive.lock()) {
-      promise->set_exception(std::make_exception_ptr(WalletError::cancelled()));
-      return;
-    }
-    try {
-      promise->set_value(read(service_));
-    } catch (...) {
-      promise->set_exception(std::current_exception());
-    }
-  });
-  return answer.get();
+  return callOnServiceExecutor<T>(executor_, service_, lifetime_, std::move(read));
 }
 
 WalletSwaps::Snapshot WalletSwaps::snapshot() {

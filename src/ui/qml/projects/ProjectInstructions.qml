@@ -93,6 +93,10 @@ Column {
                 font.family: Theme.monoFamily
                 font.pointSize: Theme.pt(13)
                 color: Theme.text
+                // Ctrl+S belongs to the editor while it has the keyboard, whatever shortcut is around.
+                Keys.onShortcutOverride: (event) => {
+                    if (event.key === Qt.Key_S && (event.modifiers & Qt.ControlModifier)) event.accepted = true
+                }
                 Keys.onPressed: (event) => {
                     if (event.key === Qt.Key_S && (event.modifiers & Qt.ControlModifier)) {
                         view.store()
