@@ -5,6 +5,7 @@
 #include "app/cards/BatchRuns.h"
 #include "app/earn/EarnRules.h"
 #include "app/wallets/AaveWithdrawal.h"
+#include "app/swap/IntentsTimeline.h"
 #include "platform/Paths.h"
 #include "wallet/WalletError.h"
 #include "wallet/service/Decimal.h"
@@ -256,8 +257,11 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                                                     .ledger = &activityLedger_,
                                                                     .reads = std::move(parts.depositReads),
                                                                     .push = std::move(parts.solanaPush),
-                                                                    .routes = std::move(parts.fundRoutes)});
+                                                                    .routes = std::move(parts.fundRoutes),
+                                                                    .anyChain = anyChainHooks()});
   funding_->setModel(model_.get());
+  connect(&intents_, &IntentsActivity::statesChanged, funding_.get(), &FundingViewModel::intentsChanged);
+  connect(&intents_, &IntentsActivity::swapsChanged, funding_.get(), &FundingViewModel::intentsChanged);
   tradePage_ = std::make_unique<TradeViewModel>(
       TradeViewModel::Services{*model_,
                                {.main = parts.main,
@@ -439,6 +443,23 @@ SolanaSwapState* AppRoot::spotScreen(QObject* owner, bool memes) {
   connect(model_.get(), &AppModel::approvalChanged, state,
           [this, state] { state->setReviewing(model_->hasApproval()); });
   return state;
+}
+
+FundingViewModel::AnyChain AppRoot::anyChainHooks() {
+  const auto routes = swaps_.routes();
+  return {.tokens = [routes](std::stop_token stop) { return routes->tokens(stop); },
+          .quote = [routes](const wallet::IntentsQuoteRequest& request,
+                            std::stop_token stop) { return routes->intentsQuote(request, stop); },
+          .record = [routes](const wallet::TrackedSwap& swap) { routes->recordTrackedSwap(swap); },
+          .reload = [this] { intents_.reload(); },
+          .track = [this](const std::string& address) { intents_.track(address); },
+          .hide = [this](const std::string& address) { intents_.hide(address); },
+          .state = [this](const std::string& address) { return intents_.state(address); },
+          .swap = [this](const std::string& address) { return intents_.swap(address); },
+          .progress =
+              [this](const std::string& address) {
+                return IntentsTimeline::variant(intents_.swap(address), intents_.state(address), true);
+              }};
 }
 
 }  // namespace brisel::app

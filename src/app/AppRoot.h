@@ -301,6 +301,9 @@ class AppRoot : public QObject {
   std::shared_ptr<wallet::SpendLimit> spendLimit_;
   ConnectorStore connectors_;
   YieldsFeed yields_;
+  // The add-funds sheet's any-chain hooks over the swap routes and the swap tracker.
+  FundingViewModel::AnyChain anyChainHooks();
+
   ExploreStore explore_;
   WalletsViewModel wallets_;
   PaymentsStore payments_;  // labels its payees' addresses in the wallets' address book

@@ -7,6 +7,7 @@
 #include "app/AppRoot.h"
 #include "app/wallets/FixedWalletSource.h"
 #include "ui/fixtures/Doubles.h"
+#include "ui/fixtures/SampleSwaps.h"
 
 #include <QObject>
 #include <QString>
@@ -71,6 +72,9 @@ class FundingQuickFixture : public QObject {
                                     std::make_shared<brisel::fixtures::SilentAgent>(), source_, folder);
     routes_ = std::make_shared<QuickFundRoutes>();
     parts.fundRoutes = routes_;
+    swaps_ = std::make_shared<brisel::fixtures::SampleSwaps>(main);
+    swaps_->setAnswers({.signedQuotes = true});
+    parts.swapRoutes = swaps_;
     root_ = std::make_unique<brisel::app::AppRoot>(std::move(parts));
     root_->model()->setUser("ada");
   }
@@ -117,6 +121,37 @@ class FundingQuickFixture : public QObject {
         source_->records.front().id, "25000000", "0", "24500000", brisel::platform::Date::now().adding(-age)};
     if (landed >= 0) routes_->landed = static_cast<brisel::wallet::UInt128>(landed);
   }
+  // Any-chain deposits: the memo live quotes carry ("" for none), the ledger forgotten and nothing
+  // hidden; the tracker's status of the sample deposit ("" for none); whether it is in the ledger,
+  // hidden, and the quotes asked.
+  Q_INVOKABLE void resetIntents(const QString& memo) {
+    swaps_->setAnswers(
+        {.signedQuotes = true, .memo = memo.isEmpty() ? std::nullopt : std::optional(memo.toStdString())});
+    swaps_->swaps.clear();
+    root_->intents()->setHidden({});
+    root_->intents()->setStates({});
+    root_->intents()->reload();
+  }
+  Q_INVOKABLE void setDepositStatus(const QString& status) {
+    std::map<std::string, brisel::wallet::IntentsSwapState> states;
+    if (const auto raw = brisel::wallet::IntentsStatus::fromRawValue(status.toStdString())) {
+      brisel::wallet::IntentsSwapState state;
+      state.status = *raw;
+      state.knownStatus = true;
+      states[brisel::fixtures::SampleSwaps::sampleDeposit] = state;
+    }
+    root_->intents()->setStates(std::move(states));
+  }
+  Q_INVOKABLE bool depositRecorded() const {
+    for (const auto& swap : swaps_->swaps)
+      if (swap.depositAddress == brisel::fixtures::SampleSwaps::sampleDeposit) return true;
+    return false;
+  }
+  Q_INVOKABLE bool depositHidden() const {
+    return root_->intents()->hidden().count(brisel::fixtures::SampleSwaps::sampleDeposit) > 0;
+  }
+  Q_INVOKABLE int intentsAsked() const { return swaps_->intentsAsked(); }
+
   // 2.5 SOL more lands in Main.
   Q_INVOKABLE void deposit() {
     using brisel::wallet::Chain;
@@ -127,5 +162,6 @@ class FundingQuickFixture : public QObject {
  private:
   std::shared_ptr<brisel::app::FixedWalletSource> source_;
   std::shared_ptr<QuickFundRoutes> routes_;
+  std::shared_ptr<brisel::fixtures::SampleSwaps> swaps_;
   std::unique_ptr<brisel::app::AppRoot> root_;
 };

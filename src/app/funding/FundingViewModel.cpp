@@ -49,6 +49,14 @@ void FundingViewModel::close() {
   if (model_) model_->setFundGoal(std::nullopt);
 }
 
+void FundingViewModel::openSwap() {
+  close();
+  QPointer<AppModel> model = model_;
+  services_.wakeups.after(0.4, [model] {
+    if (model) model->open(Route::wallets, "swap");
+  });
+}
+
 std::unique_ptr<DepositWatcher> FundingViewModel::makeWatcher() const {
   auto& wallets = services_.wallets;
   return std::make_unique<DepositWatcher>(DepositWatcher::Services{

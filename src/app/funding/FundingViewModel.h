@@ -7,6 +7,11 @@
 #include "app/funding/FundingRecords.h"
 #include "core/records/Approval.h"
 #include "platform/Date.h"
+#include "platform/TaskGroup.h"
+#include "wallet/intents/IntentsQuote.h"
+#include "wallet/intents/IntentsSwapState.h"
+#include "wallet/intents/IntentsToken.h"
+#include "wallet/intents/TrackedSwap.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +23,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace brisel::app {
@@ -40,6 +46,24 @@ class FundingViewModel : public QObject {
   Q_PROPERTY(brisel::app::ApprovalHost* approvals READ approvals CONSTANT)
 
  public:
+  // What the any-chain stage asks of VESK Intents and of the swap tracker. `tokens` and `quote` block
+  // on the network and are called from workers (`quote` with a fresh client each call, throwing the
+  // client's errors unchanged); the rest run on the main thread. Any hook left out does nothing,
+  // finds nothing, or (for `tokens` and `quote`) fails.
+  struct AnyChain {
+    std::function<std::vector<wallet::IntentsToken>(std::stop_token)> tokens = {};
+    std::function<wallet::IntentsQuote(const wallet::IntentsQuoteRequest&, std::stop_token)> quote = {};
+    // Stores a swap in the intents ledger (replacing the one with its deposit address).
+    std::function<void(const wallet::TrackedSwap&)> record = {};
+    std::function<void()> reload = {};
+    std::function<void(const std::string& depositAddress)> track = {};
+    std::function<void(const std::string& depositAddress)> hide = {};
+    std::function<std::optional<wallet::IntentsSwapState>(const std::string&)> state = {};
+    std::function<std::optional<wallet::TrackedSwap>(const std::string&)> swap = {};
+    // The progress timeline of the swap at that address, as the views draw it.
+    std::function<QVariantMap(const std::string&)> progress = {};
+  };
+
   struct Services {
     platform::MainExecutor& main;
     Wakeups& wakeups;
@@ -52,6 +76,7 @@ class FundingViewModel : public QObject {
     double pause = 1.0;                       // the deposit watch's pause between cycles
     std::shared_ptr<FundRoutes> routes = {};  // the amount stage's quotes; none answers nothing
     double refreshPause = 4.0;                // between an approved move and the balance refresh
+    AnyChain anyChain = {};
   };
 
   explicit FundingViewModel(Services services, QObject* parent = nullptr);
@@ -93,8 +118,16 @@ class FundingViewModel : public QObject {
   // and no confirmed row follows it. Nothing of it outlives this object.
   void askMove(core::Approval approval, MoveRow row, std::function<void()> then = {});
 
+  const AnyChain& anyChain() const { return services_.anyChain; }
+  // Where the any-chain requests run: they outlive the sheet that asked and are joined with this object.
+  platform::TaskGroup& requests() { return requests_; }
+  // Closes the sheet, then opens the Wallets page's swap sheet 0.4 s later.
+  void openSwap();
+
  signals:
   void goalChanged();
+  // The tracked swaps or their states changed (the root relays the tracker's changes).
+  void intentsChanged();
 
  private:
   Services services_;
@@ -104,6 +137,7 @@ class FundingViewModel : public QObject {
   std::unique_ptr<DepositWatcher> confirmer_;
   ApprovalHost approvals_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::TaskGroup requests_;  // last of the state: joined before the rest goes
 
   void record(const DepositArrival& arrival, const wallet::WalletRecord& wallet, const std::string& id,
               bool confirmed);

@@ -152,6 +152,14 @@ void ClientSwapRoutes::removeTrackedSwap(const std::string& depositAddress) {
   }
 }
 
+void ClientSwapRoutes::recordTrackedSwap(const wallet::TrackedSwap& swap) {
+  try {
+    parts_.service().intentsLedger().upsert(swap);
+  } catch (const std::exception& e) {
+    platform::Log("wallet").error(std::string("Couldn't keep a swap in the intents ledger: ") + e.what());
+  }
+}
+
 void ClientSwapRoutes::refreshIntentsStatus(
     const std::string& depositAddress, wallet::WalletService::Completion<wallet::IntentsSwapState> done) {
   if (auto* service = openService(parts_.service, done))

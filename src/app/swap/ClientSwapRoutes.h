@@ -61,6 +61,7 @@ class ClientSwapRoutes final : public SwapRoutes {
   std::vector<wallet::TrackedSwap> trackedSwaps() override;
   std::optional<wallet::TrackedSwap> trackedSwap(const std::string& depositAddress) override;
   void removeTrackedSwap(const std::string& depositAddress) override;
+  void recordTrackedSwap(const wallet::TrackedSwap& swap) override;
   void refreshIntentsStatus(const std::string& depositAddress,
                             wallet::WalletService::Completion<wallet::IntentsSwapState> done) override;
 

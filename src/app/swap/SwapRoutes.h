@@ -87,6 +87,9 @@ class SwapRoutes {
   virtual std::vector<wallet::TrackedSwap> trackedSwaps() { return {}; }
   virtual std::optional<wallet::TrackedSwap> trackedSwap(const std::string& depositAddress);
   virtual void removeTrackedSwap(const std::string& /*depositAddress*/) {}
+  // Main thread: stores a swap whose deposit address was handed out (replacing the one of the same
+  // address); routes without a ledger keep nothing.
+  virtual void recordTrackedSwap(const wallet::TrackedSwap& /*swap*/) {}
   // Main thread: asks Drovo (a fresh client with the partner token in force) for a swap's status,
   // written into the ledger; `done` runs on the main thread.
   virtual void refreshIntentsStatus(const std::string& depositAddress,

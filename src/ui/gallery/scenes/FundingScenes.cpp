@@ -2,6 +2,7 @@
 
 #include "app/funding/FundRoutes.h"
 #include "app/wallets/FixedWalletSource.h"
+#include "ui/fixtures/SampleSwaps.h"
 
 namespace brisel::gallery {
 
@@ -116,6 +117,26 @@ Scene amount(std::string name, app::AppModel::FundGoal goal, QString typed, bool
   return s;
 }
 
+// The any-chain stage of the goal over the sample VESK Intents answers (signed quotes), with
+// `typed` Bitcoin and a Bitcoin refund address; `request` asks for the deposit address, whose swap
+// the tracker then reads at `status`.
+Scene anyChain(std::string name, app::AppModel::FundGoal goal, fixtures::SampleSwaps::Answers answers,
+               QString typed = {}, bool request = false,
+               std::optional<wallet::IntentsStatus> status = std::nullopt) {
+  Scene s = fund("anychain-" + std::move(name), std::move(goal));
+  s.height = request ? 1040 : 760;
+  s.properties = {{"anyChain", true}, {"anyAmount", typed}, {"anyRequest", request}};
+  answers.signedQuotes = true;
+  s.swapRoutes = [answers, status](platform::MainExecutor& main) {
+    auto routes = std::make_shared<fixtures::SampleSwaps>(main);
+    routes->setAnswers(answers);
+    routes->status = status;
+    return routes;
+  };
+  s.afterLoad = [](QQuickItem&) { settle(900); };
+  return s;
+}
+
 }  // namespace
 
 std::vector<Scene> fundingScenes() {
@@ -134,6 +155,13 @@ std::vector<Scene> fundingScenes() {
       amount("over-balance", Goal::hyperliquid, "50"),
       unfinished("note", std::nullopt),
       unfinished("card", wallet::UInt128(24'500'000)),
+      anyChain("loading", Goal::wallet, {.holdTokens = true}),
+      anyChain("form-wallet", Goal::wallet, {}, "0.05"),
+      anyChain("form-hyperliquid", Goal::hyperliquid, {}),
+      anyChain("form-token", Goal::token("base", "USDC"), {}, "0.05"),
+      anyChain("address", Goal::wallet, {}, "0.05", true),
+      anyChain("address-memo", Goal::wallet, {.memo = "4821"}, "0.05", true),
+      anyChain("processing", Goal::wallet, {}, "0.05", true, wallet::IntentsStatus::processing),
   };
   Scene arrived{.name = "funding-arrived",
                 .source = scene,

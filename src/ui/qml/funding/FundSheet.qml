@@ -4,29 +4,41 @@ import Brisel
 
 // "Add funds": one sheet for the app's funding goal, in four stages: where the money can come from,
 // the amount of a picked holding with its priced route, the wallet's own address with the deposit watch,
-// and any other chain (not built yet). The root shows it while the goal is set, a fresh one per goal.
+// and any other chain through a VESK Intents deposit address. The root shows it while the goal is set,
+// a fresh one per goal.
 SheetChrome {
     id: sheet
     objectName: "fundSheet"
     property FundingViewModel funding: app ? app.funding : null
     readonly property alias state: fund
+    readonly property alias anyState: any
     readonly property string stage: fund.stage
 
     width: 460
-    title: stage === "receive" ? fund.receiveTitle : stage === "amount" ? fund.moveTitle : fund.goalTitle
+    title: stage === "receive" ? fund.receiveTitle : stage === "amount" ? fund.moveTitle
+         : stage === "anyChain" ? any.title : fund.goalTitle
     subtitle: stage === "receive" ? (fund.arrived ? "Deposit received" : "Send crypto to this address")
-            : stage === "source" ? fund.goalLine : stage === "amount" ? fund.moveSubtitle : ""
-    footShown: stage === "amount"
+            : stage === "source" ? fund.goalLine : stage === "amount" ? fund.moveSubtitle
+            : stage === "anyChain" ? any.subtitle : ""
+    footShown: stage === "amount" || stage === "anyChain"
     hasBack: stage === "amount" || stage === "anyChain" || (stage === "receive" && fund.receiveBack)
-    onBack: fund.back()
+    onBack: { if (stage === "anyChain" && any.showing) any.back(); else fund.back() }
     onDismiss: fund.close()
-    Keys.onEscapePressed: { if (hasBack) fund.back(); else fund.close() }
+    Keys.onEscapePressed: { if (hasBack) sheet.back(); else fund.close() }
 
     FundSheetState {
         id: fund
         objectName: "fundState"
         funding: sheet.funding
         active: sheet.visible
+    }
+
+    // Made when the any-chain stage first shows; its request outlives the sheet.
+    AnyChainFundState {
+        id: any
+        objectName: "anyState"
+        funding: sheet.stage === "anyChain" ? sheet.funding : null
+        onNotice: (text) => { if (sheet.app) sheet.app.toasts.show(text) }
     }
 
     FundSources {
@@ -49,13 +61,17 @@ SheetChrome {
         width: parent.width
         fund: sheet.state
     }
-    NoteBox {
+    AnyChainFund {
         objectName: "anyChainStage"
         visible: sheet.stage === "anyChain"
         width: parent.width
-        symbol: "info.circle"
-        tint: Theme.muted
-        text: "Deposits from any chain through VESK Intents come in a later version."
+        any: any
+        onCopy: (text, toast) => {
+            Ui.copyText(text)
+            if (sheet.app) sheet.app.toasts.show(toast)
+        }
+        onMail: (address) => Qt.openUrlExternally("mailto:?subject=" + encodeURIComponent("Deposit address")
+                                                  + "&body=" + encodeURIComponent(address))
     }
     FundReceive {
         objectName: "receiveStage"
@@ -102,7 +118,54 @@ SheetChrome {
             kind: "black"
             text: "Review"
             enabled: fund.canReview
+            visible: sheet.stage === "amount"
             onClicked: fund.review()
+        },
+        WideButton {
+            objectName: "anyStartOver"
+            Layout.fillWidth: true
+            visible: sheet.stage === "anyChain" && any.footer === "pending"
+            kind: "plain"
+            text: "Start over"
+            onClicked: any.startOver()
+        },
+        WideButton {
+            objectName: "anySent"
+            Layout.fillWidth: true
+            visible: sheet.stage === "anyChain" && any.footer === "pending"
+            kind: "black"
+            text: "I've sent it"
+            onClicked: any.close()
+        },
+        WideButton {
+            objectName: "anyDone"
+            Layout.fillWidth: true
+            visible: sheet.stage === "anyChain" && any.footer === "done"
+            kind: "black"
+            text: "Done"
+            onClicked: any.close()
+        },
+        WideButton {
+            objectName: "anyRequest"
+            Layout.fillWidth: true
+            visible: sheet.stage === "anyChain" && !any.showing
+            kind: "black"
+            enabled: any.canRequest
+            text: any.busy ? "Asking VESK Intents" : "Get deposit address"
+            contentItem: Row {
+                spacing: 6
+                Item { width: Math.max(0, (parent.width - requestLabel.implicitWidth - (any.busy ? 20 : 0)) / 2); height: 1 }
+                Spinner { visible: any.busy; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    id: requestLabel
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: any.busy ? "Asking VESK Intents" : "Get deposit address"
+                    font.pointSize: Theme.pt(14)
+                    font.weight: Font.Medium
+                    color: any.canRequest ? "white" : Theme.disabledText
+                }
+            }
+            onClicked: any.getAddress()
         }
     ]
 }
