@@ -15,7 +15,6 @@ struct SymbolGlyph {
 };
 
 inline constexpr std::array<SymbolGlyph, 140> symbolTable{{
-inline constexpr std::array<SymbolGlyph, 140> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
