@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -90,6 +91,11 @@ Answer TradeFixture::answer(const std::string& path, const json& body) {
       // A fill is of the whole size asked.
       const auto& placed = body["action"]["orders"][0];
       const std::string size = placed.contains("s") ? placed["s"].get<std::string>() : "0";
+      if (order_ != "resting" && placed.value("r", false)) {
+        const double filled = std::stod(size);
+        size_ += placed.value("b", false) ? filled : -filled;
+        if (std::abs(size_) < 1e-9) size_ = 0;
+      }
       const json status = order_ == "resting"
                               ? json{{"resting", {{"oid", 7}}}}
                               : json{{"filled", {{"totalSz", size}, {"avgPx", "40.1"}, {"oid", 9}}}};
@@ -110,15 +116,16 @@ Answer TradeFixture::answer(const std::string& path, const json& body) {
     if (accountDown_) return {500, "down"};
     json positions = json::array();
     if (size_ != 0 && !dex) {
-      const json position = {{"coin", "HYPE"},
-                             {"szi", text(size_)},
-                             {"entryPx", "38.5"},
-                             {"positionValue", text(positionValue_)},
-                             {"unrealizedPnl", "12.5"},
-                             {"returnOnEquity", "0.1"},
-                             {"marginUsed", text(positionValue_ / 5)},
-                             {"liquidationPx", "31.4"},
-                             {"leverage", {{"type", "cross"}, {"value", 5}}}};
+      json position = {{"coin", "HYPE"},
+                       {"szi", text(size_)},
+                       {"entryPx", "38.5"},
+                       {"positionValue", text(positionValue_)},
+                       {"unrealizedPnl", "12.5"},
+                       {"returnOnEquity", "0.1"},
+                       {"marginUsed", text(positionValue_ / 5)},
+                       {"liquidationPx", "31.4"},
+                       {"leverage", {{"type", "cross"}, {"value", 5}}}};
+      if (funding_) position["cumFunding"] = {{"sinceOpen", text(*funding_)}, {"allTime", text(*funding_)}};
       positions.push_back(json{{"position", position}});
     }
     // The builder dex's group holds nothing.
@@ -223,6 +230,11 @@ void TradeFixture::setPosition(double size, double value) {
   std::lock_guard lock(mutex_);
   size_ = size;
   positionValue_ = value;
+}
+
+void TradeFixture::setFunding(const QVariant& sinceOpen) {
+  std::lock_guard lock(mutex_);
+  funding_ = sinceOpen.isValid() && !sinceOpen.isNull() ? std::optional(sinceOpen.toDouble()) : std::nullopt;
 }
 
 void TradeFixture::setOrders(bool present) {

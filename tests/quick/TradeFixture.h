@@ -55,7 +55,10 @@ class TradeFixture : public QObject {
   // and a limit buy (13), or none. A cancel takes its order off the list.
   Q_INVOKABLE void setPosition(double size, double value);
   Q_INVOKABLE void setOrders(bool present);
-  // The exchange's answer to the next orders: "filled" (all of it at 40.1) or "resting" (order 7).
+  // The funding the HYPE position has paid since it opened (none: the account leaves it out).
+  Q_INVOKABLE void setFunding(const QVariant& sinceOpen);
+  // The exchange's answer to the next orders: "filled" (all of it at 40.1; a reduce-only fill takes
+  // its size off the position) or "resting" (order 7).
   Q_INVOKABLE void setOrderAnswer(const QString& answer);
   // Account reads of the main markets, and order and cancel actions posted.
   Q_INVOKABLE int accountReads() const;
@@ -75,6 +78,7 @@ class TradeFixture : public QObject {
   bool accountDown_ = false;
   std::string order_ = "filled";
   double size_ = 0, positionValue_ = 0;
+  std::optional<double> funding_;
   nlohmann::json orders_ = nlohmann::json::array();
   brisel::wallet::test::HyperliquidFake hl_;
   std::unique_ptr<const brisel::wallet::TradeAPI> tradeAPI_;

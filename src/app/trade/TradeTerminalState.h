@@ -3,6 +3,7 @@
 #ifndef Q_MOC_RUN
 #include "app/trade/PerpActions.h"
 #include "app/trade/PerpReview.h"
+#include "app/trade/PerpSheetTexts.h"
 #include "app/trade/PerpSubmit.h"
 #include "app/trade/TerminalMath.h"
 #include "platform/Date.h"
@@ -160,6 +161,8 @@ class TradeTerminalState : public QObject {
     // Where the selected market is kept; none keeps it for this run only.
     std::shared_ptr<platform::UserDefaults> defaults = {};
     std::string builderDexName = "XYZ";
+    // The Hyperliquid explorer's base address (its address pages sit under "/explorer/address/").
+    std::string explorerBase = std::string(PerpSheetTexts::explorerBase);
     std::function<platform::Date()> now = platform::Date::now;
     // The user's locale for the texts; userLocale() when none.
     std::function<std::string()> locale = {};
@@ -369,6 +372,10 @@ class TradeTerminalState : public QObject {
   QVariantList menuList() const { return menuRows(menuQuery_); }
   QString menuState() const { return menuStatus(menuQuery_); }
   const std::string& builderDexName() const { return services_.builderDexName; }
+  const std::string& explorerBase() const { return services_.explorerBase; }
+  // The stores the terminal reads, for the views of one position that act through it.
+  MarketFeed& feedStore() const { return services_.feed; }
+  HyperliquidStore& accountStore() const { return services_.account; }
   std::string textLocale() const { return locale(); }
 
  Q_SIGNALS:
