@@ -305,7 +305,10 @@ TEST_F(EarnPositionsTab, TheNewestReadBegunWins) {
   wallet->answer(0, {{position(1, Chain::base(), 7'000'000, 0.04)}, {}});
   pump([&] { return state->finished() == 1; });
   // A read begun before a withdrawal, and the one an approval begins after it.
+  // Each read waits on its own worker, so the second is let begin only once the first has: the
+  // wallet then sees them in the order the tab began them.
   state->retry();
+  pump([&] { return wallet->reads() == 2; });
   model->setApprovalCount(model->approvalCount() + 1);
   pump([&] { return wallet->reads() == 3; });
   wallet->answer(2, {{position(1, Chain::base(), 2'000'000, 0.04)}, {}});  // after: 2 left
