@@ -320,6 +320,8 @@ def check_automations(live):
     live.rect("threadRunNow")
     live.x("key", "ctrl+bracketleft")
     live.expect("Ctrl+[ goes back to the list", "automationOpen", lambda o: o == "")
+    # The list fades back in; click its row once it has come to rest, as a person would.
+    live.settled_shot("automation-list")
     x, y, w, h = live.rect("automationRow")
     live.click(x + 80, y + h // 2)
     live.expect("the row opens its editor", "automationOpen", lambda o: o.startswith("existing:"))
