@@ -125,6 +125,7 @@ QVariant textValue(const std::optional<std::string>& text) {
 
 void PaymentsStore::refreshUpcomingList() {
   std::vector<RecordListModel::Row> rows;
+  auto days = whenDays();
   for (const auto& p : upcoming()) {
     const QString id = QString::fromStdString(p.id.uuidString());
     rows.push_back(
@@ -142,7 +143,7 @@ void PaymentsStore::refreshUpcomingList() {
           {"payeeID", p.payeeID ? QVariant(QString::fromStdString(p.payeeID->uuidString())) : QVariant()},
           {"exact", textValue(p.exact)},
           {"lastPaid", dateValue(p.lastPaid)},
-          {"whenText", QString::fromStdString(whenText(p))}}});
+          {"whenText", QString::fromStdString(whenText(p, days))}}});
   }
   upcomingList_->setRows(std::move(rows));
 }
@@ -283,13 +284,23 @@ std::optional<std::string> PaymentsStore::holdText(const Payee& payee) const {
   return "Usable in Send in " + std::to_string(hours) + " h";
 }
 
+PaymentsStore::WhenDays PaymentsStore::whenDays() const { return {cal_.now(), cal_.day(1), cal_.day(2), {}}; }
+
 std::string PaymentsStore::whenText(const ScheduledPayment& payment) const {
+  auto days = whenDays();
+  return whenText(payment, days);
+}
+
+std::string PaymentsStore::whenText(const ScheduledPayment& payment, WhenDays& days) const {
   if (payment.paused) return "Paused";
-  const auto now = cal_.now();
-  if (payment.next < now) return "Due";
-  if (cal_.sameDay(payment.next, now)) return "Today";
-  if (cal_.sameDay(payment.next, cal_.day(1))) return "Tomorrow";
-  return cal_.format(payment.next, "MMM d");
+  if (payment.next < days.now) return "Due";
+  if (payment.next < days.tomorrow) return "Today";
+  if (payment.next < days.dayAfter) return "Tomorrow";
+  // Many payments fall on the same days: each day is formatted once.
+  const auto day = cal_.startOfDay(payment.next);
+  auto [at, fresh] = days.texts.try_emplace(day.unixSeconds());
+  if (fresh) at->second = cal_.format(day, "MMM d");
+  return at->second;
 }
 
 std::vector<Date> PaymentsStore::occurrences(const ScheduledPayment& payment, Date from, Date to) const {

@@ -5,6 +5,7 @@
 #include "core/payments/PaymentRecords.h"
 #include "platform/Uuid.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,15 @@ class PaymentsStore : public QObject {
   std::optional<ScheduledPayment> payment(const platform::Uuid& id) const;
   std::optional<std::string> holdText(const Payee& payee) const;
   std::string whenText(const ScheduledPayment& payment) const;
+  // What whenText needs of the clock, read once for many payments, with the day texts made so far.
+  struct WhenDays {
+    platform::Date now;
+    platform::Date tomorrow;
+    platform::Date dayAfter;
+    std::map<double, std::string> texts;  // the start of a day -> its "MMM d"
+  };
+  WhenDays whenDays() const;
+  std::string whenText(const ScheduledPayment& payment, WhenDays& days) const;
   std::vector<double> next7Days() const;
   bool next7LeavesOut() const;
   std::vector<CalItem> calendarItems() const;
