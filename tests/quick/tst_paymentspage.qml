@@ -65,7 +65,7 @@ TestCase {
             wait(450)  // past the double-click interval of the click before
             mouseClick(row, 20, row.height / 2, Qt.RightButton)
         } else {
-            row.menu.popup()
+            row.openMenu()
         }
         tryVerify(() => row.menu.opened)
         const item = menuItem(row, name)
@@ -166,7 +166,7 @@ TestCase {
         row = rows(tab, "scheduleRow")[0]
         compare(findChild(row, "rowWhen").text, "Paused")
         compare(findChild(row, "rowWhen").color, Theme.amber)
-        row.menu.popup()
+        row.openMenu()
         tryVerify(() => row.menu.opened)
         verify(!menuItem(row, "menuPayNow").visible)
         compare(menuItem(row, "menuPause").text, "Resume")

@@ -12,7 +12,8 @@ PayRowStyle {
     property string name
     property string addr
     property string holdText
-    readonly property alias menu: menu
+    // The context menu, made the first time it opens: a long list builds no menus up front.
+    property PopupMenu menu: null
     signal opened()
     signal schedule()
     signal copyAddress()
@@ -75,15 +76,23 @@ PayRowStyle {
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: (point) => menu.popup(row, point.position.x, point.position.y)
+        onTapped: (point) => row.openMenu(point.position.x, point.position.y)
     }
-    PopupMenu {
-        id: menu
-        objectName: "rowMenu"
-        PopupMenuItem { objectName: "menuSchedule"; text: "Schedule a payment"; onTriggered: row.schedule() }
-        PopupMenuItem { objectName: "menuCopy"; text: "Copy address"; onTriggered: row.copyAddress() }
-        PopupMenuItem { objectName: "menuEdit"; text: "Edit"; onTriggered: row.opened() }
-        MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
-        PopupMenuItem { objectName: "menuDelete"; text: "Delete"; destructive: true; onTriggered: row.remove() }
+    // Opens the context menu at (x, y) in the row, or where the pointer is without them.
+    function openMenu(x, y) {
+        if (!row.menu) row.menu = menuComponent.createObject(row)
+        if (x === undefined) row.menu.popup()
+        else row.menu.popup(row, x, y)
+    }
+    Component {
+        id: menuComponent
+        PopupMenu {
+            objectName: "rowMenu"
+            PopupMenuItem { objectName: "menuSchedule"; text: "Schedule a payment"; onTriggered: row.schedule() }
+            PopupMenuItem { objectName: "menuCopy"; text: "Copy address"; onTriggered: row.copyAddress() }
+            PopupMenuItem { objectName: "menuEdit"; text: "Edit"; onTriggered: row.opened() }
+            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
+            PopupMenuItem { objectName: "menuDelete"; text: "Delete"; destructive: true; onTriggered: row.remove() }
+        }
     }
 }

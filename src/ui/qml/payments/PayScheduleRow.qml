@@ -16,7 +16,8 @@ PayRowStyle {
     property bool paused: false
     property bool late: false
     property bool payable: false
-    readonly property alias menu: menu
+    // The context menu, made the first time it opens: a long schedule builds no menus up front.
+    property PopupMenu menu: null
     signal opened()
     signal payNow()
     signal togglePause()
@@ -81,35 +82,43 @@ PayRowStyle {
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: (point) => menu.popup(row, point.position.x, point.position.y)
+        onTapped: (point) => row.openMenu(point.position.x, point.position.y)
     }
-    PopupMenu {
-        id: menu
-        objectName: "rowMenu"
-        PopupMenuItem {
-            objectName: "menuPayNow"
-            visible: !row.paused
-            height: visible ? implicitHeight : 0
-            text: "Pay now"
-            enabled: row.payable
-            onTriggered: row.payNow()
-        }
-        PopupMenuItem {
-            objectName: "menuPause"
-            text: row.paused ? "Resume" : "Pause"
-            onTriggered: row.togglePause()
-        }
-        PopupMenuItem {
-            objectName: "menuEdit"
-            text: "Edit"
-            onTriggered: row.opened()
-        }
-        MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
-        PopupMenuItem {
-            objectName: "menuDelete"
-            text: "Delete"
-            destructive: true
-            onTriggered: row.remove()
+    // Opens the context menu at (x, y) in the row, or where the pointer is without them.
+    function openMenu(x, y) {
+        if (!row.menu) row.menu = menuComponent.createObject(row)
+        if (x === undefined) row.menu.popup()
+        else row.menu.popup(row, x, y)
+    }
+    Component {
+        id: menuComponent
+        PopupMenu {
+            objectName: "rowMenu"
+            PopupMenuItem {
+                objectName: "menuPayNow"
+                visible: !row.paused
+                height: visible ? implicitHeight : 0
+                text: "Pay now"
+                enabled: row.payable
+                onTriggered: row.payNow()
+            }
+            PopupMenuItem {
+                objectName: "menuPause"
+                text: row.paused ? "Resume" : "Pause"
+                onTriggered: row.togglePause()
+            }
+            PopupMenuItem {
+                objectName: "menuEdit"
+                text: "Edit"
+                onTriggered: row.opened()
+            }
+            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
+            PopupMenuItem {
+                objectName: "menuDelete"
+                text: "Delete"
+                destructive: true
+                onTriggered: row.remove()
+            }
         }
     }
 }
