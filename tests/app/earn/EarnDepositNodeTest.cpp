@@ -6,9 +6,8 @@
 // withdrawal takes part and then the rest back; the deposits tab reads two wallets' positions and
 // withdraws from the tab and from chat.
 
-#include "wallet/LocalEvmNode.h"
-
 #include "app/AppModelFixture.h"
+#include "app/NodeWallets.h"
 #include "app/earn/EarnDepositState.h"
 #include "app/earn/EarnPositionsState.h"
 #include "app/earn/EarnViewModel.h"
@@ -18,16 +17,10 @@
 #include "app/stores/YieldsFeed.h"
 #include "app/wallets/AaveWithdrawal.h"
 #include "app/wallets/ApprovalReview.h"
-#include "app/wallets/WalletServiceSource.h"
-#include "app/wallets/WalletsViewModel.h"
 #include "platform/Hex.h"
 #include "platform/Random.h"
-#include "support/ScriptedAuthenticator.h"
 #include "wallet/evm/ERC20.h"
 #include "wallet/evm/EVMClient.h"
-#include "wallet/keys/KeyVault.h"
-#include "wallet/keys/SecureEnclaveFileStore.h"
-#include "wallet/rpc/HttpRpcTransport.h"
 
 #include <QCoreApplication>
 
@@ -44,7 +37,7 @@ namespace {
 using wallet::Chain;
 using wallet::EVMAddress;
 using wallet::UInt128;
-constexpr const char* kPassword = "correct horse";
+constexpr const char* kPassword = NodeWallets::password;
 
 // A 32-byte big-endian word.
 platform::Bytes word(UInt128 value) {
@@ -97,34 +90,13 @@ class NodeEarnWallet final : public EarnWallet {
 class EarnDepositNode : public AppModelTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(wallet::test::nodeURL().empty())
-        << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
-    lock_.emplace(wallet::test::nodeURL());
-    ASSERT_TRUE(lock_->held());
-    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
-    node_.emplace(wallet::test::nodeURL(), rpc);
-    chain_ = wallet::test::localChain(wallet::test::nodeURL());
-    auto store = std::make_shared<wallet::SecureEnclaveFileStore>(
-        wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
-    auto vault = std::make_shared<wallet::KeyVault>(store);
-    vault_ = vault;
-    auth_->willAnswer(kPassword);  // the first wallet chooses the wallet password
-    saver_ = vault->create("Saver", 12);
+    nodes_.open(main, defaults, {"Saver"});
+    if (HasFatalFailure()) return;
+    chain_ = nodes_.chain;
+    saver_ = nodes_.records[0];
     owner_ = *EVMAddress::parse(saver_.evmAddress);
-    limit_ = std::make_shared<wallet::SpendLimit>(defaults);
-    service_ = std::make_unique<wallet::WalletService>(
-        main, vault, std::make_shared<wallet::AddressBook>(defaults), limit_,
-        std::make_shared<wallet::SendLog>(defaults), defaults, rpc);
-    service_->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
-    auto source = std::make_shared<WalletServiceSource>(
-        main, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
-    source->setAaveChains({});
-    vm_ = std::make_unique<WalletsViewModel>(
-        WalletsViewModel::Services{.source = source, .defaults = defaults, .chains = {chain_}});
-    nodeSend({{"from", wallet::test::kFunder},
-              {"to", saver_.evmAddress},
-              {"value", wallet::quantityText(UInt128(1) << 60)}});
+    vm_ = nodes_.vm.get();
+    nodes_.fund(saver_.evmAddress, UInt128(1) << 60);
 
     // The token (all of its supply to the node's account), 50 of it to the saver, and the pool.
     const EVMAddress token = deploy("TestToken", platform::hexEncode(word(UInt128(1) << 100)));
@@ -132,7 +104,7 @@ class EarnDepositNode : public AppModelTest {
               {"to", token.checksummed()},
               {"data", platform::hexEncode0x(wallet::ERC20::transfer(owner_, 50'000'000))}});
     pool_ = deploy("ReservePool");
-    earnWallet_ = std::make_shared<NodeEarnWallet>(main, *service_);
+    earnWallet_ = std::make_shared<NodeEarnWallet>(main, *nodes_.service);
     earnWallet_->chain = chain_;
     earnWallet_->token = wallet::Token{chain_.id, "USDC", "USD Coin", token.checksummed(), 6};
     earnWallet_->pool = pool_;
@@ -149,7 +121,7 @@ class EarnDepositNode : public AppModelTest {
                                                                     .yields = *yields_,
                                                                     .toasts = toasts,
                                                                     .wallet = earnWallet_,
-                                                                    .wallets = vm_.get(),
+                                                                    .wallets = vm_,
                                                                     .withdrawal = withdrawal_});
     model_ = make(false);
     earn_->setModel(model_.get());
@@ -175,11 +147,13 @@ class EarnDepositNode : public AppModelTest {
     earn_.reset();
   }
 
-  std::string nodeSend(const nlohmann::json& tx) { return wallet::test::sendFromNodeAccount(*node_, tx); }
+  std::string nodeSend(const nlohmann::json& tx) {
+    return wallet::test::sendFromNodeAccount(*nodes_.node, tx);
+  }
   EVMAddress deploy(const std::string& name, const std::string& arguments = "") {
     const std::string hash = nodeSend(
         {{"from", wallet::test::kFunder}, {"data", "0x" + code(name) + arguments}, {"gas", "0x300000"}});
-    const auto raw = node_->rpc().call("eth_getTransactionReceipt", {hash});
+    const auto raw = nodes_.node->rpc().call("eth_getTransactionReceipt", {hash});
     return *EVMAddress::parse(raw.value("contractAddress", ""));
   }
   // The pool's next getReserveData answer.
@@ -208,21 +182,13 @@ class EarnDepositNode : public AppModelTest {
     return data;
   }
 
-  void runUntil(const std::function<bool()>& finished) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!finished()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing came back";
-      main.waitForJob(std::chrono::milliseconds(10));
-      main.drain();
-      QCoreApplication::processEvents();
-    }
-  }
+  void runUntil(const std::function<bool()>& finished) { runLoopsUntil(main, finished); }
   std::unique_ptr<EarnDepositState> sheet(const std::string& amount) {
     // The sheet takes the page's deposit as it is made; a review's approval closes it again.
     earn_->setDeposit(deposit_);
     auto state = std::make_unique<EarnDepositState>();
     state->setEarn(earn_.get());
-    state->setWallets(vm_.get());
+    state->setWallets(vm_);
     state->setHost(&host_);
     state->setModel(model_.get());
     state->start();
@@ -251,18 +217,13 @@ class EarnDepositNode : public AppModelTest {
     return "(none)";
   }
 
-  std::optional<wallet::test::NodeLock> lock_;
-  std::optional<wallet::EVMClient> node_;
+  NodeWallets nodes_;
   Chain chain_;
-  std::shared_ptr<support::ScriptedAuthenticator> auth_ = std::make_shared<support::ScriptedAuthenticator>();
   wallet::WalletRecord saver_;
   EVMAddress owner_{EVMAddress::Bytes20{}};
   EVMAddress pool_{EVMAddress::Bytes20{}};
-  std::shared_ptr<wallet::SpendLimit> limit_;
-  std::unique_ptr<wallet::WalletService> service_;
-  std::unique_ptr<WalletsViewModel> vm_;
+  WalletsViewModel* vm_ = nullptr;
   std::shared_ptr<NodeEarnWallet> earnWallet_;
-  std::shared_ptr<wallet::KeyVault> vault_;
   std::shared_ptr<const AaveWithdrawal> withdrawal_;
   std::unique_ptr<YieldsFeed> yields_;
   std::unique_ptr<EarnViewModel> earn_;
@@ -333,16 +294,16 @@ TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAnd
   EXPECT_EQ(line("Contract"), pool_.checksummed().substr(0, 6) + "…" + pool_.checksummed().substr(38));
   EXPECT_EQ(model_->approval()->checks.back(), "Signed on this computer with your wallet's key");
 
-  auth_->willAnswer(kPassword);
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   approve();
-  EXPECT_EQ(node_->tokenBalance(pool_, owner_), 20'000'000u);  // the pool is its own aToken
-  EXPECT_EQ(node_->tokenBalance(*EVMAddress::parse(earnWallet_->token.address), owner_), 30'000'000u);
-  const auto prompts = auth_->prompts();
+  EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 20'000'000u);  // the pool is its own aToken
+  EXPECT_EQ(nodes_.node->tokenBalance(*EVMAddress::parse(earnWallet_->token.address), owner_), 30'000'000u);
+  const auto prompts = nodes_.auth->prompts();
   EXPECT_EQ(std::vector<std::string>(prompts.end() - 2, prompts.end()),
             (std::vector<std::string>{"Allow Aave to use 20 USDC", "Deposit 20 USDC into Aave"}));
   // A stablecoin's deposit counts at a dollar a token.
-  const auto spends = limit_->spends();
+  const auto spends = nodes_.limit->spends();
   ASSERT_EQ(spends.size(), 1u);
   EXPECT_EQ(spends.back().usd, wallet::Decimal(20));
 
@@ -351,7 +312,7 @@ TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAnd
   platform::Bytes approveData = wallet::ERC20::selector("approve(address,uint256)");
   for (const auto& w : {wallet::addressWord(pool_), word(5'500'000)})
     approveData.insert(approveData.end(), w.begin(), w.end());
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   std::optional<bool> sent;
   earnWallet_->executeCalls(saver_.id, chain_, {{token, approveData, 0, "Allow"}},
                             [&](std::vector<std::string>, std::exception_ptr error) { sent = !error; });
@@ -366,14 +327,14 @@ TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAnd
   EXPECT_EQ(model_->approval()->title, "Deposit 5.5 USDC into Aave");
   EXPECT_EQ(line("Amount"), "5.5 USDC");
   EXPECT_EQ(line("Steps"), "Deposit");
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   approve();
-  EXPECT_EQ(node_->tokenBalance(pool_, owner_), 25'500'000u);
-  EXPECT_EQ(limit_->spends().back().usd, *wallet::Decimal::parse("5.5"));
+  EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 25'500'000u);
+  EXPECT_EQ(nodes_.limit->spends().back().usd, *wallet::Decimal::parse("5.5"));
 }
 
 TEST_F(EarnDepositNode, TheSpendingPolicyBlocksADepositOverTheDailyLimit) {
-  limit_->setDailyLimitUSD(10);
+  nodes_.limit->setDailyLimitUSD(10);
   auto state = review("20");
   ASSERT_TRUE(state->error());
   EXPECT_NE(state->error()->find("daily"), std::string::npos) << *state->error();
@@ -393,11 +354,11 @@ TEST_F(EarnDepositNode, AnAmountThatDoesNotReadIsShownUnderTheForm) {
 }
 
 TEST_F(EarnDepositNode, AnApprovedWithdrawalFromChatTakesThatMuchBackWithThePassword) {
-  auth_->willAnswer(kPassword);
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   review("20");
   approve();
-  ASSERT_EQ(node_->tokenBalance(pool_, owner_), 20'000'000u);
+  ASSERT_EQ(nodes_.node->tokenBalance(pool_, owner_), 20'000'000u);
 
   const AaveWithdrawal withdrawal(
       *vm_, main,
@@ -411,30 +372,30 @@ TEST_F(EarnDepositNode, AnApprovedWithdrawalFromChatTakesThatMuchBackWithThePass
   EXPECT_EQ(review.title, "Withdraw 5 USDC from Aave");
   EXPECT_EQ(review.lines.at(2), (std::vector<std::string>{"To", "Saver"}));
 
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   auto hash = std::async(std::launch::async, [&] { return (*review.perform)(); });
   runUntil([&] { return hash.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
   EXPECT_EQ(hash.get().size(), 66u);
-  EXPECT_EQ(node_->tokenBalance(pool_, owner_), 15'000'000u);
-  EXPECT_EQ(node_->tokenBalance(*EVMAddress::parse(earnWallet_->token.address), owner_), 35'000'000u);
+  EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 15'000'000u);
+  EXPECT_EQ(nodes_.node->tokenBalance(*EVMAddress::parse(earnWallet_->token.address), owner_), 35'000'000u);
 
   // Everything: the rest comes back.
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   const auto all = withdrawal.approval(position, std::nullopt, std::nullopt);
   EXPECT_EQ(all.title, "Withdraw all USDC from Aave");
   auto rest = std::async(std::launch::async, [&] { return (*all.perform)(); });
   runUntil([&] { return rest.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
   rest.get();
-  EXPECT_EQ(node_->tokenBalance(pool_, owner_), 0u);
-  EXPECT_EQ(node_->tokenBalance(*EVMAddress::parse(earnWallet_->token.address), owner_), 50'000'000u);
+  EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 0u);
+  EXPECT_EQ(nodes_.node->tokenBalance(*EVMAddress::parse(earnWallet_->token.address), owner_), 50'000'000u);
 }
 
 // Two wallets' deposits (supplied for them by the node's account) read with a second network that
 // cannot be reached; Saver's withdrawn from the tab, part of Travel's from chat, each after the
 // password, and the tab reads again after each.
 TEST_F(EarnDepositNode, TheDepositsTabReadsTwoWalletsWithOneNetworkDownAndWithdrawsFromTheTabAndFromChat) {
-  auth_->willAnswer(kPassword);
-  const auto travel = vault_->create("Travel", 12);
+  nodes_.auth->willAnswer(kPassword);
+  const auto travel = nodes_.vault->create("Travel", 12);
   nodeSend({{"from", wallet::test::kFunder},
             {"to", travel.evmAddress},
             {"value", wallet::quantityText(UInt128(1) << 60)}});
@@ -485,11 +446,11 @@ TEST_F(EarnDepositNode, TheDepositsTabReadsTwoWalletsWithOneNetworkDownAndWithdr
   runUntil([&] { return model_->hasApproval(); });
   EXPECT_EQ(model_->approval()->title, "Withdraw all USDC from Aave");
   const int finished = tab_->finished();
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   approve();
   runUntil([&] { return tab_->finished() >= finished + 2 && rows.count() == 1; });
-  EXPECT_EQ(node_->tokenBalance(pool_, owner_), 0u);
-  EXPECT_EQ(node_->tokenBalance(token, owner_), 70'000'000u);  // its own 50, and the 20 supplied for it
+  EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 0u);
+  EXPECT_EQ(nodes_.node->tokenBalance(token, owner_), 70'000'000u);  // its own 50, and the 20 supplied for it
   EXPECT_EQ(rows.get(0).value("place").toString(), "Local, Travel");
 
   // From chat: 2 of Travel's 7, raised as the reply's card raises it; the approval reads the tab again.
@@ -497,10 +458,10 @@ TEST_F(EarnDepositNode, TheDepositsTabReadsTwoWalletsWithOneNetworkDownAndWithdr
   model_->setApproval(
       withdrawal_->approval(position, UInt128(2'000'000), std::string("Brisel on this device")));
   const int before = tab_->finished();
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   approve();
   runUntil([&] { return tab_->finished() > before && rows.get(0).value("amount").toString() == "5 USDC"; });
-  EXPECT_EQ(node_->tokenBalance(pool_, *EVMAddress::parse(travel.evmAddress)), 5'000'000u);
+  EXPECT_EQ(nodes_.node->tokenBalance(pool_, *EVMAddress::parse(travel.evmAddress)), 5'000'000u);
 }
 
 }  // namespace

@@ -3,23 +3,15 @@
 // prefilled (on the local chain) it lands and moves the payment seven days on; a send of another
 // amount lands too but leaves the payment due.
 
-#include "wallet/LocalEvmNode.h"
-
 #include "app/AppModelFixture.h"
+#include "app/NodeWallets.h"
 #include "app/kit/ApprovalHost.h"
 #include "app/payments/PayScheduleForm.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/PaymentsStore.h"
 #include "app/wallets/ApprovalReview.h"
 #include "app/wallets/SendSheetState.h"
-#include "app/wallets/WalletServiceSource.h"
-#include "app/wallets/WalletsViewModel.h"
 #include "platform/Random.h"
-#include "support/ScriptedAuthenticator.h"
-#include "wallet/evm/EVMClient.h"
-#include "wallet/keys/KeyVault.h"
-#include "wallet/keys/SecureEnclaveFileStore.h"
-#include "wallet/rpc/HttpRpcTransport.h"
 
 #include <QCoreApplication>
 
@@ -31,55 +23,27 @@ namespace brisel::app::test {
 namespace {
 
 using wallet::UInt128;
-constexpr const char* kPassword = "correct horse";
-constexpr UInt128 kEther = 1'000'000'000'000'000'000ULL;
+constexpr const char* kPassword = NodeWallets::password;
+constexpr UInt128 kEther = NodeWallets::ether;
 
 class PaySendNode : public AppModelTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(wallet::test::nodeURL().empty())
-        << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
-    lock_.emplace(wallet::test::nodeURL());
-    ASSERT_TRUE(lock_->held());
-    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
-    node_.emplace(wallet::test::nodeURL(), rpc);
-    chain_ = wallet::test::localChain(wallet::test::nodeURL());
-    auto store = std::make_shared<wallet::SecureEnclaveFileStore>(
-        wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
-    auto vault = std::make_shared<wallet::KeyVault>(store);
-    auth_->willAnswer(kPassword);
-    sender_ = vault->create("Sender", 12);
-    service_ =
-        std::make_unique<wallet::WalletService>(main, vault, std::make_shared<wallet::AddressBook>(defaults),
-                                                std::make_shared<wallet::SpendLimit>(defaults),
-                                                std::make_shared<wallet::SendLog>(defaults), defaults, rpc);
-    service_->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
-    auto source = std::make_shared<WalletServiceSource>(
-        main, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
-    source->setAaveChains({});
-    vm_ = std::make_unique<WalletsViewModel>(
-        WalletsViewModel::Services{.source = source, .defaults = defaults, .chains = {chain_}});
-    wallet::test::sendFromNodeAccount(*node_, {{"from", wallet::test::kFunder},
-                                               {"to", sender_.evmAddress},
-                                               {"value", wallet::quantityText(kEther)}});
+    nodes_.open(main, defaults, {"Sender"});
+    if (HasFatalFailure()) return;
+    chain_ = nodes_.chain;
+    sender_ = nodes_.records[0];
+    vm_ = nodes_.vm.get();
+    nodes_.fund(sender_.evmAddress, kEther);
     model_ = make(false);
     host_.setModel(model_.get());
-    payments_ = std::make_unique<PaymentsStore>(files_, CalendarData("Europe/Berlin"), vm_.get());
+    payments_ = std::make_unique<PaymentsStore>(files_, CalendarData("Europe/Berlin"), vm_);
     vm_->refresh();
     runUntil([&] { return vm_->loaded() && !vm_->refreshing(); });
   }
   void TearDown() override { review_.reset(); }
 
-  void runUntil(const std::function<bool()>& finished) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!finished()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing came back";
-      main.waitForJob(std::chrono::milliseconds(10));
-      main.drain();
-      QCoreApplication::processEvents();
-    }
-  }
+  void runUntil(const std::function<bool()>& finished) { runLoopsUntil(main, finished); }
 
   // A weekly payment of 0.01 ETH to a fresh address, due in two days.
   core::ScheduledPayment weekly() {
@@ -108,7 +72,7 @@ class PaySendNode : public AppModelTest {
     EXPECT_EQ(vm_->sendPrefill->token, "ETH");
     vm_->sendPrefill->chain = chain_;  // the local node stands in for the main network
     SendSheetState sheet;
-    sheet.setWallets(vm_.get());
+    sheet.setWallets(vm_);
     sheet.setHost(&host_);
     sheet.start(std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(sheet.address(), p.addr);
@@ -122,11 +86,11 @@ class PaySendNode : public AppModelTest {
     review_->setApp(model_.get());
     review_->scan();
     ASSERT_TRUE(review_->canApprove());
-    auth_->willAnswer(kPassword);
-    const auto before = node_->balance(wallet::EVMAddress::parse(p.addr).value());
+    nodes_.auth->willAnswer(kPassword);
+    const auto before = nodes_.node->balance(wallet::EVMAddress::parse(p.addr).value());
     review_->approve();
     runUntil([&] {
-      return node_->balance(wallet::EVMAddress::parse(p.addr).value()) != before ||
+      return nodes_.node->balance(wallet::EVMAddress::parse(p.addr).value()) != before ||
              !review_->failure().isEmpty();
     });
     ASSERT_TRUE(review_->failure().isEmpty()) << review_->failure().toStdString();
@@ -137,13 +101,10 @@ class PaySendNode : public AppModelTest {
     }
   }
 
-  std::optional<wallet::test::NodeLock> lock_;
-  std::optional<wallet::EVMClient> node_;
+  NodeWallets nodes_;
   wallet::Chain chain_;
-  std::shared_ptr<support::ScriptedAuthenticator> auth_ = std::make_shared<support::ScriptedAuthenticator>();
   wallet::WalletRecord sender_;
-  std::unique_ptr<wallet::WalletService> service_;
-  std::unique_ptr<WalletsViewModel> vm_;
+  WalletsViewModel* vm_ = nullptr;
   std::unique_ptr<AppModel> model_;
   LocalJSON files_{std::nullopt, toasts, main};
   std::unique_ptr<PaymentsStore> payments_;
@@ -158,13 +119,13 @@ TEST_F(PaySendNode, AWeeklyPaymentSentAsPrefilledMovesSevenDaysOn) {
   ASSERT_TRUE(paid.has_value());
   EXPECT_EQ(paid->next, payments_->calendar().addingDays(p.next, 7));
   EXPECT_TRUE(paid->lastPaid.has_value());
-  EXPECT_EQ(node_->balance(wallet::EVMAddress::parse(p.addr).value()), kEther / 100);
+  EXPECT_EQ(nodes_.node->balance(wallet::EVMAddress::parse(p.addr).value()), kEther / 100);
 }
 
 TEST_F(PaySendNode, ASendOfAnotherAmountLeavesThePaymentDue) {
   const auto p = weekly();
   payAndApprove(p, "0.02");
-  EXPECT_EQ(node_->balance(wallet::EVMAddress::parse(p.addr).value()), kEther / 50);
+  EXPECT_EQ(nodes_.node->balance(wallet::EVMAddress::parse(p.addr).value()), kEther / 50);
   EXPECT_EQ(payments_->payment(p.id), p);
 }
 

@@ -10,24 +10,18 @@
 #include "wallet/LocalEvmNode.h"
 
 #include "app/AppModelFixture.h"
+#include "app/NodeWallets.h"
 #include "app/kit/ApprovalHost.h"
 #include "app/swap/ClientSwapRoutes.h"
 #include "app/swap/IntentsActivity.h"
 #include "app/swap/SwapClients.h"
 #include "app/swap/SwapSheetState.h"
 #include "app/wallets/ApprovalReview.h"
-#include "app/wallets/WalletServiceSource.h"
-#include "app/wallets/WalletsViewModel.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
-#include "support/ScriptedAuthenticator.h"
 #include "wallet/DrovoFake.h"
 #include "wallet/evm/EVMAddress.h"
-#include "wallet/evm/EVMClient.h"
 #include "wallet/intents/IntentsAssets.h"
-#include "wallet/keys/KeyVault.h"
-#include "wallet/keys/SecureEnclaveFileStore.h"
-#include "wallet/rpc/HttpRpcTransport.h"
 
 #include <QCoreApplication>
 
@@ -42,7 +36,7 @@ namespace {
 using nlohmann::json;
 using wallet::IntentsPlace;
 using wallet::IntentsStatus;
-constexpr const char* kPassword = "correct horse";
+constexpr const char* kPassword = NodeWallets::password;
 constexpr const char* kTyped = "bc1qar0srrr7xfkvy5l643lydnw9re59gtzzwf5mdq";
 constexpr wallet::UInt128 kEther = 1'000'000'000'000'000'000ULL;
 
@@ -54,35 +48,16 @@ const char* const kTokens = R"([
 class IntentsSwapNode : public AppModelTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(wallet::test::nodeURL().empty())
-        << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
-    lock_.emplace(wallet::test::nodeURL());
-    ASSERT_TRUE(lock_->held());
-    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
-    node_.emplace(wallet::test::nodeURL(), rpc);
     // The node plays Base: a main network, so VESK Intents knows its coin.
-    base_ = wallet::Chain::base();
-    base_.chainId = 1337;
-    base_.rpc = wallet::test::nodeURL();
-    auto store = std::make_shared<wallet::SecureEnclaveFileStore>(
-        wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
-    auto vault = std::make_shared<wallet::KeyVault>(store);
-    auth_->willAnswer(kPassword);
-    sender_ = vault->create("Sender", 12);
-    service_ =
-        std::make_unique<wallet::WalletService>(main, vault, std::make_shared<wallet::AddressBook>(defaults),
-                                                std::make_shared<wallet::SpendLimit>(defaults),
-                                                std::make_shared<wallet::SendLog>(defaults), defaults, rpc);
-    service_->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
-    auto source = std::make_shared<WalletServiceSource>(
-        main, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
-    source->setAaveChains({});
-    vm_ = std::make_unique<WalletsViewModel>(
-        WalletsViewModel::Services{.source = source, .defaults = defaults, .chains = {base_}});
-    wallet::test::sendFromNodeAccount(*node_, {{"from", wallet::test::kFunder},
-                                               {"to", sender_.evmAddress},
-                                               {"value", wallet::quantityText(kEther)}});
+    auto base = wallet::Chain::base();
+    base.chainId = 1337;
+    base.rpc = wallet::test::nodeURL();
+    nodes_.open(main, defaults, {"Sender"}, base);
+    if (HasFatalFailure()) return;
+    base_ = nodes_.chain;
+    sender_ = nodes_.records[0];
+    vm_ = nodes_.vm.get();
+    nodes_.fund(sender_.evmAddress, kEther);
     wallet::Bytes bytes(20);
     platform::secureRandomBytes(bytes);
     deposit_ = platform::asciiLowercased(wallet::EVMAddress(bytes).checksummed());
@@ -91,16 +66,16 @@ class IntentsSwapNode : public AppModelTest {
     routes_ = std::make_shared<ClientSwapRoutes>(ClientSwapRoutes::Parts{
         .drovo = [this] { return drovo_.client(); },
         .relay = wallet::Relay::Client("http://127.0.0.1:1/", std::make_shared<platform::HttpSession>()),
-        .service = [this]() -> wallet::WalletService& { return *service_; }});
+        .service = [this]() -> wallet::WalletService& { return *nodes_.service; }});
     clients_ = std::make_unique<SwapClients>(routes_, wakeups_);
     tracker_ = std::make_unique<IntentsActivity>(
-        IntentsActivity::Services{.wakeups = wakeups_, .routes = routes_, .wallets = vm_.get()});
+        IntentsActivity::Services{.wakeups = wakeups_, .routes = routes_, .wallets = vm_});
     clients_->setTracker([this](const std::string& address) { tracker_->opened(address); });
     model_ = make(false);
     host_.setModel(model_.get());
     vm_->refresh();
     runUntil([&] { return vm_->loaded() && !vm_->refreshing(); });
-    QObject::connect(vm_.get(), &WalletsViewModel::refreshingChanged, [this] {
+    QObject::connect(vm_, &WalletsViewModel::refreshingChanged, [this] {
       if (vm_->refreshing()) ++refreshes_;
     });
   }
@@ -109,23 +84,12 @@ class IntentsSwapNode : public AppModelTest {
     sheet_.setActive(false);
   }
 
-  void runUntil(const std::function<bool()>& finished) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!finished()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing came back";
-      main.waitForJob(std::chrono::milliseconds(10));
-      main.drain();
-      QCoreApplication::processEvents();
-    }
-  }
+  void runUntil(const std::function<bool()>& finished) { runLoopsUntil(main, finished); }
 
-  std::optional<wallet::test::NodeLock> lock_;
-  std::optional<wallet::EVMClient> node_;
+  NodeWallets nodes_;
   wallet::Chain base_;
-  std::shared_ptr<support::ScriptedAuthenticator> auth_ = std::make_shared<support::ScriptedAuthenticator>();
   wallet::WalletRecord sender_;
-  std::unique_ptr<wallet::WalletService> service_;
-  std::unique_ptr<WalletsViewModel> vm_;
+  WalletsViewModel* vm_ = nullptr;
   std::string deposit_;
   wallet::test::DrovoFake drovo_;
   std::shared_ptr<ClientSwapRoutes> routes_;
@@ -140,7 +104,7 @@ class IntentsSwapNode : public AppModelTest {
 };
 
 TEST_F(IntentsSwapNode, ASwapToBitcoinIsApprovedPaidSubmittedAndFollowedToItsEnd) {
-  sheet_.setWallets(vm_.get());
+  sheet_.setWallets(vm_);
   sheet_.setClients(clients_.get());
   sheet_.setHost(&host_);
   sheet_.start(
@@ -177,15 +141,15 @@ TEST_F(IntentsSwapNode, ASwapToBitcoinIsApprovedPaidSubmittedAndFollowedToItsEnd
   review_->setApp(model_.get());
   review_->scan();
   ASSERT_TRUE(review_->canApprove());
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   review_->approve();
   runUntil([&] { return !model_->hasApproval() || !review_->failure().isEmpty(); });
   ASSERT_TRUE(review_->failure().isEmpty()) << review_->failure().toStdString();
 
   // Paid into the one-time address and told to Drovo.
-  const auto paid = node_->balance(*wallet::EVMAddress::parse(deposit_));
+  const auto paid = nodes_.node->balance(*wallet::EVMAddress::parse(deposit_));
   EXPECT_EQ(paid, wallet::UInt128(10'000'000'000'000'000ULL));
-  const auto tracked = service_->intentsLedger().swap(deposit_);
+  const auto tracked = nodes_.service->intentsLedger().swap(deposit_);
   ASSERT_TRUE(tracked);
   ASSERT_EQ(drovo_.seen("/v0/deposit/submit").size(), 1u);
   EXPECT_EQ(json::parse(drovo_.seen("/v0/deposit/submit")[0].body)["txHash"], *tracked->txHash);
@@ -205,7 +169,7 @@ TEST_F(IntentsSwapNode, ASwapToBitcoinIsApprovedPaidSubmittedAndFollowedToItsEnd
   EXPECT_EQ(wakeups_.runAll(), std::vector<double>{5});
   runUntil([&] { return !tracker_->polling(deposit_); });
   EXPECT_EQ(tracker_->state(deposit_)->status, IntentsStatus::success);
-  EXPECT_EQ(service_->intentsLedger().swap(deposit_)->status, IntentsStatus::success);
+  EXPECT_EQ(nodes_.service->intentsLedger().swap(deposit_)->status, IntentsStatus::success);
   runUntil([&] { return !vm_->refreshing(); });
   EXPECT_EQ(refreshes_, before + 1);
   EXPECT_EQ(drovo_.seen("/v0/status").size(), 2u);

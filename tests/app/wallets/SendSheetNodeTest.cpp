@@ -5,22 +5,13 @@
 // three texts; Max of the native coin is refused at the review (the fee); a transfer between the
 // user's two wallets reaches the approval titled as one.
 
-#include "wallet/LocalEvmNode.h"
-
 #include "app/AppModelFixture.h"
+#include "app/NodeWallets.h"
 #include "app/kit/ApprovalHost.h"
 #include "app/wallets/ApprovalReview.h"
 #include "app/wallets/SendSheetState.h"
 #include "app/wallets/TransferSheetState.h"
-#include "app/wallets/WalletServiceSource.h"
-#include "app/wallets/WalletsViewModel.h"
-#include "platform/Random.h"
 #include "platform/Text.h"
-#include "support/ScriptedAuthenticator.h"
-#include "wallet/evm/EVMClient.h"
-#include "wallet/keys/KeyVault.h"
-#include "wallet/keys/SecureEnclaveFileStore.h"
-#include "wallet/rpc/HttpRpcTransport.h"
 
 #include <QCoreApplication>
 
@@ -33,39 +24,19 @@ namespace {
 
 using wallet::Chain;
 using wallet::UInt128;
-constexpr const char* kPassword = "correct horse";
-constexpr UInt128 kEther = 1'000'000'000'000'000'000ULL;
+constexpr const char* kPassword = NodeWallets::password;
+constexpr UInt128 kEther = NodeWallets::ether;
 
 class SendSheetNode : public AppModelTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(wallet::test::nodeURL().empty())
-        << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
-    lock_.emplace(wallet::test::nodeURL());
-    ASSERT_TRUE(lock_->held());
-    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
-    node_.emplace(wallet::test::nodeURL(), rpc);
-    chain_ = wallet::test::localChain(wallet::test::nodeURL());
-    auto store = std::make_shared<wallet::SecureEnclaveFileStore>(
-        wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
-    auto vault = std::make_shared<wallet::KeyVault>(store);
-    auth_->willAnswer(kPassword);  // the first wallet chooses the wallet password
-    sender_ = vault->create("Sender", 12);
-    other_ = vault->create("Other", 12);
-    service_ =
-        std::make_unique<wallet::WalletService>(main, vault, std::make_shared<wallet::AddressBook>(defaults),
-                                                std::make_shared<wallet::SpendLimit>(defaults),
-                                                std::make_shared<wallet::SendLog>(defaults), defaults, rpc);
-    service_->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
-    auto source = std::make_shared<WalletServiceSource>(
-        main, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
-    source->setAaveChains({});
-    vm_ = std::make_unique<WalletsViewModel>(
-        WalletsViewModel::Services{.source = source, .defaults = defaults, .chains = {chain_}});
-    wallet::test::sendFromNodeAccount(*node_, {{"from", wallet::test::kFunder},
-                                               {"to", sender_.evmAddress},
-                                               {"value", wallet::quantityText(kEther)}});
+    nodes_.open(main, defaults, {"Sender", "Other"});
+    if (HasFatalFailure()) return;
+    chain_ = nodes_.chain;
+    sender_ = nodes_.records[0];
+    other_ = nodes_.records[1];
+    vm_ = nodes_.vm.get();
+    nodes_.fund(sender_.evmAddress, kEther);
     model_ = make(false);
     host_.setModel(model_.get());
     vm_->refresh();
@@ -75,30 +46,13 @@ class SendSheetNode : public AppModelTest {
     // The approval sheet's worker and the loops go before the model they report to.
     review_.reset();
   }
+  void runUntil(const std::function<bool()>& finished) { runLoopsUntil(main, finished); }
+  static wallet::EVMAddress freshAddress() { return NodeWallets::freshAddress(); }
 
-  // Runs the loops (the wallet service's and the app model's, and Qt's) until `finished`.
-  void runUntil(const std::function<bool()>& finished) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!finished()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing came back";
-      main.waitForJob(std::chrono::milliseconds(10));
-      main.drain();
-      QCoreApplication::processEvents();
-    }
-  }
-  static wallet::EVMAddress freshAddress() {
-    wallet::Bytes bytes(20);
-    platform::secureRandomBytes(bytes);
-    return wallet::EVMAddress(bytes);
-  }
-
-  std::optional<wallet::test::NodeLock> lock_;
-  std::optional<wallet::EVMClient> node_;
+  NodeWallets nodes_;
   Chain chain_;
-  std::shared_ptr<support::ScriptedAuthenticator> auth_ = std::make_shared<support::ScriptedAuthenticator>();
   wallet::WalletRecord sender_, other_;
-  std::unique_ptr<wallet::WalletService> service_;
-  std::unique_ptr<WalletsViewModel> vm_;
+  WalletsViewModel* vm_ = nullptr;
   std::unique_ptr<AppModel> model_;
   ApprovalHost host_;
   std::unique_ptr<ApprovalReview> review_;
@@ -119,7 +73,7 @@ TEST_F(SendSheetNode, APrefilledSendIsApprovedWithThePasswordLandsAndThenTellsTh
                                     },
                                     vm_->now()};
   SendSheetState sheet;
-  sheet.setWallets(vm_.get());
+  sheet.setWallets(vm_);
   sheet.setHost(&host_);
   sheet.start(std::nullopt, std::nullopt, std::nullopt);
   EXPECT_EQ(sheet.chain(), chain_);
@@ -139,13 +93,13 @@ TEST_F(SendSheetNode, APrefilledSendIsApprovedWithThePasswordLandsAndThenTellsTh
   review_->setApp(model_.get());
   review_->scan();
   ASSERT_TRUE(review_->canApprove());
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   review_->approve();
   runUntil([&] { return !told.empty() || !review_->failure().isEmpty(); });
   ASSERT_TRUE(review_->failure().isEmpty()) << review_->failure().toStdString();
   EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{typed, "0.01", "ETH"}}));
-  EXPECT_EQ(auth_->prompts().back(), "Send 0.01 ETH on Local");
-  EXPECT_EQ(node_->balance(to), kEther / 100);
+  EXPECT_EQ(nodes_.auth->prompts().back(), "Send 0.01 ETH on Local");
+  EXPECT_EQ(nodes_.node->balance(to), kEther / 100);
   EXPECT_FALSE(model_->hasApproval());
   // Nothing tells the prefill a second time.
   for (int i = 0; i < 20; ++i) {
@@ -157,7 +111,7 @@ TEST_F(SendSheetNode, APrefilledSendIsApprovedWithThePasswordLandsAndThenTellsTh
 
 TEST_F(SendSheetNode, MaxOfTheNativeCoinIsRefusedAtTheReview) {
   SendSheetState sheet;
-  sheet.setWallets(vm_.get());
+  sheet.setWallets(vm_);
   sheet.setHost(&host_);
   sheet.start(sender_.id.uuidString(), chain_, "ETH");
   sheet.setAddress(freshAddress().checksummed());
@@ -178,7 +132,7 @@ TEST_F(SendSheetNode, MaxOfTheNativeCoinIsRefusedAtTheReview) {
 
 TEST_F(SendSheetNode, ATransferBetweenTheTwoWalletsIsTitledAsOne) {
   TransferSheetState sheet;
-  sheet.setWallets(vm_.get());
+  sheet.setWallets(vm_);
   sheet.setHost(&host_);
   sheet.start(sender_.id.uuidString());
   EXPECT_EQ(sheet.toID(), other_.id.uuidString());

@@ -12,6 +12,7 @@
 #include "app/cards/BatchSendState.h"
 #include "app/cards/BatchStore.h"
 #include "app/shell/Toasts.h"
+#include "app/NodeWallets.h"
 #include "app/wallets/ApprovalReview.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "app/wallets/WalletsViewModel.h"
@@ -48,8 +49,8 @@ namespace {
 
 using wallet::Chain;
 using wallet::UInt128;
-constexpr const char* kPassword = "correct horse";
-constexpr UInt128 kEther = 1'000'000'000'000'000'000ULL;
+constexpr const char* kPassword = NodeWallets::password;
+constexpr UInt128 kEther = NodeWallets::ether;
 
 // Base, with its endpoint on the local node (or a proxy in front of it) and test coins.
 Chain localBase(const std::string& rpc) {
@@ -106,63 +107,36 @@ class CountingSource final : public WalletsViewModel::Source {
 class WalletsModelNode : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(wallet::test::nodeURL().empty())
-        << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
-    lock_.emplace(wallet::test::nodeURL());
-    ASSERT_TRUE(lock_->held());
-    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
-    node_.emplace(wallet::test::nodeURL(), rpc);
-    chain_ = wallet::test::localChain(wallet::test::nodeURL());
     defaults_ = std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json");
-    auto store = std::make_shared<wallet::SecureEnclaveFileStore>(
-        wallet::SecureEnclaveFileStore::defaultDirectory(), auth_);
-    auto vault = std::make_shared<wallet::KeyVault>(store);
-    auth_->willAnswer(kPassword);  // the first wallet chooses the wallet password
-    wallet_ = vault->create("Sender", 12);
-    service_ = std::make_unique<wallet::WalletService>(
-        main_, vault, std::make_shared<wallet::AddressBook>(defaults_),
-        std::make_shared<wallet::SpendLimit>(defaults_), std::make_shared<wallet::SendLog>(defaults_),
-        defaults_, rpc);
-    service_->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
-    auto inner = std::make_shared<WalletServiceSource>(
-        main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
-    inner->setAaveChains({});
-    source_ = std::make_shared<CountingSource>(inner);
-    model_ = std::make_unique<WalletsViewModel>(
-        WalletsViewModel::Services{.source = source_, .defaults = defaults_, .chains = {chain_}});
-    wallet::test::sendFromNodeAccount(*node_, {{"from", wallet::test::kFunder},
-                                               {"to", wallet_.evmAddress},
-                                               {"value", wallet::quantityText(kEther)}});
+    nodes_.open(main_, defaults_, {"Sender"}, std::nullopt,
+                [this](std::shared_ptr<WalletServiceSource> inner) {
+                  source_ = std::make_shared<CountingSource>(std::move(inner));
+                  return source_;
+                });
+    if (testing::Test::HasFatalFailure()) return;
+    chain_ = nodes_.chain;
+    wallet_ = nodes_.records[0];
+    model_ = nodes_.vm.get();
+    nodes_.fund(wallet_.evmAddress, kEther);
   }
 
   // Runs both loops (the wallet service's and the model's) until `finished`.
-  void runUntil(const std::function<bool()>& finished) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!finished()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing came back";
-      main_.waitForJob(std::chrono::milliseconds(10));
-      main_.drain();
-      QCoreApplication::processEvents();
-    }
+  void runUntil(const std::function<bool()>& finished) { runLoopsUntil(main_, finished); }
+  // Puts a wallet list over `services` in place of the fixture's.
+  void remodel(WalletsViewModel::Services services) {
+    nodes_.vm = std::make_unique<WalletsViewModel>(std::move(services));
+    model_ = nodes_.vm.get();
   }
-  static wallet::EVMAddress freshAddress() {
-    wallet::Bytes bytes(20);
-    platform::secureRandomBytes(bytes);
-    return wallet::EVMAddress(bytes);
-  }
+  static wallet::EVMAddress freshAddress() { return NodeWallets::freshAddress(); }
 
   brisel::test::TempHome home_;
-  std::optional<wallet::test::NodeLock> lock_;
-  std::optional<wallet::EVMClient> node_;
-  Chain chain_;
   support::ManualExecutor main_;
-  std::shared_ptr<support::ScriptedAuthenticator> auth_ = std::make_shared<support::ScriptedAuthenticator>();
   std::shared_ptr<platform::UserDefaults> defaults_;
-  wallet::WalletRecord wallet_;
-  std::unique_ptr<wallet::WalletService> service_;
   std::shared_ptr<CountingSource> source_;
-  std::unique_ptr<WalletsViewModel> model_;
+  NodeWallets nodes_;
+  Chain chain_;
+  wallet::WalletRecord wallet_;
+  WalletsViewModel* model_ = nullptr;
 };
 
 TEST_F(WalletsModelNode, RefreshesDuringALoadFoldIntoOneMoreAndEveryCallerReturnsAfterIt) {
@@ -204,14 +178,14 @@ TEST_F(WalletsModelNode, ASendPreparedThroughTheModelIsApprovedWithThePasswordAn
   EXPECT_EQ(card.title, "Send 0.01 ETH");
   EXPECT_EQ(card.lines.at(0), (std::vector<std::string>{"From", "Sender"}));
 
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   auto hash = std::async(std::launch::async, [&] { return (*card.perform)(); });
   runUntil([&] { return hash.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
   const std::string id = hash.get();
   EXPECT_EQ(id.substr(0, 2), "0x");
-  EXPECT_EQ(auth_->prompts().back(), "Send 0.01 ETH on Local");
-  EXPECT_EQ(node_->balance(to), kEther / 100);
-  const auto receipt = node_->rpc().call("eth_getTransactionReceipt", {id});
+  EXPECT_EQ(nodes_.auth->prompts().back(), "Send 0.01 ETH on Local");
+  EXPECT_EQ(nodes_.node->balance(to), kEther / 100);
+  const auto receipt = nodes_.node->rpc().call("eth_getTransactionReceipt", {id});
   EXPECT_EQ(receipt.value("status", ""), "0x1");
 
   // The refresh the send started shows the new balance.
@@ -229,10 +203,9 @@ TEST_F(WalletsModelNode, ASendTheAssistantPreparesIsApprovedOnTheSheetAndLands) 
   base.chainId = 1337;
   base.explorer = "https://explorer.test";
   auto inner = std::make_shared<WalletServiceSource>(
-      main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+      main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
   inner->setAaveChains({});
-  model_ = std::make_unique<WalletsViewModel>(
-      WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
   // Ether's price for the spending policy, from a local stand-in of the exchange's info endpoint.
   auto info = brisel::test::LocalServer::plain([](httplib::Server& server) {
     server.Post("/info", [](const httplib::Request&, httplib::Response& response) {
@@ -247,7 +220,7 @@ TEST_F(WalletsModelNode, ASendTheAssistantPreparesIsApprovedOnTheSheetAndLands) 
       response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
     });
   });
-  service_->setPriceFeed(
+  nodes_.service->setPriceFeed(
       std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
   wallet::BriselToolbox tools(wallet::BriselToolbox::cloudLabel, nullptr,
                               std::make_shared<wallet::ToolboxContext>(std::make_shared<wallet::ToolMarkets>(
@@ -271,12 +244,12 @@ TEST_F(WalletsModelNode, ASendTheAssistantPreparesIsApprovedOnTheSheetAndLands) 
   EXPECT_EQ(sheet.title().toStdString(), "Send 0.01 ETH");
   sheet.scan();
   ASSERT_TRUE(sheet.canApprove());
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   sheet.approve();
   runUntil([&] { return sheet.phaseValue() == ApprovalReview::Phase::done; });
   EXPECT_EQ(sheet.outcomeValue(), ApprovalReview::Outcome::success) << sheet.failure().toStdString();
-  EXPECT_EQ(auth_->prompts().back(), "Send 0.01 ETH on Base");
-  EXPECT_EQ(node_->balance(to), kEther / 100);
+  EXPECT_EQ(nodes_.auth->prompts().back(), "Send 0.01 ETH on Base");
+  EXPECT_EQ(nodes_.node->balance(to), kEther / 100);
 }
 
 // A batch the assistant asks for through its tool is kept in the batch store, reviewed, approved with
@@ -288,16 +261,15 @@ TEST_F(WalletsModelNode, ABatchTheAssistantAsksForIsApprovedOnceAndFollowedToDon
   base.chainId = 1337;
   base.explorer = "https://explorer.test";
   auto inner = std::make_shared<WalletServiceSource>(
-      main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+      main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
   inner->setAaveChains({});
-  model_ = std::make_unique<WalletsViewModel>(
-      WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
   auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
     server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
     });
   });
-  service_->setPriceFeed(
+  nodes_.service->setPriceFeed(
       std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
 
   struct NoToasts final : Toasts {
@@ -335,7 +307,7 @@ TEST_F(WalletsModelNode, ABatchTheAssistantAsksForIsApprovedOnceAndFollowedToDon
   store.review(id);
   BatchSendState sheet;
   sheet.setBatches(&store);
-  sheet.setWallets(model_.get());
+  sheet.setWallets(model_);
   sheet.setPlanId(QString::fromStdString(id));
   sheet.setActive(true);
   EXPECT_EQ(sheet.title(), "Send 0.015 ETH to 5 addresses");
@@ -350,19 +322,19 @@ TEST_F(WalletsModelNode, ABatchTheAssistantAsksForIsApprovedOnceAndFollowedToDon
     if (seen.empty() || seen.back() != sheet.sheetButton().toStdString())
       seen.push_back(sheet.sheetButton().toStdString());
   });
-  const auto prompts = auth_->prompts().size();
-  auth_->willAnswer(kPassword);
+  const auto prompts = nodes_.auth->prompts().size();
+  nodes_.auth->willAnswer(kPassword);
   sheet.start(nullptr);
   runUntil([&] { return !store.running().contains(id); });
-  EXPECT_EQ(auth_->prompts().size(), prompts + 1);
-  EXPECT_EQ(auth_->prompts().back(), "Send 0.015 ETH to 5 addresses on Base");
+  EXPECT_EQ(nodes_.auth->prompts().size(), prompts + 1);
+  EXPECT_EQ(nodes_.auth->prompts().back(), "Send 0.015 ETH to 5 addresses on Base");
   EXPECT_FALSE(store.errors().contains(id)) << store.errors().at(id);
   EXPECT_TRUE(sheet.done());
   EXPECT_EQ(sheet.sheetButton(), "Done");
   EXPECT_EQ(sheet.statusText(), "All sent");
   EXPECT_EQ(seen.front(), "Sending 1 of 5");
   EXPECT_NE(std::find(seen.begin(), seen.end(), "Sending 5 of 5"), seen.end());
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(node_->balance(to[i]), kEther / 1000 * (i + 1));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(nodes_.node->balance(to[i]), kEther / 1000 * (i + 1));
   // The stored list already holds the finished rows.
   ASSERT_TRUE(stored);
   EXPECT_NE(stored->find("\"confirmed\""), std::string::npos);
@@ -370,8 +342,8 @@ TEST_F(WalletsModelNode, ABatchTheAssistantAsksForIsApprovedOnceAndFollowedToDon
   // Nothing is left: another approval pays no one twice.
   sheet.start(nullptr);
   runUntil([&] { return !store.running().contains(id); });
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(node_->balance(to[i]), kEther / 1000 * (i + 1));
-  EXPECT_EQ(auth_->prompts().size(), prompts + 1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(nodes_.node->balance(to[i]), kEther / 1000 * (i + 1));
+  EXPECT_EQ(nodes_.auth->prompts().size(), prompts + 1);
 }
 
 // Over a proxy that refuses row 3's broadcast: the run stops there with the wallet's sentence, and
@@ -386,10 +358,9 @@ TEST_F(WalletsModelNode, ABatchStoppedAtRowThreeResumesWithTheRestAndARestartPay
   base.explorer = "https://explorer.test";
   base.isTestnet = true;  // test coins: no price needed for the user's own batch
   auto inner = std::make_shared<WalletServiceSource>(
-      main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+      main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
   inner->setAaveChains({});
-  model_ = std::make_unique<WalletsViewModel>(
-      WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
   struct NoToasts final : Toasts {
     void show(const std::string&, std::optional<Kind>) override {}
   } toasts;
@@ -416,7 +387,8 @@ TEST_F(WalletsModelNode, ABatchStoppedAtRowThreeResumesWithTheRestAndARestartPay
     return *plan;
   };
   const auto paidOnce = [&](const std::vector<wallet::EVMAddress>& to) {
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(node_->balance(to[i]), kEther / 1000 * (i + 1)) << "row " << i + 1;
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(nodes_.node->balance(to[i]), kEther / 1000 * (i + 1)) << "row " << i + 1;
   };
 
   {
@@ -429,7 +401,7 @@ TEST_F(WalletsModelNode, ABatchStoppedAtRowThreeResumesWithTheRestAndARestartPay
     sheet.setBatches(store.get());
     sheet.setPlanId(QString::fromStdString(plan.id));
     proxy.set(wallet::Fault::refused, 3);
-    auth_->willAnswer(kPassword);
+    nodes_.auth->willAnswer(kPassword);
     sheet.start(nullptr);
     runUntil([&] { return !sheet.running(); });
     EXPECT_TRUE(sheet.error().startsWith("Row 3 didn't go out: ")) << sheet.error().toStdString();
@@ -438,7 +410,7 @@ TEST_F(WalletsModelNode, ABatchStoppedAtRowThreeResumesWithTheRestAndARestartPay
     EXPECT_EQ(sheet.sheetButton(), "Resume, 3 left");
     EXPECT_EQ(proxy.forwardedBroadcasts(), 2);
     proxy.set(wallet::Fault::none);
-    auth_->willAnswer(kPassword);
+    nodes_.auth->willAnswer(kPassword);
     sheet.start(nullptr);
     runUntil([&] { return !sheet.running(); });
     EXPECT_TRUE(sheet.error().isEmpty()) << sheet.error().toStdString();
@@ -455,7 +427,7 @@ TEST_F(WalletsModelNode, ABatchStoppedAtRowThreeResumesWithTheRestAndARestartPay
     id = plan.id;
     store->add(plan);
     proxy.set(wallet::Fault::answerLost, 2);
-    auth_->willAnswer(kPassword);
+    nodes_.auth->willAnswer(kPassword);
     store->run(id);
     runUntil([&] { return !store->running().contains(id); });
     EXPECT_EQ(store->plans().at(id).rows[1].status, wallet::BatchRow::Status::sent);
@@ -468,7 +440,7 @@ TEST_F(WalletsModelNode, ABatchStoppedAtRowThreeResumesWithTheRestAndARestartPay
   ASSERT_TRUE(row2.hash);
   proxy.set(wallet::Fault::none);
   const int before = proxy.forwardedBroadcasts();
-  auth_->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
   store->run(id);
   runUntil([&] { return !store->running().contains(id); });
   EXPECT_TRUE(store->plans().at(id).done());
@@ -512,10 +484,9 @@ TEST_F(WalletsModelNode, ABatchWhoseProcessIsKilledAsRowTwoGoesOutResumesInANewP
   wallet::FaultProxy proxy(wallet::test::nodeURL());
   const Chain base = localBase(proxy.url());
   auto inner = std::make_shared<WalletServiceSource>(
-      main_, [this]() -> wallet::WalletService& { return *service_; }, nullptr);
+      main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
   inner->setAaveChains({});
-  model_ = std::make_unique<WalletsViewModel>(
-      WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
   std::vector<wallet::EVMAddress> to;
   std::vector<wallet::BatchRecipient> recipients;
   for (int i = 1; i <= 5; ++i) {
@@ -551,7 +522,8 @@ TEST_F(WalletsModelNode, ABatchWhoseProcessIsKilledAsRowTwoGoesOutResumesInANewP
   ASSERT_EQ(waitpid(running, &status, 0), running);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << textOf(log);
   EXPECT_EQ(proxy.forwardedBroadcasts(), 5) << "rows 3, 4 and 5 only";
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(node_->balance(to[i]), kEther / 1000 * (i + 1)) << "row " << i + 1;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(nodes_.node->balance(to[i]), kEther / 1000 * (i + 1)) << "row " << i + 1;
 }
 
 // The process the test above starts: the app's wallet service and batch store over the data folder it
