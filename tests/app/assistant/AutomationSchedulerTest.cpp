@@ -1,6 +1,7 @@
 #include "app/assistant/AutomationScheduler.h"
 #include "app/workspace/WorkspaceRecords.h"
 #include "app/AppModelFixture.h"
+#include "app/ClockWakeups.h"
 
 #include <map>
 #include <mutex>
@@ -9,42 +10,6 @@ namespace brisel::app::test {
 namespace {
 
 using platform::Date;
-
-// Wakeups on a clock of its own: advancing it runs what falls due, in time order.
-class FakeWakeups : public Wakeups {
- public:
-  explicit FakeWakeups(Date start) : now(start) {}
-  Id after(double seconds, std::function<void()> job) override {
-    jobs[next] = {now.adding(seconds), std::move(job)};
-    return next++;
-  }
-  void cancel(Id id) override { jobs.erase(id); }
-  // The earliest job due by `until`, run with the clock at its time; false when there is none.
-  bool runNext(Date until) {
-    auto first = jobs.end();
-    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
-      if (it->second.first <= until && (first == jobs.end() || it->second.first < first->second.first))
-        first = it;
-    }
-    if (first == jobs.end()) return false;
-    auto [when, job] = std::move(first->second);
-    jobs.erase(first);
-    now = std::max(now, when);
-    job();
-    return true;
-  }
-  std::optional<double> nextPause() const {
-    std::optional<double> out;
-    for (const auto& [id, job] : jobs) {
-      const double pause = job.first.secondsSince(now);
-      if (!out || pause < *out) out = pause;
-    }
-    return out;
-  }
-  Date now;
-  Id next = 1;
-  std::map<Id, std::pair<Date, std::function<void()>>> jobs;
-};
 
 class FakeNotes : public AutomationNotes {
  public:
@@ -145,7 +110,7 @@ class AutomationSchedulerTest : public AppModelTest {
   }
   std::string hhmm(Date at) const { return UserCalendar::current().format(at, "HH:mm"); }
 
-  FakeWakeups wakeups{Date{launchTime}};
+  ClockWakeups wakeups{Date{launchTime}};
   FakeNotes notes;
   std::shared_ptr<EchoAgent> echo = std::make_shared<EchoAgent>();
   AutomationScheduler scheduler{{wakeups, notes, toasts, [this] { return wakeups.now; }}};

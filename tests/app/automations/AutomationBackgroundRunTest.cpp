@@ -2,6 +2,7 @@
 // when it falls due on its own clock, and the run's message lands in the thread with its chat link.
 
 #include "app/AppModelFixture.h"
+#include "app/ClockWakeups.h"
 #include "app/assistant/AutomationScheduler.h"
 #include "app/automations/AutomationThread.h"
 
@@ -12,33 +13,6 @@ namespace brisel::app::test {
 namespace {
 
 using platform::Date;
-
-// Wakeups on a clock of their own: advancing it runs what falls due, in time order.
-class ClockWakeups : public Wakeups {
- public:
-  explicit ClockWakeups(Date start) : now(start) {}
-  Id after(double seconds, std::function<void()> job) override {
-    jobs[next] = {now.adding(seconds), std::move(job)};
-    return next++;
-  }
-  void cancel(Id id) override { jobs.erase(id); }
-  bool runNext(Date until) {
-    auto first = jobs.end();
-    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
-      if (it->second.first <= until && (first == jobs.end() || it->second.first < first->second.first))
-        first = it;
-    }
-    if (first == jobs.end()) return false;
-    auto [when, job] = std::move(first->second);
-    jobs.erase(first);
-    now = std::max(now, when);
-    job();
-    return true;
-  }
-  Date now;
-  Id next = 1;
-  std::map<Id, std::pair<Date, std::function<void()>>> jobs;
-};
 
 class QuietNotes : public AutomationNotes {
  public:

@@ -5,6 +5,7 @@
 
 #include "wallet/MarketFake.h"
 
+#include "app/ClockWakeups.h"
 #include "app/home/HomeMarketsState.h"
 #include "app/stores/MarketFeed.h"
 #include "support/ManualExecutor.h"
@@ -18,43 +19,11 @@
 namespace brisel::app {
 namespace {
 
+using test::ClockWakeups;
+
 using Answer = wallet::test::MarketFake::Answer;
 using Request = wallet::test::MarketFake::Request;
 using nlohmann::json;
-
-class ManualWakeups final : public Wakeups {
- public:
-  Id after(double seconds, std::function<void()> job) override {
-    jobs_[next_] = {now_ + seconds, std::move(job)};
-    return next_++;
-  }
-  void cancel(Id id) override { jobs_.erase(id); }
-  // Moves the clock to the earliest job and runs it; the pause it waited, or none.
-  std::optional<double> runNext() {
-    if (jobs_.empty()) return std::nullopt;
-    auto first = jobs_.begin();
-    for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
-      if (it->second.first < first->second.first) first = it;
-    auto [when, job] = std::move(first->second);
-    jobs_.erase(first);
-    const double waited = when - now_;
-    now_ = when;
-    job();
-    return waited;
-  }
-  // The pauses of the jobs waiting, from now.
-  std::vector<double> waits() const {
-    std::vector<double> out;
-    for (const auto& [id, job] : jobs_) out.push_back(job.first - now_);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
- private:
-  double now_ = 0;
-  Id next_ = 1;
-  std::map<Id, std::pair<double, std::function<void()>>> jobs_;
-};
 
 class HomeMarketsJobs : public ::testing::Test {
  protected:
@@ -108,7 +77,7 @@ class HomeMarketsJobs : public ::testing::Test {
   wallet::test::MarketFake fake_;
   wallet::TradeAPI::Endpoints endpoints_;
   support::ManualExecutor main_;
-  ManualWakeups wakeups_;
+  ClockWakeups wakeups_;
   std::unique_ptr<wallet::TradeAPI> api_;
   std::unique_ptr<MarketFeed> feed_;
   std::atomic<int> perps_{0};

@@ -2,6 +2,7 @@
 // after failures (10 s: 20, 40, 60, 60; one success back to 10), pausing while the view or the
 // window is away, restarting on a new id, and results of runs from before a restart dropped.
 
+#include "app/ClockWakeups.h"
 #include "app/stores/MarketPoll.h"
 
 #include "platform/Date.h"
@@ -15,35 +16,7 @@
 namespace brisel::app {
 namespace {
 
-// Wakeups on a clock that only the test moves.
-class ManualWakeups final : public Wakeups {
- public:
-  Id after(double seconds, std::function<void()> job) override {
-    jobs_[next_] = {now_ + seconds, std::move(job)};
-    return next_++;
-  }
-  void cancel(Id id) override { jobs_.erase(id); }
-  // Moves the clock to the earliest job and runs it; the pause it waited, or none.
-  std::optional<double> runNext() {
-    if (jobs_.empty()) return std::nullopt;
-    auto first = jobs_.begin();
-    for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
-      if (it->second.first < first->second.first) first = it;
-    }
-    auto [when, job] = std::move(first->second);
-    jobs_.erase(first);
-    const double waited = when - now_;
-    now_ = when;
-    job();
-    return waited;
-  }
-  std::size_t scheduled() const { return jobs_.size(); }
-
- private:
-  double now_ = 0;
-  Id next_ = 1;
-  std::map<Id, std::pair<double, std::function<void()>>> jobs_;
-};
+using test::ClockWakeups;
 
 class Poll : public ::testing::Test {
  protected:
@@ -68,7 +41,7 @@ class Poll : public ::testing::Test {
     return out;
   }
 
-  ManualWakeups wakeups_;
+  ClockWakeups wakeups_;
   MarketPoll poll_{wakeups_};
   std::vector<bool> results_;
   std::size_t runs_ = 0;
