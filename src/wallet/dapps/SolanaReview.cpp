@@ -647,7 +647,8 @@ std::optional<std::string> signInRefusal(const JSON& input) {
       {"chainId", "Chain ID",
        [](std::string_view v) {
          static const std::set<std::string_view> chains = {
-             "mainnet", "testnet", "devnet", "localnet", "solana:mainnet", "solana:testnet", "solana:devnet"};
+             "mainnet",        "testnet",        "devnet",        "localnet",
+             "solana:mainnet", "solana:testnet", "solana:devnet", "solana:localnet"};
          return chains.contains(v);
        },
        "isn't a Solana network (mainnet, testnet, devnet or localnet)"},

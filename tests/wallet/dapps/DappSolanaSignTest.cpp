@@ -186,6 +186,8 @@ TEST_F(DappSolanaSign, SignInTextsMatchTheReferenceAndVerify) {
       {"resources only", JSON{{"resources", {"https://app.example.com/a", "urn:uuid:6e8bc430-9c3a"}}}},
       {"the domain with a port", JSON{{"domain", "app.example.com:8443"}, {"nonce", "12345678"}}},
       {"the wallet's own address", JSON{{"address", wallet.solanaAddress}, {"statement", "Hello"}}},
+      {"a statement beyond ASCII and a bare cluster name",
+       JSON{{"statement", "Gr\u00fc\u00df dich \U0001F44B"}, {"chainId", "localnet"}}},
   };
   for (const auto& [key, value] : all.items()) {
     JSON without = all;
