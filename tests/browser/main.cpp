@@ -16,6 +16,7 @@
 #include "platform/Uuid.h"
 #include "support/CertFactory.h"
 #include "support/LocalServer.h"
+#include "support/NodePeer.h"
 #include "support/ScriptedAuthenticator.h"
 #include "ui/Fonts.h"
 #include "ui/browser/BrowserEngine.h"
@@ -167,7 +168,52 @@ constexpr const char* solanaHTML = R"HTML(<!doctype html>
                       sameMessage: b64(signed.serializeMessage()) === b64(tx.serializeMessage()) };
     } catch (e) { seen.failed = e.code + " " + e.message; }
   };
-  window.state = () => JSON.stringify(seen);
+  // Messages and sign-ins: what the page got back, for the test to check with the reference library.
+  const watch = () => {
+    if (seen.watching || !wallet()) return;
+    seen.watching = true;
+    wallet().features["standard:events"].on("change", ({ accounts }) => seen.changes.push(accounts.map((a) => a.address)));
+  };
+  Object.assign(seen, { signIn: null, message: null, raw: null, changes: [], watching: false });
+  watch();
+  on("register", watch);
+  window.signIn = async (input) => {
+    seen.signIn = null; seen.failed = null;
+    try {
+      const [r] = await wallet().features["solana:signIn"].signIn(input);
+      seen.signIn = { input, output: { account: { address: r.account.address, publicKey: b64(r.account.publicKey) },
+                                       signedMessage: b64(r.signedMessage), signature: b64(r.signature) } };
+    } catch (e) { seen.failed = e.code + " " + e.message; }
+  };
+  window.signMessage = async (bytes) => {
+    seen.message = null; seen.failed = null;
+    try {
+      const account = wallet().accounts[0];
+      const [r] = await wallet().features["solana:signMessage"].signMessage({ account, message: bytes });
+      seen.message = { message: b64(r.signedMessage), signature: b64(r.signature), publicKey: b64(account.publicKey) };
+    } catch (e) { seen.failed = e.code + " " + e.message; }
+  };
+  window.signText = (text) => window.signMessage(new TextEncoder().encode(text));
+  window.transactionAsMessage = async (to) => {
+    const tx = await transfer(new web3.PublicKey(wallet().accounts[0].address), to, 1000);
+    await window.signMessage(tx.serializeMessage());
+  };
+  window.disconnect = async () => {
+    await wallet().features["standard:disconnect"].disconnect();
+    seen.account = null;
+  };
+  // A sign-in asked straight through the relay: the wallet object learns of the account only from the
+  // accounts event.
+  window.rawSignIn = () => {
+    seen.raw = null;
+    window.addEventListener("message", (e) => {
+      if (e.source === window && e.data && e.data.brisel === "reply" && e.data.id === "raw-sign-in")
+        seen.raw = JSON.parse(e.data.text);
+    });
+    window.postMessage({ brisel: "request", id: "raw-sign-in", method: "sol_signIn", params: JSON.stringify([{}]) },
+                       window.location.origin);
+  };
+  window.state = () => JSON.stringify(Object.assign({ walletAccounts: wallet() ? wallet().accounts.map((a) => a.address) : [] }, seen));
 </script></body></html>)HTML";
 
 // A file of the test peers' npm packages.
@@ -227,6 +273,13 @@ class BrowserFixtures : public QObject {
     return body["result"];
   }
   QString hostPort;  // what a user types for the page's site: host and port, no scheme
+
+  // The Solana sign-ins and message signatures a page got, checked with the reference library
+  // (tests/peers/solana-sign-in.mjs): its answer as JSON text.
+  Q_INVOKABLE QString solanaSignatureCheck(const QString& input) const {
+    return QString::fromStdString(
+        brisel::test::runNodePeer("solana-sign-in.mjs", nlohmann::json::parse(input.toStdString())).dump());
+  }
 };
 
 class Setup : public QObject {
@@ -278,7 +331,8 @@ class Setup : public QObject {
     service_ = std::make_unique<brisel::wallet::WalletService>(
         *main_, vault_, std::make_shared<brisel::wallet::AddressBook>(defaults_),
         std::make_shared<brisel::wallet::SpendLimit>(defaults_),
-        std::make_shared<brisel::wallet::SendLog>(defaults_), defaults_, std::make_shared<ToLocalNode>(node, svm));
+        std::make_shared<brisel::wallet::SendLog>(defaults_), defaults_,
+        std::make_shared<ToLocalNode>(node, svm));
     // Each test file makes a wallet of its own; the vault keeps the earlier ones: this one is the
     // wallet the pages connect to.
     service_->setSelectedWalletID(record.id);

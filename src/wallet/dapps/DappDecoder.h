@@ -73,6 +73,11 @@ std::optional<std::string> abiString(std::span<const std::uint8_t> answer);
 std::string shortText(std::string_view text);
 std::string shortAddress(const EVMAddress& address);
 
+// The readable meaning of a message a page asks the wallet to sign, for the page at `host`: its
+// text (cut for the review at 420 characters), a sign-in text's domain compared with the host, or
+// bytes that aren't readable text as hexadecimal (at most 64 shown) with a warning.
+DappIntent message(std::span<const std::uint8_t> bytes, std::string_view host);
+
 // The native value's dollars: 0 for no value and on test networks; none without a price.
 std::optional<Decimal> nativeOutflowUSD(UInt128 value, const Chain& chain, const Prices& prices);
 

@@ -180,6 +180,12 @@ class DappProvider {
                          bool skipPreflight, const DappOrigin& origin, Completion<std::string> done);
   struct SolanaGathered;
   void solanaReview(std::shared_ptr<SolanaGathered> gathered, Completion<std::string> done);
+  // "sol_signMessage": the 64 signature bytes of a message after its review; bytes that read as a
+  // transaction are refused with a notice.
+  void solanaSignMessage(platform::Bytes bytes, const DappOrigin& origin, Completion<platform::Bytes> done);
+  // "sol_signIn": the sign-in text written from the page's fields for the selected wallet, reviewed
+  // and signed; the site is then connected for Solana. The reply: account, signed message, signature.
+  void solanaSignIn(JSON input, const DappOrigin& origin, Completion<JSON> done);
   // The two clean-up steps of a request leaving `ask`: the turn handed on, the count taken back.
   void release(const DappOrigin& origin);
   // `body` called only while this router lives.

@@ -6,7 +6,10 @@
 #include "wallet/dapps/DappOutcome.h"
 
 #include "platform/Base64.h"
+#include "core/text/Graphemes.h"
 #include "platform/Log.h"
+#include "platform/MainActor.h"
+#include "platform/Utf8.h"
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
 #include "wallet/dapps/ResultBox.h"
@@ -105,6 +108,62 @@ struct DappProvider::SolanaGathered {
   std::optional<double> solPrice = {};
 };
 
+namespace {
+
+constexpr const char* signInPhrase = " wants you to sign in with your Solana account:";
+constexpr const char* plainMessageCheck = "A plain message, not a transaction: it can't move funds";
+constexpr std::size_t kPreviewCharacters = 420;
+
+std::string phishingWarning(const std::string& domainHost, const std::string& host) {
+  return "This sign-in message is for " + domainHost + ", but the page asking is " + host +
+         ". Phishing sites do this to steal a login.";
+}
+
+bool validUtf8(std::span<const std::uint8_t> bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (std::size_t offset = 0; offset < text.size();) {
+    const auto step = platform::utf8::decodeAt(text, offset);
+    if (!step.valid) return false;
+    offset += step.length;
+  }
+  return true;
+}
+
+void dropNetworkRows(std::vector<std::vector<std::string>>& lines) {
+  std::erase_if(lines,
+                [](const std::vector<std::string>& row) { return !row.empty() && row[0] == "Network"; });
+}
+
+// The approval's operation for a text the wallet signs: the signature through the wallet password,
+// `then` on the main executor once it is checked, its Base64 in the box; the Base58 for the sheet.
+core::Approval::Operation signTextOperation(platform::MainExecutor& executor, WalletService& service,
+                                            platform::Uuid walletID, platform::Bytes bytes,
+                                            std::string reason, std::shared_ptr<ResultBox> box,
+                                            std::function<void()> then) {
+  return [&executor, &service, walletID, bytes = std::move(bytes), reason = std::move(reason),
+          box = std::move(box), then = std::move(then)]() -> std::string {
+    const auto signature = onMainAndWait<SolanaWireTransaction::Signature>(
+        executor, [&service, walletID, bytes,
+                   reason](DappProvider::Completion<SolanaWireTransaction::Signature> answer) {
+          service.dappSolanaSignMessage(walletID, bytes, reason, std::move(answer));
+        });
+    if (then) {
+      const auto ran = platform::onMain(
+          executor,
+          [&then] {
+            then();
+            return true;
+          },
+          std::stop_token{});
+      if (!ran) throw std::runtime_error("Brisel is closing. Nothing was returned to the site.");
+    }
+    box->set(platform::base64Encode(signature));
+    return Base58::encode(signature);
+  };
+}
+
+}  // namespace
+
 Chain DappProvider::solanaChain(const std::optional<std::string>& text) {
   const std::string name = text.value_or("solana:mainnet");
   if (name == "solana:mainnet" || name == "solana:mainnet-beta") return Chain::solana();
@@ -180,12 +239,15 @@ void DappProvider::solana(const std::string& method, const JSON& param, const Da
       return succeed(done, JSON(nullptr));
     }
     if (method == "sol_signMessage") {
-      base64Member(param, "message", "Expected base64 'message'.");
-      // The review of a plain message is not offered yet: the wallet signs no message for a site.
-      throw DappRPCError::unsupported(method);
+      auto bytes = base64Member(param, "message", "Expected base64 'message'.");
+      return solanaSignMessage(std::move(bytes), origin, [done](Outcome<platform::Bytes>& outcome) {
+        if (outcome.error) return fail(done, outcome.error);
+        succeed(done, JSON{{"signature", platform::base64Encode(*outcome.value)}});
+      });
     }
     if (method == "sol_signIn") {
-      throw DappRPCError::unsupported(method);
+      const JSON* input = usable(param, "input");
+      return solanaSignIn(input ? *input : JSON::object(), origin, done);
     }
     if (method == "sol_signTransaction" || method == "sol_signAndSendTransaction") {
       const bool send = method == "sol_signAndSendTransaction";
@@ -511,6 +573,111 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
     if (!text) return fail(done, std::make_exception_ptr(DappRPCError::rejected()));
     succeed(done, *text);
   });
+}
+
+}  // namespace brisel::wallet
+
+namespace brisel::wallet {
+
+void DappProvider::solanaSignMessage(platform::Bytes bytes, const DappOrigin& origin,
+                                     Completion<platform::Bytes> done) {
+  const SolanaAccount signer = solanaSigner(origin);
+  if (looksLikeTransaction(bytes)) {
+    if (auto presenter = presenter_.lock())
+      presenter->notice("Brisel refused: the site asked to sign a transaction as a message");
+    throw DappRPCError(
+        4100, "This message is a Solana transaction. Brisel only signs transactions it can show you.");
+  }
+  const std::string& host = origin.host;
+  DappIntent intent = DappDecoder::message(bytes, host);
+  std::string title = intent.title;
+  std::vector<std::string> found = intent.warnings;
+  if (validUtf8(bytes)) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (const std::size_t at = text.find(signInPhrase); at != std::string_view::npos) {
+      std::string_view domain = text.substr(0, at);
+      if (const std::size_t scheme = domain.rfind("://"); scheme != std::string_view::npos)
+        domain = domain.substr(scheme + 3);
+      const std::string domainHost = SolanaDecoder::signInHost(std::string(domain));
+      title = "Sign in to " + domainHost;
+      if (domainHost != host) found.push_back(phishingWarning(domainHost, host));
+    }
+  }
+  Header head = header(origin, signer.wallet, std::nullopt, Chain::solana());
+  dropNetworkRows(head.lines);
+  std::vector<std::vector<std::string>> lines = std::move(head.lines);
+  lines.insert(lines.end(), intent.lines.begin(), intent.lines.end());
+  std::vector<std::string> checks = std::move(head.checks);
+  checks.push_back(plainMessageCheck);
+  std::vector<std::string> warnings = std::move(head.warnings);
+  warnings.insert(warnings.end(), found.begin(), found.end());
+
+  auto box = std::make_shared<ResultBox>();
+  core::Approval approval("Signature request from " + host, std::move(title), std::move(lines),
+                          std::move(checks), "Signed for " + host, std::nullopt, std::nullopt,
+                          std::move(warnings),
+                          signTextOperation(executor_, service_, signer.wallet.id, std::move(bytes),
+                                            "Sign a message for " + host, box, nullptr));
+  ask(std::move(approval), origin, [box, done = std::move(done)](Outcome<std::string>& outcome) {
+    if (outcome.error) return fail(done, outcome.error);
+    const auto text = box->get();
+    auto signature = text ? platform::base64Decode(*text) : std::nullopt;
+    if (!signature) return fail(done, std::make_exception_ptr(DappRPCError::rejected()));
+    succeed(done, std::move(*signature));
+  });
+}
+
+void DappProvider::solanaSignIn(JSON input, const DappOrigin& origin, Completion<JSON> done) {
+  const auto wallet = service_.selected();
+  const auto key = wallet ? SolanaPublicKey::parse(wallet->solanaAddress) : std::nullopt;
+  if (!key) throw DappRPCError(4100, "No wallet in Brisel yet.");
+  const std::string address = Base58::encode(key->bytes());
+  const JSON* named = input.is_object() ? member(input, "address") : nullptr;
+  if (named && named->is_string() && named->get_ref<const std::string&>() != address)
+    throw DappRPCError(4100, "The site asked for an account that isn't this wallet.");
+  // The wallet writes this text itself: fields that would forge its lines, and a login for another
+  // site, are refused before the user is asked.
+  if (auto refusal = SolanaDecoder::signInRefusal(input)) throw DappRPCError::params(std::move(*refusal));
+  const std::string& host = origin.host;
+  const JSON* given = input.is_object() ? member(input, "domain") : nullptr;
+  const std::string domain = given && given->is_string() ? given->get<std::string>() : host;
+  const std::string domainHost = SolanaDecoder::signInHost(domain);
+  if (domainHost != host) {
+    throw DappRPCError(4100, "This sign-in is for " + domainHost + ", but the page asking is " + host +
+                                 ". Brisel only signs you in to the site you're on.");
+  }
+  const std::string message = SolanaDecoder::signInMessage(domain, address, input);
+  const std::string preview = core::graphemeCount(message) > kPreviewCharacters
+                                  ? core::graphemePrefix(message, kPreviewCharacters) + "\u2026"
+                                  : message;
+
+  Header head = header(origin, wallet, std::nullopt, Chain::solana());
+  dropNetworkRows(head.lines);
+  head.lines.push_back({"Message", preview});
+  head.checks.push_back(plainMessageCheck);
+
+  auto box = std::make_shared<ResultBox>();
+  const platform::Uuid walletID = wallet->id;
+  core::Approval approval(
+      "Sign-in request from " + host, "Sign in to " + domainHost, std::move(head.lines),
+      std::move(head.checks), "Signed in to " + host, std::nullopt, std::nullopt, std::move(head.warnings),
+      signTextOperation(
+          executor_, service_, walletID, platform::Bytes(message.begin(), message.end()),
+          "Sign in to " + host, box,
+          // A completed sign-in connects the site for Solana, before the page hears.
+          [&sites = sites_, origin, walletID, address] { sites.connectSolana(origin, walletID, address); }));
+  ask(std::move(approval), origin,
+      whileAlive<std::string>([this, box, origin, account = accountObject(*key), message,
+                               done = std::move(done)](Outcome<std::string>& outcome) {
+        if (outcome.error) return fail(done, outcome.error);
+        const auto signature = box->get();
+        if (!signature) return fail(done, std::make_exception_ptr(DappRPCError::rejected()));
+        if (emit_) emit_(origin, "solana:accounts", JSON::array({account}));
+        succeed(done, JSON{{"account", account},
+                           {"signedMessage",
+                            platform::base64Encode(platform::Bytes(message.begin(), message.end()))},
+                           {"signature", *signature}});
+      }));
 }
 
 }  // namespace brisel::wallet

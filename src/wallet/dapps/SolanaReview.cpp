@@ -537,6 +537,181 @@ std::string signInMessage(const std::string& domain, const std::string& address,
   return out;
 }
 
+namespace {
+
+bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isUnreserved(char c) { return isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
+
+// Every character of `text` is one `allowed` says, or a percent sign with two hex digits.
+template <class Allowed>
+bool charactersAre(std::string_view text, Allowed allowed) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%') {
+      if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) return false;
+      i += 2;
+    } else if (!allowed(text[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A host, bracketed IP literal included, with an optional port.
+bool isDomain(std::string_view text) {
+  return charactersAre(
+      text, [](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '[' || c == ']'; });
+}
+
+// An absolute URI: a scheme, ":" and URI characters.
+bool isUri(std::string_view text) {
+  if (text.empty() || !isAlnum(text[0]) || isDigit(text[0])) return false;
+  std::size_t i = 1;
+  while (i < text.size() && (isAlnum(text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.')) ++i;
+  if (i == text.size() || text[i] != ':') return false;
+  return charactersAre(text.substr(i + 1), [](char c) {
+    return isUnreserved(c) || isSubDelim(c) || std::string_view(":/?#[]@").find(c) != std::string_view::npos;
+  });
+}
+
+// RFC 3339 date-time: 2026-12-20T04:30:00Z, with optional fractional seconds and an offset.
+bool isDateTime(std::string_view text) {
+  const auto number = [&](std::size_t at, std::size_t digits, int low, int high) {
+    if (at + digits > text.size()) return false;
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) {
+      if (!isDigit(text[i])) return false;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value >= low && value <= high;
+  };
+  const auto at = [&](std::size_t i, std::string_view choices) {
+    return i < text.size() && choices.find(text[i]) != std::string_view::npos;
+  };
+  if (!number(0, 4, 0, 9999) || !at(4, "-") || !number(5, 2, 1, 12) || !at(7, "-") || !number(8, 2, 1, 31) ||
+      !at(10, "Tt") || !number(11, 2, 0, 23) || !at(13, ":") || !number(14, 2, 0, 59) || !at(16, ":") ||
+      !number(17, 2, 0, 60)) {
+    return false;
+  }
+  std::size_t i = 19;
+  if (at(i, ".")) {
+    ++i;
+    const std::size_t start = i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    if (i == start) return false;
+  }
+  if (at(i, "Zz")) return i + 1 == text.size();
+  return at(i, "+-") && number(i + 1, 2, 0, 23) && at(i + 3, ":") && number(i + 4, 2, 0, 59) &&
+         i + 6 == text.size();
+}
+
+// A character that ends a line: line feed, carriage return, the vertical tab and form feed, the next
+// line character and the line and paragraph separators.
+bool holdsLineBreak(std::string_view text) {
+  for (std::size_t offset = 0; offset < text.size();) {
+    const auto step = platform::utf8::decodeAt(text, offset);
+    offset += step.length;
+    switch (step.scalar) {
+      case U'\n':
+      case U'\r':
+      case U'\v':
+      case U'\f':
+      case U'\u0085':
+      case U'\u2028':
+      case U'\u2029':
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> signInRefusal(const JSON& input) {
+  if (!input.is_object()) return std::nullopt;
+  struct Field {
+    const char* key;
+    const char* label;
+    bool (*valid)(std::string_view);
+    const char* problem;
+  };
+  static const Field fields[] = {
+      {"domain", "Domain", isDomain, "isn't a host name with an optional port"},
+      {"statement", "Statement", nullptr, nullptr},
+      {"uri", "URI", isUri, "isn't a URI"},
+      {"version", "Version", [](std::string_view v) { return v == "1"; }, "must be 1"},
+      {"chainId", "Chain ID",
+       [](std::string_view v) {
+         static const std::set<std::string_view> chains = {
+             "mainnet",        "testnet",        "devnet",        "localnet",
+             "solana:mainnet", "solana:testnet", "solana:devnet", "solana:localnet"};
+         return chains.contains(v);
+       },
+       "isn't a Solana network (mainnet, testnet, devnet or localnet)"},
+      {"nonce", "Nonce",
+       [](std::string_view v) { return v.size() >= 8 && std::all_of(v.begin(), v.end(), isAlnum); },
+       "must be at least 8 letters and digits"},
+      {"issuedAt", "Issued At", isDateTime, "isn't an RFC 3339 date and time"},
+      {"expirationTime", "Expiration Time", isDateTime, "isn't an RFC 3339 date and time"},
+      {"notBefore", "Not Before", isDateTime, "isn't an RFC 3339 date and time"},
+      {"requestId", "Request ID",
+       [](std::string_view v) {
+         return charactersAre(
+             v, [](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@'; });
+       },
+       "holds characters a request ID can't have"},
+  };
+  const auto refusal = [](const char* label, const std::string& problem) {
+    return "Brisel refused the sign-in: its " + std::string(label) + " field " + problem + ".";
+  };
+  const auto lineBreak = [&](const char* label) {
+    return refusal(
+        label, "holds a line break, which would add lines of the site's choosing to the message you sign");
+  };
+  // Line breaks first, in every field, then the grammar of each.
+  std::vector<std::pair<const Field*, const std::string*>> texts;
+  for (const auto& field : fields) {
+    if (const JSON* value = member(input, field.key); value && value->is_string())
+      texts.emplace_back(&field, &value->get_ref<const std::string&>());
+  }
+  std::vector<const std::string*> resources;
+  if (const JSON* list = member(input, "resources"); list && list->is_array()) {
+    for (const auto& entry : *list) {
+      if (entry.is_string()) resources.push_back(&entry.get_ref<const std::string&>());
+    }
+  }
+  for (const auto& [field, text] : texts) {
+    if (holdsLineBreak(*text)) return lineBreak(field->label);
+  }
+  for (const auto* resource : resources) {
+    if (holdsLineBreak(*resource)) return lineBreak("Resources");
+  }
+  for (const auto& [field, text] : texts) {
+    if (!field->valid) continue;  // any statement without a line break
+    if (text->empty()) return refusal(field->label, "is empty");
+    if (!field->valid(*text)) return refusal(field->label, field->problem);
+  }
+  for (const auto* resource : resources) {
+    if (resource->empty()) return refusal("Resources", "holds an empty entry");
+    if (!isUri(*resource)) return refusal("Resources", "holds an entry that isn't a URI");
+  }
+  return std::nullopt;
+}
+
+std::string signInHost(const std::string& domain) {
+  std::size_t start = 0;
+  while (start < domain.size()) {
+    const std::size_t end = std::min(domain.find(':', start), domain.size());
+    if (end > start) return domain.substr(start, end - start);
+    start = end + 1;
+  }
+  return domain;
+}
+
 }  // namespace SolanaDecoder
 
 }  // namespace brisel::wallet

@@ -67,6 +67,17 @@ std::optional<Decimal> outflowUSD(const std::vector<SolanaBalanceChange>& change
 // The Sign In With Solana text for a domain, the wallet's Base58 address and the page's input.
 std::string signInMessage(const std::string& domain, const std::string& address, const JSON& input);
 
+// Why the page's sign-in fields can't be written into that text: a line break in any of them (it
+// would forge lines of the signed text), or a value outside the Sign In With Solana grammar (a domain
+// that is no authority, a URI or resource that is no URI, a version other than 1, a chain outside the
+// Solana clusters, a nonce under 8 letters and digits, a time that is no RFC 3339 date-time, a request
+// id outside the URI path characters, an empty field). None when they can. Members of other JSON
+// kinds are not read by the builder and not judged here.
+std::optional<std::string> signInRefusal(const JSON& input);
+
+// The host of a sign-in domain: its first piece between ":"s (the whole text when there is none).
+std::string signInHost(const std::string& domain);
+
 }  // namespace SolanaDecoder
 
 }  // namespace brisel::wallet

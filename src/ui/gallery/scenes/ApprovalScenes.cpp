@@ -7,6 +7,22 @@
 
 namespace brisel::gallery {
 
+namespace {
+
+// The review of a text a site asks the wallet to sign.
+core::Approval siteSignature(std::string kind, std::string title, std::string message, std::string success,
+                             std::vector<std::string> warnings) {
+  return core::Approval(
+      std::move(kind), std::move(title),
+      {{"Site", "app.example.com"}, {"Wallet", "Main, HFvh\u2026gxcK"}, {"Message", std::move(message)}},
+      {"Asked by app.example.com, the page itself (HTTPS, not an embedded frame)",
+       "A plain message, not a transaction: it can't move funds"},
+      std::move(success), std::nullopt, std::nullopt, std::move(warnings),
+      [] { return std::string("4yH9kq3X"); });
+}
+
+}  // namespace
+
 std::vector<Scene> approvalScenes() {
   const QString root = rootView;
   // Ada's approval of a send, approved once the view is up; `perform` is how the send ends.
@@ -72,6 +88,39 @@ std::vector<Scene> approvalScenes() {
        [](auto& model, auto&) {
          model.setUser("Ada");
          model.setApproval(core::Approval("Connect a site", "Connect app.example", {}, {}, "Connected"));
+       }},
+      // A Solana site's sign-in and message signature, as the wallet's request router words them.
+      {"approval-site-sign-in", root, 1320, 822,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         model.setApproval(siteSignature(
+             "Sign-in request from app.example.com", "Sign in to app.example.com",
+             "app.example.com wants you to sign in with your Solana account:\n"
+             "HFvhmS41PTgvuuFeBx1UZn39yKxdHMDe9U5bbug5gxcK\n\nSign in to Example to see your portfolio.\n\n"
+             "URI: https://app.example.com/login\nVersion: 1\nChain ID: mainnet\nNonce: oBbLoEldZs8q\n"
+             "Issued At: 2026-12-20T04:30:00.000Z",
+             "Signed in to app.example.com", {}));
+       }},
+      {"approval-site-message", root, 1320, 822,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         model.setApproval(
+             siteSignature("Signature request from app.example.com", "Sign a message",
+                           "Welcome to Example! Sign this message to prove you own this wallet. "
+                           "It costs nothing and sends nothing.",
+                           "Signed for app.example.com", {}));
+       }},
+      // Another site's sign-in text that a page hands over as a message: signed only after the warning.
+      {"approval-site-message-phishing", root, 1320, 822,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         model.setApproval(siteSignature("Signature request from app.example.com", "Sign in to bank.example",
+                                         "bank.example wants you to sign in with your Solana account:\n"
+                                         "HFvhmS41PTgvuuFeBx1UZn39yKxdHMDe9U5bbug5gxcK",
+                                         "Signed for app.example.com",
+                                         {"This sign-in message is for bank.example, but the page asking is "
+                                          "app.example.com. Phishing sites "
+                                          "do this to steal a login."}));
        }},
       // The calendar's access question over the window.
       acting(

@@ -114,7 +114,8 @@ Rectangle {
                             textFormat: Text.PlainText
                             font.pointSize: Theme.pt(13.5)
                             color: Theme.text
-                            wrapMode: Text.WrapAnywhere
+                            // Words wrap whole (a long message); an address breaks anywhere.
+                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             // An address starts short; a tap shows it in full and back.
                             TapHandler { enabled: modelData.short.length > 0; onTapped: parent.parent.full = !parent.parent.full }
                         }
@@ -159,6 +160,7 @@ Rectangle {
 
         // The hazard scan.
         Column {
+            id: hazardScan
             objectName: "hazardScan"
             visible: review.checks.length > 0
             width: parent.width
@@ -218,10 +220,13 @@ Rectangle {
                         }
                     }
                     Text {
+                        // A long check wraps inside the sheet.
+                        width: hazardScan.width - 24
                         text: modelData
                         textFormat: Text.PlainText
                         font.pointSize: Theme.pt(13)
                         color: passed ? Theme.text : Theme.faint
+                        wrapMode: Text.Wrap
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
