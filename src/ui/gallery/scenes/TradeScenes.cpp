@@ -252,14 +252,14 @@ std::vector<Scene> holdingScenes() {
       holdingsScene("spot-holdings-list", 330, Head::total, true),
       holdingsScene("spot-holdings-unpriced-open", 460, Head::total, true, true),
       holdingsScene("spot-holdings-stale", 350, Head::total, true, false, true),
-      holdingSheet("spot-holding-sheet-cost", 640, bonk, Position{0.0000184, 8.68, 1.32, 15.22}),
-      holdingSheet("spot-holding-sheet-outside", 660, bonk,
+      holdingSheet("spot-holding-sheet-cost", 540, bonk, Position{0.0000184, 8.68, 1.32, 15.22}),
+      holdingSheet("spot-holding-sheet-outside", 570, bonk,
                    Position{0.0000184, std::nullopt, std::nullopt, std::nullopt}),
-      holdingSheet("spot-holding-sheet-no-price", 660, unpricedBonk,
+      holdingSheet("spot-holding-sheet-no-price", 570, unpricedBonk,
                    Position{0.0000184, std::nullopt, std::nullopt, std::nullopt}),
-      holdingSheet("spot-holding-sheet-frozen", 660, frozen, std::nullopt),
-      holdingSheet("spot-holding-sheet-usdc", 640, usdc, std::nullopt),
-      holdingSheet("spot-holding-sheet-none-left", 500, bonk, std::nullopt, false),
+      holdingSheet("spot-holding-sheet-frozen", 570, frozen, std::nullopt),
+      holdingSheet("spot-holding-sheet-usdc", 570, usdc, std::nullopt),
+      holdingSheet("spot-holding-sheet-none-left", 430, bonk, std::nullopt, false),
   };
 }
 

@@ -176,7 +176,7 @@ SheetChrome {
             id: mint
             objectName: "sheetMint"
             anchors.right: parent.right
-            anchors.baseline: mintLabel.baseline
+            anchors.verticalCenter: mintLabel.verticalCenter
             width: Math.min(implicitWidth, parent.width - mintLabel.implicitWidth - 12)
             value: sheet.figures.mint || ""
             font.pointSize: Theme.pt(13)
