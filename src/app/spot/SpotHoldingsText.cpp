@@ -3,6 +3,7 @@
 #include "app/kit/ExplorerLink.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/TradeFormat.h"
+#include "app/spot/TradeBuy.h"
 #include "platform/PlatformWords.h"
 #include "wallet/defi/Jupiter.h"
 #include "wallet/market/JupiterTokenAPI.h"
@@ -131,7 +132,7 @@ Sheet sheet(std::string_view mint, const SolanaHoldings::Holding& fallback,
   s.sellPanel = live != nullptr;
   s.payoutChoice = row.id != wallet::Jupiter::usdcMint;
   s.frozen = row.frozen;
-  s.sellLine = row.frozen ? std::string(frozenLine) : sellLine();
+  s.sellLine = row.frozen ? std::string(TradeBuy::frozenText) : sellLine();
   s.sellTone = row.frozen ? "red" : "hint";
   s.explorer = explorerLink(base, mint);
   return s;

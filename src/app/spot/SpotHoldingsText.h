@@ -43,7 +43,6 @@ inline constexpr std::string_view outsideNote =
 // A held token without a price: the book may cover all of it, but nothing can be valued now.
 inline constexpr std::string_view noPriceNote =
     "Jupiter has no price for this token right now, so Brisel can't show its value or P&L.";
-inline constexpr std::string_view frozenLine = "The token's issuer froze this account, so it can't be sold.";
 inline constexpr std::string_view explorerLabel = "View on Solscan";
 // Where the explorer's token pages live, unless a setting names another host.
 inline constexpr std::string_view explorerBase = "https://solscan.io";
