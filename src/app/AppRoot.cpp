@@ -149,7 +149,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                      .reads = std::move(parts.solanaReads),
                      .search = parts.jupiter,
                      .cache = parts.marketCache,
-                     .landed = std::move(parts.spotLanded)}) {
+                     .landed = std::move(parts.spotLanded)}),
+      spotExplorer_(std::move(parts.spotExplorer)) {
   connect(&wallets_, &WalletsViewModel::walletsChanged, &spotHoldings_, &SolanaHoldings::walletsChanged);
   connect(&wallets_, &WalletsViewModel::walletsChanged, &hyperliquid_, &HyperliquidStore::walletsChanged);
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
@@ -443,6 +444,17 @@ SolanaSwapState* AppRoot::spotScreen(QObject* owner, bool memes) {
   connect(model_.get(), &AppModel::approvalChanged, state,
           [this, state] { state->setReviewing(model_->hasApproval()); });
   return state;
+}
+
+SpotHoldingsState* AppRoot::spotHoldingsSection(QObject* owner) {
+  return new SpotHoldingsState({.holdings = spotHoldings_,
+                                .wakeups = wakeups_,
+                                .sell =
+                                    [this](const SolanaHoldings::Holding& holding, int percent, bool toUSDC) {
+                                      spotTrades_->sellOnSolana(holding, percent, toUSDC);
+                                    },
+                                .explorerBase = spotExplorer_},
+                               owner);
 }
 
 FundingViewModel::AnyChain AppRoot::anyChainHooks() {

@@ -33,6 +33,7 @@
 #include "app/spot/JupiterTokens.h"
 #include "app/spot/SolanaHoldings.h"
 #include "app/spot/SolanaSwapState.h"
+#include "app/spot/SpotHoldingsState.h"
 #include "app/spot/SpotBook.h"
 #include "app/spot/TradeBuy.h"
 #include "app/stores/PaymentsStore.h"
@@ -191,6 +192,8 @@ class AppRoot : public QObject {
     // none: no spot trade is carried out, and a pending one is never looked up.
     TradeBuy::Execute spotSwap = {};
     SolanaHoldings::Landed spotLanded = {};
+    // The Solana explorer whose token pages the holding sheet links to.
+    std::string spotExplorer = std::string(SpotHoldingsText::explorerBase);
     // The calendar of the payments and the calendar (zone and clock); the device's when none.
     std::optional<CalendarData> calendarData = {};
     // Opens a library file's copy in the desktop's default application; none: nowhere.
@@ -260,6 +263,8 @@ class AppRoot : public QObject {
   TradeBuy& spotTrades() { return *spotTrades_; }
   // A new state of the spot (or memes) screen, a child of `owner` (the screen).
   Q_INVOKABLE brisel::app::SolanaSwapState* spotScreen(QObject* owner, bool memes);
+  // A new state of the Solana tokens section (and of its holding sheet), a child of `owner`.
+  Q_INVOKABLE brisel::app::SpotHoldingsState* spotHoldingsSection(QObject* owner);
   DappBrowser* browser() { return browser_.get(); }
   ConnectedSitesModel* connectedSites() { return connectedSites_.get(); }
   SavedSites* savedSites() { return savedSites_.get(); }
@@ -328,6 +333,7 @@ class AppRoot : public QObject {
   SolanaSwapState::Quoter spotQuote_;
   SpotBook spotBook_;            // the spot trades made in the app
   SolanaHoldings spotHoldings_;  // the first wallet's Solana tokens, after the book and the wakeups
+  std::string spotExplorer_;
   std::optional<AutomationRuntime> automations_;
   std::unique_ptr<AppModel> model_;
   // The page families' view models go here.

@@ -10,6 +10,7 @@
 #include "EarnQuickFixture.h"
 #include "FundingQuickFixture.h"
 #include "SpotQuickFixture.h"
+#include "SpotHoldingsQuickFixture.h"
 #include "ModelsFixture.h"
 #include "TradeFixture.h"
 #include "app/chat/CardValue.h"
@@ -1201,6 +1202,11 @@ class Setup : public QObject {
     spot_ = std::make_unique<SpotQuickFixture>(*main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
                                                folder / ("spot-" + std::to_string(++tradeRuns_)));
     engine->rootContext()->setContextProperty("spotFixtures", spot_.get());
+    spotHoldings_.reset();
+    spotHoldings_ = std::make_unique<SpotHoldingsQuickFixture>(
+        *main_, chatDefaults_, *chatCloudSettings_, cloudClient_,
+        folder / ("spot-holdings-" + std::to_string(++tradeRuns_)));
+    engine->rootContext()->setContextProperty("spotHoldingsFixtures", spotHoldings_.get());
     calendarApp_.reset();
     auto calendarParts = brisel::fixtures::rootParts(
         *main_, chatDefaults_, *chatCloudSettings_, client, std::make_shared<brisel::fixtures::SilentAgent>(),
@@ -1282,6 +1288,7 @@ class Setup : public QObject {
   std::unique_ptr<brisel::app::AppRoot> automationApp_;
   std::unique_ptr<TradeFixture> trade_;
   std::unique_ptr<SpotQuickFixture> spot_;
+  std::unique_ptr<SpotHoldingsQuickFixture> spotHoldings_;
   int tradeRuns_ = 0;
   std::unique_ptr<brisel::app::AppRoot> calendarApp_;
   CalendarFixtures calendarFixtures_;

@@ -84,6 +84,12 @@ double SolanaHoldings::held(const Holding& holding) {
   return wallet::MarketHTTP::decimal(wallet::Units::format(holding.amount, places)).value_or(0);
 }
 
+bool SolanaHoldings::before(const Holding& a, const Holding& b) {
+  if (a.price.has_value() != b.price.has_value()) return a.price.has_value();
+  if (a.price) return value(b) < value(a);
+  return a.symbol < b.symbol;
+}
+
 std::string SolanaHoldings::shortMint(std::string_view mint) {
   return std::string(mint.substr(0, 4)) + "\u2026";
 }
@@ -328,11 +334,7 @@ void SolanaHoldings::priceRead(std::shared_ptr<Run> run,
   for (const auto& mint : run->mints) {
     if (auto h = build(mint, *run, verified, old)) holdings.push_back(std::move(*h));
   }
-  std::stable_sort(holdings.begin(), holdings.end(), [](const Holding& a, const Holding& b) {
-    if (a.price.has_value() != b.price.has_value()) return a.price.has_value();
-    if (a.price) return value(a) > value(b);
-    return a.symbol < b.symbol;
-  });
+  std::stable_sort(holdings.begin(), holdings.end(), before);
   setItems(std::move(holdings));
   setState(FeedState::ready);
   setPricesOld(!run->prices);

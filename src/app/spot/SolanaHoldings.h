@@ -180,6 +180,10 @@ class SolanaHoldings : public QObject {
   // The whole tokens of a holding's amount (0 when the text does not read).
   static double held(const Holding& holding);
   static double value(const Holding& holding) { return holding.price ? *holding.price * held(holding) : 0; }
+  // The order of the list: priced holdings by falling value, then those without a price by symbol
+  // in code-point order. Strict, for a stable sort: equal rows keep the order they were read in, and
+  // a value that is not a number never moves a row first.
+  static bool before(const Holding& a, const Holding& b);
   // The short name of a mint without one: its first four characters and "…".
   static std::string shortMint(std::string_view mint);
 

@@ -1,8 +1,8 @@
 #include "app/trade/PerpSheetTexts.h"
 
+#include "app/kit/ExplorerLink.h"
 #include "app/kit/TradeFormat.h"
 #include "app/trade/TerminalMath.h"
-#include "platform/Url.h"
 #include "wallet/evm/EVMAddress.h"
 
 #include <cmath>
@@ -95,20 +95,7 @@ std::string closedTitle(std::string_view coin) { return "No open " + TerminalMat
 std::string explorerLink(std::string_view base, std::string_view evmAddress) {
   const auto address = wallet::EVMAddress::parse(evmAddress);
   if (!address) return {};
-  // The base is a setting: only a plain https origin (with an optional path) may lead the link.
-  if (base.find_first_of("?#@") != std::string_view::npos) return {};
-  const auto url = platform::Url::tryParse(base);
-  if (!url || url->scheme() != "https" || url->host().empty() || url->query()) return {};
-  std::string host = url->host();
-  if (host.find(':') != std::string::npos) host = "[" + host + "]";
-  if (const auto port = url->port()) host += ":" + std::to_string(*port);
-  std::string path = url->path();
-  while (!path.empty() && path.back() == '/') path.pop_back();
-  try {
-    return platform::Url::from("https", host, path + "/explorer/address/" + address->checksummed()).string();
-  } catch (const platform::UrlError&) {
-    return {};
-  }
+  return app::explorerLink(base, {"explorer", "address", address->checksummed()});
 }
 
 }  // namespace brisel::app::PerpSheetTexts

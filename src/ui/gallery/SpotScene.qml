@@ -20,6 +20,15 @@ Rectangle {
     property bool quoting: false
     property bool payUSDC: true
     property string amtText: ""
+    // The Solana tokens section ("holdings") and one holding's sheet ("holdingSheet").
+    property var head: ({})
+    property var priced: []
+    property var unpriced: []
+    property bool showUnpriced: false
+    property string toggleText: ""
+    property string sourceNote: ""
+    property var figures: ({})
+    property bool toUSDC: true
     color: Theme.bg
 
     readonly property var sampleRows: [
@@ -107,5 +116,24 @@ Rectangle {
         y: 20
         width: scene.width - 40
         sourceComponent: SolanaSwapScreen { app: scene.app; memes: scene.memes }
+    }
+    SpotHoldingsList {
+        visible: scene.view === "holdings"
+        x: 20
+        y: 20
+        width: scene.width - 40
+        head: scene.head
+        priced: scene.priced
+        unpriced: scene.unpriced
+        showUnpriced: scene.showUnpriced
+        toggleText: scene.toggleText
+        sourceNote: scene.sourceNote
+        reduceMotion: true
+    }
+    Loader {
+        active: scene.view === "holdingSheet"
+        x: 20
+        y: 20
+        sourceComponent: SpotHoldingSheet { figures: scene.figures; toUSDC: scene.toUSDC }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/spot/SolanaSwapState.h"
 #include "app/kit/TradeFormat.h"
+#include "app/spot/SpotHoldingsState.h"
 #include "app/spot/SpotPanel.h"
 
 #include "wallet/market/JupiterTokenAPI.h"
@@ -168,10 +169,104 @@ Scene spotDone(std::string name, double got, std::string symbol, bool sell, std:
                                               {"detail", QString::fromStdString(detail)}}}}};
 }
 
+// The Solana tokens section with plain values.
+app::SolanaHoldings::Holding held(std::string id, std::string symbol, std::string name, int decimals,
+                                  wallet::UInt128 amount, std::optional<double> price, bool verified = true) {
+  app::SolanaHoldings::Holding h;
+  h.id = std::move(id);
+  h.symbol = std::move(symbol);
+  h.name = std::move(name);
+  h.decimals = decimals;
+  h.amount = amount;
+  h.price = price;
+  h.verified = verified;
+  return h;
+}
+
+Scene holdingsScene(std::string name, int height, app::SpotHoldingsText::Head head, bool rows = false,
+                    bool showUnpriced = false, bool lastFailed = false) {
+  using Position = app::SolanaHoldings::Position;
+  const auto jup =
+      held("JUPyiwrYJFskUPiHa7hkeR8VUtAeFoSYbKedZNsDvCN", "JUP", "Jupiter", 6, 42'000'000, 0.9012);
+  const auto bonk =
+      held("DezXAZ8z7PnrnRJjz3wXBoRgixCa6xjnB7YaB1pPB263", "BONK", "Bonk", 5, 471'698'113'20, 0.0000212);
+  const auto wif =
+      held("EKpQGSJtjMFqKZ9KQanSqYXRcF8fBopzLHYxdM65zcjm", "WIF", "dogwifhat", 6, 5'500'000, 1.82);
+  const auto odd = held("Odd1111111111111111111111111111111111111111", "ODD", "Odd token", 6, 12'000'000,
+                        std::nullopt, false);
+  const auto abc = held("abc1111111111111111111111111111111111111111", "abc", "abc", 9, 3'000'000'000,
+                        std::nullopt, false);
+  const std::vector<app::SpotHoldingsText::Row> priced = {
+      app::SpotHoldingsText::row(jup, Position{0.75, 31.5, 6.35, 20.16}),
+      app::SpotHoldingsText::row(bonk, Position{0.0000231, 10.9, -0.9, -8.23}),
+      app::SpotHoldingsText::row(wif, std::nullopt)};
+  const std::vector<app::SpotHoldingsText::Row> unpriced = {app::SpotHoldingsText::row(odd, std::nullopt),
+                                                            app::SpotHoldingsText::row(abc, std::nullopt)};
+  const double total =
+      app::SolanaHoldings::value(jup) + app::SolanaHoldings::value(bonk) + app::SolanaHoldings::value(wif);
+  QVariantMap properties{{"view", "holdings"}, {"head", app::SpotHoldingsState::headFor(head, total)}};
+  if (rows) {
+    properties["priced"] = app::SpotHoldingsState::listOf(priced);
+    properties["unpriced"] = app::SpotHoldingsState::listOf(unpriced);
+    properties["showUnpriced"] = showUnpriced;
+    properties["toggleText"] =
+        QString::fromStdString(app::SpotHoldingsText::toggle(unpriced.size(), showUnpriced));
+    properties["sourceNote"] = QString::fromStdString(app::SpotHoldingsText::source(lastFailed, false));
+  }
+  return {.name = std::move(name),
+          .source = spot,
+          .width = 520,
+          .height = height,
+          .takesState = true,
+          .properties = std::move(properties)};
+}
+
+Scene holdingSheet(std::string name, int height, const app::SolanaHoldings::Holding& h,
+                   std::optional<app::SolanaHoldings::Position> position, bool live = true) {
+  const auto sheet = app::SpotHoldingsText::sheet(h.id, h, live ? &h : nullptr, position,
+                                                  app::SpotHoldingsText::explorerBase, "en_US");
+  return {.name = std::move(name),
+          .source = spot,
+          .width = 500,
+          .height = height,
+          .takesState = true,
+          .properties = {{"view", "holdingSheet"}, {"figures", app::SpotHoldingsState::sheetFor(sheet)}}};
+}
+
+std::vector<Scene> holdingScenes() {
+  using Head = app::SpotHoldingsText::Head;
+  using Position = app::SolanaHoldings::Position;
+  const auto bonk =
+      held("DezXAZ8z7PnrnRJjz3wXBoRgixCa6xjnB7YaB1pPB263", "BONK", "Bonk", 5, 471'698'113'20, 0.0000212);
+  auto unpricedBonk = bonk;
+  unpricedBonk.price.reset();
+  auto frozen =
+      held("Frz1111111111111111111111111111111111111111", "FRZ", "Frozen token", 6, 250'000'000, 0.12, false);
+  frozen.frozen = true;
+  const auto usdc = held(std::string(wallet::Jupiter::usdcMint), "USDC", "USD Coin", 6, 42'500'000, 1);
+  return {
+      holdingsScene("spot-holdings-no-wallet", 90, Head::noWallet),
+      holdingsScene("spot-holdings-loading", 90, Head::loading),
+      holdingsScene("spot-holdings-failed", 90, Head::failed),
+      holdingsScene("spot-holdings-empty", 200, Head::empty),
+      holdingsScene("spot-holdings-list", 330, Head::total, true),
+      holdingsScene("spot-holdings-unpriced-open", 460, Head::total, true, true),
+      holdingsScene("spot-holdings-stale", 350, Head::total, true, false, true),
+      holdingSheet("spot-holding-sheet-cost", 540, bonk, Position{0.0000184, 8.68, 1.32, 15.22}),
+      holdingSheet("spot-holding-sheet-outside", 570, bonk,
+                   Position{0.0000184, std::nullopt, std::nullopt, std::nullopt}),
+      holdingSheet("spot-holding-sheet-no-price", 570, unpricedBonk,
+                   Position{0.0000184, std::nullopt, std::nullopt, std::nullopt}),
+      holdingSheet("spot-holding-sheet-frozen", 570, frozen, std::nullopt),
+      holdingSheet("spot-holding-sheet-usdc", 570, usdc, std::nullopt),
+      holdingSheet("spot-holding-sheet-none-left", 430, bonk, std::nullopt, false),
+  };
+}
+
 }  // namespace
 
 std::vector<Scene> tradeScenes() {
-  return {
+  std::vector<Scene> scenes = {
       // The terminal at 760 points and just below (the scene's margins are 20 on each side).
       of("trade-terminal-wide", 800, 1000, {{"view", "terminal"}}),
       of("trade-terminal-narrow", 799, 1500, {{"view", "terminal"}}),
@@ -304,6 +399,9 @@ std::vector<Scene> tradeScenes() {
       page("trade-page-markets", "markets"),
       page("trade-page-positions", "positions"),
   };
+  const auto holdings = holdingScenes();
+  scenes.insert(scenes.end(), holdings.begin(), holdings.end());
+  return scenes;
 }
 
 }  // namespace brisel::gallery
