@@ -306,7 +306,7 @@ TestCase {
         verify(sheet !== null)
         tryCompare(sheet, "subtitle", "Spot trading on")
         tryVerify(() => itemsNamed(sheet, "binanceBalanceRow").length === 3)
-        compare(findChild(sheet, "binanceTotal").text, "$4,100.00")
+        tryCompare(findChild(sheet, "binanceTotal"), "text", "$4,100.00")  // the prices may land after the rows
         verify(findChild(sheet, "binanceTicket").visible)
         verify(findChild(sheet, "sheetFoot").visible)
         // The order button: nothing typed, within the free USDT, beyond it.
