@@ -186,6 +186,7 @@ Rectangle {
                     required property string modelData
                     required property int index
                     readonly property bool passed: index < review.passed
+                    width: parent.width
                     spacing: 9
                     Item {
                         width: 15
@@ -218,10 +219,13 @@ Rectangle {
                         }
                     }
                     Text {
+                        // A long check (a site's own host in it) wraps inside the sheet.
+                        width: parent.width - 24
                         text: modelData
                         textFormat: Text.PlainText
                         font.pointSize: Theme.pt(13)
                         color: passed ? Theme.text : Theme.faint
+                        wrapMode: Text.Wrap
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
