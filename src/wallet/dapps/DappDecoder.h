@@ -89,6 +89,11 @@ TypedDataKind typedDataKind(const EIP712& data);
 DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& client,
                      std::stop_token stop = {});
 
+// A typed-data value read as an amount: a string as it is, a number as its whole-number text; "0x"
+// then a hex quantity, else decimal digits with an optional sign ("-" only for zero). Outer none: no
+// value, or one of another kind; inner none: empty text, no number, or 2^128 or more.
+std::optional<std::optional<UInt128>> typedNumber(const JSON* value);
+
 // A moment in seconds since 1970 as the review shows a deadline: abbreviated date and short time, in
 // `locale` and `zone` (empty: the user's).
 std::string dateText(std::int64_t seconds, std::string_view locale = {}, std::string_view zone = {});

@@ -5,7 +5,6 @@
 #include "wallet/dapps/DappProvider.h"
 
 #include "platform/Hex.h"
-#include "platform/Log.h"
 #include "wallet/Bytes.h"
 #include "wallet/WalletError.h"
 #include "wallet/dapps/DappDecoder.h"
@@ -26,44 +25,11 @@ std::optional<std::string> textOf(const JSON& value) {
 
 bool isAddress(const std::string& text) { return EVMAddress::parse(text).has_value(); }
 
-// A domain's chain id as a number: text as it is (hex after "0x", else decimal with an optional sign,
-// "-" only for zero), a number as its whole-number text. None skips the check: no chain id, a value
+// A domain's chain id, read as typed-data amounts are. None skips the check: no chain id, a value
 // of another kind, or text that is no number of at most 128 bits.
 std::optional<UInt128> domainChainId(const EIP712& data) {
-  const JSON* value = member(data.domain, "chainId");
-  if (!value) return std::nullopt;
-  std::string text;
-  if (value->is_string()) {
-    text = value->get<std::string>();
-  } else if (value->is_number_unsigned()) {
-    text = std::to_string(value->get<std::uint64_t>());
-  } else if (value->is_number_integer()) {
-    text = std::to_string(value->get<std::int64_t>());
-  } else if (value->is_number_float()) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.0f", value->get<double>());
-    text = buffer;
-  } else {
-    return std::nullopt;
-  }
-  if (text.starts_with("0x")) return uint128FromQuantity(text);
-  std::string_view digits = text;
-  bool negative = false;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-    negative = digits.front() == '-';
-    digits.remove_prefix(1);
-  }
-  if (digits.empty()) return std::nullopt;
-  UInt128 id = 0;
-  constexpr UInt128 kMax = std::numeric_limits<UInt128>::max();
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<unsigned>(c - '0');
-    if (id > (kMax - digit) / 10) return std::nullopt;
-    id = id * 10 + digit;
-  }
-  if (negative && id != 0) return std::nullopt;
-  return id;
+  const auto id = DappDecoder::typedNumber(member(data.domain, "chainId"));
+  return id ? *id : std::nullopt;
 }
 
 // The document as the page gave it: text as it is, anything else written back to JSON text.

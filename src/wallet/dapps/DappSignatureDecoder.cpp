@@ -115,15 +115,15 @@ std::optional<UInt128> decimalUInt128(std::string_view text) {
   return value;
 }
 
-// An amount: outer none for a missing value or one of another kind; inner none for text that is no
-// number of at most 128 bits.
-std::optional<std::optional<UInt128>> num(const JSON* value) {
+std::optional<std::optional<UInt128>> readNumber(const JSON* value) {
   if (!value || !(value->is_string() || value->is_number())) return std::nullopt;
   const std::string text = value->is_string() ? value->get<std::string>() : numberText(*value);
   if (text.starts_with("0x")) return std::optional<UInt128>(uint128FromQuantity(text));
   if (text.empty()) return std::optional<std::optional<UInt128>>(std::in_place, std::nullopt);
   return std::optional<std::optional<UInt128>>(decimalUInt128(text));
 }
+
+std::optional<std::optional<UInt128>> num(const JSON* value) { return readNumber(value); }
 
 // Both levels of none as one.
 std::optional<UInt128> flat(const std::optional<std::optional<UInt128>>& value) {
@@ -206,6 +206,8 @@ DappIntent message(std::span<const std::uint8_t> bytes, std::string_view host) {
   }
   return intent;
 }
+
+std::optional<std::optional<UInt128>> typedNumber(const JSON* value) { return readNumber(value); }
 
 std::string dateText(std::int64_t seconds, std::string_view locale, std::string_view zone) {
   const icu::Locale where =

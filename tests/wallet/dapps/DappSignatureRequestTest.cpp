@@ -175,8 +175,9 @@ class DappSignatures : public ::testing::Test, protected test::ServiceHarness {
   std::string sign(const std::string& method, const JSON& params) {
     auto slot = start(method, params);
     EXPECT_TRUE(reviewed(slot)) << (slot->has_value() ? describe(**slot) : "");
-    if (!slot->has_value() && !presenter->shown.empty())
+    if (!slot->has_value() && !presenter->shown.empty()) {
       EXPECT_EQ(approve(presenter->shown.back()), std::nullopt);
+    }
     const DappAnswer answer = answered(slot);
     EXPECT_TRUE(answer.result && answer.result->is_string()) << describe(answer);
     return answer.result && answer.result->is_string() ? answer.result->get<std::string>() : "";
