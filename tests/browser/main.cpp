@@ -94,7 +94,7 @@ constexpr const char* pageHTML = R"HTML(<!doctype html>
 <iframe src="/frame"></iframe>
 <script>
   const seen = { announced: [], chainId: null, accounts: null, events: [], frame: null, block: null, connect: null,
-                 sent: null };
+                 sent: null, signed: null };
   window.addEventListener("eip6963:announceProvider", (e) => seen.announced.push(e.detail.info.name));
   window.dispatchEvent(new Event("eip6963:requestProvider"));
   window.addEventListener("message", (e) => { if (e.data && e.data.frameReply) seen.frame = e.data.frameReply; });
@@ -108,6 +108,15 @@ constexpr const char* pageHTML = R"HTML(<!doctype html>
     .then((a) => (seen.accounts = a), (e) => (seen.accounts = "error " + e.code + " " + e.message));
   window.send = (tx) => window.ethereum.request({ method: "eth_sendTransaction", params: [tx] })
     .then((h) => (seen.sent = h), (e) => (seen.sent = "error " + e.code + " " + e.message));
+  // Signatures are checked here by ethers (loaded only then): the address it recovers is the signer.
+  const signed = (recover) => async (s) => (seen.signed = { signature: s, signer: (await recover(s)).toLowerCase() });
+  const refused = (e) => (seen.signed = "error " + e.code + " " + e.message);
+  window.signMessage = (message) => { seen.signed = null; return window.ethereum
+    .request({ method: "personal_sign", params: [message, seen.accounts[0]] })
+    .then(signed(async (s) => (await import("/ethers.js")).verifyMessage(message, s)), refused); };
+  window.signTyped = (doc) => { seen.signed = null; const types = Object.assign({}, doc.types); delete types.EIP712Domain;
+    return window.ethereum.request({ method: "eth_signTypedData_v4", params: [seen.accounts[0], JSON.stringify(doc)] })
+      .then(signed(async (s) => (await import("/ethers.js")).verifyTypedData(doc.domain, types, doc.message, s)), refused); };
   window.state = () => JSON.stringify(Object.assign({ isBrisel: !!(window.ethereum && window.ethereum.isBrisel) }, seen));
 </script></body></html>)HTML";
 
@@ -365,6 +374,9 @@ class Setup : public QObject {
               [](const httplib::Request&, httplib::Response& r) { r.set_content(solanaHTML, "text/html"); });
         s.Get("/web3.js", [](const httplib::Request&, httplib::Response& r) {
           r.set_content(peerFile("@solana/web3.js/lib/index.iife.min.js"), "text/javascript");
+        });
+        s.Get("/ethers.js", [](const httplib::Request&, httplib::Response& r) {
+          r.set_content(peerFile("ethers/dist/ethers.min.js"), "text/javascript");
         });
         s.Get("/wallet-standard.js", [](const httplib::Request&, httplib::Response& r) {
           r.set_content(peerFile("@wallet-standard/app/lib/esm/wallets.js"), "text/javascript");

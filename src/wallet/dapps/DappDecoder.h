@@ -12,6 +12,7 @@
 #include "wallet/Chain.h"
 #include "wallet/Units.h"
 #include "wallet/dapps/DappIntent.h"
+#include "wallet/evm/EIP712.h"
 #include "wallet/evm/EVMClient.h"
 #include "wallet/evm/EVMSimulation.h"
 #include "wallet/service/DappTransaction.h"
@@ -77,6 +78,25 @@ std::string shortAddress(const EVMAddress& address);
 // text (cut for the review at 420 characters), a sign-in text's domain compared with the host, or
 // bytes that aren't readable text as hexadecimal (at most 64 shown) with a warning.
 DappIntent message(std::span<const std::uint8_t> bytes, std::string_view host);
+
+// The families of typed data the review reads on their own; everything else is shown field by field.
+enum class TypedDataKind { permit, permit2Allowance, permit2Transfer, order, other };
+TypedDataKind typedDataKind(const EIP712& data);
+
+// The readable meaning of typed data a page asks the wallet to sign on `chain`: a permit, a Permit2
+// allowance or signature transfer, a marketplace order, or the first fields of anything else. The
+// only network reads are token lookups (at most four). The domain's chain id is not read here.
+DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& client,
+                     std::stop_token stop = {});
+
+// A typed-data value read as an amount: a string as it is, a number as its whole-number text; "0x"
+// then a hex quantity, else decimal digits with an optional sign ("-" only for zero). Outer none: no
+// value, or one of another kind; inner none: empty text, no number, or 2^128 or more.
+std::optional<std::optional<UInt128>> typedNumber(const JSON* value);
+
+// A moment in seconds since 1970 as the review shows a deadline: abbreviated date and short time, in
+// `locale` and `zone` (empty: the user's).
+std::string dateText(std::int64_t seconds, std::string_view locale = {}, std::string_view zone = {});
 
 // The native value's dollars: 0 for no value and on test networks; none without a price.
 std::optional<Decimal> nativeOutflowUSD(UInt128 value, const Chain& chain, const Prices& prices);

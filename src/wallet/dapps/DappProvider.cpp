@@ -161,9 +161,12 @@ void DappProvider::route(const std::string& method, const JSON::array_t& params,
       });
     }
     if (method == "personal_sign" || method == "eth_signTypedData_v4") {
-      // These need the site's account; the signing and sending reviews are not built yet.
-      signer(origin, std::nullopt);
-      throw DappRPCError::unsupported(method);
+      auto answer = [done](Outcome<std::string>& outcome) {
+        if (outcome.error) return fail(done, outcome.error);
+        succeed(done, JSON(*outcome.value));
+      };
+      if (method == "personal_sign") return personalSign(params, origin, std::move(answer));
+      return signTypedData(params, origin, std::move(answer));
     }
     if (method == "eth_sign") {
       throw DappRPCError(4200,

@@ -172,6 +172,15 @@ class DappProvider {
                                             std::optional<Account>& account, Chain& chain);
   void reviewTransaction(const std::shared_ptr<TransactionReview>& review);
   void continueReview(TransactionReview& review, const Completion<std::string>& done);
+  // "personal_sign" and "eth_signTypedData_v4" (DappProviderSignatures.cpp): answer the signature.
+  void personalSign(const JSON::array_t& params, const DappOrigin& origin, Completion<std::string> done);
+  void signTypedData(const JSON::array_t& params, const DappOrigin& origin, Completion<std::string> done);
+  // The approval of a signature: the review's header, then what the decoder read, then `check`.
+  void askSignature(const DappOrigin& origin, const Account& account, const Chain& chain,
+                    const DappIntent& intent, std::optional<std::string> check,
+                    std::vector<std::string> extraWarnings,
+                    std::function<void(WalletService&, Completion<std::string>)> sign,
+                    Completion<std::string> done);
   // The "sol_" methods: `param` is the request's first parameter (an empty object when none).
   void solana(const std::string& method, const JSON& param, const DappOrigin& origin, Completion<JSON> done);
   // Signs (and, with `send`, broadcasts) a site's Solana transaction after its review; the signed

@@ -4,12 +4,17 @@
 #include "core/text/Graphemes.h"
 #include "core/text/TextPattern.h"
 #include "platform/Hex.h"
+#include "wallet/Bytes.h"
 #include "wallet/dapps/DappDecoder.h"
 
+#include <unicode/datefmt.h>
+#include <unicode/timezone.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <string>
@@ -58,6 +63,113 @@ std::string signInDomain(std::string_view before) {
   return lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// ---- typed data ----
+
+constexpr std::size_t kPermit2Entries = 4;
+constexpr std::size_t kGenericFields = 6;
+constexpr std::size_t kFieldCharacters = 40;
+constexpr std::size_t kAppNameCharacters = 40;
+constexpr UInt128 kPermit2Unlimited = UInt128(1) << 100;
+constexpr UInt128 kNoTimeFrom = UInt128(std::numeric_limits<std::uint64_t>::max());
+constexpr UInt128 kNeverAfter = 4'000'000'000;
+
+// A JSON number as whole-number text ("%.0f" of a floating-point value; integers exactly).
+std::string numberText(const JSON& value) {
+  if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
+  if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+  const double d = value.get<double>();
+  const int size = std::snprintf(nullptr, 0, "%.0f", d);
+  if (size <= 0) return {};
+  std::string out(static_cast<std::size_t>(size) + 1, '\0');
+  std::snprintf(out.data(), out.size(), "%.0f", d);
+  out.resize(static_cast<std::size_t>(size));
+  return out;
+}
+
+// A string as it is, a number as its whole-number text; none for anything else.
+std::optional<std::string> stringOf(const JSON* value) {
+  if (!value) return std::nullopt;
+  if (value->is_string()) return value->get<std::string>();
+  if (value->is_number()) return numberText(*value);
+  return std::nullopt;
+}
+
+// Decimal digits with an optional sign ("-" only for zero); none past 128 bits or for any other
+// character.
+std::optional<UInt128> decimalUInt128(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  UInt128 value = 0;
+  constexpr UInt128 kMax = std::numeric_limits<UInt128>::max();
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (value > (kMax - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (negative && value != 0) return std::nullopt;
+  return value;
+}
+
+std::optional<std::optional<UInt128>> readNumber(const JSON* value) {
+  if (!value || !(value->is_string() || value->is_number())) return std::nullopt;
+  const std::string text = value->is_string() ? value->get<std::string>() : numberText(*value);
+  if (text.starts_with("0x")) return std::optional<UInt128>(uint128FromQuantity(text));
+  if (text.empty()) return std::optional<std::optional<UInt128>>(std::in_place, std::nullopt);
+  return std::optional<std::optional<UInt128>>(decimalUInt128(text));
+}
+
+std::optional<std::optional<UInt128>> num(const JSON* value) { return readNumber(value); }
+
+// Both levels of none as one.
+std::optional<UInt128> flat(const std::optional<std::optional<UInt128>>& value) {
+  return value ? *value : std::nullopt;
+}
+
+std::optional<std::string> deadline(const JSON* value) {
+  const auto seconds = flat(num(value));
+  if (!seconds || *seconds >= kNoTimeFrom) return std::nullopt;
+  if (*seconds > kNeverAfter) return std::string("Never");
+  return dateText(static_cast<std::int64_t>(*seconds));
+}
+
+std::optional<EVMAddress> addressOf(const JSON* value) {
+  const auto text = stringOf(value);
+  return text ? EVMAddress::parse(*text) : std::nullopt;
+}
+
+// An entry that is an object, or the objects of a list in order; nothing for anything else.
+std::vector<const JSON*> objectsOf(const JSON* value) {
+  std::vector<const JSON*> out;
+  if (!value) return out;
+  if (value->is_object()) {
+    out.push_back(value);
+  } else if (value->is_array()) {
+    for (const JSON& element : *value) {
+      if (element.is_object()) out.push_back(&element);
+    }
+  }
+  return out;
+}
+
+// A generic field's value as the review shows it.
+std::string fieldText(const JSON& value, const std::string& type) {
+  if (value.is_array() || value.is_object()) return type;
+  std::string text;
+  if (value.is_string()) {
+    text = value.get<std::string>();
+  } else if (value.is_number()) {
+    text = numberText(value);
+  } else if (value.is_boolean()) {
+    text = value.get<bool>() ? "true" : "false";
+  }
+  if (type == "address") return shortText(text);
+  return core::graphemePrefix(text, kFieldCharacters);
+}
 }  // namespace
 
 DappIntent message(std::span<const std::uint8_t> bytes, std::string_view host) {
@@ -92,6 +204,149 @@ DappIntent message(std::span<const std::uint8_t> bytes, std::string_view host) {
                                 std::string(host) + ". Phishing sites do this to steal a login.");
     }
   }
+  return intent;
+}
+
+std::optional<std::optional<UInt128>> typedNumber(const JSON* value) { return readNumber(value); }
+
+std::string dateText(std::int64_t seconds, std::string_view locale, std::string_view zone) {
+  const icu::Locale where =
+      locale.empty() ? icu::Locale::getDefault() : icu::Locale(std::string(locale).c_str());
+  std::unique_ptr<icu::DateFormat> format(
+      icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, where));
+  if (!format) return std::to_string(seconds);
+  if (!zone.empty()) {
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(std::string(zone))));
+  }
+  icu::UnicodeString text;
+  format->format(static_cast<UDate>(seconds) * 1000.0, text);
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+TypedDataKind typedDataKind(const EIP712& data) {
+  const std::string& primary = data.primaryType;
+  if (primary == "Permit" && member(data.message, "spender") && member(data.message, "value")) {
+    return TypedDataKind::permit;
+  }
+  if (primary == "PermitSingle" || primary == "PermitBatch") return TypedDataKind::permit2Allowance;
+  if (primary == "PermitTransferFrom" || primary == "PermitWitnessTransferFrom" ||
+      primary == "PermitBatchTransferFrom" || primary == "PermitBatchWitnessTransferFrom") {
+    return TypedDataKind::permit2Transfer;
+  }
+  if (primary == "OrderComponents") return TypedDataKind::order;
+  return TypedDataKind::other;
+}
+
+DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& client, std::stop_token stop) {
+  DappIntent intent;
+  const JSON& message = data.message;
+  const auto name = stringOf(member(data.domain, "name"));
+  const auto contract = addressOf(member(data.domain, "verifyingContract"));
+  const auto spender = addressOf(member(message, "spender"));
+  const std::string spenderRow = spender ? shortAddress(*spender) : "Unknown";
+  const std::string spenderName = spender ? shortAddress(*spender) : "the spender";
+  const auto lookUp = [&](const std::optional<EVMAddress>& address) -> std::optional<DappToken> {
+    if (!address) return std::nullopt;
+    return token(*address, chain, client, stop);
+  };
+
+  const TypedDataKind kind = typedDataKind(data);
+  switch (kind) {
+    case TypedDataKind::permit: {
+      const auto amount = flat(num(member(message, "value")));
+      const auto found = lookUp(contract);
+      const auto [text, unlimited] = allowanceText(amount, found);
+      intent.title = unlimited ? "Permit unlimited " + (found ? found->symbol : std::string("tokens"))
+                               : "Permit " + text;
+      intent.lines.push_back({"Token", found      ? found->label()
+                                       : contract ? shortAddress(*contract)
+                                                  : std::string("Unknown")});
+      intent.lines.push_back({"Spender", spenderRow});
+      intent.lines.push_back({"Allowance", text});
+      if (const auto until = deadline(member(message, "deadline")))
+        intent.lines.push_back({"Valid until", *until});
+      intent.warnings.push_back(
+          unlimited
+              ? "This signature is an unlimited token approval: " + spenderName + " could move all of your " +
+                    (found ? found->label() : std::string("token")) + " without another prompt."
+              : "This signature lets " + spenderName + " move up to " + text + " without another prompt.");
+      break;
+    }
+    case TypedDataKind::permit2Allowance: {
+      const auto details = objectsOf(member(message, "details"));
+      intent.lines.push_back({"Spender", spenderRow});
+      bool anyUnlimited = false;
+      std::optional<std::string> firstAllowance;
+      for (std::size_t i = 0; i < details.size() && i < kPermit2Entries; ++i) {
+        const JSON& detail = *details[i];
+        const auto address = addressOf(member(detail, "token"));
+        const auto found = lookUp(address);
+        const auto amount = flat(num(member(detail, "amount")));
+        const bool unlimited = !amount || *amount >= kPermit2Unlimited;
+        std::string value;
+        if (unlimited) {
+          anyUnlimited = true;
+          value = "Unlimited " + (found ? found->label() : address ? shortAddress(*address) : std::string());
+        } else {
+          value = allowanceText(amount, found).first;
+        }
+        if (!firstAllowance) firstAllowance = value;
+        intent.lines.push_back({"Allowance", value});
+        if (const auto expires = deadline(member(detail, "expiration")))
+          intent.lines.push_back({"Expires", *expires});
+      }
+      intent.title =
+          details.size() == 1 && firstAllowance ? "Permit2: " + *firstAllowance : "Permit2 token approval";
+      intent.warnings.push_back(anyUnlimited
+                                    ? "Unlimited Permit2 approval: " + spenderName +
+                                          " could move these tokens without another prompt until it expires."
+                                    : "This signature lets " + spenderName +
+                                          " move the amounts above without another prompt.");
+      break;
+    }
+    case TypedDataKind::permit2Transfer: {
+      const auto entries = objectsOf(member(message, "permitted"));
+      intent.title = "Permit2 transfer";
+      intent.lines.push_back({"Spender", spenderRow});
+      for (std::size_t i = 0; i < entries.size() && i < kPermit2Entries; ++i) {
+        const JSON& entry = *entries[i];
+        const auto found = lookUp(addressOf(member(entry, "token")));
+        intent.lines.push_back({"Up to", allowanceText(flat(num(member(entry, "amount"))), found).first});
+      }
+      if (const auto until = deadline(member(message, "deadline")))
+        intent.lines.push_back({"Valid until", *until});
+      intent.warnings.push_back("This signature lets " + spenderName +
+                                " take the tokens above from this wallet once.");
+      break;
+    }
+    case TypedDataKind::order:
+      intent.title = "Marketplace listing (Seaport)";
+      intent.lines.push_back({"Marketplace", name ? *name : std::string("Seaport")});
+      intent.warnings.push_back(
+          "This signs a marketplace order. Check exactly what you're selling and for how much on the site: "
+          "Brisel doesn't decode orders.");
+      break;
+    case TypedDataKind::other: {
+      intent.title = name ? "Sign for " + *name : std::string("Sign typed data");
+      intent.lines.push_back({"Type", data.primaryType});
+      if (const auto fields = data.types.find(data.primaryType); fields != data.types.end()) {
+        for (std::size_t i = 0; i < fields->second.size() && i < kGenericFields; ++i) {
+          const EIP712::Field& field = fields->second[i];
+          if (const JSON* value = member(message, field.name)) {
+            intent.lines.push_back({field.name, fieldText(*value, field.type)});
+          }
+        }
+      }
+      break;
+    }
+  }
+
+  if (name && kind != TypedDataKind::order) {
+    intent.lines.push_back({"App", core::graphemePrefix(*name, kAppNameCharacters)});
+  }
+  if (contract) intent.lines.push_back({"Contract", shortAddress(*contract)});
   return intent;
 }
 

@@ -188,6 +188,7 @@ Rectangle {
                     required property string modelData
                     required property int index
                     readonly property bool passed: index < review.passed
+                    width: parent.width
                     spacing: 9
                     Item {
                         width: 15

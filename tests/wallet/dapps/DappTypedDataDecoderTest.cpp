@@ -1,0 +1,443 @@
+// What the review shows of typed data a page asks the wallet to sign: permits, Permit2 allowances
+// and signature transfers, marketplace orders and any other data field by field, over a JSON-RPC
+// node on 127.0.0.1 that answers symbol() and decimals() as a token contract would (or wouldn't).
+// Hostile documents (missing members, odd kinds, numbers past every width) get plain fallbacks.
+
+#include "wallet/RpcTestSupport.h"
+
+#include "platform/Hex.h"
+#include "wallet/dapps/DappDecoder.h"
+#include "wallet/evm/BigEndian.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace brisel::wallet {
+namespace {
+
+using test::FakeNode;
+using test::testTransport;
+using Rows = std::vector<std::vector<std::string>>;
+
+EVMAddress filled(std::uint8_t byte) {
+  EVMAddress::Bytes20 bytes{};
+  bytes.fill(byte);
+  return EVMAddress(bytes);
+}
+std::string S(const EVMAddress& a) { return DappDecoder::shortAddress(a); }
+std::string hexWord(UInt128 value) { return platform::hexEncode(word256(value)); }
+std::string abiText(const std::string& text) {
+  std::string body =
+      platform::hexEncode(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  while (body.size() % 64) body += "0";
+  return "0x" + hexWord(32) + hexWord(text.size()) + body;
+}
+
+const EVMAddress kUSDC = *EVMAddress::parse("0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48");  // listed
+const EVMAddress kOdd = filled(0x11);   // answers "ODD", 18 decimals
+const EVMAddress kMute = filled(0x22);  // answers nothing
+const EVMAddress kSpender = filled(0xbb);
+const EVMAddress kOwner = filled(0xaa);
+const std::string kMax256 = "115792089237316195423570985008687907853269984665640564039457584007913129639935";
+const std::string k2to100 = "1267650600228229401496703205376";
+const std::string k2to100less1 = "1267650600228229401496703205375";
+const std::string k2to64less1 = "18446744073709551615";
+
+const JSON kPermitTypes = JSON::parse(R"({
+  "EIP712Domain": [{"name": "name", "type": "string"}, {"name": "version", "type": "string"},
+                   {"name": "chainId", "type": "uint256"}, {"name": "verifyingContract", "type": "address"}],
+  "Permit": [{"name": "owner", "type": "address"}, {"name": "spender", "type": "address"},
+             {"name": "value", "type": "uint256"}, {"name": "nonce", "type": "uint256"},
+             {"name": "deadline", "type": "uint256"}]
+})");
+
+EIP712 document(const std::string& primary, JSON types, JSON domain, JSON message) {
+  EIP712 out;
+  for (const auto& [name, fields] : types.items()) {
+    for (const auto& field : fields) out.types[name].push_back({field["name"], field["type"]});
+  }
+  out.primaryType = primary;
+  out.domain = std::move(domain);
+  out.message = std::move(message);
+  return out;
+}
+
+JSON usdcDomain() {
+  return {{"name", "USD Coin"}, {"version", "2"}, {"chainId", 1}, {"verifyingContract", kUSDC.checksummed()}};
+}
+
+EIP712 permit(JSON message, JSON domain = usdcDomain()) {
+  return document("Permit", kPermitTypes, std::move(domain), std::move(message));
+}
+
+JSON permitMessage(JSON value, JSON deadline) {
+  JSON m = {{"owner", kOwner.checksummed()}, {"spender", kSpender.checksummed()}, {"nonce", 0}};
+  if (!value.is_null()) m["value"] = std::move(value);
+  if (!deadline.is_null()) m["deadline"] = std::move(deadline);
+  return m;
+}
+
+JSON detail(std::optional<EVMAddress> token, JSON amount, JSON expiration = 1900000000) {
+  JSON d = {{"amount", std::move(amount)}, {"expiration", std::move(expiration)}, {"nonce", 0}};
+  if (token) d["token"] = token->checksummed();
+  return d;
+}
+
+EIP712 permit2(const std::string& primary, JSON details) {
+  return document(
+      primary, JSON::object(),
+      {{"name", "Permit2"},
+       {"chainId", 1},
+       {"verifyingContract", "0x000000000022D473030F116dDEE9F6B43aC78BA3"}},
+      {{"details", std::move(details)}, {"spender", kSpender.checksummed()}, {"sigDeadline", 1900000000}});
+}
+
+const std::string kPermit2Contract = S(*EVMAddress::parse("0x000000000022D473030F116dDEE9F6B43aC78BA3"));
+
+std::string unlimitedPermit(const std::string& token) {
+  return "This signature is an unlimited token approval: " + S(kSpender) + " could move all of your " +
+         token + " without another prompt.";
+}
+std::string limitedPermit(const std::string& spender, const std::string& text) {
+  return "This signature lets " + spender + " move up to " + text + " without another prompt.";
+}
+const std::string kUnlimitedPermit2 = "Unlimited Permit2 approval: " + S(kSpender) +
+                                      " could move these tokens without another prompt until it expires.";
+const std::string kLimitedPermit2 =
+    "This signature lets " + S(kSpender) + " move the amounts above without another prompt.";
+
+class DappTypedDataDecoder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::map<std::string, std::pair<JSON, JSON>> contracts{
+        {kOdd.checksummed(), {abiText("ODD"), "0x" + hexWord(18)}},
+    };
+    node.respondWith([=](const JSON& request) {
+      if (request["method"] != "eth_call") return FakeNode::error(-32601, "method not found");
+      const JSON& object = request["params"][0];
+      const auto found = contracts.find(object["to"].get<std::string>());
+      if (found == contracts.end()) return FakeNode::error(3, "execution reverted");
+      const std::string data = object["data"];
+      if (data == "0x95d89b41") return FakeNode::result(found->second.first);
+      if (data == "0x313ce567") return FakeNode::result(found->second.second);
+      return FakeNode::error(3, "execution reverted");
+    });
+  }
+  DappIntent decode(const EIP712& data) { return DappDecoder::typedData(data, Chain::ethereum(), client); }
+  std::size_t calls() const { return node.requests().size(); }
+
+  FakeNode node;
+  EVMClient client{node.url(), testTransport()};
+};
+
+struct Case {
+  std::string name;
+  EIP712 data;
+  std::string title;
+  Rows lines;
+  std::vector<std::string> warnings;
+};
+
+void expectCases(const std::vector<Case>& cases, const std::function<DappIntent(const EIP712&)>& decode) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DappIntent intent = decode(c.data);
+    EXPECT_EQ(intent.title, c.title);
+    EXPECT_EQ(intent.lines, c.lines);
+    EXPECT_EQ(intent.warnings, c.warnings);
+    // Signing moves nothing by itself; the review's checks come from the request.
+    EXPECT_TRUE(intent.decoded);
+    EXPECT_FALSE(intent.movesFunds);
+    EXPECT_FALSE(intent.payee);
+    EXPECT_FALSE(intent.outflowUSD);
+    EXPECT_TRUE(intent.checks.empty());
+  }
+}
+
+TEST_F(DappTypedDataDecoder, Permits) {
+  const Rows tail = {{"App", "USD Coin"}, {"Contract", S(kUSDC)}};
+  const auto rows = [&](Rows head) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const std::string spender = S(kSpender);
+  const std::vector<Case> cases = {
+      {"2^256-1 on a listed token, deadline 2^256-1",
+       permit(permitMessage(kMax256, kMax256)),
+       "Permit unlimited USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "Unlimited"}}),
+       {unlimitedPermit("USDC")}},
+      {"a limited value, a deadline past 4,000,000,000",
+       permit(permitMessage("1500000", 4000000001LL)),
+       "Permit 1.5 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "1.5 USDC"}, {"Valid until", "Never"}}),
+       {limitedPermit(spender, "1.5 USDC")}},
+      {"a deadline of exactly 4,000,000,000 is a date",
+       permit(permitMessage(2500000, "4000000000")),
+       "Permit 2.5 USDC",
+       rows({{"Token", "USDC"},
+             {"Spender", spender},
+             {"Allowance", "2.5 USDC"},
+             {"Valid until", DappDecoder::dateText(4000000000)}}),
+       {limitedPermit(spender, "2.5 USDC")}},
+      {"a deadline of 2^64-1 has no row",
+       permit(permitMessage("0x5f5e100", k2to64less1)),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"2^64-2 is far enough to be never",
+       permit(permitMessage("-0", "18446744073709551614")),
+       "Permit 0 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "0 USDC"}, {"Valid until", "Never"}}),
+       {limitedPermit(spender, "0 USDC")}},
+      {"a value that is no number counts as unlimited",
+       permit(permitMessage("12abc", "soon")),
+       "Permit unlimited USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "Unlimited"}}),
+       {unlimitedPermit("USDC")}},
+      {"2^128 is past the reader: unlimited",
+       permit(permitMessage("340282366920938463463374607431768211456", true)),
+       "Permit unlimited USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "Unlimited"}}),
+       {unlimitedPermit("USDC")}},
+      {"an unlisted contract that answers",
+       permit(permitMessage("2000000000000000000", nullptr),
+              {{"name", "Odd"}, {"verifyingContract", kOdd.checksummed()}}),
+       "Permit 2 ODD (unverified)",
+       {{"Token", "ODD (unverified)"},
+        {"Spender", spender},
+        {"Allowance", "2 ODD (unverified)"},
+        {"App", "Odd"},
+        {"Contract", S(kOdd)}},
+       {limitedPermit(spender, "2 ODD (unverified)")}},
+      {"a contract that is no token",
+       permit(permitMessage(kMax256, nullptr), {{"verifyingContract", kMute.checksummed()}}),
+       "Permit unlimited tokens",
+       {{"Token", S(kMute)}, {"Spender", spender}, {"Allowance", "Unlimited"}, {"Contract", S(kMute)}},
+       {unlimitedPermit("token")}},
+      {"no contract, and a spender that is no address",
+       permit({{"spender", "0x1234"}, {"value", 7}}, {{"name", 1234}}),
+       "Permit 7 units",
+       {{"Token", "Unknown"}, {"Spender", "Unknown"}, {"Allowance", "7 units"}, {"App", "1234"}},
+       {limitedPermit("the spender", "7 units")}},
+  };
+  expectCases(cases, [&](const EIP712& d) { return decode(d); });
+}
+
+TEST_F(DappTypedDataDecoder, APermitWithoutItsValueIsShownFieldByField) {
+  const DappIntent intent = decode(permit(permitMessage(nullptr, 1900000000)));
+  EXPECT_EQ(intent.title, "Sign for USD Coin");
+  EXPECT_EQ(intent.lines, (Rows{{"Type", "Permit"},
+                                {"owner", S(kOwner)},
+                                {"spender", S(kSpender)},
+                                {"nonce", "0"},
+                                {"deadline", "1900000000"},
+                                {"App", "USD Coin"},
+                                {"Contract", S(kUSDC)}}));
+  EXPECT_TRUE(intent.warnings.empty());
+  EXPECT_EQ(DappDecoder::typedDataKind(permit(permitMessage(nullptr, 1))), DappDecoder::TypedDataKind::other);
+  EXPECT_EQ(calls(), 0u);
+}
+
+TEST_F(DappTypedDataDecoder, Permit2Allowances) {
+  const std::string spender = S(kSpender);
+  const std::string date = DappDecoder::dateText(1900000000);
+  const auto rows = [&](Rows middle) {
+    Rows out{{"Spender", spender}};
+    out.insert(out.end(), middle.begin(), middle.end());
+    out.push_back({"App", "Permit2"});
+    out.push_back({"Contract", kPermit2Contract});
+    return out;
+  };
+  const std::string justUnder = "1267650600228.229401 ODD (unverified)";
+  JSON five = JSON::array();
+  for (int i = 1; i <= 5; ++i) five.push_back(detail(kUSDC, std::to_string(i) + "000000"));
+  const std::vector<Case> cases = {
+      {"2^100-1 is limited",
+       permit2("PermitSingle", detail(kOdd, k2to100less1)),
+       "Permit2: " + justUnder,
+       rows({{"Allowance", justUnder}, {"Expires", date}}),
+       {kLimitedPermit2}},
+      {"2^100 is unlimited",
+       permit2("PermitSingle", detail(kOdd, k2to100)),
+       "Permit2: Unlimited ODD (unverified)",
+       rows({{"Allowance", "Unlimited ODD (unverified)"}, {"Expires", date}}),
+       {kUnlimitedPermit2}},
+      {"2^160-1 is unlimited",
+       permit2("PermitSingle", detail(kUSDC, "1461501637330902918203684832716283019655932542975")),
+       "Permit2: Unlimited USDC",
+       rows({{"Allowance", "Unlimited USDC"}, {"Expires", date}}),
+       {kUnlimitedPermit2}},
+      {"no token and a huge amount keep the blank",
+       permit2("PermitSingle", detail(std::nullopt, kMax256, k2to64less1)),
+       "Permit2: Unlimited ",
+       rows({{"Allowance", "Unlimited "}}),
+       {kUnlimitedPermit2}},
+      {"a token that doesn't answer, expiring never",
+       permit2("PermitSingle", detail(kMute, "0xffffffffffffffffffffffffffffffffffffffff", 4000000001LL)),
+       "Permit2: Unlimited " + S(kMute),
+       rows({{"Allowance", "Unlimited " + S(kMute)}, {"Expires", "Never"}}),
+       {kUnlimitedPermit2}},
+      {"five details show four",
+       permit2("PermitBatch", five),
+       "Permit2 token approval",
+       rows({{"Allowance", "1 USDC"},
+             {"Expires", date},
+             {"Allowance", "2 USDC"},
+             {"Expires", date},
+             {"Allowance", "3 USDC"},
+             {"Expires", date},
+             {"Allowance", "4 USDC"},
+             {"Expires", date}}),
+       {kLimitedPermit2}},
+      {"one detail in a batch, among things that are no detail",
+       permit2("PermitBatch", JSON::array({"x", 5, detail(kUSDC, 1000000, nullptr), JSON::array()})),
+       "Permit2: 1 USDC",
+       rows({{"Allowance", "1 USDC"}}),
+       {kLimitedPermit2}},
+      {"details of another kind",
+       permit2("PermitBatch", "everything"),
+       "Permit2 token approval",
+       rows({}),
+       {kLimitedPermit2}},
+      {"an amount of another kind is unlimited",
+       permit2("PermitSingle", detail(kUSDC, JSON::object())),
+       "Permit2: Unlimited USDC",
+       rows({{"Allowance", "Unlimited USDC"}, {"Expires", date}}),
+       {kUnlimitedPermit2}},
+  };
+  expectCases(cases, [&](const EIP712& d) { return decode(d); });
+
+  // Tokens are looked up for the details shown only: four, at two reads each for a contract that
+  // the table doesn't list.
+  JSON odd = JSON::array();
+  for (int i = 0; i < 6; ++i) odd.push_back(detail(kOdd, 1));
+  const std::size_t before = calls();
+  decode(permit2("PermitBatch", odd));
+  EXPECT_EQ(calls() - before, 8u);
+}
+
+TEST_F(DappTypedDataDecoder, Permit2TransfersAndOrders) {
+  const std::string spender = S(kSpender);
+  const auto transfer = [&](const std::string& primary, JSON permitted, JSON deadline) {
+    return document(primary, JSON::object(), {{"name", "Permit2"}},
+                    {{"permitted", std::move(permitted)},
+                     {"spender", kSpender.checksummed()},
+                     {"nonce", 1},
+                     {"deadline", std::move(deadline)}});
+  };
+  const std::string once = "This signature lets " + spender + " take the tokens above from this wallet once.";
+  const std::vector<Case> cases = {
+      {"one token",
+       transfer("PermitTransferFrom", {{"token", kUSDC.checksummed()}, {"amount", "1000000"}}, 1900000000),
+       "Permit2 transfer",
+       {{"Spender", spender},
+        {"Up to", "1 USDC"},
+        {"Valid until", DappDecoder::dateText(1900000000)},
+        {"App", "Permit2"}},
+       {once}},
+      {"a witness batch with a missing amount and an entry of another kind",
+       transfer(
+           "PermitBatchWitnessTransferFrom",
+           JSON::array(
+               {{{"token", kUSDC.checksummed()}, {"amount", 250000}}, 7, {{"token", kOdd.checksummed()}}}),
+           kMax256),
+       "Permit2 transfer",
+       {{"Spender", spender}, {"Up to", "0.25 USDC"}, {"Up to", "Unlimited"}, {"App", "Permit2"}},
+       {once}},
+      {"no spender",
+       document("PermitWitnessTransferFrom", JSON::object(), JSON::object(), {{"permitted", JSON::array()}}),
+       "Permit2 transfer",
+       {{"Spender", "Unknown"}},
+       {"This signature lets the spender take the tokens above from this wallet once."}},
+      {"an order names its marketplace, without an App row",
+       document("OrderComponents", JSON::object(),
+                {{"name", "Seaport"}, {"version", "1.6"}, {"verifyingContract", kOdd.checksummed()}},
+                {{"offerer", kOwner.checksummed()}}),
+       "Marketplace listing (Seaport)",
+       {{"Marketplace", "Seaport"}, {"Contract", S(kOdd)}},
+       {"This signs a marketplace order. Check exactly what you're selling and for how much on the site: "
+        "Brisel "
+        "doesn't decode orders."}},
+      {"an order without a domain name",
+       document("OrderComponents", JSON::object(), JSON::object(), JSON::object()),
+       "Marketplace listing (Seaport)",
+       {{"Marketplace", "Seaport"}},
+       {"This signs a marketplace order. Check exactly what you're selling and for how much on the site: "
+        "Brisel "
+        "doesn't decode orders."}},
+  };
+  expectCases(cases, [&](const EIP712& d) { return decode(d); });
+}
+
+TEST_F(DappTypedDataDecoder, OtherDataFieldByField) {
+  const JSON types = JSON::parse(R"({
+    "Person": [{"name": "name", "type": "string"}, {"name": "wallet", "type": "address"}],
+    "Order": [{"name": "from", "type": "Person"}, {"name": "to", "type": "address"},
+              {"name": "missing", "type": "string"}, {"name": "note", "type": "string"},
+              {"name": "tags", "type": "string[]"}, {"name": "paid", "type": "bool"},
+              {"name": "seventh", "type": "uint256"}],
+    "Flags": [{"name": "on", "type": "bool"}, {"name": "none", "type": "string"}, {"name": "count", "type": "uint8"},
+              {"name": "shortAddress", "type": "address"}, {"name": "ratio", "type": "uint256"}]
+  })");
+  const std::string longName = std::string(45, 'n') + "\u00e9";
+  std::string note;
+  for (int i = 0; i < 50; ++i) note += "e\u0301";
+  std::string noteCut;
+  for (int i = 0; i < 40; ++i) noteCut += "e\u0301";
+  const std::vector<Case> cases = {
+      {"a nested struct, an address, a cut text, the seventh field never",
+       document("Order", types, {{"name", longName}},
+                {{"from", {{"name", "Ann"}, {"wallet", kOwner.checksummed()}}},
+                 {"to", "0x1234567890123456789012345678901234abcd"},
+                 {"note", note},
+                 {"tags", JSON::array({"a", "b"})},
+                 {"paid", false},
+                 {"seventh", 7}}),
+       "Sign for " + longName,
+       {{"Type", "Order"},
+        {"from", "Person"},
+        {"to", "0x1234\u2026abcd"},
+        {"note", noteCut},
+        {"tags", "string[]"},
+        {"paid", "false"},
+        {"App", std::string(40, 'n')}},
+       {}},
+      {"scalars of each kind, no domain name",
+       document("Flags", types, JSON::object(),
+                {{"on", true}, {"none", nullptr}, {"count", 3}, {"shortAddress", "0x1234"}, {"ratio", 2.5}}),
+       "Sign typed data",
+       {{"Type", "Flags"},
+        {"on", "true"},
+        {"none", ""},
+        {"count", "3"},
+        {"shortAddress", "0x1234"},
+        {"ratio", "2"}},
+       {}},
+      {"a primary type that no type declares",
+       document("Nothing", types, {{"name", "Site"}}, {{"a", 1}}),
+       "Sign for Site",
+       {{"Type", "Nothing"}, {"App", "Site"}},
+       {}},
+      {"names compare with letter case",
+       document("permit", kPermitTypes, JSON::object(), permitMessage(1, 1)),
+       "Sign typed data",
+       {{"Type", "permit"}},
+       {}},
+  };
+  expectCases(cases, [&](const EIP712& d) { return decode(d); });
+  EXPECT_EQ(calls(), 0u);
+}
+
+TEST(DappTypedDataDates, AbbreviatedDateAndShortTimeInTheLocale) {
+  // ICU writes a narrow no-break space before the day period in English.
+  EXPECT_EQ(DappDecoder::dateText(4000000000, "en_US", "UTC"), "Oct 2, 2096, 7:06\u202fAM");
+  EXPECT_EQ(DappDecoder::dateText(4000000000, "de_DE", "Europe/Berlin"), "02.10.2096, 09:06");
+  EXPECT_EQ(DappDecoder::dateText(0, "en_GB", "UTC"), "1 Jan 1970, 00:00");
+}
+
+}  // namespace
+}  // namespace brisel::wallet
