@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 140> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 141> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -186,6 +186,8 @@ inline constexpr std::array<SymbolGlyph, 140> symbolTable{{
     {"star", "star"},
     {"star.slash", "star", true},
     {"lock.slash", "no_encryption"},
+    // the positions tab's empty account
+    {"dollarsign.circle", "paid"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -2,8 +2,8 @@ import QtQuick
 import Brisel
 
 // The Trade route: the markets area or the positions section under two tabs, and the page's
-// approval host. The page starts on Markets, or on the tab another page asked for when it comes
-// into view.
+// approval host (the positions section carries its own). The page starts on Markets, or on the tab
+// another page asked for when it comes into view.
 Page {
     id: page
     property AppRoot app: null
@@ -38,9 +38,13 @@ Page {
             host: approvals
         }
     }
-    // The positions section comes with its own work; the tab shows an empty block meanwhile.
     Component {
         id: positions
-        Item { objectName: "tradePositions"; implicitHeight: 120 }
+        TradePositions {
+            objectName: "tradePositions"
+            app: page.app
+            canOpenMarkets: true
+            onOpenMarkets: if (page.trade) page.trade.tab = "markets"
+        }
     }
 }
