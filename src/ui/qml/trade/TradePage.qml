@@ -12,9 +12,11 @@ Page {
 
     title: "Trade"
     tabs: [["markets", "Markets"], ["positions", "Positions"]]
-    tab: trade ? trade.tab : "markets"
+    // The page's tab row writes `tab` itself, so the page keeps the state's tab by hand: it takes
+    // the state's once the request is read, and tells the state of every change.
+    tab: "markets"
     onTabChanged: if (trade) trade.tab = tab
-    Component.onCompleted: if (trade) trade.appeared()
+    Component.onCompleted: if (trade) { trade.appeared(); if (tab !== trade.tab) tab = trade.tab }
 
     // The page's one way to approval: the terminal's reviewed orders go through it.
     ApprovalHost {
@@ -44,7 +46,7 @@ Page {
             objectName: "tradePositions"
             app: page.app
             canOpenMarkets: true
-            onOpenMarkets: if (page.trade) page.trade.tab = "markets"
+            onOpenMarkets: page.tab = "markets"
         }
     }
 }

@@ -14,7 +14,7 @@ Item {
     readonly property bool showing: (done.id || "") !== ""
     signal finish(string id)
 
-    onDoneChanged: if (showing) kept = done
+    onDoneChanged: if ((done.id || "") !== "") kept = done
     implicitHeight: showing ? view.implicitHeight + 8 : 0
     height: implicitHeight
     visible: opacity > 0
