@@ -156,47 +156,23 @@ void TradePositionsState::clearDone(const QString& id) {
 
 bool TradePositionsState::hasWallet() const { return terminal_ && terminal_->accountStore().hasWallet(); }
 
-QVariantList TradePositionsState::summary() const {
+FeedState TradePositionsState::state() const {
+  return terminal_ ? terminal_->accountStore().state() : FeedState::loading;
+}
+
+QVariantList TradePositionsState::summaryFor(const std::optional<HL::Account>& account,
+                                             const std::string& locale) {
   QVariantList out;
-  for (const auto& s : Texts::summary(account(), locale()))
+  for (const auto& s : Texts::summary(account, locale))
     out.push_back(QVariantList{q(s.label), q(s.value), q(s.tone)});
   return out;
 }
 
-QString TradePositionsState::explorerLink() const {
-  if (!terminal_) return {};
-  return q(PerpSheetTexts::explorerLink(terminal_->explorerBase(), address()));
-}
-
-QString TradePositionsState::emptyText() const {
-  const FeedState state = terminal_ ? terminal_->accountStore().state() : FeedState::loading;
-  return QString::fromUtf8(Texts::emptyName(Texts::emptyPositions(account(), state)).data());
-}
-
-QVariantMap TradePositionsState::emptyBlock() const {
-  const FeedState state = terminal_ ? terminal_->accountStore().state() : FeedState::loading;
-  return blockMap(Texts::emptyBlock(Texts::emptyPositions(account(), state), canOpenMarkets_));
-}
-
-QVariantMap TradePositionsState::noWalletBlock() { return blockMap(Texts::noWallet()); }
-
-QString TradePositionsState::statusText() const {
-  const FeedState state = terminal_ ? terminal_->accountStore().state() : FeedState::loading;
-  switch (Texts::emptyPositions(account(), state)) {
-    case Texts::Empty::loading:
-      return QString::fromUtf8(Texts::loading.data(), Texts::loading.size());
-    case Texts::Empty::failed:
-      return QString::fromUtf8(Texts::unreachable.data(), Texts::unreachable.size());
-    default:
-      return {};
-  }
-}
-
-QVariantList TradePositionsState::positionList() const {
+QVariantList TradePositionsState::positionsFor(const std::optional<HL::Account>& account,
+                                               const std::string& locale) {
   QVariantList out;
-  const std::string loc = locale();
-  for (const auto& p : Texts::openPositions(account())) {
-    const auto r = Texts::positionRow(p, loc);
+  for (const auto& p : Texts::openPositions(account)) {
+    const auto r = Texts::positionRow(p, locale);
     out.push_back(QVariantMap{{"coin", q(r.coin)},
                               {"sym", q(r.sym)},
                               {"logoKey", q(r.logoKey)},
@@ -211,13 +187,12 @@ QVariantList TradePositionsState::positionList() const {
   return out;
 }
 
-QVariantList TradePositionsState::orderList() const {
+QVariantList TradePositionsState::ordersFor(const std::optional<HL::Account>& account,
+                                            const std::string& locale) {
   QVariantList out;
-  const auto& held = account();
-  if (!held) return out;
-  const std::string loc = locale();
-  for (const auto& order : held->orders) {
-    const auto row = PerpCards::orderRow(order, loc);
+  if (!account) return out;
+  for (const auto& order : account->orders) {
+    const auto row = PerpCards::orderRow(order, locale);
     out.push_back(QVariantMap{{"oid", QVariant::fromValue<qint64>(order.oid)},
                               {"coin", q(order.coin)},
                               {"logoKey", q(PerpCards::logoKey(order.coin))},
@@ -226,6 +201,47 @@ QVariantList TradePositionsState::orderList() const {
   }
   return out;
 }
+
+QVariantMap TradePositionsState::emptyBlockFor(const std::optional<HL::Account>& account, FeedState state,
+                                               bool canOpenMarkets) {
+  return blockMap(Texts::emptyBlock(Texts::emptyPositions(account, state), canOpenMarkets));
+}
+
+QString TradePositionsState::emptyFor(const std::optional<HL::Account>& account, FeedState state) {
+  return QString::fromUtf8(Texts::emptyName(Texts::emptyPositions(account, state)).data());
+}
+
+QString TradePositionsState::statusFor(const std::optional<HL::Account>& account, FeedState state) {
+  switch (Texts::emptyPositions(account, state)) {
+    case Texts::Empty::loading:
+      return QString::fromUtf8(Texts::loading.data(), Texts::loading.size());
+    case Texts::Empty::failed:
+      return QString::fromUtf8(Texts::unreachable.data(), Texts::unreachable.size());
+    default:
+      return {};
+  }
+}
+
+QVariantList TradePositionsState::summary() const { return summaryFor(account(), locale()); }
+
+QString TradePositionsState::explorerLink() const {
+  if (!terminal_) return {};
+  return q(PerpSheetTexts::explorerLink(terminal_->explorerBase(), address()));
+}
+
+QString TradePositionsState::emptyText() const { return emptyFor(account(), state()); }
+
+QVariantMap TradePositionsState::emptyBlock() const {
+  return emptyBlockFor(account(), state(), canOpenMarkets_);
+}
+
+QVariantMap TradePositionsState::noWalletBlock() { return blockMap(Texts::noWallet()); }
+
+QString TradePositionsState::statusText() const { return statusFor(account(), state()); }
+
+QVariantList TradePositionsState::positionList() const { return positionsFor(account(), locale()); }
+
+QVariantList TradePositionsState::orderList() const { return ordersFor(account(), locale()); }
 
 bool TradePositionsState::ordersEmpty() const { return Texts::ordersEmpty(account()); }
 

@@ -2,6 +2,7 @@
 
 #ifndef Q_MOC_RUN
 #include "app/host/Wakeups.h"
+#include "app/stores/FeedState.h"
 #include "app/trade/PerpActionGuard.h"
 #include "wallet/defi/Hyperliquid.h"
 
@@ -108,6 +109,18 @@ class TradePositionsState : public QObject {
   // Hides the banner when it still shows the result of `id`: an older banner's end never hides a newer one.
   Q_INVOKABLE void clearDone(const QString& id);
 
+  // What the tab shows of `account` as its properties give it (the pictures use them with plain values).
+  static QVariantList summaryFor(const std::optional<wallet::Hyperliquid::Account>& account,
+                                 const std::string& locale);
+  static QVariantList positionsFor(const std::optional<wallet::Hyperliquid::Account>& account,
+                                   const std::string& locale);
+  static QVariantList ordersFor(const std::optional<wallet::Hyperliquid::Account>& account,
+                                const std::string& locale);
+  static QVariantMap emptyBlockFor(const std::optional<wallet::Hyperliquid::Account>& account,
+                                   FeedState state, bool canOpenMarkets);
+  static QString emptyFor(const std::optional<wallet::Hyperliquid::Account>& account, FeedState state);
+  static QString statusFor(const std::optional<wallet::Hyperliquid::Account>& account, FeedState state);
+
   // Property adapters.
   bool hasWallet() const;
   QVariantList summary() const;
@@ -143,6 +156,7 @@ class TradePositionsState : public QObject {
   void follow();
   std::string locale() const;
   std::string address() const;
+  FeedState state() const;
 
   QPointer<TradeTerminalState> terminal_;
   QMetaObject::Connection accountMoved_, stateMoved_, walletMoved_;
