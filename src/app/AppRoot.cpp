@@ -271,7 +271,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                 .account = hyperliquid_,
                                 .api = tradeAPI_,
                                 .defaults = parts.persist ? parts.defaults : nullptr,
-                                .builderDexName = parts.builderDexName}});
+                                .builderDexName = parts.builderDexName,
+                                .explorerBase = parts.hyperliquidExplorer}});
   if (automations_) {
     connect(&automations_->scheduler(), &AutomationScheduler::runningChanged, automationsPage_.get(),
             [this] { automationsPage_->refreshRunning(); });

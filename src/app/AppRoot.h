@@ -180,6 +180,8 @@ class AppRoot : public QObject {
     EarnViewModel::OpenSite openSite = {};
     // How the trade pages name the builder dex's exchange.
     std::string builderDexName = "XYZ";
+    // The Hyperliquid web app whose explorer pages the positions views link to (https only).
+    std::string hyperliquidExplorer = std::string(PerpSheetTexts::explorerBase);
     // The swap sheet's quote services and wallet service; none answers nothing.
     std::shared_ptr<SwapRoutes> swapRoutes = {};
     // Jupiter's token API, for the verified token list; none: the list never loads.

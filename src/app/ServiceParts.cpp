@@ -8,6 +8,7 @@
 #include "app/connectors/BinanceReader.h"
 #include "app/funding/FundRoutes.h"
 #include "app/swap/ClientSwapRoutes.h"
+#include "app/trade/PerpSheetTexts.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "platform/Uuid.h"
 #include "services/Services.h"
@@ -130,6 +131,10 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
       .earnWallet = std::make_shared<ServiceEarnWallet>(
           main, [s]() -> wallet::WalletService& { return s->walletService(); }),
       .builderDexName = services.builderDexName(),
+      // The explorer links' host is a setting; the links are built only on an https origin.
+      .hyperliquidExplorer = services.defaults()
+                                 .string("brisel.hyperliquid.explorer")
+                                 .value_or(std::string(PerpSheetTexts::explorerBase)),
       // A fresh Drovo client for each request, with the partner token in force then.
       .swapRoutes = std::make_shared<ClientSwapRoutes>(ClientSwapRoutes::Parts{
           .drovo = [s] { return s->intents().withJWT(wallet::Drovo::configuredJWT(s->defaults())); },

@@ -14,7 +14,7 @@ struct SymbolGlyph {
   bool filled = false;
 };
 
-inline constexpr std::array<SymbolGlyph, 141> symbolTable{{
+inline constexpr std::array<SymbolGlyph, 142> symbolTable{{
     // page symbols
     {"plus", "add"},
     {"folder", "folder"},
@@ -188,6 +188,8 @@ inline constexpr std::array<SymbolGlyph, 141> symbolTable{{
     {"lock.slash", "no_encryption"},
     // the Solana tokens section's empty wallet
     {"circle.hexagongrid", "hive"},
+    // the positions tab's empty account
+    {"dollarsign.circle", "paid"},
 }};
 
 std::optional<SymbolGlyph> glyphFor(std::string_view symbol);

@@ -145,48 +145,29 @@ std::optional<double> PerpPositionSheetState::fundingRate() const {
 }
 
 void PerpPositionSheetState::close(double fraction, TradeTerminalState::Ask ask) {
-  if (closing_ || !terminal_) return;
+  if (guard_.closing() || !terminal_) return;
   const auto shown = position();
   if (!shown) return;
-  error_.reset();
-  closing_ = fraction;
-  emit actionChanged();
   QPointer<PerpPositionSheetState> self(this);
-  terminal_->closePosition(
-      *shown, fraction, std::move(ask),
-      [self](PerpActions::Done result) {
-        if (self) emit self->done(QString::fromStdString(result.title), QString::fromStdString(result.note));
-      },
-      [self](std::optional<std::string> message) {
-        if (!self) return;
-        self->closing_.reset();
-        self->error_ = std::move(message);
-        emit self->actionChanged();
-      });
-}
-
-void PerpPositionSheetState::close(double fraction, ApprovalHost* host) {
-  QPointer<ApprovalHost> target(host);
-  close(fraction, [target](core::Approval approval, std::function<void()> then) {
-    if (target) target->ask(std::move(approval), std::move(then));
+  guard_.close(fraction, [&](PerpFinished finished) {
+    terminal_->closePosition(
+        *shown, fraction, std::move(ask),
+        [self](PerpActions::Done result) {
+          if (self)
+            emit self->done(QString::fromStdString(result.title), QString::fromStdString(result.note));
+        },
+        std::move(finished));
   });
 }
 
+void PerpPositionSheetState::close(double fraction, ApprovalHost* host) { close(fraction, askThrough(host)); }
+
 void PerpPositionSheetState::cancel(qint64 oid) {
-  if (cancelling_.contains(oid) || !terminal_) return;
+  if (guard_.cancelling().contains(oid) || !terminal_) return;
   const auto list = orders();
   const auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.oid == oid; });
   if (it == list.end()) return;
-  error_.reset();
-  cancelling_.insert(oid);
-  emit actionChanged();
-  QPointer<PerpPositionSheetState> self(this);
-  terminal_->cancelOrder(*it, [self, oid](std::optional<std::string> message) {
-    if (!self) return;
-    self->cancelling_.erase(oid);
-    self->error_ = std::move(message);
-    emit self->actionChanged();
-  });
+  guard_.cancel(oid, [&](PerpFinished finished) { terminal_->cancelOrder(*it, std::move(finished)); });
 }
 
 // ---- property adapters ----
@@ -268,12 +249,6 @@ QVariantList PerpPositionSheetState::otherOrders() const {
 
 QString PerpPositionSheetState::ordersTitle() const {
   return QString::fromStdString(PerpSheetTexts::ordersTitle(coin_));
-}
-
-QVariantList PerpPositionSheetState::cancellingList() const {
-  QVariantList out;
-  for (const auto oid : cancelling_) out.push_back(QVariant::fromValue<qint64>(oid));
-  return out;
 }
 
 QString PerpPositionSheetState::explorerLink() const {

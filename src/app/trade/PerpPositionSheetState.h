@@ -2,6 +2,7 @@
 
 #ifndef Q_MOC_RUN
 #include "app/host/Wakeups.h"
+#include "app/trade/PerpActionGuard.h"
 #include "app/trade/TradeTerminalState.h"
 #include "wallet/defi/Hyperliquid.h"
 
@@ -99,9 +100,9 @@ class PerpPositionSheetState : public QObject {
   std::optional<double> fundingRate() const;
   const std::optional<double>& funding() const { return funding_; }
   bool fundingRead() const { return fundingRead_; }
-  const std::optional<double>& closing() const { return closing_; }
-  const std::set<std::int64_t>& cancelling() const { return cancelling_; }
-  const std::optional<std::string>& error() const { return error_; }
+  const std::optional<double>& closing() const { return guard_.closing(); }
+  const std::set<std::int64_t>& cancelling() const { return guard_.cancelling(); }
+  const std::optional<std::string>& error() const { return guard_.error(); }
   const MarketPoll& perpsPoll() const { return perpsPoll_; }
   const MarketPoll& fundingPoll() const { return fundingPoll_; }
 
@@ -129,9 +130,9 @@ class PerpPositionSheetState : public QObject {
   QVariantList otherOrders() const;
   QString ordersTitle() const;
   static QVariantList closeButtons() { return TradeTerminalState::closeButtons(); }
-  QVariant closingVariant() const { return closing_ ? QVariant(*closing_) : QVariant(); }
-  QVariantList cancellingList() const;
-  QString errorText() const { return QString::fromStdString(error_.value_or(std::string())); }
+  QVariant closingVariant() const { return guard_.closingVariant(); }
+  QVariantList cancellingList() const { return guard_.cancellingList(); }
+  QString errorText() const { return guard_.errorText(); }
   QString explorerLink() const;
   QString closedTitle() const;
 
@@ -156,9 +157,7 @@ class PerpPositionSheetState : public QObject {
   std::string coin_;
   bool active_ = false;
   bool windowShown_ = true;
-  std::optional<double> closing_;
-  std::set<std::int64_t> cancelling_;
-  std::optional<std::string> error_;
+  PerpActionGuard guard_{[this] { emit actionChanged(); }};
   std::optional<double> funding_;
   bool fundingRead_ = false;
   MarketPoll perpsPoll_;

@@ -727,12 +727,7 @@ void TradeTerminalState::failOrder(std::string message) {
   emit orderChanged();
 }
 
-void TradeTerminalState::review(ApprovalHost* host) {
-  QPointer<ApprovalHost> target(host);
-  review([target](core::Approval approval, std::function<void()> then) {
-    if (target) target->ask(std::move(approval), std::move(then));
-  });
-}
+void TradeTerminalState::review(ApprovalHost* host) { review(askThrough(host)); }
 
 void TradeTerminalState::review(Ask ask) {
   if (orderError_) {
@@ -938,62 +933,38 @@ void TradeTerminalState::cancelOrder(const wallet::Hyperliquid::OpenOrder& order
 }
 
 void TradeTerminalState::closeHere(double fraction, Ask ask) {
-  if (closing_) return;
   const auto position = herePosition();
-  if (!position) return;
-  positionError_.reset();
-  closing_ = fraction;
-  emit positionActionChanged();
+  if (!position || guard_.closing()) return;
   QPointer<TradeTerminalState> self(this);
-  closePosition(
-      *position, fraction, std::move(ask),
-      [self](PerpActions::Done done) {
-        if (self)
-          self->showDone(QString::fromStdString(done.title), QString::fromStdString(done.note),
-                         QStringLiteral("position"));
-      },
-      [self](std::optional<std::string> message) {
-        if (!self) return;
-        self->closing_.reset();
-        self->positionError_ = std::move(message);
-        emit self->positionActionChanged();
-      });
+  guard_.close(fraction, [&](Finished finished) {
+    closePosition(
+        *position, fraction, std::move(ask),
+        [self](PerpActions::Done done) {
+          if (self)
+            self->showDone(QString::fromStdString(done.title), QString::fromStdString(done.note),
+                           QStringLiteral("position"));
+        },
+        std::move(finished));
+  });
 }
 
 void TradeTerminalState::closeHere(double fraction, ApprovalHost* host) {
-  QPointer<ApprovalHost> target(host);
-  closeHere(fraction, [target](core::Approval approval, std::function<void()> then) {
-    if (target) target->ask(std::move(approval), std::move(then));
-  });
+  closeHere(fraction, askThrough(host));
 }
 
 void TradeTerminalState::cancelHere(qint64 oid) {
-  if (cancelling_.contains(oid)) return;
+  if (guard_.cancelling().contains(oid)) return;
   const auto orders = hereOrders();
   const auto it = std::find_if(orders.begin(), orders.end(), [&](const auto& o) { return o.oid == oid; });
   if (it == orders.end()) return;
-  positionError_.reset();
-  cancelling_.insert(oid);
-  emit positionActionChanged();
-  QPointer<TradeTerminalState> self(this);
-  cancelOrder(*it, [self, oid](std::optional<std::string> message) {
-    if (!self) return;
-    self->cancelling_.erase(oid);
-    self->positionError_ = std::move(message);
-    emit self->positionActionChanged();
-  });
-}
-
-QVariantList TradeTerminalState::cancellingList() const {
-  QVariantList out;
-  for (const auto oid : cancelling_) out.push_back(QVariant::fromValue<qint64>(oid));
-  return out;
+  guard_.cancel(oid, [&](Finished finished) { cancelOrder(*it, std::move(finished)); });
 }
 
 // ---- the position panel ----
 
 bool TradeTerminalState::positionShown() const {
-  return herePosition() || !hereOrders().empty() || (done_ && doneAt_ == "position") || positionError_;
+  return herePosition() || !hereOrders().empty() || (done_ && doneAt_ == "position") ||
+         guard_.error().has_value();
 }
 
 QString TradeTerminalState::positionHeader() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
+#include "app/trade/PerpActionGuard.h"
 #include "app/trade/PerpActions.h"
 #include "app/trade/PerpReview.h"
 #include "app/trade/PerpSheetTexts.h"
@@ -251,7 +252,7 @@ class TradeTerminalState : public QObject {
   // then hands the order's approval to `ask` with the follow-up that shows the result and reloads
   // the account. The ticket is read again after each wait. A failed check sets orderError; nothing
   // is signed here. Without a price or a trader it ends at once, silently.
-  using Ask = std::function<void(core::Approval, std::function<void()>)>;
+  using Ask = PerpAsk;
   void review(Ask ask);
   // The same through the page's approval host.
   Q_INVOKABLE void review(brisel::app::ApprovalHost* host);
@@ -267,7 +268,7 @@ class TradeTerminalState : public QObject {
 
   // A close or cancel ends with nothing (it went ahead: for a close, its review was handed over) or
   // the sentence to show; nothing is sent in the second case.
-  using Finished = std::function<void(std::optional<std::string>)>;
+  using Finished = PerpFinished;
   using DoneSink = std::function<void(PerpActions::Done)>;
   // Closes `fraction` (1: all) of the position in `position.coin` as the account reads once reloaded:
   // a reduce-only order 5 % past the mark, reviewed through `ask`. `done` gets the result once the
@@ -281,9 +282,9 @@ class TradeTerminalState : public QObject {
   void closeHere(double fraction, Ask ask);
   Q_INVOKABLE void closeHere(double fraction, brisel::app::ApprovalHost* host);
   Q_INVOKABLE void cancelHere(qint64 oid);
-  const std::optional<double>& closing() const { return closing_; }
-  const std::set<std::int64_t>& cancelling() const { return cancelling_; }
-  const std::optional<std::string>& positionError() const { return positionError_; }
+  const std::optional<double>& closing() const { return guard_.closing(); }
+  const std::set<std::int64_t>& cancelling() const { return guard_.cancelling(); }
+  const std::optional<std::string>& positionError() const { return guard_.error(); }
   bool placing() const { return placing_; }
   const std::optional<std::string>& orderError() const { return orderError_; }
   // A market chosen in the menu: the terminal switches to it and the menu closes.
@@ -342,14 +343,14 @@ class TradeTerminalState : public QObject {
   bool accountLoaded() const;
   QString submitTitle() const;
   bool canSubmit() const;
-  QVariant closingVariant() const { return closing_ ? QVariant(*closing_) : QVariant(); }
-  QVariantList cancellingList() const;
+  QVariant closingVariant() const { return guard_.closingVariant(); }
+  QVariantList cancellingList() const { return guard_.cancellingList(); }
   bool positionShown() const;
   QString positionHeader() const;
   QVariantMap positionCard() const;
   QVariantList otherOrders() const;
   static QVariantList closeButtons();
-  QString positionErrorText() const { return QString::fromStdString(positionError_.value_or(std::string())); }
+  QString positionErrorText() const { return guard_.errorText(); }
   void setPanelText(const QString& panel);
   QVariantList candleList() const;
   QString chartStateText() const { return QString::fromUtf8(feedStateName(chartState_).data()); }
@@ -451,9 +452,7 @@ class TradeTerminalState : public QObject {
   // How many submission blocks show (a layout change builds the new one before the old one goes);
   // the wallet address and free balance they last followed.
   int submitShown_ = 0;
-  std::optional<double> closing_;
-  std::set<std::int64_t> cancelling_;
-  std::optional<std::string> positionError_;
+  PerpActionGuard guard_{[this] { emit positionActionChanged(); }};
   std::string shownAddress_;
   double lastFree_ = 0;
   double width_ = 1000;

@@ -4,6 +4,7 @@
 #include "app/kit/TradeFormat.h"
 #include "app/spot/SpotHoldingsState.h"
 #include "app/spot/SpotPanel.h"
+#include "app/trade/TradePositionsState.h"
 
 #include "wallet/market/JupiterTokenAPI.h"
 #include "wallet/market/MarketDiskCache.h"
@@ -263,6 +264,75 @@ std::vector<Scene> holdingScenes() {
   };
 }
 
+// The positions tab over `account` as the store holds it, from the tab state's own values.
+namespace HL = wallet::Hyperliquid;
+
+HL::Position heldPosition(std::string coin, double size, double entry, double value, double pnl,
+                          double margin, std::int64_t leverage, std::optional<double> liquidation) {
+  HL::Position p;
+  p.coin = std::move(coin);
+  p.size = size;
+  p.entry = entry;
+  p.value = value;
+  p.pnl = pnl;
+  p.margin = margin;
+  p.leverage = leverage;
+  p.liquidation = liquidation;
+  return p;
+}
+
+HL::OpenOrder restingOrder(std::int64_t oid, std::string coin, bool buy, double price, double size,
+                           std::string type = "Limit", bool trigger = false) {
+  HL::OpenOrder o;
+  o.oid = oid;
+  o.coin = std::move(coin);
+  o.isBuy = buy;
+  o.price = price;
+  o.size = size;
+  o.orderType = std::move(type);
+  o.isTrigger = trigger;
+  o.triggerPx = price;
+  o.isPositionTpsl = trigger;
+  return o;
+}
+
+HL::Account heldAccount(double value, std::vector<HL::Position> positions = {},
+                        std::vector<HL::OpenOrder> orders = {}) {
+  HL::Account a;
+  a.accountValue = value;
+  a.withdrawable = value * 0.62;
+  a.positions = std::move(positions);
+  a.orders = std::move(orders);
+  return a;
+}
+
+Scene positionsTab(std::string name, int height, std::optional<HL::Account> account,
+                   app::FeedState state = app::FeedState::ready, bool wallet = true,
+                   QVariantList cancelling = {}, QString error = {}) {
+  using S = app::TradePositionsState;
+  const std::string locale = "en_US";
+  return {.name = std::move(name),
+          .source = "qrc:/gallery/PositionsScene.qml",
+          .width = 900,
+          .height = height,
+          .takesState = true,
+          .properties = {
+              {"hasWallet", wallet},
+              {"summary", S::summaryFor(account, locale)},
+              {"explorerLink",
+               "https://app.hyperliquid.xyz/explorer/address/0x9858EfFD232B4033E47d90003D41EC34EcaEda94"},
+              {"empty", S::emptyFor(account, state)},
+              {"emptyBlock", S::emptyBlockFor(account, state, true)},
+              {"noWalletBlock", S::noWalletBlock()},
+              {"statusText", S::statusFor(account, state)},
+              {"positions", S::positionsFor(account, locale)},
+              {"orders", S::ordersFor(account, locale)},
+              {"ordersEmpty", account.has_value() && account->orders.empty()},
+              {"noOrdersText", S::noOrdersText()},
+              {"cancelling", cancelling},
+              {"error", error}}};
+}
+
 }  // namespace
 
 std::vector<Scene> tradeScenes() {
@@ -396,6 +466,21 @@ std::vector<Scene> tradeScenes() {
       spotCardScene("spot-card-usdc", spotCard(1, std::nullopt, false, true)),
       spotDone("spot-done-buy", 471698.11, "BONK", false, "\u2248 $10.00 in USDC"),
       spotDone("spot-done-sell", 25, "USDC", true, "Sold 1,179,245 BONK"),
+      positionsTab("trade-positions-no-wallet", 260, std::nullopt, app::FeedState::loading, false),
+      positionsTab("trade-positions-loading", 420, std::nullopt, app::FeedState::loading),
+      positionsTab("trade-positions-failed", 420, std::nullopt, app::FeedState::failed),
+      positionsTab("trade-positions-nothing", 560, heldAccount(0.0099)),
+      positionsTab("trade-positions-none-open", 560, heldAccount(1250)),
+      positionsTab(
+          "trade-positions-filled", 720,
+          heldAccount(2480.35,
+                      {heldPosition("HYPE", 10, 38.5, 401.2, 12.5, 80.24, 5, 31.4),
+                       heldPosition("xyz:TSLA", -2.5, 251.2, 612.5, -18.75, 0, 3, std::nullopt),
+                       heldPosition("BTC", 0, 64000, 0, -4.1, 0, 10, std::nullopt)},
+                      {restingOrder(13, "HYPE", true, 37.5, 10), restingOrder(21, "BTC", false, 66500, 0.002),
+                       restingOrder(12, "HYPE", false, 38, 0, "Stop Market", true)}),
+          app::FeedState::ready, true, {QVariant::fromValue<qint64>(21)},
+          "Couldn't find TSLA on Hyperliquid. Try again."),
       page("trade-page-markets", "markets"),
       page("trade-page-positions", "positions"),
   };

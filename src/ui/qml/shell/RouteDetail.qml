@@ -23,9 +23,13 @@ Rectangle {
         id: loader
         anchors.fill: parent
         sourceComponent: detail.pages[route] || empty
-        // A route change rebuilds the page.
+        // A route change rebuilds the page: a new page's component builds it once; a route that shows
+        // the same component (the empty page) builds it afresh. The page that was on screen is never
+        // built again on the way out, so it cannot take a tab request meant for the new one.
         property string route: detail.app ? detail.app.model.route : "home"
-        onRouteChanged: { active = false; active = true }
+        property string builtFor
+        onLoaded: builtFor = route
+        onRouteChanged: if (builtFor !== route && sourceComponent === (detail.pages[route] || empty)) { active = false; active = true }
     }
     Component {
         id: chat

@@ -2,8 +2,8 @@ import QtQuick
 import Brisel
 
 // The Trade route: the markets area or the positions section under two tabs, and the page's
-// approval host. The page starts on Markets, or on the tab another page asked for when it comes
-// into view.
+// approval host (the positions section carries its own). The page starts on Markets, or on the tab
+// another page asked for when it comes into view.
 Page {
     id: page
     property AppRoot app: null
@@ -12,9 +12,11 @@ Page {
 
     title: "Trade"
     tabs: [["markets", "Markets"], ["positions", "Positions"]]
-    tab: trade ? trade.tab : "markets"
+    // The page's tab row writes `tab` itself, so the page keeps the state's tab by hand: it takes
+    // the state's once the request is read, and tells the state of every change.
+    tab: "markets"
     onTabChanged: if (trade) trade.tab = tab
-    Component.onCompleted: if (trade) trade.appeared()
+    Component.onCompleted: if (trade) { trade.appeared(); if (tab !== trade.tab) tab = trade.tab }
 
     // The page's one way to approval: the terminal's reviewed orders go through it.
     ApprovalHost {
@@ -38,9 +40,13 @@ Page {
             host: approvals
         }
     }
-    // The positions section comes with its own work; the tab shows an empty block meanwhile.
     Component {
         id: positions
-        Item { objectName: "tradePositions"; implicitHeight: 120 }
+        TradePositions {
+            objectName: "tradePositions"
+            app: page.app
+            canOpenMarkets: true
+            onOpenMarkets: page.tab = "markets"
+        }
     }
 }
