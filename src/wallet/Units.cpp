@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 
 namespace brisel::wallet {
@@ -22,6 +23,25 @@ std::string decimalString(UInt128 value) {
   }
   std::reverse(digits.begin(), digits.end());
   return digits;
+}
+
+std::optional<UInt128> decimalUInt128(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  UInt128 value = 0;
+  constexpr UInt128 kMax = std::numeric_limits<UInt128>::max();
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (value > (kMax - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (negative && value != 0) return std::nullopt;
+  return value;
 }
 
 namespace Units {

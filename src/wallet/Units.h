@@ -15,6 +15,9 @@ __extension__ typedef unsigned __int128 UInt128;
 
 // Decimal digits of a 128-bit value (no sign, no grouping).
 std::string decimalString(UInt128 value);
+// The value of decimal digits after at most one sign ("-" only for zero), or none for any other
+// character, no digit, or more than 2^128 - 1.
+std::optional<UInt128> decimalUInt128(std::string_view text);
 
 namespace Units {
 

@@ -94,27 +94,6 @@ std::optional<std::string> stringOf(const JSON* value) {
   return std::nullopt;
 }
 
-// Decimal digits with an optional sign ("-" only for zero); none past 128 bits or for any other
-// character.
-std::optional<UInt128> decimalUInt128(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  UInt128 value = 0;
-  constexpr UInt128 kMax = std::numeric_limits<UInt128>::max();
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<unsigned>(c - '0');
-    if (value > (kMax - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  if (negative && value != 0) return std::nullopt;
-  return value;
-}
-
 std::optional<std::optional<UInt128>> readNumber(const JSON* value) {
   if (!value || !(value->is_string() || value->is_number())) return std::nullopt;
   const std::string text = value->is_string() ? value->get<std::string>() : numberText(*value);

@@ -105,24 +105,7 @@ std::optional<std::uint64_t> SolanaClient::truncatedU64(const json& value) {
   return exactU64(value);
 }
 
-std::optional<UInt128> SolanaClient::tokenAmount(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  UInt128 value = 0;
-  constexpr UInt128 kMax = std::numeric_limits<UInt128>::max();
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const unsigned digit = static_cast<unsigned>(c - '0');
-    if (value > (kMax - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  if (negative && value != 0) return std::nullopt;
-  return value;
-}
+std::optional<UInt128> SolanaClient::tokenAmount(std::string_view text) { return decimalUInt128(text); }
 
 std::uint64_t SolanaClient::balance(const SolanaPublicKey& address, std::stop_token stop) const {
   const json result = call("getBalance", json::array({base58(address), confirmed()}), stop);

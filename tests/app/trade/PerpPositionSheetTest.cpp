@@ -4,6 +4,8 @@
 // a real vault and a scripted password: the closed state, the funding read and its failure, one
 // close at a time, one cancel per order, and a result that comes back after the sheet went.
 
+#include "PerpTestSupport.h"
+
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/MarketFeed.h"
 #include "app/trade/PerpPositionSheetState.h"
@@ -163,19 +165,6 @@ TEST(PerpSheetTexts, TheExplorerLinkIsHttpsToAnEvmAddressOrNothing) {
 
 // ---- the sheet's state over the stand-ins ----
 
-constexpr const char* kPassword = "correct horse";
-constexpr const char* kPhrase =
-    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about";
-
-class NoWakeups final : public Wakeups {
- public:
-  Id after(double, std::function<void()>) override { return next_++; }
-  void cancel(Id) override {}
-
- private:
-  Id next_ = 1;
-};
-
 json state(const json& positions = json::array()) {
   return {{"marginSummary", {{"accountValue", "1000"}, {"totalMarginUsed", "0"}}},
           {"withdrawable", "1000"},
@@ -204,27 +193,14 @@ json openOrder(std::int64_t oid, const std::string& type, bool trigger) {
           {"timestamp", 0}};
 }
 
-const json cancelled = {
-    {"status", "ok"}, {"response", {{"type", "cancel"}, {"data", {{"statuses", json::array({"success"})}}}}}};
-
 class PositionSheet : public ::testing::Test {
  public:
   void SetUp() override {
-    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    auth_ = std::make_shared<support::ScriptedAuthenticator>();
-    vault_ = std::make_unique<wallet::KeyVault>(std::make_shared<wallet::SecureEnclaveFileStore>(
-        wallet::SecureEnclaveFileStore::defaultDirectory(), auth_, true));
-    auth_->willAnswer(kPassword);
-    wallet_ = vault_->importPhrase(kPhrase, "Trading");
+    trading_.open();
     perps_.setMarkets({{"HYPE", 40, 38, 0.0001, 1000, 5e8, 10}});
     hl_.respondWith([this](const std::string& path, const json& body) -> Answer {
       std::lock_guard lock(mutex_);
-      if (path == "exchange") {
-        if (script_.empty()) return {500, "out of script"};
-        Answer next = script_.front();
-        script_.erase(script_.begin());
-        return next;
-      }
+      if (path == "exchange") return test::nextScripted(script_);
       const std::string type = body.value("type", "");
       const bool dex = body.contains("dex");
       if (type == "meta")
@@ -246,8 +222,8 @@ class PositionSheet : public ::testing::Test {
         .main = main_,
         .http = std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
         .api = hl_.api(),
-        .wallets = [this] { return std::vector<WalletAccount>{WalletAccount{wallet_}}; },
-        .vault = [this] { return vault_.get(); },
+        .wallets = [this] { return std::vector<WalletAccount>{WalletAccount{trading_.record}}; },
+        .vault = [this] { return trading_.vault.get(); },
         .after = [](std::chrono::milliseconds, std::function<void()>) {}});
     terminal_ = std::make_unique<TradeTerminalState>(
         TradeTerminalState::Services{.main = main_,
@@ -266,12 +242,7 @@ class PositionSheet : public ::testing::Test {
     sheet_.reset();
     terminal_.reset();
   }
-  void until(const std::function<bool()>& done) {
-    while (!done()) {
-      ASSERT_TRUE(main_.waitForJob(std::chrono::seconds(20)));
-      main_.drain();
-    }
-  }
+  void until(const std::function<bool()>& done) { test::runMainUntil(main_, done); }
   // The account answers `answer` from now on, and is read once.
   void account(const json& answer) {
     {
@@ -298,9 +269,7 @@ class PositionSheet : public ::testing::Test {
   }
 
   test::TempHome home_;
-  std::shared_ptr<support::ScriptedAuthenticator> auth_;
-  std::unique_ptr<wallet::KeyVault> vault_;
-  wallet::WalletRecord wallet_;
+  test::TradingWallet trading_;
   test::PerpInfoFake perps_;
   wallet::test::HyperliquidFake hl_;
   std::mutex mutex_;
@@ -310,7 +279,7 @@ class PositionSheet : public ::testing::Test {
   std::vector<std::string> toasts_;
   wallet::TradeAPI::Endpoints endpoints_;
   support::ManualExecutor main_;
-  NoWakeups wakeups_;
+  test::NoWakeups wakeups_;
   platform::Date now_ = platform::Date::fromUnix(1'800'000'000);
   std::unique_ptr<wallet::TradeAPI> api_;
   std::unique_ptr<MarketFeed> feed_;
@@ -350,7 +319,7 @@ TEST_F(PositionSheet, FundingShowsItsReadAndNotAvailableAfterAnyFailedRead) {
   EXPECT_EQ(stat("Funding / h"), "0.01%");
   EXPECT_EQ(sheet_->fundingLine(), "At the current rate you pay about $0.01 an hour in funding.");
   EXPECT_EQ(sheet_->explorerLink().toStdString(),
-            "https://app.hyperliquid.xyz/explorer/address/" + wallet_.evmAddress);
+            "https://app.hyperliquid.xyz/explorer/address/" + trading_.record.evmAddress);
 
   // A failed read after a good one: "Not available" while the position stays on screen.
   {
@@ -399,7 +368,7 @@ TEST_F(PositionSheet, OneCloseAtATimeAndTheClosedStateAfterIt) {
            {"data",
             {{"statuses", json::array({{{"filled", {{"totalSz", "2.5"}, {"avgPx", "38.1"}}}}})}}}}}})};
   }
-  auth_->willAnswer(kPassword);
+  trading_.auth->willAnswer(test::kTradingPassword);
   EXPECT_EQ((*asked->perform)(), "Filled 2.5 at $38.1");
   then();
   ASSERT_EQ(done.size(), 1);
@@ -433,10 +402,10 @@ TEST_F(PositionSheet, OneCancelPerOrderAndDifferentOrdersTogether) {
   EXPECT_EQ(sheet_->ordersTitle(), "Open HYPE orders");
   {
     std::lock_guard lock(mutex_);
-    script_ = {Answer::json(cancelled), Answer::json(cancelled)};
+    script_ = {Answer::json(test::cancelledAnswer), Answer::json(test::cancelledAnswer)};
   }
-  auth_->willAnswer(kPassword);
-  auth_->willAnswer(kPassword);
+  trading_.auth->willAnswer(test::kTradingPassword);
+  trading_.auth->willAnswer(test::kTradingPassword);
   sheet_->cancel(11);
   sheet_->cancel(11);  // the second press on one order starts nothing
   sheet_->cancel(13);
@@ -455,9 +424,9 @@ TEST_F(PositionSheet, AResultAfterTheSheetWentIsDropped) {
   show();
   {
     std::lock_guard lock(mutex_);
-    script_ = {Answer::json(cancelled)};
+    script_ = {Answer::json(test::cancelledAnswer)};
   }
-  auth_->willAnswer(kPassword);
+  trading_.auth->willAnswer(test::kTradingPassword);
   sheet_->cancel(13);
   sheet_.reset();  // dismissed while the cancel runs: the cancel still finishes
   until([&] { return !toasts_.empty(); });

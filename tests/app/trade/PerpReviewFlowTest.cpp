@@ -5,6 +5,8 @@
 // sends the order, and whose follow-up shows the result and reads the account again. Closes and
 // cancels from the position panel run the same way, one at a time per button.
 
+#include "PerpTestSupport.h"
+
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/MarketFeed.h"
 #include "app/trade/TradeTerminalState.h"
@@ -29,19 +31,6 @@ namespace {
 using nlohmann::json;
 using Answer = wallet::test::HyperliquidFake::Answer;
 
-constexpr const char* kPassword = "correct horse";
-constexpr const char* kPhrase =
-    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about";
-
-class NoWakeups final : public Wakeups {
- public:
-  Id after(double, std::function<void()>) override { return next_++; }
-  void cancel(Id) override {}
-
- private:
-  Id next_ = 1;
-};
-
 json state(const std::string& withdrawable, const std::string& value = "1000") {
   return {{"marginSummary", {{"accountValue", value}, {"totalMarginUsed", "0"}}},
           {"withdrawable", withdrawable},
@@ -51,23 +40,13 @@ json state(const std::string& withdrawable, const std::string& value = "1000") {
 class ReviewFlow : public ::testing::Test {
  public:
   void SetUp() override {
-    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    auth_ = std::make_shared<support::ScriptedAuthenticator>();
-    vault_ = std::make_unique<wallet::KeyVault>(std::make_shared<wallet::SecureEnclaveFileStore>(
-        wallet::SecureEnclaveFileStore::defaultDirectory(), auth_, true));
-    auth_->willAnswer(kPassword);
-    wallet_ = vault_->importPhrase(kPhrase, "Trading");
+    trading_.open();
 
     perps_.setMarkets(
         {{"HYPE", 40, 38, 0.0001, 1000, 5e8, 10}, {"xyz:TSLA", 250, 240, 0.00001, 100, 3e7, 10}});
     hl_.respondWith([this](const std::string& path, const json& body) -> Answer {
       std::lock_guard lock(mutex_);
-      if (path == "exchange") {
-        if (script_.empty()) return {500, "out of script"};
-        Answer next = script_.front();
-        script_.erase(script_.begin());
-        return next;
-      }
+      if (path == "exchange") return test::nextScripted(script_);
       const std::string type = body.value("type", "");
       const bool dex = body.contains("dex");
       if (type == "meta") return dex ? Answer{500, "none"} : Answer::json({{"universe", universe_}});
@@ -91,8 +70,8 @@ class ReviewFlow : public ::testing::Test {
         .main = main_,
         .http = std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
         .api = hl_.api(),
-        .wallets = [this] { return std::vector<WalletAccount>{WalletAccount{wallet_}}; },
-        .vault = [this] { return vault_.get(); },
+        .wallets = [this] { return std::vector<WalletAccount>{WalletAccount{trading_.record}}; },
+        .vault = [this] { return trading_.vault.get(); },
         .after =
             [this](std::chrono::milliseconds delay, std::function<void()> job) {
               afters_.push_back({delay, std::move(job)});
@@ -114,12 +93,7 @@ class ReviewFlow : public ::testing::Test {
     perps_.release();
     terminal_.reset();
   }
-  void until(const std::function<bool()>& done) {
-    while (!done()) {
-      ASSERT_TRUE(main_.waitForJob(std::chrono::seconds(20)));
-      main_.drain();
-    }
-  }
+  void until(const std::function<bool()>& done) { test::runMainUntil(main_, done); }
   // Runs one review to its end; the approval it handed over, if any.
   std::optional<core::Approval> review() {
     std::optional<core::Approval> asked;
@@ -140,9 +114,7 @@ class ReviewFlow : public ::testing::Test {
   }
 
   test::TempHome home_;
-  std::shared_ptr<support::ScriptedAuthenticator> auth_;
-  std::unique_ptr<wallet::KeyVault> vault_;
-  wallet::WalletRecord wallet_;
+  test::TradingWallet trading_;
   test::PerpInfoFake perps_;
   wallet::test::HyperliquidFake hl_;
   std::mutex mutex_;
@@ -155,7 +127,7 @@ class ReviewFlow : public ::testing::Test {
   std::vector<std::string> toasts_;
   wallet::TradeAPI::Endpoints endpoints_;
   support::ManualExecutor main_;
-  NoWakeups wakeups_;
+  test::NoWakeups wakeups_;
   platform::Date now_ = platform::Date::fromUnix(1'800'000'000);
   std::unique_ptr<wallet::TradeAPI> api_;
   std::unique_ptr<MarketFeed> feed_;
@@ -272,10 +244,10 @@ TEST_F(ReviewFlow, ApprovedOrderIsSignedSentAndConfirmed) {
                 {{"statuses",
                   json::array({{{"filled", {{"totalSz", "25"}, {"avgPx", "40.1"}, {"oid", 9}}}}})}}}}}})};
   }
-  auth_->willAnswer("wrong password");
+  trading_.auth->willAnswer("wrong password");
   EXPECT_THROW((*approval->perform)(), std::exception);
   EXPECT_TRUE(hl_.requests("exchange").empty());
-  auth_->willAnswer(kPassword);
+  trading_.auth->willAnswer(test::kTradingPassword);
   EXPECT_EQ((*approval->perform)(), "Filled 25 at $40.1");
   const auto posted = hl_.requests("exchange");
   ASSERT_EQ(posted.size(), 2u);
@@ -450,7 +422,7 @@ TEST_F(PositionFlow, ClosingAllOfAShortIsReviewedSignedAndShownInThePanel) {
     std::lock_guard lock(mutex_);
     script_ = {Answer::json(filled("2.5", "41.9"))};
   }
-  auth_->willAnswer(kPassword);
+  trading_.auth->willAnswer(test::kTradingPassword);
   EXPECT_EQ((*asked->perform)(), "Filled 2.5 at $41.9");
   const auto sent = posted();
   ASSERT_EQ(sent.size(), 1u);  // no leverage change first
@@ -477,7 +449,7 @@ TEST_F(PositionFlow, APartialFillTitlesWhatClosed) {
     std::lock_guard lock(mutex_);
     script_ = {Answer::json(filled("1.2", "38.1"))};
   }
-  auth_->willAnswer(kPassword);
+  trading_.auth->willAnswer(test::kTradingPassword);
   (*asked->perform)();
   then_();
   EXPECT_EQ(terminal_->doneMap().value("title").toString(), "Closed HYPE 1.2");
@@ -546,7 +518,7 @@ TEST_F(PositionFlow, CancelsToastTheirKindAndRefusalsShowTheirSentence) {
       std::lock_guard lock(mutex_);
       script_ = {Answer::json(ok)};
     }
-    auth_->willAnswer(kPassword);
+    trading_.auth->willAnswer(test::kTradingPassword);
     terminal_->cancelHere(oid);
     terminal_->cancelHere(oid);  // the second press on one order starts nothing
     EXPECT_TRUE(terminal_->cancelling().contains(oid));
@@ -567,7 +539,7 @@ TEST_F(PositionFlow, CancelsToastTheirKindAndRefusalsShowTheirSentence) {
                                                              "Order was never placed, already "
                                                              "canceled, or filled."}}})}}}}}})};
   }
-  auth_->willAnswer(kPassword);
+  trading_.auth->willAnswer(test::kTradingPassword);
   terminal_->cancelHere(13);
   until([&] { return terminal_->cancelling().empty(); });
   EXPECT_EQ(positionError(),

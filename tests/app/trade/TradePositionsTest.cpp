@@ -5,6 +5,8 @@
 // cancel per order with the sentence of a failure cleared by a later success, the banner, the sheet
 // item and the explorer link's safe form.
 
+#include "PerpTestSupport.h"
+
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/MarketFeed.h"
 #include "app/trade/PerpActionGuard.h"
@@ -235,10 +237,6 @@ TEST(PerpActionGuard, OneCloseAndOneCancelPerOrderAtATime) {
 
 // ---- the tab's state over the stand-ins ----
 
-constexpr const char* kPassword = "correct horse";
-constexpr const char* kPhrase =
-    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about";
-
 class ManualWakeups final : public Wakeups {
  public:
   Id after(double seconds, std::function<void()> job) override {
@@ -289,27 +287,14 @@ json restingOrder(std::int64_t oid) {
           {"isPositionTpsl", false}, {"timestamp", 0}};
 }
 
-const json cancelled = {
-    {"status", "ok"}, {"response", {{"type", "cancel"}, {"data", {{"statuses", json::array({"success"})}}}}}};
-
 class PositionsTab : public ::testing::Test {
  public:
   void SetUp() override {
-    setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
-    auth_ = std::make_shared<support::ScriptedAuthenticator>();
-    vault_ = std::make_unique<wallet::KeyVault>(std::make_shared<wallet::SecureEnclaveFileStore>(
-        wallet::SecureEnclaveFileStore::defaultDirectory(), auth_, true));
-    auth_->willAnswer(kPassword);
-    wallet_ = vault_->importPhrase(kPhrase, "Trading");
+    trading_.open();
     perps_.setMarkets({{"HYPE", 40, 38, 0.0001, 1000, 5e8, 10}});
     hl_.respondWith([this](const std::string& path, const json& body) -> Answer {
       std::lock_guard lock(mutex_);
-      if (path == "exchange") {
-        if (script_.empty()) return {500, "out of script"};
-        Answer next = script_.front();
-        script_.erase(script_.begin());
-        return next;
-      }
+      if (path == "exchange") return test::nextScripted(script_);
       const std::string type = body.value("type", "");
       const bool dex = body.contains("dex");
       if (type == "meta")
@@ -335,10 +320,10 @@ class PositionsTab : public ::testing::Test {
         .api = hl_.api(),
         .wallets =
             [this] {
-              return hasWallet_ ? std::vector<WalletAccount>{WalletAccount{wallet_}}
+              return hasWallet_ ? std::vector<WalletAccount>{WalletAccount{trading_.record}}
                                 : std::vector<WalletAccount>{};
             },
-        .vault = [this] { return vault_.get(); },
+        .vault = [this] { return trading_.vault.get(); },
         .after = [](std::chrono::milliseconds, std::function<void()>) {}});
     terminal_ = makeTerminal(std::string(PerpSheetTexts::explorerBase));
     tab_ = std::make_unique<TradePositionsState>(wakeups_);
@@ -360,12 +345,7 @@ class PositionsTab : public ::testing::Test {
                                      .locale = [] { return std::string("en_US"); },
                                      .toast = [this](const std::string& text) { toasts_.push_back(text); }});
   }
-  void until(const std::function<bool()>& done) {
-    while (!done()) {
-      ASSERT_TRUE(main_.waitForJob(std::chrono::seconds(20)));
-      main_.drain();
-    }
-  }
+  void until(const std::function<bool()>& done) { test::runMainUntil(main_, done); }
   void answer(const Answer& account, const json& orders = json::array()) {
     std::lock_guard lock(mutex_);
     held_ = account;
@@ -383,9 +363,7 @@ class PositionsTab : public ::testing::Test {
   }
 
   test::TempHome home_;
-  std::shared_ptr<support::ScriptedAuthenticator> auth_;
-  std::unique_ptr<wallet::KeyVault> vault_;
-  wallet::WalletRecord wallet_;
+  test::TradingWallet trading_;
   bool hasWallet_ = true;
   test::PerpInfoFake perps_;
   wallet::test::HyperliquidFake hl_;
@@ -418,7 +396,7 @@ TEST_F(PositionsTab, WithoutAWalletOnlyTheBlockThatOffersOne) {
 TEST_F(PositionsTab, ThePollIsKeyedByTheAddressBacksOffAndTheFailedStateRetries) {
   answer({500, "down"});
   show();
-  EXPECT_EQ(tab_->accountPoll().id().toString().toStdString(), wallet_.evmAddress);
+  EXPECT_EQ(tab_->accountPoll().id().toString().toStdString(), trading_.record.evmAddress);
   EXPECT_EQ(reads(), 1);
   EXPECT_EQ(tab_->emptyText(), "failed");
   EXPECT_EQ(tab_->statusText(), "Couldn't reach Hyperliquid");
@@ -465,9 +443,9 @@ TEST_F(PositionsTab, RowsOrdersAndOneCancelPerOrder) {
   // The exchange refuses the first cancel; a second press while it runs sends nothing.
   {
     std::lock_guard lock(mutex_);
-    script_ = {Answer{500, "refused"}, Answer::json(cancelled)};
+    script_ = {Answer{500, "refused"}, Answer::json(test::cancelledAnswer)};
   }
-  auth_->willAnswer(kPassword);
+  trading_.auth->willAnswer(test::kTradingPassword);
   tab_->cancel(13);
   tab_->cancel(13);
   tab_->cancel(99);  // not listed: nothing
@@ -478,7 +456,7 @@ TEST_F(PositionsTab, RowsOrdersAndOneCancelPerOrder) {
   EXPECT_EQ(hl_.requests("exchange").size(), 1u);
 
   // A successful cancel of the other order clears the sentence, toasts and reads the account.
-  auth_->willAnswer(kPassword);
+  trading_.auth->willAnswer(test::kTradingPassword);
   const int before = reads();
   tab_->cancel(14);
   EXPECT_FALSE(tab_->error());
@@ -514,11 +492,11 @@ TEST_F(PositionsTab, TheBannerAndTheSheetItem) {
 TEST_F(PositionsTab, TheExplorerLinkTakesItsHostFromTheSettingOverHttpsOnly) {
   show();
   EXPECT_EQ(tab_->explorerLink().toStdString(),
-            "https://app.hyperliquid.xyz/explorer/address/" + wallet_.evmAddress);
+            "https://app.hyperliquid.xyz/explorer/address/" + trading_.record.evmAddress);
   auto other = makeTerminal("https://explorer.example.org");
   tab_->setTerminal(other.get());
   EXPECT_EQ(tab_->explorerLink().toStdString(),
-            "https://explorer.example.org/explorer/address/" + wallet_.evmAddress);
+            "https://explorer.example.org/explorer/address/" + trading_.record.evmAddress);
   auto plain = makeTerminal("http://app.hyperliquid.xyz");
   tab_->setTerminal(plain.get());
   EXPECT_EQ(tab_->explorerLink(), "");

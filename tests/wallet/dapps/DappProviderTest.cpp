@@ -3,6 +3,8 @@
 // that plays the browser: it records what it is asked to show and lets the test approve, decline or
 // drop each approval. The main executor is a manual loop the test drains.
 
+#include "DappTestSupport.h"
+
 #include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
@@ -35,6 +37,11 @@
 namespace brisel::wallet {
 namespace {
 
+using test::FakePresenter;
+using test::hasRow;
+using test::rowValue;
+using test::ToOneEndpoint;
+
 using platform::Date;
 
 constexpr const char* kPassword = "correct horse";
@@ -52,26 +59,6 @@ class ToLocalNode final : public RpcTransport {
  private:
   std::string url_;
   std::shared_ptr<RpcTransport> inner_;
-};
-
-// The browser as the router sees it.
-class FakePresenter final : public DappPresenter {
- public:
-  enum class Mode { hold, closeAtOnce, drop };
-  struct Shown {
-    core::Approval approval;
-    std::function<void()> closed;
-  };
-  void present(core::Approval approval, std::function<void()> closed) override {
-    if (mode == Mode::closeAtOnce) return closed();  // could not show it (the page changed)
-    if (mode == Mode::drop) return;                  // lets go of it without a word
-    shown.push_back({std::move(approval), std::move(closed)});
-  }
-  void notice(const std::string& text) override { notices.push_back(text); }
-
-  Mode mode = Mode::hold;
-  std::vector<Shown> shown;
-  std::vector<std::string> notices;
 };
 
 struct Event {

@@ -4,6 +4,8 @@
 // (@opensea/seaport-js, @uniswap/permit2-sdk, siwe), and every signature is recovered by ethers and
 // by @metamask/eth-sig-util. Token lookups go to a JSON-RPC node on 127.0.0.1 that knows no token.
 
+#include "DappTestSupport.h"
+
 #include "wallet/EvmNodeProxy.h"
 #include "wallet/RpcTestSupport.h"
 
@@ -21,35 +23,12 @@
 namespace brisel::wallet {
 namespace {
 
+using test::FakePresenter;
+using test::hasRow;
+using test::rowValue;
+using test::ToOneEndpoint;
+
 using Rows = std::vector<std::vector<std::string>>;
-
-class ToOneEndpoint final : public RpcTransport {
- public:
-  explicit ToOneEndpoint(std::string url) : url_(std::move(url)), inner_(test::testTransport()) {}
-  RpcAnswer post(const RpcRequest& request, std::stop_token stop) override {
-    RpcRequest copy = request;
-    copy.url = url_;
-    return inner_->post(copy, stop);
-  }
-
- private:
-  std::string url_;
-  std::shared_ptr<RpcTransport> inner_;
-};
-
-class FakePresenter final : public DappPresenter {
- public:
-  struct Shown {
-    core::Approval approval;
-    std::function<void()> closed;
-  };
-  void present(core::Approval approval, std::function<void()> closed) override {
-    shown.push_back({std::move(approval), std::move(closed)});
-  }
-  void notice(const std::string& text) override { notices.push_back(text); }
-  std::vector<Shown> shown;
-  std::vector<std::string> notices;
-};
 
 // The signature peers' answer for `input`.
 JSON peers(const JSON& input) {

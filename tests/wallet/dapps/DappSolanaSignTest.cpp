@@ -3,6 +3,8 @@
 // @solana/wallet-standard-util. A presenter plays the browser: it records the approvals and notices,
 // and the test approves or declines.
 
+#include "DappTestSupport.h"
+
 #include "platform/Base64.h"
 #include "platform/crypto/Ed25519.h"
 #include "support/ManualExecutor.h"
@@ -25,29 +27,13 @@
 namespace brisel::wallet {
 namespace {
 
+using test::FakePresenter;
+using test::hasRow;
+using test::rowValue;
+using test::ToOneEndpoint;
+
 constexpr const char* kPassword = "correct horse";
 constexpr const char* kPlainCheck = "A plain message, not a transaction: it can't move funds";
-
-class Presenter final : public DappPresenter {
- public:
-  struct Shown {
-    core::Approval approval;
-    std::function<void()> closed;
-  };
-  void present(core::Approval approval, std::function<void()> closed) override {
-    shown.push_back({std::move(approval), std::move(closed)});
-  }
-  void notice(const std::string& text) override { notices.push_back(text); }
-  std::vector<Shown> shown;
-  std::vector<std::string> notices;
-};
-
-std::optional<std::string> rowValue(const core::Approval& a, const std::string& label) {
-  for (const auto& line : a.lines) {
-    if (line.size() == 2 && line[0] == label) return line[1];
-  }
-  return std::nullopt;
-}
 
 platform::Bytes bytesOf(std::string_view text) { return platform::Bytes(text.begin(), text.end()); }
 
@@ -159,7 +145,7 @@ class DappSolanaSign : public ::testing::Test {
   std::unique_ptr<WalletService> service;
   std::unique_ptr<DappPermissions> sites;
   std::unique_ptr<DappProvider> provider;
-  std::shared_ptr<Presenter> presenter = std::make_shared<Presenter>();
+  std::shared_ptr<FakePresenter> presenter = std::make_shared<FakePresenter>();
   std::vector<Event> events;
   DappOrigin origin{"https", "app.example.com", std::nullopt};
 };

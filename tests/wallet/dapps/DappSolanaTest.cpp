@@ -4,6 +4,8 @@
 // the node's signature) where a real node's answer can't show the case. A presenter plays the
 // browser: it records the approvals and notices, and the test approves or declines.
 
+#include "DappTestSupport.h"
+
 #include "platform/Base64.h"
 #include "platform/Hex.h"
 #include "platform/crypto/Ed25519.h"
@@ -32,47 +34,14 @@
 namespace brisel::wallet {
 namespace {
 
+using test::FakePresenter;
+using test::hasRow;
+using test::rowValue;
+using test::ToOneEndpoint;
+
 constexpr const char* kPassword = "correct horse";
 constexpr std::uint64_t kFunds = 2'000'000'000;
 
-// Every chain's requests go to one node.
-class ToNode final : public RpcTransport {
- public:
-  explicit ToNode(std::string url) : url_(std::move(url)), inner_(test::testTransport()) {}
-  RpcAnswer post(const RpcRequest& request, std::stop_token stop) override {
-    RpcRequest copy = request;
-    copy.url = url_;
-    return inner_->post(copy, stop);
-  }
-
- private:
-  std::string url_;
-  std::shared_ptr<RpcTransport> inner_;
-};
-
-class Presenter final : public DappPresenter {
- public:
-  struct Shown {
-    core::Approval approval;
-    std::function<void()> closed;
-  };
-  void present(core::Approval approval, std::function<void()> closed) override {
-    shown.push_back({std::move(approval), std::move(closed)});
-  }
-  void notice(const std::string& text) override { notices.push_back(text); }
-  std::vector<Shown> shown;
-  std::vector<std::string> notices;
-};
-
-bool hasRow(const core::Approval& a, const std::string& label, const std::string& value) {
-  return std::find(a.lines.begin(), a.lines.end(), std::vector<std::string>{label, value}) != a.lines.end();
-}
-std::optional<std::string> rowValue(const core::Approval& a, const std::string& label) {
-  for (const auto& line : a.lines) {
-    if (line.size() == 2 && line[0] == label) return line[1];
-  }
-  return std::nullopt;
-}
 bool contains(const std::vector<std::string>& list, const std::string& text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
@@ -102,7 +71,7 @@ class DappSolana : public test::LocalSvmTest {
     defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
     service = std::make_unique<WalletService>(
         executor, vault, std::make_shared<AddressBook>(defaults), std::make_shared<SpendLimit>(defaults),
-        std::make_shared<SendLog>(defaults), defaults, std::make_shared<ToNode>(fake.url()));
+        std::make_shared<SendLog>(defaults), defaults, std::make_shared<ToOneEndpoint>(fake.url()));
     sites = std::make_unique<DappPermissions>(defaults, executor);
     provider = std::make_unique<DappProvider>(executor, *service, *sites);
     provider->setPresenter(presenter);
@@ -200,7 +169,7 @@ class DappSolana : public test::LocalSvmTest {
   std::unique_ptr<WalletService> service;
   std::unique_ptr<DappPermissions> sites;
   std::unique_ptr<DappProvider> provider;
-  std::shared_ptr<Presenter> presenter = std::make_shared<Presenter>();
+  std::shared_ptr<FakePresenter> presenter = std::make_shared<FakePresenter>();
   std::vector<DappSentTransaction> sent;
   DappOrigin origin{"https", "app.example.com", std::nullopt};
 };

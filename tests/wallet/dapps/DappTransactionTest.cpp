@@ -4,6 +4,8 @@
 // signed, checked and broadcast. Test tokens are compiled by the pinned solc; one is placed at the
 // address the token table lists for USDC. The signed bytes are read back by ethers.
 
+#include "DappTestSupport.h"
+
 #include "wallet/EvmNodeProxy.h"
 #include "wallet/dapps/SiteTokens.h"
 
@@ -20,6 +22,11 @@
 namespace brisel::wallet {
 namespace {
 
+using test::FakePresenter;
+using test::hasRow;
+using test::rowValue;
+using test::ToOneEndpoint;
+
 using test::abiStringHex;
 using test::abiWordHex;
 using test::bytes32Hex;
@@ -31,35 +38,6 @@ std::string mainnetURL() {
   const char* url = std::getenv("BRISEL_TEST_EVM_MAINNET_RPC");
   return url ? url : "";
 }
-
-// Every chain's requests go to one endpoint (the proxy in front of the node).
-class ToOneEndpoint final : public RpcTransport {
- public:
-  explicit ToOneEndpoint(std::string url) : url_(std::move(url)), inner_(test::testTransport()) {}
-  RpcAnswer post(const RpcRequest& request, std::stop_token stop) override {
-    RpcRequest copy = request;
-    copy.url = url_;
-    return inner_->post(copy, stop);
-  }
-
- private:
-  std::string url_;
-  std::shared_ptr<RpcTransport> inner_;
-};
-
-class FakePresenter final : public DappPresenter {
- public:
-  struct Shown {
-    core::Approval approval;
-    std::function<void()> closed;
-  };
-  void present(core::Approval approval, std::function<void()> closed) override {
-    shown.push_back({std::move(approval), std::move(closed)});
-  }
-  void notice(const std::string& text) override { notices.push_back(text); }
-  std::vector<Shown> shown;
-  std::vector<std::string> notices;
-};
 
 std::string S(const EVMAddress& a) { return DappDecoder::shortAddress(a); }
 std::string addressWord(const EVMAddress& a) { return std::string(24, '0') + platform::hexEncode(a.bytes()); }
