@@ -126,22 +126,7 @@ class DappRouter : public ::testing::Test {
   std::optional<std::string> approve(std::size_t index) {
     // A copy: presenting the next request while the sheet runs may move the list.
     const auto perform = presenter->shown.at(index).approval.perform;
-    std::atomic<bool> ran{false};
-    std::optional<std::string> error;
-    std::thread sheet([&] {
-      try {
-        if (perform) (*perform)();
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
-      ran = true;
-      executor.post([] {});
-    });
-    while (!ran) {
-      executor.waitForJob(std::chrono::seconds(5));
-      executor.drain();
-    }
-    sheet.join();
+    const auto error = test::performAsTheSheet(perform, executor);
     close(index);
     return error;
   }

@@ -133,19 +133,7 @@ class DappSignatures : public ::testing::Test, protected test::ServiceHarness {
   // The approval's operation as the sheet runs it (on a worker), then the sheet closes.
   std::optional<std::string> approve(FakePresenter::Shown& shown) {
     auth->willAnswer(kPassword);
-    std::atomic<bool> ran{false};
-    std::optional<std::string> error;
-    std::thread sheet([&] {
-      try {
-        (*shown.approval.perform)();
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
-      ran = true;
-      executor.post([] {});
-    });
-    runUntil([&] { return ran.load(); });
-    sheet.join();
+    const auto error = test::performAsTheSheet(shown.approval.perform, executor);
     auto closed = std::move(shown.closed);
     closed();
     return error;

@@ -132,22 +132,7 @@ class DappSolana : public test::LocalSvmTest {
   std::optional<std::string> approve(std::size_t index = 0) {
     auth->willAnswer(kPassword);
     const auto perform = presenter->shown.at(index).approval.perform;
-    std::atomic<bool> ran{false};
-    std::optional<std::string> error;
-    std::thread sheet([&] {
-      try {
-        if (perform) (*perform)();
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
-      ran = true;
-      executor.post([] {});
-    });
-    while (!ran) {
-      executor.waitForJob(std::chrono::seconds(5));
-      executor.drain();
-    }
-    sheet.join();
+    const auto error = test::performAsTheSheet(perform, executor);
     auto closed = std::move(presenter->shown.at(index).closed);
     closed();
     executor.drain();

@@ -6,13 +6,17 @@
 #include "wallet/RpcTestSupport.h"
 
 #include "core/records/Approval.h"
+#include "support/ManualExecutor.h"
 #include "wallet/dapps/DappPresenter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brisel::wallet::test {
@@ -61,6 +65,29 @@ inline std::optional<std::string> rowValue(const core::Approval& a, const std::s
     if (line.size() == 2 && line[0] == label) return line[1];
   }
   return std::nullopt;
+}
+
+// Runs an approval's own operation as the approval sheet does, on a worker, while `executor` runs
+// what the router posts meanwhile; the error it threw, if any. Closing the sheet is the caller's.
+inline std::optional<std::string> performAsTheSheet(
+    const std::shared_ptr<const core::Approval::Operation>& perform, support::ManualExecutor& executor) {
+  std::atomic<bool> ran{false};
+  std::optional<std::string> error;
+  std::thread sheet([&] {
+    try {
+      if (perform) (*perform)();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    ran = true;
+    executor.post([] {});
+  });
+  while (!ran) {
+    executor.waitForJob(std::chrono::seconds(5));
+    executor.drain();
+  }
+  sheet.join();
+  return error;
 }
 
 }  // namespace brisel::wallet::test
