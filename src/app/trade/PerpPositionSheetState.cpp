@@ -218,18 +218,7 @@ QString PerpPositionSheetState::fundingLine() const {
 }
 
 QVariantList PerpPositionSheetState::protections() const {
-  QVariantList out;
-  const std::string loc = locale();
-  for (const auto& order : orders()) {
-    if (!order.isTrigger) continue;
-    const auto row = PerpCards::protectionRow(order, loc);
-    out.push_back(QVariantMap{{"oid", QVariant::fromValue<qint64>(order.oid)},
-                              {"kind", QString::fromStdString(row.kind)},
-                              {"dotTone", QString::fromStdString(row.dotTone)},
-                              {"price", QString::fromStdString(row.price)},
-                              {"size", QString::fromStdString(row.size)}});
-  }
-  return out;
+  return TradeTerminalState::protectionList(orders(), locale());
 }
 
 QVariantList PerpPositionSheetState::otherOrders() const {

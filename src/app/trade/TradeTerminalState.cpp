@@ -981,16 +981,7 @@ QVariantMap TradeTerminalState::positionCard() const {
     stats.push_back(QVariantMap{{"label", QString::fromStdString(stat.label)},
                                 {"value", QString::fromStdString(stat.value)},
                                 {"tone", QString::fromStdString(stat.tone)}});
-  QVariantList protections;
-  for (const auto& order : hereOrders()) {
-    if (!order.isTrigger) continue;
-    const auto row = PerpCards::protectionRow(order, loc);
-    protections.push_back(QVariantMap{{"oid", QVariant::fromValue<qint64>(order.oid)},
-                                      {"kind", QString::fromStdString(row.kind)},
-                                      {"dotTone", QString::fromStdString(row.dotTone)},
-                                      {"price", QString::fromStdString(row.price)},
-                                      {"size", QString::fromStdString(row.size)}});
-  }
+  const QVariantList protections = protectionList(hereOrders(), loc);
   return {{"coin", QString::fromStdString(position->coin)},
           {"logoKey", QString::fromStdString(PerpCards::logoKey(position->coin))},
           {"side", QString::fromStdString(h.side)},
@@ -1027,6 +1018,21 @@ QVariantList TradeTerminalState::closeButtons() {
                               {"text", QString::fromStdString(b.text)},
                               {"kind", QString::fromStdString(b.kind)},
                               {"label", QString::fromStdString(b.label)}});
+  return out;
+}
+
+QVariantList TradeTerminalState::protectionList(const std::vector<wallet::Hyperliquid::OpenOrder>& orders,
+                                                const std::string& locale) {
+  QVariantList out;
+  for (const auto& order : orders) {
+    if (!order.isTrigger) continue;
+    const auto row = PerpCards::protectionRow(order, locale);
+    out.push_back(QVariantMap{{"oid", QVariant::fromValue<qint64>(order.oid)},
+                              {"kind", QString::fromStdString(row.kind)},
+                              {"dotTone", QString::fromStdString(row.dotTone)},
+                              {"price", QString::fromStdString(row.price)},
+                              {"size", QString::fromStdString(row.size)}});
+  }
   return out;
 }
 

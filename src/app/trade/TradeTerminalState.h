@@ -193,6 +193,9 @@ class TradeTerminalState : public QObject {
   std::optional<wallet::Hyperliquid::Position> herePosition() const;
   std::vector<wallet::Hyperliquid::OpenOrder> hereOrders() const;
   bool hasHere() const { return herePosition().has_value() || !hereOrders().empty(); }
+  // The rows of the take-profit and stop-loss orders among `orders`, as the position views show them.
+  static QVariantList protectionList(const std::vector<wallet::Hyperliquid::OpenOrder>& orders,
+                                     const std::string& locale);
 
   const std::string& tf() const { return tf_; }
   void setTf(const std::string& tf);
