@@ -9,9 +9,11 @@
 #include "wallet/defi/HyperliquidSigning.h"
 #include "wallet/defi/MsgPack.h"
 #include "platform/Hex.h"
+#include "support/NodePeer.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <random>
 #include <string>
 
@@ -115,6 +117,84 @@ TEST(HyperliquidWire, SizeRoundingCutsDecimalDigits) {
     const double size = std::stod(text);
     EXPECT_EQ(HL::roundSize(size, decimals), std::stod(cut)) << text << " / " << decimals;
   }
+}
+
+// Large sizes keep their decimal digits on the wire (a binary fraction at 8 digits does not), and a
+// price or size that rounds to nothing is refused with a sentence rather than sent as "0".
+TEST(HyperliquidWire, ExactDigitsAndNoZero) {
+  EXPECT_EQ(HL::wire(HL::roundSize(123456789.1, 1)), "123456789.1");
+  EXPECT_EQ(HL::sizeWire(123456789.1, 1), "123456789.1");
+  EXPECT_EQ(HL::sizeWire(98765432.123, 2), "98765432.12");
+  EXPECT_EQ(HL::wire(0.1 + 0.2), "0.3");
+  EXPECT_EQ(HL::wire(0.3 - 0.1), "0.2");
+  EXPECT_EQ(HL::priceWire(0.0001234567, 2), "0.0001");
+  const std::tuple<double, int, bool, const char*> refused[] = {
+      {0.00004, 2, true, "The price rounds to $0 at this market's tick size. Nothing was signed."},
+      {0, 2, true, "The price rounds to $0 at this market's tick size. Nothing was signed."},
+      {std::nan(""), 2, true, "The price rounds to $0 at this market's tick size. Nothing was signed."},
+      {0.009, 2, false, "The size rounds to 0 at this market's lot size. Nothing was signed."},
+      {-1, 2, false, "The size rounds to 0 at this market's lot size. Nothing was signed."},
+  };
+  for (const auto& [value, decimals, isPrice, sentence] : refused) {
+    try {
+      isPrice ? HL::priceWire(value, decimals) : HL::sizeWire(value, decimals);
+      ADD_FAILURE() << value << " was sent";
+    } catch (const WalletError& e) {
+      EXPECT_EQ(e.description(), sentence);
+    }
+  }
+  // An order carrying such a price is never encoded.
+  EXPECT_THROW(HL::orderWire(makeOrder({"HYPE", 7, 2, 10, false}, true, HL::roundPrice(0.00004, 2), 5)),
+               WalletError);
+}
+
+// Random prices and sizes at every size-decimals count, sizes far above 10^7 among them: what the
+// order sends is exactly what the published SDK's formatting makes of it (the SDK leaves a valid price
+// as it is, and cuts a size at the market's decimals).
+TEST(HyperliquidWire, RandomPricesAndSizesMatchTheSdk) {
+  std::mt19937_64 random(125);
+  json input = json::array();
+  std::vector<std::pair<std::string, std::string>> ours;
+  const auto digits = [&](int whole, int fraction) {
+    std::string text = std::to_string(1 + random() % 9);
+    for (int i = 1; i < whole; ++i) text += static_cast<char>('0' + random() % 10);
+    if (fraction > 0) {
+      text += '.';
+      for (int i = 0; i < fraction; ++i) text += static_cast<char>('0' + random() % 10);
+    }
+    return text;
+  };
+  for (int n = 0; n < 3000; ++n) {
+    const int decimals = static_cast<int>(random() % 6);
+    // At most 15 significant digits, so the double holds the typed decimal exactly as its shortest text.
+    const int whole = 1 + static_cast<int>(random() % 11);
+    const std::string sizeText = digits(whole, static_cast<int>(random() % (std::min(8, 15 - whole) + 1)));
+    std::string priceText = digits(1 + static_cast<int>(random() % 6), static_cast<int>(random() % 8));
+    if (random() % 4 == 0) priceText = "0." + std::string(random() % 4, '0') + digits(1, 6).erase(1, 1);
+    double size = 0, price = 0;
+    std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+    std::from_chars(priceText.data(), priceText.data() + priceText.size(), price);
+    std::string p, s;
+    try {
+      p = HL::priceWire(price, decimals);
+      s = HL::sizeWire(size, decimals);
+    } catch (const WalletError&) {
+      continue;  // rounds to nothing: refused above
+    }
+    ours.emplace_back(p, s);
+    input.push_back({{"price", p}, {"size", sizeText}, {"szDecimals", decimals}});
+  }
+  ASSERT_GT(ours.size(), 2500u);
+  const json peer = brisel::test::runNodePeer("hyperliquid-format.mjs", input);
+  ASSERT_EQ(peer.size(), ours.size());
+  std::size_t large = 0;
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    SCOPED_TRACE(input[i].dump());
+    EXPECT_EQ(peer[i].value("price", peer[i].value("error", "")), ours[i].first);
+    EXPECT_EQ(peer[i].value("size", peer[i].value("error", "")), ours[i].second);
+    if (input[i]["size"].get<std::string>().find('.') > 8) ++large;
+  }
+  EXPECT_GT(large, 100u);  // sizes of 10^8 and more were among them
 }
 
 TEST(HyperliquidWire, MarketPriceMovesWithTheTrade) {

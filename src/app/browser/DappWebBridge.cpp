@@ -46,7 +46,7 @@ void DappWebBridge::handle(const PageMessage& message, Reply reply) {
   }
   JSON params;
   try {
-    params = wallet::dapp_message::readParams(message.params);
+    params = wallet::dapp_message::readParams(message.params, *message.method);
   } catch (const DappRPCError& tooLarge) {
     return reply(encode(DappAnswer::failure(tooLarge)));
   }

@@ -26,6 +26,13 @@ std::optional<double> price(const std::string& text, std::string_view locale) {
   return value;
 }
 
+// One step of the fifth significant figure at `price` (whole dollars from 100000 up): a typed price
+// whose rounding moves it further than this lost digits the user typed.
+double tick(double price) {
+  if (price >= 100000) return 1;
+  return std::pow(10.0, std::floor(std::log10(price)) - 4);
+}
+
 std::string sentence(const std::vector<std::string_view>& pieces) {
   std::string out;
   for (auto piece : pieces) out += piece;
@@ -33,6 +40,26 @@ std::string sentence(const std::vector<std::string_view>& pieces) {
 }
 
 }  // namespace
+
+double valuePrice(double limit, std::optional<double> mark) {
+  if (!mark || !(*mark > 0) || !std::isfinite(*mark)) return limit;
+  return std::max(limit, *mark);
+}
+
+std::optional<std::string> farLimitWarning(bool buy, double limit, double mark, std::string_view locale) {
+  if (!(mark > 0) || !(limit > 0) || !std::isfinite(mark) || !std::isfinite(limit)) return std::nullopt;
+  const double distance = (limit - mark) / mark;
+  if (!(std::fabs(distance) > farLimit)) return std::nullopt;
+  const bool above = distance > 0;
+  const double percent = std::fabs(distance) * 100;
+  const std::string shown = percent < 1000 ? tradeGrouped(std::floor(percent), 0, std::string(locale))
+                                           : "over " + tradeGrouped(1000, 0, std::string(locale));
+  const bool crosses = buy == above;
+  return "The limit is " + shown + "% " + (above ? "above" : "below") + " the mark of $" +
+         tradePx(mark, std::string(locale)) + ": " +
+         (crosses ? "it fills at once near the mark, not at the limit."
+                  : "the order waits there and may never fill.");
+}
 
 std::optional<std::string> dex(std::string_view coin) {
   if (isXyz(coin)) return std::string(HL::builderDex);
@@ -86,6 +113,11 @@ std::variant<Plan, std::string> plan(const Ticket& t, double p, const HL::Accoun
   if (!(s > 0)) return "That size is too small for " + sym + ".";
   const double base = limit ? p : buy ? p * (1 + slippage) : p * (1 - slippage);
   const double x = HL::roundPrice(base, asset->szDecimals);
+  if (!(x > 0))
+    return limit ? "That limit price is below the smallest price " + sym + " takes."
+                 : sym + " has no price to trade at right now.";
+  // The price the order is valued at: the limit, or the mark when that is higher.
+  const double worth = limit ? valuePrice(p, t.mark) : p;
   const auto tp = price(t.tpText, t.locale);
   const auto sl = price(t.slText, t.locale);
   const double q = TerminalMath::liqPrice(p, n, asset->maxLeverage, buy);
@@ -125,7 +157,7 @@ std::variant<Plan, std::string> plan(const Ticket& t, double p, const HL::Accoun
   const std::string nx = std::to_string(n) + "x";
   out.lines.push_back({"Market", sym + " perp on " + venue});
   out.lines.push_back({"Side", sideWord});
-  out.lines.push_back({"Size", HL::wire(s) + " " + sym + ", about $" + tradeGrouped(s * p, 0, t.locale)});
+  out.lines.push_back({"Size", HL::wire(s) + " " + sym + ", about $" + tradeGrouped(s * worth, 0, t.locale)});
   out.lines.push_back({"Margin", "$" + tradeGrouped(t.margin, 0, t.locale) + " at " + nx});
   if (out.leverageChanges) out.lines.push_back({"Leverage", "Sets " + sym + " to " + nx});
   out.lines.push_back({limit ? "Limit price" : "Worst price", "$" + tradePx(x, t.locale)});
@@ -135,6 +167,14 @@ std::variant<Plan, std::string> plan(const Ticket& t, double p, const HL::Accoun
   out.lines.push_back({"Fees", std::string(feeText)});
 
   out.warnings.push_back("Leveraged trades can lose all their margin");
+  if (limit && t.mark) {
+    if (auto far = farLimitWarning(buy, p, *t.mark, t.locale)) out.warnings.push_back(std::move(*far));
+  }
+  // The exchange takes five significant figures and 6 - szDecimals decimals at most; a typed limit
+  // that moves by more than a step of its fifth figure is said, so the price signed is the price seen.
+  if (limit && std::fabs(x - p) > tick(p) * (1 + 1e-9))
+    out.warnings.push_back("Your limit of $" + tradePx(p, t.locale) + " is sent as $" + tradePx(x, t.locale) +
+                           ", the nearest price " + sym + " takes.");
   if (out.leverageChanges && out.current)
     out.warnings.push_back("This also changes the leverage of your open " + sym + " position.");
   out.checks.push_back("Signed on " + std::string(platform::PlatformWords::thisDevice) +

@@ -41,7 +41,22 @@ struct Ticket {
   std::string tpText, slText;
   std::string builderDexName;
   std::string locale = "en_US";
+  // The market's mark when the review starts (none or not above 0: unknown). A limit order is
+  // valued at the larger of the mark and its limit, and a limit far from the mark is warned about.
+  std::optional<double> mark;
 };
+
+// A limit this far from the mark (a fraction of the mark) gets a warning line in the review.
+inline constexpr double farLimit = 0.10;
+
+// The price an order is valued at: the larger of the mark and the limit, so that a limit which fills
+// at once near the mark (a sell below it) is valued there, and no limit makes a trade look smaller
+// than the market it meets. Without a mark above 0, the limit.
+double valuePrice(double limit, std::optional<double> mark);
+
+// The warning for a limit more than farLimit from the mark: how far, which way, and what that means
+// for the side (a buy above or a sell below fills at once near the mark; the other way it waits).
+std::optional<std::string> farLimitWarning(bool buy, double limit, double mark, std::string_view locale);
 
 // The order worked out by the review, with what the approval shows and the result it leaves.
 struct Plan {

@@ -712,7 +712,8 @@ PerpReview::Ticket TradeTerminalState::ticketNow() const {
                             .tpText = tp_,
                             .slText = sl_,
                             .builderDexName = services_.builderDexName,
-                            .locale = locale()};
+                            .locale = locale(),
+                            .mark = mkt() ? std::optional(mkt()->px) : std::nullopt};
 }
 
 void TradeTerminalState::setPlacing(bool placing) {

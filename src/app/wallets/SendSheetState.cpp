@@ -46,6 +46,19 @@ bool listed(const std::vector<std::string>& tokens, const std::string& symbol) {
   return std::find(tokens.begin(), tokens.end(), symbol) != tokens.end();
 }
 
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// "0x" and 40 hex digits: the shape of an EVM address, whatever its letter case says.
+bool evmShaped(std::string_view text) {
+  return text.size() == 42 && text.starts_with("0x") && std::all_of(text.begin() + 2, text.end(), isHexDigit);
+}
+
+// The digits typed after the point of a plain amount.
+std::size_t fractionDigits(const std::string& plain) {
+  const auto point = plain.find('.');
+  return point == std::string::npos ? 0 : plain.size() - point - 1;
+}
+
 std::optional<wallet::ChainKind> kindFromText(const QString& text) {
   return wallet::chainKindFromRawValue(text.toStdString());
 }
@@ -92,8 +105,8 @@ void SendSheetState::setToasts(ToastCenter* toasts) {
   emit changed();
 }
 
-void SendSheetState::toast(const std::string& text) {
-  if (sink_) sink_->show(text);
+void SendSheetState::toast(const std::string& text, std::optional<Toasts::Kind> kind) {
+  if (sink_) sink_->show(text, kind);
 }
 
 void SendSheetState::start(const std::optional<std::string>& from, const std::optional<wallet::Chain>& chain,
@@ -303,8 +316,24 @@ bool SendSheetState::blocked() const {
 bool SendSheetState::canReview() const {
   if (!vm_ || busy_ || !wallet()) return false;
   if (!accepts(chain_, address_) || blocked() || wrongNet()) return false;
+  if (extraDecimals()) return false;
   const double v = value();
   return v > 0 && !exceedsHolding(AmountInput::plain(amount_), v, held());
+}
+
+std::optional<int> SendSheetState::decimals() const {
+  if (token_ == chain_.nativeSymbol) return chain_.nativeDecimals;
+  for (const auto& t : chain_.tokens())
+    if (t.symbol == token_) return t.decimals;
+  return std::nullopt;
+}
+
+std::optional<std::string> SendSheetState::extraDecimals() const {
+  const auto places = decimals();
+  const std::size_t typed = fractionDigits(AmountInput::plain(amount_));
+  if (!places || typed <= static_cast<std::size_t>(std::max(*places, 0))) return std::nullopt;
+  return token_ + " has " + std::to_string(*places) + (*places == 1 ? " decimal" : " decimals") +
+         "; this amount has " + std::to_string(typed) + ".";
 }
 
 std::optional<SendSheetState::Status> SendSheetState::status() const {
@@ -318,9 +347,13 @@ std::optional<SendSheetState::Status> SendSheetState::status() const {
     if (!saved->hold(vm_->now())) return Status{"checkmark.shield.fill", "Saved: " + saved->label, "green"};
     return Status{"clock", "Unlocks 24 hours after it was saved", "amber"};
   }
-  if (address_.starts_with("0x") && !wallet::EVMAddress::parse(trimAll(address_)))
+  if (address_.starts_with("0x") && !wallet::EVMAddress::parse(trimAll(address_))) {
+    // Mixed capitals that aren't the address's checksum: a letter was changed on the way here.
+    if (evmShaped(trimAll(address_)))
+      return Status{"exclamationmark.circle", std::string(checksumText), "red"};
     return Status{"exclamationmark.circle", "Not a complete EVM address: 42 characters starting with 0x",
                   "red"};
+  }
   if (kindMismatch()) {
     const auto typed = *kind(address_);
     const std::string word = familyWord(typed);
@@ -345,6 +378,7 @@ std::optional<SendSheetState::Status> SendSheetState::status() const {
 
 SendSheetState::Line SendSheetState::line() const {
   if (sendLocked(chain_)) return {"locked", kLockedNoteText};
+  if (auto extra = extraDecimals()) return {"error", std::move(*extra)};
   const double v = value();
   const auto h = held();
   if (v > 0 && exceedsHolding(AmountInput::plain(amount_), v, h)) {
@@ -379,12 +413,14 @@ std::string SendSheetState::addErrorLine() const {
 
 void SendSheetState::paste(const QString& pasteboard) {
   const std::string text = trimAll(pasteboard.toStdString());
-  if (text.empty() || platform::utf8::decode(text).size() > pasteLimit) return toast(nothingToPaste);
+  if (text.empty() || platform::utf8::decode(text).size() > pasteLimit) return toast(nothingToPaste, Toasts::Kind::error);
   setAddress(text);
 }
 
 void SendSheetState::pick(const SavedAddress& saved) {
-  if (vm_ && saved.hold(vm_->now())) return toast(holdToast);
+  // A held address is refused only where Whitelist only refuses it when typed; otherwise it is
+  // picked like any other, and its review says it is on hold.
+  if (vm_ && vm_->whitelistOnly() && saved.hold(vm_->now())) return toast(holdToast, Toasts::Kind::error);
   setAddress(saved.address);
   if (saved.kind == chain_.kind) return;
   switch (saved.kind) {
@@ -434,6 +470,9 @@ void SendSheetState::review() {
           return setError(errorSentence(std::current_exception()));
         }
         if (!card || !host_) return;
+        // However the address was entered, a saved one still on hold says so in the review itself.
+        if (const auto saved = vm_->saved(to); saved && saved->hold(vm_->now()))
+          card->warnings.push_back(holdLine(saved->label));
         host_->ask(std::move(*card), [onSent, to, amountText, symbol] {
           if (onSent) onSent(to, amountText, symbol);
         });
@@ -461,7 +500,7 @@ void SendSheetState::save() {
     vm_->addAddress(label, address, newKind_);
   } catch (const std::exception& e) {
     // Not saved: the form stays, and says why.
-    return toast(e.what());
+    return toast(e.what(), Toasts::Kind::error);
   }
   toast(label + " saved. Usable in 24 hours.");
   newLabel_.clear();
@@ -496,10 +535,10 @@ void SendSheetState::ownerAnswered(wallet::OwnerCheck check) {
       if (vm_) vm_->setWhitelistOnly(false);
       break;
     case wallet::OwnerCheck::refused:
-      toast(ownerRefused);
+      toast(ownerRefused, Toasts::Kind::error);
       break;
     case wallet::OwnerCheck::notEvaluable:
-      toast(ownerUnavailable);
+      toast(ownerUnavailable, Toasts::Kind::error);
       break;
     case wallet::OwnerCheck::cancelled:
       break;

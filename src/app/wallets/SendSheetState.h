@@ -1,6 +1,7 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
+#include "app/shell/Toasts.h"
 #include "app/wallets/Holding.h"
 #include "app/wallets/SavedAddress.h"
 #include "app/wallets/WalletAccount.h"
@@ -103,6 +104,14 @@ class SendSheetState : public QObject {
   static constexpr std::size_t pasteLimit = 99;  // characters
   static constexpr const char* nothingToPaste = "Nothing to paste";
   static constexpr const char* holdToast = "This address unlocks 24 hours after it was saved";
+  // The review's line for a saved address still on hold (Whitelist only off).
+  static std::string holdLine(const std::string& label) {
+    return label + " was saved less than 24 hours ago and is still on hold. Check the address before you "
+                   "approve.";
+  }
+  static constexpr const char* checksumText =
+      "The capital letters of this address don't match its checksum. A character may be mistyped: copy it "
+      "again from where it came from.";
   static constexpr const char* ownerReason = "Turn off Whitelist only";
   static constexpr const char* ownerRefused = "Whitelist only stays on: the wallet password didn’t match.";
   static constexpr const char* ownerUnavailable =
@@ -163,6 +172,10 @@ class SendSheetState : public QObject {
   bool canReview() const;
   std::optional<Status> status() const;  // none while the address is empty
   Line line() const;
+  // The decimal places of the chosen asset (none for one the chain doesn't list), and the sentence for
+  // an amount typed with more of them; such an amount can't be reviewed.
+  std::optional<int> decimals() const;
+  std::optional<std::string> extraDecimals() const;
   std::vector<SavedAddress> visibleSaved() const;
   std::string addErrorLine() const;
 
@@ -224,7 +237,7 @@ class SendSheetState : public QObject {
   void changed();
 
  private:
-  void toast(const std::string& text);
+  void toast(const std::string& text, std::optional<Toasts::Kind> kind = std::nullopt);
   void setError(std::optional<std::string> error);
   void setBusy(bool busy);
   void holdingsMaybeChanged();

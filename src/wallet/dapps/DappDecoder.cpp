@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace brisel::wallet::DappDecoder {
 
@@ -53,6 +54,42 @@ std::optional<platform::Bytes> read(const EVMClient& client, const EVMAddress& c
 std::optional<Decimal> decimalOf(UInt128 amount, int decimals) {
   return Decimal::parse(Units::format(amount, decimals));
 }
+
+// The decimal digits of a 256-bit big-endian word, so an amount past 128 bits is still shown exactly.
+std::string wordDigits(std::span<const std::uint8_t> word) {
+  std::vector<std::uint8_t> rest(word.begin(), word.end());
+  std::string digits;
+  for (;;) {
+    bool zero = true;
+    unsigned remainder = 0;
+    for (std::uint8_t& b : rest) {
+      const unsigned current = remainder * 256 + b;
+      b = static_cast<std::uint8_t>(current / 10);
+      remainder = current % 10;
+      zero = zero && b == 0;
+    }
+    digits.push_back(static_cast<char>('0' + remainder));
+    if (zero) break;
+  }
+  std::reverse(digits.begin(), digits.end());
+  return digits;
+}
+
+// Units::format for digits of any length: the fraction cut (never rounded) at `maxFraction`.
+std::string formatDigits(std::string digits, int decimals, int maxFraction) {
+  if (decimals <= 0) return digits;
+  const auto d = static_cast<std::size_t>(decimals);
+  if (digits.size() <= d) digits.insert(0, d + 1 - digits.size(), '0');
+  const std::string whole = digits.substr(0, digits.size() - d);
+  std::string fraction = digits.substr(digits.size() - d, static_cast<std::size_t>(maxFraction));
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return fraction.empty() ? whole : whole + "." + fraction;
+}
+
+// How many argument words each recognised call takes: calldata of any other length is no such call.
+// Solidity ignores bytes past the arguments and reverts on missing ones, so a cut or padded call read
+// as whole could review something other than what the contract does with it.
+std::size_t expectedSize(std::size_t words) { return 4 + 32 * words; }
 
 std::optional<Decimal> times(const Decimal& a, const Decimal& b) {
   try {
@@ -204,15 +241,32 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
   // Whether the attached value's payee and outflow replace what the decoding set.
   bool valueDecides = true;
 
+  // A recognised selector whose calldata is not exactly its arguments: no decode, and the review
+  // says why rather than reading the words that happen to be there.
+  std::optional<std::string> malformedWarning;
+  const auto malformed = [&](std::size_t words) -> bool {
+    malformedWarning = "This call's data is " + std::to_string(data.size()) + " bytes long, but the function it " +
+                       "names takes " + std::to_string(expectedSize(words)) +
+                       ". Brisel won't read a cut or padded call as a whole one.";
+    return false;
+  };
+
   const auto allowance = [&]() -> bool {
     if (sel != approveSel() && sel != increaseSel()) return false;
+    if (data.size() != expectedSize(2)) return malformed(2);
     const auto spender = address(data, 0);
     const auto amt = amount(data, 1);
     if (!spender || !amt) return false;
     const auto found = token(request.to, chain, client, stop);
     const auto [text, unlimited] = allowanceText(*amt, found);
     const std::string name = found ? found->label() : "a token";
-    if (*amt && **amt == 0) {
+    if (sel == increaseSel() && *amt && **amt == 0) {
+      // An increase by nothing leaves the allowance as it was; it is no revocation.
+      intent.title = "No change to " + name + " permission";
+      intent.lines = {{"Token", found ? found->label() + ", " + to : to},
+                      {"Spender", shortAddress(*spender)},
+                      {"Increase", "0 (the allowance stays as it is)"}};
+    } else if (*amt && **amt == 0) {
       intent.title = "Remove " + name + " permission";
       intent.lines = {{"Token", found ? found->label() : to}, {"Revokes", shortAddress(*spender)}};
     } else {
@@ -234,13 +288,14 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
 
   const auto transfer = [&]() -> bool {
     if (sel != transferSel()) return false;
+    if (data.size() != expectedSize(2)) return malformed(2);
     const auto recipient = address(data, 0);
     const auto amt = amount(data, 1);
     if (!recipient || !amt) return false;
     const auto found = token(request.to, chain, client, stop);
-    const UInt128 shown = amt->value_or(0);
-    const std::string amountText = found ? Units::format(shown, found->decimals, 6) + " " + found->label()
-                                         : decimalString(shown) + " units of " + to;
+    const std::string digits = wordDigits(*word(data, 1));
+    const std::string amountText = found ? formatDigits(digits, found->decimals, 6) + " " + found->label()
+                                         : digits + " units of " + to;
     intent.title = "Send " + amountText;
     intent.lines = {{"Amount", amountText}, {"To", shortAddress(*recipient)}};
     intent.payee = *recipient;
@@ -261,14 +316,15 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
 
   const auto move = [&]() -> bool {
     if (sel != transferFromSel()) return false;
+    if (data.size() != expectedSize(3)) return malformed(3);
     const auto source = address(data, 0);
     const auto recipient = address(data, 1);
     const auto amt = amount(data, 2);
     if (!source || !recipient || !amt) return false;
     const auto found = token(request.to, chain, client, stop);
-    const UInt128 shown = amt->value_or(0);
-    const std::string amountText = found ? Units::format(shown, found->decimals, 6) + " " + found->label()
-                                         : decimalString(shown) + " units";
+    const std::string digits = wordDigits(*word(data, 2));
+    const std::string amountText = found ? formatDigits(digits, found->decimals, 6) + " " + found->label()
+                                         : digits + " units";
     intent.title = "Move " + amountText;
     intent.lines = {
         {"Amount", amountText}, {"From", shortAddress(*source)}, {"To", shortAddress(*recipient)}};
@@ -283,10 +339,15 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
 
   const auto collection = [&]() -> bool {
     if (sel != approvalForAllSel()) return false;
+    if (data.size() != expectedSize(2)) return malformed(2);
     const auto op = address(data, 0);
     const auto flag = word(data, 1);
     if (!op || !flag) return false;
-    const bool grant = flag->back() == 1;
+    // A collection built before Solidity 0.8 reads any non-zero word as true, and a newer one refuses a
+    // word other than 0 or 1; either way such a word can only grant, so it is reviewed as the grant.
+    const bool grant = std::any_of(flag->begin(), flag->end(), [](std::uint8_t b) { return b != 0; });
+    const bool odd = grant && !(flag->back() == 1 && std::all_of(flag->begin(), flag->end() - 1,
+                                                                   [](std::uint8_t b) { return b == 0; }));
     intent.title = grant ? "Approve all items in a collection" : "Remove collection permission";
     intent.lines = {{"Collection", to},
                     {"Operator", shortAddress(*op)},
@@ -296,15 +357,28 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
                                 " could move every item you hold in this collection. Scam sites use this to "
                                 "empty NFT wallets.");
     }
+    if (odd) {
+      intent.warnings.push_back("The site sent the permission flag 0x" + platform::hexEncode(stripZeros(*flag)) +
+                                " instead of 1. Many collections read any value other than 0 as a grant, so "
+                                "Brisel shows it as one.");
+    }
     return true;
   };
 
   const auto permit2 = [&]() -> bool {
     if (sel != permit2ApproveSel()) return false;
+    if (data.size() != expectedSize(4)) return malformed(4);
     const auto tokenAddress = address(data, 0);
     const auto spender = address(data, 1);
     const auto amt = amount(data, 2);
     if (!tokenAddress || !spender || !amt) return false;
+    // The contract refuses an amount past 160 bits or an expiration past 48 bits rather than cutting it.
+    const auto clean = [&](std::size_t index, std::size_t zeros) {
+      const auto w = *word(data, index);
+      return std::all_of(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(zeros),
+                         [](std::uint8_t b) { return b == 0; });
+    };
+    if (!clean(2, 12) || !clean(3, 26)) return false;
     const auto found = token(*tokenAddress, chain, client, stop);
     const bool limited = *amt && **amt < kPermit2UnlimitedFrom;
     std::string allowanceValue = "Unlimited";
@@ -329,6 +403,7 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
   if (!allowance() && !transfer() && !move() && !collection() && !permit2()) {
     intent.title = hasValue ? "Contract call with " + valueText : "Contract call";
     intent.lines = {{"Contract", to}, {"Function", "0x" + platform::hexEncode(sel) + " (not decoded)"}};
+    if (malformedWarning) intent.warnings.push_back(*malformedWarning);
     intent.warnings.push_back(kUndecoded);
     intent.decoded = false;
   }

@@ -4,11 +4,14 @@
 
 namespace brisel::wallet::dapp_message {
 
-JSON readParams(const std::optional<std::string_view>& text) {
+JSON readParams(const std::optional<std::string_view>& text, std::string_view method) {
   if (!text) return JSON::array();
   if (text->size() > maxParamsBytes) throw DappRPCError::params(tooLargeText);
+  // Typed data given as an object is signed from these values, so its integers stay exact (beyond 53
+  // bits and written with an exponent alike) instead of passing through a double.
+  const bool typedData = method.starts_with("eth_signTypedData");
   try {
-    return readJSON(*text, {.maxDepth = maxParamsDepth});
+    return readJSON(*text, {.maxDepth = maxParamsDepth, .exactIntegers = typedData});
   } catch (const WalletError&) {
     throw DappRPCError::params(tooLargeText);  // nested past the cap
   } catch (const std::exception&) {

@@ -31,8 +31,9 @@ inline constexpr std::size_t maxParamsDepth = 64;
 inline constexpr const char* tooLargeText = "The request's parameters are too large or too deeply nested.";
 
 // The parameters of a request from their JSON text: missing or undecodable text gives an empty
-// array. Text over the size or depth cap throws DappRPCError -32602 with tooLargeText.
-JSON readParams(const std::optional<std::string_view>& text);
+// array. Text over the size or depth cap throws DappRPCError -32602 with tooLargeText. For a typed-data
+// method ("eth_signTypedData…") integers are read exactly, whatever their size.
+JSON readParams(const std::optional<std::string_view>& text, std::string_view method = {});
 
 // The reply text: {"result": value} or {"error": {"code": integer, "message": text}}; exactly
 // {"error":{"code":-32603,"message":"encoding"}} when the answer cannot be written as JSON.

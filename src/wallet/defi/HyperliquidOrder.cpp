@@ -4,8 +4,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 namespace brisel::wallet::Hyperliquid {
 
@@ -28,29 +27,81 @@ std::optional<TimeInForce> timeInForce(std::string_view text) {
   return std::nullopt;
 }
 
-std::string wire(double value) {
+namespace {
+
+// The shortest decimal text that reads back as `value` (no exponent, locale-free): the decimal the
+// value was rounded to, not the binary fraction beneath it.
+std::string shortest(double value) {
   char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.8f", value);
-  std::string text(buffer);
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (written.ec != std::errc()) return "0";
+  return std::string(buffer, written.ptr);
+}
+
+// Decimal digits rounded half up at `fraction` digits after the point, then without trailing zeros.
+std::string roundText(std::string text, std::size_t fraction) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.erase(text.begin());
+  const auto point = text.find('.');
+  if (point != std::string::npos && text.size() - point - 1 > fraction) {
+    const bool up = text[point + 1 + fraction] >= '5';
+    text.resize(fraction == 0 ? point : point + 1 + fraction);
+    if (up) {
+      std::size_t i = text.size();
+      for (; i-- > 0;) {
+        if (text[i] == '.') continue;
+        if (text[i] != '9') {
+          ++text[i];
+          break;
+        }
+        text[i] = '0';
+      }
+      if (i == std::string::npos) text.insert(text.begin(), '1');
+    }
   }
-  if (text == "-0") return "0";
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text.empty() || text == "0") return "0";
+  return negative ? "-" + text : text;
+}
+
+}  // namespace
+
+std::string wire(double value) {
+  if (!std::isfinite(value)) return "0";
+  return roundText(shortest(value), 8);
+}
+
+std::string priceWire(double price, int szDecimals) {
+  const std::string text = std::isfinite(price) && price > 0 ? wire(roundPrice(price, szDecimals)) : "0";
+  if (text == "0")
+    throw WalletError::blocked("The price rounds to $0 at this market's tick size. Nothing was signed.");
+  return text;
+}
+
+std::string sizeWire(double size, int szDecimals) {
+  const std::string text = std::isfinite(size) && size > 0 ? wire(roundSize(size, szDecimals)) : "0";
+  if (text == "0")
+    throw WalletError::blocked("The size rounds to 0 at this market's lot size. Nothing was signed.");
   return text;
 }
 
 double roundPrice(double price, int szDecimals) {
-  if (!(price > 0)) return 0;
+  if (!(price > 0) || !std::isfinite(price)) return 0;
   if (price >= 100000) return std::round(price);
+  // Five significant figures from the correctly rounded decimal digits, without the C locale's say in
+  // the decimal point.
   double cut = price;
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.5g", price);
-  char* end = nullptr;
-  const double read = std::strtod(buffer, &end);
-  if (end != buffer && *end == '\0') cut = read;
-  const double scale = std::pow(10.0, std::max(6 - szDecimals, 0));
-  return std::round(cut * scale) / scale;
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::scientific, 4);
+  if (written.ec == std::errc()) std::from_chars(buffer, written.ptr, cut);
+  const int decimals = std::max(6 - szDecimals, 0);
+  double rounded = 0;
+  const std::string text = roundText(shortest(cut), static_cast<std::size_t>(decimals));
+  std::from_chars(text.data(), text.data() + text.size(), rounded);
+  return rounded;
 }
 
 double roundSize(double size, int szDecimals) {
@@ -105,18 +156,18 @@ MsgPack assetNumber(std::int64_t id) {
 }
 
 MsgPack protectionWire(const Order& order, double trigger, const char* tpsl) {
-  const double limit = roundPrice(order.isBuy ? trigger * 0.9 : trigger * 1.1, order.asset.szDecimals);
+  const int decimals = order.asset.szDecimals;
   return MsgPack::map({
       {"a", assetNumber(order.asset.id)},
       {"b", MsgPack::boolean(!order.isBuy)},
-      {"p", MsgPack::string(wire(limit))},
-      {"s", MsgPack::string(wire(order.size))},
+      {"p", MsgPack::string(priceWire(order.isBuy ? trigger * 0.9 : trigger * 1.1, decimals))},
+      {"s", MsgPack::string(sizeWire(order.size, decimals))},
       {"r", MsgPack::boolean(true)},
       {"t",
        MsgPack::map(
            {{"trigger", MsgPack::map({
                             {"isMarket", MsgPack::boolean(true)},
-                            {"triggerPx", MsgPack::string(wire(roundPrice(trigger, order.asset.szDecimals)))},
+                            {"triggerPx", MsgPack::string(priceWire(trigger, decimals))},
                             {"tpsl", MsgPack::string(tpsl)},
                         })}})},
   });
@@ -128,8 +179,8 @@ MsgPack orderWire(const Order& order) {
   return MsgPack::map({
       {"a", assetNumber(order.asset.id)},
       {"b", MsgPack::boolean(order.isBuy)},
-      {"p", MsgPack::string(wire(order.price))},
-      {"s", MsgPack::string(wire(order.size))},
+      {"p", MsgPack::string(priceWire(order.price, order.asset.szDecimals))},
+      {"s", MsgPack::string(sizeWire(order.size, order.asset.szDecimals))},
       {"r", MsgPack::boolean(order.reduceOnly)},
       {"t",
        MsgPack::map({{"limit", MsgPack::map({{"tif", MsgPack::string(std::string(wireText(order.tif)))}})}})},

@@ -58,8 +58,14 @@ struct OrderResult {
   bool operator==(const OrderResult&) const = default;
 };
 
-// "%.8f" without trailing zeros or a trailing point; never "-0".
+// The shortest decimal text that reads back as `value`, rounded at 8 fraction digits, without
+// trailing zeros or a trailing point and without exponent; never "-0" (a value that is not finite
+// is "0"). The digits are those the value was rounded to, so a large size carries no binary noise.
 std::string wire(double value);
+// What an order sends: the price rounded with roundPrice and the size with roundSize, as wire text.
+// Throws WalletError::blocked with the sentence the user sees when either rounds to 0.
+std::string priceWire(double price, int szDecimals);
+std::string sizeWire(double size, int szDecimals);
 // Five significant figures, then at most 6 - szDecimals decimals; 100000 and above whole; 0 for a
 // price that is not above 0.
 double roundPrice(double price, int szDecimals);

@@ -16,6 +16,8 @@ namespace {
 
 namespace HL = Hyperliquid;
 namespace num = toolnumbers;
+// A limit this far from the mark (a fraction of it) gets a warning line in the review.
+constexpr double farLimit = 0.10;
 
 std::optional<double> jsonNumber(const nlohmann::json& arguments, const char* key) {
   const auto it = arguments.find(key);
@@ -82,9 +84,22 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   const double mark = market->mark;
   const auto loaded = desk.loadAccount(stop);
 
+  // The order type and entry come first: a limit order is valued at the larger of the mark and its
+  // limit, so a sell limit below the mark (which fills at once, near the mark) counts what it will
+  // really move against the margin, the cap and the daily limit.
+  const auto orderType = jsonText(arguments, "order_type");
+  const bool isLimit = orderType && lower(*orderType) == "limit";
+  double entry = mark;
+  if (isLimit) {
+    const auto limit = jsonNumber(arguments, "limit_price");
+    if (!limit || !(*limit > 0)) throw core::ToolError("A limit order needs a positive limit_price");
+    entry = *limit;
+  }
+  const double valuedAt = std::max(entry, mark);
+
   // 8-10: leverage, margin, and the main markets' free margin.
   const int lev = wholeLeverage(*leverage, asset->maxLeverage);
-  const double margin = *sizeUSD / lev;
+  const double margin = *sizeUSD * (valuedAt / entry) / lev;
   const double available = loaded ? loaded->withdrawable : 0;
   if (margin > available) {
     core::Action addFunds("Add funds to Hyperliquid", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
@@ -122,15 +137,7 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
                            {"note", "Nothing was prepared. Tell the user why."}});
   }
 
-  // 13-14: order type, entry, protections.
-  const auto orderType = jsonText(arguments, "order_type");
-  const bool isLimit = orderType && lower(*orderType) == "limit";
-  double entry = mark;
-  if (isLimit) {
-    const auto limit = jsonNumber(arguments, "limit_price");
-    if (!limit || !(*limit > 0)) throw core::ToolError("A limit order needs a positive limit_price");
-    entry = *limit;
-  }
+  // 13-14: protections.
   const auto takeProfit = jsonNumber(arguments, "take_profit");
   const auto stopLoss = jsonNumber(arguments, "stop_loss");
 
@@ -168,6 +175,7 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   if (!(size > 0) || !std::isfinite(size)) throw core::ToolError("Size too small for " + name);
   const double orderPrice =
       HL::roundPrice(isLimit ? entry : (isLong ? mark * 1.05 : mark * 0.95), szDecimals);
+  if (!(orderPrice > 0)) throw core::ToolError("limit_price is below the smallest price " + name + " takes");
   const double maxLev = asset->maxLeverage < 2 ? 1.0 : static_cast<double>(asset->maxLeverage);
   const double mmr = 1 / (2 * maxLev);
   const double s = isLong ? 1 : -1;
@@ -179,7 +187,7 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   lines.push_back({"Market", name + " perp on Hyperliquid"});
   if (token) lines.push_back({"Contract", "1 " + name + " = 1,000 " + *token + ", prices are per 1,000"});
   lines.push_back({"Side", sideWord});
-  lines.push_back({"Size", HL::wire(size) + " " + name + ", about $" + num::fixed(entry * size, 2)});
+  lines.push_back({"Size", HL::wire(size) + " " + name + ", about $" + num::fixed(valuedAt * size, 2)});
   lines.push_back({"Margin", "$" + num::fixed(margin, 2) + " at " + std::to_string(lev) + "x"});
   lines.push_back({isLimit ? "Limit price" : "Worst price", "$" + HL::wire(orderPrice)});
   lines.push_back({"Liquidation, est.", "$" + num::fixed(liq, liq >= 1 ? 2 : 6)});
@@ -189,6 +197,13 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
 
   std::vector<std::string> warnings = verdict.warnings;
   warnings.emplace_back("Leveraged trades can lose all their margin");
+  if (isLimit && std::fabs(entry - mark) > farLimit * mark) {
+    const bool above = entry > mark;
+    warnings.push_back("The limit is " + num::fixed(std::floor(std::fabs(entry - mark) / mark * 100), 0) + "% " +
+                       (above ? "above" : "below") + " the mark of $" + HL::wire(mark) + ": " +
+                       (isLong == above ? "it fills at once near the mark, not at the limit."
+                                        : "the order waits there and may never fill."));
+  }
   std::vector<std::string> checks = verdict.passed;
   checks.push_back("Signed on " + std::string(platform::PlatformWords::thisDevice) +
                    " with your wallet's key");

@@ -4,6 +4,7 @@
 #include "wallet/RpcTestSupport.h"
 
 #include "platform/Hex.h"
+#include "support/NodePeer.h"
 #include "wallet/dapps/DappDecoder.h"
 #include "wallet/evm/BigEndian.h"
 
@@ -11,6 +12,7 @@
 
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,14 @@ TEST_F(DappDecoderTest, Table) {
   };
   const UInt128 p127 = UInt128(1) << 127;
   const std::string w2to255 = "8" + std::string(63, '0');
+  const auto oddFlag = [](const std::string& hex) {
+    return "The site sent the permission flag 0x" + hex +
+           " instead of 1. Many collections read any value other than 0 as a grant, so Brisel shows it as one.";
+  };
+  const auto sized = [](int size, int expected) {
+    return "This call's data is " + std::to_string(size) + " bytes long, but the function it names takes " +
+           std::to_string(expected) + ". Brisel won't read a cut or padded call as a whole one.";
+  };
   const std::vector<Row> rows{
       {"native send",
        Chain::ethereum(),
@@ -338,8 +348,10 @@ TEST_F(DappDecoderTest, Table) {
        kMute,
        0,
        call(DappDecoder::transferSel(), {addressWord(kFriend), w2to255}),
-       "Send 0 units of " + S(kMute),
-       {{"Amount", "0 units of " + S(kMute)}, {"To", S(kFriend)}},
+       "Send 57896044618658097711785492504343953926634992332820282019728792003956564819968 units of " + S(kMute),
+       {{"Amount",
+         "57896044618658097711785492504343953926634992332820282019728792003956564819968 units of " + S(kMute)},
+        {"To", S(kFriend)}},
        {"The amount is larger than any real token supply."},
        kFriend,
        std::nullopt,
@@ -389,13 +401,141 @@ TEST_F(DappDecoderTest, Table) {
        std::nullopt,
        std::nullopt,
        false},
-      {"flag 2 revokes",
+      {"flag 0 revokes",
+       Chain::ethereum(),
+       kMute,
+       0,
+       call(DappDecoder::approvalForAllSel(), {addressWord(kSpender), hexWord(0)}),
+       "Remove collection permission",
+       {{"Collection", S(kMute)}, {"Operator", S(kSpender)}, {"Access", "Revoked"}},
+       {},
+       std::nullopt,
+       std::nullopt,
+       false},
+      // A collection compiled before Solidity 0.8 reads any non-zero word as true.
+      {"flag 2 grants, and says the flag is odd",
        Chain::ethereum(),
        kMute,
        0,
        call(DappDecoder::approvalForAllSel(), {addressWord(kSpender), hexWord(2)}),
-       "Remove collection permission",
-       {{"Collection", S(kMute)}, {"Operator", S(kSpender)}, {"Access", "Revoked"}},
+       "Approve all items in a collection",
+       {{"Collection", S(kMute)}, {"Operator", S(kSpender)}, {"Access", "Every item, now and later"}},
+       {S(kSpender) + " could move every item you hold in this collection. Scam sites use this to empty NFT "
+                      "wallets.",
+        oddFlag("02")},
+       std::nullopt,
+       std::nullopt,
+       false},
+      {"flag 0x100 grants",
+       Chain::ethereum(),
+       kMute,
+       0,
+       call(DappDecoder::approvalForAllSel(), {addressWord(kSpender), hexWord(0x100)}),
+       "Approve all items in a collection",
+       {{"Collection", S(kMute)}, {"Operator", S(kSpender)}, {"Access", "Every item, now and later"}},
+       {S(kSpender) + " could move every item you hold in this collection. Scam sites use this to empty NFT "
+                      "wallets.",
+        oddFlag("0100")},
+       std::nullopt,
+       std::nullopt,
+       false},
+      {"flag 2^255 grants",
+       Chain::ethereum(),
+       kMute,
+       0,
+       call(DappDecoder::approvalForAllSel(), {addressWord(kSpender), w2to255}),
+       "Approve all items in a collection",
+       {{"Collection", S(kMute)}, {"Operator", S(kSpender)}, {"Access", "Every item, now and later"}},
+       {S(kSpender) + " could move every item you hold in this collection. Scam sites use this to empty NFT "
+                      "wallets.",
+        oddFlag("80" + std::string(62, '0'))},
+       std::nullopt,
+       std::nullopt,
+       false},
+      {"increaseAllowance by 0 changes nothing",
+       Chain::ethereum(),
+       kUSDC,
+       0,
+       call(DappDecoder::increaseSel(), {addressWord(kSpender), hexWord(0)}),
+       "No change to USDC permission",
+       {{"Token", "USDC, " + S(kUSDC)},
+        {"Spender", S(kSpender)},
+        {"Increase", "0 (the allowance stays as it is)"}},
+       {},
+       std::nullopt,
+       std::nullopt,
+       false},
+      {"a Permit2 approve cut short is not read",
+       Chain::ethereum(),
+       kFriend,
+       0,
+       call(DappDecoder::permit2ApproveSel(),
+            {addressWord(kUSDC), addressWord(kSpender), hexWord(5)}),
+       "Contract call",
+       {{"Contract", S(kFriend)}, {"Function", "0x87517c45 (not decoded)"}},
+       {sized(100, 132), undecoded},
+       std::nullopt,
+       std::nullopt,
+       false,
+       false},
+      {"an approve with a word too many is not read",
+       Chain::ethereum(),
+       kUSDC,
+       0,
+       call(DappDecoder::approveSel(), {addressWord(kSpender), hexWord(5), hexWord(0)}),
+       "Contract call",
+       {{"Contract", S(kUSDC)}, {"Function", "0x095ea7b3 (not decoded)"}},
+       {sized(100, 68), undecoded},
+       std::nullopt,
+       std::nullopt,
+       false,
+       false},
+      {"a transfer one byte short is not read",
+       Chain::ethereum(),
+       kUSDC,
+       0,
+       platform::Bytes(call(DappDecoder::transferSel(), {addressWord(kFriend), hexWord(5)}).begin(),
+                       call(DappDecoder::transferSel(), {addressWord(kFriend), hexWord(5)}).end() - 1),
+       "Contract call",
+       {{"Contract", S(kUSDC)}, {"Function", "0xa9059cbb (not decoded)"}},
+       {sized(67, 68), undecoded},
+       std::nullopt,
+       std::nullopt,
+       false,
+       false},
+      {"a Permit2 amount past 160 bits is not read",
+       Chain::ethereum(),
+       kFriend,
+       0,
+       call(DappDecoder::permit2ApproveSel(),
+            {addressWord(kUSDC), addressWord(kSpender), "01" + std::string(62, '0'), hexWord(99)}),
+       "Contract call",
+       {{"Contract", S(kFriend)}, {"Function", "0x87517c45 (not decoded)"}},
+       {undecoded},
+       std::nullopt,
+       std::nullopt,
+       false,
+       false},
+      {"a transfer of 2^128 USDC is shown exactly",
+       Chain::ethereum(),
+       kUSDC,
+       0,
+       call(DappDecoder::transferSel(), {addressWord(kFriend), "1" + std::string(32, '0')}),
+       "Send 340282366920938463463374607431768.211456 USDC",
+       {{"Amount", "340282366920938463463374607431768.211456 USDC"}, {"To", S(kFriend)}},
+       {"The amount is larger than any real token supply."},
+       kFriend,
+       std::nullopt,
+       true},
+      {"a transferFrom of 2^255 units is shown exactly",
+       Chain::ethereum(),
+       kMute,
+       0,
+       call(DappDecoder::transferFromSel(), {addressWord(kFriend), addressWord(kSpender), w2to255}),
+       "Move 57896044618658097711785492504343953926634992332820282019728792003956564819968 units",
+       {{"Amount", "57896044618658097711785492504343953926634992332820282019728792003956564819968 units"},
+        {"From", S(kFriend)},
+        {"To", S(kSpender)}},
        {},
        std::nullopt,
        std::nullopt,
@@ -513,6 +653,143 @@ TEST_F(DappDecoderTest, NoReadsForListedTokensSendsCollectionsAndUnknownCalls) {
          call(DappDecoder::approvalForAllSel(), {addressWord(kSpender), hexWord(1)}));
   decode(Chain::ethereum(), kMute, 0, *platform::hexDecode("01020304"));
   EXPECT_EQ(calls(), 0u);
+}
+
+// Random calls of every recognised form, many of them cut, padded, dirtied or odd, read by ethers'
+// Interface and by the review: the review decodes exactly the calls the peer reads whole (a flag word
+// other than 0 or 1 counts: ethers, like an older collection, reads it as true), and shows the
+// peer's addresses, amounts of any size and grant.
+TEST_F(DappDecoderTest, EveryFormAgreesWithEthers) {
+  std::mt19937_64 random(125);
+  const auto randomWord = [&](int bits) {
+    // A word with its top bit at `bits` - 1 (0: the zero word).
+    std::string hex(64, '0');
+    if (bits == 0) return hex;
+    static const char* digits = "0123456789abcdef";
+    for (int i = 0; i < bits; i += 4) hex[63 - static_cast<std::size_t>(i / 4)] = digits[random() % 16];
+    const int top = bits - 1;
+    std::size_t at = 63 - static_cast<std::size_t>(top / 4);
+    int nibble = std::stoi(std::string(1, hex[at]), nullptr, 16) | (1 << (top % 4));
+    nibble &= (1 << (top % 4 + 1)) - 1;
+    hex[at] = digits[nibble];
+    return hex;
+  };
+  const std::vector<int> sizes{0, 1, 8, 64, 100, 127, 128, 129, 160, 161, 200, 255, 256};
+  const auto amountWord = [&] { return randomWord(sizes[random() % sizes.size()]); };
+  const auto someone = [&] {
+    EVMAddress::Bytes20 bytes{};
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    return EVMAddress(bytes);
+  };
+  struct Case {
+    platform::Bytes data;
+    EVMAddress to;
+    bool flagCall = false;
+    bool dirty = false;  // an address word with upper bytes set
+  };
+  std::vector<Case> cases;
+  for (int i = 0; i < 400; ++i) {
+    const int form = static_cast<int>(random() % 6);
+    const EVMAddress a = someone(), b = someone();
+    std::vector<std::string> words;
+    platform::Bytes sel;
+    bool dirty = random() % 10 == 0;
+    const std::string first = dirty ? "00ff" + addressWord(a).substr(4) : addressWord(a);
+    switch (form) {
+      case 0: sel = DappDecoder::approveSel(); words = {first, amountWord()}; break;
+      case 1: sel = DappDecoder::increaseSel(); words = {first, random() % 3 ? amountWord() : hexWord(0)}; break;
+      case 2: sel = DappDecoder::transferSel(); words = {first, amountWord()}; break;
+      case 3: sel = DappDecoder::transferFromSel(); words = {first, addressWord(b), amountWord()}; break;
+      case 4: {
+        const std::vector<std::string> flags{hexWord(0), hexWord(1), hexWord(2), hexWord(0x100),
+                                             "8" + std::string(63, '0'), amountWord()};
+        sel = DappDecoder::approvalForAllSel();
+        words = {first, flags[random() % flags.size()]};
+        break;
+      }
+      default:
+        sel = DappDecoder::permit2ApproveSel();
+        words = {first, addressWord(b), random() % 8 ? randomWord(static_cast<int>(random() % 161)) : amountWord(),
+                 random() % 8 ? randomWord(static_cast<int>(random() % 49)) : randomWord(200)};
+    }
+    platform::Bytes data = call(sel, words);
+    switch (random() % 5) {
+      case 0: data.resize(data.size() - 1 - random() % 40); break;  // cut short
+      case 1: data.resize(data.size() + 1 + random() % 64, static_cast<std::uint8_t>(random())); break;
+      default: break;
+    }
+    cases.push_back({std::move(data), random() % 2 ? kMute : kUSDC, form == 4, dirty});
+  }
+  JSON input = JSON::array();
+  for (const auto& c : cases) input.push_back(platform::hexEncode0x(c.data));
+  const auto peer = brisel::test::runNodePeer("dapp-calldata.mjs", input);
+  ASSERT_EQ(peer.size(), cases.size());
+
+  int decodedCount = 0, refusedCount = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const auto& answer = peer[i];
+    SCOPED_TRACE(platform::hexEncode0x(c.data) + " ethers: " + answer.dump());
+    const DappIntent intent = decode(Chain::ethereum(), c.to, 0, c.data);
+    const bool whole = !answer.contains("error") &&
+                       c.data.size() == 4 + 32 * answer["args"].size() &&
+                       (answer["exact"].get<bool>() || (c.flagCall && !c.dirty));
+    ASSERT_EQ(intent.decoded, whole);
+    if (!whole) {
+      ++refusedCount;
+      continue;
+    }
+    ++decodedCount;
+    const std::string name = answer["name"];
+    std::vector<std::string> args = answer["args"];
+    const auto shortOf = [](const std::string& text) { return S(*EVMAddress::parse(text)); };
+    const auto amountText = [&](const std::string& digits, bool toToken) {
+      // USDC has 6 decimals, cut at 6; the mute contract has no decimals to apply.
+      if (!toToken || c.to != kUSDC) return digits;
+      std::string d = digits;
+      if (d.size() <= 6) d.insert(0, 7 - d.size(), '0');
+      std::string fraction = d.substr(d.size() - 6);
+      while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+      return d.substr(0, d.size() - 6) + (fraction.empty() ? "" : "." + fraction);
+    };
+    const auto unlimited = [](const std::string& digits, const std::string& from) {
+      return digits.size() > from.size() || (digits.size() == from.size() && digits >= from);
+    };
+    const std::string p127m1 = "170141183460469231731687303715884105727";
+    if (name == "setApprovalForAll(address,bool)") {
+      EXPECT_EQ(intent.lines.at(1), (std::vector<std::string>{"Operator", shortOf(args[0])}));
+      const bool grant = args[1] == "true";
+      EXPECT_EQ(intent.title, grant ? "Approve all items in a collection" : "Remove collection permission");
+      const bool odd = c.data.back() > 1 ||
+                       !std::all_of(c.data.begin() + 36, c.data.end() - 1, [](std::uint8_t x) { return x == 0; });
+      EXPECT_EQ(intent.warnings.size(), odd ? 2u : grant ? 1u : 0u);
+    } else if (name == "transfer(address,uint256)" || name == "transferFrom(address,address,uint256)") {
+      const bool from = name.starts_with("transferFrom");
+      const std::string shown =
+          amountText(args[from ? 2 : 1], true) + (c.to == kUSDC ? " USDC" : from ? " units" : " units of " + S(c.to));
+      EXPECT_EQ(intent.lines.at(0), (std::vector<std::string>{"Amount", shown}));
+      EXPECT_EQ(intent.lines.back(), (std::vector<std::string>{"To", shortOf(args[from ? 1 : 0])}));
+    } else if (name == "approve(address,address,uint160,uint48)") {
+      EXPECT_EQ(intent.lines.at(1), (std::vector<std::string>{"Spender", shortOf(args[1])}));
+      const bool isUnlimited = unlimited(args[2], "1267650600228229401496703205376");
+      EXPECT_EQ(intent.lines.at(2).at(1), isUnlimited ? "Unlimited" : args[2] + " units");
+    } else {
+      EXPECT_EQ(intent.lines.at(1).at(1), shortOf(args[0]));
+      if (args[1] == "0") {
+        EXPECT_EQ(intent.title, name.starts_with("increase") ? "No change to " +
+                                    std::string(c.to == kUSDC ? "USDC" : "a token") + " permission"
+                                                                : "Remove " +
+                                    std::string(c.to == kUSDC ? "USDC" : "a token") + " permission");
+      } else {
+        const bool isUnlimited = unlimited(args[1], p127m1);
+        EXPECT_EQ(intent.lines.at(2).at(1),
+                  isUnlimited ? "Unlimited" : amountText(args[1], true) + (c.to == kUSDC ? " USDC" : " units"));
+      }
+    }
+  }
+  // The corpus reaches both sides.
+  EXPECT_GT(decodedCount, 100);
+  EXPECT_GT(refusedCount, 50);
 }
 
 }  // namespace

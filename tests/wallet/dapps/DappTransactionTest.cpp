@@ -447,6 +447,33 @@ TEST_F(DappTransactions, ReviewedApprovedSentAndCheckedByEthers) {
   EXPECT_EQ(sent.size(), hashes.size());
 }
 
+// A collection built before Solidity 0.8 reads the approval flag as a whole word: the page's
+// setApprovalForAll(operator, 2) grants on chain, and the review says it grants before it is signed.
+TEST_F(DappTransactions, AnOddApprovalFlagIsReviewedAsTheGrantTheChainMakes) {
+  const EVMAddress collection = deploy("0x" + test::contractCode("OldCollection"));
+  const EVMAddress operatorAddress(EVMAddress::Bytes20{0x0b, 0xe7});
+  const auto approved = [&] {
+    return read(collection, "0xe985e9c5" + addressWord(sender) + addressWord(operatorAddress));
+  };
+  for (const UInt128 flag : {UInt128(2), UInt128(0), UInt128(1) << 100}) {
+    SCOPED_TRACE(decimalString(flag));
+    const std::size_t before = presenter->shown.size();
+    auto slot = start({{"to", collection.checksummed()},
+                       {"data", calldata(DappDecoder::approvalForAllSel(),
+                                         {addressWord(operatorAddress), abiWordHex(flag)})}});
+    ASSERT_TRUE(reviewOrAnswer(slot, before));
+    const core::Approval& review = presenter->shown.back().approval;
+    EXPECT_EQ(review.title, flag ? "Approve all items in a collection" : "Remove collection permission");
+    const bool warned = std::any_of(review.warnings.begin(), review.warnings.end(), [](const std::string& w) {
+      return w.starts_with("The site sent the permission flag 0x");
+    });
+    EXPECT_EQ(warned, flag != 0);
+    EXPECT_EQ(approve(presenter->shown.back()), std::nullopt);
+    ASSERT_TRUE(answered(slot).result);
+    EXPECT_EQ(approved(), flag ? 1u : 0u);
+  }
+}
+
 TEST_F(DappTransactions, AnUndecodedCallIsReviewedFromItsSimulation) {
   const EVMAddress friendAddress(EVMAddress::Bytes20{0xf1});
   const EVMAddress spender(EVMAddress::Bytes20{0x5b});
