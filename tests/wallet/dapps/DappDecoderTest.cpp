@@ -195,6 +195,10 @@ TEST_F(DappDecoderTest, Table) {
     return "The site sent the permission flag 0x" + hex +
            " instead of 1. Many collections read any value other than 0 as a grant, so Brisel shows it as one.";
   };
+  const auto shortened = [](platform::Bytes data, std::size_t by) {
+    data.resize(data.size() - by);
+    return data;
+  };
   const auto sized = [](int size, int expected) {
     return "This call's data is " + std::to_string(size) + " bytes long, but the function it names takes " +
            std::to_string(expected) + ". Brisel won't read a cut or padded call as a whole one.";
@@ -494,8 +498,7 @@ TEST_F(DappDecoderTest, Table) {
        Chain::ethereum(),
        kUSDC,
        0,
-       platform::Bytes(call(DappDecoder::transferSel(), {addressWord(kFriend), hexWord(5)}).begin(),
-                       call(DappDecoder::transferSel(), {addressWord(kFriend), hexWord(5)}).end() - 1),
+       shortened(call(DappDecoder::transferSel(), {addressWord(kFriend), hexWord(5)}), 1),
        "Contract call",
        {{"Contract", S(kUSDC)}, {"Function", "0xa9059cbb (not decoded)"}},
        {sized(67, 68), undecoded},

@@ -313,13 +313,15 @@ TEST_F(DappTransactions, ReviewedApprovedSentAndCheckedByEthers) {
        S(spender) +
            " could move every item you hold in this collection. Scam sites use this to empty NFT wallets.",
        [&] { EXPECT_EQ(read(odd, "0xe985e9c5" + addressWord(sender) + addressWord(spender)), 1u); }},
+      // This contract refuses the flag; an older one grants with it, so it is reviewed as the grant.
       {"setApprovalForAll with flag 2 (the contract refuses it)",
        {{"to", odd.checksummed()},
         {"gas", "0x20000"},
         {"data", calldata(DappDecoder::approvalForAllSel(), {addressWord(spender), abiWordHex(2)})}},
-       "Remove collection permission",
-       {{"Collection", S(odd)}, {"Operator", S(spender)}, {"Access", "Revoked"}},
-       std::nullopt,
+       "Approve all items in a collection",
+       {{"Collection", S(odd)}, {"Operator", S(spender)}, {"Access", "Every item, now and later"}},
+       "The site sent the permission flag 0x02 instead of 1. Many collections read any value other than 0 "
+       "as a grant, so Brisel shows it as one.",
        nullptr},
       {"Permit2 at 2^100-1",
        {{"to", odd.checksummed()},
