@@ -540,6 +540,47 @@ TEST_F(DappSignatures, SpendingSignaturesObeyTheMainnetSwitch) {
   answered(slot);
 }
 
+// A page that passes its typed data as an object sends it as JSON text over the bridge: its integers,
+// however large and however written, are signed and reviewed as the page wrote them, the same as when
+// the page sends them as decimal text; an integer too long to be a number at all is refused.
+TEST_F(DappSignatures, TypedDataNumbersFromThePageStayExact) {
+  const std::string value = "18446744073709551621";     // past 64 bits
+  const std::string nonce = "9007199254740993";         // 2^53 + 1
+  const std::string deadline = "1000000000000000000000";  // written 1e21 by the page
+  JSON asText = permitDocument(value, 1);
+  asText["message"]["nonce"] = nonce;
+  asText["message"]["deadline"] = deadline;
+  std::string page = JSON::array({lower, asText}).dump();
+  const auto literal = [&](const std::string& quoted, const std::string& number) {
+    const auto at = page.find("\"" + quoted + "\"");
+    ASSERT_NE(at, std::string::npos) << quoted;
+    page.replace(at, quoted.size() + 2, number);
+  };
+  literal(value, value);
+  literal(nonce, nonce);
+  literal(deadline, "1e21");
+  ASSERT_NE(page.find(":1e21"), std::string::npos);
+
+  const JSON params = dapp_message::readParams(page, "eth_signTypedData_v4");
+  const std::string signature = sign("eth_signTypedData_v4", params);
+  const Rows fromNumbers = lastReview().lines;
+  EXPECT_EQ(sign("eth_signTypedData_v4", JSON::array({lower, asText})), signature);
+  EXPECT_EQ(lastReview().lines, fromNumbers);
+  EXPECT_TRUE(hasRow(lastReview(), "Allowance", "18446744073709.551621 USDC"));
+  const auto recovered =
+      peers({{"verify", {{"typed", JSON::array({{{"document", asText}, {"signature", signature}}})}}}});
+  EXPECT_EQ(recovered["typed"][0]["ethers"], lower);
+
+  // Other methods read numbers as before; an integer longer than any number is refused.
+  EXPECT_TRUE(dapp_message::readParams(std::string_view("[18446744073709551621]"))[0].is_number_float());
+  try {
+    dapp_message::readParams("[" + std::string(200, '7') + "]", "eth_signTypedData_v4");
+    ADD_FAILURE() << "accepted";
+  } catch (const DappRPCError& e) {
+    EXPECT_EQ(e, DappRPCError::params(dapp_message::tooLargeText));
+  }
+}
+
 TEST_F(DappSignatures, HostileTypedDataIsRefusedOrFallsBack) {
   // Huge numbers, missing members and members of other kinds: a plain review or -32602, never more.
   JSON hugeDeadline = permitDocument(kMax256, 1);
