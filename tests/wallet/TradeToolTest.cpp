@@ -370,6 +370,60 @@ TEST_F(TradeTool, BuildsTheCard) {
   EXPECT_EQ(row(limitCard, "Liquidation, est."), "$108.64");
 }
 
+// A limit order is valued, capped and judged at the larger of its limit and the mark: a sell far below
+// the mark fills at once near the mark, so its size, its margin and the policy's question are worth
+// what it will really move. A limit more than 10% from the mark says so, and which way it goes.
+TEST_F(TradeTool, FarLimitsAreValuedAtTheMarkAndWarned) {
+  struct Case {
+    std::string name, coin, side;
+    double sizeUSD, leverage, limit;
+    std::string size, margin, verdict;
+    std::optional<std::string> far;
+  };
+  const Case cases[] = {
+      {"a sell far below the mark fills near it", "BTC", "short", 90, 3, 30000, "0.003 BTC, about $300.00",
+       "$100.00 at 3x", "verdict 100",
+       "The limit is 70% below the mark of $100000: it fills at once near the mark, not at the limit."},
+      {"a buy far below the mark waits", "ETH", "long", 100, 5, 50, "2 ETH, about $200.00", "$40.00 at 5x",
+       "verdict 40", "The limit is 50% below the mark of $100: the order waits there and may never fill."},
+      {"a buy far above the mark fills near it", "ETH", "long", 120, 4, 120, "1 ETH, about $120.00",
+       "$30.00 at 4x", "verdict 30",
+       "The limit is 20% above the mark of $100: it fills at once near the mark, not at the limit."},
+      {"a sell far above the mark waits", "ETH", "short", 150, 5, 150, "1 ETH, about $150.00", "$30.00 at 5x",
+       "verdict 30", "The limit is 50% above the mark of $100: the order waits there and may never fill."},
+      {"a sell just below the mark is valued at the mark", "ETH", "short", 95, 5, 95, "1 ETH, about $100.00",
+       "$20.00 at 5x", "verdict 20", std::nullopt},
+      {"a buy at 10% below is not far", "ETH", "long", 90, 3, 90, "1 ETH, about $100.00", "$33.33 at 3x",
+       "verdict 33.33333333", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    desk.calls.clear();
+    json arguments = order(c.coin, c.side, c.sizeUSD, c.leverage);
+    arguments["order_type"] = "limit";
+    arguments["limit_price"] = c.limit;
+    const auto outcome = run(arguments);
+    ASSERT_TRUE(outcome.action && outcome.action->approval) << outcome.content;
+    const auto& card = *outcome.action->approval;
+    EXPECT_EQ(row(card, "Size"), c.size);
+    EXPECT_EQ(row(card, "Margin"), c.margin);
+    EXPECT_EQ(desk.calls.at(3), c.verdict);
+    const auto far = std::find_if(card.warnings.begin(), card.warnings.end(),
+                                  [](const std::string& w) { return w.starts_with("The limit is "); });
+    EXPECT_EQ(far == card.warnings.end() ? std::nullopt : std::optional(*far), c.far);
+  }
+
+  // The cap meets the margin at the mark: $90 at 1x is $300 once it fills near the mark.
+  desk.policy.decision = PolicyVerdict::Decision::block;
+  desk.policy.blocks = {"Above the assistant's $100 per move"};
+  desk.calls.clear();
+  json capped = order("BTC", "short", 90, 1);
+  capped["order_type"] = "limit";
+  capped["limit_price"] = 30000;
+  EXPECT_FALSE(run(capped).action);
+  EXPECT_EQ(desk.calls.back(), "verdict 300");
+}
+
 TEST_F(TradeTool, OrdersTheRowsOfContractsAndOpenPositions) {
   // A 1,000-unit contract: Contract second, Leverage before Margin, a liquidation below 1.
   const auto pepe = run(order("pepe", "long", 100, 5));

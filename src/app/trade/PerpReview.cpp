@@ -41,24 +41,14 @@ std::string sentence(const std::vector<std::string_view>& pieces) {
 
 }  // namespace
 
-double valuePrice(double limit, std::optional<double> mark) {
-  if (!mark || !(*mark > 0) || !std::isfinite(*mark)) return limit;
-  return std::max(limit, *mark);
-}
-
 std::optional<std::string> farLimitWarning(bool buy, double limit, double mark, std::string_view locale) {
-  if (!(mark > 0) || !(limit > 0) || !std::isfinite(mark) || !std::isfinite(limit)) return std::nullopt;
-  const double distance = (limit - mark) / mark;
-  if (!(std::fabs(distance) > farLimit)) return std::nullopt;
-  const bool above = distance > 0;
-  const double percent = std::fabs(distance) * 100;
-  const std::string shown = percent < 1000 ? tradeGrouped(std::floor(percent), 0, std::string(locale))
-                                           : "over " + tradeGrouped(1000, 0, std::string(locale));
-  const bool crosses = buy == above;
-  return "The limit is " + shown + "% " + (above ? "above" : "below") + " the mark of $" +
-         tradePx(mark, std::string(locale)) + ": " +
-         (crosses ? "it fills at once near the mark, not at the limit."
-                  : "the order waits there and may never fill.");
+  const auto far = HL::farLimit(buy, limit, mark);
+  if (!far) return std::nullopt;
+  const std::string where(locale);
+  const double percent = far->share * 100;
+  const std::string shown =
+      percent < 1000 ? tradeGrouped(std::floor(percent), 0, where) : "over " + tradeGrouped(1000, 0, where);
+  return HL::farLimitSentence(*far, shown, tradePx(mark, where));
 }
 
 std::optional<std::string> dex(std::string_view coin) {
@@ -117,7 +107,7 @@ std::variant<Plan, std::string> plan(const Ticket& t, double p, const HL::Accoun
     return limit ? "That limit price is below the smallest price " + sym + " takes."
                  : sym + " has no price to trade at right now.";
   // The price the order is valued at: the limit, or the mark when that is higher.
-  const double worth = limit ? valuePrice(p, t.mark) : p;
+  const double worth = limit ? HL::valuePrice(p, t.mark) : p;
   const auto tp = price(t.tpText, t.locale);
   const auto sl = price(t.slText, t.locale);
   const double q = TerminalMath::liqPrice(p, n, asset->maxLeverage, buy);

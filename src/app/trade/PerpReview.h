@@ -46,16 +46,7 @@ struct Ticket {
   std::optional<double> mark;
 };
 
-// A limit this far from the mark (a fraction of the mark) gets a warning line in the review.
-inline constexpr double farLimit = 0.10;
-
-// The price an order is valued at: the larger of the mark and the limit, so that a limit which fills
-// at once near the mark (a sell below it) is valued there, and no limit makes a trade look smaller
-// than the market it meets. Without a mark above 0, the limit.
-double valuePrice(double limit, std::optional<double> mark);
-
-// The warning for a limit more than farLimit from the mark: how far, which way, and what that means
-// for the side (a buy above or a sell below fills at once near the mark; the other way it waits).
+// The warning for a limit far from the mark (Hyperliquid::farLimit), in the ticket's locale.
 std::optional<std::string> farLimitWarning(bool buy, double limit, double mark, std::string_view locale);
 
 // The order worked out by the review, with what the approval shows and the result it leaves.

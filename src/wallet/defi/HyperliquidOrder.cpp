@@ -1,5 +1,6 @@
 #include "wallet/defi/HyperliquidOrder.h"
 
+#include "platform/DecimalText.h"
 #include "wallet/WalletError.h"
 
 #include <charconv>
@@ -29,13 +30,19 @@ std::optional<TimeInForce> timeInForce(std::string_view text) {
 
 namespace {
 
-// The shortest decimal text that reads back as `value` (no exponent, locale-free): the decimal the
-// value was rounded to, not the binary fraction beneath it.
-std::string shortest(double value) {
-  char buffer[512];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  if (written.ec != std::errc()) return "0";
-  return std::string(buffer, written.ptr);
+// Unsigned decimal digits, with or without a point, one unit of their last place larger ("1.29" to
+// "1.30", "99" to "100").
+void addOneInTheLastPlace(std::string& digits) {
+  std::size_t i = digits.size();
+  for (; i-- > 0;) {
+    if (digits[i] == '.') continue;
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');
 }
 
 // Decimal digits rounded half up at `fraction` digits after the point, then without trailing zeros.
@@ -46,18 +53,7 @@ std::string roundText(std::string text, std::size_t fraction) {
   if (point != std::string::npos && text.size() - point - 1 > fraction) {
     const bool up = text[point + 1 + fraction] >= '5';
     text.resize(fraction == 0 ? point : point + 1 + fraction);
-    if (up) {
-      std::size_t i = text.size();
-      for (; i-- > 0;) {
-        if (text[i] == '.') continue;
-        if (text[i] != '9') {
-          ++text[i];
-          break;
-        }
-        text[i] = '0';
-      }
-      if (i == std::string::npos) text.insert(text.begin(), '1');
-    }
+    if (up) addOneInTheLastPlace(text);
   }
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
@@ -71,7 +67,8 @@ std::string roundText(std::string text, std::size_t fraction) {
 
 std::string wire(double value) {
   if (!std::isfinite(value)) return "0";
-  return roundText(shortest(value), 8);
+  // The decimal the value was rounded to, not the binary fraction beneath it.
+  return roundText(platform::shortestDecimal(value), 8);
 }
 
 std::string priceWire(double price, int szDecimals) {
@@ -96,12 +93,10 @@ double roundPrice(double price, int szDecimals) {
   double cut = price;
   char buffer[64];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::scientific, 4);
-  if (written.ec == std::errc()) std::from_chars(buffer, written.ptr, cut);
+  if (written.ec == std::errc()) cut = platform::readDouble({buffer, written.ptr}).value_or(price);
   const int decimals = std::max(6 - szDecimals, 0);
-  double rounded = 0;
-  const std::string text = roundText(shortest(cut), static_cast<std::size_t>(decimals));
-  std::from_chars(text.data(), text.data() + text.size(), rounded);
-  return rounded;
+  const std::string text = roundText(platform::shortestDecimal(cut), static_cast<std::size_t>(decimals));
+  return platform::readDouble(text, std::chars_format::fixed).value_or(0);
 }
 
 double roundSize(double size, int szDecimals) {
@@ -112,11 +107,7 @@ double roundSize(double size, int szDecimals) {
   // Cut the size's decimal digits (the shortest text that reads back as the same double) rather than
   // the binary value times a power of ten: 0.29 is 0.28999999999999998 in binary, so 0.29 * 100
   // floors to 28.
-  char buffer[512];
-  const auto written =
-      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(size), std::chars_format::fixed);
-  if (written.ec != std::errc()) return size;
-  std::string digits(buffer, written.ptr);
+  std::string digits = platform::shortestDecimal(std::fabs(size));
   bool droppedNonZero = false;
   if (const auto point = digits.find('.'); point != std::string::npos) {
     const auto keep =
@@ -128,24 +119,32 @@ double roundSize(double size, int szDecimals) {
   if (size < 0 && droppedNonZero) {
     if (digits.find('.') == std::string::npos && szDecimals > 0)
       digits += '.' + std::string(static_cast<std::size_t>(szDecimals), '0');
-    std::size_t i = digits.size();
-    for (; i-- > 0;) {
-      if (digits[i] == '.') continue;
-      if (digits[i] != '9') {
-        ++digits[i];
-        break;
-      }
-      digits[i] = '0';
-    }
-    if (i == std::string::npos) digits.insert(digits.begin(), '1');
+    addOneInTheLastPlace(digits);
   }
-  double cut = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), cut);
+  const double cut = platform::readDouble(digits, std::chars_format::fixed).value_or(0);
   return size < 0 ? -cut : cut;
 }
 
 double marketPrice(double mid, bool isBuy, const Asset& asset, double slippage) {
   return roundPrice(isBuy ? mid * (1 + slippage) : mid * (1 - slippage), asset.szDecimals);
+}
+
+double valuePrice(double limit, std::optional<double> mark) {
+  if (!mark || !(*mark > 0) || !std::isfinite(*mark)) return limit;
+  return std::max(limit, *mark);
+}
+
+std::optional<FarLimit> farLimit(bool isBuy, double limit, double mark) {
+  if (!(mark > 0) || !(limit > 0) || !std::isfinite(mark) || !std::isfinite(limit)) return std::nullopt;
+  if (!(std::fabs(limit - mark) > farLimitShare * mark)) return std::nullopt;
+  const bool above = limit > mark;
+  return FarLimit{std::fabs(limit - mark) / mark, above, isBuy == above};
+}
+
+std::string farLimitSentence(const FarLimit& far, const std::string& percent, const std::string& mark) {
+  return "The limit is " + percent + "% " + (far.above ? "above" : "below") + " the mark of $" + mark + ": " +
+         (far.fillsAtOnce ? "it fills at once near the mark, not at the limit."
+                          : "the order waits there and may never fill.");
 }
 
 namespace {

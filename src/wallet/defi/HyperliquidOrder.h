@@ -74,6 +74,23 @@ double roundSize(double size, int szDecimals);
 // The mid moved by `slippage` (a fraction) in the trade's direction, rounded as a price.
 double marketPrice(double mid, bool isBuy, const Asset& asset, double slippage);
 
+// A limit order is valued at the larger of its limit and the mark: a buy above the mark or a sell
+// below it fills at once near the mark, so no limit makes a trade look smaller than the market it
+// meets. Without a mark above 0, the limit.
+double valuePrice(double limit, std::optional<double> mark);
+// A limit further than farLimitShare of the mark from it: how far (a share of the mark), which way,
+// and whether the order fills at once near the mark (a buy above, a sell below) or waits there.
+inline constexpr double farLimitShare = 0.10;
+struct FarLimit {
+  double share;
+  bool above;
+  bool fillsAtOnce;
+};
+std::optional<FarLimit> farLimit(bool isBuy, double limit, double mark);
+// "The limit is 70% below the mark of $100000: it fills at once near the mark, not at the limit." with
+// the percent and the mark written by the caller.
+std::string farLimitSentence(const FarLimit& far, const std::string& percent, const std::string& mark);
+
 MsgPack orderWire(const Order& order);
 MsgPack orderAction(const Order& order);
 // Throws WalletError::blocked for a leverage below 1.

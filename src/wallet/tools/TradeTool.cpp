@@ -16,8 +16,6 @@ namespace {
 
 namespace HL = Hyperliquid;
 namespace num = toolnumbers;
-// A limit this far from the mark (a fraction of it) gets a warning line in the review.
-constexpr double farLimit = 0.10;
 
 std::optional<double> jsonNumber(const nlohmann::json& arguments, const char* key) {
   const auto it = arguments.find(key);
@@ -95,7 +93,19 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
     if (!limit || !(*limit > 0)) throw core::ToolError("A limit order needs a positive limit_price");
     entry = *limit;
   }
-  const double valuedAt = std::max(entry, mark);
+  const double valuedAt = HL::valuePrice(entry, mark);
+  const auto takeProfit = jsonNumber(arguments, "take_profit");
+  const auto stopLoss = jsonNumber(arguments, "stop_loss");
+
+  // 15, before the margin it would skew: 1,000-unit contracts quote the price of 1,000 tokens.
+  const auto token = ToolMarkets::thousandOf(name);
+  if (token) {
+    const double floor = mark / 100;
+    if (entry < floor || takeProfit.value_or(mark) < floor || stopLoss.value_or(mark) < floor) {
+      throw core::ToolError(name + " prices are per 1,000 " + *token + ": the mark is " + HL::wire(mark) +
+                            ". Give limit_price, take_profit and stop_loss in that unit.");
+    }
+  }
 
   // 8-10: leverage, margin, and the main markets' free margin.
   const int lev = wholeLeverage(*leverage, asset->maxLeverage);
@@ -135,20 +145,6 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
     return core::toolJson({{"status", "blocked"},
                            {"reasons", verdict.blocks},
                            {"note", "Nothing was prepared. Tell the user why."}});
-  }
-
-  // 13-14: protections.
-  const auto takeProfit = jsonNumber(arguments, "take_profit");
-  const auto stopLoss = jsonNumber(arguments, "stop_loss");
-
-  // 15: 1,000-unit contracts quote the price of 1,000 tokens.
-  const auto token = ToolMarkets::thousandOf(name);
-  if (token) {
-    const double floor = mark / 100;
-    if (entry < floor || takeProfit.value_or(mark) < floor || stopLoss.value_or(mark) < floor) {
-      throw core::ToolError(name + " prices are per 1,000 " + *token + ": the mark is " + HL::wire(mark) +
-                            ". Give limit_price, take_profit and stop_loss in that unit.");
-    }
   }
 
   // 16-17: the triggers as the exchange will carry them (rounded by its price rule), each on its side
@@ -197,13 +193,8 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
 
   std::vector<std::string> warnings = verdict.warnings;
   warnings.emplace_back("Leveraged trades can lose all their margin");
-  if (isLimit && std::fabs(entry - mark) > farLimit * mark) {
-    const bool above = entry > mark;
-    warnings.push_back("The limit is " + num::fixed(std::floor(std::fabs(entry - mark) / mark * 100), 0) + "% " +
-                       (above ? "above" : "below") + " the mark of $" + HL::wire(mark) + ": " +
-                       (isLong == above ? "it fills at once near the mark, not at the limit."
-                                        : "the order waits there and may never fill."));
-  }
+  if (const auto far = isLimit ? HL::farLimit(isLong, entry, mark) : std::nullopt)
+    warnings.push_back(HL::farLimitSentence(*far, num::fixed(std::floor(far->share * 100), 0), HL::wire(mark)));
   std::vector<std::string> checks = verdict.passed;
   checks.push_back("Signed on " + std::string(platform::PlatformWords::thisDevice) +
                    " with your wallet's key");

@@ -135,6 +135,114 @@ TEST(PerpReview, OrderPriceAndItsLabel) {
             "It waits at $2,000.0 until it fills");
 }
 
+// A limit order is valued at the larger of its limit and the mark, a limit more than 10% from the mark
+// is warned about with what it means for the side, and a typed limit that the exchange's price rule
+// moves by more than a step of its fifth figure is said, with the price that is sent.
+TEST(PerpReview, FarAndRoundedLimitsAreSaid) {
+  const std::string leveraged = "Leveraged trades can lose all their margin";
+  struct Case {
+    std::string name, side;
+    double limit;
+    std::optional<double> mark;
+    HL::Asset asset;
+    double margin, lev;
+    std::string size, limitText;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"a long far below the mark, its price cut to the tick",
+       "long",
+       0.0001234567,
+       24.31,
+       asset("HYPE", 2, 10),
+       100,
+       10,
+       "8100005.91 HYPE, about $196,911,144",
+       "$0.0001000",
+       {leveraged, "The limit is 99% below the mark of $24.31: the order waits there and may never fill.",
+        "Your limit of $0.0001235 is sent as $0.0001000, the nearest price HYPE takes."}},
+      {"a short far below the mark fills near it",
+       "short",
+       30000,
+       100000,
+       asset("BTC", 5, 40),
+       100,
+       3,
+       "0.01 BTC, about $1,000",
+       "$30,000",
+       {leveraged, "The limit is 70% below the mark of $100,000: it fills at once near the mark, not at the "
+                   "limit."}},
+      {"a long far above the mark fills near it",
+       "long",
+       2400,
+       2000,
+       asset("ETH", 4, 25),
+       120,
+       2,
+       "0.1 ETH, about $240",
+       "$2,400.0",
+       {leveraged, "The limit is 20% above the mark of $2,000.0: it fills at once near the mark, not at the "
+                   "limit."}},
+      {"a short far above the mark waits",
+       "short",
+       3000,
+       2000,
+       asset("ETH", 4, 25),
+       150,
+       2,
+       "0.1 ETH, about $300",
+       "$3,000.0",
+       {leveraged, "The limit is 50% above the mark of $2,000.0: the order waits there and may never fill."}},
+      {"a short just below the mark is valued at the mark",
+       "short",
+       1900,
+       2000,
+       asset("ETH", 4, 25),
+       95,
+       2,
+       "0.1 ETH, about $200",
+       "$1,900.0",
+       {leveraged}},
+      {"without a mark, at the limit", "short", 1000, std::nullopt, asset("ETH", 4, 25), 50, 2,
+       "0.1 ETH, about $100", "$1,000.0", {leveraged}},
+      {"a limit cut to one decimal",
+       "long",
+       1.234567,
+       1.25,
+       asset("X", 5, 10),
+       100,
+       1,
+       "81.00005 X, about $101",
+       "$1.20",
+       {leveraged, "Your limit of $1.2346 is sent as $1.20, the nearest price X takes."}},
+      {"a limit moved within its fifth figure is not said", "long", 25.12345, 25, asset("HYPE", 2, 10), 100,
+       1, "3.98 HYPE, about $100", "$25.123", {leveraged}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ticket t = ticket(c.asset.coin, c.margin, c.lev);
+    t.side = c.side;
+    t.type = "Limit";
+    t.mark = c.mark;
+    const Plan plan = planOf(t, c.limit, account(1e9), c.asset);
+    EXPECT_EQ(plan.lines[2], (std::vector<std::string>{"Size", c.size}));
+    const auto limitLine = std::find_if(plan.lines.begin(), plan.lines.end(),
+                                        [](const auto& line) { return line[0] == "Limit price"; });
+    ASSERT_NE(limitLine, plan.lines.end());
+    EXPECT_EQ((*limitLine)[1], c.limitText);
+    EXPECT_EQ(plan.warnings, c.warnings);
+  }
+
+  // A market order is valued at its price; a limit that rounds to nothing is refused with a sentence.
+  Ticket market = ticket();
+  market.mark = 30;
+  EXPECT_EQ(planOf(market, 25, account(), asset()).lines[2], (std::vector<std::string>{"Size", "20 HYPE, about $500"}));
+  Ticket tiny = ticket();
+  tiny.type = "Limit";
+  tiny.mark = 24.31;
+  EXPECT_EQ(failureOf(tiny, 0.00004, account(1e9), asset()), "That limit price is below the smallest price HYPE takes.");
+}
+
 TEST(PerpReview, SizeRoundsDownToTheAssetsDecimals) {
   EXPECT_EQ(planOf(ticket("BTC", 100, 3), 40000, account(), asset("BTC", 5, 40)).order.size, 0.0075);
   EXPECT_EQ(failureOf(ticket("BTC", 100, 3), 40000, account(), asset("BTC", 2, 40)),
