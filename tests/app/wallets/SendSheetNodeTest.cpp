@@ -109,6 +109,37 @@ TEST_F(SendSheetNode, APrefilledSendIsApprovedWithThePasswordLandsAndThenTellsTh
   EXPECT_EQ(told.size(), 1u);
 }
 
+// A saved address still on hold, with Whitelist only off: typed, pasted or picked, the review itself
+// says it is on hold before the user approves.
+TEST_F(SendSheetNode, AHeldAddressIsSaidInTheReviewHoweverItWasEntered) {
+  vm_->setWhitelistOnly(false);
+  const auto to = freshAddress();
+  vm_->addAddress("Landlord", to.checksummed(), wallet::ChainKind::evm);
+  ASSERT_TRUE(vm_->saved(to.checksummed()));
+  ASSERT_TRUE(vm_->saved(to.checksummed())->hold(vm_->now()));
+  const std::string line = SendSheetState::holdLine("Landlord");
+  for (const std::string how : {"typed", "pasted", "picked"}) {
+    SCOPED_TRACE(how);
+    SendSheetState sheet;
+    sheet.setWallets(vm_);
+    sheet.setHost(&host_);
+    sheet.start(sender_.id.uuidString(), chain_, "ETH");
+    if (how == "typed") sheet.setAddress(platform::asciiLowercased(to.checksummed()));
+    if (how == "pasted") sheet.paste(QString::fromStdString(" " + to.checksummed() + "\n"));
+    if (how == "picked") sheet.pick(*vm_->saved(to.checksummed()));
+    sheet.setAmount("0.01");
+    ASSERT_TRUE(sheet.canReview());
+    sheet.review();
+    runUntil([&] { return model_->hasApproval() || sheet.error(); });
+    ASSERT_FALSE(sheet.error()) << *sheet.error();
+    const auto& warnings = model_->approval()->warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), line), 1);
+    model_->setApproval(std::nullopt);
+  }
+  EXPECT_EQ(line, "Landlord was saved less than 24 hours ago and is still on hold. Check the address before "
+                  "you approve.");
+}
+
 TEST_F(SendSheetNode, MaxOfTheNativeCoinIsRefusedAtTheReview) {
   SendSheetState sheet;
   sheet.setWallets(vm_);

@@ -12,11 +12,13 @@
 #include "app/wallets/TransferSheetState.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "platform/Text.h"
+#include "wallet/evm/EVMAddress.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 
@@ -60,8 +62,12 @@ bool spinUntil(const std::function<bool()>& done) {
 
 class Toasted : public Toasts {
  public:
-  void show(const std::string& text, std::optional<Kind>) override { shown.push_back(text); }
+  void show(const std::string& text, std::optional<Kind> kind) override {
+    shown.push_back(text);
+    kinds.push_back(kind);
+  }
   std::vector<std::string> shown;
+  std::vector<std::optional<Kind>> kinds;
 };
 
 class SendSheet : public testing::Test {
@@ -206,6 +212,56 @@ TEST_F(SendSheet, ReviewNeedsAnAmountWithinTheHoldingInBaseUnits) {
   EXPECT_FALSE(state.chips()[2].toMap()["on"].toBool());
   state.setAmount("1.50");
   EXPECT_FALSE(state.chips()[1].toMap()["on"].toBool());
+}
+
+// The sentences name what is wrong: an address whose capitals break its checksum (one letter changed on
+// the way), and an amount with more decimals than the asset has, which can't be reviewed.
+TEST_F(SendSheet, SentencesNameTheRealProblem) {
+  vm->setWhitelistOnly(false);
+  state.start(main.id.uuidString(), Chain::ethereum(), "ETH");
+  const std::string checksummed =
+      wallet::EVMAddress::parse("0xfedcba9876543210fedcba9876543210fedcba98")->checksummed();
+  std::string broken = checksummed;
+  const auto letter = broken.find_first_of("abcdefABCDEF", 2);
+  ASSERT_NE(letter, std::string::npos);
+  broken[letter] = static_cast<char>(std::isupper(static_cast<unsigned char>(broken[letter]))
+                                         ? std::tolower(static_cast<unsigned char>(broken[letter]))
+                                         : std::toupper(static_cast<unsigned char>(broken[letter])));
+  struct Address {
+    std::string text, status;
+  };
+  const Address addresses[] = {
+      {broken, SendSheetState::checksumText},
+      {checksummed.substr(0, 41), "Not a complete EVM address: 42 characters starting with 0x"},
+      {checksummed.substr(0, 41) + "g", "Not a complete EVM address: 42 characters starting with 0x"},
+  };
+  for (const auto& a : addresses) {
+    SCOPED_TRACE(a.text);
+    state.setAddress(a.text);
+    state.setAmount("0.1");
+    ASSERT_TRUE(state.status());
+    EXPECT_EQ(state.status()->text, a.status);
+    EXPECT_FALSE(state.canReview());
+  }
+
+  state.setAddress(kNew);
+  struct Amount {
+    std::string token, amount;
+    std::optional<std::string> line;  // the error line; none: it can be reviewed
+  };
+  const Amount amounts[] = {
+      {"ETH", "0.000000000000000001", std::nullopt},
+      {"ETH", "0.0000000000000000001", "ETH has 18 decimals; this amount has 19."},
+      {"ETH", "1.1000000000000000000", "ETH has 18 decimals; this amount has 19."},
+      {"USDC", "0.1234567", "USDC has 6 decimals; this amount has 7."},  // held or not
+  };
+  for (const auto& a : amounts) {
+    SCOPED_TRACE(a.token + " " + a.amount);
+    state.setToken(a.token);
+    state.setAmount(a.amount);
+    EXPECT_EQ(state.canReview(), !a.line);
+    if (a.line) EXPECT_EQ(state.line(), (SendSheetState::Line{"error", *a.line}));
+  }
 }
 
 TEST_F(SendSheet, OpeningTakesAPrefillOnlyWithinAMinuteAndClearsItEveryTime) {
@@ -366,7 +422,9 @@ TEST_F(SendSheet, PasteAndPick) {
     EXPECT_EQ(state.address(), std::string(99, 'a'));
   }
   EXPECT_EQ(toasts.shown, std::vector<std::string>(3, "Nothing to paste"));
+  EXPECT_EQ(toasts.kinds, std::vector<std::optional<Toasts::Kind>>(3, Toasts::Kind::error));
   toasts.shown.clear();
+  toasts.kinds.clear();
 
   const auto saved = [&](const std::string& address) { return *vm->saved(address); };
   // A saved Solana address from a main network goes to Solana, from a test network to its devnet.
@@ -380,10 +438,19 @@ TEST_F(SendSheet, PasteAndPick) {
   // An EVM one from Solana goes to Base.
   state.pick(saved(kPaid));
   EXPECT_EQ(state.chain(), Chain::base());
-  // One on hold is refused and changes nothing.
+  // One on hold is refused under Whitelist only, as it is when typed, with the error toast; it changes
+  // nothing.
+  vm->setWhitelistOnly(true);
   state.pick(saved(kHeld));
   EXPECT_EQ(state.address(), kPaid);
   EXPECT_EQ(toasts.shown, (std::vector<std::string>{"This address unlocks 24 hours after it was saved"}));
+  EXPECT_EQ(toasts.kinds, (std::vector<std::optional<Toasts::Kind>>{Toasts::Kind::error}));
+  // Without it, the held one is picked like a typed one (its review says it is on hold).
+  vm->setWhitelistOnly(false);
+  state.pick(saved(kHeld));
+  EXPECT_EQ(state.address(), kHeld);
+  EXPECT_EQ(toasts.shown.size(), 1u);
+  state.pick(saved(kPaid));
   // The saved list shows the network's family, the typed one chosen and the held one marked.
   const auto rows = state.savedRows();
   ASSERT_EQ(rows.size(), 3);
@@ -460,9 +527,9 @@ TEST_F(SendSheet, TheSaveForm) {
   EXPECT_TRUE(vm->saved(kNew)->hold(clock));
   EXPECT_EQ(state.address(), "") << "saving does not fill the recipient";
   state.setChain(Chain::ethereum());
+  vm->setWhitelistOnly(true);
   state.pick(*vm->saved(kNew));
   EXPECT_EQ(state.address(), "");
-  vm->setWhitelistOnly(true);
   state.setAddress(kNew);
   state.setAmount("1");
   EXPECT_FALSE(state.canReview());
