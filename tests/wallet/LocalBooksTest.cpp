@@ -163,13 +163,22 @@ TEST_F(Books, ReadTheLimitAsStoredAndNeverLeaveLessThanNothing) {
     std::string remaining;
   } cases[] = {
       {"abc", "500", "495"},   {"0", "0", "0"},    {"-20", "-20", "0"},
-      {"1,000", "500", "495"}, {42, "500", "495"},
+      {"1,000", "500", "495"},
+      // Past the bound (a hand-edited file): the bound, whatever the size of the number.
+      {"1000000000", "1000000000", "999999995"},
+      {"1000000000.01", "1000000000", "999999995"},
+      {"99999999999999999999", "1000000000", "999999995"},
+      {std::string(60, '9'), "1000000000", "999999995"},
+      {std::string(60, '9') + "x", "500", "495"},
+      {42, "500", "495"},
   };
   limit->record(Decimal(5), kNow);
   for (const auto& c : cases) {
     defaults->set(SpendLimit::limitKey, c.stored);
     EXPECT_EQ(limit->dailyLimitUSD().text(), c.limit) << c.stored;
     EXPECT_EQ(limit->remaining(kNow).text(), c.remaining) << c.stored;
+    const bool above = c.limit == "1000000000" && c.stored != "1000000000";
+    EXPECT_EQ(limit->storedAboveMax(), above) << c.stored;
   }
   EXPECT_EQ(defaults->value(SpendLimit::limitKey), nlohmann::json(42));  // nothing written back
 }

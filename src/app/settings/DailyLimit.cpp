@@ -1,6 +1,7 @@
 #include "app/settings/DailyLimit.h"
 
 #include "app/kit/MoneyFmt.h"
+#include "wallet/service/SpendLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,8 @@ std::vector<long long> options(long long current) {
 
 long long whole(double storedUSD) {
   if (!std::isfinite(storedUSD)) return 500;
-  // Far beyond any limit a person sets; keeps the conversion defined.
-  constexpr double cap = 1e15;
+  // The wallet's own bound, which also keeps the conversion defined.
+  const double cap = wallet::SpendLimit::maxLimit.toDouble();
   return static_cast<long long>(std::trunc(std::clamp(storedUSD, -cap, cap)));
 }
 
@@ -28,9 +29,12 @@ std::string money(long long usd) { return MoneyFmt::usd(static_cast<double>(usd)
 std::string raiseReason(long long usd) { return "Raise your daily limit to " + money(usd); }
 std::string appliedToast(long long usd) { return "Daily limit " + money(usd); }
 std::string notConfirmedToast(long long usd) { return "Not confirmed, so the limit stays " + money(usd); }
-std::string note(long long usd) {
+std::string note(long long usd, bool aboveMax) {
   return "Every send, swap and trade asks for your wallet password. Brisel stops at " + money(usd) +
-         " a day, counting every move it can price.";
+         " a day, counting every move it can price." + (aboveMax ? " " + aboveMaxNote(usd) : "");
+}
+std::string aboveMaxNote(long long usd) {
+  return "The stored limit is higher than " + money(usd) + ", the highest that counts, so Brisel stops there.";
 }
 
 void Chooser::choose(long long chosen) const {

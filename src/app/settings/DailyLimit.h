@@ -15,7 +15,7 @@ namespace brisel::app::daily_limit {
 
 // 100, 250, 500, 1000, 2000, 5000 and 10000 with `current` among them, each once, ascending.
 std::vector<long long> options(long long current);
-// The whole dollars a stored limit shows as (its integer part).
+// The whole dollars a stored limit shows as (its integer part), within the wallet's bound.
 long long whole(double storedUSD);
 
 // "$1,000": the money text of a whole-dollar value.
@@ -26,7 +26,10 @@ std::string notConfirmedToast(long long usd);  // "Not confirmed, so the limit s
 inline constexpr const char* noOwnerCheckToast = "Set a passcode on this computer to raise the limit";
 // "Every send, swap and trade asks for your wallet password. Brisel stops at $500 a day, counting
 // every move it can price."
-std::string note(long long usd);
+// With `aboveMax` (the stored limit is past the highest that counts) it adds aboveMaxNote(usd):
+// "The stored limit is higher than $1,000,000,000, the highest that counts, so Brisel stops there."
+std::string note(long long usd, bool aboveMax = false);
+std::string aboveMaxNote(long long usd);
 
 enum class Change { none, lower, raise };
 // A choice against the stored limit read at the moment of the choice, never against a figure the

@@ -25,7 +25,10 @@ QVariantList SafetySettingsState::options() const {
   return out;
 }
 
-QString SafetySettingsState::note() const { return text(daily_limit::note(daily_)); }
+QString SafetySettingsState::note() const {
+  const bool aboveMax = services_.limit && services_.limit->storedAboveMax();
+  return text(daily_limit::note(daily_, aboveMax));
+}
 
 long long SafetySettingsState::stored() const {
   if (!services_.limit) return 500;

@@ -21,8 +21,9 @@ Decimal SpendPolicyText::leftToday(const Decimal& limit, const std::optional<Dec
   return left.isNegative() ? Decimal(0) : left;
 }
 
-SpendPolicyText::Lines SpendPolicyText::lines(const Decimal& limit, const Decimal& left, const Decimal& cap) {
-  return {{"Daily limit", dollars(limit)},
+SpendPolicyText::Lines SpendPolicyText::lines(const Decimal& limit, const Decimal& left, const Decimal& cap,
+                                              bool aboveMax) {
+  return {{"Daily limit", dollars(limit) + (aboveMax ? aboveMaxNote : "")},
           {"Left today", dollars(left)},
           {"Assistant, per move", "up to " + dollars(cap)},
           {"Assistant pays out to", "Your own addresses only"},

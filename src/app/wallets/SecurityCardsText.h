@@ -24,7 +24,10 @@ struct SpendPolicyText {
   // The limit less what went out in the last 24 hours, never below 0; 0 when the record of spends
   // can't be read (none), as the policy then counts the limit as reached.
   static wallet::Decimal leftToday(const wallet::Decimal& limit, const std::optional<wallet::Decimal>& spent);
-  static Lines lines(const wallet::Decimal& limit, const wallet::Decimal& left, const wallet::Decimal& cap);
+  // `aboveMax`: the stored limit is past the highest one that counts, and the line says it reads as that.
+  static Lines lines(const wallet::Decimal& limit, const wallet::Decimal& left, const wallet::Decimal& cap,
+                     bool aboveMax = false);
+  static constexpr const char* aboveMaxNote = ", the highest limit that counts";
   // The preset caps, in order: 25, 100 and 250 dollars.
   static const std::vector<wallet::Decimal>& presets();
 

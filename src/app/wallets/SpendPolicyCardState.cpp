@@ -37,7 +37,7 @@ QString SpendPolicyCardState::note() const { return text(SpendPolicyText::note()
 
 QVariantList SpendPolicyCardState::lines() const {
   QVariantList out;
-  for (const auto& [label, value] : SpendPolicyText::lines(limit_, left_, cap_))
+  for (const auto& [label, value] : SpendPolicyText::lines(limit_, left_, cap_, aboveMax_))
     out.append(QVariantMap{{"label", text(label)}, {"value", text(value)}});
   return out;
 }
@@ -54,6 +54,7 @@ void SpendPolicyCardState::reload() {
   if (policy) {
     cap_ = policy->agentCapUSD();
     limit_ = policy->limit()->dailyLimitUSD();
+    aboveMax_ = policy->limit()->storedAboveMax();
     left_ = SpendPolicyText::leftToday(limit_, policy->limit()->spentLast24h(wallets_->now()));
   }
   emit shownChanged();

@@ -71,6 +71,7 @@ class SpendPolicyCardState : public QObject {
   wallet::Decimal cap_{100};
   wallet::Decimal limit_{500};
   wallet::Decimal left_{500};
+  bool aboveMax_ = false;  // the stored limit is past the highest that counts
   bool asking_ = false;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

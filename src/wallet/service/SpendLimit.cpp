@@ -48,11 +48,35 @@ nlohmann::json encodeLedger(const std::vector<SpendLimit::Spend>& spends) {
 
 SpendLimit::SpendLimit(std::shared_ptr<platform::UserDefaults> defaults) : defaults_(std::move(defaults)) {}
 
+namespace {
+
+// Plain digits with at most one "." and no sign: a decimal that only fails to read for its size.
+bool plainPositive(std::string_view text) {
+  const auto digits = std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const auto points = std::count(text.begin(), text.end(), '.');
+  return digits > 0 && points <= 1 && static_cast<std::size_t>(digits + points) == text.size();
+}
+
+// The stored limit as written; a plain number too large for a decimal reads as above any bound.
+std::optional<Decimal> storedLimit(const platform::UserDefaults& defaults) {
+  const auto text = defaults.string(SpendLimit::limitKey);
+  if (!text) return std::nullopt;
+  if (const auto limit = Decimal::parse(*text)) return limit;
+  if (plainPositive(*text)) return SpendLimit::maxLimit + Decimal(1);
+  return std::nullopt;
+}
+
+}  // namespace
+
 Decimal SpendLimit::dailyLimitUSD() const {
-  if (const auto text = defaults_->string(limitKey)) {
-    if (const auto limit = Decimal::parse(*text)) return *limit;
-  }
-  return defaultLimit;
+  const auto limit = storedLimit(*defaults_);
+  if (!limit) return defaultLimit;
+  return std::min(*limit, maxLimit);
+}
+
+bool SpendLimit::storedAboveMax() const {
+  const auto limit = storedLimit(*defaults_);
+  return limit && *limit > maxLimit;
 }
 
 void SpendLimit::setDailyLimitUSD(const Decimal& limit) { defaults_->set(limitKey, limit.text()); }

@@ -38,11 +38,17 @@ class SpendLimit {
   static constexpr double window = 86400;    // what counts toward today
   static constexpr double keptFor = 172800;  // how long a spend stays in the ledger
   static inline const Decimal defaultLimit{500};
+  // The highest limit that counts. A stored value above it (only a hand-edited settings file holds
+  // one) reads as this bound, the same for the wallet, the settings and the security card.
+  static inline const Decimal maxLimit{1'000'000'000};
 
   explicit SpendLimit(std::shared_ptr<platform::UserDefaults> defaults);
 
-  // The stored limit, or 500 when none is stored or its text is not a plain decimal. Any value goes.
+  // The stored limit, or 500 when none is stored or its text is not a plain decimal; maxLimit for a
+  // stored value above it.
   Decimal dailyLimitUSD() const;
+  // Whether the stored value is above maxLimit, and so reads as maxLimit.
+  bool storedAboveMax() const;
   void setDailyLimitUSD(const Decimal& limit);
 
   // Adds a spend, dropping those 48 hours or more older than it. Throws platform::FileError when the

@@ -6,6 +6,9 @@
 #include "app/settings/ProfileName.h"
 #include "app/settings/ProfileSettingsState.h"
 #include "app/settings/SettingsPageState.h"
+#include "app/wallets/SecurityCardsText.h"
+#include "support/TempHome.h"
+#include "wallet/service/SpendLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,47 @@ TEST(DailyLimit, TheMenuOffersTheCurrentLimitAmongItsValues) {
   EXPECT_EQ(daily_limit::note(500),
             "Every send, swap and trade asks for your wallet password. Brisel stops at $500 a day, counting "
             "every move it can price.");
+}
+
+// A stored limit past the wallet's bound (a hand-edited settings file) reads as the bound for the
+// wallet's own checks, the settings pane and the security card alike, and both views say so.
+TEST(DailyLimit, OneBoundForTheWalletTheSettingsAndTheCard) {
+  using wallet::Decimal;
+  test::TempHome home;
+  auto defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "defaults.json");
+  wallet::SpendLimit limit(defaults);
+  const auto now = platform::Date::fromUnix(1'800'000'000);
+  limit.record(*Decimal::parse("330.5"), now);
+  struct Case {
+    std::string stored;
+    long long shown;
+    std::string cardLimit, left;
+    bool above;
+  };
+  const Case cases[] = {
+      {"99999999999999999999", 1'000'000'000, "$1000000000, the highest limit that counts", "$999999669.5",
+       true},
+      {"1000000000", 1'000'000'000, "$1000000000", "$999999669.5", false},
+      {"2500", 2500, "$2500", "$2169.5", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    defaults->set(wallet::SpendLimit::limitKey, c.stored);
+    const Decimal read = limit.dailyLimitUSD();
+    EXPECT_EQ(limit.storedAboveMax(), c.above);
+    EXPECT_EQ(daily_limit::whole(read.toDouble()), c.shown);
+    const auto lines =
+        SpendPolicyText::lines(read, SpendPolicyText::leftToday(read, limit.spentLast24h(now)), Decimal(100),
+                               limit.storedAboveMax());
+    EXPECT_EQ(lines[0].second, c.cardLimit);
+    EXPECT_EQ(lines[1].second, c.left);
+    EXPECT_EQ(limit.remaining(now), SpendPolicyText::leftToday(read, limit.spentLast24h(now)));
+  }
+  EXPECT_EQ(daily_limit::whole(1e20), 1'000'000'000);
+  EXPECT_EQ(daily_limit::note(1'000'000'000, true),
+            "Every send, swap and trade asks for your wallet password. Brisel stops at $1,000,000,000 a day, "
+            "counting every move it can price. The stored limit is higher than $1,000,000,000, the highest "
+            "that counts, so Brisel stops there.");
 }
 
 struct Attempt {
