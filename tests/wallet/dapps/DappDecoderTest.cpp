@@ -523,7 +523,8 @@ TEST_F(DappDecoderTest, Table) {
        Chain::ethereum(),
        kUSDC,
        0,
-       call(DappDecoder::transferSel(), {addressWord(kFriend), "1" + std::string(32, '0')}),
+       call(DappDecoder::transferSel(),
+            {addressWord(kFriend), std::string(31, '0') + "1" + std::string(32, '0')}),  // 2^128
        "Send 340282366920938463463374607431768.211456 USDC",
        {{"Amount", "340282366920938463463374607431768.211456 USDC"}, {"To", S(kFriend)}},
        {"The amount is larger than any real token supply."},
