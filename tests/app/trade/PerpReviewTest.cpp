@@ -29,7 +29,8 @@ Ticket ticket(std::string coin = "HYPE", double margin = 100, double lev = 5) {
                 .tpText = "",
                 .slText = "",
                 .builderDexName = "XYZ",
-                .locale = "en_US"};
+                .locale = "en_US",
+                .mark = std::nullopt};
 }
 
 HL::Asset asset(std::string coin = "HYPE", int szDecimals = 2, int maxLeverage = 10) {

@@ -260,7 +260,9 @@ TEST_F(SendSheet, SentencesNameTheRealProblem) {
     state.setToken(a.token);
     state.setAmount(a.amount);
     EXPECT_EQ(state.canReview(), !a.line);
-    if (a.line) EXPECT_EQ(state.line(), (SendSheetState::Line{"error", *a.line}));
+    if (a.line) {
+      EXPECT_EQ(state.line(), (SendSheetState::Line{"error", *a.line}));
+    }
   }
 }
 
