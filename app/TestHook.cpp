@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -55,6 +56,20 @@ QQuickItem* findVisible(QQuickItem* item, const QString& name) {
   }
   return nullptr;
 }
+
+// The worker that calls exit(): owned by the window, and never joined, since exit() does not return.
+class ExitingWorker : public QObject {
+ public:
+  explicit ExitingWorker(QObject* parent) : QObject(parent) {
+    thread_ = std::jthread([] {
+      std::fputs("test hook: exit(1) from a worker\n", stderr);
+      std::exit(1);
+    });
+  }
+
+ private:
+  std::jthread thread_;
+};
 
 }  // namespace
 
@@ -114,7 +129,8 @@ void TestHook::write() {
   // Where the items a test clicks are, in the window: x, y, width, height.
   for (const char* name : {"nameField", "film", "composerField", "attachButton", "plusButton", "thread",
                            "chatButton", "newAutomation", "saveDraft", "automationRow", "threadRunNow",
-                           "projectGrid", "projectComposer", "newProjectPopup"}) {
+                           "projectGrid", "projectComposer", "newProjectPopup", "createWallet", "createButton",
+                           "passwordDialog", "passwordField", "exploreSearchField", "engineBlocked", "webView"}) {
     QQuickItem* item = findVisible(window_->contentItem(), QString::fromLatin1(name));
     if (!item) continue;
     const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -144,6 +160,24 @@ void TestHook::quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTi
           std::printf("first frame %.1f ms\n", ms);
           std::fflush(stdout);
           QCoreApplication::quit();
+        });
+      },
+      static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+}
+
+void TestHook::exitAfterFirstFrameIfAsked(QQuickWindow& window) {
+  const QString where = qEnvironmentVariable("BRISEL_TEST_LIBRARY_EXIT");
+  if (where != QLatin1String("main") && where != QLatin1String("worker")) return;
+  QObject::connect(
+      &window, &QQuickWindow::frameSwapped, &window,
+      [&window, worker = where == QLatin1String("worker")] {
+        QMetaObject::invokeMethod(&window, [&window, worker] {
+          if (worker) {
+            new ExitingWorker(&window);
+            return;
+          }
+          std::fputs("test hook: exit(1) from the main thread\n", stderr);
+          std::exit(1);
         });
       },
       static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));

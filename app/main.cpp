@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
   if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front())) {
     if (hook) hook->watch(*window, *root.model());
     TestHook::quitAfterFirstFrameIfAsked(*window, sinceStart);
+    TestHook::exitAfterFirstFrameIfAsked(*window);
   }
   const int status = QGuiApplication::exec();
   // The dialog is gone with the loop: a worker still waiting for a password is cancelled before the
