@@ -28,7 +28,7 @@ class MainWaitCancelled : public std::runtime_error {
 // MainWaitCancelled too. Never call it from the main executor's own thread.
 template <class T>
 T awaitMain(std::future<T>& answer, std::stop_token stop = currentTaskStop()) {
-  while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+  while (answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
     if (stop.stop_requested()) throw MainWaitCancelled();
   }
   try {
