@@ -6,6 +6,7 @@
 
 #include "WalletSourceFake.h"
 
+#include "app/appmodel/AppModel.h"
 #include "app/wallets/ApprovalReview.h"
 #include "platform/MainActor.h"
 #include "platform/TaskGroup.h"
