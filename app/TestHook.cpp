@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -46,15 +47,41 @@ QString describe(QQuickItem* item) {
   return type;
 }
 
-// The first visible item of that name, depth first.
-QQuickItem* findVisible(QQuickItem* item, const QString& name) {
-  if (!item || !item->isVisible()) return nullptr;
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findVisible(child, name)) return found;
-  }
-  return nullptr;
+// Every visible item of that name, depth first.
+void visibleNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
+  if (!item || !item->isVisible()) return;
+  if (item->objectName() == name) found.append(item);
+  for (QQuickItem* child : item->childItems()) visibleNamed(child, name, found);
 }
+
+// The first visible item of that name, depth first. "outer/inner" is the first "inner" inside the
+// first visible "outer", for a name used on a page and in a sheet above it; "name#last" the last one.
+QQuickItem* findVisible(QQuickItem* item, const QString& name) {
+  const auto slash = name.indexOf(QLatin1Char('/'));
+  if (slash > 0) {
+    QQuickItem* outer = findVisible(item, name.left(slash));
+    return outer ? findVisible(outer, name.mid(slash + 1)) : nullptr;
+  }
+  const bool last = name.endsWith(QLatin1String("#last"));
+  QList<QQuickItem*> found;
+  visibleNamed(item, last ? name.chopped(5) : name, found);
+  if (found.isEmpty()) return nullptr;
+  return last ? found.back() : found.front();
+}
+
+// The worker that calls exit(): owned by the window, and never joined, since exit() does not return.
+class ExitingWorker : public QObject {
+ public:
+  explicit ExitingWorker(QObject* parent) : QObject(parent) {
+    thread_ = std::jthread([] {
+      std::fputs("test hook: exit(1) from a worker\n", stderr);
+      std::exit(1);
+    });
+  }
+
+ private:
+  std::jthread thread_;
+};
 
 }  // namespace
 
@@ -112,9 +139,15 @@ void TestHook::write() {
   }
   line("projectOpen", model_->projectOpenText());
   // Where the items a test clicks are, in the window: x, y, width, height.
+  // clang-format off
   for (const char* name : {"nameField", "film", "composerField", "attachButton", "plusButton", "thread",
                            "chatButton", "newAutomation", "saveDraft", "automationRow", "threadRunNow",
-                           "projectGrid", "projectComposer", "newProjectPopup"}) {
+                           "projectGrid", "projectComposer", "newProjectPopup", "createWallet", "createButton",
+                           "passwordDialog", "passwordField", "repeatField", "exploreSearchField",
+                           "engineBlocked", "webView", "laterButton", "wroteButton", "doneButton",
+                           "oneWalletView", "phraseButton", "recoveryPhraseSheet/phraseButton", "manageRemove",
+                           "removeConfirm", "tab-security", "capChip#last", "action-send", "whitelistSwitch"}) {
+    // clang-format on
     QQuickItem* item = findVisible(window_->contentItem(), QString::fromLatin1(name));
     if (!item) continue;
     const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -123,6 +156,9 @@ void TestHook::write() {
                    .arg(qRound(rect.y()))
                    .arg(qRound(rect.width()))
                    .arg(qRound(rect.height())));
+    // A switch's or a chip's state, beside its place.
+    if (const QVariant on = item->property("checked"); on.isValid())
+      line((std::string(name) + ".checked").c_str(), on.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
   }
   if (text == written_) return;
   written_ = text;
@@ -144,6 +180,24 @@ void TestHook::quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTi
           std::printf("first frame %.1f ms\n", ms);
           std::fflush(stdout);
           QCoreApplication::quit();
+        });
+      },
+      static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+}
+
+void TestHook::exitAfterFirstFrameIfAsked(QQuickWindow& window) {
+  const QString where = qEnvironmentVariable("BRISEL_TEST_LIBRARY_EXIT");
+  if (where != QLatin1String("main") && where != QLatin1String("worker")) return;
+  QObject::connect(
+      &window, &QQuickWindow::frameSwapped, &window,
+      [&window, worker = where == QLatin1String("worker")] {
+        QMetaObject::invokeMethod(&window, [&window, worker] {
+          if (worker) {
+            new ExitingWorker(&window);
+            return;
+          }
+          std::fputs("test hook: exit(1) from the main thread\n", stderr);
+          std::exit(1);
         });
       },
       static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));

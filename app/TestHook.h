@@ -36,6 +36,10 @@ class TestHook : public QObject {
   // For the start-up benchmark, with BRISEL_EXIT_AFTER_FIRST_FRAME set: prints the time from
   // `sinceStart` to the window's first frame, then quits.
   static void quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTimer& sinceStart);
+  // For the quit tests, with BRISEL_TEST_LIBRARY_EXIT set to "main" or "worker": once the window has
+  // drawn, calls exit(1) the way a library that gives up does, from the main thread or from a
+  // worker thread, and the process must end.
+  static void exitAfterFirstFrameIfAsked(QQuickWindow& window);
 
  private:
   explicit TestHook(QString file);

@@ -133,10 +133,15 @@ int main(int argc, char** argv) {
   if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front())) {
     if (hook) hook->watch(*window, *root.model());
     TestHook::quitAfterFirstFrameIfAsked(*window, sinceStart);
+    TestHook::exitAfterFirstFrameIfAsked(*window);
   }
+  // Quitting, in whichever way (the window closed, Ctrl+Q, SIGTERM, SIGINT), cancels the prompts
+  // first: a worker still waiting for a password hears "cancelled" while the loop ends, and so
+  // nothing is signed or sent; the window's sheets then stop their workers before joining them, and
+  // the model and the services stop and join theirs last.
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, passwords.get(),
+                   [&passwords] { passwords->close(); });
   const int status = QGuiApplication::exec();
-  // The dialog is gone with the loop: a worker still waiting for a password is cancelled before the
-  // model and the services stop and join their threads.
   passwords->close();
   return status;
 }

@@ -10,6 +10,7 @@
 #include "app/swap/ClientSwapRoutes.h"
 #include "app/trade/PerpSheetTexts.h"
 #include "app/wallets/WalletServiceSource.h"
+#include "platform/MainActor.h"
 #include "platform/Uuid.h"
 #include "services/Services.h"
 #include "wallet/rpc/HttpRpcTransport.h"
@@ -60,7 +61,7 @@ TradeBuy::Execute spotSwap(services::Services& services, std::string api) {
       if (!shared->swaps) {
         auto opened = std::make_shared<std::promise<wallet::WalletService*>>();
         auto answer = opened->get_future();
-        s->executor().post([s, opened] {
+        s->executor().post([s, opened = std::move(opened)] {
           try {
             opened->set_value(&s->walletService());
           } catch (...) {
@@ -68,7 +69,7 @@ TradeBuy::Execute spotSwap(services::Services& services, std::string api) {
           }
         });
         shared->swaps = std::make_unique<wallet::WalletSwaps>(
-            s->executor(), *answer.get(),
+            s->executor(), *platform::awaitMain(answer, stop),
             wallet::Jupiter::Client(api, std::make_shared<platform::HttpSession>()));
       }
       swaps = shared->swaps.get();

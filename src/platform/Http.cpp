@@ -299,6 +299,10 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A request that is stopped (or times out) while its host name is still being looked up ends at
+  // once: libcurl lets its lookup thread finish alone instead of waiting for the system resolver,
+  // which can take many seconds where DNS is slow or dropped, and would hold up quitting that long.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, impl_->options.userAgent.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));

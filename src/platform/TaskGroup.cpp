@@ -1,6 +1,16 @@
 #include "platform/TaskGroup.h"
 
+#include "platform/TaskStop.h"
+
 namespace brisel::platform {
+
+namespace {
+
+thread_local std::stop_token runningStop;
+
+}  // namespace
+
+std::stop_token currentTaskStop() { return runningStop; }
 
 TaskGroup::~TaskGroup() {
   requestStop();
@@ -36,7 +46,9 @@ TaskGroup::Started TaskGroup::spawn(Task task) {
   // The entry's address is stable in the list until the entry is taken, which only happens once
   // `ended` is set or through join()/wait(), both of which wait for the thread first.
   entry.thread = std::jthread([task = std::move(task), ended = &entry.ended](std::stop_token stop) mutable {
+    runningStop = stop;
     task(std::move(stop));
+    runningStop = {};
     task = nullptr;  // the task's captures go before the thread counts as ended
     ended->store(true);
   });

@@ -232,6 +232,25 @@ TEST(DataFolder, ALockOfAProcessThatWasKilledIsFree) {
   EXPECT_EQ(next.wait(), 0);
 }
 
+// The lock lives with the process that took it, not with the programs it started: a child that
+// outlives its killed parent holds nothing, so the next start is never kept out by it.
+TEST(DataFolder, AProgramStartedByAKilledOwnerDoesNotKeepTheFolder) {
+  test::TempHome home;
+  Holder owner("hold-with-child");
+  const std::string ready = owner.readLine();
+  ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready;
+  const pid_t child = static_cast<pid_t>(std::stol(ready.substr(6)));
+  ASSERT_GT(child, 0);
+  owner.kill();
+  EXPECT_EQ(owner.wait(), -1);
+  ASSERT_EQ(::kill(child, 0), 0) << "the child should still run";
+  {
+    Holder next("try");
+    EXPECT_EQ(next.wait(), 0);
+  }
+  ::kill(child, SIGKILL);
+}
+
 // ---- Shutdown ----
 
 // Destroying the services while a task runs on their group, the store's automatic start waits for

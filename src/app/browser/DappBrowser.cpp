@@ -2,6 +2,7 @@
 
 #include "app/appmodel/AppModel.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace brisel::app {
@@ -95,7 +96,14 @@ DappBrowser::DappBrowser(Parts parts, QObject* parent)
       knownHosts_(browser::knownHosts(moved_)),
       slotWait_(parts.slotWait),
       activity_(parts.activity),
-      presenter_(std::make_shared<Presenter>(this)) {}
+      presenter_(std::make_shared<Presenter>(this)) {
+  if (!parts.engine) {
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
+    parts.engine = browser::EngineProcess::current(std::move(arguments));
+  }
+  if (const auto block = browser::engineBlock(*parts.engine)) engineBlock_ = QString::fromStdString(*block);
+}
 
 DappBrowser::~DappBrowser() {
   presenter_->drop();

@@ -8,6 +8,7 @@
 #include "app/activity/ActivityLedger.h"
 #include "app/browser/BrowserRules.h"
 #include "app/browser/DappBrowserSession.h"
+#include "app/browser/EngineSandbox.h"
 #include "app/shell/Toasts.h"
 #include "wallet/dapps/DappPermissions.h"
 #include "wallet/dapps/DappPresenter.h"
@@ -33,6 +34,8 @@ class DappBrowser : public QObject {
   QML_UNCREATABLE("The browser is made by the app.")
   Q_PROPERTY(brisel::app::DappBrowserSession* session READ session NOTIFY sessionChanged)
   Q_PROPERTY(bool available READ available CONSTANT)
+  // Why the page engine can't start in this process, in a sentence for the page area; "" when it can.
+  Q_PROPERTY(QString engineBlock READ engineBlock CONSTANT)
 
  public:
   struct Parts {
@@ -47,6 +50,8 @@ class DappBrowser : public QObject {
     std::chrono::milliseconds slotWait = std::chrono::seconds(60);
     // Where the transactions sites got sent are written; none: nowhere.
     ActivityLedger* activity = nullptr;
+    // What the page engine's sandbox depends on; none: this process as it stands.
+    std::optional<browser::EngineProcess> engine = {};
   };
 
   explicit DappBrowser(Parts parts, QObject* parent = nullptr);
@@ -54,6 +59,7 @@ class DappBrowser : public QObject {
 
   DappBrowserSession* session() const { return session_.get(); }
   bool available() const { return service_ && sites_; }
+  QString engineBlock() const { return engineBlock_; }
   // The wallet service the sessions work over, when there is one.
   wallet::WalletService* service() const { return service_ ? service_() : nullptr; }
   void setModel(AppModel* model);
@@ -90,6 +96,7 @@ class DappBrowser : public QObject {
   ActivityLedger* activity_;
   std::shared_ptr<Presenter> presenter_;
   std::unique_ptr<DappBrowserSession> session_;
+  QString engineBlock_;
 };
 
 }  // namespace brisel::app

@@ -1,5 +1,6 @@
 #include "app/earn/EarnDepositCard.h"
 
+#include "platform/MainActor.h"
 #include "platform/PlatformWords.h"
 #include "wallet/Token.h"
 #include "wallet/WalletError.h"
@@ -49,7 +50,7 @@ core::Approval approval(const Input& input, std::shared_ptr<EarnWallet> wallet, 
     auto promise = std::make_shared<std::promise<std::vector<std::string>>>();
     auto answer = promise->get_future();
     // Only the job holds the promise: a main loop that has stopped drops it, which ends the wait.
-    main.post([wallet, id, chain, calls, promise] {
+    main.post([wallet, id, chain, calls, promise = std::move(promise)] {
       wallet->executeCalls(id, chain, calls,
                            [promise](std::vector<std::string> hashes, std::exception_ptr error) {
                              if (error) return promise->set_exception(error);
@@ -58,7 +59,7 @@ core::Approval approval(const Input& input, std::shared_ptr<EarnWallet> wallet, 
     });
     std::vector<std::string> hashes;
     try {
-      hashes = answer.get();
+      hashes = platform::awaitMain(answer);
     } catch (const wallet::WalletError& error) {
       // Sent, its receipt not seen yet: the money went out, so it counts today.
       if (error.kind() == wallet::WalletError::Kind::pending && usd)

@@ -4,6 +4,7 @@
 #include "app/swap/IntentsReview.h"
 #include "app/swap/RelayReview.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "platform/MainActor.h"
 #include "wallet/WalletError.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ core::Approval::Operation SwapClients::intentsDeposit(wallet::PreparedSend send,
     if (!app) throw wallet::WalletError::blocked(NoSwapRoutes::unavailable);
     QMetaObject::invokeMethod(
         app,
-        [life, routes, send, quote, from, to, toPlace, promise] {
+        [life, routes, send, quote, from, to, toPlace, promise = std::move(promise)] {
           if (life.expired()) {
             promise->set_exception(
                 std::make_exception_ptr(wallet::WalletError::blocked(NoSwapRoutes::unavailable)));
@@ -49,7 +50,7 @@ core::Approval::Operation SwapClients::intentsDeposit(wallet::PreparedSend send,
                                         });
         },
         Qt::QueuedConnection);
-    return answer.get();
+    return platform::awaitMain(answer);
   };
 }
 

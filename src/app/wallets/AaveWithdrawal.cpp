@@ -1,6 +1,7 @@
 #include "app/wallets/AaveWithdrawal.h"
 
 #include "app/wallets/WalletsViewModel.h"
+#include "platform/MainActor.h"
 #include "wallet/WalletError.h"
 #include "wallet/defi/AaveV3.h"
 #include "wallet/defi/ContractCalls.h"
@@ -34,7 +35,7 @@ core::Approval AaveWithdrawal::approval(const wallet::AavePosition& position,
                   chain = position.chain, call]() -> std::string {
     auto sent = std::make_shared<std::promise<std::vector<std::string>>>();
     auto future = sent->get_future();
-    main.post([send, sent, walletID, chain, call] {
+    main.post([send, sent = std::move(sent), walletID, chain, call] {
       try {
         send(walletID, chain, {call}, [sent](std::vector<std::string> hashes, std::exception_ptr error) {
           try {
@@ -48,7 +49,7 @@ core::Approval AaveWithdrawal::approval(const wallet::AavePosition& position,
         } catch (const std::future_error&) {}
       }
     });
-    const auto hashes = future.get();
+    const auto hashes = platform::awaitMain(future);
     main.post([wallets] { wallets->refresh(); });
     return hashes.empty() ? std::string() : hashes.back();
   };

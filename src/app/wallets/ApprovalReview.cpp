@@ -45,6 +45,9 @@ std::optional<std::string> includedHash(std::string_view sentence) {
 
 ApprovalReview::ApprovalReview(QObject* parent) : QObject(parent) {}
 
+// The operation's worker is stopped before it is joined (the group's own destructor does both): an
+// operation that waits for the main thread, which has stopped when the window goes, is released as
+// cancelled instead of being joined while it waits.
 ApprovalReview::~ApprovalReview() = default;
 
 void ApprovalReview::setApp(AppModel* app) {

@@ -1,6 +1,7 @@
 #include "app/wallets/WalletServiceSource.h"
 
 #include "platform/Log.h"
+#include "platform/MainActor.h"
 
 #include <exception>
 #include <future>
@@ -209,18 +210,19 @@ void WalletServiceSource::markBackedUp(const platform::Uuid& id) {
 
 wallet::OwnerCheck WalletServiceSource::checkOwner(std::string_view reason) {
   // Any thread: the vault is opened on the main thread, and the question asked on this one.
-  // Only the job holds the promise: a main loop that has stopped drops it, and the wait ends.
+  // Only the job holds the promise (moved in): a main loop that has stopped drops it, and the wait
+  // ends; so does the asking task's own stop.
   auto opened = std::make_shared<std::promise<wallet::KeyVault*>>();
   auto vault = opened->get_future();
-  main_.post([this, life = std::weak_ptr<int>(life_), opened] {
+  main_.post([this, life = std::weak_ptr<int>(life_), opened = std::move(opened)] {
     auto* service = life.expired() ? nullptr : this->service();
     opened->set_value(service ? &service->vault() : nullptr);
   });
   wallet::KeyVault* found = nullptr;
   try {
-    found = vault.get();
-  } catch (const std::future_error&) {
-    return wallet::OwnerCheck::notEvaluable;
+    found = platform::awaitMain(vault);
+  } catch (const platform::MainWaitCancelled&) {
+    return wallet::OwnerCheck::notEvaluable;  // the asker is stopping, or the loop has ended
   }
   return found ? found->checkOwner(reason) : wallet::OwnerCheck::notEvaluable;
 }

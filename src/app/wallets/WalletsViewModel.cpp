@@ -5,6 +5,7 @@
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/RecordListModel.h"
 #include "app/stores/HyperliquidStore.h"
+#include "platform/MainActor.h"
 #include "platform/Text.h"
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
@@ -723,7 +724,7 @@ core::Approval WalletsViewModel::approval(const wallet::PreparedSend& send) {
     auto answer = promise->get_future();
     // Only the job holds the promise: a loop that has stopped drops the job, which breaks the
     // promise and ends the wait instead of blocking the exit.
-    post([this, life, source, send, promise] {
+    post([this, life, source, send, promise = std::move(promise)] {
       source->execute(send, [this, life, promise](Outcome<wallet::TxReceipt>& outcome) {
         if (outcome.error) {
           promise->set_exception(outcome.error);
@@ -736,7 +737,7 @@ core::Approval WalletsViewModel::approval(const wallet::PreparedSend& send) {
         promise->set_value(outcome.value->hash);
       });
     });
-    return answer.get();
+    return platform::awaitMain(answer);
   };
   return core::Approval(kind, "Send " + amount, std::move(lines), std::move(checks), "Sent " + amount,
                         std::nullopt, std::nullopt, std::move(warnings), std::move(perform));

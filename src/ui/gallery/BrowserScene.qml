@@ -11,6 +11,7 @@ Rectangle {
     property bool loading: false
     property real progress: 0
     property string failure: ""
+    property string engineBlock: ""
     property var warnings: []
     property bool connected: false
     property bool evm: false
@@ -34,6 +35,7 @@ Rectangle {
         progress: scene.progress
         barWidth: Math.max(scene.frameWidth * scene.progress, 24)
         failure: scene.failure
+        engineBlock: scene.engineBlock
         secure: scene.url.indexOf("https:") === 0
         warnings: scene.warnings
         connected: scene.connected

@@ -28,7 +28,7 @@ void onMainOrFail(platform::MainExecutor& executor, std::function<void()> job) {
         job();
         return true;
       },
-      std::stop_token{});
+      platform::currentTaskStop());
   if (!ran) throw std::runtime_error("Brisel is closing. Nothing was connected.");
 }
 

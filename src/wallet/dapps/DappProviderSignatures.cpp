@@ -5,6 +5,7 @@
 #include "wallet/dapps/DappProvider.h"
 
 #include "platform/Hex.h"
+#include "platform/MainActor.h"
 #include "wallet/Bytes.h"
 #include "wallet/WalletError.h"
 #include "wallet/dapps/DappDecoder.h"
@@ -172,13 +173,13 @@ void DappProvider::askSignature(const DappOrigin& origin, const Account& account
     auto promise = std::make_shared<std::promise<std::string>>();
     auto answer = promise->get_future();
     // Only the job holds the promise: an executor that drops it (the app is quitting) ends the wait.
-    executor.post([&service, sign, promise] {
+    executor.post([&service, sign, promise = std::move(promise)] {
       sign(service, [promise](Outcome<std::string>& outcome) {
         if (outcome.error) return promise->set_exception(outcome.error);
         promise->set_value(*outcome.value);
       });
     });
-    return answer.get();
+    return platform::awaitMain(answer);
   };
   core::Approval approval("Signature request from " + host, intent.title, std::move(lines), std::move(checks),
                           "Signed for " + host, std::nullopt, std::nullopt, std::move(warnings),

@@ -86,7 +86,7 @@ T onMainAndWait(platform::MainExecutor& executor,
       }
     });
   });
-  return answer.get();
+  return platform::awaitMain(answer);
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ core::Approval::Operation signTextOperation(platform::MainExecutor& executor, Wa
             then();
             return true;
           },
-          std::stop_token{});
+          platform::currentTaskStop());
       if (!ran) throw std::runtime_error("Brisel is closing. Nothing was returned to the site.");
     }
     box->set(platform::base64Encode(signature));

@@ -7,6 +7,7 @@
 #include "platform/Date.h"
 #include "platform/Hex.h"
 #include "platform/Log.h"
+#include "platform/MainActor.h"
 #include "wallet/Bytes.h"
 #include "wallet/WalletError.h"
 #include "wallet/dapps/DappDecoder.h"
@@ -271,7 +272,7 @@ void DappProvider::continueReview(TransactionReview& review, const Completion<st
     auto promise = std::make_shared<std::promise<std::string>>();
     auto answer = promise->get_future();
     // Only the job holds the promise: an executor that drops it (the app is quitting) ends the wait.
-    executor.post([this, &service, life, prepared, reason, spent, sent, promise] {
+    executor.post([this, &service, life, prepared, reason, spent, sent, promise = std::move(promise)] {
       service.executeDappTransaction(
           prepared, reason, spent, [this, life, sent, promise](Outcome<std::string>& outcome) {
             if (outcome.error) return promise->set_exception(outcome.error);
@@ -288,7 +289,7 @@ void DappProvider::continueReview(TransactionReview& review, const Completion<st
             promise->set_value(*outcome.value);
           });
     });
-    return answer.get();
+    return platform::awaitMain(answer);
   };
   core::Approval approval("Transaction from " + host, intent.title, std::move(lines), std::move(checks),
                           "Sent to " + chain.name, std::nullopt, std::nullopt, std::move(warnings),

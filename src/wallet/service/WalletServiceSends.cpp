@@ -2,6 +2,7 @@
 
 #include "wallet/service/WalletService.h"
 
+#include "platform/MainActor.h"
 #include "platform/Text.h"
 #include "wallet/WalletError.h"
 #include "wallet/service/EvmSend.h"
@@ -379,7 +380,7 @@ core::Approval WalletService::approval(const PreparedSend& send) {
         }
       });
     });
-    return answer.get();
+    return platform::awaitMain(answer);
   };
   return core::Approval("Send on " + send.chain.name, "Send " + amount, std::move(lines), std::move(checks),
                         "Sent " + amount, std::nullopt, std::nullopt, std::move(warnings),

@@ -294,6 +294,25 @@ TEST_F(BrowserSessionTest, WithoutASessionNothingIsShown) {
   EXPECT_FALSE(browser->open("not an address"));
 }
 
+// Root without the engine's sandbox variable: the browser says so for the page area, and the rest
+// (sessions, the router) carries on; the sandbox itself is never switched off.
+TEST_F(BrowserSessionTest, WhereTheEngineCantStartThePageAreaSaysWhyAndTheBrowserCarriesOn) {
+  // Without a process given, the browser judges its own.
+  EXPECT_EQ(browser->engineBlock().isEmpty(), !browser::engineBlock(browser::EngineProcess::current({})));
+  for (const bool root : {true, false}) {
+    DappBrowser blocked(DappBrowser::Parts{.main = main,
+                                           .service = [this] { return service.get(); },
+                                           .sites = sites.get(),
+                                           .toasts = toasts,
+                                           .model = model.get(),
+                                           .engine = browser::EngineProcess{root, false, "", {"brisel"}}});
+    EXPECT_EQ(blocked.engineBlock().toStdString(), root ? browser::engineBlockedText : "") << root;
+    EXPECT_TRUE(blocked.open("https://app.example.com/"));
+    ASSERT_NE(blocked.session(), nullptr);
+    blocked.close();
+  }
+}
+
 TEST_F(BrowserSessionTest, ATransactionASiteGotSentIsWrittenToTheActivityList) {
   DappBrowserSession& session = openPage();
   ASSERT_TRUE(session.provider().onSent());

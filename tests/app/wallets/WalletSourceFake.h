@@ -105,6 +105,10 @@ class WalletSourceFake final : public WalletsViewModel::Source {
   }
   void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) override {
     ++executed;
+    if (holdSends) {
+      held.push_back(std::move(done));  // as a send whose worker waits for the wallet password
+      return;
+    }
     wallet::WalletService::Outcome<wallet::TxReceipt> outcome;
     outcome.value = wallet::TxReceipt{send.chain, hash, true, 1};
     done(outcome);
@@ -115,6 +119,9 @@ class WalletSourceFake final : public WalletsViewModel::Source {
     std::erase_if(records, [&](const auto& r) { return r.id == id; });
   }
   bool refuseDelete = false;
+  // Sends that neither end nor fail while this is set; their completions wait in `held`.
+  bool holdSends = false;
+  std::vector<Completion<wallet::TxReceipt>> held;
   // The wallet service's selected wallet and spending policy, as the assistant's tools read them.
   std::optional<platform::Uuid> selected;
   std::optional<wallet::SpendPolicy> spendPolicy;

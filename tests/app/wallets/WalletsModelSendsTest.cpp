@@ -6,7 +6,12 @@
 
 #include "WalletSourceFake.h"
 
+#include "app/appmodel/AppModel.h"
+#include "app/wallets/ApprovalReview.h"
+#include "platform/MainActor.h"
+#include "platform/TaskGroup.h"
 #include "platform/Text.h"
+#include "wallet/WalletError.h"
 
 #include <QCoreApplication>
 
@@ -224,6 +229,54 @@ TEST_F(WalletsModelSends, TheHashComesBackOnceSentWhileTheBalancesStillRefresh) 
   EXPECT_EQ(source->balanceReads, 1);
   source->answerAll();
   EXPECT_FALSE(model->refreshing());
+}
+
+// Quitting while a send's approval waits for the wallet password: the sheet goes with the window,
+// and its worker, waiting for the send that the main thread started, is released as cancelled
+// instead of being joined forever; the send never completes, so nothing is handed back as sent.
+TEST_F(WalletsModelSends, AReviewThatGoesWhileItsSendWaitsReleasesItsWorkerAsCancelled) {
+  auto send = *prepare(own(), Chain::ethereum(), kOther, "1", "ETH").send;
+  source->holdSends = true;
+  auto sheet = std::make_unique<ApprovalReview>();
+  sheet->setApproval(model->approval(send));
+  sheet->scan();
+  sheet->approve();
+  ASSERT_EQ(sheet->phaseValue(), ApprovalReview::Phase::signing);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (source->held.empty() && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents();
+  ASSERT_EQ(source->held.size(), 1u) << "the send did not start on the main thread";
+  // The window goes: the main loop runs no more, and the sheet is destroyed.
+  sheet.reset();
+  EXPECT_EQ(source->executed, 1);
+  // The prompt's cancel arrives afterwards and reaches nobody.
+  wallet::WalletService::Outcome<wallet::TxReceipt> cancelled;
+  cancelled.error = std::make_exception_ptr(wallet::WalletError::cancelled());
+  source->held.front()(cancelled);
+}
+
+// The operation itself, run by a task whose owner stops it: the wait ends as cancelled.
+TEST_F(WalletsModelSends, ASendsWaitForTheMainThreadEndsWhenItsTaskIsStopped) {
+  auto send = *prepare(own(), Chain::ethereum(), kOther, "1", "ETH").send;
+  source->holdSends = true;
+  const auto card = model->approval(send);
+  std::promise<std::string> ended;
+  auto result = ended.get_future();
+  {
+    platform::TaskGroup group;
+    group.spawn([&](std::stop_token) {
+      try {
+        ended.set_value((*card.perform)());
+      } catch (const platform::MainWaitCancelled& e) {
+        ended.set_value(std::string("cancelled: ") + e.what());
+      } catch (...) {
+        ended.set_value("another error");
+      }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (source->held.empty() && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents();
+    ASSERT_EQ(source->held.size(), 1u);
+  }  // stopped, then joined
+  EXPECT_EQ(result.get(), "cancelled: Cancelled. Nothing was signed or sent.");
 }
 
 TEST_F(WalletsModelSends, DeletingAWalletDisconnectsItsSitesOnlyOnceItIsGone) {

@@ -10,6 +10,8 @@
 #include "wallet/RpcTestSupport.h"
 
 #include "platform/Hex.h"
+#include "platform/MainActor.h"
+#include "platform/TaskGroup.h"
 #include "platform/Text.h"
 #include "support/NodePeer.h"
 #include "wallet/dapps/DappDecoder.h"
@@ -18,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace brisel::wallet {
@@ -635,6 +639,42 @@ TEST_F(DappSignatures, HostileTypedDataIsRefusedOrFallsBack) {
       EXPECT_EQ(answer.error->code(), -32602) << answer.error->message();
     }
   }
+}
+
+// Quitting while a page's signature waits: the window goes while the main thread no longer runs the
+// signing job, and the sheet's worker is stopped and joined instead of waiting forever. The page is
+// answered with a refusal; nothing was signed for it.
+TEST_F(DappSignatures, ASignatureWhoseSheetGoesWhileItWaitsEndsCancelledAndSignsNothing) {
+  auto slot = start("personal_sign", JSON::array({"hello", lower}));
+  ASSERT_TRUE(reviewed(slot));
+  const auto perform = presenter->shown.back().approval.perform;
+  ASSERT_TRUE(perform);
+  std::promise<std::string> ended;
+  auto result = ended.get_future();
+  auto gone = std::async(std::launch::async, [&] {
+    platform::TaskGroup sheet;
+    sheet.spawn([&](std::stop_token) {
+      try {
+        (*perform)();
+        ended.set_value("signed");
+      } catch (const platform::MainWaitCancelled& cancelled) {
+        ended.set_value(std::string("cancelled: ") + cancelled.what());
+      } catch (const std::exception& error) {
+        ended.set_value(std::string("another error: ") + error.what());
+      }
+    });
+    // The signing job reaches the main thread, which runs nothing more.
+    ASSERT_TRUE(executor.waitForJob(std::chrono::seconds(30)));
+  });
+  ASSERT_EQ(gone.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << "the sheet's worker was joined while it waited for the main thread";
+  EXPECT_EQ(result.get(), "cancelled: Cancelled. Nothing was signed or sent.");
+  // The sheet closes; the page hears a refusal and never a signature.
+  auto closed = std::move(presenter->shown.back().closed);
+  closed();
+  const DappAnswer answer = answered(slot);
+  ASSERT_TRUE(answer.error) << describe(answer);
+  EXPECT_EQ(answer.error->code(), 4001) << describe(answer);
 }
 
 }  // namespace

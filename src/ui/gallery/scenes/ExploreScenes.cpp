@@ -1,6 +1,7 @@
 #include "ui/gallery/Scenes.h"
 
 #include "app/AppRoot.h"
+#include "app/browser/EngineSandbox.h"
 #include "app/stores/ExploreData.h"
 #include "wallet/market/ExploreAPI.h"
 #include "wallet/market/MarketDiskCache.h"
@@ -93,6 +94,8 @@ std::vector<Scene> exploreScenes() {
                                       "This site is new to Brisel's directory."}}}),
       piece("browser-failed", browser, 900, 420,
             {{"failure", "The server at app.example.com can't be found."}}),
+      piece("browser-engine-blocked", browser, 900, 420,
+            {{"engineBlock", QString::fromLatin1(app::browser::engineBlockedText)}}),
       piece("browser-menu-evm", browser, 900, 520,
             {{"connected", true},
              {"evm", true},

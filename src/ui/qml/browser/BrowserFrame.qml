@@ -17,6 +17,8 @@ Rectangle {
     property real progress: 0
     property real barWidth: 24
     property string failure
+    // Why no page can open in this process at all ("" when pages can): shown in place of the page.
+    property string engineBlock
     property bool secure: true
     property var warnings: []
     property bool connected: false
@@ -160,6 +162,19 @@ Rectangle {
                     title: "This page didn't load"
                     text: frame.failure
                     OutlineButton { objectName: "tryAgain"; text: "Try again"; onClicked: frame.reload() }
+                }
+            }
+            Rectangle {
+                objectName: "engineBlocked"
+                visible: frame.engineBlock.length > 0
+                anchors.fill: parent
+                z: 3
+                color: Theme.bg
+                EmptyState {
+                    y: Math.max(0, (parent.height - implicitHeight) / 3)
+                    symbol: "exclamationmark.triangle"
+                    title: "Pages can't open here"
+                    text: frame.engineBlock
                 }
             }
         }

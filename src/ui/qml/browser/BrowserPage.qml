@@ -10,7 +10,9 @@ Item {
     property DappBrowserSession session: null
     readonly property BrowserPageState state: app ? app.browserPage(page) : null
     readonly property alias frame: frame
-    readonly property alias view: view
+    // The page's web view; none while the engine can't start in this process.
+    readonly property var view: viewLoader.item
+    readonly property string engineBlock: app && app.browser ? app.browser.engineBlock : ""
 
     BrowserFrame {
         id: frame
@@ -29,6 +31,7 @@ Item {
         progress: page.session ? page.session.progress : 0
         barWidth: page.state && page.session ? page.state.barWidth(page.session.progress) : 24
         failure: page.session ? page.session.failure : ""
+        engineBlock: page.engineBlock
         secure: page.session ? page.session.secure : true
         warnings: page.session ? page.session.warnings : []
         connected: page.session ? page.session.connected : false
@@ -38,8 +41,8 @@ Item {
         chains: page.state ? page.state.chains : []
         saved: page.state ? page.state.saved : false
         outsideText: page.state ? page.state.outsideText : ""
-        onBack: view.goBack()
-        onForward: view.goForward()
+        onBack: if (page.view) page.view.goBack()
+        onForward: if (page.view) page.view.goForward()
         onReload: page.session.reload()
         onSubmitted: (text) => page.session.load(text)
         onCloseBrowser: page.state.close()
@@ -50,11 +53,15 @@ Item {
         onCopyLink: { Ui.copyText(page.session.url); page.state.copied() }
         onOpenSites: page.state.openSites()
 
-        BrowserWebView {
-            id: view
-            objectName: "webView"
+        // Never made where the engine can't start: making it would end the whole program.
+        Loader {
+            id: viewLoader
             anchors.fill: parent
-            session: page.session
+            active: page.engineBlock.length === 0
+            sourceComponent: BrowserWebView {
+                objectName: "webView"
+                session: page.session
+            }
         }
     }
 }

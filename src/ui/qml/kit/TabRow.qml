@@ -27,6 +27,7 @@ Item {
             delegate: Item {
                 required property var modelData
                 required property int index
+                objectName: "tab-" + modelData[0]
                 readonly property bool selected: index === row.selectedIndex
                 implicitWidth: label.implicitWidth
                 implicitHeight: label.implicitHeight + 8 + 2
