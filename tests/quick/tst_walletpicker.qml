@@ -77,6 +77,14 @@ TestCase {
         compare(findChild(picker.menu.contentItem, "allRow").sub, "2 wallets")
         compare(findChild(picker.menu.contentItem, "allRow").chosen, true)
         mouseClick(list[1])
+        // Every wallet row names the networks its phrase gives addresses on; the all row names none.
+        for (const row of list) {
+            const networks = findChild(row, "rowNetworks")
+            verify(networks.visible)
+            compare(networks.logos, picker.pickerState.rowLogos)
+            verify(networks.width > 0)
+        }
+        verify(!findChild(findChild(picker.menu.contentItem, "allRow"), "rowNetworks").visible)
         compare(chosen.count, 1)
         compare(picker.selected, list[1].walletID)
         tryCompare(picker, "open", false)
