@@ -59,6 +59,7 @@ ThinScrollView {
                 height: visible ? tabRow.implicitHeight + 18 : 0
                 PageTabs {
                     id: tabRow
+                    objectName: "pageTabs"
                     y: 18
                     width: parent.width
                     tabs: page.tabs
