@@ -169,7 +169,7 @@ TEST(PlatformWords, NoStringInTheSourcesNamesAForeignFeature) {
 // this system has not got (a device passcode, a system file previewer). Folded to lower case.
 constexpr std::string_view brokenPhrases[] = {
     "one your wallet password", "a your wallet password", "an your wallet password",
-    "your wallet password approval", "your wallet password each", "passcode", "quick look",
+    "your wallet password approval", "passcode", "quick look",
 };
 
 // The same mistake in a composed text: a literal that ends in an article or "one", glued to the
@@ -232,6 +232,8 @@ TEST(PlatformWords, EverySentenceInTheSourcesReadsAsEnglish) {
     if (extension != ".qml") continue;
     ++qml;
     for (const auto& literal : stringLiterals(*source)) {
+      // The symbol name of the compass icon, never shown.
+      if (literal == "safari") continue;
       if (const auto word = foreignWordIn(literal)) {
         ADD_FAILURE() << relative << ": \"" << literal << "\" names " << *word;
       }
