@@ -18,7 +18,7 @@ Item {
 
     // The shown row's tab at `index`, for tests that click it.
     function tabItem(index) {
-        return layout === 0 ? wide.itemFor(index) : layout === 1 ? narrow.itemFor(index) : null
+        return layout === 0 ? wide.itemFor(index) : layout === 1 ? narrow.itemFor(index) : scrolled.itemFor(index)
     }
 
     TabRow {
