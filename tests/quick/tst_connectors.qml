@@ -284,8 +284,8 @@ TestCase {
         for (const [index, content, shown, row, rows] of cases) {
             mouseClick(tabs.tabItem(index))
             compare(root.page.pageModel.content, content)
-            tryVerify(() => findChild(root.page, shown) !== null, shown)
-            if (row.length > 0) tryVerify(() => itemsNamed(root.page, row).length === rows, row)
+            tryVerify(() => findChild(root.page, shown) !== null, 5000, shown)
+            if (row.length > 0) tryVerify(() => itemsNamed(root.page, row).length === rows, 5000, row)
         }
         // A request from another page still picks the tab, and the row shows it.
         app.model.openPage("connectors", "skills")

@@ -65,6 +65,9 @@ ThinScrollView {
                     tabs: page.tabs
                     selection: page.tab
                     onSelectionChanged: page.tab = selection
+                    // A click assigns the row's selection; the page's tab set later (a request from
+                    // another page) still moves the row.
+                    Binding { target: tabRow; property: "selection"; value: page.tab }
                 }
             }
             Item {
