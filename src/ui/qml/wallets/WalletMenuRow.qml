@@ -66,7 +66,7 @@ T.AbstractButton {
                         objectName: "rowNetworks"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: row.chains.length >= 2
-                        logos: visible ? row.chains : []
+                        logos: row.chains.length >= 2 ? row.chains : []
                         size: 12
                     }
                 }
