@@ -165,7 +165,7 @@ Item {
             const value = findChild(lines[0], "txValue")
             compare(value.x + value.width, lines[0].width)
             box.lines = []
-            compare(box.height, 12)  // only the padded box
+            tryCompare(box, "height", 12)  // only the padded box, once the column lays out again
         }
 
         // The ticket's summary is the kit's box: its size, its two coloured moves, its liquidation.
