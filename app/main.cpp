@@ -103,10 +103,6 @@ int main(int argc, char** argv) {
   // asks the person before it reads anything.
   parts.deviceCalendar =
       std::make_shared<platform::EdsCalendar>(main, platform::EdsCalendar::Options{app::CalendarData::current().zone()});
-  // Project sites open in the desktop's browser (only https addresses reach here).
-  parts.openSite = [](const std::string& url, const std::optional<app::ExploreDapp>&) {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-  };
   // A library file opens in the desktop's default application for its type.
   parts.openFile = [](const std::filesystem::path& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));

@@ -240,7 +240,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                                                   .yields = yields_,
                                                                   .toasts = toasts_,
                                                                   .wallet = std::move(parts.earnWallet),
-                                                                  .openSite = std::move(parts.openSite),
+                                                                  .openSite = earnSites(std::move(parts.openSite)),
                                                                   .wallets = &wallets_,
                                                                   .hyperliquid = &hyperliquid_,
                                                                   .withdrawal = withdrawal_});
@@ -368,6 +368,15 @@ HomeMarketsState* AppRoot::homeMarkets(QObject* owner) {
 
 HomeState* AppRoot::homePage(QObject* owner) {
   return new HomeState({*model_, wallets_, calendar_, homeSettings_, wakeups_}, owner);
+}
+
+EarnViewModel::OpenSite AppRoot::earnSites(EarnViewModel::OpenSite given) {
+  if (given) return given;
+  // A project's site opens in the in-app browser, where the page meets the wallet's providers; the
+  // browser is made after Earn, so it is looked up when a site is opened.
+  return [this](const std::string& url, const std::optional<ExploreDapp>&) {
+    if (browser_) browser_->open(QString::fromStdString(url));
+  };
 }
 
 ExploreState* AppRoot::explorePage(QObject* owner) {

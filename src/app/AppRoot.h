@@ -175,7 +175,7 @@ class AppRoot : public QObject {
     // Ethereum's Blockscout instance, read without an Etherscan-style key.
     std::string blockscoutHost = "eth.blockscout.com";
     // The Earn deposit's wallet (none: nothing is looked up on chain or deposited) and where a
-    // project's site opens (none: nowhere).
+    // project's site opens (none: in the in-app browser).
     std::shared_ptr<EarnWallet> earnWallet = {};
     EarnViewModel::OpenSite openSite = {};
     // How the trade pages name the builder dex's exchange.
@@ -310,6 +310,8 @@ class AppRoot : public QObject {
   YieldsFeed yields_;
   // The add-funds sheet's any-chain hooks over the swap routes and the swap tracker.
   FundingViewModel::AnyChain anyChainHooks();
+  // Where Earn opens a project's site: `given`, else the in-app browser.
+  EarnViewModel::OpenSite earnSites(EarnViewModel::OpenSite given);
 
   ExploreStore explore_;
   WalletsViewModel wallets_;

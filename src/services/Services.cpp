@@ -62,7 +62,8 @@ Services::Services(platform::MainExecutor& executor, Options options)
           wallet::MarketHTTP::Options{.cacheFolder = folders_.cache / "market-http"})),
       tradeAPI_(marketHTTP_, std::move(options.market)),
       diskCache_(folders_.cache),
-      earnAPI_(std::make_shared<const wallet::EarnAPI>(marketHTTP_, std::move(options.yieldsBase))),
+      earnAPI_(std::make_shared<const wallet::EarnAPI>(marketHTTP_, std::move(options.yieldsBase),
+                                                       std::move(options.yieldsIconBase))),
       exploreAPI_(std::make_shared<const wallet::ExploreAPI>(marketHTTP_, std::move(options.tvlBase))),
       builderDexName_(std::move(options.builderDexName)),
       toolMarkets_(std::make_shared<wallet::ToolMarkets>(

@@ -67,6 +67,7 @@ class Services {
     // The yields service's base URL (pools and pool charts) and the TVL service's (TVL figures and
     // the protocol list).
     std::string yieldsBase = std::string(wallet::EarnAPI::defaultBase);
+    std::string yieldsIconBase = std::string(wallet::EarnAPI::defaultIconBase);
     std::string tvlBase = std::string(wallet::ExploreAPI::defaultBase);
     // How the trade pages name the builder dex's exchange.
     std::string builderDexName = "XYZ";

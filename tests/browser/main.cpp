@@ -21,6 +21,7 @@
 #include "ui/Fonts.h"
 #include "ui/browser/BrowserEngine.h"
 #include "ui/fixtures/Doubles.h"
+#include "ui/fixtures/EarnFixtures.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/LocalEvmNode.h"
@@ -355,6 +356,8 @@ class Setup : public QObject {
         std::make_shared<brisel::fixtures::SilentAgent>(), source, folder);
     parts.dappService = [this] { return service_.get(); };
     parts.dappSites = sites_.get();
+    // Earn's pools, so that a pool's own Open button can be clicked.
+    brisel::fixtures::earnParts(parts, folder, brisel::fixtures::earnPools(), {});
     app_ = std::make_unique<brisel::app::AppRoot>(std::move(parts));
     app_->wallets()->refresh();
 

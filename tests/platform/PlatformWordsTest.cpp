@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 namespace brisel::platform {
@@ -161,6 +162,84 @@ TEST(PlatformWords, NoStringInTheSourcesNamesAForeignFeature) {
     }
   }
   EXPECT_GT(files, 100u);
+}
+
+// Phrases left when a platform word was swapped in word for word and the sentence stopped reading
+// as English ("one Touch ID each" is not "one your wallet password each"), and words for features
+// this system has not got (a device passcode, a system file previewer). Folded to lower case.
+constexpr std::string_view brokenPhrases[] = {
+    "one your wallet password", "a your wallet password", "an your wallet password",
+    "your wallet password approval", "passcode", "quick look",
+};
+
+// The same mistake in a composed text: a literal that ends in an article or "one", glued to the
+// approval word.
+const std::regex composedBroken(
+    R"re(\b(one|a|an)\s*"\s*\+\s*(std::string\(\s*)?(platform::)?(PlatformWords::approvalWord|(core::)?ToolChat::bioWord\(\)|bioWord\(\)))re",
+    std::regex::ECMAScript | std::regex::icase);
+
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return out;
+}
+
+// Every broken phrase found in one file's text, composed ones included.
+std::vector<std::string> brokenIn(std::string_view source) {
+  std::vector<std::string> found;
+  const auto lower = folded(source);
+  for (const auto phrase : brokenPhrases) {
+    if (lower.find(phrase) != std::string::npos) found.emplace_back(phrase);
+  }
+  const std::string text(source);
+  for (std::sregex_iterator it(text.begin(), text.end(), composedBroken), end; it != end; ++it) {
+    found.push_back(it->str());
+  }
+  return found;
+}
+
+TEST(PlatformWords, TheSentenceCheckFindsWordForWordReplacements) {
+  const struct {
+    std::string_view source;
+    bool broken;
+  } cases[] = {
+      {R"(text: "Made from your recovery phrase. One your wallet password.")", true},
+      {R"("2 transactions, one your wallet password each")", true},
+      {R"(return n + " transactions, one " + std::string(platform::PlatformWords::approvalWord) + " each";)", true},
+      {"\"Review it. One \" +\n    ToolChat::bioWord() + \" sends them\"", true},
+      {R"("Set a passcode on this computer to raise the limit")", true},
+      {R"(label: "Quick Look")", true},
+      {R"("2 transactions, one approval with your wallet password each")", false},
+      {R"("One approval with " + ToolChat::bioWord() + " sends them")", false},
+      {R"("Nothing moves until you approve it with " + bioWord() + ".")", false},
+      {R"(text: "Made from your recovery phrase. Confirmed with your wallet password.")", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!brokenIn(c.source).empty(), c.broken) << c.source;
+}
+
+TEST(PlatformWords, EverySentenceInTheSourcesReadsAsEnglish) {
+  const std::filesystem::path src = std::filesystem::path(BRISEL_SOURCE_DIR) / "src";
+  const std::set<std::string> kinds = {".h", ".cpp", ".qml", ".js", ".json", ".html"};
+  std::size_t qml = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    const auto extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || !kinds.contains(extension)) continue;
+    const auto relative = entry.path().lexically_relative(src).generic_string();
+    const auto source = readFile(entry.path());
+    ASSERT_TRUE(source) << relative;
+    for (const auto& phrase : brokenIn(*source)) ADD_FAILURE() << relative << ": " << phrase;
+    // The views' own texts name no foreign feature either.
+    if (extension != ".qml") continue;
+    ++qml;
+    for (const auto& literal : stringLiterals(*source)) {
+      // The symbol name of the compass icon, never shown.
+      if (literal == "safari") continue;
+      if (const auto word = foreignWordIn(literal)) {
+        ADD_FAILURE() << relative << ": \"" << literal << "\" names " << *word;
+      }
+    }
+  }
+  EXPECT_GT(qml, 100u);
 }
 
 }  // namespace

@@ -271,6 +271,30 @@ TestCase {
         app.model.openPage("connectors", "")
     }
 
+    // Each catalogue is a tab of the page's own row: clicked open, and back to the apps.
+    function test_theCataloguesAreTabsOfThePage() {
+        const app = connectorFixtures.app
+        app.model.openPage("connectors", "")
+        const root = page(app)
+        const tabs = findChild(root.page, "pageTabs")
+        verify(tabs.visible)
+        compare(root.page.tabs.map(pair => pair[1]), ["Apps", "APIs", "Skills"])
+        const cases = [[1, "apis", "apisCatalog", "apiRow", 7], [2, "skills", "skillsCatalog", "skillRow", 4],
+                       [0, "apps", "appsTab", "", 0]]
+        for (const [index, content, shown, row, rows] of cases) {
+            mouseClick(tabs.tabItem(index))
+            compare(root.page.pageModel.content, content)
+            tryVerify(() => findChild(root.page, shown) !== null, 5000, shown)
+            if (row.length > 0) tryVerify(() => itemsNamed(root.page, row).length === rows, 5000, row)
+        }
+        // A request from another page still picks the tab, and the row shows it.
+        app.model.openPage("connectors", "skills")
+        root.page.pageModel.appeared()
+        compare(root.page.tab, "skills")
+        compare(tabs.selection, "skills")
+        app.model.openPage("connectors", "")
+    }
+
     function test_theExchangeRowOpensTheConnectSheet() {
         const app = connectorFixtures.app
         const root = page(app)

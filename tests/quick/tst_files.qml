@@ -169,7 +169,7 @@ TestCase {
         compare(state.zoomText, "100%")
         keyClick(Qt.Key_Equal, Qt.ControlModifier)
         compare(state.zoomText, "110%")
-        // A picture: Ask is drawn disabled and does nothing; Quick Look opens the copy.
+        // A picture: Ask is drawn disabled and does nothing; "Open in its app" opens the copy.
         store.openId(idAt(page.list, 1))
         compare(state.shownName, "photo.png")
         const ask = findChild(viewer, "askButton")

@@ -180,19 +180,28 @@ Item {
             tryVerify(() => area.page !== null && area.page.objectName === "homePage")
         }
 
-        function test_theCompactLayoutShowsTheProjects() {
+        function test_bothLayoutsShowTheProjects_data() {
+            return [{ tag: "compact", compact: true }, { tag: "regular", compact: false }]
+        }
+        function test_bothLayoutsShowTheProjects(data) {
             calendarFixtures.setProjects(calendarApp.model, [["Garden", 0x15803D], ["Treasury", 0x2563EB]])
-            const home = make(calendarApp, true)
+            calendarApp.model.route = "home"
+            const home = make(calendarApp, data.compact)
             const strip = findChild(home, "homeProjects")
-            verify(strip.visible)
-            calendarApp.model.drawerOpen = true
-            mouseClick(findChild(home, "projectRow_Treasury"))
+            tryVerify(() => strip.visible)
+            verify(strip.height > 0)
+            calendarApp.model.drawerOpen = data.compact
+            const row = findChild(home, "projectRow_Treasury")
+            tryVerify(() => row.height > 0)
+            const scroller = findChild(home, "homeScroller")
+            scroller.contentY = Math.max(0, Math.min(scroller.contentHeight - scroller.height,
+                                                     row.mapToItem(scroller.contentItem, 0, 0).y - 100))
+            mouseClick(row)
             compare(calendarApp.model.route, "projects")
             compare(calendarApp.model.projectOpen, "Treasury")
             verify(!calendarApp.model.drawerOpen)
-            // Regular: no strip.
-            verify(!findChild(make(calendarApp, false), "homeProjects").visible)
             calendarFixtures.setProjects(calendarApp.model, [])
+            tryVerify(() => !strip.visible)
         }
     }
 }

@@ -298,11 +298,36 @@ TestCase {
         verify(findChild(page, shown[data.tab]) !== null)
         if (data.tab === "transfer") verify(findChild(page, "payTransfer").width <= 560)
         if (data.tab === "apis") {
-            verify(page.tabs.every(pair => pair[0] !== "apis"))
             page.tab = "payees"
             tryVerify(() => findChild(page, "payApis") === null)
         }
         testApp.model.takeTabRequest()
+    }
+
+    // The services catalogue has its own tab: a click on it shows the catalogue, and its "Explore
+    // more services" opens the sheet of further services.
+    function test_theServicesTabIsClickedOpen() {
+        const page = make()
+        compare(page.tabs.map(pair => pair[0]), ["schedule", "payees", "transfer", "apis"])
+        compare(page.tabs[3][1], "Services")
+        const tabs = findChild(page, "pageTabs")
+        verify(tabs.visible)
+        mouseClick(tabs.tabItem(3))
+        compare(page.tab, "apis")
+        tryVerify(() => findChild(page, "payApis") !== null)
+        const catalog = findChild(page, "payApis")
+        tryVerify(() => findChild(catalog, "catalogRow") !== null)
+        const more = findChild(catalog, "exploreMore")
+        verify(more !== null)
+        compare(more.text, "Explore more services")
+        mouseClick(more)
+        const popup = findChild(catalog, "exploreSheet")
+        tryCompare(popup, "opened", true)
+        tryVerify(() => findChild(popup.contentItem, "exploreRow") !== null)
+        keyClick(Qt.Key_Escape)
+        tryCompare(popup, "visible", false)
+        mouseClick(tabs.tabItem(0))
+        compare(page.tab, "schedule")
     }
 
     function test_ctrlShiftNOnEveryTab_data() {

@@ -58,7 +58,7 @@ TestCase {
         compare(findChild(view.sheet, "receiveCode").visible, false)
         compare(findChild(view.sheet, "copyAddress").visible, false)
         compare(findChild(view.sheet, "receiveMissing").text,
-                "This wallet has no VESK account yet. Add it in Wallets (one your wallet password).")
+                "This wallet has no VESK account yet. Add it in Wallets (one approval with your wallet password).")
         walletFixtures.reset()
     }
 

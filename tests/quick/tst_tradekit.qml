@@ -52,12 +52,12 @@ Item {
             b.kind = data.kind
             b.tint = Theme.red
             mouseMove(s, 590, 390)
-            tryCompare(b, "hovered", false)
+            tryCompare(b, "hovering", false)
             verify(same(b.fill, data.fill), "idle fill")
             verify(same(b.labelColor, data.label), "label")
             verify(same(b.borderColor, data.border), "border")
             mouseMove(b, 5, 5)
-            tryCompare(b, "hovered", true)
+            tryCompare(b, "hovering", true)
             verify(same(b.fill, data.hovered), "hovered fill " + b.fill)
             mousePress(b)
             verify(same(b.fill, data.pressed), "pressed fill " + b.fill)
@@ -101,7 +101,7 @@ Item {
             mouseMove(s, 590, 390)
             check("idle")
             mouseMove(c, 5, 5)
-            tryCompare(c, "hovered", true)
+            tryCompare(c, "hovering", true)
             check("hovered")
             mousePress(c)
             check("pressed")
@@ -113,7 +113,7 @@ Item {
             verify(same(c.fill, Theme.hover), "off and hovered")
             verify(same(c.labelColor, Theme.text), "off and hovered label")
             mouseMove(s, 590, 390)
-            tryCompare(c, "hovered", false)
+            tryCompare(c, "hovering", false)
             verify(same(c.fill, Theme.bg), "off")
             verify(same(c.labelColor, Theme.muted), "off label")
         }
@@ -134,6 +134,52 @@ Item {
                     onChosen: option => { parent.writes += 1; parent.side = option }
                 }
             }
+        }
+
+        Component {
+            id: txScene
+            TradeTx {
+                width: 320
+                lines: [["Size", "$500"], ["Side", "Long", Theme.green],
+                        ["At TP / SL", [["+$120", Theme.green, "tp"], [" / ", Theme.text], ["−$80", Theme.red, "sl"]]]]
+            }
+        }
+
+        function test_theSummaryBoxDrawsTextsAndColouredRuns() {
+            const box = createTemporaryObject(txScene, root)
+            verify(same(box.color, Theme.subtle))
+            compare(box.radius, 12)
+            compare(box.border.width, 1)
+            const values = []
+            const lines = []
+            const column = box.children[0]
+            for (let i = 0; i < column.children.length; ++i)
+                if (column.children[i].objectName === "txLine") lines.push(column.children[i])
+            compare(lines.length, 3)
+            for (const line of lines) values.push(findChild(line, "txValue").text)
+            compare(values, ["$500", "Long", "+$120 / −$80"])
+            verify(same(findChild(lines[1], "txRun").color, Theme.green))
+            verify(same(findChild(box, "tp").color, Theme.green))
+            verify(same(findChild(box, "sl").color, Theme.red))
+            // Each value sits at the right edge, the label at the left.
+            const value = findChild(lines[0], "txValue")
+            compare(value.x + value.width, lines[0].width)
+            box.lines = []
+            tryCompare(box, "height", 12)  // only the padded box, once the column lays out again
+        }
+
+        // The ticket's summary is the kit's box: its size, its two coloured moves, its liquidation.
+        function test_theTicketSummaryIsTheKitsBox() {
+            const summary = createTemporaryObject(ticketSummary, root)
+            verify(findChild(summary, "txLine") !== null)
+            compare(findChild(summary, "tpMove").text, "+$115")
+            verify(same(findChild(summary, "tpMove").color, Theme.green))
+            compare(findChild(summary, "slMove").text, "−$79")
+            verify(same(findChild(summary, "slMove").color, Theme.red))
+        }
+        Component {
+            id: ticketSummary
+            TradeTicketSummary { width: 320; size: "$500"; tp: "+$115"; sl: "−$79"; liquidation: "$31.2" }
         }
 
         function test_theSegmentedControlWritesOnlyOnATap() {

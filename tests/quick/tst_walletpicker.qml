@@ -76,6 +76,15 @@ TestCase {
         compare(list.length, 2)
         compare(findChild(picker.menu.contentItem, "allRow").sub, "2 wallets")
         compare(findChild(picker.menu.contentItem, "allRow").chosen, true)
+        // Every wallet row names the networks its phrase gives addresses on; the all row names none.
+        verify(picker.pickerState.rowLogos.length >= 2)
+        for (const row of list) {
+            const networks = findChild(row, "rowNetworks")
+            verify(networks.visible)
+            compare(networks.logos, picker.pickerState.rowLogos)
+            tryVerify(() => networks.width > 0)
+        }
+        verify(!findChild(findChild(picker.menu.contentItem, "allRow"), "rowNetworks").visible)
         mouseClick(list[1])
         compare(chosen.count, 1)
         compare(picker.selected, list[1].walletID)

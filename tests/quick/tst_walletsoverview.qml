@@ -89,11 +89,55 @@ TestCase {
         tryCompare(state, "sheetCase", "phrase")
         compare(state.sheetWallet, second)
         state.dismissSheet()
-        all[0].menu.itemAt(3).triggered()
+        all[0].menu.itemAt(5).triggered()  // after Receive, Transfer and the separator
         compare(state.removing, first)
         state.cancelRemove()
         all[0].menu.itemAt(0).triggered()
         compare(state.selected, first)
+        walletFixtures.reset()
+    }
+
+    // The row's menu is the way to a wallet's own receive sheet and to a transfer between wallets:
+    // clicked as the user does, from the overview of the window's page.
+    function test_aWalletsMenuOpensItsReceiveAndTransferSheets_data() {
+        return [
+            { tag: "receive", item: "menuReceive", index: 2, text: "Receive", sheet: "receive", shown: "receiveSheet" },
+            { tag: "transfer", item: "menuTransfer", index: 3, text: "Transfer to another wallet", sheet: "transfer", shown: "transferSheet" },
+        ]
+    }
+    function test_aWalletsMenuOpensItsReceiveAndTransferSheets(data) {
+        walletFixtures.reset()
+        walletFixtures.add("abandon ability able", "Everyday")
+        const second = walletFixtures.add("about above absent", "Vault")
+        const view = showPage(walletApp, "tokens")
+        const state = view.page.pageModel
+        state.selected = "all"
+        tryVerify(() => findChild(overview(view), "walletRow") !== null)
+        let row = null
+        const column = findChild(overview(view), "walletRow").parent
+        for (let i = 0; i < column.children.length; ++i)
+            if (column.children[i].objectName === "walletRow" && column.children[i].walletID === second) row = column.children[i]
+        verify(row !== null)
+        mouseClick(findChild(row, "walletMenuButton"))
+        tryCompare(row.menu, "opened", true)
+        const item = row.menu.itemAt(data.index)
+        compare(item.objectName, data.item)
+        compare(item.text, data.text)
+        mouseClick(item)
+        tryCompare(state, "sheetId", data.sheet)
+        compare(state.sheetWallet, second)
+        const sheet = findChild(view.page, "walletSheet")
+        tryCompare(sheet, "opened", true)
+        tryVerify(() => findChild(sheet.contentItem, data.shown) !== null)
+        const shown = findChild(sheet.contentItem, data.shown)
+        if (data.sheet === "receive") {
+            compare(shown.receive.walletID, second)
+            verify(shown.receive.address.length > 0)
+        } else {
+            compare(shown.state.fromID, second)
+        }
+        state.dismissSheet()
+        tryCompare(state, "sheetOpen", false)
         walletFixtures.reset()
     }
 

@@ -191,6 +191,16 @@ TEST(DrovoClient, ThePartnerTokenInForce) {
   EXPECT_EQ(Drovo::configuredJWT(defaults), "from-env");
   unsetenv("DROVO_JWT");
   core::Secrets::set(defaults, std::nullopt, Drovo::jwtDefaultsKey);
+
+  // The build's own token serves only when the user saved none.
+  core::Secrets::set(defaults, "built-in", Drovo::builtInJWTKey);
+  EXPECT_EQ(Drovo::configuredJWT(defaults), "built-in");
+  core::Secrets::set(defaults, "mine", Drovo::jwtDefaultsKey);
+  EXPECT_EQ(Drovo::configuredJWT(defaults), "mine");
+  core::Secrets::set(defaults, std::nullopt, Drovo::jwtDefaultsKey);
+  core::Secrets::set(defaults, "", Drovo::builtInJWTKey);  // empty: none
+  EXPECT_EQ(Drovo::configuredJWT(defaults), std::nullopt);
+  core::Secrets::set(defaults, std::nullopt, Drovo::builtInJWTKey);
 }
 
 // The token list through a cache on a clock the test moves.

@@ -35,7 +35,7 @@ class Failure : public std::runtime_error {
 inline constexpr const char* kind = "Binance";
 inline constexpr const char* successText = "Order sent to Binance";
 inline constexpr const char* blockedDefault = "Blocked by your spending policy.";
-inline constexpr const char* noOwnerCheckText = "Set a passcode on this computer to place orders.";
+inline constexpr const char* noOwnerCheckText = "Add a wallet first: orders ask for your wallet password.";
 inline constexpr const char* notConfirmedText = "Not confirmed, so no order was placed.";
 inline constexpr const char* marketWarning =
     "Market orders fill at the best price available, which can differ from the price shown.";

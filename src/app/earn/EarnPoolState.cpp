@@ -109,6 +109,12 @@ QString EarnPoolState::name() const {
   return pool ? qt(EarnData::name(*pool)) : QString();
 }
 
+QString EarnPoolState::remoteIcon() const {
+  const auto* pool = find(yields_, poolID_);
+  const std::string base = yields_ ? yields_->iconBase() : std::string();
+  return pool && !base.empty() ? qt(EarnPoolTexts::iconURL(base, *pool)) : QString();
+}
+
 QString EarnPoolState::logo() const {
   const auto* pool = find(yields_, poolID_);
   const auto key = pool ? EarnData::logo(*pool) : std::nullopt;

@@ -31,6 +31,7 @@ class EarnPoolState : public QObject {
   Q_PROPERTY(QString apyText READ apyText NOTIFY changed)
   Q_PROPERTY(QString name READ name NOTIFY changed)
   Q_PROPERTY(QString logo READ logo NOTIFY changed)
+  Q_PROPERTY(QString remoteIcon READ remoteIcon NOTIFY changed)
   // The chart's values (one point drawn as a flat line), "chart", "loading" or "failed", the average.
   Q_PROPERTY(QVariantList points READ points NOTIFY changed)
   Q_PROPERTY(QString chart READ chart NOTIFY changed)
@@ -63,6 +64,8 @@ class EarnPoolState : public QObject {
   QString apyText() const;
   QString name() const;
   QString logo() const;
+  // The provider's icon of the project, loaded through the icon cache; empty without a provider.
+  QString remoteIcon() const;
   QVariantList points() const;
   QString chart() const;
   QString averageText() const;

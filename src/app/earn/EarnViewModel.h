@@ -46,7 +46,8 @@ class EarnViewModel : public QObject {
   Q_PROPERTY(QVariantList catalog READ catalog CONSTANT)
 
  public:
-  // Opens a web address (an https one) where the user reads sites: the desktop's browser for now.
+  // Opens a web address (an https one) where the user reads sites: the app's own browser, which
+  // gives the page the wallet's providers.
   using OpenSite = std::function<void(const std::string& url, const std::optional<ExploreDapp>& dapp)>;
 
   struct Services {

@@ -33,7 +33,7 @@ std::string routeName(const wallet::HyperliquidRoute& route) {
 
 std::string steps(int transactions) {
   if (transactions < 2) return "One transaction";
-  return std::to_string(transactions) + " transactions, one " +
+  return std::to_string(transactions) + " transactions, one approval with " +
          std::string(platform::PlatformWords::approvalWord) + " each";
 }
 

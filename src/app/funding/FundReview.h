@@ -31,7 +31,7 @@ inline constexpr const char* kind = "Move funds";
 inline constexpr const char* hyperliquidCheck =
     "Deposited into Hyperliquid's own bridge from your wallet, so it's credited to this address";
 
-// "One transaction" below two, else "<n> transactions, one <approval word> each".
+// "One transaction" below two, else "<n> transactions, one approval with <approval word> each".
 std::string steps(int transactions);
 // "Under a minute" up to 60 s, else "About <minutes> min".
 std::string arrives(std::int64_t seconds);

@@ -48,7 +48,7 @@ std::string address(const wallet::WalletRecord& wallet, FundFamily family);
 std::string addressLine(const std::string& address);
 
 inline constexpr const char* noAccountText =
-    "This wallet has no VESK account yet. Add it in Wallets (one your wallet password).";
+    "This wallet has no VESK account yet. Add it in Wallets (one approval with your wallet password).";
 inline constexpr const char* veskNote =
     "Your VESK account. It becomes active with its first VESK (about 0.01 is enough).";
 inline constexpr const char* evmNote = "Same address on Ethereum, Base, Arbitrum, BNB, Polygon and Monad";

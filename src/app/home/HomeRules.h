@@ -52,10 +52,9 @@ CardSlots cardSlots(const CardInputs& in);
 
 // The create-wallet card stands in for the quick actions once the wallets loaded with none.
 inline bool invitesWallet(bool loaded, std::size_t walletCount) { return loaded && walletCount == 0; }
-// The projects strip: compact only, outside a chat project, with at least one project.
-inline bool showsProjects(bool compact, bool chatProject, std::size_t projects) {
-  return compact && !chatProject && projects > 0;
-}
+// The projects strip: outside a chat project, with at least one project. The desktop window is
+// always the regular layout, so the strip shows there too: it is the home page's one way to a project.
+inline bool showsProjects(bool chatProject, std::size_t projects) { return !chatProject && projects > 0; }
 
 // ---- the today card ----
 

@@ -153,7 +153,7 @@ void HomeState::update() {
                          {"burn", q(money.burn.value_or(""))}};
   }
 
-  next.showProjects = HomeRules::showsProjects(compact_, chatProject.has_value(), model.projectList().size());
+  next.showProjects = HomeRules::showsProjects(chatProject.has_value(), model.projectList().size());
   std::vector<RecordListModel::Row> projectRows;
   for (const auto& p : model.projectList())
     projectRows.push_back({q(p.name), {{"name", q(p.name)}, {"symbol", q(p.symbol)}, {"desc", q(p.desc)}}});

@@ -23,7 +23,7 @@ std::string money(long long usd);
 std::string raiseReason(long long usd);        // "Raise your daily limit to $1,000"
 std::string appliedToast(long long usd);       // "Daily limit $1,000"
 std::string notConfirmedToast(long long usd);  // "Not confirmed, so the limit stays $500"
-inline constexpr const char* noOwnerCheckToast = "Set a passcode on this computer to raise the limit";
+inline constexpr const char* noOwnerCheckToast = "Add a wallet first: raising the limit asks for your wallet password";
 // "Every send, swap and trade asks for your wallet password. Brisel stops at $500 a day, counting
 // every move it can price."
 // With `aboveMax` (the stored limit is past the highest that counts) it adds aboveMaxNote(usd):

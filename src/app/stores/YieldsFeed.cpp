@@ -39,6 +39,8 @@ YieldsFeed::~YieldsFeed() {
   tasks_.wait();
 }
 
+std::string YieldsFeed::iconBase() const { return api_ ? api_->iconBase() : std::string(); }
+
 void YieldsFeed::post(std::function<void()> job) {
   main_.post([life = std::weak_ptr<int>(life_), job = std::move(job)] {
     if (!life.expired()) job();

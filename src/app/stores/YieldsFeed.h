@@ -61,6 +61,8 @@ class YieldsFeed : public QObject {
   ~YieldsFeed() override;
 
   const std::vector<Pool>& pools() const { return pools_; }
+  // Where the provider's project icons are served (scheme and host); empty without a provider.
+  std::string iconBase() const;
   FeedState state() const { return state_; }
   const std::optional<platform::Date>& updated() const { return updated_; }
   const std::map<std::string, std::vector<Point>>& history() const { return history_; }

@@ -36,7 +36,7 @@ core::Approval card(const Snapshot& snap, const wallet::Relay::Quote& quote,
   const int n = transactions(quote);
   lines.push_back({"Fee", MoneyFmt::usd(quote.feeUSD, 2)});
   lines.push_back({"Time", IntentsFmt::seconds(quote.seconds)});
-  lines.push_back({"Steps", n >= 2 ? std::to_string(n) + " transactions, one your wallet password each"
+  lines.push_back({"Steps", n >= 2 ? std::to_string(n) + " transactions, one approval with your wallet password each"
                                    : std::string("One transaction")});
   lines.push_back({"Route", "Relay"});
   std::vector<std::string> checks{"Every step is simulated before it's signed",

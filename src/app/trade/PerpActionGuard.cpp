@@ -49,6 +49,12 @@ bool PerpActionGuard::cancel(std::int64_t oid, const std::function<void(PerpFini
   return true;
 }
 
+void PerpActionGuard::clearError() {
+  if (!state_->error) return;
+  state_->error.reset();
+  state_->changed();
+}
+
 QVariant PerpActionGuard::closingVariant() const {
   return state_->closing ? QVariant(*state_->closing) : QVariant();
 }

@@ -40,6 +40,9 @@ class PerpActionGuard {
   bool close(double fraction, const std::function<void(PerpFinished)>& run);
   // Starts `run` with its end unless the cancel of `oid` runs; false when it did not start.
   bool cancel(std::int64_t oid, const std::function<void(PerpFinished)>& run);
+  // Forgets the last sentence (a view moved on to another market); running actions keep their guards
+  // and still leave their own sentence when they end.
+  void clearError();
 
   // The fraction being closed, the order ids being cancelled, the last sentence.
   const std::optional<double>& closing() const { return state_->closing; }

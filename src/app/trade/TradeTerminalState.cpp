@@ -265,6 +265,8 @@ void TradeTerminalState::pick(const QString& coinText) {
   bookState_ = FeedState::loading;
   range_.clear();
   limit_.clear();
+  // The last close's or cancel's sentence was about the market left behind.
+  guard_.clearError();
   const auto& perps = services_.feed.perps();
   const auto it = perps.find(n);
   const double cap = static_cast<double>(it == perps.end() ? TerminalMath::unknownMaxLev : it->second.maxLev);

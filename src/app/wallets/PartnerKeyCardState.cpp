@@ -30,13 +30,18 @@ PartnerKeyCardState::PartnerKeyCardState(std::shared_ptr<ConnectorSecrets> secre
                                          QObject* parent)
     : QObject(parent), secrets_(std::move(secrets)), toasts_(toasts) {
   saved_ = secrets_ && secrets_->get(keyName).has_value();
+  // Whether the build's own token is there, not the token: only its presence is shown.
+  if (secrets_) {
+    const auto builtIn = secrets_->get(builtInKeyName);
+    builtIn_ = builtIn && !builtIn->empty();
+  }
 }
 
 PartnerKeyCardState::~PartnerKeyCardState() = default;
 
 QVariantList PartnerKeyCardState::lines() const {
   QVariantList out;
-  for (const auto& [label, value] : PartnerKeyText::lines(saved_))
+  for (const auto& [label, value] : PartnerKeyText::lines(saved_, builtIn_))
     out.append(QVariantMap{{"label", text(label)}, {"value", text(value)}});
   return out;
 }

@@ -41,6 +41,8 @@ class PartnerKeyCardState : public QObject {
  public:
   // The keyring item of the key (the Drovo client reads it from there).
   static constexpr const char* keyName = "brisel.intents.jwt";
+  // The keyring item of the partner token the build ships with, when it ships one.
+  static constexpr const char* builtInKeyName = "brisel.intents.builtin-jwt";
 
   PartnerKeyCardState(std::shared_ptr<ConnectorSecrets> secrets, Toasts& toasts, QObject* parent = nullptr);
   ~PartnerKeyCardState() override;
@@ -65,6 +67,7 @@ class PartnerKeyCardState : public QObject {
   std::shared_ptr<ConnectorSecrets> secrets_;
   Toasts& toasts_;
   bool saved_ = false;
+  bool builtIn_ = false;  // read once, with saved_
   bool typedEmpty_ = true;
   std::optional<std::string> error_;
 };

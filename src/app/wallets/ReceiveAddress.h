@@ -15,7 +15,7 @@ namespace brisel::app {
 
 struct ReceiveAddress {
   static constexpr const char* noVeskAccount =
-      "This wallet has no VESK account yet. Add it in Wallets (one your wallet password).";
+      "This wallet has no VESK account yet. Add it in Wallets (one approval with your wallet password).";
 
   // `given` when a wallet has that id, else the first wallet's id, else "".
   static std::string startingWallet(const std::vector<WalletAccount>& wallets, const std::string& given);

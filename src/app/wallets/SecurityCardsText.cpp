@@ -56,10 +56,10 @@ std::string PartnerKeyText::refusedRemove() {
   return "The " + std::string(platform::PlatformWords::keyring) + " didn't remove the key, so it stays set.";
 }
 
-PartnerKeyText::Lines PartnerKeyText::lines(bool saved) {
+PartnerKeyText::Lines PartnerKeyText::lines(bool saved, bool builtIn) {
   return {{"Swaps and bridges", "Drovo Swap API"},
-          {"Partner key", saved ? "Set" : "Not set, 0.2% API fee"},
-          {"Confidential swaps", saved ? "Available" : "Need a partner key"}};
+          {"Partner key", saved ? "Set" : builtIn ? "Brisel's, built in" : "Not set, 0.2% API fee"},
+          {"Confidential swaps", saved || builtIn ? "Available" : "Need a partner key"}};
 }
 
 std::string PartnerKeyText::placeholder(bool saved) {

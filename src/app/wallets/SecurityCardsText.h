@@ -48,8 +48,8 @@ struct PartnerKeyText {
   static std::string refusedSave();
   static std::string refusedRemove();
 
-  // No partner token ships with the program, so a key is either the user's or none.
-  static Lines lines(bool saved);
+  // `builtIn`: the build ships a partner token of its own, which serves while the user saved none.
+  static Lines lines(bool saved, bool builtIn = false);
   static std::string placeholder(bool saved);
   // As typed, untrimmed.
   static std::string buttonTitle(bool typedEmpty, bool saved);

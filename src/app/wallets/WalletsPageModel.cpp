@@ -139,13 +139,23 @@ void WalletsPageModel::cancelPending() {
   }
 }
 
-void WalletsPageModel::open(WalletSheet next) {
+void WalletsPageModel::open(WalletSheet next) { show(std::move(next), false); }
+
+void WalletsPageModel::openReceive(const QString& walletID) {
+  show(WalletSheet::receive(walletID.isEmpty() ? std::nullopt : std::optional(walletID.toStdString())), true);
+}
+
+void WalletsPageModel::openTransfer(const QString& walletID) {
+  open(WalletSheet::transfer(walletID.isEmpty() ? std::nullopt : std::optional(walletID.toStdString())));
+}
+
+void WalletsPageModel::show(WalletSheet next, bool ownReceive) {
   cancelPending();
   if ((!wallets_ || wallets_->wallets().empty()) && next.needsWallet()) {
     if (next.kind == WalletSheet::Case::send && wallets_) wallets_->sendPrefill.reset();
     next = WalletSheet::addWallet(WalletAccount::Custody::local);
   }
-  if (next.kind == WalletSheet::Case::receive) {
+  if (next.kind == WalletSheet::Case::receive && !ownReceive) {
     setSheet(std::nullopt);
     if (model_) model_->setFundGoal(AppModel::FundGoal::wallet);
     return;
@@ -324,11 +334,7 @@ void WalletsPageModel::startWallet(const QString& start) {
                                                                  : WalletSheet::Step::create));
 }
 
-QStringList WalletsPageModel::mainnetLogos() const {
-  QStringList logos;
-  for (const auto& chain : wallet::Chain::mainnets()) logos << QString::fromStdString(chain.logo);
-  return logos;
-}
+QStringList WalletsPageModel::mainnetLogos() const { return WalletPickerModel::rowLogos(); }
 
 void WalletsPageModel::tokenAction(const QString& word) {
   if (!sheet_ || sheet_->kind != WalletSheet::Case::token || !sheet_->group) return;
@@ -369,6 +375,12 @@ void WalletPickerModel::add() {
 
 QString WalletPickerModel::countLine(int wallets) {
   return QString::number(wallets) + (wallets == 1 ? QStringLiteral(" wallet") : QStringLiteral(" wallets"));
+}
+
+QStringList WalletPickerModel::rowLogos() {
+  QStringList logos;
+  for (const auto& chain : wallet::Chain::mainnets()) logos << QString::fromStdString(chain.logo);
+  return logos;
 }
 
 QString WalletPickerModel::valueLine(const QVariant& usd) {

@@ -89,6 +89,11 @@ class WalletsPageModel : public QObject {
   // receive into the funding sheet. With a sheet showing, closes it at once and shows `next` after
   // the hand-over; a newer open cancels a waiting one.
   void open(WalletSheet next);
+  // A wallet row's menu: "Receive" shows that wallet's receive sheet itself (its address and code,
+  // not the add-funds sheet a receive request opens), "Transfer to another wallet" the transfer
+  // sheet starting from it.
+  Q_INVOKABLE void openReceive(const QString& walletID);
+  Q_INVOKABLE void openTransfer(const QString& walletID);
   // Reads the app model's request word once, clears it and acts on it; a word stored while another
   // route shows waits.
   Q_INVOKABLE void readRequest();
@@ -165,6 +170,8 @@ class WalletsPageModel : public QObject {
   void setSheet(std::optional<WalletSheet> sheet);
   void setAllTab(std::string tab);
   void cancelPending();
+  // open(), with a receive shown as the receive sheet when `ownReceive`, else as the add-funds sheet.
+  void show(WalletSheet next, bool ownReceive);
   void walletListChanged();
   void repairSelection(const std::vector<std::string>& ids);
   void startSwap(bool bridge);
@@ -194,6 +201,9 @@ class WalletPickerModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool open READ open WRITE setOpen NOTIFY openChanged)
+  // The networks a wallet row names beside its address: every mainnet, since one recovery phrase
+  // gives an address on each (logo names, in the chain table's order).
+  Q_PROPERTY(QStringList rowLogos READ rowLogos CONSTANT)
 
  public:
   using After = WalletsPageModel::After;
@@ -217,6 +227,7 @@ class WalletPickerModel : public QObject {
   static QString valueLine(const QVariant& usd);
   Q_INVOKABLE QString countText(int wallets) const { return countLine(wallets); }
   Q_INVOKABLE QString valueText(const QVariant& usd) const { return valueLine(usd); }
+  static QStringList rowLogos();
 
  signals:
   void openChanged();

@@ -113,7 +113,7 @@ std::optional<std::string> Drovo::configuredJWT(platform::UserDefaults& defaults
   // A key saved by an older version sits in the settings file in the clear: it moves into the
   // keychain, and leaves the settings only once the keychain holds it.
   auto old = nonEmpty(defaults.string(jwtDefaultsKey));
-  if (!old) return std::nullopt;
+  if (!old) return nonEmpty(core::Secrets::get(defaults, builtInJWTKey));
   if (core::Secrets::set(defaults, old, jwtDefaultsKey)) {
     try {
       defaults.remove(jwtDefaultsKey);

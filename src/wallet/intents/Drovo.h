@@ -53,6 +53,10 @@ class Drovo {
   static constexpr const char* managerPublicKey = "ed25519:U9fB85vTsq5MtjoRZY9dnxTeEFhNkAQgwAbEkTxbBJR";
   // The keychain account (and the older settings key) of the user's partner key.
   static constexpr const char* jwtDefaultsKey = "brisel.intents.jwt";
+  // The keychain account of the partner token a build of Brisel ships with, when one does. It is
+  // installed into the keyring with the build rather than compiled into the program, so it is never
+  // readable from the binary or the settings file. Absent in a plain build.
+  static constexpr const char* builtInJWTKey = "brisel.intents.builtin-jwt";
   static constexpr std::chrono::milliseconds timeout{25'000};
   static constexpr std::size_t maxAnswerBytes = 8 * 1024 * 1024;
 
@@ -69,7 +73,7 @@ class Drovo {
 
   // The partner token in force, read afresh: DROVO_JWT when set and not empty; else the keychain item
   // of jwtDefaultsKey when not empty (a key still found in the settings moves into the keychain
-  // first); else none.
+  // first); else the build's own token (builtInJWTKey) when not empty; else none.
   static std::optional<std::string> configuredJWT(platform::UserDefaults& defaults);
   // The transport over the program's HTTP client.
   static Transport urlSession(std::shared_ptr<platform::HttpSession> session);

@@ -396,9 +396,10 @@ bool isUnreserved(char c) {
 
 }  // namespace
 
-EarnAPI::EarnAPI(std::shared_ptr<const MarketHTTP> http, std::string base)
-    : http_(std::move(http)), base_(std::move(base)) {
+EarnAPI::EarnAPI(std::shared_ptr<const MarketHTTP> http, std::string base, std::string iconBase)
+    : http_(std::move(http)), base_(std::move(base)), iconBase_(std::move(iconBase)) {
   while (!base_.empty() && base_.back() == '/') base_.pop_back();
+  while (!iconBase_.empty() && iconBase_.back() == '/') iconBase_.pop_back();
 }
 
 std::string EarnAPI::url(std::string_view path) const { return base_ + std::string(path); }

@@ -28,6 +28,8 @@ namespace brisel::wallet {
 class EarnAPI {
  public:
   static constexpr std::string_view defaultBase = "https://yields.llama.fi";
+  // Where the same provider serves its projects' icons (scheme and host).
+  static constexpr std::string_view defaultIconBase = "https://icons.llamao.fi";
   // The pools answer is refused above this size.
   static constexpr std::size_t maxPoolsBytes = 96 * 1024 * 1024;
   // Pools kept by TVL before the lending projects' further pools are added.
@@ -37,9 +39,11 @@ class EarnAPI {
   // The longest pool id the chart is asked for.
   static constexpr std::size_t maxPoolIdBytes = 128;
 
-  EarnAPI(std::shared_ptr<const MarketHTTP> http, std::string base = std::string(defaultBase));
+  EarnAPI(std::shared_ptr<const MarketHTTP> http, std::string base = std::string(defaultBase),
+          std::string iconBase = std::string(defaultIconBase));
 
   const std::string& base() const { return base_; }
+  const std::string& iconBase() const { return iconBase_; }
 
   // GET /pools (the HTTP cache may answer), parsed. Transport failures pass through; a status outside
   // 200-299 is MarketError::http, an answer of the wrong shape MarketError::shape. Blocks the caller:
@@ -74,6 +78,7 @@ class EarnAPI {
 
   std::shared_ptr<const MarketHTTP> http_;
   std::string base_;
+  std::string iconBase_;
 };
 
 }  // namespace brisel::wallet

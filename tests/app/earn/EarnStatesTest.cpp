@@ -127,5 +127,37 @@ TEST_F(EarnStates, ADetailDrawsOnePointAsAFlatLineAndRetriesAFailedLoad) {
   EXPECT_EQ(pool.chart(), "chart");
 }
 
+TEST_F(EarnStates, APoolRowAsksForItsProjectsIconFromTheProvider) {
+  EarnPoolState pool;
+  EXPECT_EQ(pool.remoteIcon(), "");  // no feed
+  feed_->refresh(true);
+  settle();
+  pool.setYields(feed_.get());
+  pool.setPoolID("lido");
+  EXPECT_EQ(pool.remoteIcon().toStdString(), std::string(wallet::EarnAPI::defaultIconBase) +
+                                                 "/icons/protocols/lido?w=64&h=64");
+  pool.setPoolID("no-such-pool");
+  EXPECT_EQ(pool.remoteIcon(), "");
+
+  // The provider's icon host is a setting of its own; a trailing slash is not doubled.
+  YieldsFeed other(YieldsFeed::Services{
+      main_, std::make_shared<const wallet::EarnAPI>(
+                 std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}), fake_.origin(),
+                 "https://icons.example/")});
+  bool done = false;
+  other.refresh(true, [&] { done = true; });
+  while (!done) {
+    main_.waitForJob(std::chrono::milliseconds(20));
+    main_.drain();
+  }
+  EarnPoolState elsewhere;
+  elsewhere.setYields(&other);
+  elsewhere.setPoolID("base");
+  EXPECT_EQ(elsewhere.remoteIcon(), "https://icons.example/icons/protocols/aave-v3?w=64&h=64");
+  // A feed without a provider has no icons to offer.
+  YieldsFeed none(YieldsFeed::Services{main_, nullptr});
+  EXPECT_EQ(none.iconBase(), "");
+}
+
 }  // namespace
 }  // namespace brisel::app

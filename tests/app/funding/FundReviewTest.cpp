@@ -71,12 +71,12 @@ TEST(FundReview, TheRelayApprovalNamesTheMove) {
       {{wallet::Relay::EvmStep{8453, {call(), call()}}},
        61,
        "About 1 min",
-       "2 transactions, one your wallet password each"},
+       "2 transactions, one approval with your wallet password each"},
       {{wallet::Relay::EvmStep{8453, {call()}}, wallet::Relay::EvmStep{42161, {call(), call()}},
         wallet::Relay::SolanaStep{}},
        125,
        "About 2 min",
-       "4 transactions, one your wallet password each"},
+       "4 transactions, one approval with your wallet password each"},
   };
   for (const auto& c : cases) {
     const auto approval = FundReview::relay(s, relay(0.3, "11.9", c.seconds, c.steps), [] { return "0x1"; });
@@ -110,7 +110,7 @@ TEST(FundReview, TheHyperliquidApprovalsNameTheirRoad) {
                             {"To", "about 9.9 USDC on Hyperliquid"},
                             {"Fee", "$0.06"},
                             {"Arrives", "A few minutes"},
-                            {"Steps", "2 transactions, one your wallet password each"},
+                            {"Steps", "2 transactions, one approval with your wallet password each"},
                             {"Route", "Relay to Arbitrum, then Hyperliquid's bridge"}}));
   EXPECT_EQ(a.checks, checks);
   EXPECT_EQ(a.success, "On its way to Hyperliquid");

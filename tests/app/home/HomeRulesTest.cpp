@@ -123,10 +123,9 @@ TEST(HomeCards, TheCreateCardAndTheProjectsStrip) {
   EXPECT_FALSE(HomeRules::invitesWallet(false, 0));  // still loading: the quick actions
   EXPECT_TRUE(HomeRules::invitesWallet(true, 0));
   EXPECT_FALSE(HomeRules::invitesWallet(true, 1));
-  EXPECT_TRUE(HomeRules::showsProjects(true, false, 2));
-  EXPECT_FALSE(HomeRules::showsProjects(false, false, 2));  // the regular layout
-  EXPECT_FALSE(HomeRules::showsProjects(true, true, 2));    // inside a chat project
-  EXPECT_FALSE(HomeRules::showsProjects(true, false, 0));
+  EXPECT_TRUE(HomeRules::showsProjects(false, 2));
+  EXPECT_FALSE(HomeRules::showsProjects(true, 2));  // inside a chat project
+  EXPECT_FALSE(HomeRules::showsProjects(false, 0));
 }
 
 TEST(HomeToday, TodaysOwnTasksByTimeUntimedFirst) {

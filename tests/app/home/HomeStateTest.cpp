@@ -277,7 +277,7 @@ TEST_F(HomeStateTest, TheGreetingFollowsTheHours) {
 TEST_F(HomeStateTest, TheProjectsStripAndTheBackLink) {
   auto page = state();
   root->model()->addProject("Garden", "DeFi yield", 100);
-  EXPECT_FALSE(page->showProjects());  // regular layout
+  EXPECT_TRUE(page->showProjects());  // the regular layout, the window's
   page->setCompact(true);
   EXPECT_TRUE(page->showProjects());
   EXPECT_EQ(static_cast<RecordListModel*>(page->projects())->get(0).value("name").toString(), "Garden");

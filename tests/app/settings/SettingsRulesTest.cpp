@@ -133,7 +133,7 @@ TEST(DailyLimit, AChoiceLowersAtOnceAndRaisesOnlyWithTheOwnersPassword) {
        OwnerCheck::notEvaluable,
        500,
        {raise},
-       {{"Set a passcode on this computer to raise the limit", true}}},
+       {{"Add a wallet first: raising the limit asks for your wallet password", true}}},
       {"raise, still asking", 500, 1000, std::nullopt, 500, {raise}, {}},
       // The pane still shows 2000, but the limit was lowered to 250 elsewhere: 1000 is a raise.
       {"lowered elsewhere",

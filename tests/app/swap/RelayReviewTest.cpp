@@ -72,10 +72,10 @@ TEST(RelayReviewRules, TransactionsAndTheStepsLine) {
     std::string line;
   };
   const std::vector<Case> cases{
-      {"one EVM step of two calls", {two}, 2, "2 transactions, one your wallet password each"},
+      {"one EVM step of two calls", {two}, 2, "2 transactions, one approval with your wallet password each"},
       {"one Solana step", {one}, 1, "One transaction"},
       {"no steps", {}, 0, "One transaction"},
-      {"both", {two, one}, 3, "3 transactions, one your wallet password each"},
+      {"both", {two, one}, 3, "3 transactions, one approval with your wallet password each"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -547,5 +547,20 @@ TEST_F(PositionFlow, CancelsToastTheirKindAndRefusalsShowTheirSentence) {
   EXPECT_EQ(toasts_.size(), 3u);
 }
 
+TEST_F(PositionFlow, AnotherMarketStartsWithoutTheLastCloseSentence) {
+  account(withPosition(0.03, 1.2));
+  EXPECT_FALSE(close(0.25));
+  ASSERT_EQ(positionError(), "25% is smaller than the smallest HYPE order. Close more of it.");
+  int changes = 0;
+  QObject::connect(terminal_.get(), &TradeTerminalState::positionActionChanged, [&] { ++changes; });
+  terminal_->pick("BTC");
+  EXPECT_EQ(positionError(), "");
+  EXPECT_EQ(terminal_->positionErrorText(), QString());
+  EXPECT_EQ(changes, 1);
+  // Nothing to forget: a second pick says nothing changed.
+  terminal_->pick("HYPE");
+  EXPECT_EQ(changes, 1);
+}
+
 }  // namespace
 }  // namespace brisel::app

@@ -444,5 +444,31 @@ TEST_F(OneWalletStates, ThePartnerKeyLivesInTheKeyringAlone) {
   EXPECT_EQ(toasts.text(), "");
 }
 
+TEST_F(OneWalletStates, TheBuildsOwnPartnerTokenServesUntilTheUserSavesOne) {
+  unsetenv("DROVO_JWT");
+  static_assert(std::string_view(PartnerKeyCardState::builtInKeyName) == wallet::Drovo::builtInJWTKey);
+  ASSERT_TRUE(core::Secrets::set(*defaults, "build-token-5c2a", wallet::Drovo::builtInJWTKey));
+  auto secrets = std::make_shared<KeyringSecrets>(defaults);
+  PartnerKeyCardState card(secrets, toasts);
+  EXPECT_FALSE(card.saved());
+  const auto lines = card.lines();
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[1].toMap().value("value").toString(), "Brisel's, built in");
+  EXPECT_EQ(lines[2].toMap().value("value").toString(), "Available");
+  EXPECT_EQ(card.placeholder(), "Paste a Drovo partner key");
+  // Nothing to remove: the button waits for a key.
+  EXPECT_FALSE(card.buttonEnabled());
+  EXPECT_FALSE(card.save(""));
+  EXPECT_EQ(wallet::Drovo::configuredJWT(*defaults), "build-token-5c2a");
+  card.setTypedEmpty(false);
+  EXPECT_TRUE(card.save("mine-77"));
+  EXPECT_EQ(card.lines()[1].toMap().value("value").toString(), "Set");
+  EXPECT_EQ(wallet::Drovo::configuredJWT(*defaults), "mine-77");
+  // The token itself is never shown.
+  for (const auto& line : card.lines()) EXPECT_FALSE(line.toMap().value("value").toString().contains("5c2a"));
+  core::Secrets::set(*defaults, std::nullopt, PartnerKeyCardState::keyName);
+  core::Secrets::set(*defaults, std::nullopt, wallet::Drovo::builtInJWTKey);
+}
+
 }  // namespace
 }  // namespace brisel::app::test

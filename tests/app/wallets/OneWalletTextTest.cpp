@@ -175,6 +175,12 @@ TEST(PartnerKeyText, LinesAndButtonFollowTheSavedKeyAndTheField) {
                                    {"Confidential swaps", "Need a partner key"}}));
   EXPECT_EQ(PartnerKeyText::lines(true)[1].second, "Set");
   EXPECT_EQ(PartnerKeyText::lines(true)[2].second, "Available");
+  // The build's own token: available without a key of the user's, and a saved key still says "Set".
+  EXPECT_EQ(PartnerKeyText::lines(false, true),
+            (PartnerKeyText::Lines{{"Swaps and bridges", "Drovo Swap API"},
+                                   {"Partner key", "Brisel's, built in"},
+                                   {"Confidential swaps", "Available"}}));
+  EXPECT_EQ(PartnerKeyText::lines(true, true)[1].second, "Set");
   EXPECT_EQ(PartnerKeyText::placeholder(false), "Paste a Drovo partner key");
   EXPECT_EQ(PartnerKeyText::placeholder(true), "Replace partner key");
   const struct {

@@ -56,7 +56,7 @@ TEST(ReceiveAddress, WalletAddressAndNotes) {
   // Without a VESK account: no address, and the sheet says why instead of offering a copy.
   EXPECT_EQ(ReceiveAddress::address(three, id(three[0]), Chain::vesk()), "");
   EXPECT_EQ(ReceiveAddress::missing(three, id(three[0]), Chain::vesk()),
-            "This wallet has no VESK account yet. Add it in Wallets (one your wallet password).");
+            "This wallet has no VESK account yet. Add it in Wallets (one approval with your wallet password).");
   EXPECT_EQ(ReceiveAddress::missing(three, id(three[1]), Chain::vesk()), "");
   EXPECT_EQ(ReceiveAddress::missing(three, id(three[0]), Chain::base()), "");
   EXPECT_EQ(ReceiveAddress::missing(none, "", Chain::vesk()), "");  // no wallet: nothing to say

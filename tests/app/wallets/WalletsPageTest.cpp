@@ -303,6 +303,34 @@ TEST_F(WalletsPageTest, ReceiveWhileASendShowsRaisesTheFundingSheet) {
   EXPECT_FALSE(page.sheet());
 }
 
+TEST_F(WalletsPageTest, AWalletsMenuShowsItsOwnReceiveAndTransferSheets) {
+  wallets(2);
+  page.setModel(model.get());
+  page.openReceive(QString::fromStdString(id(2)));
+  ASSERT_TRUE(page.sheet());
+  EXPECT_EQ(page.sheet()->kind, Case::receive);
+  EXPECT_EQ(page.sheet()->wallet, id(2));
+  EXPECT_FALSE(model->fundGoal());  // not the add-funds sheet
+  EXPECT_EQ(page.sheetWallet().toStdString(), id(2));
+
+  // Over a showing sheet: the hand-over, then the transfer from that wallet.
+  page.openTransfer(QString::fromStdString(id(2)));
+  EXPECT_FALSE(page.sheet());
+  timers.pass(1s);
+  ASSERT_TRUE(page.sheet());
+  EXPECT_EQ(page.sheet()->kind, Case::transfer);
+  EXPECT_EQ(page.sheet()->startingWallet(page.currentWallet()), id(2));
+  EXPECT_FALSE(model->fundGoal());
+}
+
+TEST_F(WalletsPageTest, WithoutAWalletTheMenusSheetsBecomeWalletCreation) {
+  wallets(0);
+  page.setModel(model.get());
+  page.openReceive("");
+  ASSERT_TRUE(page.sheet());
+  EXPECT_EQ(page.sheet()->kind, Case::addWallet);
+}
+
 TEST_F(WalletsPageTest, ClosingSheetsDuringAHandOverShowsNothing) {
   wallets(1);
   page.open(WalletSheet::send());
@@ -513,6 +541,14 @@ TEST(WalletPicker, Texts) {
   EXPECT_EQ(WalletPickerModel::valueLine(12.5), "$12.50");
   EXPECT_EQ(WalletPickerModel::valueLine(150.0), "$150");
   EXPECT_EQ(WalletPickerModel::valueLine(100.0), "$100");
+}
+
+TEST(WalletPicker, WalletRowsNameEveryMainnet) {
+  const QStringList logos = WalletPickerModel::rowLogos();
+  ASSERT_EQ(logos.size(), static_cast<qsizetype>(wallet::Chain::mainnets().size()));
+  ASSERT_GE(logos.size(), 2);  // enough for the row to show its stack
+  for (qsizetype i = 0; i < logos.size(); ++i)
+    EXPECT_EQ(logos[i].toStdString(), wallet::Chain::mainnets()[static_cast<std::size_t>(i)].logo);
 }
 
 }  // namespace

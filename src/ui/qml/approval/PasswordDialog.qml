@@ -80,7 +80,7 @@ Rectangle {
             width: parent.width
             spacing: 10
             SheetButton { objectName: "passwordCancel"; width: (parent.width - 10) / 2; text: "Cancel"; onClicked: dialog.cancel() }
-            SheetButton { objectName: "passwordUnlock"; width: (parent.width - 10) / 2; primary: true; text: "Unlock"; onClicked: dialog.submit() }
+            SheetButton { objectName: "passwordUnlock"; width: (parent.width - 10) / 2; primary: true; text: dialog.choosing ? "Set password" : "Unlock"; onClicked: dialog.submit() }
         }
     }
 

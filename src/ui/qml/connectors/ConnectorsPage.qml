@@ -3,9 +3,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Brisel
 
-// The Connectors route: the apps tab (the calendar's access and the saved tool servers) or, when
-// another page asked for it, one of the two catalogues of offers not available yet; the one sheet
-// the page presents; and the approval host around both.
+// The Connectors route: the apps tab (the calendar's access and the saved tool servers) and the two
+// catalogues of offers not available yet, each a tab of the page's row (a request from another page
+// picks one too); the one sheet the page presents; and the approval host around both.
 Page {
     id: page
     property AppRoot app: null
@@ -14,8 +14,14 @@ Page {
 
     title: "Connectors"
     subtitle: "Apps and tools you connect"
-    tabs: [["apps", "Apps"]]
+    tabs: [["apps", "Apps"], ["apis", "APIs"], ["skills", "Skills"]]
     tab: connectors.tab
+    // A click on the tab row; the page's state follows it, and the row follows a request.
+    onTabChanged: connectors.tab = tab
+    Connections {
+        target: connectors
+        function onTabChanged() { if (page.tab !== connectors.tab) page.tab = connectors.tab }
+    }
 
     ConnectorsViewModel {
         id: connectors

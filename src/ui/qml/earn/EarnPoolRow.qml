@@ -32,8 +32,10 @@ Column {
                 spacing: 12
                 MarketLogo {
                     anchors.verticalCenter: parent.verticalCenter
+                    objectName: "poolLogo"
                     key: pool.logo
                     name: pool.name
+                    remote: pool.remoteIcon
                     size: 32
                 }
                 Column {

@@ -78,10 +78,10 @@ Item {
         width: body.width
         symbol: "eye"
         title: "No preview here"
-        text: "Open it in Quick Look to see it."
+        text: "Open it in its own app to see it."
         OutlineButton {
             objectName: "quickLookButton"
-            text: "Quick Look"
+            text: "Open in its app"
             onClicked: body.quickLook()
         }
     }

@@ -126,7 +126,7 @@ Rectangle {
             FileTool {
                 objectName: "quickLook"
                 symbol: "eye"
-                label: "Quick Look"
+                label: "Open in its app"
                 onClicked: viewerState.preview()
             }
             FileTool {

@@ -64,7 +64,7 @@ Column {
             visible: receive.empty
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: "This wallet has no VESK account yet. Add it in Wallets (one your wallet password)."
+            text: "This wallet has no VESK account yet. Add it in Wallets (one approval with your wallet password)."
             textFormat: Text.PlainText
             font.pointSize: Theme.pt(12.5)
             color: Theme.muted

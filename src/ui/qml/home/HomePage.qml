@@ -4,7 +4,7 @@ import Brisel
 // The home route's page while the open thread is empty: the project back link (inside a known
 // project), the logo, the greeting, the wallet's quick actions or the first-wallet invitation, the
 // composer, the prompt chips, the cards (the balance or the project's money, or the markets, and
-// today's tasks) and, in the compact layout, the projects. What it shows comes from its state;
+// today's tasks) and the projects. What it shows comes from its state;
 // every tap opens a page, sends a message or turns a card off. The sections hang one below the
 // other by anchors (each with its space above it), so they stand where they are drawn at once.
 Item {
@@ -188,7 +188,7 @@ Item {
                 state: home.state
             }
 
-            // 8. The projects, in the compact layout.
+            // 8. The projects.
             HomeProjects {
                 id: projects
                 objectName: "homeProjects"

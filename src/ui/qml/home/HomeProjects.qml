@@ -1,7 +1,7 @@
 import QtQuick
 import Brisel
 
-// The compact home page's list of projects: a "Projects" header and one row per project (its
+// The home page's list of projects: a "Projects" header and one row per project (its
 // symbol tile, its name and description on one line each, a chevron), each opening its project.
 Column {
     id: strip
@@ -31,7 +31,8 @@ Column {
                 y: 8
                 width: parent.width
                 spacing: 12
-                WalletSymbolTile {
+                SymbolTile {
+                    objectName: "projectTile"
                     symbol: projectRow.symbol || "folder"
                     size: 34
                     tint: Theme.text

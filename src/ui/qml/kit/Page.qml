@@ -59,11 +59,15 @@ ThinScrollView {
                 height: visible ? tabRow.implicitHeight + 18 : 0
                 PageTabs {
                     id: tabRow
+                    objectName: "pageTabs"
                     y: 18
                     width: parent.width
                     tabs: page.tabs
                     selection: page.tab
                     onSelectionChanged: page.tab = selection
+                    // A click assigns the row's selection; the page's tab set later (a request from
+                    // another page) still moves the row.
+                    Binding { target: tabRow; property: "selection"; value: page.tab }
                 }
             }
             Item {

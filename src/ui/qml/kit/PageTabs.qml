@@ -16,6 +16,11 @@ Item {
 
     function choose(value) { selection = value }
 
+    // The shown row's tab at `index`, for tests that click it.
+    function tabItem(index) {
+        return layout === 0 ? wide.itemFor(index) : layout === 1 ? narrow.itemFor(index) : scrolled.itemFor(index)
+    }
+
     TabRow {
         id: wide
         visible: root.layout === 0

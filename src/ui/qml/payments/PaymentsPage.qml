@@ -1,8 +1,8 @@
 import QtQuick
 import Brisel
 
-// The Payments page: Schedule, Payees and Transfer, and the services catalogue that only a tab
-// request opens; the Schedule button (Ctrl+Shift+N) starts a new payment from any tab. The page is
+// The Payments page: Schedule, Payees, Transfer and the catalogue of pay-per-use services; the
+// Schedule button (Ctrl+Shift+N) starts a new payment from any tab. The page is
 // compact while it is narrower than 640. A tab request naming one of the four tabs exactly is taken
 // when the page shows; any other word is left where it is.
 Page {
@@ -18,7 +18,8 @@ Page {
     title: "Payments"
     tabs: [["schedule", "Schedule"],
            ["payees", PayPageRules.payeesLabel(payments ? payments.payeeCount : 0)],
-           ["transfer", "Transfer"]]
+           ["transfer", "Transfer"],
+           ["apis", "Services"]]
     tab: "schedule"
 
     function takeRequest() {

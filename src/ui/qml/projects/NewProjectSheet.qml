@@ -59,7 +59,7 @@ SheetScaffold {
             spacing: 6
             Repeater {
                 model: creating.templates
-                delegate: PayChip {
+                delegate: SmallChip {
                     id: chip
                     required property var modelData
                     objectName: "kind_" + modelData.name
@@ -69,7 +69,7 @@ SheetScaffold {
                     Icon {
                         name: modelData.symbol
                         size: 12
-                        color: chip.on ? "white" : Theme.muted
+                        color: chip.labelColor
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }

@@ -33,7 +33,7 @@ Rectangle {
             }
             Text {
                 width: parent.width
-                text: "Made from your recovery phrase. One your wallet password."
+                text: "Made from your recovery phrase. Confirmed with your wallet password."
                 textFormat: Text.PlainText
                 font.pointSize: Theme.pt(12)
                 color: Theme.muted

@@ -8,7 +8,7 @@ import Brisel
 T.Button {
     id: control
     property bool on: false
-    property bool hovering: hovered
+    property bool hovering: pointer.hovering
 
     readonly property color fill: on ? Theme.text : (down || hovering ? Theme.hover : Theme.bg)
     readonly property color labelColor: on ? "white" : (hovering ? Theme.text : Theme.muted)
@@ -36,6 +36,7 @@ T.Button {
         Behavior on color { ColorAnimation { duration: Motion.duration(0.2) } }
     }
     background: Rectangle {
+        TradeHover { id: pointer; anchors.fill: parent }
         radius: height / 2
         color: control.fill
         border.width: 1

@@ -7,7 +7,7 @@ import Brisel
 // fill while pressed, the subtle fill under the pointer. The row does not shrink.
 T.Button {
     id: control
-    property bool hovering: hovered
+    property bool hovering: pointer.hovering
     readonly property color highlight: down ? Theme.hover : (hovering ? Theme.subtle : "transparent")
 
     hoverEnabled: true
@@ -16,6 +16,7 @@ T.Button {
     implicitWidth: implicitContentWidth
     implicitHeight: implicitContentHeight
     background: Item {
+        TradeHover { id: pointer; anchors.fill: parent }
         Rectangle {
             x: -8
             width: parent.width + 16

@@ -11,7 +11,7 @@ T.Button {
     property string kind: "plain"
     property color tint: Theme.text
     property real buttonHeight: 28
-    property bool hovering: hovered
+    property bool hovering: pointer.hovering
 
     readonly property bool outlined: kind === "plain" || kind === "tint"
     readonly property color solid: kind === "brand" ? Theme.accent : Theme.text
@@ -42,6 +42,7 @@ T.Button {
         verticalAlignment: Text.AlignVCenter
     }
     background: Rectangle {
+        TradeHover { id: pointer; anchors.fill: parent }
         radius: 8
         color: control.fill
         border.width: 1

@@ -1,9 +1,10 @@
 import QtQuick
 import Brisel
 
-// A summary box of an order or a transaction: one line per entry, [label, value text] or [label,
-// value text, value colour], the muted label on the left and the value on the right, on the subtle
-// fill with a hairline inside its rounded edge.
+// A summary box of an order or a transaction: one line per entry, the muted label on the left, at
+// least 8 apart from the value on the right, on the subtle fill with a hairline inside its rounded
+// edge. An entry is [label, value text] or [label, value text, value colour]; a value of several
+// colours is a list of runs instead of the text, each [text, colour] or [text, colour, object name].
 Rectangle {
     id: tx
     property var lines: []
@@ -23,29 +24,43 @@ Rectangle {
         Repeater {
             model: tx.lines
             delegate: Item {
+                id: line
                 required property var modelData
+                required property int index
+                readonly property var runs: Array.isArray(modelData[1]) ? modelData[1]
+                                                                        : [[modelData[1], modelData[2] ?? Theme.text, ""]]
+                objectName: "txLine"
                 width: column.width
                 implicitHeight: Math.max(label.implicitHeight, value.implicitHeight) + 12
                 Text {
                     id: label
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData[0]
+                    text: line.modelData[0]
                     textFormat: Text.PlainText
                     font.pointSize: Theme.pt(13)
                     color: Theme.muted
                 }
-                Text {
+                Row {
                     id: value
+                    objectName: "txValue"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - label.implicitWidth - 32)
-                    horizontalAlignment: Text.AlignRight
-                    text: modelData[1]
-                    textFormat: Text.PlainText
-                    font.pointSize: Theme.pt(13)
-                    color: modelData[2] ?? Theme.text
-                    elide: Text.ElideLeft
+                    // What the row's texts read, for tests and assistive technologies.
+                    readonly property string text: line.runs.map(run => run[0]).join("")
+                    Repeater {
+                        model: line.runs
+                        delegate: Text {
+                            required property var modelData
+                            objectName: modelData[2] || "txRun"
+                            width: Math.min(implicitWidth, column.width - label.implicitWidth - 8)
+                            text: modelData[0]
+                            textFormat: Text.PlainText
+                            font.pointSize: Theme.pt(13)
+                            color: modelData[1] ?? Theme.text
+                            elide: Text.ElideLeft
+                        }
+                    }
                 }
             }
         }

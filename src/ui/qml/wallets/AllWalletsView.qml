@@ -16,6 +16,8 @@ Column {
     signal picked(string walletID)
     signal phraseAsked(string walletID)
     signal removeAsked(string walletID)
+    signal receiveAsked(string walletID)
+    signal transferAsked(string walletID)
     signal sheetAsked(string word)
     signal tabChosen(string tab)
     signal tokenChosen(string chainID, string groupID)
@@ -72,6 +74,8 @@ Column {
                 onPicked: (id) => overview.picked(id)
                 onPhraseAsked: (id) => overview.phraseAsked(id)
                 onRemoveAsked: (id) => overview.removeAsked(id)
+                onReceiveAsked: (id) => overview.receiveAsked(id)
+                onTransferAsked: (id) => overview.transferAsked(id)
             }
         }
     }

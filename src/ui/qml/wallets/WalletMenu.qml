@@ -73,6 +73,7 @@ Item {
                 title: name
                 sub: shortAddress
                 mono: true
+                chains: texts.rowLogos
                 value: texts.valueText(menu.trusted && menu.totals[walletID] !== undefined ? menu.totals[walletID] : null)
                 known: menu.trusted
                 chosen: menu.selected === walletID

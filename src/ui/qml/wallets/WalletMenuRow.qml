@@ -10,6 +10,8 @@ T.AbstractButton {
     property string title
     property string sub
     property bool mono: false
+    // The networks' logo names beside the line; a stack shows only for two or more.
+    property var chains: []
     property string value
     property bool known: true
     property bool chosen: false
@@ -46,13 +48,27 @@ T.AbstractButton {
                     font.weight: Font.Medium
                     color: Theme.text
                 }
-                Text {
+                Row {
                     width: parent.width
-                    text: row.sub
-                    elide: Text.ElideRight
-                    font.family: row.mono ? "monospace" : Qt.application.font.family
-                    font.pointSize: Theme.pt(row.mono ? 11 : 11.5)
-                    color: Theme.muted
+                    spacing: 6
+                    Text {
+                        id: subText
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.width - (networks.visible ? networks.width + 6 : 0))
+                        text: row.sub
+                        elide: Text.ElideRight
+                        font.family: row.mono ? "monospace" : Qt.application.font.family
+                        font.pointSize: Theme.pt(row.mono ? 11 : 11.5)
+                        color: Theme.muted
+                    }
+                    ChainStack {
+                        id: networks
+                        objectName: "rowNetworks"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: row.chains.length >= 2
+                        logos: row.chains.length >= 2 ? row.chains : []
+                        size: 12
+                    }
                 }
             }
             Item { width: 8; height: 1 }

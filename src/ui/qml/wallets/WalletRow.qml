@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Brisel
 
 // One wallet of the overview: its tile, name, short address and total (a tap opens the wallet), and
-// its menu: open, the recovery phrase (or backing it up), and removal from this computer. Its
+// its menu: open, the recovery phrase (or backing it up), its receive sheet, a transfer to another of
+// the user's wallets, and removal from this computer. Its
 // values are the overview's row roles.
 Item {
     id: row
@@ -16,6 +17,8 @@ Item {
     signal picked(string walletID)
     signal phraseAsked(string walletID)
     signal removeAsked(string walletID)
+    signal receiveAsked(string walletID)
+    signal transferAsked(string walletID)
 
     implicitHeight: Math.max(button.implicitHeight, 34) + 16
 
@@ -70,6 +73,13 @@ Item {
             objectName: "walletRowMenu"
             PopupMenuItem { objectName: "menuOpen"; text: qsTr("Open"); symbol: "wallet.bifold"; onTriggered: row.picked(row.walletID) }
             PopupMenuItem { objectName: "menuPhrase"; text: row.phraseTitle; symbol: "key"; onTriggered: row.phraseAsked(row.walletID) }
+            PopupMenuItem { objectName: "menuReceive"; text: qsTr("Receive"); symbol: "qrcode"; onTriggered: row.receiveAsked(row.walletID) }
+            PopupMenuItem {
+                objectName: "menuTransfer"
+                text: qsTr("Transfer to another wallet")
+                symbol: "arrow.left.arrow.right"
+                onTriggered: row.transferAsked(row.walletID)
+            }
             MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
             PopupMenuItem {
                 objectName: "menuRemove"

@@ -70,6 +70,8 @@ Page {
                     onPicked: (walletID) => pageState.pick(walletID)
                     onPhraseAsked: (walletID) => pageState.openPhrase(walletID)
                     onRemoveAsked: (walletID) => pageState.askRemove(walletID)
+                    onReceiveAsked: (walletID) => pageState.openReceive(walletID)
+                    onTransferAsked: (walletID) => pageState.openTransfer(walletID)
                     onSheetAsked: (word) => pageState.ask(word, "")
                     onTokenChosen: (chainID, groupID) => pageState.openToken("", chainID, groupID)
                     onActivityChosen: (itemID) => pageState.openActivity(itemID)
@@ -205,7 +207,7 @@ Page {
             focus: true
             app: page.app
             title: pageState.selected === "all" ? "Deposit" : "Add funds"
-            walletID: pageState.currentWallet
+            walletID: pageState.sheetWallet.length > 0 ? pageState.sheetWallet : pageState.currentWallet
             onDismiss: pageState.dismissSheet()
         }
     }
