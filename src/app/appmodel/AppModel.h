@@ -542,6 +542,9 @@ class AppModel : public QObject {
   bool remindersWhileClosed_ = false;
   std::optional<std::string> tabRequest_;
   std::optional<BatchFile> batchFile_;
+  // The reply in which the batch route itself asked which token and network: only an answer to it
+  // pays the file.
+  std::optional<platform::Uuid> batchQuestion_;
   std::unique_ptr<core::EventStream<core::AgentEvent>> backgroundTask_;
   long long backgroundGen_ = 0;
   std::shared_ptr<core::Agent> backgroundAgent_;  // the agent of the running background run

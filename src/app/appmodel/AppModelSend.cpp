@@ -192,7 +192,10 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
       break;
     }
   }
-  const bool askedNetwork = asksNetwork(lastAssistant);
+  // Only the batch route's own question makes a short network answer pay the file; any other reply
+  // that asked about a network is the model's, and its answer goes back to the model.
+  const bool askedNetwork =
+      lastAssistant && batchQuestion_ == lastAssistant->id && asksNetwork(lastAssistant);
 
   core::Message user = plainMessage(core::Message::Role::user, text, true);
   user.attachment = attachment;
@@ -219,7 +222,9 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
           core::ScriptedAgent(0.5).stream(tasks_, core::ScriptedAgent::memoryScript(*note), sink, end));
       return;
     }
-    if (batchFile_ && (core::MoneyIntent::asksToMultisend(text) || (askedNetwork && answersNetwork(text)))) {
+    if (batchFile_ && (core::MoneyIntent::asksToPayFile(text, batchFile_->name, false) ||
+                       (askedNetwork && answersNetwork(text)))) {
+      batchQuestion_ = id;
       replyTask_ = std::make_unique<Stream>(batchFromFile(text, *batchFile_, id, generation));
       return;
     }
@@ -227,8 +232,9 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
     return;
   }
   const bool hasRows = attachment->recipients && !attachment->recipients->empty();
-  if (hasRows && core::MoneyIntent::asksToMultisend(text)) {
+  if (hasRows && core::MoneyIntent::asksToPayFile(text, attachment->name, true)) {
     setBatchFile(BatchFile{attachment->name, *attachment->recipients});
+    batchQuestion_ = id;
     replyTask_ = std::make_unique<Stream>(batchFromFile(text, *batchFile_, id, generation));
     return;
   }
@@ -315,7 +321,8 @@ core::EventStream<core::AgentEvent> AppModel::batchFromFile(const std::string& t
     std::vector<core::BatchSend::Recipient> recipients;
     for (std::size_t i = 0; i < std::min(count, batchRowLimit); ++i) {
       const auto& row = file.rows[i];
-      recipients.push_back({row.address, !row.amount.empty() ? row.amount : defaultAmount.value_or("")});
+      // An amount the user typed for each payee wins over the file's own.
+      recipients.push_back({row.address, defaultAmount ? *defaultAmount : row.amount});
     }
     const std::string arguments = core::BatchSend::arguments(*symbol, recipients, parts.chain);
     sink(core::AgentEvent::status("Checking every address and your balance\u2026"));

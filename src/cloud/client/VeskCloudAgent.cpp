@@ -379,6 +379,7 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
           // Every address anywhere in a money call must come from the user's words or a file's payee
           // rows, and each argument must have the shape its tool takes, as on the device.
           if (!refused) refused = core::ToolGuard::argumentRefusal(name, *object, state_.userTextWithFiles());
+          if (!refused) refused = core::ToolGuard::amountRefusal(name, *object, core::ToolChat::withoutFiles(prompt));
           const core::ToolOutcome outcome =
               refused ? core::ToolOutcome(*refused) : toolbox_->run(name, object->pythonText(), stop);
           if (outcome.action) core::ToolChat::add(*outcome.action, actions);

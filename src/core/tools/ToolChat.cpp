@@ -169,8 +169,72 @@ std::string ToolChat::userText() const {
 }
 
 std::string ToolChat::userTextWithFiles() const {
-  std::lock_guard lock(mutex_);
-  return joinedUserTexts(history_, &ToolChat::withFileRows);
+  std::vector<std::string> messages;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& message : history_) {
+      if (const auto* user = std::get_if<BriselPrompt::User>(&message)) messages.push_back(user->text);
+    }
+  }
+  return withPaidFiles(messages);
+}
+
+namespace {
+
+// The attached file's name as the message's frame gives it ("payees.csv"), without the notes in
+// parentheses after it; none for a message without a file.
+std::optional<std::string> attachedName(std::string_view message) {
+  if (findFolded(message.substr(0, kFileIntro.size()), kFileIntro) != 0) return std::nullopt;
+  const auto open = findFolded(message, kFileOpen);
+  if (open == std::string_view::npos) return std::nullopt;
+  std::string line(message.substr(kFileIntro.size(), open - kFileIntro.size()));
+  line = text::trimmed(line);
+  if (line.ends_with(":")) line.pop_back();
+  if (line.ends_with(")")) {
+    if (const auto notes = line.find(" ("); notes != std::string::npos) line.erase(notes);
+  }
+  line = text::trimmed(line);
+  if (line.empty()) return std::nullopt;
+  return line;
+}
+
+void appendRows(std::string_view message, std::string& out) {
+  const auto rows = ToolChat::withFileRows(message);
+  const auto own = ToolChat::withoutFiles(message);
+  // withFileRows is the message's own words, then one address a line.
+  if (rows.size() > own.size()) out += rows.substr(own.size());
+}
+
+}  // namespace
+
+std::string ToolChat::withPaidFiles(const std::vector<std::string>& messages) {
+  std::string out;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += withoutFiles(messages[i]);
+  }
+  if (messages.empty()) return out;
+  const auto& latest = messages.back();
+  const auto words = text::lowercased(withoutFiles(latest));
+  if (!asksMoneyMove(words)) return out;
+  if (findFolded(latest, kFileOpen) != std::string::npos) {
+    appendRows(latest, out);
+    return out;
+  }
+  // An earlier file counts when the message names it, or, for the latest file of the chat, when it
+  // speaks of "the file" (or list, sheet, attachment).
+  static const TextPattern generic(R"(\b(file|attachment|attached|csv|spreadsheet|sheet|xlsx|list)\b)");
+  const bool speaksOfFile = generic.search(words);
+  bool latestFile = true;
+  for (std::size_t i = messages.size() - 1; i-- > 0;) {
+    const auto name = attachedName(messages[i]);
+    if (!name) continue;
+    const auto lowered = text::lowercased(*name);
+    if ((lowered.size() >= 3 && words.find(lowered) != std::string::npos) || (latestFile && speaksOfFile))
+      appendRows(messages[i], out);
+    latestFile = false;
+  }
+  return out;
 }
 
 std::string ToolChat::withoutFiles(std::string_view text) {

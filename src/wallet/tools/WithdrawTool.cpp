@@ -24,14 +24,14 @@ std::string lower(std::string value) {
   return value;
 }
 
-// The amount asked for: none for everything (no amount, or the word "all"); a text that reads as no
-// number is refused rather than taken as everything.
-std::optional<double> askedAmount(const nlohmann::json& arguments) {
+// The amount asked for, as its exact text: none for everything (no amount, or the word "all"); a
+// text that reads as no number is refused rather than taken as everything.
+std::optional<std::string> askedAmount(const nlohmann::json& arguments) {
   const auto it = arguments.find("amount");
   if (it == arguments.end() || it->is_null()) return std::nullopt;
   if (it->is_string() && lower(it->get<std::string>()) == "all") return std::nullopt;
-  const auto value = readAmount(*it);
-  if (!value || !std::isfinite(*value)) throw core::ToolError("Not a valid amount");
+  const auto value = toolnumbers::exactAmount(*it);
+  if (!value) throw core::ToolError("Not a valid amount");
   return value;
 }
 
@@ -126,14 +126,14 @@ core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::st
 
   const AavePosition& position = matches.front();
   std::optional<UInt128> units;
-  if (amount) {
-    const int digits = std::min(position.token.decimals, 6);
-    try {
-      units = Units::parse(toolnumbers::fixed(*amount, digits), position.token.decimals);
-    } catch (const std::exception&) {
-      throw core::ToolError("Not a valid amount");
-    }
-    if (*units == 0) throw core::ToolError("Not a valid amount");
+  if (const auto percent = arguments.find("percent"); percent != arguments.end() && !percent->is_null()) {
+    if (amount) throw core::ToolError("Give an amount or a share, not both");
+    // A share of the deposit; all of it is everything, interest that comes in meanwhile too.
+    const UInt128 part = toolnumbers::share(position.amount, *percent);
+    if (part != position.amount) units = part;
+    if (units && *units == 0) throw core::ToolError("Not a valid amount");
+  } else if (amount) {
+    units = toolnumbers::tokenUnits(*amount, position.token.decimals, position.token.symbol);
     if (*units > position.amount) {
       const std::string supplied = held(position) + " " + position.token.symbol;
       return core::toolJson(
