@@ -117,7 +117,6 @@ struct Language {
   Words reviews;
   // A trade opened: "opened" forms with a position word ("Position eröffnet", "posición abierta").
   Words opened;
-  Words positions;
   // Standing results, claimed only where the turn asked for a move: a position that is open, money
   // earning now, money back in the wallet.
   Words open;
@@ -125,6 +124,8 @@ struct Language {
   Words now;
   Words back;
   Words wallet;
+  // The words for a trade's position, for the two above.
+  Words positions;
 };
 
 const std::vector<Language>& others() {
@@ -153,7 +154,11 @@ const std::vector<Language>& others() {
         .waiting = {"wartet", "warten", "ausstehend"},
         .reviews = {"prüfung", "überprüfung", "freigabe", "bestätigung", "genehmigung", "durchsicht"},
         .opened = {"eröffnet", "geöffnet", "eröffnete"},
-        .open = {"offen", "aktiv"}, .earning = {"verdient", "verdienen", "bringt", "erwirtschaftet"}, .now = {"jetzt", "nun", "ab"}, .back = {"zurück", "wieder"}, .wallet = {"wallet", "konto", "geldbörse"},
+        .open = {"offen", "aktiv"},
+        .earning = {"verdient", "verdienen", "bringt", "erwirtschaftet"},
+        .now = {"jetzt", "nun", "ab"},
+        .back = {"zurück", "wieder"},
+        .wallet = {"wallet", "konto", "geldbörse"},
         .positions = {"position", "long", "short", "absicherung", "hedge", "trade"},
     });
     // French.
@@ -178,8 +183,10 @@ const std::vector<Language>& others() {
         .reviews = {"validation", "approbation", "vérification", "examen", "revue", "confirmation",
                     "signature"},
         .opened = inflected({"ouvert"}, {"e", "s", "es"}),
-        .open = {"active", "actif", "actives"}, .earning = {"rapporte", "rapportent", "génère", "gagne"},
-        .now = {"maintenant", "désormais"}, .back = {"retour", "revenu", "revenus", "revenue"},
+        .open = {"active", "actif", "actives"},
+        .earning = {"rapporte", "rapportent", "génère", "gagne"},
+        .now = {"maintenant", "désormais"},
+        .back = {"retour", "revenu", "revenus", "revenue"},
         .wallet = {"portefeuille", "wallet"},
         .positions = {"position", "positions", "long", "short", "couverture", "hedge", "trade"},
     });
@@ -207,8 +214,10 @@ const std::vector<Language>& others() {
         .waiting = {"esperando", "espera", "pendiente"},
         .reviews = {"revisión", "aprobación", "confirmación", "firma", "autorización"},
         .opened = inflected({"abiert"}, {"o", "a", "os", "as"}),
-        .open = {"activa", "activo", "activas"}, .earning = {"genera", "generan", "gana", "ganan", "rinde"},
-        .now = {"ahora", "ya"}, .back = {"vuelta", "regresado", "vuelto"},
+        .open = {"activa", "activo", "activas"},
+        .earning = {"genera", "generan", "gana", "ganan", "rinde"},
+        .now = {"ahora", "ya"},
+        .back = {"vuelta", "regresado", "vuelto"},
         .wallet = {"billetera", "cartera", "monedero", "wallet"},
         .positions = {"posición", "posiciones", "long", "short", "cobertura", "hedge", "operación"},
     });
@@ -234,8 +243,10 @@ const std::vector<Language>& others() {
         .waiting = {"attesa", "attende", "aspetta"},
         .reviews = {"revisione", "approvazione", "conferma", "verifica", "firma", "autorizzazione"},
         .opened = inflected({"apert"}, {"o", "a", "i", "e"}),
-        .open = {"attiva", "attivo", "attive"}, .earning = {"rende", "rendono", "guadagna", "frutta"},
-        .now = {"ora", "adesso"}, .back = {"tornato", "tornati", "tornata", "rientrato"},
+        .open = {"attiva", "attivo", "attive"},
+        .earning = {"rende", "rendono", "guadagna", "frutta"},
+        .now = {"ora", "adesso"},
+        .back = {"tornato", "tornati", "tornata", "rientrato"},
         .wallet = {"portafoglio", "wallet"},
         .positions = {"posizione", "posizioni", "long", "short", "copertura", "hedge"},
     });
@@ -262,8 +273,10 @@ const std::vector<Language>& others() {
         .waiting = {"aguardando", "aguarda", "esperando", "pendente"},
         .reviews = {"revisão", "aprovação", "confirmação", "assinatura", "autorização"},
         .opened = inflected({"abert"}, {"o", "a", "os", "as"}),
-        .open = {"ativa", "ativo", "ativas"}, .earning = {"rende", "rendem", "ganha", "gera"},
-        .now = {"agora", "já"}, .back = {"volta", "voltou", "voltaram"},
+        .open = {"ativa", "ativo", "ativas"},
+        .earning = {"rende", "rendem", "ganha", "gera"},
+        .now = {"agora", "já"},
+        .back = {"volta", "voltou", "voltaram"},
         .wallet = {"carteira", "wallet"},
         .positions = {"posição", "posições", "long", "short", "hedge", "proteção"},
     });
@@ -287,7 +300,11 @@ const std::vector<Language>& others() {
         .waiting = {"wacht", "wachten", "afwachting"},
         .reviews = {"controle", "goedkeuring", "bevestiging", "beoordeling", "handtekening"},
         .opened = {"geopend", "opende"},
-        .open = {"open", "actief"}, .earning = {"verdient", "verdienen", "rendeert", "oplevert"}, .now = {"nu"}, .back = {"terug"}, .wallet = {"wallet", "portemonnee", "rekening"},
+        .open = {"open", "actief"},
+        .earning = {"verdient", "verdienen", "rendeert", "oplevert"},
+        .now = {"nu"},
+        .back = {"terug"},
+        .wallet = {"wallet", "portemonnee", "rekening"},
         .positions = {"positie", "posities", "long", "short", "hedge", "afdekking"},
     });
     return out;
@@ -330,11 +347,10 @@ struct English {
                  "multisend",  "conversion", "exchange",    "stake",        "payout",   "payouts",
                  "remittance", "wire",       "funds",       "money",        "tokens",   "status",
                  "long",       "short",      "position",    "positions",    "hedge"};
-  Words states = {"complete",  "completed", "done",      "finished",  "successful", "succeeded",
-                  "confirmed", "executed",  "through",   "processed", "settled",    "sent",
-                  "made",      "submitted", "broadcast", "filled",    "delivered",  "out",
-                  "finalized", "finalised", "success",   "landed",    "arrived",    "cleared",
-                  "placed",    "opened"};
+  Words states = {"complete",  "completed", "done",      "finished", "successful", "succeeded", "confirmed",
+                  "executed",  "through",   "processed", "settled",  "sent",       "made",      "submitted",
+                  "broadcast", "filled",    "delivered", "out",      "finalized",  "finalised", "success",
+                  "landed",    "arrived",   "cleared",   "placed",   "opened"};
   Words links = {"is",           "was", "are",  "were",    "has", "have", "been", "now",  "fully",
                  "successfully", "all", "just", "already", "s",   "got",  "went", "gone", "officially"};
   Words negations = {"not",   "no",      "never",   "nothing",  "none", "nobody", "neither",
@@ -559,7 +575,8 @@ bool englishStanding(const std::vector<std::string>& clause) {
 
 bool otherStanding(const std::vector<std::string>& clause, const Language& l) {
   return (anyOf(clause, l.open) && anyOf(clause, l.positions)) ||
-         (anyOf(clause, l.earning) && anyOf(clause, l.now)) || (anyOf(clause, l.back) && anyOf(clause, l.wallet));
+         (anyOf(clause, l.earning) && anyOf(clause, l.now)) ||
+         (anyOf(clause, l.back) && anyOf(clause, l.wallet));
 }
 
 bool otherPrepared(const std::vector<std::string>& clause, const Language& l) {
@@ -594,7 +611,11 @@ bool anyClause(std::string_view normalized, English englishClaim, Other otherCla
       }
       if (!ClaimWords::mayClaim(clause)) continue;
       const bool conditional = englishConditional(clause);
-      if (!held && !conditional && !negated(clause, e) && englishClaim(clause)) return true;
+      const bool englishNegation = negated(clause, e);
+      if (!held && !conditional && !englishNegation && englishClaim(clause)) return true;
+      // Words the languages share ("open", "long") make an English clause read as another's too;
+      // its English negation still holds there ("your long isn't open").
+      if (englishNegation) continue;
       for (const auto& language : others()) {
         if (anyOf(clause, language.negations) || anyOf(clause, language.conditions)) continue;
         if (otherClaim(clause, language)) return true;
@@ -616,9 +637,8 @@ bool ClaimWords::mayClaim(const std::vector<std::string>& clause) {
     out.insert(e.open.begin(), e.open.end());
     out.insert(e.sides.begin(), e.sides.end());
     for (const auto& l : others()) {
-      for (const auto* set :
-           {&l.moved, &l.movedBySelf, &l.finished, &l.prepared, &l.ready, &l.waiting, &l.opened, &l.open,
-            &l.earning, &l.back})
+      for (const auto* set : {&l.moved, &l.movedBySelf, &l.finished, &l.prepared, &l.ready, &l.waiting,
+                              &l.opened, &l.open, &l.earning, &l.back})
         out.insert(set->begin(), set->end());
     }
     return out;

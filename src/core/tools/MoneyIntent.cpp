@@ -61,8 +61,10 @@ bool MoneyIntent::asksToPayFile(std::string_view message, std::string_view fileN
   const auto words = ownWords(message);
   const auto name = text::trimmed(text::lowercased(fileName));
   if (name.size() >= 3 && words.find(name) != std::string::npos) return true;
-  static const TextPattern generic(R"(\b(file|attachment|attached|csv|spreadsheet|sheet|xlsx|list|rows?)\b)");
-  return generic.search(words);
+  // A message that names some other file by its name asks about that one, not this.
+  static const TextPattern named(R"([\w-]+\.(csv|tsv|xlsx|xls|txt|pdf|rtf|docx|json|numbers)\b)");
+  if (named.search(words)) return false;
+  return ToolChat::speaksOfFile(words);
 }
 
 bool MoneyIntent::asksToDeposit(std::string_view message) {

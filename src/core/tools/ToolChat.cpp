@@ -221,20 +221,35 @@ std::string ToolChat::withPaidFiles(const std::vector<std::string>& messages) {
     appendRows(latest, out);
     return out;
   }
-  // An earlier file counts when the message names it, or, for the latest file of the chat, when it
-  // speaks of "the file" (or list, sheet, attachment).
-  static const TextPattern generic(R"(\b(file|attachment|attached|csv|spreadsheet|sheet|xlsx|list)\b)");
-  const bool speaksOfFile = generic.search(words);
-  bool latestFile = true;
+  // An earlier file counts when the message names it, or, when it names none, the chat's latest
+  // file when it speaks of "the file" (or list, sheet, attachment).
+  std::vector<std::size_t> files, named;
   for (std::size_t i = messages.size() - 1; i-- > 0;) {
     const auto name = attachedName(messages[i]);
     if (!name) continue;
+    files.push_back(i);
     const auto lowered = text::lowercased(*name);
-    if ((lowered.size() >= 3 && words.find(lowered) != std::string::npos) || (latestFile && speaksOfFile))
-      appendRows(messages[i], out);
-    latestFile = false;
+    if (lowered.size() >= 3 && words.find(lowered) != std::string::npos) named.push_back(i);
   }
+  if (named.empty() && !files.empty() && speaksOfFile(words)) named.push_back(files.front());
+  for (const auto i : named) appendRows(messages[i], out);
   return out;
+}
+
+bool ToolChat::speaksOfFile(std::string_view words) {
+  // A file's own name ("payees.csv") is no talk of "the csv".
+  static const TextPattern name(R"([\w-]+\.[a-z0-9]{2,8}\b)");
+  static const TextPattern generic(R"(\b(file|attachment|attached|csv|spreadsheet|sheet|xlsx|list|rows?)\b)");
+  std::string plain;
+  std::size_t from = 0;
+  const std::string lowered = text::lowercased(words);
+  for (const auto& match : name.all(lowered)) {
+    plain.append(lowered, from, match.begin - from);
+    plain += ' ';
+    from = match.end;
+  }
+  plain.append(lowered, from);
+  return generic.search(plain);
 }
 
 std::string ToolChat::withoutFiles(std::string_view text) {

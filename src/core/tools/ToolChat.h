@@ -74,6 +74,9 @@ class ToolChat {
   // names (or, for the chat's latest file, speaks of as "the file"). A file asked about earlier is
   // no list of payees for a later message that types its own.
   static std::string withPaidFiles(const std::vector<std::string>& messages);
+  // Whether the user's words speak of an attached file without naming it ("the file", "the list",
+  // "the csv", "these rows").
+  static bool speaksOfFile(std::string_view words);
 
   // The message without inlined attached files.
   static std::string withoutFiles(std::string_view text);

@@ -235,8 +235,8 @@ std::string ToolChat::claimCorrection(std::string_view said, std::string_view wo
   const bool question = asked.ends_with("?") || asked.starts_with("how ") || asked.starts_with("what") ||
                         asked.starts_with("is ") || asked.starts_with("which") || asked.starts_with("do ");
   const bool askedMove = context.moneyToolCalled || (asksMoneyMove(words) && !question);
-  if (!context.executed &&
-      (claimsDone(said, moneyContext) || (askedMove && ClaimWords::claimsStanding(ClaimWords::normalized(said)))))
+  if (!context.executed && (claimsDone(said, moneyContext) ||
+                            (askedMove && ClaimWords::claimsStanding(ClaimWords::normalized(said)))))
     out += cantSee;
   return out;
 }
