@@ -356,6 +356,9 @@ class AppModel : public QObject {
   // ---- actions and approvals ----
   // Performs a button under a reply.
   void run(const core::Action& action);
+  // Takes every button that opens `link` off the thread and the saved chats: what it opened is gone
+  // (a batch plan that a newer one for the same payees replaced).
+  void retireLink(const std::string& link);
   // Records a performed approval: closes the review, counts it, consumes its buttons and confirms.
   void approved(const core::Approval& approval, const std::optional<std::string>& hash);
   const std::optional<FundGoal>& fundGoal() const { return fundGoal_; }
@@ -491,6 +494,8 @@ class AppModel : public QObject {
                                                     const platform::Uuid& id, long long generation);
   void postLater(std::chrono::milliseconds delay, std::function<void()> job);
   void consume(const core::Approval& approval);
+  // Takes the buttons `gone` picks off the thread and every saved chat.
+  void dropActions(const std::function<bool(const core::Action&)>& gone);
   // Hands a swap to the Wallets page and opens its review there.
   void reviewSwapNow(const wallet::SwapIntent& swap);
 

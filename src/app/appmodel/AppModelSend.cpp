@@ -52,21 +52,22 @@ std::string transactionSuffix(const std::optional<std::string>& hash) {
   return " " + *hash;
 }
 
-// Keeps the buttons that do not carry `approval`; true when any was removed.
-bool withoutApproval(std::vector<core::Action>& actions, const core::Approval& approval) {
-  const auto before = actions.size();
-  std::erase_if(actions, [&](const core::Action& a) { return a.approval && *a.approval == approval; });
-  return actions.size() != before;
-}
-
-bool consumeIn(std::vector<core::Message>& messages, const core::Approval& approval) {
+// Removes the buttons `gone` picks from every message, with an actions block left empty; true when
+// any was removed.
+template <class Gone>
+bool withoutActions(std::vector<core::Message>& messages, const Gone& gone) {
   bool changed = false;
+  const auto drop = [&](std::vector<core::Action>& actions) {
+    const auto before = actions.size();
+    std::erase_if(actions, gone);
+    changed |= actions.size() != before;
+  };
   for (auto& message : messages) {
-    changed |= withoutApproval(message.actions, approval);
+    drop(message.actions);
     std::vector<core::Block> blocks;
     for (auto& block : message.blocks) {
       if (auto* actions = std::get_if<core::ActionsBlock>(&block)) {
-        changed |= withoutApproval(actions->value, approval);
+        drop(actions->value);
         if (actions->value.empty()) continue;
       }
       blocks.push_back(std::move(block));
@@ -393,12 +394,20 @@ void AppModel::run(const core::Action& action) {
 }
 
 void AppModel::consume(const core::Approval& approval) {
+  dropActions([&](const core::Action& a) { return a.approval && *a.approval == approval; });
+}
+
+void AppModel::retireLink(const std::string& link) {
+  dropActions([&](const core::Action& a) { return a.open == link; });
+}
+
+void AppModel::dropActions(const std::function<bool(const core::Action&)>& gone) {
   auto thread = messages_;
-  if (consumeIn(thread, approval)) setMessages(std::move(thread));
+  if (withoutActions(thread, gone)) setMessages(std::move(thread));
   // Saved chats lose the buttons too, so reopening one cannot repeat the move.
   auto list = conversations_;
   bool changed = false;
-  for (auto& c : list) changed |= consumeIn(c.messages, approval);
+  for (auto& c : list) changed |= withoutActions(c.messages, gone);
   if (changed) {
     setConversations(std::move(list));
     save();
