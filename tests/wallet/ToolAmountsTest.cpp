@@ -2,6 +2,7 @@
 // exact text of a string or a number (never a double's neighbour), too many decimals for the token
 // refused with a sentence naming them, a share of the holding, all of it only when asked. Every table
 // runs under the C locale and under de_DE.UTF-8, whose decimal mark is a comma, with the same results.
+#include "core/tools/ToolJson.h"
 #include "wallet/tools/BriselToolbox.h"
 #include "wallet/tools/DepositTool.h"
 #include "wallet/tools/SendTool.h"
@@ -23,17 +24,17 @@ using nlohmann::json;
 
 class DepositFixture final : public DepositDesk {
  public:
-  std::string held = "100";
+  std::string holding = "100";
   ChainHoldings holdings(const std::string&, std::stop_token) override {
     ChainHoldings out;
     out.hasWallet = true;
     out.held = [this](const Chain& chain) -> std::optional<std::string> {
-      return chain.id == "base" ? std::optional(held) : std::nullopt;
+      return chain.id == "base" ? std::optional(holding) : std::nullopt;
     };
     return out;
   }
   std::optional<std::string> heldOn(const Chain& chain) const {
-    return chain.id == "base" ? std::optional(held) : std::nullopt;
+    return chain.id == "base" ? std::optional(holding) : std::nullopt;
   }
   std::optional<std::string> held(const Chain& chain, const std::string& symbol, std::stop_token) override {
     return symbol == "USDC" ? heldOn(chain) : std::nullopt;
@@ -114,7 +115,8 @@ TEST_P(ToolAmounts, DepositsTheExactAmountOrRefuses) {
   const std::vector<Case> cases = {
       {R"({"symbol": "USDC", "chain": "base", "amount": "25.5"})", "earn-deposit:base:USDC:25.5", ""},
       {R"({"symbol": "USDC", "chain": "base", "amount": 25.5})", "earn-deposit:base:USDC:25.5", ""},
-      {R"({"symbol": "USDC", "chain": "base", "amount": "99.999999"})", "earn-deposit:base:USDC:99.999999", ""},
+      {R"({"symbol": "USDC", "chain": "base", "amount": "99.999999"})", "earn-deposit:base:USDC:99.999999",
+       ""},
       {R"({"symbol": "USDC", "chain": "base", "amount": "25.500000"})", "earn-deposit:base:USDC:25.5", ""},
       {R"({"symbol": "USDC", "chain": "base", "amount": "25.1234567"})", std::nullopt,
        more + "25.1234567 has more. Nothing was prepared. Ask the user for the amount."},
@@ -178,7 +180,9 @@ TEST_P(ToolAmounts, WithdrawsTheExactAmountAShareOrAll) {
     toolbox.setWithdrawDesk(desk);
     const auto content = run(toolbox, "prepare_withdraw", c.arguments);
     EXPECT_EQ(desk->asked, c.asked);
-    if (!c.asked) EXPECT_EQ(json::parse(content), json({{"error", c.error}}));
+    if (!c.asked) {
+      EXPECT_EQ(json::parse(content), json({{"error", c.error}}));
+    }
   }
 }
 

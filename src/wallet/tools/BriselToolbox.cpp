@@ -123,7 +123,7 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
     }
     if (name == "prepare_trade" && tradeDesk_) {
       try {
-        return prepareTrade(arguments, label_, context_->markets(), *tradeDesk_,
+        return prepareTrade(arguments, askedBy(), context_->markets(), *tradeDesk_,
                             {.builderDexName = context_->markets().builderDexName()}, stop);
       } catch (const std::exception& error) {
         return core::toolErrorJson(message(error));
@@ -160,7 +160,7 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
     }
     if (name == "prepare_withdraw" && withdrawDesk_) {
       try {
-        return prepareWithdraw(arguments, label_, *withdrawDesk_, stop);
+        return prepareWithdraw(arguments, askedBy(), *withdrawDesk_, stop);
       } catch (const std::exception& error) {
         return core::toolErrorJson(message(error));
       }

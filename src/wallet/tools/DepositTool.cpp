@@ -57,20 +57,7 @@ core::ToolOutcome unsupported(const std::string& note) {
 std::optional<double> readAmount(const nlohmann::json& value) {
   if (value.is_number()) return value.get<double>();
   if (!value.is_string()) return std::nullopt;
-  const auto& t = value.get_ref<const std::string&>();
-  bool digit = false;
-  bool point = false;
-  for (const char c : t) {
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digit || t.size() > 64) return std::nullopt;
-  return std::stod(std::string(t));
+  return toolnumbers::number(value.get_ref<const std::string&>());
 }
 
 std::string plainAmount(double value) {
@@ -172,9 +159,9 @@ core::ToolOutcome prepareDeposit(const nlohmann::json& arguments, DepositDesk& d
   }
   if (const auto name = desk.walletName(stop)) answer["wallet"] = *name;
   auto outcome = core::toolJson(answer);
-  outcome.action = core::Action(
-      "Review deposit", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true, std::string("leaf"),
-      "earn-deposit:" + chain.id + ":" + token->symbol + ":" + exact);
+  outcome.action =
+      core::Action("Review deposit", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true,
+                   std::string("leaf"), "earn-deposit:" + chain.id + ":" + token->symbol + ":" + exact);
   return outcome;
 }
 

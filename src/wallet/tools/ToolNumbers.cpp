@@ -1,6 +1,7 @@
 #include "wallet/tools/ToolNumbers.h"
 
 #include "core/tools/ToolJson.h"
+#include "platform/DecimalText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,26 +10,14 @@
 
 namespace brisel::wallet::toolnumbers {
 
-namespace {
-// Room for a fixed text of the largest double (309 digits) with its fraction and sign.
-constexpr std::size_t bufferSize = 400;
-}  // namespace
-
 std::string fixed(double value, int decimals) {
   if (!std::isfinite(value)) return "0";
-  char buffer[bufferSize];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  if (error != std::errc()) return "0";
-  return std::string(buffer, end);
+  return platform::fixedDecimal(value, decimals);
 }
 
 std::string amount(double value) {
   if (!std::isfinite(value)) return "0";
-  char buffer[bufferSize];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  if (error != std::errc()) return "0";
-  std::string text(buffer, end);
+  std::string text = platform::shortestDecimal(value);
   return text == "-0" ? "0" : text;
 }
 
@@ -56,15 +45,40 @@ bool plainDecimal(std::string_view text) {
   return digit;
 }
 
-std::size_t significantDigits(std::string_view text) {
+// The plain decimal text of the shortest digits that read back as `value` (1e30 is a 1 and thirty
+// zeros, not the double's exact binary value), while there are at most 15 of them: only then are
+// they surely the digits that were written.
+std::optional<std::string> writtenDecimal(double value) {
+  char buffer[64];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  if (error != std::errc()) return std::nullopt;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const auto e = text.find('e');
+  if (e == std::string_view::npos) return std::nullopt;
   std::string digits;
-  for (const char c : text) {
+  for (const char c : text.substr(0, e)) {
     if (c >= '0' && c <= '9') digits += c;
   }
-  const auto first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return 0;
-  const auto last = digits.find_last_not_of('0');
-  return last - first + 1;
+  int exponent = 0;
+  const auto exponentText = text.substr(e + 1);
+  const char* from = exponentText.data() + (exponentText.starts_with('+') ? 1 : 0);
+  if (std::from_chars(from, exponentText.data() + exponentText.size(), exponent).ec != std::errc())
+    return std::nullopt;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (digits.size() > 15 || exponent > 400 || exponent < -400) return std::nullopt;
+  // The point stands after digit `exponent + 1`.
+  const int point = exponent + 1;
+  std::string out;
+  if (point <= 0) {
+    out = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (static_cast<std::size_t>(point) >= digits.size()) {
+    out = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    out = digits.substr(0, static_cast<std::size_t>(point)) + "." +
+          digits.substr(static_cast<std::size_t>(point));
+  }
+  return out;
 }
 
 }  // namespace
@@ -79,9 +93,7 @@ std::optional<std::string> exactAmount(const nlohmann::json& value) {
   if (value.is_number_float()) {
     const double number = value.get<double>();
     if (!std::isfinite(number) || number < 0) return std::nullopt;
-    std::string text = amount(number);
-    if (significantDigits(text) > 15) return std::nullopt;
-    return text;
+    return writtenDecimal(number);
   }
   if (!value.is_string()) return std::nullopt;
   const auto& text = value.get_ref<const std::string&>();
@@ -91,10 +103,7 @@ std::optional<std::string> exactAmount(const nlohmann::json& value) {
 
 std::optional<double> number(std::string_view text) {
   if (!plainDecimal(text)) return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return platform::readDouble(text, std::chars_format::fixed);
 }
 
 UInt128 tokenUnits(const std::string& text, int decimals, const std::string& symbol) {

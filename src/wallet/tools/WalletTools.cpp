@@ -3,6 +3,7 @@
 #include "core/json/JSONValue.h"
 #include "core/json/JsonCoding.h"
 #include "core/json/SafeJSON.h"
+#include "platform/DecimalText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Text.h"
 #include "wallet/Units.h"
@@ -39,15 +40,7 @@ struct Refusal {
 Answer error(const std::string& text) { return Answer{{"error", text}}; }
 
 // A number read whole from text ("0.5"), finite, whatever the process locale.
-std::optional<double> wholeNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  const char* begin = text.c_str();
-  if (*begin == '+') ++begin;  // from_chars takes no plus sign; strtod did
-  double value = 0;
-  const auto [end, error] = std::from_chars(begin, text.c_str() + text.size(), value);
-  if (error != std::errc() || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+std::optional<double> wholeNumber(const std::string& text) { return platform::readDouble(text); }
 
 // An amount argument as plain decimal text ("25", "0.5"): a JSON number, or text of digits with at
 // most one point. Hexadecimal, exponent, signed, grouped or padded forms give none, as does a number

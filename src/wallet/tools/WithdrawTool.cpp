@@ -49,7 +49,7 @@ std::string held(const AavePosition& position) {
 }  // namespace
 
 core::Approval withdrawApproval(const AavePosition& position, std::optional<UInt128> amount,
-                                const std::optional<std::string>& label,
+                                const std::optional<std::string>& askedBy,
                                 const std::optional<std::string>& walletName,
                                 core::Approval::Operation perform) {
   const std::string& sym = position.token.symbol;
@@ -62,13 +62,13 @@ core::Approval withdrawApproval(const AavePosition& position, std::optional<UInt
   if (position.supplyAPY) {
     lines.push_back({"Earning now", toolnumbers::fixed(*position.supplyAPY * 100, 2) + "% APY"});
   }
-  if (label) lines.push_back({"Asked for by", *label + ", from your message"});
+  if (askedBy) lines.push_back({"Asked for by", *askedBy});
   return core::Approval("Withdraw on " + position.chain.name,
                         "Withdraw " + exact.value_or("all") + " " + sym + " from Aave", std::move(lines), {},
                         "Withdrew " + sym + " from Aave", std::nullopt, std::nullopt, {}, std::move(perform));
 }
 
-core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::string& label,
+core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::string& askedBy,
                                   WithdrawDesk& desk, std::stop_token stop) {
   const auto symbolIt = arguments.find("symbol");
   const std::string sym =
@@ -144,7 +144,7 @@ core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::st
     }
   }
 
-  auto approval = desk.approval(position, units, label, stop);
+  auto approval = desk.approval(position, units, askedBy, stop);
   return core::ToolOutcome(
       R"({"status":"review_opened","kind":"withdraw","executed":false,"note":"Waiting for the user to approve with )" +
           std::string(platform::PlatformWords::approvalWord) + R"(."})",
