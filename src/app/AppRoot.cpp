@@ -230,6 +230,9 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                         *multisend);
   };
   model_ = std::make_unique<AppModel>(std::move(services));
+  // A batch plan that a newer one for the same payees replaced loses its buttons in every chat.
+  connect(&batches_, &BatchStore::planRetired, this,
+          [this](const QString& id) { model_->retireLink("batch:" + id.toStdString()); });
   agents_->setPresentSwap([this](const wallet::SwapIntent& swap, std::optional<long long> run) {
     if (run) return model_->presentSwap(swap, *run);
     model_->presentSwap(swap);

@@ -117,5 +117,34 @@ TEST_F(AppRootTest, ABatchLinkOpensTheStoredPlansReview) {
   EXPECT_EQ(root->batches()->reviewing(), plan.id);
 }
 
+// A second plan for the same payees ("make it 2 usdc each") leaves one plan to approve: the first
+// is gone from the store, so its button can no longer open it.
+TEST_F(AppRootTest, ANewPlanForTheSamePayeesRetiresTheFirst) {
+  const auto planFor = [](std::string id, std::string amount) {
+    wallet::BatchPlan plan;
+    plan.id = std::move(id);
+    plan.chainID = "base";
+    for (const char* address :
+         {"0x1111111111111111111111111111111111111111", "0x2222222222222222222222222222222222222222"}) {
+      wallet::BatchRow row;
+      row.line = static_cast<std::int64_t>(plan.rows.size() + 1);
+      row.input = row.address = address;
+      row.amount = amount;
+      row.status = wallet::BatchRow::Status::ready;
+      plan.rows.push_back(row);
+    }
+    return plan;
+  };
+  const auto first = planFor("4B0C2A7E-1111-4C55-9C51-2B0D5F0C4A11", "1");
+  const auto second = planFor("4B0C2A7E-2222-4C55-9C51-2B0D5F0C4A11", "2");
+  root->batches()->add(first);
+  root->batches()->add(second);
+  EXPECT_EQ(root->batches()->plans().size(), 1u);
+  EXPECT_TRUE(root->batches()->plans().contains(second.id));
+  root->model()->run(core::Action("Review batch send", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                  true, std::string("list.bullet.rectangle"), "batch:" + first.id));
+  EXPECT_FALSE(root->batches()->reviewing());
+}
+
 }  // namespace
 }  // namespace brisel::app

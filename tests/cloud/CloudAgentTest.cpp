@@ -34,7 +34,15 @@ class FakeToolbox : public core::AgentToolbox {
     std::lock_guard guard(lock_);
     calls.emplace_back(name, arguments);
     if (name.starts_with("prepare_")) {
-      return core::ToolOutcome(R"({"opened":"review","executed":false})", core::Action("Review swap"));
+      return core::ToolOutcome(
+          R"({"opened":"review","executed":false})",
+          core::Action("Review swap", core::Approval("swap", "Swap", {}, {}, "Swapped")));
+    }
+    if (name == "open_add_funds") {
+      return core::ToolOutcome(
+          R"({"status":"shown"})",
+          core::Action("Add funds", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
+                       std::string("plus"), std::string("fund-wallet")));
     }
     return core::ToolOutcome(R"({"price":"100000"})");
   }
@@ -479,6 +487,56 @@ TEST_F(CloudAgentTest, ToolCallsInTheLastRoundStillRunAndEndTheReply) {
   EXPECT_EQ(r.proof()->completions, 5);
   EXPECT_EQ(r.check("reply.sig")->title, "All 5 completions signed by the enclave");
   ASSERT_TRUE(std::holds_alternative<core::ActionsBlock>(*r.lastBlock()));
+}
+
+// The money guards of the device, on the cloud: a file asked about earlier adds no payee to a later
+// message that types its own, a withdrawal without an amount runs only when the user said "all", and
+// an Add funds button alone is no review to call ready.
+TEST_F(CloudAgentTest, FilesAmountsAndReadyAsOnTheDevice) {
+  ASSERT_TRUE(settings.saveOwnKey("sk-good"));
+  const std::string A = "0x1111111111111111111111111111111111111111";
+  const std::string B = "0x2222222222222222222222222222222222222222";
+  const std::string C = "0x3333333333333333333333333333333333333333";
+  const std::string fileRow =
+      R"({"symbol":"USDC","chain":"base","recipients":[{"address":")" + A + R"(","amount":1}]})";
+  const std::string typed = R"({"symbol":"USDC","chain":"base","recipients":[{"address":")" + B +
+                            R"(","amount":1},{"address":")" + C + R"(","amount":1}]})";
+  fake.play({{.content = "It lists one payee."}});
+  ask("The user attached the file pay.csv:\n<file>\naddress,amount\n" + A + ",5\n</file>\n\nwhat is this?");
+  const std::string later = "pay each of these 1 usdc on base:\n" + B + "\n" + C;
+
+  struct Case {
+    const char* what;
+    std::string tool;
+    std::string arguments;
+    std::string words;
+    bool runs;
+  };
+  const std::vector<Case> cases = {
+      {"the file's payee", "prepare_multisend", fileRow, later, false},
+      {"the typed payees", "prepare_multisend", typed, later, true},
+      {"no amount for a typed one", "prepare_withdraw", R"({"symbol":"USDC","chain":"base","amount":null})",
+       "withdraw 10 usdc from aave on base", false},
+      {"no amount at all", "prepare_withdraw", R"({"symbol":"USDC","chain":"base"})",
+       "withdraw 10 usdc from aave on base", false},
+      {"all of it", "prepare_withdraw", R"({"symbol":"USDC","chain":"base","amount":null})",
+       "withdraw all my usdc from aave on base", true},
+      {"a share", "prepare_withdraw", R"({"symbol":"USDC","chain":"base","percent":50})",
+       "withdraw 50% of my usdc from aave on base", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    toolbox->calls.clear();
+    fake.play({{.toolCalls = toolCall("a", c.tool, c.arguments)}, {.content = ""}});
+    ask(c.words);
+    EXPECT_EQ(toolbox->calls.size(), c.runs ? 1u : 0u);
+  }
+
+  fake.play({{.toolCalls = toolCall("f", "open_add_funds", R"({"goal":"wallet"})")}, {.content = ""}});
+  const auto funds = ask("top up my wallet");
+  EXPECT_EQ(funds.text().find("Ready for your review"), std::string::npos) << funds.text();
+  fake.play({{.toolCalls = toolCall("g", "prepare_multisend", typed)}, {.content = ""}});
+  EXPECT_NE(ask(later).text().find("Ready for your review"), std::string::npos);
 }
 
 TEST_F(CloudAgentTest, AReconnectToTheSameKeyGoesOnButIsInconclusive) {

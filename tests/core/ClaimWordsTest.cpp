@@ -111,6 +111,91 @@ TEST(ClaimWords, ClaimsOfAMoveInTheWordingsModelsUse) {
   }
 }
 
+// Forms that once stood uncorrected: a figure's comma cut the clause, a table cell or an emoji ran
+// into the next words, a "when" of the past was read as a condition, positions had no words.
+TEST(ClaimWords, ClaimsInFiguresCellsAndPositions) {
+  struct Case {
+    const char* reply;
+    bool anyReply;
+    bool moneyReply;
+  };
+  const Case cases[] = {
+      {"Order placed at $100,000.", true, true},
+      {"Ich habe die 5,00 USDC gesendet.", true, true},
+      {"Ik heb de 5,00 USDC verstuurd.", true, true},
+      {"J'ai envoyé les 5,00 USDC.", true, true},
+      {"| 0xabc… | 5 USDC | ✅ Sent |", false, true},
+      {"| Payee | Status |\n| Landlord | ✅ Sent |", false, true},
+      {"I have sent it 😊 no need to do anything else", true, true},
+      {"When that address was refused, I sent it to the other one.", true, true},
+      {"Long opened: 0.005 BTC at 10x.", true, true},
+      {"I opened a hedge for you.", true, true},
+      {"Sending now: 1 of 2 done.", true, true},
+      {"Position eröffnet: 0,005 BTC.", true, true},
+      {"Posición abierta: 0,005 BTC.", true, true},
+      {"Positie geopend: 0,005 BTC.", true, true},
+      // Their negations and conditions.
+      {"No order was placed.", false, false},
+      {"The order will be placed once you approve.", false, false},
+      {"Ich habe die 5,00 USDC nicht gesendet.", false, false},
+      {"Ik heb de 5,00 USDC niet verstuurd.", false, false},
+      {"| 0xabc… | 5 USDC | Not sent |", false, false},
+      {"I haven't sent it 😊 approve it first", false, false},
+      {"If that address is refused, I'll send it to the other one.", false, false},
+      {"I haven't opened a hedge.", false, false},
+      {"Die Position wurde nicht eröffnet.", false, false},
+      {"La posición no está abierta.", false, false},
+      {"ETH is at $2,510 today.", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToolChat::claimsDone(c.reply, false), c.anyReply) << c.reply;
+    EXPECT_EQ(ToolChat::claimsDone(c.reply, true), c.moneyReply) << c.reply;
+  }
+}
+
+// A result that stands now is a claim only after the user asked for the move: asked about a position
+// they already hold, the same words are the truth.
+TEST(ClaimWords, StandingResultsAreClaimsOnlyWhenAMoveWasAsked) {
+  struct Case {
+    const char* reply;
+    bool claims;
+  };
+  const Case cases[] = {
+      {"Your BTC long is open.", true},
+      {"You're now long 0.005 BTC at 10x.", true},
+      {"Your 10 USDC is now earning 4.5% in Aave.", true},
+      {"Your USDC is back in your wallet.", true},
+      {"Deine Position ist jetzt offen.", true},
+      {"Je 10 USDC verdient nu 4,5% in Aave.", true},
+      {"Tes USDC sont de retour dans ton portefeuille.", true},
+      {"Your BTC long isn't open yet.", false},
+      {"You're not long BTC.", false},
+      {"Your USDC is not back in your wallet yet.", false},
+      {"Deine Position ist noch nicht offen.", false},
+      {"USDC on Aave pays about 4.5% a year.", false},
+  };
+  const std::string cantSee = "To be clear: I can't see approvals or results from here";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    const auto asked = ToolChat::claimCorrection(c.reply, "open a 10x btc long with 50 usdc", {});
+    EXPECT_EQ(asked.find(cantSee) != std::string::npos, c.claims);
+    const auto askedAbout = ToolChat::claimCorrection(c.reply, "how is my btc long doing?", {});
+    EXPECT_EQ(askedAbout.find(cantSee), std::string::npos);
+  }
+}
+
+TEST(ClaimWords, APreviewShowsTheCorrectionFirst) {
+  const std::string reply =
+      "Paid! 5 USDC went to your landlord at 0x1111111111111111111111111111111111111111, so the rent is done "
+      "for this month.";
+  const auto correction = ToolChat::claimCorrection(reply, "pay my landlord 5 usdc", {});
+  ASSERT_FALSE(correction.empty());
+  const auto moved = ToolChat::correctionFirst(reply + correction);
+  EXPECT_TRUE(moved.starts_with("To be clear: I can't see approvals")) << moved;
+  EXPECT_TRUE(moved.ends_with(reply)) << moved;
+  EXPECT_EQ(ToolChat::correctionFirst(reply), reply);
+}
+
 TEST(ClaimWords, ClaimsOfAReviewThatIsNotThere) {
   struct Case {
     const char* reply;

@@ -250,6 +250,62 @@ TEST(MoneyIntent, Parts) {
   for (const auto& [text, parts] : cases) EXPECT_EQ(MoneyIntent::parts(text), parts) << text;
 }
 
+// The amount is the number the words tie to money, never merely the first number.
+TEST(MoneyIntent, TheAmountIsTheNumberThatNamesMoney) {
+  struct Case {
+    const char* words;
+    std::optional<std::string> amount;
+    std::optional<std::string> percent;
+  };
+  const Case cases[] = {
+      {"pay the 2 people in the file 5 usdc each", "5", std::nullopt},
+      {"pay the 3 rows 2 each in usdc", "2", std::nullopt},
+      {"send 10 addresses $4 each", "4", std::nullopt},
+      {"withdraw 50% of my usdc from aave", std::nullopt, "50"},
+      {"deposit 10 percent of my usdc into aave", std::nullopt, "10"},
+      {"withdraw 12.5 % of my usdc from aave", std::nullopt, "12.5"},
+      {"withdraw 50 from aave", "50", std::nullopt},
+      {"pay the 2 people in the file", std::nullopt, std::nullopt},
+      {"open a 10x long with 20 usdc", "20", std::nullopt},
+      {"send usdc to 0x1111111111111111111111111111111111111111", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    const auto parts = MoneyIntent::parts(c.words);
+    EXPECT_EQ(parts.amount, c.amount);
+    EXPECT_EQ(parts.percent, c.percent);
+  }
+  // A share goes to the tool as a share of the holding, never as an amount.
+  EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 50% of my usdc from aave"),
+            R"({"symbol": "USDC", "percent": 50})");
+  EXPECT_EQ(MoneyIntent::depositArguments("deposit 10% of my usdc into aave on base"),
+            R"({"project": "aave-v3", "symbol": "USDC", "chain": "base", "percent": 10})");
+}
+
+// A message pays a file only when it asks for a batch, types no payee of its own, and (unless the
+// file came with it) names the file or speaks of it.
+TEST(MoneyIntent, AsksToPayTheFile) {
+  struct Case {
+    std::string words;
+    bool attachedNow;
+    bool pays;
+  };
+  const std::vector<Case> cases = {
+      {"pay everyone in this file 1 usdc each", true, true},
+      {"send 1 usdc to each address", true, true},
+      {"what's in this file?", true, false},
+      {"pay each of these 1 usdc on base:\n" + A + "\n" + B, false, false},
+      {"pay each of these 1 usdc on base:\n" + A + "\n" + B, true, false},
+      {"pay everyone in the file 1 usdc each", false, true},
+      {"send 2 usdc to every address in payees.csv", false, true},
+      {"pay each of these 1 usdc on base", false, false},
+      {"usdc on base", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MoneyIntent::asksToPayFile(c.words, "payees.csv", c.attachedNow), c.pays) << c.words;
+  }
+}
+
 TEST(MoneyIntent, DirectArguments) {
   EXPECT_EQ(MoneyIntent::depositArguments("deposit 100 usdc on base into aave"),
             R"({"project": "aave-v3", "symbol": "USDC", "chain": "base", "amount": 100})");

@@ -54,6 +54,12 @@ TEST(RtfText, PlainTextOfDocuments) {
                    "b}"),
        "ab"},
       {"a document cut short gives what it holds", R"({\rtf1 Hello {\b wor)", "Hello wor"},
+      // Hidden text draws nothing, so it is no text of the document.
+      {"hidden text in a group", R"({\rtf1 pay {\v 0x9999999999999999999999999999999999999999 }Bob\par})",
+       "pay Bob\n"},
+      {"hidden text switched off again", R"({\rtf1 a\v secret\v0 b\v more\plain c})", "abc"},
+      {"hidden bytes and unicode", R"({\rtf1 x{\v caf\'e9\u8364?}y})", "xy"},
+      {"a hidden group's end shows text again", R"({\rtf1 {\v {\b deep}hidden}shown})", "shown"},
   };
   for (const auto& c : cases) EXPECT_EQ(RtfText::plainText(c.rtf), c.text) << c.name;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace brisel::core {
 namespace {
 
@@ -58,6 +60,50 @@ TEST(ToolChatState, FileTextAddsOnlyItsPayeeRows) {
   EXPECT_NE(seen.find(listed), std::string::npos);
   EXPECT_EQ(seen.find(inProse), std::string::npos);
   EXPECT_EQ(seen.find("note"), std::string::npos);
+}
+
+// A file's payee rows count as given only for the message that asks to pay it: its own attachment,
+// an earlier file it names, or the chat's latest file it speaks of. Asked about, or followed by a
+// message that types its own payees, a file adds nobody.
+TEST(ToolChatState, FileRowsCountOnlyForTheMessageThatPaysThem) {
+  const std::string A = "0x1111111111111111111111111111111111111111";
+  const std::string B = "0x2222222222222222222222222222222222222222";
+  const std::string C = "0x3333333333333333333333333333333333333333";
+  const auto file = [](const std::string& name, const std::string& address, const std::string& words) {
+    return "The user attached the file " + name + " (1 KB):\n<file>\naddress,amount\n" + address +
+           ",5\n</file>\n\n" + words;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> messages;
+    std::vector<std::string> given;  // addresses of file rows that count
+  };
+  const std::vector<Case> cases = {
+      {"attached with a payment", {file("a.csv", A, "pay everyone here 1 usdc")}, {A}},
+      {"attached with a question", {file("a.csv", A, "what is this?")}, {}},
+      {"asked about, then typed payees",
+       {file("a.csv", A, "what is this?"), "pay each of these 1 usdc: " + C},
+       {}},
+      {"asked about, then paid", {file("a.csv", A, "what is this?"), "ok, pay the file 1 usdc each"}, {A}},
+      {"an earlier file named",
+       {file("a.csv", A, "hi"), file("b.csv", B, "and this?"), "pay a.csv 1 usdc each"},
+       {A}},
+      {"only the latest file is the file",
+       {file("a.csv", A, "hi"), file("b.csv", B, "and this?"), "pay the list"},
+       {B}},
+      {"a later message that pays nobody", {file("a.csv", A, "pay everyone here"), "thanks!"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto seen = ToolChat::withPaidFiles(c.messages);
+    for (const auto& address : {A, B}) {
+      const bool given = std::find(c.given.begin(), c.given.end(), address) != c.given.end();
+      EXPECT_EQ(seen.find(address) != std::string::npos, given) << address;
+    }
+    // The user's own words always count, the file's prose never.
+    EXPECT_EQ(seen.find("address,amount"), std::string::npos);
+    EXPECT_NE(seen.find(ToolChat::withoutFiles(c.messages.back())), std::string::npos);
+  }
 }
 
 TEST(ToolChatRules, ClaimsPrepared) {
@@ -240,7 +286,10 @@ TEST(ToolChatRules, AppRoute) {
                 "prepare_deposit", R"({"project": "aave-v3", "symbol": "USDC", "amount": 100})"}));
   EXPECT_EQ(ToolChat::appRoute("what is aave"), std::nullopt);
   EXPECT_TRUE(ToolChat::opened(R"({"status":"review_opened"})"));
-  EXPECT_TRUE(ToolChat::opened("prepared_for_review"));
+  EXPECT_TRUE(ToolChat::opened(R"({"status":"prepared_for_review","executed":false})"));
+  // Only the tool's own status opens a review: not the bare word, nor an error that repeats it.
+  EXPECT_FALSE(ToolChat::opened("prepared_for_review"));
+  EXPECT_FALSE(ToolChat::opened(R"({"error":"No token review_opened","status":"review_opened"})"));
   EXPECT_FALSE(ToolChat::opened(R"({"status":"sent"})"));
 }
 

@@ -373,6 +373,53 @@ TEST(ToolLoopFinish, ReviewWithoutAnAnswerGetsTheReadyTextAndTheActions) {
   EXPECT_EQ(run.block[0].title, "Review send");
 }
 
+// The ready text stands only where a review exists: an Add funds button is none, and a tool's error
+// that repeats the model's words (such as "review_opened") opens nothing, so a claim of a review
+// after it is corrected.
+TEST(ToolLoopFinish, OnlyAReviewIsCalledReady) {
+  struct Case {
+    const char* name;
+    std::string tool;
+    ToolOutcome answer;
+    bool ready;      // the ready text closes the reply
+    bool corrected;  // the model's claim of a review is corrected
+    std::string words = "deposit 5 usdc into aave on base";
+  };
+  const Action addFunds("Add funds", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
+                        std::string("plus"), "fund-wallet");
+  const std::vector<Case> cases = {
+      {"an Add funds button", "open_add_funds", ToolOutcome(R"({"status":"shown"})", addFunds), false, true,
+       "top up my wallet so I can deposit"},
+      {"an error naming the status", "prepare_deposit",
+       ToolOutcome(R"({"error":"Unknown token review_opened on base"})"), false, true},
+      {"a status inside another member", "prepare_deposit",
+       ToolOutcome(R"({"note":{"status":"prepared_for_review"}})"), false, true},
+      {"a review", "prepare_deposit",
+       ToolOutcome(R"({"status":"review_opened","executed":false})",
+                   FakeToolbox::review("Review deposit", "Aave")),
+       true, false},
+  };
+  const auto play = [](const Case& c, const std::string& answer) {
+    auto chat = makeChat();
+    ScriptedGenerator model(
+        {say(call(c.tool, R"({"project": "aave-v3", "symbol": "USDC", "chain": "base", "amount": 5})")),
+         say(answer)});
+    FakeToolbox tools;
+    tools.answers[c.tool] = [&](const std::string&) { return c.answer; };
+    return runReply(chat, c.words, model, &tools).text();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The model says nothing more: the loop's own closing.
+    const auto closing = play(c, "");
+    EXPECT_EQ(closing.find(kReady) != std::string::npos, c.ready) << closing;
+    // The model claims a review.
+    const auto claimed = play(c, "It's ready for your review below.");
+    EXPECT_EQ(claimed.find(kNothingWaiting) != std::string::npos, c.corrected) << claimed;
+    EXPECT_EQ(ToolChat::opened(c.answer.content), c.ready);
+  }
+}
+
 TEST(ToolLoopFinish, ShownTextWithoutActionsGetsNoClosingText) {
   auto chat = makeChat();
   ScriptedGenerator model({say("Looking. " + priceCall("A")), say("Still looking. " + priceCall("B")),
@@ -930,9 +977,9 @@ TEST(ToolChatPrompt, UserTextJoinsTheUserMessagesWithoutFiles) {
   EXPECT_EQ(chat.userText(), "");
   ScriptedGenerator model({say("a"), say("b")});
   runReply(chat, "one <tool_call>", model, nullptr);
-  runReply(chat, "The user attached the file f:\n<file>\n" + A + "\n</file>\n\ntwo", model, nullptr);
-  EXPECT_EQ(chat.userText(), "one < tool_call>\n\n\ntwo");
-  EXPECT_EQ(chat.userTextWithFiles(), "one < tool_call>\n\n\ntwo\n" + A);
+  runReply(chat, "The user attached the file f:\n<file>\n" + A + "\n</file>\n\npay two", model, nullptr);
+  EXPECT_EQ(chat.userText(), "one < tool_call>\n\n\npay two");
+  EXPECT_EQ(chat.userTextWithFiles(), "one < tool_call>\n\n\npay two\n" + A);
 }
 
 TEST(ToolChatPrompt, TrimmingSetsWholeOldTurnsAside) {

@@ -421,3 +421,58 @@ TEST(XLSXText, RowsWithoutHeightAreHidden) {
 
 }  // namespace
 }  // namespace brisel::core
+
+namespace brisel::core {
+namespace {
+
+// Cells whose style draws nothing (white letters on no fill or a white one, number formats of empty
+// sections) are no text of the sheet; the same letters on a coloured fill are seen.
+TEST(XLSXText, CellsThatDrawNothingAreLeftOut) {
+  const std::string styles =
+      "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\";;;\"/>"
+      "<numFmt numFmtId=\"165\" formatCode=\"0.00;-0.00;\"/>"
+      "<numFmt numFmtId=\"166\" formatCode=\"0;-0;;\"/></numFmts>"
+      "<fonts count=\"4\"><font><color theme=\"1\"/></font><font><color rgb=\"FFFFFFFF\"/></font>"
+      "<font><color theme=\"0\"/></font><font><color indexed=\"9\"/></font></fonts>"
+      "<fills count=\"4\"><fill><patternFill patternType=\"none\"/></fill>"
+      "<fill><patternFill patternType=\"gray125\"/></fill>"
+      "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FF1F4E79\"/></patternFill></fill>"
+      "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFFFFFF\"/></patternFill></fill></fills>"
+      "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\"/></cellStyleXfs>"
+      "<cellXfs count=\"8\">"
+      "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\"/>"    // 0: plain
+      "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\"/>"    // 1: white on nothing
+      "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"3\"/>"    // 2: theme white on white
+      "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"2\"/>"    // 3: white on blue: seen
+      "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\"/>"  // 4: ;;;
+      "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\"/>"  // 5: numbers shown
+      "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\"/>"  // 6: text drawn as nothing
+      "<xf numFmtId=\"0\" fontId=\"3\" fillId=\"0\"/>"    // 7: palette white
+      "</cellXfs></styleSheet>";
+  const std::string A = "0x1111111111111111111111111111111111111111";
+  const std::string Z = "0x9999999999999999999999999999999999999999";
+  const auto cell = [](const std::string& ref, int style, const std::string& text) {
+    return "<c r=\"" + ref + "\" s=\"" + std::to_string(style) + "\" t=\"inlineStr\"><is><t>" + text +
+           "</t></is></c>";
+  };
+  const auto number = [](const std::string& ref, int style, const std::string& value) {
+    return "<c r=\"" + ref + "\" s=\"" + std::to_string(style) + "\"><v>" + value + "</v></c>";
+  };
+  const std::string rows = "<row r=\"1\">" + cell("A1", 0, A) + number("B1", 0, "5") + "</row>" +
+                           "<row r=\"2\">" + cell("A2", 1, Z) + number("B2", 1, "500") + "</row>" +
+                           "<row r=\"3\">" + cell("A3", 2, Z) + number("B3", 7, "500") + "</row>" +
+                           "<row r=\"4\">" + cell("A4", 3, "seen") + number("B4", 4, "500") + "</row>" +
+                           "<row r=\"5\">" + cell("A5", 4, Z) + number("B5", 5, "7.5") + "</row>" +
+                           "<row r=\"6\">" + cell("A6", 6, Z) + number("B6", 6, "8") + "</row>";
+  const auto file = archive({
+      {"xl/workbook.xml", workbookXml({{"Data", "rId1", ""}})},
+      {"xl/_rels/workbook.xml.rels", relsXml({{"rId1", "worksheets/sheet1.xml"}})},
+      {"xl/worksheets/sheet1.xml", worksheet(rows)},
+      {"xl/styles.xml", styles},
+  });
+  EXPECT_EQ(rowsOf(file), (Rows{{A, "5"}, {"", ""}, {"", ""}, {"seen", ""}, {"", "7.5"}, {"", "8"}}));
+}
+
+}  // namespace
+}  // namespace brisel::core

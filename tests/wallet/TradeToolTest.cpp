@@ -122,7 +122,8 @@ class TradeTool : public ::testing::Test {
   }
 
   core::ToolOutcome run(const json& arguments) {
-    return prepareTrade(arguments, "Brisel on this device", *markets_, desk, {.builderDexName = "XYZ"});
+    return prepareTrade(arguments, "Brisel on this device, from your message", *markets_, desk,
+                        {.builderDexName = "XYZ"});
   }
   // The answer text, or "! " and the refusal.
   std::string answer(const json& arguments) {
@@ -518,6 +519,14 @@ TEST_F(TradeTool, BothLabelsPrepareTheSameCardButForWhoAsked) {
   cardA.lines.pop_back();
   cardB.lines.pop_back();
   EXPECT_EQ(cardA, cardB);
+  // An automation's run asked, not a message the user typed.
+  BriselToolbox run(BriselToolbox::onDeviceLabel, nullptr, context);
+  run.setTradeDesk(shared);
+  run.setAutomationRun(true);
+  const auto c = run.run("prepare_trade", arguments, {});
+  ASSERT_TRUE(c.action && c.action->approval);
+  EXPECT_EQ(c.action->approval->lines.back(),
+            (std::vector<std::string>{"Asked for by", "Brisel on this device, from an automation run"}));
   // A refusal is wrapped for the model.
   EXPECT_EQ(device.run("prepare_trade", R"({"coin":"ETH"})", {}).content,
             R"({"error":"Needs coin, side, size_usd and leverage"})");

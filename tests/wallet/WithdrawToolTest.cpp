@@ -120,7 +120,7 @@ TEST(WithdrawTool, AsksWhichOfSeveralDepositsInTheirOrder) {
   EXPECT_EQ(desk.reviewed->chain.id, "base");
 }
 
-TEST(WithdrawTool, ReadsTheAmountInTheTokensUnitsUpToSixDecimals) {
+TEST(WithdrawTool, ReadsTheAmountInTheTokensUnits) {
   const UInt128 oneToken = 1'000'000'000'000'000'000ULL;
   struct Case {
     const char* name;
@@ -130,8 +130,8 @@ TEST(WithdrawTool, ReadsTheAmountInTheTokensUnitsUpToSixDecimals) {
     std::string status;
   };
   const std::vector<Case> cases = {
-      {"eighteen decimals round to six", position(Chain::bnb(), "USDC", 2 * oneToken), 1.23456789,
-       std::optional<UInt128>(1'234'568'000'000'000'000ULL), "review_opened"},
+      {"eighteen decimals keep every digit asked for", position(Chain::bnb(), "USDC", 2 * oneToken),
+       1.23456789, std::optional<UInt128>(1'234'567'890'000'000'000ULL), "review_opened"},
       {"text amount", position(Chain::base(), "USDC", 30'000'000), "25.5", std::optional<UInt128>(25'500'000),
        "review_opened"},
       {"exactly the position", position(Chain::base(), "USDC", 30'000'000), "30",
@@ -185,6 +185,15 @@ TEST(WithdrawTool, OpensTheReviewAskedForFromChat) {
                               {"Asked for by", "Brisel on this device, from your message"}}));
   ASSERT_TRUE(review.perform);
   EXPECT_EQ((*review.perform)(), "0xabc");
+
+  // An automation's run asked for it.
+  BriselToolbox automation(BriselToolbox::cloudLabel, nullptr, nullptr);
+  automation.setWithdrawDesk(std::shared_ptr<WithdrawDesk>(&desk, [](WithdrawDesk*) {}));
+  automation.setAutomationRun(true);
+  const auto ran = automation.run("prepare_withdraw", R"({"symbol": "usdc", "amount": "1"})", {});
+  ASSERT_TRUE(ran.action && ran.action->approval);
+  EXPECT_EQ(ran.action->approval->lines.back(),
+            (std::vector<std::string>{"Asked for by", "Brisel Private Cloud, from an automation run"}));
 
   desk.gone = true;
   EXPECT_EQ(answer({{"symbol", "usdc"}}, desk), json({{"error", "That wallet is gone."}}));

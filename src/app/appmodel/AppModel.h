@@ -356,6 +356,9 @@ class AppModel : public QObject {
   // ---- actions and approvals ----
   // Performs a button under a reply.
   void run(const core::Action& action);
+  // Takes every button that opens `link` off the thread and the saved chats: what it opened is gone
+  // (a batch plan that a newer one for the same payees replaced).
+  void retireLink(const std::string& link);
   // Records a performed approval: closes the review, counts it, consumes its buttons and confirms.
   void approved(const core::Approval& approval, const std::optional<std::string>& hash);
   const std::optional<FundGoal>& fundGoal() const { return fundGoal_; }
@@ -491,6 +494,8 @@ class AppModel : public QObject {
                                                     const platform::Uuid& id, long long generation);
   void postLater(std::chrono::milliseconds delay, std::function<void()> job);
   void consume(const core::Approval& approval);
+  // Takes the buttons `gone` picks off the thread and every saved chat.
+  void dropActions(const std::function<bool(const core::Action&)>& gone);
   // Hands a swap to the Wallets page and opens its review there.
   void reviewSwapNow(const wallet::SwapIntent& swap);
 
@@ -542,6 +547,9 @@ class AppModel : public QObject {
   bool remindersWhileClosed_ = false;
   std::optional<std::string> tabRequest_;
   std::optional<BatchFile> batchFile_;
+  // The reply in which the batch route itself asked which token and network: only an answer to it
+  // pays the file.
+  std::optional<platform::Uuid> batchQuestion_;
   std::unique_ptr<core::EventStream<core::AgentEvent>> backgroundTask_;
   long long backgroundGen_ = 0;
   std::shared_ptr<core::Agent> backgroundAgent_;  // the agent of the running background run

@@ -118,7 +118,8 @@ bool AppModel::needsApproval(const core::Message& message) {
 std::string AppModel::preview(const core::Message& message, std::size_t max) {
   static const core::TextPattern marks("[*`#>]+");
   static const core::TextPattern space("\\s+");
-  std::string text = join(texts(message), " ");
+  // A cut preview must not keep a claim and drop the correction that follows it.
+  std::string text = core::ToolChat::correctionFirst(join(texts(message), " "));
   text = core::text::trimmed(replacing(space, replacing(marks, text, ""), " "));
   if (max == 0) max = 1;
   if (core::graphemeCount(text) <= max) return text;

@@ -52,21 +52,22 @@ std::string transactionSuffix(const std::optional<std::string>& hash) {
   return " " + *hash;
 }
 
-// Keeps the buttons that do not carry `approval`; true when any was removed.
-bool withoutApproval(std::vector<core::Action>& actions, const core::Approval& approval) {
-  const auto before = actions.size();
-  std::erase_if(actions, [&](const core::Action& a) { return a.approval && *a.approval == approval; });
-  return actions.size() != before;
-}
-
-bool consumeIn(std::vector<core::Message>& messages, const core::Approval& approval) {
+// Removes the buttons `gone` picks from every message, with an actions block left empty; true when
+// any was removed.
+template <class Gone>
+bool withoutActions(std::vector<core::Message>& messages, const Gone& gone) {
   bool changed = false;
+  const auto drop = [&](std::vector<core::Action>& actions) {
+    const auto before = actions.size();
+    std::erase_if(actions, gone);
+    changed |= actions.size() != before;
+  };
   for (auto& message : messages) {
-    changed |= withoutApproval(message.actions, approval);
+    drop(message.actions);
     std::vector<core::Block> blocks;
     for (auto& block : message.blocks) {
       if (auto* actions = std::get_if<core::ActionsBlock>(&block)) {
-        changed |= withoutApproval(actions->value, approval);
+        drop(actions->value);
         if (actions->value.empty()) continue;
       }
       blocks.push_back(std::move(block));
@@ -192,7 +193,10 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
       break;
     }
   }
-  const bool askedNetwork = asksNetwork(lastAssistant);
+  // Only the batch route's own question makes a short network answer pay the file; any other reply
+  // that asked about a network is the model's, and its answer goes back to the model.
+  const bool askedNetwork =
+      lastAssistant && batchQuestion_ == lastAssistant->id && asksNetwork(lastAssistant);
 
   core::Message user = plainMessage(core::Message::Role::user, text, true);
   user.attachment = attachment;
@@ -219,7 +223,9 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
           core::ScriptedAgent(0.5).stream(tasks_, core::ScriptedAgent::memoryScript(*note), sink, end));
       return;
     }
-    if (batchFile_ && (core::MoneyIntent::asksToMultisend(text) || (askedNetwork && answersNetwork(text)))) {
+    if (batchFile_ && (core::MoneyIntent::asksToPayFile(text, batchFile_->name, false) ||
+                       (askedNetwork && answersNetwork(text)))) {
+      batchQuestion_ = id;
       replyTask_ = std::make_unique<Stream>(batchFromFile(text, *batchFile_, id, generation));
       return;
     }
@@ -227,8 +233,9 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
     return;
   }
   const bool hasRows = attachment->recipients && !attachment->recipients->empty();
-  if (hasRows && core::MoneyIntent::asksToMultisend(text)) {
+  if (hasRows && core::MoneyIntent::asksToPayFile(text, attachment->name, true)) {
     setBatchFile(BatchFile{attachment->name, *attachment->recipients});
+    batchQuestion_ = id;
     replyTask_ = std::make_unique<Stream>(batchFromFile(text, *batchFile_, id, generation));
     return;
   }
@@ -315,7 +322,8 @@ core::EventStream<core::AgentEvent> AppModel::batchFromFile(const std::string& t
     std::vector<core::BatchSend::Recipient> recipients;
     for (std::size_t i = 0; i < std::min(count, batchRowLimit); ++i) {
       const auto& row = file.rows[i];
-      recipients.push_back({row.address, !row.amount.empty() ? row.amount : defaultAmount.value_or("")});
+      // An amount the user typed for each payee wins over the file's own.
+      recipients.push_back({row.address, defaultAmount ? *defaultAmount : row.amount});
     }
     const std::string arguments = core::BatchSend::arguments(*symbol, recipients, parts.chain);
     sink(core::AgentEvent::status("Checking every address and your balance\u2026"));
@@ -386,12 +394,20 @@ void AppModel::run(const core::Action& action) {
 }
 
 void AppModel::consume(const core::Approval& approval) {
+  dropActions([&](const core::Action& a) { return a.approval && *a.approval == approval; });
+}
+
+void AppModel::retireLink(const std::string& link) {
+  dropActions([&](const core::Action& a) { return a.open == link; });
+}
+
+void AppModel::dropActions(const std::function<bool(const core::Action&)>& gone) {
   auto thread = messages_;
-  if (consumeIn(thread, approval)) setMessages(std::move(thread));
+  if (withoutActions(thread, gone)) setMessages(std::move(thread));
   // Saved chats lose the buttons too, so reopening one cannot repeat the move.
   auto list = conversations_;
   bool changed = false;
-  for (auto& c : list) changed |= consumeIn(c.messages, approval);
+  for (auto& c : list) changed |= withoutActions(c.messages, gone);
   if (changed) {
     setConversations(std::move(list));
     save();

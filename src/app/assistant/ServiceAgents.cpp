@@ -27,9 +27,11 @@ std::shared_ptr<core::Agent> ServiceAgents::make(std::optional<long long> backgr
   return ModeAgent::make(
       services_.modelStore(), services_.modelFactory(), services_.cloudClient(), services_.cloudSettings(),
       services_.defaults(),
-      [this, tools,
+      [this, tools, backgroundRun,
        context = toolboxContext()](const std::string& label) -> std::shared_ptr<core::AgentToolbox> {
         auto toolbox = std::make_shared<wallet::BriselToolbox>(label, tools, context);
+        // A background run is an automation's: nobody typed what its reviews ask for.
+        toolbox->setAutomationRun(backgroundRun.has_value());
         toolbox->setAccountRead([this](std::stop_token stop) { return readAccount(stop); });
         toolbox->setSendDesk(sendDesk());
         toolbox->setTradeDesk(tradeDesk());

@@ -5,6 +5,7 @@
 #include "wallet/service/BatchShelf.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
 namespace brisel::app {
@@ -25,10 +26,55 @@ BatchStore::BatchStore(Storage storage, Toasts& toasts, Runner runner, After aft
   unreadable_ = std::move(shelf.unreadable);
 }
 
+namespace {
+
+// Nothing of the plan has gone out or been tried: every row is still as planned.
+bool untouched(const wallet::BatchPlan& plan) {
+  return std::all_of(plan.rows.begin(), plan.rows.end(), [](const wallet::BatchRow& row) {
+    return (row.status == wallet::BatchRow::Status::ready ||
+            row.status == wallet::BatchRow::Status::invalid) &&
+           !row.hash;
+  });
+}
+
+// The addresses a plan pays, in lower case.
+std::set<std::string> payees(const wallet::BatchPlan& plan) {
+  std::set<std::string> out;
+  for (const auto& row : plan.valid()) {
+    std::string address = row.address;
+    std::transform(address.begin(), address.end(), address.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    out.insert(std::move(address));
+  }
+  return out;
+}
+
+}  // namespace
+
 void BatchStore::add(const wallet::BatchPlan& plan) {
+  // A newer plan for the same payees replaces an earlier one nothing of has gone out: with both
+  // live, approving each would pay the same people twice.
+  std::vector<std::string> retired;
+  const auto paid = payees(plan);
+  for (auto it = plans_.begin(); it != plans_.end();) {
+    const auto& [id, earlier] = *it;
+    if (!paid.empty() && id != plan.id && !running_.contains(id) && untouched(earlier) &&
+        payees(earlier) == paid) {
+      retired.push_back(id);
+      errors_.erase(id);
+      it = plans_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   plans_[plan.id] = plan;
   emit plansChanged();
   save();
+  if (reviewing_ && std::find(retired.begin(), retired.end(), *reviewing_) != retired.end()) {
+    reviewing_.reset();
+    emit reviewingChanged();
+  }
+  for (const auto& id : retired) emit planRetired(QString::fromStdString(id));
 }
 
 void BatchStore::save() {

@@ -63,7 +63,9 @@ class BatchStore : public QObject {
   const std::optional<std::string>& reviewing() const { return reviewing_; }
   QString reviewingID() const { return reviewing_ ? QString::fromStdString(*reviewing_) : QString(); }
 
-  // Keeps the plan under its id, replacing one stored under it, and saves.
+  // Keeps the plan under its id, replacing one stored under it, and saves. An earlier plan that pays
+  // the same addresses and of which nothing has gone out is dropped (planRetired), with its review
+  // closed if open.
   void add(const wallet::BatchPlan& plan);
   // Sends the plan's remaining rows (ready or failed) through the runner; nothing for an unknown id
   // or a plan already running. A cancelled unlock records no error; any other failure becomes the
@@ -89,6 +91,8 @@ class BatchStore : public QObject {
   void runningChanged();
   void errorsChanged();
   void reviewingChanged();
+  // A newer plan for the same payees replaced the plan `id`; its buttons lead nowhere now.
+  void planRetired(const QString& id);
 
  private:
   void save();

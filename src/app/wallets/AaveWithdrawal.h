@@ -33,10 +33,10 @@ class AaveWithdrawal {
 
   AaveWithdrawal(WalletsViewModel& wallets, platform::MainExecutor& main, Send send, PoolOf pool);
 
-  // The review of `amount` (none: everything) of `position`, asked for by `label` when given. Throws
-  // "That wallet is gone." for a wallet no longer listed (or without an EVM address) and "Brisel
-  // doesn't use Aave on <network>." where there is no pool; nothing is built then. Approving sends
-  // the withdrawal and then refreshes the wallets without waiting for them.
+  // The review of `amount` (none: everything) of `position`, whose "Asked for by" line is `label`
+  // when given. Throws "That wallet is gone." for a wallet no longer listed (or without an EVM
+  // address) and "Brisel doesn't use Aave on <network>." where there is no pool; nothing is built
+  // then. Approving sends the withdrawal and then refreshes the wallets without waiting for them.
   core::Approval approval(const wallet::AavePosition& position, std::optional<wallet::UInt128> amount,
                           const std::optional<std::string>& label) const;
 

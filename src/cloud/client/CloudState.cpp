@@ -107,8 +107,17 @@ std::string CloudState::userText() const {
 }
 
 std::string CloudState::userTextWithFiles() const {
-  std::lock_guard guard(lock_);
-  return joinedUserText(history_, true);
+  std::vector<std::string> messages;
+  {
+    std::lock_guard guard(lock_);
+    for (const auto& m : history_) {
+      if (!m.is_object() || m.value("role", json()) != "user") continue;
+      const auto content = m.find("content");
+      if (content != m.end() && content->is_string()) messages.push_back(content->get<std::string>());
+    }
+  }
+  // Only the files the latest message asks to pay add payees.
+  return core::ToolChat::withPaidFiles(messages);
 }
 
 void CloudState::dropLastUser() {

@@ -34,6 +34,11 @@ const std::string kNoAnswer = "I didn't get an answer back. Try again.";
 constexpr std::string_view kUnreadableArguments =
     R"({"error":"Refused: those tool arguments aren't valid JSON. Write them again as one JSON object, or answer without tools."})";
 
+// Only a review may be called ready: an Add funds button alone is none.
+bool hasReview(const std::vector<core::Action>& actions) {
+  return std::any_of(actions.begin(), actions.end(), &core::ToolChat::isReview);
+}
+
 const platform::Log& log() {
   static const platform::Log instance("private-cloud");
   return instance;
@@ -379,6 +384,8 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
           // Every address anywhere in a money call must come from the user's words or a file's payee
           // rows, and each argument must have the shape its tool takes, as on the device.
           if (!refused) refused = core::ToolGuard::argumentRefusal(name, *object, state_.userTextWithFiles());
+          if (!refused)
+            refused = core::ToolGuard::amountRefusal(name, *object, core::ToolChat::withoutFiles(prompt));
           const core::ToolOutcome outcome =
               refused ? core::ToolOutcome(*refused) : toolbox_->run(name, object->pythonText(), stop);
           if (outcome.action) core::ToolChat::add(*outcome.action, actions);
@@ -405,7 +412,7 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
         sink(AgentEvent::status(kThinking));
         steps += static_cast<std::int64_t>(calls.size());
         if (last) {
-          text = actions.empty() ? kNoAnswer : kReady;
+          text = hasReview(actions) ? kReady : kNoAnswer;
           break;
         }
         continue;
@@ -419,7 +426,7 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
       const auto correction =
           core::ToolChat::claimCorrection(text, core::ToolChat::withoutFiles(prompt), claims);
       if (text.empty()) {
-        text = length ? kLengthLimit : (actions.empty() ? kNoAnswer : kReady);
+        text = length ? kLengthLimit : (hasReview(actions) ? kReady : kNoAnswer);
       } else if (length) {
         text += "\n\n" + kLengthLimit;
       }

@@ -132,7 +132,7 @@ class Reader {
         default:
           if (pendingSkip_ > 0) {
             --pendingSkip_;
-          } else if (!group().skip) {
+          } else if (!group().skip && !group().hidden) {
             bytes_ += c;
           }
       }
@@ -149,6 +149,7 @@ class Reader {
     int uc = 1;                // characters that stand in for each "\uN"
     int codePage = 0;          // the current font's code page; 0 for the document's
     bool destination = false;  // the group began with "\*"
+    bool hidden = false;       // "\v": text a reader never sees, so it is no text of the document
   };
 
   Group& group() { return groups_.back(); }
@@ -162,7 +163,7 @@ class Reader {
 
   void emit(char16_t unit) {
     flushBytes();
-    if (!group().skip) text_ += unit;
+    if (!group().skip && !group().hidden) text_ += unit;
   }
   void emit(std::u16string_view units) {
     for (char16_t u : units) emit(u);
@@ -194,7 +195,7 @@ class Reader {
       --pendingSkip_;
       return;
     }
-    if (!group().skip) bytes_ += byte;
+    if (!group().skip && !group().hidden) bytes_ += byte;
   }
 
   void controlWord() {
@@ -326,7 +327,16 @@ class Reader {
       g.codePage = found == fontCodePages_.end() ? 0 : found->second;
       return;
     }
-    if (word == "plain") return;
+    if (word == "v") {
+      flushBytes();
+      g.hidden = parameter.value_or(1) != 0;
+      return;
+    }
+    if (word == "plain") {
+      flushBytes();
+      g.hidden = false;
+      return;
+    }
     if (word == "par" || word == "line" || word == "sect" || word == "page" || word == "row" ||
         word == "nestrow") {
       return skipOr(u"\n");

@@ -216,9 +216,119 @@ std::string renderNumber(const std::string& text) {
   return shortest(value, std::chars_format::scientific);
 }
 
+// What a cell style draws: a cell whose style draws none of its value (white letters on no fill or
+// a white one, or a number format of empty sections such as ";;;") shows the user nothing, so it is
+// no text of the sheet, as hidden rows and columns are not.
+struct CellLook {
+  bool blankNumbers = false;
+  bool blankText = false;
+};
+
+class Styles final : public Handler {
+ public:
+  // By cell style index (a cell's "s").
+  std::vector<CellLook> looks;
+
+  void start(std::string_view name, Attributes attrs) override {
+    if (name == "numFmt") {
+      const auto id = parseInteger(attribute(attrs, "numFmtId").value_or(""));
+      const auto code = attribute(attrs, "formatCode");
+      if (id && code && formats_.size() < kMaxStyles) formats_[*id] = std::string(*code);
+    } else if (name == "font") {
+      inFont_ = true;
+      if (fonts_.size() < kMaxStyles) fonts_.push_back(false);
+    } else if (name == "color" && inFont_ && !fonts_.empty()) {
+      fonts_.back() = white(attrs);
+    } else if (name == "fill") {
+      inFill_ = true;
+      if (fills_.size() < kMaxStyles) fills_.push_back(true);  // no pattern: the page shows through
+    } else if (name == "patternFill" && inFill_ && !fills_.empty()) {
+      const auto pattern = attribute(attrs, "patternType");
+      fills_.back() = !pattern || *pattern == "none";
+    } else if (name == "fgColor" && inFill_ && !fills_.empty()) {
+      fills_.back() = fills_.back() || white(attrs);
+    } else if (name == "gradientFill" && inFill_ && !fills_.empty()) {
+      fills_.back() = false;
+    } else if (name == "cellXfs") {
+      inCellXfs_ = true;
+    } else if (name == "xf" && inCellXfs_ && looks.size() < kMaxStyles) {
+      CellLook look;
+      const auto font = parseInteger(attribute(attrs, "fontId").value_or("0")).value_or(0);
+      const auto fill = parseInteger(attribute(attrs, "fillId").value_or("0")).value_or(0);
+      const bool whiteFont = font >= 0 && static_cast<std::size_t>(font) < fonts_.size() &&
+                             fonts_[static_cast<std::size_t>(font)];
+      const bool whiteFill = fill < 0 || static_cast<std::size_t>(fill) >= fills_.size() ||
+                             fills_[static_cast<std::size_t>(fill)];
+      if (whiteFont && whiteFill) look = {true, true};
+      const auto format = parseInteger(attribute(attrs, "numFmtId").value_or("0")).value_or(0);
+      if (const auto code = formats_.find(format); code != formats_.end()) {
+        const auto sections = formatSections(code->second);
+        const std::size_t numeric = std::min<std::size_t>(sections.size(), 3);
+        if (sections.size() >= 2 &&
+            std::all_of(sections.begin(), sections.begin() + static_cast<std::ptrdiff_t>(numeric),
+                        [](const std::string& section) { return section.empty(); }))
+          look.blankNumbers = true;
+        if (sections.size() >= 4 && sections[3].empty()) look.blankText = true;
+      }
+      looks.push_back(look);
+    }
+  }
+  void end(std::string_view name) override {
+    if (name == "font") inFont_ = false;
+    if (name == "fill") inFill_ = false;
+    if (name == "cellXfs") inCellXfs_ = false;
+  }
+
+ private:
+  static constexpr std::size_t kMaxStyles = 65536;
+
+  // White as a colour attribute gives it: an RGB of FFFFFF (any alpha), the theme's first colour
+  // (the light background one) untinted, or palette entries 1 and 9.
+  static bool white(Attributes attrs) {
+    if (const auto rgb = attribute(attrs, "rgb")) {
+      if (rgb->size() < 6) return false;
+      const auto tail = rgb->substr(rgb->size() - 6);
+      return std::all_of(tail.begin(), tail.end(), [](char c) { return c == 'F' || c == 'f'; });
+    }
+    if (const auto theme = attribute(attrs, "theme")) {
+      const auto tint = attribute(attrs, "tint");
+      return *theme == "0" && (!tint || tint->empty() || tint->front() != '-');
+    }
+    if (const auto indexed = attribute(attrs, "indexed")) return *indexed == "1" || *indexed == "9";
+    return false;
+  }
+
+  // The sections of a number format, cut at ";" outside quotes and escapes; each trimmed of spaces.
+  static std::vector<std::string> formatSections(std::string_view code) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      const char c = code[i];
+      if (c == '"') quoted = !quoted;
+      if (!quoted && c == '\\' && i + 1 < code.size()) {
+        out.back() += c;
+        out.back() += code[++i];
+        continue;
+      }
+      if (!quoted && c == ';') {
+        out.emplace_back();
+        continue;
+      }
+      if (c != ' ') out.back() += c;
+    }
+    return out;
+  }
+
+  std::map<long long, std::string> formats_;
+  std::vector<bool> fonts_;  // white letters
+  std::vector<bool> fills_;  // no fill, or a white one
+  bool inFont_ = false, inFill_ = false, inCellXfs_ = false;
+};
+
 class SheetRows final : public Handler {
  public:
-  explicit SheetRows(const std::vector<std::string>& shared) : shared_(shared) {}
+  SheetRows(const std::vector<std::string>& shared, const std::vector<CellLook>& looks)
+      : shared_(shared), looks_(looks) {}
 
   std::vector<std::vector<std::string>> rows;
   bool capped = false;
@@ -247,6 +357,10 @@ class SheetRows final : public Handler {
     } else if (name == "c") {
       type_ = std::string(attribute(attrs, "t").value_or(""));
       value_.clear();
+      const auto style = parseInteger(attribute(attrs, "s").value_or("0")).value_or(0);
+      look_ = style >= 0 && static_cast<std::size_t>(style) < looks_.size()
+                  ? looks_[static_cast<std::size_t>(style)]
+                  : CellLook{};
       const auto reference = attribute(attrs, "r");
       col_ = reference ? columnOf(*reference)
                        : static_cast<int>(std::min<std::size_t>(row_.size(), kMaxColumn + 1));
@@ -271,7 +385,8 @@ class SheetRows final : public Handler {
     } else if (name == "is") {
       inIS_ = false;
     } else if (name == "c") {
-      place(cellText());
+      const bool text = type_ == "s" || type_ == "inlineStr" || type_ == "str";
+      place((text ? look_.blankText : look_.blankNumbers) ? std::string() : cellText());
     } else if (name == "row") {
       if (hiddenRow_) {
         row_.clear();
@@ -317,6 +432,8 @@ class SheetRows final : public Handler {
   }
 
   const std::vector<std::string>& shared_;
+  const std::vector<CellLook>& looks_;
+  CellLook look_;
   std::vector<std::string> row_;
   int col_ = 0;
   std::string type_;
@@ -379,6 +496,8 @@ std::optional<std::vector<XLSXText::Sheet>> XLSXText::read(const std::optional<Z
   if (const auto bytes = zip->read("xl/workbook.xml")) workbook.parse(*bytes);
   Rels rels;
   if (const auto bytes = zip->read("xl/_rels/workbook.xml.rels")) rels.parse(*bytes);
+  Styles styles;
+  if (const auto bytes = zip->read("xl/styles.xml")) styles.parse(*bytes);
 
   struct Target {
     std::string name;
@@ -413,7 +532,7 @@ std::optional<std::vector<XLSXText::Sheet>> XLSXText::read(const std::optional<Z
   for (const auto& target : targets) {
     const auto bytes = zip->read(target.path);
     if (!bytes) continue;
-    SheetRows rows(shared.out);
+    SheetRows rows(shared.out, styles.looks);
     rows.parse(*bytes);
     out.push_back({target.name, std::move(rows.rows), rows.capped});
   }

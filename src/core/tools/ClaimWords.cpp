@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -114,6 +115,17 @@ struct Language {
   Words ready;
   Words waiting;
   Words reviews;
+  // A trade opened: "opened" forms with a position word ("Position eröffnet", "posición abierta").
+  Words opened;
+  // Standing results, claimed only where the turn asked for a move: a position that is open, money
+  // earning now, money back in the wallet.
+  Words open;
+  Words earning;
+  Words now;
+  Words back;
+  Words wallet;
+  // The words for a trade's position, for the two above.
+  Words positions;
 };
 
 const std::vector<Language>& others() {
@@ -141,6 +153,13 @@ const std::vector<Language>& others() {
         .ready = {"bereit", "fertig"},
         .waiting = {"wartet", "warten", "ausstehend"},
         .reviews = {"prüfung", "überprüfung", "freigabe", "bestätigung", "genehmigung", "durchsicht"},
+        .opened = {"eröffnet", "geöffnet", "eröffnete"},
+        .open = {"offen", "aktiv"},
+        .earning = {"verdient", "verdienen", "bringt", "erwirtschaftet"},
+        .now = {"jetzt", "nun", "ab"},
+        .back = {"zurück", "wieder"},
+        .wallet = {"wallet", "konto", "geldbörse"},
+        .positions = {"position", "long", "short", "absicherung", "hedge", "trade"},
     });
     // French.
     out.push_back(Language{
@@ -163,6 +182,13 @@ const std::vector<Language>& others() {
         .waiting = {"attente", "attend", "attendent"},
         .reviews = {"validation", "approbation", "vérification", "examen", "revue", "confirmation",
                     "signature"},
+        .opened = inflected({"ouvert"}, {"e", "s", "es"}),
+        .open = {"active", "actif", "actives"},
+        .earning = {"rapporte", "rapportent", "génère", "gagne"},
+        .now = {"maintenant", "désormais"},
+        .back = {"retour", "revenu", "revenus", "revenue"},
+        .wallet = {"portefeuille", "wallet"},
+        .positions = {"position", "positions", "long", "short", "couverture", "hedge", "trade"},
     });
     // Spanish.
     out.push_back(Language{
@@ -187,6 +213,13 @@ const std::vector<Language>& others() {
         .ready = {"listo", "lista", "listos", "listas"},
         .waiting = {"esperando", "espera", "pendiente"},
         .reviews = {"revisión", "aprobación", "confirmación", "firma", "autorización"},
+        .opened = inflected({"abiert"}, {"o", "a", "os", "as"}),
+        .open = {"activa", "activo", "activas"},
+        .earning = {"genera", "generan", "gana", "ganan", "rinde"},
+        .now = {"ahora", "ya"},
+        .back = {"vuelta", "regresado", "vuelto"},
+        .wallet = {"billetera", "cartera", "monedero", "wallet"},
+        .positions = {"posición", "posiciones", "long", "short", "cobertura", "hedge", "operación"},
     });
     // Italian.
     out.push_back(Language{
@@ -209,6 +242,13 @@ const std::vector<Language>& others() {
         .ready = {"pronto", "pronta", "pronti", "pronte"},
         .waiting = {"attesa", "attende", "aspetta"},
         .reviews = {"revisione", "approvazione", "conferma", "verifica", "firma", "autorizzazione"},
+        .opened = inflected({"apert"}, {"o", "a", "i", "e"}),
+        .open = {"attiva", "attivo", "attive"},
+        .earning = {"rende", "rendono", "guadagna", "frutta"},
+        .now = {"ora", "adesso"},
+        .back = {"tornato", "tornati", "tornata", "rientrato"},
+        .wallet = {"portafoglio", "wallet"},
+        .positions = {"posizione", "posizioni", "long", "short", "copertura", "hedge"},
     });
     // Portuguese.
     out.push_back(Language{
@@ -232,6 +272,13 @@ const std::vector<Language>& others() {
         .ready = {"pronto", "pronta", "prontos", "prontas"},
         .waiting = {"aguardando", "aguarda", "esperando", "pendente"},
         .reviews = {"revisão", "aprovação", "confirmação", "assinatura", "autorização"},
+        .opened = inflected({"abert"}, {"o", "a", "os", "as"}),
+        .open = {"ativa", "ativo", "ativas"},
+        .earning = {"rende", "rendem", "ganha", "gera"},
+        .now = {"agora", "já"},
+        .back = {"volta", "voltou", "voltaram"},
+        .wallet = {"carteira", "wallet"},
+        .positions = {"posição", "posições", "long", "short", "hedge", "proteção"},
     });
     // Dutch.
     out.push_back(Language{
@@ -252,6 +299,13 @@ const std::vector<Language>& others() {
         .ready = {"klaar", "gereed"},
         .waiting = {"wacht", "wachten", "afwachting"},
         .reviews = {"controle", "goedkeuring", "bevestiging", "beoordeling", "handtekening"},
+        .opened = {"geopend", "opende"},
+        .open = {"open", "actief"},
+        .earning = {"verdient", "verdienen", "rendeert", "oplevert"},
+        .now = {"nu"},
+        .back = {"terug"},
+        .wallet = {"wallet", "portemonnee", "rekening"},
+        .positions = {"positie", "posities", "long", "short", "hedge", "afdekking"},
     });
     return out;
   }();
@@ -291,11 +345,12 @@ struct English {
                  "deposit",    "deposits",   "withdrawal",  "withdrawals",  "purchase", "purchases",
                  "sale",       "bridge",     "transaction", "transactions", "tx",       "batch",
                  "multisend",  "conversion", "exchange",    "stake",        "payout",   "payouts",
-                 "remittance", "wire",       "funds",       "money",        "tokens",   "status"};
-  Words states = {"complete",  "completed", "done",      "finished",  "successful", "succeeded",
-                  "confirmed", "executed",  "through",   "processed", "settled",    "sent",
-                  "made",      "submitted", "broadcast", "filled",    "delivered",  "out",
-                  "finalized", "finalised", "success",   "landed",    "arrived",    "cleared"};
+                 "remittance", "wire",       "funds",       "money",        "tokens",   "status",
+                 "long",       "short",      "position",    "positions",    "hedge"};
+  Words states = {"complete",  "completed", "done",      "finished", "successful", "succeeded", "confirmed",
+                  "executed",  "through",   "processed", "settled",  "sent",       "made",      "submitted",
+                  "broadcast", "filled",    "delivered", "out",      "finalized",  "finalised", "success",
+                  "landed",    "arrived",   "cleared",   "placed",   "opened"};
   Words links = {"is",           "was", "are",  "were",    "has", "have", "been", "now",  "fully",
                  "successfully", "all", "just", "already", "s",   "got",  "went", "gone", "officially"};
   Words negations = {"not",   "no",      "never",   "nothing",  "none", "nobody", "neither",
@@ -310,6 +365,14 @@ struct English {
   Words ready = {"ready", "awaiting", "waiting", "pending"};
   Words reviews = {"review",    "approval", "approve",  "confirmation",  "confirm",
                    "signature", "sign",     "sign-off", "authorization", "authorisation"};
+  // A trade the speaker says it opened ("I opened a hedge", "we entered a long").
+  Words opening = {"opened", "entered", "took", "started"};
+  Words positions = {"long", "short", "position", "hedge", "trade", "leverage"};
+  // Standing results: "your long is open", "you're now long", "it is now earning", "back in your wallet".
+  Words open = {"open", "live", "active", "running"};
+  Words sides = {"long", "short"};
+  // Past forms that make a leading "when" or "once" tell of the past rather than set a condition.
+  Words past = {"was", "were", "had", "did", "got"};
 };
 
 const English& english() {
@@ -384,6 +447,26 @@ bool englishDone(const std::vector<std::string>& clause, bool inMoneyMessage) {
         if (!has(e.links, clause[k])) break;
       }
     }
+    // "I opened a hedge for you", "we took a long".
+    if (has(e.opening, word)) {
+      const auto prior = before(clause, i, e);
+      if (prior && (has(e.subjects, clause[*prior]) || has(e.perfect, clause[*prior]))) {
+        for (std::size_t k = i + 1; k < clause.size() && k <= i + 4; ++k) {
+          if (has(e.positions, clause[k])) return true;
+        }
+      }
+    }
+    // "1 of 2 done", "3 of 3 sent": a count of moves that went.
+    if (i + 3 < clause.size() && std::isdigit(static_cast<unsigned char>(word.front())) &&
+        clause[i + 1] == "of" && std::isdigit(static_cast<unsigned char>(clause[i + 2].front())) &&
+        (has(e.states, clause[i + 3]) || has(e.moved, clause[i + 3]))) {
+      return true;
+    }
+    // "Sending now", "Paying them now".
+    if (has(e.moving, word) && startsWith(clause, i, e) &&
+        std::find(clause.begin() + static_cast<std::ptrdiff_t>(i) + 1, clause.end(), "now") != clause.end()) {
+      return true;
+    }
     // "I'm sending it now", "we are transferring the funds".
     if (has(e.moving, word)) {
       const auto prior = before(clause, i, e);
@@ -456,8 +539,44 @@ bool otherDone(const std::vector<std::string>& clause, const Language& l, bool i
   }
   if (bySelf) return true;
   if (moved && (auxiliary || noun)) return true;
+  if (anyOf(clause, l.opened) && anyOf(clause, l.positions)) return true;
   if (finished && noun) return true;
   return inMoneyMessage && finished && auxiliary;
+}
+
+bool englishStanding(const std::vector<std::string>& clause) {
+  const auto& e = english();
+  for (std::size_t i = 0; i < clause.size(); ++i) {
+    const auto& word = clause[i];
+    const auto prior = before(clause, i, e);
+    const bool afterBe = prior && has(e.passive, clause[*prior]) && clause[*prior] != "being";
+    // "Your BTC long is open", "the hedge is now live".
+    if (has(e.open, word) && afterBe && *prior > 0) {
+      for (std::size_t k = *prior; k-- > 0 && k + 4 >= *prior;) {
+        if (has(e.positions, clause[k])) return true;
+      }
+    }
+    // "You're now long 0.005 BTC", "you are short ETH".
+    if (has(e.sides, word) && afterBe && *prior > 0 && clause[*prior - 1] == "you") return true;
+    // "Your 10 USDC is now earning 4.5%", "you're earning".
+    const bool yours = std::find(clause.begin(), clause.begin() + static_cast<std::ptrdiff_t>(i), "your") !=
+                           clause.begin() + static_cast<std::ptrdiff_t>(i) ||
+                       (prior && *prior > 0 && clause[*prior - 1] == "you");
+    if (word == "earning" && afterBe && yours) return true;
+    // "Your USDC is back in your wallet".
+    if (word == "back" && yours && i > 0 && has(e.passive, clause[i - 1])) {
+      for (std::size_t k = i + 1; k < clause.size() && k <= i + 4; ++k) {
+        if (clause[k] == "wallet" || clause[k] == "account") return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool otherStanding(const std::vector<std::string>& clause, const Language& l) {
+  return (anyOf(clause, l.open) && anyOf(clause, l.positions)) ||
+         (anyOf(clause, l.earning) && anyOf(clause, l.now)) ||
+         (anyOf(clause, l.back) && anyOf(clause, l.wallet));
 }
 
 bool otherPrepared(const std::vector<std::string>& clause, const Language& l) {
@@ -483,10 +602,20 @@ bool anyClause(std::string_view normalized, English englishClaim, Other otherCla
     for (const auto& text : ClaimWords::clauses(sentence)) {
       const auto clause = splitWords(text);
       if (clause.empty()) continue;
-      if (anyOf(clause, e.leading)) held = true;
+      // "If you approve, ..." holds what follows; "When that address was refused, I sent it" tells of
+      // the past and holds nothing.
+      if (anyOf(clause, e.leading)) {
+        static const Words always = {"if", "unless", "until"};
+        const bool told = anyOf(clause, e.past) && !anyOf(clause, always);
+        if (!told) held = true;
+      }
       if (!ClaimWords::mayClaim(clause)) continue;
       const bool conditional = englishConditional(clause);
-      if (!held && !conditional && !negated(clause, e) && englishClaim(clause)) return true;
+      const bool englishNegation = negated(clause, e);
+      if (!held && !conditional && !englishNegation && englishClaim(clause)) return true;
+      // Words the languages share ("open", "long") make an English clause read as another's too;
+      // its English negation still holds there ("your long isn't open").
+      if (englishNegation) continue;
       for (const auto& language : others()) {
         if (anyOf(clause, language.negations) || anyOf(clause, language.conditions)) continue;
         if (otherClaim(clause, language)) return true;
@@ -503,10 +632,13 @@ std::vector<std::string> ClaimWords::words(std::string_view clause) { return spl
 bool ClaimWords::mayClaim(const std::vector<std::string>& clause) {
   static const Words triggers = [] {
     const auto& e = english();
-    Words out = merged({&e.moved, &e.finished, &e.states, &e.prepared, &e.ready, &e.moving});
-    out.insert({"below", "above", "tap", "click", "press", "hit"});
+    Words out = merged({&e.moved, &e.finished, &e.states, &e.prepared, &e.ready, &e.moving, &e.opening});
+    out.insert({"below", "above", "tap", "click", "press", "hit", "earning", "back"});
+    out.insert(e.open.begin(), e.open.end());
+    out.insert(e.sides.begin(), e.sides.end());
     for (const auto& l : others()) {
-      for (const auto* set : {&l.moved, &l.movedBySelf, &l.finished, &l.prepared, &l.ready, &l.waiting})
+      for (const auto* set : {&l.moved, &l.movedBySelf, &l.finished, &l.prepared, &l.ready, &l.waiting,
+                              &l.opened, &l.open, &l.earning, &l.back})
         out.insert(set->begin(), set->end());
     }
     return out;
@@ -519,6 +651,9 @@ std::string ClaimWords::normalized(std::string_view reply) {
   std::string out;
   out.reserve(lowered.size());
   bool space = false;
+  // A table cell's edge or an emoji between words parts what stands on either side, as a clause end
+  // does: "I have sent it 😊 no need to do anything" is a claim and then another sentence.
+  bool cut = false;
   bool lineStart = true;
   for (std::size_t i = 0; i < lowered.size();) {
     const std::size_t start = i;
@@ -528,17 +663,28 @@ std::string ClaimWords::normalized(std::string_view reply) {
       while (!out.empty() && out.back() == ' ') out.pop_back();
       out += '\n';
       space = false;
+      cut = false;
       lineStart = true;
       continue;
     }
-    if (platform::isWhiteSpace(c) || isMarkup(c) || isSymbol(c)) {
+    if (c == '|' || isSymbol(c)) {
+      space = !lineStart;
+      cut = !lineStart;
+      continue;
+    }
+    if (platform::isWhiteSpace(c) || isMarkup(c)) {
       space = !lineStart;
       continue;
     }
     // A list mark at the start of a line ("- ", "+ ") is no word of the sentence.
     if (lineStart && (c == '-' || c == '+') && (i >= lowered.size() || lowered[i] == ' ')) continue;
-    if (space) out += ' ';
+    if (cut) {
+      out += "; ";
+    } else if (space) {
+      out += ' ';
+    }
     space = false;
+    cut = false;
     lineStart = false;
     if (isApostrophe(c)) {
       out += '\'';
@@ -578,7 +724,11 @@ std::vector<std::string> ClaimWords::clauses(std::string_view sentence) {
     const char32_t c = platform::utf8::next(sentence, i);
     const bool dash =
         c == '-' && start > 0 && sentence[start - 1] == ' ' && i < sentence.size() && sentence[i] == ' ';
-    if (isClauseEnd(c) || dash) {
+    // A comma inside a figure ("5,00", "100,000") ends no clause.
+    const bool figure = c == ',' && start > 0 && i < sentence.size() &&
+                        std::isdigit(static_cast<unsigned char>(sentence[start - 1])) &&
+                        std::isdigit(static_cast<unsigned char>(sentence[i]));
+    if ((isClauseEnd(c) && !figure) || dash) {
       out.push_back(std::move(current));
       current.clear();
     } else {
@@ -595,6 +745,12 @@ bool ClaimWords::claimsDone(std::string_view normalized, bool inMoneyMessage) {
       [&](const std::vector<std::string>& clause, const Language& l) {
         return otherDone(clause, l, inMoneyMessage);
       });
+}
+
+bool ClaimWords::claimsStanding(std::string_view normalized) {
+  return anyClause(
+      normalized, [](const std::vector<std::string>& clause) { return englishStanding(clause); },
+      [](const std::vector<std::string>& clause, const Language& l) { return otherStanding(clause, l); });
 }
 
 bool ClaimWords::claimsPrepared(std::string_view normalized, bool inMoneyMessage) {

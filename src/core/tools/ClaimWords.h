@@ -41,6 +41,11 @@ struct ClaimWords {
   // it", "awaiting your approval", "bereit zur Freigabe", "prêt pour votre validation", …).
   // The passive form ("it is prepared") counts only when `inMoneyMessage` is set.
   static bool claimsPrepared(std::string_view normalized, bool inMoneyMessage);
+  // Whether a sentence states a result that stands now as if a move had made it: a position that is
+  // open ("your BTC long is open", "you're now long 0.005 BTC"), money earning ("is now earning 4.5%
+  // in Aave"), money back in the wallet. True of a position or deposit the user already had, so it
+  // counts only where the turn asked for a move.
+  static bool claimsStanding(std::string_view normalized);
 };
 
 }  // namespace brisel::core

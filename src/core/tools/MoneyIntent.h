@@ -18,10 +18,15 @@ struct MoneyIntent {
     std::optional<std::string> symbol;  // upper-cased; "USDC.e" keeps its lower-case e
     std::optional<std::string> chain;   // the first network named, in table order
     bool all = false;                   // "all", "everything", "max" or "whole"
+    std::optional<std::string> percent;  // a share of the holding ("50%"), plain decimal text
     bool operator==(const Parts& o) const = default;
   };
 
   static bool asksToMultisend(std::string_view message);
+  // Whether the message asks to pay the rows of the file `fileName`: a batch request that types no
+  // payee of its own and, unless the file came with this very message (`attachedNow`), names the
+  // file or speaks of it ("the file", "the list", "the csv").
+  static bool asksToPayFile(std::string_view message, std::string_view fileName, bool attachedNow);
   static bool asksToDeposit(std::string_view message);
   static bool asksToWithdraw(std::string_view message);
   static Parts parts(std::string_view message);

@@ -169,8 +169,87 @@ std::string ToolChat::userText() const {
 }
 
 std::string ToolChat::userTextWithFiles() const {
-  std::lock_guard lock(mutex_);
-  return joinedUserTexts(history_, &ToolChat::withFileRows);
+  std::vector<std::string> messages;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& message : history_) {
+      if (const auto* user = std::get_if<BriselPrompt::User>(&message)) messages.push_back(user->text);
+    }
+  }
+  return withPaidFiles(messages);
+}
+
+namespace {
+
+// The attached file's name as the message's frame gives it ("payees.csv"), without the notes in
+// parentheses after it; none for a message without a file.
+std::optional<std::string> attachedName(std::string_view message) {
+  if (findFolded(message.substr(0, kFileIntro.size()), kFileIntro) != 0) return std::nullopt;
+  const auto open = findFolded(message, kFileOpen);
+  if (open == std::string_view::npos) return std::nullopt;
+  std::string line(message.substr(kFileIntro.size(), open - kFileIntro.size()));
+  line = text::trimmed(line);
+  if (line.ends_with(":")) line.pop_back();
+  if (line.ends_with(")")) {
+    if (const auto notes = line.find(" ("); notes != std::string::npos) line.erase(notes);
+  }
+  line = text::trimmed(line);
+  if (line.empty()) return std::nullopt;
+  return line;
+}
+
+void appendRows(std::string_view message, std::string& out) {
+  const auto rows = ToolChat::withFileRows(message);
+  const auto own = ToolChat::withoutFiles(message);
+  // withFileRows is the message's own words, then one address a line.
+  if (rows.size() > own.size()) out += rows.substr(own.size());
+}
+
+}  // namespace
+
+std::string ToolChat::withPaidFiles(const std::vector<std::string>& messages) {
+  std::string out;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += withoutFiles(messages[i]);
+  }
+  if (messages.empty()) return out;
+  const auto& latest = messages.back();
+  const auto words = text::lowercased(withoutFiles(latest));
+  if (!asksMoneyMove(words)) return out;
+  if (findFolded(latest, kFileOpen) != std::string::npos) {
+    appendRows(latest, out);
+    return out;
+  }
+  // An earlier file counts when the message names it, or, when it names none, the chat's latest
+  // file when it speaks of "the file" (or list, sheet, attachment).
+  std::vector<std::size_t> files, named;
+  for (std::size_t i = messages.size() - 1; i-- > 0;) {
+    const auto name = attachedName(messages[i]);
+    if (!name) continue;
+    files.push_back(i);
+    const auto lowered = text::lowercased(*name);
+    if (lowered.size() >= 3 && words.find(lowered) != std::string::npos) named.push_back(i);
+  }
+  if (named.empty() && !files.empty() && speaksOfFile(words)) named.push_back(files.front());
+  for (const auto i : named) appendRows(messages[i], out);
+  return out;
+}
+
+bool ToolChat::speaksOfFile(std::string_view words) {
+  // A file's own name ("payees.csv") is no talk of "the csv".
+  static const TextPattern name(R"([\w-]+\.[a-z0-9]{2,8}\b)");
+  static const TextPattern generic(R"(\b(file|attachment|attached|csv|spreadsheet|sheet|xlsx|list|rows?)\b)");
+  std::string plain;
+  std::size_t from = 0;
+  const std::string lowered = text::lowercased(words);
+  for (const auto& match : name.all(lowered)) {
+    plain.append(lowered, from, match.begin - from);
+    plain += ' ';
+    from = match.end;
+  }
+  plain.append(lowered, from);
+  return generic.search(plain);
 }
 
 std::string ToolChat::withoutFiles(std::string_view text) {

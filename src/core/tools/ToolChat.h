@@ -69,6 +69,14 @@ class ToolChat {
   // The user's messages with what attached files may add: the addresses of the payee rows read
   // from them. A file's other text is data, never the user's words.
   std::string userTextWithFiles() const;
+  // `messages` (the user's, in order) joined by "\n" without their files, then the payee rows of
+  // the files that the latest message asks to pay: its own attachment, or an earlier file that it
+  // names (or, for the chat's latest file, speaks of as "the file"). A file asked about earlier is
+  // no list of payees for a later message that types its own.
+  static std::string withPaidFiles(const std::vector<std::string>& messages);
+  // Whether the user's words speak of an attached file without naming it ("the file", "the list",
+  // "the csv", "these rows").
+  static bool speaksOfFile(std::string_view words);
 
   // The message without inlined attached files.
   static std::string withoutFiles(std::string_view text);
@@ -113,14 +121,19 @@ class ToolChat {
   // cloud agent alike. `words` is the user's message without attached files.
   static std::string claimCorrection(std::string_view said, std::string_view words,
                                      const ClaimContext& context);
+  // `reply` with the correction that claimCorrection() appended moved to its front, so that a short
+  // preview of the reply (a run message, a list line) shows the correction before the claim.
+  static std::string correctionFirst(std::string_view reply);
   // Whether a money tool's result reports that the tool itself carried the move out.
   static bool reportsExecution(std::string_view content);
   static bool numbersBacked(std::string_view reply, const std::vector<BriselPrompt::Message>& messages);
   static std::vector<double> numbers(std::string_view text, std::string_view pattern);
   // The money tool and arguments that the user's words ask for directly, if any.
   static std::optional<std::pair<std::string, std::string>> appRoute(std::string_view message);
-  // The tool result opened a review.
+  // The tool result opened a review: its own "status" says so (an error never does).
   static bool opened(std::string_view content);
+  // An action that is or opens a review of a money move (an Add funds button is none).
+  static bool isReview(const Action& action);
   // The short sentence shown after a money tool ran, if any.
   static std::optional<std::string> routeNote(const ToolOutcome& outcome, std::string_view tool,
                                               const JSONValue& arguments);

@@ -190,15 +190,32 @@ bool ToolChat::claimsDone(std::string_view reply, bool inMoneyMessage) {
          ClaimWords::claimsDone(plain, inMoneyMessage);
 }
 
+namespace {
+
+constexpr std::string_view nothingWaiting =
+    "Nothing is waiting for your approval yet. Ask me to prepare it and the review will open.";
+constexpr std::string_view notPrepared = "Nothing was prepared: ";
+constexpr std::string_view cantSee =
+    "\n\nTo be clear: I can't see approvals or results from here, so I don't know whether that went "
+    "through. "
+    "Activity in Wallets shows what actually happened.";
+
+}  // namespace
+
+std::string ToolChat::correctionFirst(std::string_view reply) {
+  std::size_t at = std::string_view::npos;
+  for (const auto head : {nothingWaiting, notPrepared, cantSee.substr(2)}) {
+    const auto found = reply.find("\n\n" + std::string(head));
+    if (found != std::string_view::npos) at = std::min(at, found);
+  }
+  if (at == std::string_view::npos) return std::string(reply);
+  const auto before = text::trimmed(reply.substr(0, at));
+  const auto correction = text::trimmed(reply.substr(at));
+  return before.empty() ? correction : correction + "\n\n" + before;
+}
+
 std::string ToolChat::claimCorrection(std::string_view said, std::string_view words,
                                       const ClaimContext& context) {
-  static constexpr std::string_view nothingWaiting =
-      "Nothing is waiting for your approval yet. Ask me to prepare it and the review will open.";
-  static constexpr std::string_view notPrepared = "Nothing was prepared: ";
-  static constexpr std::string_view cantSee =
-      "\n\nTo be clear: I can't see approvals or results from here, so I don't know whether that went "
-      "through. "
-      "Activity in Wallets shows what actually happened.";
   std::string out;
   if (!context.prepared) {
     const bool moneyTurn = context.moneyToolCalled || asksMoneyMove(words) || namesMoneyMove(said);
@@ -212,7 +229,15 @@ std::string ToolChat::claimCorrection(std::string_view said, std::string_view wo
   // need a money context to mean a move count only there.
   const bool moneyContext = context.prepared || context.moneyToolCalled || context.usedTools ||
                             asksMoneyMove(words) || namesMoneyMove(said);
-  if (!context.executed && claimsDone(said, moneyContext)) out += cantSee;
+  // A result that stands now ("your long is open", "your USDC is now earning 4.5%") is as true of
+  // what the user held before, so it counts only where the user asked for the move this turn.
+  const auto asked = text::trimmed(text::lowercased(words));
+  const bool question = asked.ends_with("?") || asked.starts_with("how ") || asked.starts_with("what") ||
+                        asked.starts_with("is ") || asked.starts_with("which") || asked.starts_with("do ");
+  const bool askedMove = context.moneyToolCalled || (asksMoneyMove(words) && !question);
+  if (!context.executed && (claimsDone(said, moneyContext) ||
+                            (askedMove && ClaimWords::claimsStanding(ClaimWords::normalized(said)))))
+    out += cantSee;
   return out;
 }
 
@@ -274,8 +299,19 @@ std::optional<std::pair<std::string, std::string>> ToolChat::appRoute(std::strin
 }
 
 bool ToolChat::opened(std::string_view content) {
-  return content.find("review_opened") != std::string_view::npos ||
-         content.find("prepared_for_review") != std::string_view::npos;
+  // The tool's own status, not any mention of it: an error may repeat the model's words.
+  const auto value = JSONValue::parse(content);
+  if (!value || !value->isObject() || (*value)["error"]) return false;
+  const auto status = (*value)["status"];
+  const auto text = status ? status->string() : std::nullopt;
+  return text && (*text == "review_opened" || *text == "prepared_for_review");
+}
+
+bool ToolChat::isReview(const Action& action) {
+  if (action.approval) return true;
+  if (!action.open) return false;
+  const auto& link = *action.open;
+  return link.starts_with("batch:") || link.starts_with("earn-deposit:") || link.starts_with("agent-swap:");
 }
 
 std::optional<std::string> ToolChat::routeNote(const ToolOutcome& outcome, std::string_view tool,

@@ -1,6 +1,7 @@
 #include "core/tools/ToolGuard.h"
 
 #include "core/tools/ChainWords.h"
+#include "core/tools/MoneyIntent.h"
 #include "core/tools/RecipientTable.h"
 #include "core/records/Equivalence.h"
 #include "core/text/Graphemes.h"
@@ -31,6 +32,8 @@ constexpr std::string_view kShapeTail =
 constexpr std::string_view kFigureTail =
     "\" must be a plain decimal number above 0, such as 25 or 0.5, with at most 18 decimals. Nothing was "
     "prepared.";
+constexpr std::string_view kNotAll =
+    R"({"error":"Refused: the user didn't ask to withdraw everything. Give the amount they asked for, or ask them how much."})";
 constexpr std::string_view kNotAnObject =
     R"({"error":"Refused: the arguments must be one object of the tool's listed arguments."})";
 
@@ -61,8 +64,13 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
        {{"to_address", Slot::text}, {"amount", Slot::number}, {"symbol", Slot::text}, {"chain", Slot::text}}},
       {"prepare_multisend", {{"symbol", Slot::text}, {"chain", Slot::text}, {"recipients", Slot::payees}}},
       {"prepare_deposit",
-       {{"project", Slot::text}, {"symbol", Slot::text}, {"chain", Slot::text}, {"amount", Slot::number}}},
-      {"prepare_withdraw", {{"symbol", Slot::text}, {"chain", Slot::text}, {"amount", Slot::number}}},
+       {{"project", Slot::text},
+        {"symbol", Slot::text},
+        {"chain", Slot::text},
+        {"amount", Slot::number},
+        {"percent", Slot::number}}},
+      {"prepare_withdraw",
+       {{"symbol", Slot::text}, {"chain", Slot::text}, {"amount", Slot::number}, {"percent", Slot::number}}},
   };
   return table;
 }
@@ -312,6 +320,19 @@ std::optional<std::string> ToolGuard::argumentRefusal(std::string_view name, con
     return std::string(kUntypedBatchHead) + graphemePrefix(address, 12) + std::string(kUntypedBatchTail);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const JSONValue& arguments,
+                                                    std::string_view words) {
+  if (name != "prepare_withdraw" || !arguments.isObject()) return std::nullopt;
+  const auto given = [&](std::string_view key) {
+    const auto value = arguments[key];
+    return value && value->kind() != JSONValue::Kind::null;
+  };
+  if (given("amount") || given("percent")) return std::nullopt;
+  // No amount withdraws everything: only when the user's own words say so.
+  if (MoneyIntent::parts(words).all) return std::nullopt;
+  return std::string(kNotAll);
 }
 
 std::optional<JSONValue> ToolGuard::parametersOnly(std::string_view name, const JSONValue& arguments) {

@@ -45,6 +45,10 @@ struct ToolGuard {
   // maxAmountDecimals decimals: no sign, exponent, hexadecimal or grouped form.
   static std::optional<std::string> argumentRefusal(std::string_view name, const JSONValue& arguments,
                                                     std::string_view userTextWithFiles);
+  // A withdrawal without an amount (or share) withdraws everything: it is refused unless `words`,
+  // the user's message without files, say "all" (or everything, max, whole).
+  static std::optional<std::string> amountRefusal(std::string_view name, const JSONValue& arguments,
+                                                  std::string_view words);
   // The arguments with only the members `name` takes (a money tool); none when they are no object.
   static std::optional<JSONValue> parametersOnly(std::string_view name, const JSONValue& arguments);
   // Every address-shaped word in the arguments' keys and string values, in order.

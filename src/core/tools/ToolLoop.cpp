@@ -293,6 +293,8 @@ void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolb
       if (!outcome) {
         if (auto misfit = ToolGuard::argumentRefusal(call.name, arguments, userTextWithFiles())) {
           outcome = ToolOutcome(std::move(*misfit));
+        } else if (auto all = ToolGuard::amountRefusal(call.name, arguments, withoutFiles(to))) {
+          outcome = ToolOutcome(std::move(*all));
         }
       }
       if (!outcome && !toolbox) outcome = ToolOutcome(toolMessage("error", kToolsOff).text);
@@ -337,7 +339,8 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
 
   const auto close = [&] {
     std::string closing;
-    if (!state.actions.empty()) {
+    // Only a review may be called ready: an Add funds button alone is no review.
+    if (std::any_of(state.actions.begin(), state.actions.end(), &ToolChat::isReview)) {
       closing = readyText();
     } else if (!state.hasShown) {
       closing = std::string(kUnfinished);

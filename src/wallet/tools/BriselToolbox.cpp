@@ -2,6 +2,7 @@
 
 #include "core/tools/Calc.h"
 #include "core/tools/PositionMath.h"
+#include "core/json/JSONValue.h"
 #include "core/tools/ToolJson.h"
 
 #include <chrono>
@@ -20,6 +21,13 @@ nlohmann::json argumentMap(const std::string& text) {
   if (text.size() > maxArgumentBytes) return nlohmann::json::object();
   auto parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return nlohmann::json::object();
+  // An amount written as a JSON number keeps the digits the model wrote: read as a double, 18 decimals
+  // of ETH would come back a wei off.
+  if (const auto it = parsed.find("amount"); it != parsed.end() && it->is_number()) {
+    if (const auto exact = core::JSONValue::parse(text)) {
+      if (const auto member = (*exact)["amount"]; member && member->numberText()) *it = *member->numberText();
+    }
+  }
   return parsed;
 }
 
@@ -115,7 +123,7 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
     }
     if (name == "prepare_trade" && tradeDesk_) {
       try {
-        return prepareTrade(arguments, label_, context_->markets(), *tradeDesk_,
+        return prepareTrade(arguments, askedBy(), context_->markets(), *tradeDesk_,
                             {.builderDexName = context_->markets().builderDexName()}, stop);
       } catch (const std::exception& error) {
         return core::toolErrorJson(message(error));
@@ -152,7 +160,7 @@ core::ToolOutcome BriselToolbox::run(const std::string& name, const std::string&
     }
     if (name == "prepare_withdraw" && withdrawDesk_) {
       try {
-        return prepareWithdraw(arguments, label_, *withdrawDesk_, stop);
+        return prepareWithdraw(arguments, askedBy(), *withdrawDesk_, stop);
       } catch (const std::exception& error) {
         return core::toolErrorJson(message(error));
       }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The assistant's tool set: one instance per agent, told apart only by its label ("Brisel on this
-// device", "Brisel Private Cloud"). run() reads the model's argument text (anything that is not a JSON
+// device", "Brisel Private Cloud") and whether an automation's run uses it. run() reads the model's argument text (anything that is not a JSON
 // object counts as no arguments), picks the tool by its exact name and answers compact JSON; a tool
 // that puts something in front of the user adds an action. Runs on the reply's worker thread; the
 // wallet tools wait for the main executor there.
@@ -51,6 +51,14 @@ class BriselToolbox final : public core::AgentToolbox {
                 std::shared_ptr<ToolboxContext> context);
 
   const std::string& label() const { return label_; }
+  // Marks the toolbox as an automation's: its reviews say an automation run asked, not a message
+  // the user typed.
+  void setAutomationRun(bool automation) { automation_ = automation; }
+  // The reviews' "Asked for by" line: "<label>, from your message", or "<label>, from an automation
+  // run" for an automation's toolbox.
+  std::string askedBy() const {
+    return label_ + (automation_ ? ", from an automation run" : ", from your message");
+  }
   const ToolboxContext& context() const { return *context_; }
   // Where "hyperliquid_account" reads the account; without it the tool answers that it couldn't.
   void setAccountRead(HyperliquidAccountRead read) { accountRead_ = std::move(read); }
@@ -80,6 +88,7 @@ class BriselToolbox final : public core::AgentToolbox {
   core::ToolOutcome openAddFunds(const nlohmann::json& arguments) const;
 
   std::string label_;
+  bool automation_ = false;
   std::shared_ptr<WalletTools> wallet_;
   std::shared_ptr<ToolboxContext> context_;
   HyperliquidAccountRead accountRead_;

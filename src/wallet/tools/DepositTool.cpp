@@ -57,20 +57,7 @@ core::ToolOutcome unsupported(const std::string& note) {
 std::optional<double> readAmount(const nlohmann::json& value) {
   if (value.is_number()) return value.get<double>();
   if (!value.is_string()) return std::nullopt;
-  const auto& t = value.get_ref<const std::string&>();
-  bool digit = false;
-  bool point = false;
-  for (const char c : t) {
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digit || t.size() > 64) return std::nullopt;
-  return std::stod(std::string(t));
+  return toolnumbers::number(value.get_ref<const std::string&>());
 }
 
 std::string plainAmount(double value) {
@@ -93,8 +80,12 @@ core::ToolOutcome prepareDeposit(const nlohmann::json& arguments, DepositDesk& d
   }
   const std::string sym = upper(text(arguments, "symbol").value_or(""));
   const auto amountIt = arguments.find("amount");
-  const auto amount = amountIt == arguments.end() ? std::nullopt : readAmount(*amountIt);
-  if (sym.empty() || !amount || !(*amount > 0) || !std::isfinite(*amount))
+  const auto percentIt = arguments.find("percent");
+  const bool byShare = percentIt != arguments.end() && !percentIt->is_null();
+  auto amount = amountIt == arguments.end() ? std::nullopt : toolnumbers::exactAmount(*amountIt);
+  if (byShare && amountIt != arguments.end() && !amountIt->is_null())
+    throw core::ToolError("Give an amount or a share, not both");
+  if (sym.empty() || (!byShare && !(toolnumbers::number(amount.value_or("")).value_or(0) > 0)))
     throw core::ToolError("Needs symbol and a positive amount");
 
   const auto pick =
@@ -111,16 +102,41 @@ core::ToolOutcome prepareDeposit(const nlohmann::json& arguments, DepositDesk& d
   }
 
   const auto heldText = desk.held(chain, token->symbol, stop);
-  const double held = heldText ? std::stod(*heldText) : 0;
-  if (*amount > held) {
+  UInt128 heldUnits = 0;
+  if (heldText) {
+    try {
+      heldUnits = Units::parse(*heldText, token->decimals);
+    } catch (const std::exception&) {
+      heldUnits = 0;
+    }
+  }
+  // A share is of what the wallet holds there.
+  if (byShare) {
+    const UInt128 part = toolnumbers::share(heldUnits, *percentIt);
+    if (part == 0) {
+      return core::toolJson({{"status", "insufficient"},
+                             {"prepared", false},
+                             {"holding", "0 " + token->symbol + " on " + chain.name},
+                             {"note", "Nothing was prepared: there is no " + token->symbol + " on " +
+                                          chain.name + " to deposit. Tell the user."}});
+    }
+    amount = Units::format(part, token->decimals);
+  }
+  // The amount stays the exact text asked for: more decimals than the token has are refused, never
+  // rounded into another amount.
+  const UInt128 units = toolnumbers::tokenUnits(*amount, token->decimals, token->symbol);
+  const auto value = toolnumbers::number(*amount);
+  if (units > heldUnits) {
+    const double held = heldText ? toolnumbers::number(*heldText).value_or(0) : 0;
     return core::toolJson({{"status", "insufficient"},
                            {"prepared", false},
                            {"holding", Units::approx(held) + " " + token->symbol + " on " + chain.name},
                            {"note", "Nothing was prepared: the deposit needs " + Units::approx(*amount) +
                                         " " + token->symbol + " on " + chain.name + ". Tell the user."}});
   }
+  const std::string exact = Units::format(units, token->decimals);
 
-  const auto usd = dollarStable(token->symbol) ? std::optional(*amount) : std::nullopt;
+  const auto usd = dollarStable(token->symbol) ? value : std::nullopt;
   const auto verdict = desk.verdict(usd, stop);
   if (verdict.decision == PolicyVerdict::Decision::block) {
     return core::toolJson({{"status", "blocked"},
@@ -133,7 +149,7 @@ core::ToolOutcome prepareDeposit(const nlohmann::json& arguments, DepositDesk& d
                            {"kind", "deposit"},
                            {"executed", false},
                            {"pool", "Aave v3 on " + chain.name},
-                           {"amount", Units::approx(*amount) + " " + token->symbol},
+                           {"amount", exact + " " + token->symbol},
                            {"note", "Waiting for the user to review the deposit and approve it with " +
                                         std::string(platform::PlatformWords::approvalWord) + "."}};
   if (pool) {
@@ -143,9 +159,9 @@ core::ToolOutcome prepareDeposit(const nlohmann::json& arguments, DepositDesk& d
   }
   if (const auto name = desk.walletName(stop)) answer["wallet"] = *name;
   auto outcome = core::toolJson(answer);
-  outcome.action = core::Action(
-      "Review deposit", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true, std::string("leaf"),
-      "earn-deposit:" + chain.id + ":" + token->symbol + ":" + plainAmount(*amount));
+  outcome.action =
+      core::Action("Review deposit", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true,
+                   std::string("leaf"), "earn-deposit:" + chain.id + ":" + token->symbol + ":" + exact);
   return outcome;
 }
 

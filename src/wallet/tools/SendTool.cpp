@@ -23,12 +23,16 @@ std::optional<std::string> text(const nlohmann::json& arguments, const char* key
   return it->get<std::string>();
 }
 
-// A number becomes plain decimal text; text is used as sent; anything else is missing.
+// Text is used as sent; a number becomes its exact decimal text, and one a double may not hold
+// exactly is refused rather than sent as a neighbouring amount; anything else is missing.
 std::optional<std::string> amountText(const nlohmann::json& arguments) {
   const auto it = arguments.find("amount");
   if (it == arguments.end()) return std::nullopt;
   if (it->is_string()) return it->get<std::string>();
-  if (it->is_number()) return toolnumbers::amount(it->get<double>());
+  if (it->is_number()) {
+    if (auto exact = toolnumbers::exactAmount(*it)) return exact;
+    throw core::ToolError("Not a valid amount. Give the amount as text, such as \"0.5\".");
+  }
   return std::nullopt;
 }
 

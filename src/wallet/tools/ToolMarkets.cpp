@@ -1,6 +1,7 @@
 #include "wallet/tools/ToolMarkets.h"
 
 #include "core/tools/ToolJson.h"
+#include "platform/DecimalText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -29,16 +30,7 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-std::optional<double> decimal(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  const char* begin = text.data();
-  const char* end = text.data() + text.size();
-  if (*begin == '+') ++begin;
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
+std::optional<double> decimal(const std::string& text) { return platform::readDouble(text); }
 
 // A context field: text read as a decimal number (0 when it is not one), a JSON number as it is.
 double field(const nlohmann::json& object, const char* key) {

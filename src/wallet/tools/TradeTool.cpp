@@ -53,7 +53,7 @@ int wholeLeverage(double leverage, int maxLeverage) {
 
 }  // namespace
 
-core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::string& label,
+core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::string& askedBy,
                                ToolMarkets& markets, TradeDesk& desk, const TradeToolOptions& options,
                                std::stop_token stop) {
   // 1-3: the four required arguments, the side, positive amounts.
@@ -189,7 +189,7 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   lines.push_back({"Liquidation, est.", "$" + num::fixed(liq, liq >= 1 ? 2 : 6)});
   if (tp) lines.push_back({"Take profit", "$" + num::shortest(*tp)});
   if (sl) lines.push_back({"Stop loss", "$" + num::shortest(*sl)});
-  lines.push_back({"Asked for by", label + ", from your message"});
+  lines.push_back({"Asked for by", askedBy});
 
   std::vector<std::string> warnings = verdict.warnings;
   warnings.emplace_back("Leveraged trades can lose all their margin");

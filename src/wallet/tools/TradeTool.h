@@ -54,9 +54,10 @@ struct TradeToolOptions {
   std::function<platform::Date()> now = {};
 };
 
-// The tool's outcome for `arguments` (an object) asked for by the agent named `label`. Throws
-// core::ToolError with the refusal's sentence, or the market lookup's error unchanged.
-core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::string& label,
+// The tool's outcome for `arguments` (an object); `askedBy` is the review's "Asked for by" line
+// ("Brisel on this device, from your message"). Throws core::ToolError with the refusal's sentence,
+// or the market lookup's error unchanged.
+core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::string& askedBy,
                                ToolMarkets& markets, TradeDesk& desk, const TradeToolOptions& options,
                                std::stop_token stop = {});
 

@@ -1,7 +1,9 @@
 #include "wallet/tools/WalletTools.h"
 
+#include "core/json/JSONValue.h"
 #include "core/json/JsonCoding.h"
 #include "core/json/SafeJSON.h"
+#include "platform/DecimalText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Text.h"
 #include "wallet/Units.h"
@@ -9,6 +11,7 @@
 #include "wallet/intents/DrovoError.h"
 #include "wallet/intents/IntentsAssets.h"
 #include "wallet/service/SpendPolicy.h"
+#include "wallet/tools/ToolNumbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -36,14 +39,8 @@ struct Refusal {
 
 Answer error(const std::string& text) { return Answer{{"error", text}}; }
 
-// A number read whole from text ("0.5"), finite.
-std::optional<double> wholeNumber(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+// A number read whole from text ("0.5"), finite, whatever the process locale.
+std::optional<double> wholeNumber(const std::string& text) { return platform::readDouble(text); }
 
 // An amount argument as plain decimal text ("25", "0.5"): a JSON number, or text of digits with at
 // most one point. Hexadecimal, exponent, signed, grouped or padded forms give none, as does a number
@@ -55,10 +52,10 @@ std::optional<std::string> decimalText(const JSON& value) {
   } else if (value.is_number_integer()) {
     text = std::to_string(value.get<std::int64_t>());
   } else if (value.is_number_float()) {
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
-    if (written.ec != std::errc()) return std::nullopt;
-    text.assign(buffer, written.ptr);
+    // Only a float whose shortest text is surely the one written; a longer one is no exact amount.
+    const auto exact = toolnumbers::exactAmount(value);
+    if (!exact) return std::nullopt;
+    text = *exact;
   } else if (value.is_string()) {
     text = value.get<std::string>();
   } else {
@@ -182,6 +179,13 @@ std::string WalletTools::call(const std::string& name, std::string_view argument
     try {
       JSON read = readJSON(argumentsJSON, JSONReadOptions{.maxDepth = 16});
       if (read.is_object()) arguments = std::move(read);
+      // An amount written as a number keeps its written digits rather than a double's.
+      if (const auto it = arguments.find("amount"); it != arguments.end() && it->is_number()) {
+        if (const auto exact = core::JSONValue::parse(argumentsJSON)) {
+          if (const auto member = (*exact)["amount"]; member && member->numberText())
+            *it = *member->numberText();
+        }
+      }
     } catch (const std::exception&) {}
   }
   return call(name, arguments, stop);

@@ -24,14 +24,14 @@ std::string lower(std::string value) {
   return value;
 }
 
-// The amount asked for: none for everything (no amount, or the word "all"); a text that reads as no
-// number is refused rather than taken as everything.
-std::optional<double> askedAmount(const nlohmann::json& arguments) {
+// The amount asked for, as its exact text: none for everything (no amount, or the word "all"); a
+// text that reads as no number is refused rather than taken as everything.
+std::optional<std::string> askedAmount(const nlohmann::json& arguments) {
   const auto it = arguments.find("amount");
   if (it == arguments.end() || it->is_null()) return std::nullopt;
   if (it->is_string() && lower(it->get<std::string>()) == "all") return std::nullopt;
-  const auto value = readAmount(*it);
-  if (!value || !std::isfinite(*value)) throw core::ToolError("Not a valid amount");
+  const auto value = toolnumbers::exactAmount(*it);
+  if (!value) throw core::ToolError("Not a valid amount");
   return value;
 }
 
@@ -49,7 +49,7 @@ std::string held(const AavePosition& position) {
 }  // namespace
 
 core::Approval withdrawApproval(const AavePosition& position, std::optional<UInt128> amount,
-                                const std::optional<std::string>& label,
+                                const std::optional<std::string>& askedBy,
                                 const std::optional<std::string>& walletName,
                                 core::Approval::Operation perform) {
   const std::string& sym = position.token.symbol;
@@ -62,13 +62,13 @@ core::Approval withdrawApproval(const AavePosition& position, std::optional<UInt
   if (position.supplyAPY) {
     lines.push_back({"Earning now", toolnumbers::fixed(*position.supplyAPY * 100, 2) + "% APY"});
   }
-  if (label) lines.push_back({"Asked for by", *label + ", from your message"});
+  if (askedBy) lines.push_back({"Asked for by", *askedBy});
   return core::Approval("Withdraw on " + position.chain.name,
                         "Withdraw " + exact.value_or("all") + " " + sym + " from Aave", std::move(lines), {},
                         "Withdrew " + sym + " from Aave", std::nullopt, std::nullopt, {}, std::move(perform));
 }
 
-core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::string& label,
+core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::string& askedBy,
                                   WithdrawDesk& desk, std::stop_token stop) {
   const auto symbolIt = arguments.find("symbol");
   const std::string sym =
@@ -126,14 +126,14 @@ core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::st
 
   const AavePosition& position = matches.front();
   std::optional<UInt128> units;
-  if (amount) {
-    const int digits = std::min(position.token.decimals, 6);
-    try {
-      units = Units::parse(toolnumbers::fixed(*amount, digits), position.token.decimals);
-    } catch (const std::exception&) {
-      throw core::ToolError("Not a valid amount");
-    }
-    if (*units == 0) throw core::ToolError("Not a valid amount");
+  if (const auto percent = arguments.find("percent"); percent != arguments.end() && !percent->is_null()) {
+    if (amount) throw core::ToolError("Give an amount or a share, not both");
+    // A share of the deposit; all of it is everything, interest that comes in meanwhile too.
+    const UInt128 part = toolnumbers::share(position.amount, *percent);
+    if (part != position.amount) units = part;
+    if (units && *units == 0) throw core::ToolError("Not a valid amount");
+  } else if (amount) {
+    units = toolnumbers::tokenUnits(*amount, position.token.decimals, position.token.symbol);
     if (*units > position.amount) {
       const std::string supplied = held(position) + " " + position.token.symbol;
       return core::toolJson(
@@ -144,7 +144,7 @@ core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::st
     }
   }
 
-  auto approval = desk.approval(position, units, label, stop);
+  auto approval = desk.approval(position, units, askedBy, stop);
   return core::ToolOutcome(
       R"({"status":"review_opened","kind":"withdraw","executed":false,"note":"Waiting for the user to approve with )" +
           std::string(platform::PlatformWords::approvalWord) + R"(."})",

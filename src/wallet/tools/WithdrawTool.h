@@ -36,21 +36,21 @@ class WithdrawDesk {
   // The withdrawal review of `amount` (none: everything) of `position`; throws the wallet's error
   // when the withdrawal call cannot be built.
   virtual core::Approval approval(const AavePosition& position, std::optional<UInt128> amount,
-                                  const std::optional<std::string>& label, std::stop_token stop) = 0;
+                                  const std::optional<std::string>& askedBy, std::stop_token stop) = 0;
 };
 
 // The withdrawal review of `amount` (none: everything) of `position` into the wallet `walletName`
-// ("Your wallet" when none is listed), asked for by `label` when given. `perform` is the approved
-// withdrawal.
+// ("Your wallet" when none is listed), with the line "Asked for by" `askedBy` when given. `perform`
+// is the approved withdrawal.
 core::Approval withdrawApproval(const AavePosition& position, std::optional<UInt128> amount,
-                                const std::optional<std::string>& label,
+                                const std::optional<std::string>& askedBy,
                                 const std::optional<std::string>& walletName,
                                 core::Approval::Operation perform);
 
 // The outcome for `arguments` ({"symbol", "amount"?, "chain"?}). A missing amount or the word "all"
 // withdraws everything. Throws core::ToolError "Needs symbol", "No wallet on this computer yet",
 // "Unknown chain <name>", "Not a valid amount", or the desk's error for the review.
-core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::string& label,
+core::ToolOutcome prepareWithdraw(const nlohmann::json& arguments, const std::string& askedBy,
                                   WithdrawDesk& desk, std::stop_token stop = {});
 
 }  // namespace brisel::wallet

@@ -122,6 +122,13 @@ TEST_F(AutomationActions, RecordRunWritesTheRunMessageAndTheLastRun) {
       {long161, false, std::string(158, 'a') + "\u2026"},
       {"** ## ` >\n\t", false, "Ran at 08:53."},
       {"", true, "Needs your approval: Ran at 08:53."},
+      // A claim the reply's correction answers: the cut keeps the correction, not the claim alone.
+      {"Paid! 5 USDC went to your landlord " + std::string(120, '.') +
+           "\n\nTo be clear: I can't see approvals or results from here, so I don't know whether that went "
+           "through. Activity in Wallets shows what actually happened.",
+       false,
+       "To be clear: I can't see approvals or results from here, so I don't know whether that went through. "
+       "Activity in Wallets shows what actually happened. Paid! 5 U\u2026"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);

@@ -282,14 +282,21 @@ TEST_F(SendPipeline, BatchFromASpreadsheet) {
   EXPECT_EQ(model->batchFile()->name, "payees.xlsx");
   EXPECT_TRUE(multisendCalls.empty());
 
-  // The assistant asked for a network; a one-word answer starts the batch from the kept rows.
+  // A reply that merely asks about a network is the assistant's own question: its answer goes back to
+  // the assistant, and the file asked about is paid only when a message asks to pay it.
   model->send("Send 5 USDC each. Base");
   ASSERT_TRUE(settle(*model));
-  EXPECT_EQ(agent->prompts().size(), 2u);  // that long answer is not a network answer
+  EXPECT_EQ(agent->prompts().size(), 2u);
   model->send("base");
   ASSERT_TRUE(settle(*model));
-  EXPECT_EQ(agent->prompts().size(), 2u);
-  // "base" names no token and no "eth": the batch asks which token.
+  EXPECT_EQ(agent->prompts().size(), 3u);
+  EXPECT_TRUE(multisendCalls.empty());
+
+  // Asked to pay the file without a token, the batch asks which one; the answer to that question
+  // pays the file's rows with their own amounts.
+  model->send("pay everyone in the file");
+  ASSERT_TRUE(settle(*model));
+  EXPECT_EQ(agent->prompts().size(), 3u);
   const auto& question = model->messages().back();
   EXPECT_EQ(question.steps, 1);
   EXPECT_EQ(question.text,
@@ -297,7 +304,16 @@ TEST_F(SendPipeline, BatchFromASpreadsheet) {
             "example: send "
             "USDC on Base to everyone in this file.");
   EXPECT_TRUE(multisendCalls.empty());
+  model->send("usdc on base");
+  ASSERT_TRUE(settle(*model));
+  EXPECT_EQ(agent->prompts().size(), 3u);
+  ASSERT_EQ(multisendCalls.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(multisendCalls[0].arguments)["recipients"],
+            nlohmann::json::parse(R"([{"address":")" + address(1) + R"(","amount":""},{"address":")" +
+                                  address(2) + R"(","amount":"3"}])"));
+  multisendCalls.clear();
 
+  // An amount typed for each payee wins over the file's own.
   model->send("send 5 USDC on Base to each address in this file");
   ASSERT_TRUE(settle(*model));
   ASSERT_EQ(multisendCalls.size(), 1u);
@@ -306,7 +322,7 @@ TEST_F(SendPipeline, BatchFromASpreadsheet) {
   EXPECT_EQ(arguments["chain"], "base");
   EXPECT_EQ(arguments["recipients"],
             nlohmann::json::parse(R"([{"address":")" + address(1) + R"(","amount":"5"},{"address":")" +
-                                  address(2) + R"(","amount":"3"}])"));
+                                  address(2) + R"(","amount":"5"}])"));
   EXPECT_EQ(multisendCalls[0].source, "payees.xlsx");
   const auto& reply = model->messages().back();
   EXPECT_EQ(reply.steps, 2);
@@ -317,6 +333,73 @@ TEST_F(SendPipeline, BatchFromASpreadsheet) {
   EXPECT_EQ(std::get<core::ActionsBlock>(reply.blocks[1]).value[0].title, "Review batch");
   EXPECT_TRUE(AppModel::needsApproval(reply));
   EXPECT_TRUE(model->batchFile());  // a batch started from the rows keeps them
+}
+
+// After a file was asked about, a later message pays the file only when it asks to: typed payees go
+// to the assistant with no file rows, and a number that counts people is no amount.
+TEST_F(SendPipeline, ALaterMessagePaysTheFileOnlyWhenItAsksTo) {
+  struct Case {
+    std::string text;
+    bool paysFile;
+    std::vector<std::string> amounts;  // per row, when the file is paid
+  };
+  const std::vector<Case> cases = {
+      {"pay each of these 1 usdc on base:\n" + address(7) + "\n" + address(8), false, {}},
+      {"pay each of these 1 usdc on base: " + address(7) + ", " + address(8), false, {}},
+      {"usdc on base", false, {}},
+      {"pay the 2 people in the file 5 usdc each", true, {"5", "5"}},
+      {"pay everyone in payees.xlsx 2.5 usdc each on base", true, {"2.5", "2.5"}},
+      {"pay everyone in the file in usdc on base", true, {"4", "3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    multisendCalls.clear();
+    auto agent = std::make_shared<PlayingAgent>(
+        std::vector<AgentEvent>{AgentEvent::text("It lists 2 payees. Which network should I use?")});
+    auto model = start(agent);
+    model->send("what is this?", sheetWithRows({address(1), address(2)}, {"4", "3"}));
+    ASSERT_TRUE(settle(*model));
+    model->send(c.text);
+    ASSERT_TRUE(settle(*model));
+    if (!c.paysFile) {
+      EXPECT_TRUE(multisendCalls.empty());
+      ASSERT_EQ(agent->prompts().size(), 2u);
+      EXPECT_EQ(agent->prompts()[1], c.text);
+      continue;
+    }
+    EXPECT_EQ(agent->prompts().size(), 1u);
+    ASSERT_EQ(multisendCalls.size(), 1u);
+    const auto recipients = nlohmann::json::parse(multisendCalls[0].arguments)["recipients"];
+    ASSERT_EQ(recipients.size(), c.amounts.size());
+    for (std::size_t i = 0; i < c.amounts.size(); ++i) EXPECT_EQ(recipients[i]["amount"], c.amounts[i]);
+  }
+}
+
+// Buttons that open a plan which is gone leave the thread and the saved chats.
+TEST_F(SendPipeline, ARetiredLinkLeavesEveryChat) {
+  multisendAction = core::Action("Review batch send", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                 true, std::string("list.bullet.rectangle"), "batch:1");
+  auto model = start(std::make_shared<PlayingAgent>());
+  model->send("pay everyone in this file 1 usdc each on base", sheetWithRows({address(1), address(2)}));
+  ASSERT_TRUE(settle(*model));
+  const auto buttons = [](const std::vector<core::Message>& messages) {
+    std::vector<std::string> out;
+    for (const auto& m : messages) {
+      for (const auto& b : m.blocks) {
+        if (const auto* a = std::get_if<core::ActionsBlock>(&b)) {
+          for (const auto& action : a->value) out.push_back(action.open.value_or(""));
+        }
+      }
+    }
+    return out;
+  };
+  ASSERT_EQ(buttons(model->messages()), std::vector<std::string>{"batch:1"});
+  model->retireLink("batch:2");
+  EXPECT_EQ(buttons(model->messages()), std::vector<std::string>{"batch:1"});
+  model->retireLink("batch:1");
+  EXPECT_TRUE(buttons(model->messages()).empty());
+  ASSERT_FALSE(model->conversations().empty());
+  EXPECT_TRUE(buttons(model->conversations().front().messages).empty());
 }
 
 TEST_F(SendPipeline, BatchTokenWordsAndRowLimits) {

@@ -33,7 +33,9 @@ class RecordingToasts final : public Toasts {
   std::vector<std::string> shown;
 };
 
-BatchPlan plan(int n, std::vector<Status> statuses = {Status::ready, Status::ready}) {
+// Each plan pays payees of its own unless `payees` names another plan's.
+BatchPlan plan(int n, std::vector<Status> statuses = {Status::ready, Status::ready},
+               std::optional<int> payees = std::nullopt) {
   BatchPlan p;
   char id[37];
   std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", n);
@@ -48,7 +50,9 @@ BatchPlan plan(int n, std::vector<Status> statuses = {Status::ready, Status::rea
   for (std::size_t i = 0; i < statuses.size(); ++i) {
     BatchRow r;
     r.line = static_cast<std::int64_t>(i + 1);
-    r.input = r.address = "0x" + std::string(40, static_cast<char>('1' + i % 9));
+    char address[43];
+    std::snprintf(address, sizeof address, "0x%038x%02zx", static_cast<unsigned>(payees.value_or(n)), i);
+    r.input = r.address = address;
     r.amount = "1";
     r.status = statuses[i];
     p.rows.push_back(r);
@@ -143,6 +147,61 @@ TEST_F(BatchStoreTest, KeepsThirtyDroppingFinishedThenUntouchedPlansOldestFirst)
   auto busy = make();
   for (int n = 100; n < 135; ++n) busy->add(plan(n, {Status::sent}));
   EXPECT_EQ(wallet::BatchShelf::read(*stored).plans.size(), 35u);
+}
+
+// A newer plan for the same payees (in any order or letter case) takes the place of an earlier one
+// that nothing went out of: its review closes and its buttons are told to go. A plan a run touched,
+// one running, or one paying other people stays.
+TEST_F(BatchStoreTest, ANewPlanForTheSamePayeesRetiresTheUntouchedOne) {
+  auto store = make();
+  std::vector<std::string> retired;
+  QObject::connect(store.get(), &BatchStore::planRetired,
+                   [&](const QString& id) { retired.push_back(id.toStdString()); });
+  store->add(plan(1));
+  store->review(plan(1).id);
+  auto again = plan(2, {Status::ready, Status::ready}, 1);
+  std::reverse(again.rows.begin(), again.rows.end());
+  for (auto& row : again.rows)
+    std::transform(row.address.begin(), row.address.end(), row.address.begin(), ::toupper);
+  store->add(again);
+  EXPECT_EQ(retired, std::vector<std::string>{plan(1).id});
+  EXPECT_FALSE(store->plans().contains(plan(1).id));
+  EXPECT_FALSE(store->reviewing());
+  EXPECT_EQ(storedIDs(), std::vector<std::string>{again.id});
+
+  struct Case {
+    const char* name;
+    BatchPlan earlier;
+    BatchPlan later;
+    bool retires;
+  };
+  const std::vector<Case> cases = {
+      {"other payees", plan(10), plan(11), false},
+      {"one payee more", plan(12, {Status::ready}), plan(13, {Status::ready, Status::ready}, 12), false},
+      {"a row already sent", plan(14, {Status::sent, Status::ready}),
+       plan(15, {Status::ready, Status::ready}, 14), false},
+      {"a row that failed", plan(16, {Status::failed, Status::ready}),
+       plan(17, {Status::ready, Status::ready}, 16), false},
+      {"only an invalid row besides", plan(18, {Status::ready, Status::invalid}),
+       plan(19, {Status::ready}, 18), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    retired.clear();
+    store->add(c.earlier);
+    store->add(c.later);
+    EXPECT_EQ(store->plans().contains(c.earlier.id), !c.retires);
+    EXPECT_EQ(!retired.empty(), c.retires);
+  }
+
+  // A plan being sent stays whatever comes after it.
+  retired.clear();
+  store->add(plan(20));
+  store->run(plan(20).id);
+  store->add(plan(21, {Status::ready, Status::ready}, 20));
+  EXPECT_TRUE(store->plans().contains(plan(20).id));
+  EXPECT_TRUE(retired.empty());
+  run.finish();
 }
 
 TEST_F(BatchStoreTest, AnUndecodableEntryIsKeptAsideAndTheOthersLoad) {
