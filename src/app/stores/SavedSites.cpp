@@ -1,5 +1,6 @@
 #include "app/stores/SavedSites.h"
 
+#include "app/shell/SaveToast.h"
 #include "app/stores/WebAddress.h"
 #include "core/text/Graphemes.h"
 #include "platform/Text.h"
@@ -20,7 +21,8 @@ SavedSites::SavedSites(Parts parts, QObject* parent)
     : QAbstractListModel(parent),
       defaults_(std::move(parts.defaults)),
       directoryName_(std::move(parts.directoryName)),
-      now_(std::move(parts.now)) {
+      now_(std::move(parts.now)),
+      toasts_(parts.toasts) {
   if (!defaults_) return;
   const auto stored = defaults_->value(key);
   if (!stored) return;
@@ -113,11 +115,12 @@ void SavedSites::save() {
     std::string aside = std::string(key) + ".corrupt-" + std::to_string(stamp);
     for (int n = 1; defaults_->value(aside); ++n)
       aside = std::string(key) + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
-    defaults_->set({{aside, *damaged_}, {std::string(key), encoded}});
-    damaged_.reset();
+    if (SaveToast::attempt(toasts_, "Your sites",
+                           [&] { defaults_->set({{aside, *damaged_}, {std::string(key), encoded}}); }))
+      damaged_.reset();
     return;
   }
-  defaults_->set(key, encoded);
+  SaveToast::attempt(toasts_, "Your sites", [&] { defaults_->set(key, encoded); });
 }
 
 int SavedSites::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
