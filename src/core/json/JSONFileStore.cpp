@@ -51,6 +51,7 @@ std::optional<std::string> JSONFileStore::read(std::string_view name) const {
       hold(name);
       log().error("Could not read " + std::string(name) + ": " + e.reason() +
                   ". It stays where it is and is not written until the next start.");
+      if (saveFailed_) saveFailed_(std::string(name), Failure::unread);
     } else {
       setAside(name, e.reason());
     }
@@ -100,6 +101,8 @@ void JSONFileStore::setAside(std::string_view name, const std::string& reason) c
   }
   log().error("Could not read " + std::string(name) + ": " + reason +
               ". Kept a copy: " + (kept ? "true" : "false"));
+  // A damaged file that could not be moved is the only copy of its records: nothing replaces it.
+  if (!kept) hold(name);
 }
 
 bool JSONFileStore::write(std::string_view name, std::string_view bytes) const {

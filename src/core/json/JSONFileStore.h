@@ -4,9 +4,9 @@
 // the record type asked for. It never throws to its callers. A damaged file (one that does not decode,
 // is not a regular file, or is too large) is moved aside once (its name + ".corrupt-" + the Unix
 // seconds), so that its owner starts empty instead of failing again at every start and nothing of it
-// is lost. A file the system cannot read now (EIO, EACCES, EMFILE, ...) may read at the next start:
-// it stays where it is and is never written over this run, so its records are neither hidden nor
-// replaced. A save that fails, or is refused for that reason, is logged and reported to the failure
+// is lost; one that cannot be moved stays and is held like an unread one. A file the system cannot
+// read now (EIO, EACCES, EMFILE, ...) may read at the next start: it stays where it is and is never
+// written over this run, so its records are neither hidden nor replaced. A save that fails, or is refused for that reason, is logged and reported to the failure
 // callback. All failures are logged under the category "LocalJSON".
 //
 // Files use the records' own JSON coding (core/json/JsonCoding.h), compact. Reading is bounded: a
@@ -38,7 +38,8 @@ class JSONFileStore {
   // Why a save did not write: the write itself failed, or the file could not be read this run and
   // so must not be replaced.
   enum class Failure { write, unread };
-  // Called after a failed save has been logged, with the file's name; on the saving thread.
+  // Called after a failed save has been logged, with the file's name, on the saving thread; and
+  // with `unread` when a read met a system error (the file is then held for the run).
   using SaveFailed = std::function<void(const std::string& name, Failure why)>;
 
   // `folder` is the data folder, absent when the system gives none (then nothing is read or
