@@ -176,12 +176,14 @@ void DappPermissions::touch(const DappOrigin& origin) {
 }
 
 bool DappPermissions::disconnect(const std::string& origin) {
-  bool removed = false;
-  sites_.modify([&](std::vector<Site>& list) {
-    removed = std::erase_if(list, [&](const Site& s) { return s.origin == origin; }) > 0;
+  const auto& list = sites_.get();
+  // Cut off in memory at once, whatever the disk says: a revocation fails closed. It counts as unsaved
+  // until a write of the list succeeds, so watchers of the list see it as such from the start.
+  if (std::any_of(list.begin(), list.end(), [&](const Site& s) { return s.origin == origin; }))
+    unsaved_.insert(origin);
+  sites_.modify([&](std::vector<Site>& sites) {
+    std::erase_if(sites, [&](const Site& s) { return s.origin == origin; });
   });
-  // Cut off in memory at once, whatever the disk says: a revocation fails closed.
-  if (removed) unsaved_.insert(origin);
   const bool saved = save();
   announce(origin);
   return saved;
