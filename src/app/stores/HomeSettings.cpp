@@ -29,7 +29,8 @@ bool HomeSettings::read(const char* key, bool absent) const {
 }
 
 bool HomeSettings::write(const char* key, bool& field, bool on) {
-  if (defaults_) SaveToast::attempt(toasts_, key, [&] { defaults_->set(key, on); });
+  // A switch that cannot be stored goes back to what is stored: the notice makes the view read it again.
+  if (defaults_ && !SaveToast::attempt(toasts_, key, [&] { defaults_->set(key, on); })) return true;
   if (field == on) return false;
   field = on;
   return true;
@@ -46,9 +47,11 @@ void HomeSettings::setShowToday(bool on) {
 }
 
 void HomeSettings::setMarketStyle(const QString& raw) {
-  if (defaults_)
-    SaveToast::attempt(toasts_, market_card_style::key,
-                       [&] { defaults_->set(market_card_style::key, raw.toStdString()); });
+  if (defaults_ && !SaveToast::attempt(toasts_, market_card_style::key,
+                                       [&] { defaults_->set(market_card_style::key, raw.toStdString()); })) {
+    Q_EMIT marketStyleChanged();  // the picker shows the stored look again
+    return;
+  }
   if (raw == marketStyle_) return;
   marketStyle_ = raw;
   Q_EMIT marketStyleChanged();

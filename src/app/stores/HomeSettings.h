@@ -32,7 +32,8 @@ class HomeSettings : public QObject {
   Q_PROPERTY(bool showToday READ showToday WRITE setShowToday NOTIFY showTodayChanged)
 
  public:
-  // A switch or style that cannot be stored holds for this run and shows the save toast on `toasts`.
+  // A switch or style that cannot be stored stays as stored (its notice is sent, so a view that moved
+  // reads it again) and shows the save toast on `toasts`.
   explicit HomeSettings(std::shared_ptr<platform::UserDefaults> defaults, Toasts* toasts = nullptr,
                         QObject* parent = nullptr);
 
@@ -61,7 +62,8 @@ class HomeSettings : public QObject {
 
  private:
   bool read(const char* key, bool absent) const;
-  // Stores `on` under `key`; true when `field` changed.
+  // Stores `on` under `key`; true when `field` changed, or when the write failed and the view must
+  // read the field again.
   bool write(const char* key, bool& field, bool on);
 
   std::shared_ptr<platform::UserDefaults> defaults_;

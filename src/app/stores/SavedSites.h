@@ -44,7 +44,7 @@ class SavedSites : public QAbstractListModel {
     // The Explore directory's name of a host, for a chip's logo.
     std::function<std::optional<std::string>(const std::string& host)> directoryName = {};
     std::function<platform::Date()> now = platform::Date::now;
-    // Where a list that cannot be written says so (it then holds for this run); none: nothing shown.
+    // Where a list that cannot be written says so (the rows then stay as stored); none: only logged.
     Toasts* toasts = nullptr;
   };
 
@@ -84,7 +84,8 @@ class SavedSites : public QAbstractListModel {
 
  private:
   void replace(std::vector<core::SavedSite> next);
-  void save();
+  // Stores `sites` as the list; false (with the save toast) when it could not be stored.
+  bool save(const std::vector<core::SavedSite>& sites);
 
   std::shared_ptr<platform::UserDefaults> defaults_;
   std::function<std::optional<std::string>(const std::string&)> directoryName_;
