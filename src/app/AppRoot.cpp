@@ -45,8 +45,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
              toasts_, parts.main),
       memory_(std::move(parts.memoryFile), toasts_),
       cloud_({parts.main, parts.cloudSettings, toasts_, std::move(parts.cloudClient)}),
-      sidebarWidth_(parts.persist ? parts.defaults : nullptr),
-      homeSettings_(parts.persist ? parts.defaults : nullptr),
+      sidebarWidth_(parts.persist ? parts.defaults : nullptr, &toasts_),
+      homeSettings_(parts.persist ? parts.defaults : nullptr, &toasts_),
       hyperliquid_({.main = parts.main,
                     .http = parts.marketHTTP
                                 ? parts.marketHTTP
@@ -75,14 +75,16 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                 .tools = std::move(parts.walletTools),
                 .disconnectSites = parts.disconnectSites
                                        ? std::move(parts.disconnectSites)
-                                       : std::function<void(const std::string&)>([](const std::string&) {})}),
+                                       : std::function<void(const std::string&)>([](const std::string&) {}),
+                .toasts = &toasts_}),
       payments_(files_, parts.calendarData ? *parts.calendarData : CalendarData::current(), &wallets_),
       calendar_({.files = files_,
                  .calendar = parts.calendarData ? *parts.calendarData : CalendarData::current(),
                  .payments = &payments_,
                  .device = std::move(parts.deviceCalendar),
                  .prompt = consent_.get(),
-                 .defaults = parts.persist ? parts.defaults : nullptr}),
+                 .defaults = parts.persist ? parts.defaults : nullptr,
+                 .toasts = &toasts_}),
       library_({.json = files_,
                 .toasts = toasts_,
                 .main = parts.main,
@@ -328,7 +330,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   defaults_ = parts.defaults;
   savedSites_ = std::make_unique<SavedSites>(SavedSites::Parts{
       .defaults = parts.persist ? parts.defaults : nullptr,
-      .directoryName = [this](const std::string& host) { return browser_->directoryName(host); }});
+      .directoryName = [this](const std::string& host) { return browser_->directoryName(host); },
+      .toasts = &toasts_});
   // The shared allowance may run out with any reply: the key flag is read again after each one.
   connect(model_.get(), &AppModel::busyChanged, &cloud_, [this] {
     if (!model_->busy()) cloud_.refreshKey();

@@ -3,8 +3,10 @@
 #include "platform/JsonSalvage.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace brisel::platform {
@@ -32,6 +34,20 @@ std::optional<std::string> readWithRetry(const std::filesystem::path& path) {
   }
 }
 
+// The first `maxBytes` bytes of a regular file, or as many as read; nothing on any failure.
+std::string readHead(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+  std::string head;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    head.resize(static_cast<std::size_t>(maxBytes));
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  } catch (const std::exception&) {
+    head.clear();
+  }
+  return head;
+}
+
 UserDefaults::Unreadable unreadable(const std::filesystem::path& path, const FileError& e) {
   return UserDefaults::Unreadable(
       "Brisel couldn't read its settings file " + path.string() + " (" + e.reason() +
@@ -53,15 +69,18 @@ UserDefaults::UserDefaults(std::filesystem::path file, FileWriter writeFile)
     text = readWithRetry(file_);
   } catch (const FileError& e) {
     if (e.kind() == FileError::Kind::system) throw unreadable(file_, e);
-    // A FIFO, a device, or something far larger than settings: not read, and moved out of the way.
+    // A FIFO, a device, or something far larger than settings: not read whole, and moved out of the
+    // way. Of a regular file that grew too large, the settings within the bound still carry over.
     log().error(std::string("The settings file is not one: ") + e.what());
+    std::string head;
+    if (e.kind() == FileError::Kind::tooLarge) head = readHead(file_, maxFileBytes);
     std::string aside;
     try {
       aside = moveAsideCorrupt(file_).filename().string();
     } catch (const FileError& moved) {
       throw unreadable(file_, moved);
     }
-    recover({}, std::move(aside));
+    recover(head, std::move(aside));
     return;
   }
   if (!text) return;

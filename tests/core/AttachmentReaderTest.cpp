@@ -508,6 +508,39 @@ TEST(AttachmentReader, ChipLines) {
   EXPECT_EQ(fresh.chipLine(), "Not loaded. Attach it again to ask about it");
 }
 
+// Every file is read within its budget, recognition included: a read whose time is up ends with a
+// detail that says so and no text, rather than a part of the document.
+TEST_F(AttachmentReaderFiles, AReadWhoseTimeIsUpSaysSo) {
+  const AttachmentReader::ReadBudget none{.wallTime = std::chrono::milliseconds(0)};
+  const auto scans = AttachmentReader::readNow(at("ten-scans.pdf"), {}, {}, none);
+  EXPECT_EQ(scans.detail, AttachmentReader::pdfTooSlowText);
+  EXPECT_EQ(scans.text, std::nullopt);
+  const auto picture = AttachmentReader::readNow(at("address.png"), {}, {}, none);
+  EXPECT_EQ(picture.detail, AttachmentReader::imageTooSlowText);
+  EXPECT_EQ(picture.text, std::nullopt);
+  // Files that are not drawn or recognised are bounded by their size alone.
+  EXPECT_EQ(AttachmentReader::readNow(at("notes.txt"), {}, {}, none).text,
+            "Lunch with Ann on Friday.\nBring the receipts.\n");
+  EXPECT_EQ(AttachmentReader::ReadBudget{}.wallTime, std::chrono::seconds(10));
+}
+
+// A recogniser past its deadline, or whose stop was requested, reads nothing and says it ran out.
+TEST(TextRecognizerLimit, APassPastItsDeadlineOrStoppedReadsNothing) {
+  TextRecognizer::Image image{64, 32, 0, std::vector<std::uint8_t>(64 * 32, 255)};
+  TextRecognizer open;
+  EXPECT_FALSE(open.expired());
+  TextRecognizer late;
+  late.limit(std::chrono::steady_clock::now() - std::chrono::milliseconds(1));
+  EXPECT_EQ(late.recognize(image), "");
+  EXPECT_TRUE(late.expired());
+  std::stop_source stop;
+  stop.request_stop();
+  TextRecognizer stopped;
+  stopped.limit(std::chrono::steady_clock::now() + std::chrono::hours(1), stop.get_token());
+  EXPECT_EQ(stopped.recognize(image), "");
+  EXPECT_TRUE(stopped.expired());
+}
+
 TEST_F(AttachmentReaderFiles, ReadsInTheBackground) {
   platform::TaskGroup tasks;
   auto pending = AttachmentReader::read(tasks, at("notes.txt"));

@@ -5,6 +5,7 @@
 //                         "token": "<bearer token or empty>", "pageSize": 2}'
 //
 // Prints {"port": N} on one line once it listens, and ends when its standard input closes.
+// "failListingAt": N makes the page of tools that starts at N fail.
 // POST /control/end-sessions ends every open session (the next request with one of them gets 404).
 
 import { readFileSync } from "node:fs";
@@ -42,6 +43,8 @@ function makeServer() {
   const server = new Server({ name: "peer-tools", version: "3.1.4" }, { capabilities: { tools: {} } });
   server.setRequestHandler(ListToolsRequestSchema, async (request) => {
     const start = request.params?.cursor ? Number(request.params.cursor) : 0;
+    // With "failListingAt": the page that starts there fails, so the listing breaks off half-way.
+    if (config.failListingAt !== undefined && start >= config.failListingAt) throw new Error("Listing failed");
     const slice = served.slice(start, start + pageSize);
     const next = start + pageSize < served.length ? String(start + pageSize) : undefined;
     return next === undefined ? { tools: slice } : { tools: slice, nextCursor: next };

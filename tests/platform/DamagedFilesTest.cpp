@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <thread>
 
 namespace brisel::platform {
@@ -151,6 +152,41 @@ TEST(DamagedSettings, SomethingThatIsNotAFileIsMovedAsideWithoutBlocking) {
     EXPECT_EQ(asideFiles(file).size(), 1u);
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
   }
+}
+
+// A settings file grown past the bound (here 100 MB: the settings, then a value that never ends) is
+// not read whole, yet every setting within the bound carries over, and the file is kept aside once.
+TEST(DamagedSettings, AFileLargerThanTheBoundKeepsTheSettingsWithinIt) {
+  test::TempHome home;
+  const auto file = paths::configuration() / "defaults.json";
+  std::filesystem::create_directories(file.parent_path());
+  std::string text = soundSettings();
+  text.pop_back();
+  text += R"(,"brisel.notes":")";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) out << block;
+    out << "\"}";
+  }
+  ASSERT_GT(std::filesystem::file_size(file), UserDefaults::maxFileBytes);
+  {
+    UserDefaults defaults(file);
+    EXPECT_TRUE(defaults.damagedAtStart());
+    EXPECT_EQ(defaults.string("brisel.userName"), "Ada");
+    EXPECT_EQ(defaults.boolean("brisel.wallet.whitelistOnly"), true);
+    EXPECT_EQ(defaults.value("brisel.wallet.addressBook")->size(), 2u);
+    EXPECT_TRUE(defaults.known("brisel.wallet.spendLedger"));
+    EXPECT_FALSE(defaults.value("brisel.notes"));
+  }
+  ASSERT_EQ(asideFiles(file).size(), 1u);
+  EXPECT_GT(std::filesystem::file_size(asideFiles(file)[0]), UserDefaults::maxFileBytes);
+  // The next start reads a sound file: nothing more is kept aside.
+  UserDefaults again(file);
+  EXPECT_FALSE(again.damagedAtStart());
+  EXPECT_EQ(again.string("brisel.userName"), "Ada");
+  EXPECT_EQ(asideFiles(file).size(), 1u);
 }
 
 TEST(DamagedSettings, AFailedWriteOfTheRecoveryLeavesTheDamagedFileForTheNextStart) {

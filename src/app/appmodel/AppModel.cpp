@@ -1,4 +1,5 @@
 #include "app/appmodel/AppModel.h"
+#include "app/shell/SaveToast.h"
 #include "app/workspace/ProjectNames.h"
 
 #include "app/assistant/AutomationScheduling.h"
@@ -117,7 +118,12 @@ AppModel::AppModel(Services services, QObject* parent)
         log().notice("Another window owns the chats file; this one shows it but does not write it.");
       }
     }
-    writer_ = std::make_unique<ChatsWriter>(std::move(services.writeFile));
+    writer_ = std::make_unique<ChatsWriter>(std::move(services.writeFile), [this, life = std::weak_ptr<int>(life_)] {
+      // From the writer's thread: the toast shows on the main thread while the model lives.
+      main_.post([this, life] {
+        if (!life.expired()) SaveToast::failed(&toasts_, "the chats", "the write failed");
+      });
+    });
 
     setUser(defaults_->string(userNameKey).value_or(""));
     load();

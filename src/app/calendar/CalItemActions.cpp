@@ -53,12 +53,9 @@ void CalItemActions::ask(const QVariantMap& item) {
 
 bool CalItemActions::remove(qint64 id) {
   if (!store_) return false;
-  const auto& local = store_->local();
-  const bool held =
-      std::any_of(local.begin(), local.end(), [id](const core::CalItem& i) { return i.id == id; });
-  store_->remove(id);
-  if (held && toasts_) toasts_->show(std::string("Deleted"));
-  return held;
+  const bool removed = store_->remove(id);
+  if (removed && toasts_) toasts_->show(std::string("Deleted"));
+  return removed;
 }
 
 }  // namespace brisel::app

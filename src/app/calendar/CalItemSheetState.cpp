@@ -222,9 +222,10 @@ bool CalItemSheetState::save() {
 }
 
 void CalItemSheetState::remove() {
-  if (store_) store_->remove(f_.id);
+  // An item already gone (deleted elsewhere, or never written) is not deleted now.
+  const bool removed = store_ && store_->remove(f_.id);
   emit closed();
-  if (toasts_) toasts_->show(std::string("Deleted"));
+  if (removed && toasts_) toasts_->show(std::string("Deleted"));
 }
 
 void CalItemSheetState::ask() {

@@ -1,4 +1,6 @@
 #include "app/settings/ConnectedSitesModel.h"
+
+#include "app/shell/SaveToast.h"
 #include "app/kit/TradeFormat.h"
 
 #include "core/text/Graphemes.h"
@@ -28,12 +30,19 @@ ConnectedSitesModel::ConnectedSitesModel(wallet::DappPermissions* sites, Wallets
       wallets_(std::move(wallets)),
       toasts_(toasts),
       now_(std::move(now)) {
-  if (sites_) watch_ = sites_->sites().connect([this](const auto&) { reload(); });
+  if (sites_) {
+    watch_ = sites_->sites().connect([this](const auto&) { reload(); });
+    sites_->onUnsavedChanged([this] { reload(); });
+    sites_->onSaveFailed([this] { SaveToast::failed(&toasts_, "the connected sites", "the write failed"); });
+  }
   reload();
 }
 
 ConnectedSitesModel::~ConnectedSitesModel() {
-  if (sites_) sites_->sites().disconnect(watch_);
+  if (!sites_) return;
+  sites_->sites().disconnect(watch_);
+  sites_->onUnsavedChanged({});
+  sites_->onSaveFailed({});
 }
 
 std::string ConnectedSitesModel::host(const std::string& origin) {
@@ -74,6 +83,7 @@ void ConnectedSitesModel::reload() {
     const platform::Date now = now_();
     for (const auto& site : sites_->sites().get())
       rows.push_back({site.origin, host(site.origin), sub(site, wallets, now)});
+    for (const auto& origin : sites_->unsavedDisconnects()) rows.push_back({origin, host(origin), unsavedText, true});
   }
   const int before = count();
   beginResetModel();
@@ -95,26 +105,33 @@ QVariant ConnectedSitesModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(row.host);
     case SubRole:
       return QString::fromStdString(row.sub);
+    case UnsavedRole:
+      return row.unsaved;
     default:
       return {};
   }
 }
 
 QHash<int, QByteArray> ConnectedSitesModel::roleNames() const {
-  return {{OriginRole, "origin"}, {HostRole, "host"}, {SubRole, "sub"}};
+  return {{OriginRole, "origin"}, {HostRole, "host"}, {SubRole, "sub"}, {UnsavedRole, "unsaved"}};
 }
 
 void ConnectedSitesModel::disconnect(const QString& origin) {
   if (!sites_) return;
   const std::string text = origin.toStdString();
-  sites_->disconnect(text);
-  toasts_.show("Disconnected " + host(text));
+  if (sites_->disconnect(text)) toasts_.show("Disconnected " + host(text));
 }
 
 void ConnectedSitesModel::disconnectAll() {
   if (!sites_) return;
-  sites_->disconnectAll();
-  toasts_.show("Disconnected every site");
+  if (sites_->disconnectAll()) toasts_.show("Disconnected every site");
+}
+
+void ConnectedSitesModel::retry() {
+  if (!sites_) return;
+  const auto unsaved = sites_->unsavedDisconnects();
+  if (unsaved.empty() || !sites_->retrySave()) return;
+  toasts_.show(unsaved.size() == 1 ? "Disconnected " + host(*unsaved.begin()) : "Disconnected every site");
 }
 
 }  // namespace brisel::app

@@ -28,7 +28,10 @@ class ConnectedSitesModel : public QAbstractListModel {
   Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:
-  enum Role { OriginRole = Qt::UserRole + 1, HostRole, SubRole };
+  enum Role { OriginRole = Qt::UserRole + 1, HostRole, SubRole, UnsavedRole };
+
+  // The line of a site disconnected for this run whose disconnect could not be written yet.
+  static constexpr const char* unsavedText = "Disconnected for now, but this couldn't be saved.";
 
   using Wallets = std::function<std::vector<wallet::WalletRecord>()>;
 
@@ -42,9 +45,13 @@ class ConnectedSitesModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
   int count() const { return static_cast<int>(rows_.size()); }
 
-  // "Disconnect" on a row (by its origin) and "Disconnect all", each with its notice.
+  // "Disconnect" on a row (by its origin) and "Disconnect all", each with its notice once it is
+  // written; a disconnect that cannot be written stays a row (unsaved, with Retry) and the save toast
+  // shows instead.
   Q_INVOKABLE void disconnect(const QString& origin);
   Q_INVOKABLE void disconnectAll();
+  // "Retry" on an unsaved row: writes the disconnects again.
+  Q_INVOKABLE void retry();
   // Reads the list again (the wallets' names changed).
   void refresh() { reload(); }
 
@@ -65,6 +72,7 @@ class ConnectedSitesModel : public QAbstractListModel {
     std::string origin;
     std::string host;
     std::string sub;
+    bool unsaved = false;
   };
   void reload();
 

@@ -1,12 +1,14 @@
 #include "app/shell/SidebarWidth.h"
 
+#include "app/shell/SaveToast.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace brisel::app {
 
-SidebarWidth::SidebarWidth(std::shared_ptr<platform::UserDefaults> defaults, QObject* parent)
-    : QObject(parent), defaults_(std::move(defaults)) {
+SidebarWidth::SidebarWidth(std::shared_ptr<platform::UserDefaults> defaults, Toasts* toasts, QObject* parent)
+    : QObject(parent), defaults_(std::move(defaults)), toasts_(toasts) {
   if (!defaults_) return;
   if (const auto stored = defaults_->number(key); stored && std::isfinite(*stored)) width_ = clamp(*stored);
 }
@@ -24,7 +26,7 @@ void SidebarWidth::drag(double width) {
 void SidebarWidth::keep() {
   if (!defaults_) return;
   if (const auto stored = defaults_->number(key); stored && *stored == width_) return;
-  defaults_->set(key, width_);
+  SaveToast::attempt(toasts_, "the sidebar's width", [&] { defaults_->set(key, width_); });
 }
 
 }  // namespace brisel::app

@@ -9,6 +9,8 @@
 
 namespace brisel::app {
 
+class Toasts;
+
 // The sidebar column's width, which the person drags between 220 and 300 points; it starts at 248
 // and is kept in the user defaults under "sidebarWidth" when a drag ends, so the next start opens at
 // the same width. A stored value outside the range is brought into it; one that is not a number is
@@ -27,7 +29,9 @@ class SidebarWidth : public QObject {
   static constexpr double maximum = 300;
   static constexpr const char* key = "sidebarWidth";
 
-  explicit SidebarWidth(std::shared_ptr<platform::UserDefaults> defaults, QObject* parent = nullptr);
+  // A width that cannot be stored holds for this run and shows the save toast on `toasts`.
+  explicit SidebarWidth(std::shared_ptr<platform::UserDefaults> defaults, Toasts* toasts = nullptr,
+                        QObject* parent = nullptr);
 
   double width() const { return width_; }
   // During a drag: the column follows, held inside the range; nothing is stored yet.
@@ -42,6 +46,7 @@ class SidebarWidth : public QObject {
   static double clamp(double width);
 
   std::shared_ptr<platform::UserDefaults> defaults_;
+  Toasts* toasts_ = nullptr;
   double width_ = ideal;
   double minimumValue = minimum;
   double maximumValue = maximum;

@@ -3,6 +3,7 @@
 #include "app/stores/CalItemListModel.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/PaymentsStore.h"
+#include "app/shell/SaveToast.h"
 
 #include <QPointer>
 
@@ -28,6 +29,7 @@ CalendarStore::CalendarStore(Parts parts, QObject* parent)
       device_(std::move(parts.device)),
       prompt_(parts.prompt),
       defaults_(std::move(parts.defaults)),
+      toasts_(parts.toasts),
       consent_(defaults_ ? defaults_->boolean(accessKey) : std::nullopt),
       itemList_(std::make_unique<CalItemListModel>()) {
   if (auto saved = files_.load<std::vector<CalItem>>(fileName)) local_ = std::move(*saved);
@@ -102,7 +104,9 @@ void CalendarStore::ask() {
     if (!self) return;
     self->asking_ = false;
     self->consent_ = yes;
-    if (self->defaults_) self->defaults_->set(accessKey, yes);
+    // An answer that cannot be kept holds for this run.
+    if (self->defaults_)
+      SaveToast::attempt(self->toasts_, "the calendar answer", [&] { self->defaults_->set(accessKey, yes); });
     self->refreshAccess();
     if (self->range_) self->load(*self->range_);
   });
@@ -231,9 +235,14 @@ void CalendarStore::save(const CalItem& item) {
   write();
 }
 
-void CalendarStore::remove(std::int64_t id) {
-  if (std::erase_if(local_, [&](const auto& i) { return i.id == id; }) > 0) emit localChanged();
-  write();
+bool CalendarStore::remove(std::int64_t id) {
+  auto next = local_;
+  if (std::erase_if(next, [&](const auto& i) { return i.id == id; }) == 0) return false;
+  // The item goes only once it is gone from the file too; a failed write has shown its toast.
+  if (!files_.save(next, fileName)) return false;
+  local_ = std::move(next);
+  emit localChanged();
+  return true;
 }
 
 void CalendarStore::setStatus(std::int64_t id, CalStatus status) {

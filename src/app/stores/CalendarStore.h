@@ -18,6 +18,8 @@
 
 namespace brisel::app {
 
+class Toasts;
+
 class LocalJSON;
 class PaymentsStore;
 class CalItemListModel;
@@ -62,6 +64,8 @@ class CalendarStore : public QObject {
     platform::AccessPrompt* prompt = nullptr;
     // Keeps the answer; none: it is kept for this run only.
     std::shared_ptr<platform::UserDefaults> defaults = {};
+    // Where an answer that cannot be kept says so (it then holds for this run); none: only logged.
+    Toasts* toasts = nullptr;
   };
 
   explicit CalendarStore(Parts parts, QObject* parent = nullptr);
@@ -97,7 +101,8 @@ class CalendarStore : public QObject {
   // comes later rather than as a result.
   void addToCalendar(const CalItem& item, std::function<void(bool)> done = {});
   void save(const CalItem& item);
-  void remove(std::int64_t id);
+  // True when the item was there and its removal was written; otherwise nothing changes.
+  bool remove(std::int64_t id);
   void setStatus(std::int64_t id, CalStatus status);
 
   // The range show(around:) wants for the month holding `date`: from its first day minus 7 days to
@@ -124,6 +129,7 @@ class CalendarStore : public QObject {
   std::shared_ptr<DeviceCalendar> device_;
   platform::AccessPrompt* prompt_;
   std::shared_ptr<platform::UserDefaults> defaults_;
+  Toasts* toasts_ = nullptr;
   std::optional<bool> consent_;
   bool asking_ = false;
   std::uint64_t reads_ = 0;  // the newest read of the desktop calendar; older answers are dropped

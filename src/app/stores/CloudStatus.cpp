@@ -3,6 +3,7 @@
 #include "app/appmodel/AppModel.h"
 #include "app/assistant/ChatMode.h"
 #include "app/assistant/ProofDisplay.h"
+#include "app/shell/SaveToast.h"
 #include "app/shell/Toasts.h"
 #include "cloud/client/CloudSettings.h"
 #include "core/text/TextPattern.h"
@@ -204,7 +205,9 @@ void CloudStatus::appeared() {
 void CloudStatus::pick(const QString& raw) {
   const auto mode = chat_mode::from(raw.toStdString());
   if (!mode || *mode == chat_mode::stored(settings_.defaults())) return;
-  settings_.defaults().set(chat_mode::key, std::string(chat_mode::rawValue(*mode)));
+  if (!SaveToast::attempt(&toasts_, "the chat mode",
+                          [&] { settings_.defaults().set(chat_mode::key, std::string(chat_mode::rawValue(*mode))); }))
+    return;  // the mode stays as stored
   emit chatModeChanged();
   toasts_.show(*mode == ChatMode::cloud
                    ? "Private Cloud on. The enclave is checked before every message"
@@ -220,7 +223,10 @@ bool CloudStatus::cloudMode() const { return chat_mode::stored(settings_.default
 void CloudStatus::setCloudMode(bool cloud) {
   const std::string raw(chat_mode::rawValue(cloud ? ChatMode::cloud : ChatMode::device));
   if (settings_.defaults().string(chat_mode::key) == raw) return;
-  settings_.defaults().set(chat_mode::key, raw);
+  if (!SaveToast::attempt(&toasts_, "the chat mode", [&] { settings_.defaults().set(chat_mode::key, raw); })) {
+    emit chatModeChanged();  // a switch that moved goes back to the stored mode
+    return;
+  }
   emit chatModeChanged();
 }
 

@@ -171,39 +171,45 @@ void ConnectorStore::addServer(
       error = failureText(e);
     }
     post([this, info, list = std::move(list), error, secret, address, done]() mutable {
-      if (!info) return done(std::nullopt, error);
+      // A listing that broke off is the server's error, not a server without tools.
+      if (!info || !error.empty()) return done(std::nullopt, error);
       platform::Uuid id = platform::Uuid::random();
       const auto known = std::find_if(servers_.begin(), servers_.end(),
                                       [&](const core::MCPServer& s) { return s.url == address; });
       if (known != servers_.end()) id = known->id;
       const core::MCPServer entry{id, info->name, address, !secret->empty()};
-      // An empty token deletes the one stored for this id before.
-      if (!secrets_->set(entry.hasToken ? secret.get() : nullptr, Secrets::mcpToken(id.uuidString()))) {
-        log.error("The keyring did not store a server's access token");
-        return done(std::nullopt, tokenSaveText());
-      }
       auto servers = servers_;
       std::erase_if(servers, [&](const core::MCPServer& s) { return s.url == address; });
       servers.push_back(entry);
+      // The list is written first and the token last, so that a token in the keyring always has its
+      // server in the list, where Remove can reach it.
+      if (!files_.save(servers, fileName)) return done(std::nullopt, std::string(LocalJSON::saveFailedText));
+      // An empty token deletes the one stored for this id before.
+      if (!secrets_->set(entry.hasToken ? secret.get() : nullptr, Secrets::mcpToken(id.uuidString()))) {
+        log.error("The keyring did not store a server's access token");
+        save();  // the list as it was
+        return done(std::nullopt, tokenSaveText());
+      }
       setServers(std::move(servers));
       setTools(id, std::move(list));
-      save();
       done(entry, std::nullopt);
     });
   });
 }
 
 std::optional<std::string> ConnectorStore::removeServer(const core::MCPServer& server) {
+  auto servers = servers_;
+  std::erase_if(servers, [&](const core::MCPServer& s) { return s.id == server.id; });
+  // The list goes first: a server whose removal cannot be written stays, token and all.
+  if (!files_.save(servers, fileName)) return std::string(LocalJSON::saveFailedText);
   // A token the keyring keeps must not be left without its server, so the server stays too.
   if (!secrets_->set(nullptr, Secrets::mcpToken(server.id.uuidString()))) {
     log.error("The keyring did not delete a server's access token");
+    save();  // the list as it was
     return tokenRemoveText();
   }
-  auto servers = servers_;
-  std::erase_if(servers, [&](const core::MCPServer& s) { return s.id == server.id; });
   setServers(std::move(servers));
   setTools(server.id, std::nullopt);
-  save();
   return std::nullopt;
 }
 

@@ -82,14 +82,17 @@ class ConnectorStore : public QObject {
   // The outcome of an operation, on the main thread: the error's sentence, or none on success.
   using Done = std::function<void(std::optional<std::string> error)>;
 
-  // Checks the address (https only, after trimming), connects and lists the server's tools, stores
-  // the token (an empty one deletes an earlier token of the same address), then keeps the server at
-  // the end of the list (a known address keeps its id). `done` gets the new entry or the error.
+  // Checks the address (https only, after trimming), connects and lists the server's tools (a
+  // listing that fails is the error), writes the list with the server at its end (a known address
+  // keeps its id), then stores the token (an empty one deletes an earlier token of the same
+  // address). Nothing is added when the list cannot be written; when the token cannot be stored the
+  // list is written back as it was. `done` gets the new entry or the error.
   void addServer(
       const std::string& url, platform::SecretBytes token,
       std::function<void(std::optional<core::MCPServer> server, std::optional<std::string> error)> done);
-  // Deletes the server's token and forgets the server and its tools. When the keyring does not
-  // delete the token, the server stays and the sentence comes back.
+  // Writes the list without the server, deletes its token and forgets it and its tools. When the
+  // list cannot be written, or the keyring does not delete the token (the list is written back),
+  // the server stays and the sentence comes back.
   std::optional<std::string> removeServer(const core::MCPServer& server);
   // Lists the server's tools again; a stored address that no longer parses changes nothing.
   void loadTools(const core::MCPServer& server, Done done);

@@ -167,7 +167,12 @@ void FilesStore::load() {
     text = platform::readOwnFile(path, core::FileIndex::maxFileBytes);
   } catch (const platform::FileError& e) {
     log().error(std::string("Couldn't read the library index: ") + e.what());
-    if (e.kind() != platform::FileError::Kind::system) platform::moveAsideCorrupt(path);
+    if (e.kind() == platform::FileError::Kind::system) {
+      // It may read at the next start: an import now must not replace it with only the new file.
+      parts_.json.hold(fileName);
+      return;
+    }
+    moveAside(path);
     return;
   }
   if (!text) return;
@@ -177,12 +182,28 @@ void FilesStore::load() {
     files_ = std::move(reading.files);
     if (reading.damaged()) {
       // The file as it was stays beside the new one, which keeps every record that could be read.
-      platform::copyAsideCorrupt(path, *text);
-      save();
+      try {
+        platform::copyAsideCorrupt(path, *text);
+        save();
+      } catch (const std::exception& e) {
+        log().error(std::string("Couldn't keep a copy of the library index: ") + e.what());
+        parts_.json.hold(fileName);
+      }
     }
   } catch (const std::exception& e) {
     log().error(std::string("Couldn't read the library index: ") + e.what());
-    platform::moveAsideCorrupt(path);
+    moveAside(path);
+  }
+}
+
+void FilesStore::moveAside(const fs::path& path) {
+  try {
+    const auto aside = platform::moveAsideCorrupt(path);
+    log().notice("Kept the library index as " + aside.filename().string());
+  } catch (const std::exception& e) {
+    // Left where it is, it must not be written over either.
+    log().error(std::string("Couldn't keep the library index aside: ") + e.what());
+    parts_.json.hold(fileName);
   }
 }
 

@@ -163,6 +163,7 @@ class FilesStore : public QObject {
   class Worker;
 
   void load();
+  void moveAside(const std::filesystem::path& path);
   bool save();
   void setFiles(std::vector<HFile> files);
   void setOpenFiles(std::vector<HFile> files);

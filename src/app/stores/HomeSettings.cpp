@@ -1,6 +1,7 @@
 #include "app/stores/HomeSettings.h"
 
 #include "app/kit/MarketCardStyle.h"
+#include "app/shell/SaveToast.h"
 
 namespace brisel::app {
 
@@ -12,8 +13,8 @@ QString text(std::string_view value) {
 
 }  // namespace
 
-HomeSettings::HomeSettings(std::shared_ptr<platform::UserDefaults> defaults, QObject* parent)
-    : QObject(parent), defaults_(std::move(defaults)), marketStyle_(text(market_card_style::defaultRaw)) {
+HomeSettings::HomeSettings(std::shared_ptr<platform::UserDefaults> defaults, Toasts* toasts, QObject* parent)
+    : QObject(parent), defaults_(std::move(defaults)), toasts_(toasts), marketStyle_(text(market_card_style::defaultRaw)) {
   showBalance_ = read(balanceKey, false);
   showMarkets_ = read(marketsKey, true);
   showToday_ = read(todayKey, true);
@@ -28,7 +29,8 @@ bool HomeSettings::read(const char* key, bool absent) const {
 }
 
 bool HomeSettings::write(const char* key, bool& field, bool on) {
-  if (defaults_) defaults_->set(key, on);
+  // A switch that cannot be stored goes back to what is stored: the notice makes the view read it again.
+  if (defaults_ && !SaveToast::attempt(toasts_, key, [&] { defaults_->set(key, on); })) return true;
   if (field == on) return false;
   field = on;
   return true;
@@ -45,7 +47,11 @@ void HomeSettings::setShowToday(bool on) {
 }
 
 void HomeSettings::setMarketStyle(const QString& raw) {
-  if (defaults_) defaults_->set(market_card_style::key, raw.toStdString());
+  if (defaults_ && !SaveToast::attempt(toasts_, market_card_style::key,
+                                       [&] { defaults_->set(market_card_style::key, raw.toStdString()); })) {
+    Q_EMIT marketStyleChanged();  // the picker shows the stored look again
+    return;
+  }
   if (raw == marketStyle_) return;
   marketStyle_ = raw;
   Q_EMIT marketStyleChanged();

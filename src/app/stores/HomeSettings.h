@@ -11,6 +11,8 @@
 
 namespace brisel::app {
 
+class Toasts;
+
 // The home page's stored choices, live: one object (the app root's) that every reader binds to, so
 // that a choice made in one place (the style picker) shows everywhere at once (the markets card).
 // It holds the markets card's look, "home.marketStyle": the stored raw text as it is (absent:
@@ -30,7 +32,10 @@ class HomeSettings : public QObject {
   Q_PROPERTY(bool showToday READ showToday WRITE setShowToday NOTIFY showTodayChanged)
 
  public:
-  explicit HomeSettings(std::shared_ptr<platform::UserDefaults> defaults, QObject* parent = nullptr);
+  // A switch or style that cannot be stored stays as stored (its notice is sent, so a view that moved
+  // reads it again) and shows the save toast on `toasts`.
+  explicit HomeSettings(std::shared_ptr<platform::UserDefaults> defaults, Toasts* toasts = nullptr,
+                        QObject* parent = nullptr);
 
   QString marketStyle() const { return marketStyle_; }
   // Stores `raw` (whatever it is, as a picker hands only raw values); notifies when it changed.
@@ -57,10 +62,12 @@ class HomeSettings : public QObject {
 
  private:
   bool read(const char* key, bool absent) const;
-  // Stores `on` under `key`; true when `field` changed.
+  // Stores `on` under `key`; true when `field` changed, or when the write failed and the view must
+  // read the field again.
   bool write(const char* key, bool& field, bool on);
 
   std::shared_ptr<platform::UserDefaults> defaults_;
+  Toasts* toasts_ = nullptr;
   QString marketStyle_;
   bool showBalance_ = false;
   bool showMarkets_ = true;

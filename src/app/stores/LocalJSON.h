@@ -19,6 +19,9 @@ class LocalJSON {
  public:
   static constexpr std::string_view saveFailedText =
       "Couldn't save your changes. Check free space on this device.";
+  // The toast of a save refused because the file could not be read at start.
+  static constexpr std::string_view unreadText =
+      "Couldn't read your saved data, so changes aren't saved until Brisel starts again.";
 
   // `folder` is the data folder ($XDG_DATA_HOME/Brisel), absent when there is none. A failed save
   // posts its toast to `main`, so save() returns before the toast shows. With no clock, the system
@@ -28,7 +31,8 @@ class LocalJSON {
 
   std::optional<std::filesystem::path> dir() const { return store_.dir(); }
 
-  // The decoded file, or nothing (missing, or moved aside when it could not be read or decoded).
+  // The decoded file, or nothing (missing, moved aside when damaged, or held in place for this run
+  // when the system could not read it).
   template <class T>
   std::optional<T> load(std::string_view name) const {
     return store_.template load<T>(name);
@@ -39,6 +43,10 @@ class LocalJSON {
   bool save(const T& value, std::string_view name) const {
     return store_.save(value, name);
   }
+
+  // For an owner that reads its file itself: after a system read error, no save replaces it this run.
+  void hold(std::string_view name) const { store_.hold(name); }
+  bool held(std::string_view name) const { return store_.held(name); }
 
  private:
   core::JSONFileStore store_;

@@ -18,8 +18,8 @@ const platform::Log& log() {
   return instance;
 }
 
-// The notes file is small; a larger one is not read as notes.
-constexpr std::uintmax_t maxFileBytes = 4u * 1024 * 1024;
+// The bound of every stored file the app reads whole; a larger one is not read as notes.
+constexpr std::uintmax_t maxFileBytes = 64u * 1024 * 1024;
 
 constexpr std::array<std::string_view, 4> demoSeed{
     "Show RSI, MACD and the 50/200 EMA on every chart",
@@ -104,6 +104,18 @@ bool validUtf8(std::string_view s) {
   return true;
 }
 
+// The notes of a file that is not clean: every line that is UTF-8, in order; the rest is left out.
+// Nothing of the file is lost, since its bytes are kept aside first.
+std::string readableNotes(std::string_view content) {
+  std::string kept;
+  for (const auto line : splitLineFeeds(content, false)) {
+    if (!validUtf8(line)) continue;
+    if (!kept.empty()) kept += '\n';
+    kept += line;
+  }
+  return kept;
+}
+
 }  // namespace
 
 MemoryStore::MemoryStore(std::optional<std::filesystem::path> file, Toasts& toasts, QObject* parent)
@@ -126,7 +138,20 @@ MemoryStore::MemoryStore(std::optional<std::filesystem::path> file, Toasts& toas
     auto content = platform::readOwnFile(*file_, maxFileBytes);
     if (!content) return;
     if (!validUtf8(*content)) {
-      keepAside("The memory notes file is not UTF-8 text; starting without notes.");
+      // Damaged in places: every readable note stays. The file as it was is kept
+      // beside it once, and the readable notes replace it, so the next start reads them cleanly.
+      log().error("The memory notes file is damaged; keeping every note that reads.");
+      auto readable = readableNotes(*content);
+      try {
+        const auto aside = platform::copyAsideCorrupt(*file_, *content);
+        log().notice("Kept the memory notes file as " + aside.filename().string());
+        platform::writeFileAtomically(*file_, readable);
+      } catch (const std::exception& e) {
+        log().error(std::string("Couldn't keep the memory notes aside, so they will not be written: ") +
+                    e.what());
+        writable_ = false;
+      }
+      text_ = std::move(readable);
       return;
     }
     text_ = std::move(*content);

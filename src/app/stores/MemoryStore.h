@@ -18,10 +18,11 @@ namespace brisel::app {
 class Toasts;
 
 // The memory notes file "brisel.md": plain UTF-8, one note per line, an optional "- " or "* " marker
-// before each. Read once when the store is built, as a regular file of at most 4 MiB, and written
-// whole and atomically on every save. A file that is not notes (not UTF-8, too large, not a regular
-// file) is moved aside and reads as no notes; one the system cannot read now (EIO, EACCES) is never
-// written over this run. A save that cannot write keeps the new text for this run and says so in an
+// before each. Read once when the store is built, and written whole and atomically on every save. A
+// file damaged in places (a line that is not UTF-8) is read note by note: its bytes are kept aside
+// once and every readable note stays. A file that is not notes (not a regular file, larger than
+// 64 MiB) is moved aside and reads as no notes; one the system cannot
+// read now (EIO, EACCES) is never written over this run. A save that cannot write keeps the new text for this run and says so in an
 // error toast, so nobody is told that notes were saved when they were not. Used on the main thread.
 class MemoryStore : public QObject, public MemoryNotes {
   Q_OBJECT

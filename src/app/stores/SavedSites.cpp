@@ -1,5 +1,6 @@
 #include "app/stores/SavedSites.h"
 
+#include "app/shell/SaveToast.h"
 #include "app/stores/WebAddress.h"
 #include "core/text/Graphemes.h"
 #include "platform/Text.h"
@@ -20,7 +21,8 @@ SavedSites::SavedSites(Parts parts, QObject* parent)
     : QAbstractListModel(parent),
       defaults_(std::move(parts.defaults)),
       directoryName_(std::move(parts.directoryName)),
-      now_(std::move(parts.now)) {
+      now_(std::move(parts.now)),
+      toasts_(parts.toasts) {
   if (!defaults_) return;
   const auto stored = defaults_->value(key);
   if (!stored) return;
@@ -75,8 +77,7 @@ void SavedSites::add(const QString& url, const QString& title) {
   for (const auto& site : sites_) {
     if (siteKey(site.url) != *key) next.push_back(site);
   }
-  replace(std::move(next));
-  save();
+  if (save(next)) replace(std::move(next));
 }
 
 void SavedSites::remove(const QString& url) {
@@ -86,8 +87,7 @@ void SavedSites::remove(const QString& url) {
   for (const auto& site : sites_) {
     if (siteKey(site.url) != *key) next.push_back(site);
   }
-  if (next.size() != sites_.size()) replace(std::move(next));
-  save();
+  if (save(next) && next.size() != sites_.size()) replace(std::move(next));
 }
 
 void SavedSites::replace(std::vector<core::SavedSite> next) {
@@ -99,13 +99,15 @@ void SavedSites::replace(std::vector<core::SavedSite> next) {
   emit sitesChanged();
 }
 
-void SavedSites::save() {
-  if (!defaults_) return;
+bool SavedSites::save(const std::vector<core::SavedSite>& sites) {
+  // A list that cannot be stored is not shown either: the rows stay what the settings hold.
+  if (!defaults_) return true;
   std::string encoded;
   try {
-    encoded = core::encodeSavedSites(sites_);
-  } catch (const std::exception&) {
-    return;  // the stored list stays as it was
+    encoded = core::encodeSavedSites(sites);
+  } catch (const std::exception& e) {
+    SaveToast::failed(toasts_, "Your sites", e.what());
+    return false;
   }
   if (damaged_) {
     // What could not be read is not lost: it stays in the settings under a name of its own.
@@ -113,11 +115,13 @@ void SavedSites::save() {
     std::string aside = std::string(key) + ".corrupt-" + std::to_string(stamp);
     for (int n = 1; defaults_->value(aside); ++n)
       aside = std::string(key) + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
-    defaults_->set({{aside, *damaged_}, {std::string(key), encoded}});
+    if (!SaveToast::attempt(toasts_, "Your sites",
+                            [&] { defaults_->set({{aside, *damaged_}, {std::string(key), encoded}}); }))
+      return false;
     damaged_.reset();
-    return;
+    return true;
   }
-  defaults_->set(key, encoded);
+  return SaveToast::attempt(toasts_, "Your sites", [&] { defaults_->set(key, encoded); });
 }
 
 int SavedSites::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }

@@ -24,6 +24,8 @@
 
 namespace brisel::app {
 
+class Toasts;
+
 class SavedSites : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -42,6 +44,8 @@ class SavedSites : public QAbstractListModel {
     // The Explore directory's name of a host, for a chip's logo.
     std::function<std::optional<std::string>(const std::string& host)> directoryName = {};
     std::function<platform::Date()> now = platform::Date::now;
+    // Where a list that cannot be written says so (the rows then stay as stored); none: only logged.
+    Toasts* toasts = nullptr;
   };
 
   explicit SavedSites(Parts parts, QObject* parent = nullptr);
@@ -80,11 +84,13 @@ class SavedSites : public QAbstractListModel {
 
  private:
   void replace(std::vector<core::SavedSite> next);
-  void save();
+  // Stores `sites` as the list; false (with the save toast) when it could not be stored.
+  bool save(const std::vector<core::SavedSite>& sites);
 
   std::shared_ptr<platform::UserDefaults> defaults_;
   std::function<std::optional<std::string>(const std::string&)> directoryName_;
   std::function<platform::Date()> now_;
+  Toasts* toasts_ = nullptr;
   std::vector<core::SavedSite> sites_;
   std::optional<nlohmann::json> damaged_;  // a stored value that did not read, until kept aside
 };

@@ -1,5 +1,7 @@
 #include "app/trade/TradeTerminalState.h"
 
+#include "app/shell/SaveToast.h"
+
 #include "app/appmodel/AppModel.h"
 #include "app/kit/ApprovalHost.h"
 #include "app/kit/TradeAmount.h"
@@ -251,7 +253,10 @@ void TradeTerminalState::refreshPerps() { services_.feed.refreshPerps(); }
 void TradeTerminalState::setCoin(const std::string& coin) {
   if (coin_ == coin) return;
   coin_ = coin;
-  if (services_.defaults) services_.defaults->set(TerminalMath::coinKey, coin_);
+  // A market that cannot be kept holds for this run.
+  if (services_.defaults)
+    SaveToast::attempt(services_.toast, "the selected market",
+                       [&] { services_.defaults->set(TerminalMath::coinKey, coin_); });
 }
 
 void TradeTerminalState::pick(const QString& coinText) {

@@ -1,6 +1,7 @@
 #include "app/wallets/WalletsViewModel.h"
 
 #include "app/host/QtMainExecutor.h"
+#include "app/shell/SaveToast.h"
 #include "app/kit/AmountText.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/RecordListModel.h"
@@ -234,11 +235,9 @@ QVariantMap WalletsViewModel::walletTotals() const {
 void WalletsViewModel::setWhitelistOnly(bool on) {
   // Written on every assignment, whether or not it changed.
   if (services_.defaults) {
-    try {
-      services_.defaults->set(wallet::WalletService::whitelistOnlyKey, on);
-    } catch (const std::exception&) {
-      // The setting holds for this run; the settings file says why it could not be written.
-    }
+    // The setting holds for this run.
+    SaveToast::attempt(services_.toasts, "Whitelist only",
+                       [&] { services_.defaults->set(wallet::WalletService::whitelistOnlyKey, on); });
   }
   if (whitelistOnly_ == on) return;
   whitelistOnly_ = on;
@@ -832,12 +831,13 @@ void WalletsViewModel::markBackedUp(const std::string& id) {
 
 void WalletsViewModel::addAddress(const std::string& label, const std::string& address,
                                   wallet::ChainKind kind) {
-  source_->setLabel(label, address, kind);
+  SaveToast::attempt(services_.toasts, "a saved address", [&] { source_->setLabel(label, address, kind); });
   reloadLocal();
 }
 
 void WalletsViewModel::removeAddress(const SavedAddress& saved) {
-  source_->removeAddress(saved.address, saved.kind);
+  SaveToast::attempt(services_.toasts, "a saved address",
+                     [&] { source_->removeAddress(saved.address, saved.kind); });
   reloadLocal();
 }
 

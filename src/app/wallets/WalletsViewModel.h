@@ -45,6 +45,8 @@ class WalletTools;
 
 namespace brisel::app {
 
+class Toasts;
+
 class HyperliquidStore;
 class QtMainExecutor;
 class RecordListModel;
@@ -176,6 +178,8 @@ class WalletsViewModel : public QObject {
     std::function<platform::Date()> now = platform::Date::now;
     // The network table every load reads (the chain table unless a test names others).
     std::vector<wallet::Chain> chains = wallet::Chain::all();
+    // Where a saved address or setting that cannot be written says so; none: only logged.
+    Toasts* toasts = nullptr;
   };
 
   // A prefilled send handed to the send sheet by the payments flow.

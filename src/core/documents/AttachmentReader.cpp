@@ -381,7 +381,9 @@ PdfPages decodePages(const std::string& answer) {
   return out;
 }
 
-void finishPdf(Attachment& attachment, PdfPages drawn) {
+using Clock = std::chrono::steady_clock;
+
+void finishPdf(Attachment& attachment, PdfPages drawn, Clock::time_point deadline, std::stop_token stop) {
   if (drawn.state == PdfPages::State::cannotOpen) {
     attachment.detail = "PDF Brisel couldn't open";
     return;
@@ -400,8 +402,14 @@ void finishPdf(Attachment& attachment, PdfPages drawn) {
   bool addressLike = false;
   if (scanned && !drawn.scans.empty()) {
     TextRecognizer recognizer;
+    recognizer.limit(deadline, stop);
     for (const auto& [index, image] : drawn.scans) {
       std::string text = recognizer.recognize(image);
+      if (recognizer.expired()) {
+        // The file's time is up: what was read of it so far is not the document.
+        attachment.detail = AttachmentReader::pdfTooSlowText;
+        return;
+      }
       if (text.empty()) continue;
       addressLike = addressLike || TextRecognizer::looksLikeAddress(text);
       parts.push_back(part(index, std::move(text)));
@@ -441,9 +449,11 @@ void finishPdf(Attachment& attachment, PdfPages drawn) {
 // image of billions of pixels or forms that draw each other end there, not in this process, and a
 // stop (or the quit) ends the read within a tenth of a second.
 void readPdf(Attachment& attachment, const fs::path& file, std::stop_token stop,
-             const AttachmentReader::PdfBudget& budget) {
+             const AttachmentReader::ReadBudget& budget, Clock::time_point deadline) {
   platform::ChildLimits limits;
-  limits.wallTime = budget.wallTime;
+  // The drawing and the recognition that follows share the file's time.
+  limits.wallTime = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                             std::chrono::milliseconds(1));
   limits.cpuTime =
       std::chrono::duration_cast<std::chrono::seconds>(budget.wallTime) + std::chrono::seconds(1);
   limits.memoryBytes = budget.memoryBytes;
@@ -459,7 +469,7 @@ void readPdf(Attachment& attachment, const fs::path& file, std::stop_token stop,
     } catch (const std::exception&) {}
     if (drawn) {
       // Recognition runs here: its threads would not survive in a forked child.
-      finishPdf(attachment, std::move(*drawn));
+      finishPdf(attachment, std::move(*drawn), deadline, stop);
       return;
     }
   }
@@ -659,11 +669,12 @@ void AttachmentReader::fill(Attachment& attachment, const std::string& ocr) {
 }
 
 Attachment AttachmentReader::readNow(const fs::path& file, const std::string& locale, std::stop_token stop) {
-  return readNow(file, locale, std::move(stop), PdfBudget{});
+  return readNow(file, locale, std::move(stop), ReadBudget{});
 }
 
 Attachment AttachmentReader::readNow(const fs::path& file, const std::string& locale, std::stop_token stop,
-                                     const PdfBudget& pdfBudget) {
+                                     const ReadBudget& budget) {
+  const auto deadline = Clock::now() + budget.wallTime;
   const std::string extension = extensionOf(file);
   std::error_code error;
   const std::uintmax_t queried = fs::file_size(file, error);
@@ -680,13 +691,20 @@ Attachment AttachmentReader::readNow(const fs::path& file, const std::string& lo
     return attachment;
   }
   if (extension == "pdf") {
-    readPdf(attachment, file, stop, pdfBudget);
+    readPdf(attachment, file, stop, budget, deadline);
     return attachment;
   }
   if (contains(imageExtensions, extension)) {
     const auto bytes = readWhole(file, maxFileBytes);
     const auto image = bytes ? upright(*bytes) : std::nullopt;
-    fill(attachment, image ? TextRecognizer().recognize(*image) : std::string());
+    TextRecognizer recognizer;
+    recognizer.limit(deadline, stop);
+    const std::string text = image ? recognizer.recognize(*image) : std::string();
+    if (recognizer.expired()) {
+      attachment.detail = imageTooSlowText;
+      return attachment;
+    }
+    fill(attachment, text);
     return attachment;
   }
   if (extension == "rtf" && readRichText(attachment, file)) return attachment;

@@ -51,12 +51,14 @@ struct AttachmentReader {
   static constexpr std::int64_t maxPicturePixels = 50'000'000;
   static constexpr int maxPictureSide = 3000;
 
-  // A PDF is read in a process of its own, within this much time and memory (see readNow).
-  struct PdfBudget {
-    std::chrono::milliseconds wallTime{60'000};
+  // A file is read within this much time, its drawing and text recognition included; a PDF is drawn
+  // in a process of its own held to this much memory (see readNow).
+  struct ReadBudget {
+    std::chrono::milliseconds wallTime{10'000};
     std::uint64_t memoryBytes = 1ull << 30;
   };
   static constexpr const char* pdfTooSlowText = "PDF that takes too long to read";
+  static constexpr const char* imageTooSlowText = "image that takes too long to read";
 
   // readNow() on a thread of `tasks`, which owns it (and joins it at the latest when the group
   // goes, whose stop ends a PDF read at once); the future's value is the record, or the exception
@@ -67,13 +69,14 @@ struct AttachmentReader {
   // The whole read, blocking: file access, PDF drawing and text recognition run on the caller's
   // thread. Reads of different files may run at once. `locale` (an ICU locale name such as
   // "en_US") formats the numbers of the detail line; empty means the user's locale. A PDF is read
-  // in a child process held to `pdfBudget` and ended when `stop` is requested: one that runs out
-  // of time reads as pdfTooSlowText, one that runs out of memory or fails as one that can't be
-  // opened.
+  // in a child process held to `budget`'s memory and ended when `stop` is requested. The whole
+  // read, recognition included, ends when `budget`'s time is up or `stop` is requested: a PDF then
+  // reads as pdfTooSlowText, a picture as imageTooSlowText, without text; a PDF whose drawing runs
+  // out of memory or fails reads as one that can't be opened.
   static Attachment readNow(const std::filesystem::path& file, const std::string& locale = {},
                             std::stop_token stop = {});
   static Attachment readNow(const std::filesystem::path& file, const std::string& locale,
-                            std::stop_token stop, const PdfBudget& pdfBudget);
+                            std::stop_token stop, const ReadBudget& budget);
 
   // The text of `bytes`: UTF-16 after a byte-order mark (which sets the byte order), nothing for
   // other bytes that hold a zero, else UTF-8; with `allowLegacy`, bytes that are not UTF-8 are read

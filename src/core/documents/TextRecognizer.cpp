@@ -4,8 +4,11 @@
 #include "core/text/TextPattern.h"
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace brisel::core {
@@ -25,6 +28,18 @@ constexpr const char* kWordLists[] = {"load_system_dawg", "load_freq_dawg", "loa
 
 TextRecognizer::TextRecognizer() = default;
 TextRecognizer::~TextRecognizer() = default;
+
+void TextRecognizer::limit(std::chrono::steady_clock::time_point deadline, std::stop_token stop) {
+  deadline_ = deadline;
+  stop_ = std::move(stop);
+}
+
+bool TextRecognizer::cancelled(void* recognizer, int) {
+  auto& self = *static_cast<TextRecognizer*>(recognizer);
+  if (self.stop_.stop_requested() || (self.deadline_ && std::chrono::steady_clock::now() >= *self.deadline_))
+    self.expired_ = true;
+  return self.expired_;
+}
 
 bool TextRecognizer::looksLikeAddress(std::string_view text) {
   static const TextPattern pattern("[0Oo][xX][0-9a-fA-FOo]{8,}");
@@ -61,9 +76,21 @@ std::string TextRecognizer::recognizeLines(const Image& image, bool correcting) 
   Engine* e = engine(correcting);
   if (e == nullptr) return {};
   auto& api = e->api;
+  if (cancelled(this, 0)) return {};
   api.SetImage(image.pixels.data(), image.width, image.height, 1, image.width);
   if (image.dpi > 0) api.SetSourceResolution(image.dpi);
-  if (api.Recognize(nullptr) != 0) {
+  tesseract::ETEXT_DESC monitor;
+  monitor.cancel = &TextRecognizer::cancelled;
+  monitor.cancel_this = this;
+  if (deadline_) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
+    monitor.set_deadline_msecs(static_cast<std::int32_t>(std::clamp<std::int64_t>(left.count(), 1, INT32_MAX)));
+  }
+  const bool bounded = deadline_ || stop_.stop_possible();
+  const int failed = api.Recognize(bounded ? &monitor : nullptr);
+  if (deadline_ && monitor.deadline_exceeded()) expired_ = true;
+  if (failed != 0 || expired_) {
     api.Clear();
     return {};
   }

@@ -5,8 +5,11 @@
 // so that the pages of one document share one engine; separate recognisers may run on separate
 // threads at once. Nothing here throws: an engine that can't be loaded or fails reads no text.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,12 +44,23 @@ class TextRecognizer {
   // correction and that reading is the result. Nothing in the text is replaced.
   std::string recognize(const Image& image);
 
+  // Bounds every later pass: one still running at `deadline`, or when `stop` is requested, ends there
+  // and reads as nothing, and expired() is true from then on.
+  void limit(std::chrono::steady_clock::time_point deadline, std::stop_token stop = {});
+  bool expired() const { return expired_; }
+
  private:
   struct Engine;
   Engine* engine(bool correcting);
 
+  // Asked by the engine between words: whether to end the pass.
+  static bool cancelled(void* recognizer, int words);
+
   std::unique_ptr<Engine> correcting_;
   std::unique_ptr<Engine> literal_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  std::stop_token stop_;
+  bool expired_ = false;
 };
 
 }  // namespace brisel::core

@@ -3,8 +3,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <system_error>
 
@@ -47,17 +45,31 @@ std::optional<std::string> JSONFileStore::read(std::string_view name) const {
   if (!folder) return std::nullopt;
   const auto path = *folder / std::string(name);
   try {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
-      setAside(name, "The file is larger than " + std::to_string(kMaxFileBytes) + " bytes.");
-      return std::nullopt;
+    return platform::readOwnFile(path, kMaxFileBytes);
+  } catch (const platform::FileError& e) {
+    if (e.kind() == platform::FileError::Kind::system) {
+      hold(name);
+      log().error("Could not read " + std::string(name) + ": " + e.reason() +
+                  ". It stays where it is and is not written until the next start.");
+      if (saveFailed_) saveFailed_(std::string(name), Failure::unread);
+    } else {
+      setAside(name, e.reason());
     }
-    return platform::readFile(path);
+    return std::nullopt;
   } catch (const std::exception& e) {
     setAside(name, reasonOf(e));
     return std::nullopt;
   }
+}
+
+void JSONFileStore::hold(std::string_view name) const {
+  const std::lock_guard lock(mutex_);
+  held_.emplace(name);
+}
+
+bool JSONFileStore::held(std::string_view name) const {
+  const std::lock_guard lock(mutex_);
+  return held_.find(name) != held_.end();
 }
 
 Json JSONFileStore::decode(std::string_view text) {
@@ -89,6 +101,8 @@ void JSONFileStore::setAside(std::string_view name, const std::string& reason) c
   }
   log().error("Could not read " + std::string(name) + ": " + reason +
               ". Kept a copy: " + (kept ? "true" : "false"));
+  // A damaged file that could not be moved is the only copy of its records: nothing replaces it.
+  if (!kept) hold(name);
 }
 
 bool JSONFileStore::write(std::string_view name, std::string_view bytes) const {
@@ -105,7 +119,14 @@ bool JSONFileStore::write(std::string_view name, std::string_view bytes) const {
 bool JSONFileStore::failedSave(std::string_view name, const std::string& reason) const {
   if (!folder_) return false;
   log().error("Could not save " + std::string(name) + ": " + reason);
-  if (saveFailed_) saveFailed_(std::string(name));
+  if (saveFailed_) saveFailed_(std::string(name), Failure::write);
+  return false;
+}
+
+bool JSONFileStore::refusedSave(std::string_view name) const {
+  if (!folder_) return false;
+  log().error("Did not save " + std::string(name) + ": it could not be read at start, so it is kept as it is.");
+  if (saveFailed_) saveFailed_(std::string(name), Failure::unread);
   return false;
 }
 

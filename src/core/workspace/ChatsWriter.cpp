@@ -12,11 +12,12 @@ const platform::Log& log() {
 }
 }  // namespace
 
-ChatsWriter::ChatsWriter(FileWriter writeFile)
+ChatsWriter::ChatsWriter(FileWriter writeFile, std::function<void()> failed)
     : writeFile_(writeFile ? std::move(writeFile)
                            : FileWriter([](const std::filesystem::path& path, std::string_view bytes) {
                                platform::writeFileAtomically(path, bytes, 0600);
                              })),
+      failed_(std::move(failed)),
       thread_([this](std::stop_token stop) { run(stop); }) {}
 
 ChatsWriter::~ChatsWriter() {
@@ -59,6 +60,7 @@ void ChatsWriter::writeOne(const Pending& pending) {
     writeFile_(pending.file, pending.saved.encodeText());
   } catch (const std::exception& e) {
     log().error(std::string("Couldn't save the chats: ") + e.what());
+    if (failed_) failed_();
   }
 }
 

@@ -16,14 +16,14 @@ namespace brisel::core {
 //
 // Only the newest snapshot waits: any number handed over while an earlier one is being written end
 // in one more write, of the newest. At most one write runs at a time and the newest is written last.
-// A write that fails is logged and dropped; the old file stays whole (writes are atomic) and the
-// next snapshot tries again.
+// A write that fails is logged, reported to the failure callback (on the writer's thread) and
+// dropped; the old file stays whole (writes are atomic) and the next snapshot tries again.
 class ChatsWriter {
  public:
   // Puts the bytes of one file in place; throws on failure. The default writes atomically.
   using FileWriter = std::function<void(const std::filesystem::path&, std::string_view)>;
 
-  explicit ChatsWriter(FileWriter writeFile = {});
+  explicit ChatsWriter(FileWriter writeFile = {}, std::function<void()> failed = {});
   // Writes what is still pending, then stops the thread.
   ~ChatsWriter();
   ChatsWriter(const ChatsWriter&) = delete;
@@ -45,6 +45,7 @@ class ChatsWriter {
   void writeOne(const Pending& pending);
 
   FileWriter writeFile_;
+  std::function<void()> failed_;
   std::mutex lock_;
   std::condition_variable_any wake_;
   std::condition_variable idle_;

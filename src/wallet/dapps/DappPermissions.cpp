@@ -76,7 +76,10 @@ DappPermissions::DappPermissions(std::shared_ptr<platform::UserDefaults> default
   // Kept aside before anything is written over it: the sites that did not decode stay on disk.
   try {
     const std::string aside = books::asideKey(*defaults_, key);
-    defaults_->set(aside, defaults_->value(key).value_or(nlohmann::json()));
+    // The readable sites replace the list in the same write, so the next start finds nothing to
+    // keep aside again.
+    defaults_->set({{aside, defaults_->value(key).value_or(nlohmann::json())},
+                    {std::string(key), nlohmann::json(sites_.get())}});
     keptAside_ = aside;
     platform::Log("dapps").error("The connected sites could not all be read; kept them as " + aside);
   } catch (const std::exception& error) {
@@ -93,6 +96,8 @@ void DappPermissions::change(const DappOrigin& origin, Edit edit) {
   std::vector<Site> list = sites_.get();
   const auto it = std::find_if(list.begin(), list.end(), [&](const Site& s) { return s.origin == text; });
   if (!edit(list, it)) return;
+  // A site connected again was approved again: its old disconnect no longer needs writing.
+  unsaved_.erase(text);
   sites_.set(std::move(list));
   save();
 }
@@ -170,24 +175,41 @@ void DappPermissions::touch(const DappOrigin& origin) {
   });
 }
 
-void DappPermissions::disconnect(const std::string& origin) {
-  sites_.modify([&](std::vector<Site>& list) {
-    std::erase_if(list, [&](const Site& s) { return s.origin == origin; });
+bool DappPermissions::disconnect(const std::string& origin) {
+  const auto& list = sites_.get();
+  // Cut off in memory at once, whatever the disk says: a revocation fails closed. It counts as unsaved
+  // until a write of the list succeeds, so watchers of the list see it as such from the start.
+  if (std::any_of(list.begin(), list.end(), [&](const Site& s) { return s.origin == origin; }))
+    unsaved_.insert(origin);
+  sites_.modify([&](std::vector<Site>& sites) {
+    std::erase_if(sites, [&](const Site& s) { return s.origin == origin; });
   });
-  save();
+  const bool saved = save();
   announce(origin);
+  return saved;
 }
 
-void DappPermissions::disconnectAll() {
+bool DappPermissions::disconnectAll() {
   const auto before = sites_.get();
-  for (const Site& site : before) disconnect(site.origin);
+  bool saved = true;
+  for (const Site& site : before) saved = disconnect(site.origin) && saved;
+  return saved;
 }
 
-void DappPermissions::disconnect(const platform::Uuid& walletID) {
+bool DappPermissions::disconnect(const platform::Uuid& walletID) {
   const auto before = sites_.get();
+  bool saved = true;
   for (const Site& site : before) {
-    if (site.walletID == walletID) disconnect(site.origin);
+    if (site.walletID == walletID) saved = disconnect(site.origin) && saved;
   }
+  return saved;
+}
+
+bool DappPermissions::retrySave() {
+  if (unsaved_.empty()) return true;
+  const bool saved = save();
+  if (observer_) observer_();
+  return saved;
 }
 
 DappPermissions::Observation DappPermissions::observe(Observer observer) {
@@ -196,13 +218,20 @@ DappPermissions::Observation DappPermissions::observe(Observer observer) {
   return Observation(registry_, id);
 }
 
-void DappPermissions::save() {
+bool DappPermissions::save() {
   try {
     defaults_->set(key, nlohmann::json(sites_.get()));
   } catch (const std::exception& error) {
     // The list in memory stays as changed; the next change tries the write again.
     platform::Log("dapps").error(std::string("Couldn't save the connected sites: ") + error.what());
+    if (saveFailed_) saveFailed_();
+    return false;
   }
+  if (!unsaved_.empty()) {
+    unsaved_.clear();
+    if (observer_) observer_();
+  }
+  return true;
 }
 
 void DappPermissions::announce(const std::string& origin) {

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,12 +87,22 @@ class DappPermissions {
   void disconnectSolana(const DappOrigin& origin);
   void setChain(const DappOrigin& origin, std::uint64_t chainID);
   void touch(const DappOrigin& origin);
-  // Removes every site with this origin text, saves and announces it, even when none matched.
-  void disconnect(const std::string& origin);
-  // Each site as the list stood, in order: removed, saved and announced one by one.
-  void disconnectAll();
+  // Removes every site with this origin text, saves and announces it, even when none matched. The
+  // site is cut off in memory at once; when the list cannot be written it is held among the unsaved
+  // disconnects (it gets no account this run) and false comes back.
+  bool disconnect(const std::string& origin);
+  // Each site as the list stood, in order: removed, saved and announced one by one. False when any
+  // of them could not be written.
+  bool disconnectAll();
   // The same for every site of the wallet.
-  void disconnect(const platform::Uuid& walletID);
+  bool disconnect(const platform::Uuid& walletID);
+  // The origins disconnected in memory whose removal is not on disk yet, until a write succeeds.
+  const std::set<std::string>& unsavedDisconnects() const { return unsaved_; }
+  // Writes the list again; true (and none unsaved) when it was written.
+  bool retrySave();
+  // Called after any write of the list fails, and when the unsaved disconnects change.
+  void onSaveFailed(std::function<void()> failed) { saveFailed_ = std::move(failed); }
+  void onUnsavedChanged(std::function<void()> changed) { observer_ = std::move(changed); }
 
   // Calls `observer` with the origin text of every disconnection from now on.
   [[nodiscard]] Observation observe(Observer observer);
@@ -103,7 +114,7 @@ class DappPermissions {
   // Changes the list through `edit` (which gets the site of the origin, or end()), then saves.
   template <class Edit>
   void change(const DappOrigin& origin, Edit edit);
-  void save();
+  bool save();
   void announce(const std::string& origin);
 
   std::shared_ptr<platform::UserDefaults> defaults_;
@@ -111,6 +122,9 @@ class DappPermissions {
   std::function<platform::Date()> now_;
   platform::Observable<std::vector<Site>> sites_;
   std::optional<std::string> keptAside_;
+  std::set<std::string> unsaved_;
+  std::function<void()> saveFailed_;
+  std::function<void()> observer_;
   std::shared_ptr<Observation::Registry> registry_;
 };
 

@@ -177,6 +177,42 @@ TEST_F(CalItemSheetStateTest, SavingAddsOrReplacesAndAStaleItemIsKeptAsNew) {
   EXPECT_EQ(toastCenter.text(), "Deleted");
 }
 
+// Delete says "Deleted" only for an item it removed and wrote: one already gone says nothing, and one
+// whose removal cannot be written stays, with the save toast.
+TEST_F(CalItemSheetStateTest, DeleteSaysDeletedOnlyWhenTheItemIsGoneFromTheFile) {
+  open(own(0));
+  ASSERT_TRUE(sheet.save());
+  const auto saved = store.local().at(0);
+  const auto file = platform::paths::applicationSupport() / "calendar.json";
+
+  // The file can't be replaced: a folder stands where it goes.
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "in-the-way");
+  toastCenter.dismiss();
+  open(saved);
+  sheet.remove();
+  EXPECT_EQ(closes.count(), 2);
+  EXPECT_EQ(store.local().size(), 1u);
+  EXPECT_EQ(toastCenter.text(), "");
+  main.drain();
+  ASSERT_FALSE(toasts.shown.empty());
+  EXPECT_EQ(toasts.shown.back().first, LocalJSON::saveFailedText);
+
+  std::filesystem::remove_all(file);
+  open(saved);
+  sheet.remove();
+  EXPECT_TRUE(store.local().empty());
+  EXPECT_EQ(toastCenter.text(), "Deleted");
+  EXPECT_EQ(platform::readFile(file), "[]");
+
+  // Already gone (deleted in another window, or never written): nothing is said to be deleted.
+  toastCenter.dismiss();
+  open(saved);
+  sheet.remove();
+  EXPECT_EQ(toastCenter.text(), "");
+  EXPECT_EQ(closes.count(), 4);
+}
+
 TEST_F(CalItemSheetStateTest, OpenAskAndOpenProject) {
   auto item = own(3);
   item.ask = "What is due?";

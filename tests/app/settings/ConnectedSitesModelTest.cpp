@@ -3,6 +3,7 @@
 
 #include "app/AppModelFixture.h"
 #include "app/settings/ConnectedSitesModel.h"
+#include "platform/AtomicFile.h"
 #include "support/ManualExecutor.h"
 #include "support/TempHome.h"
 #include "wallet/dapps/DappPermissions.h"
@@ -97,6 +98,59 @@ TEST_F(ConnectedSites, RowsFollowTheStoreAndDisconnectTellsTheUser) {
   const std::vector<std::pair<std::string, std::optional<Toasts::Kind>>> expected{
       {"Disconnected b.example", std::nullopt}, {"Disconnected every site", std::nullopt}};
   EXPECT_EQ(toasts.shown, expected);
+  main.drain();
+}
+
+// A disconnect that cannot be written is never shown as done: the site leaves the connected rows at
+// once (it gets no account), a row says the disconnect is not saved and offers Retry, and the save
+// toast shows instead of "Disconnected ...". Retry on a disk with room writes it and says so.
+TEST_F(ConnectedSites, AnUnsavedDisconnectShowsTheSaveToastAndARetryRow) {
+  bool full = false;
+  const auto file = home.configHome() / "Brisel" / "unsaved.json";
+  auto refusing = std::make_shared<platform::UserDefaults>(
+      file, [&full](const std::filesystem::path& path, std::string_view bytes) {
+        if (full) throw platform::FileError("No space left on device", "No space left on device",
+                                            platform::FileError::Kind::system, ENOSPC);
+        platform::writeFileAtomically(path, bytes, 0600);
+      });
+  DappPermissions sites(refusing, main, [] { return platform::Date{kNow}; });
+  ConnectedSitesModel model(
+      &sites, [this] { return wallets; }, toasts, [] { return platform::Date{kNow}; });
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  const std::string address = "0x52908400098527886E0F7030069857D2E4169EE7";
+  sites.connect(*DappOrigin::fromURL("https://a.example"), wallets[0].id, address, 1);
+  sites.connect(*DappOrigin::fromURL("https://b.example"), wallets[0].id, address, 1);
+  const auto rows = [&] {
+    std::vector<std::pair<std::string, bool>> out;
+    for (int i = 0; i < model.count(); ++i)
+      out.emplace_back(model.data(model.index(i), ConnectedSitesModel::HostRole).toString().toStdString(),
+                       model.data(model.index(i), ConnectedSitesModel::UnsavedRole).toBool());
+    return out;
+  };
+  const auto saveToast = std::pair<std::string, std::optional<Toasts::Kind>>{
+      "Couldn't save your changes. Check free space on this device.", Toasts::Kind::error};
+
+  full = true;
+  model.disconnect("https://a.example");
+  EXPECT_EQ(sites.site(*DappOrigin::fromURL("https://a.example")), std::nullopt);
+  EXPECT_EQ(rows(), (std::vector<std::pair<std::string, bool>>{{"b.example", false}, {"a.example", true}}));
+  EXPECT_EQ(model.data(model.index(1), ConnectedSitesModel::SubRole).toString().toStdString(),
+            ConnectedSitesModel::unsavedText);
+  EXPECT_EQ(toasts.shown, (std::vector{saveToast}));
+
+  toasts.shown.clear();
+  model.retry();  // the disk is still full
+  EXPECT_EQ(toasts.shown, (std::vector{saveToast}));
+  EXPECT_EQ(rows().size(), 2u);
+
+  toasts.shown.clear();
+  full = false;
+  model.retry();
+  EXPECT_EQ(rows(), (std::vector<std::pair<std::string, bool>>{{"b.example", false}}));
+  EXPECT_EQ(toasts.shown, (std::vector<std::pair<std::string, std::optional<Toasts::Kind>>>{
+                              {"Disconnected a.example", std::nullopt}}));
+  const platform::UserDefaults next(file);
+  EXPECT_EQ(next.value(DappPermissions::key)->size(), 1u);
   main.drain();
 }
 

@@ -126,7 +126,8 @@ TEST_F(CalendarStoreTest, NewItemsTakeTheNextIdAfterTheFilesLargest) {
   seven.time = 600;
   seven.hex = 0x15803D;
   store->setLocal({three, seven});
-  store->remove(99);  // writes what is there
+  store->setStatus(99, CalStatus::done);  // writes what is there
+  EXPECT_FALSE(store->remove(99));         // nothing there to remove
   auto again = open();
   EXPECT_EQ(again->local(), (std::vector<CalItem>{three, seven}));
   again->save(todo);

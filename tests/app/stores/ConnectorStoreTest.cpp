@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "support/CertFactory.h"
+#include "support/FullFolder.h"
 #include "support/ManualExecutor.h"
 #include "support/NodeServer.h"
 #include "support/TempHome.h"
@@ -187,16 +188,18 @@ class ConnectorStoreTest : public testing::Test {
   }
 
   // A server from the SDK, with or without a bearer token.
-  std::unique_ptr<test::NodeServer> startServer(const std::string& token) {
+  std::unique_ptr<test::NodeServer> startServer(const std::string& token,
+                                                const nlohmann::json& more = nlohmann::json::object()) {
     const auto dir = home_.root() / ("peer-" + std::to_string(servers_++));
     test::writePEMFiles(cert_, dir);
-    return std::make_unique<test::NodeServer>("mcp-server.mjs",
-                                              nlohmann::json{{"cert", (dir / "cert.pem").string()},
-                                                             {"key", (dir / "key.pem").string()},
-                                                             {"sessions", true},
-                                                             {"json", false},
-                                                             {"token", token},
-                                                             {"pageSize", 4}});
+    nlohmann::json config{{"cert", (dir / "cert.pem").string()},
+                          {"key", (dir / "key.pem").string()},
+                          {"sessions", true},
+                          {"json", false},
+                          {"token", token},
+                          {"pageSize", 4}};
+    config.update(more);
+    return std::make_unique<test::NodeServer>("mcp-server.mjs", config);
   }
   static std::string url(const test::NodeServer& server) {
     return "https://127.0.0.1:" + std::to_string(server.port()) + "/mcp";
@@ -303,6 +306,66 @@ TEST_F(ConnectorStoreTest, ServersAreAddedReAddedAndRemovedWithTheirTokens) {
   EXPECT_EQ(store().servers()[0].id, b.server->id);
 
   EXPECT_EQ(log.text().find("Sdk-Token"), std::string::npos) << log.text();
+}
+
+// A server is added only when the list that names it was written: on a full data folder nothing is
+// added and no token is left in the keyring without a server to remove it by. Removing it there
+// keeps the server and its token. With room again both work.
+TEST_F(ConnectorStoreTest, AFullDataFolderAddsNoServerAndLeavesNoToken) {
+  test::FullFolder disk(folder());
+  if (!disk.ready()) GTEST_SKIP() << "no way to make a folder refuse writes here";
+  const auto guarded = startServer("Sdk-Token-1");
+  const std::set<std::string> none;
+  disk.fill();
+  const auto refused = add(url(*guarded), "Sdk-Token-1");
+  EXPECT_EQ(refused.error, std::string(LocalJSON::saveFailedText));
+  EXPECT_FALSE(refused.server);
+  EXPECT_TRUE(store().servers().empty());
+  EXPECT_TRUE(store().tools().empty());
+  EXPECT_EQ(accounts(), none);
+
+  disk.drain();
+  const auto added = add(url(*guarded), "Sdk-Token-1");
+  ASSERT_FALSE(added.error) << *added.error;
+  EXPECT_EQ(accounts(), std::set{tokenAccount(*added.server)});
+
+  disk.fill();
+  EXPECT_EQ(store().removeServer(*added.server), std::string(LocalJSON::saveFailedText));
+  ASSERT_EQ(store().servers().size(), 1u);
+  EXPECT_EQ(accounts(), std::set{tokenAccount(*added.server)});  // Remove can still reach it
+  disk.drain();
+  restart();
+  ASSERT_EQ(store().servers().size(), 1u);
+  EXPECT_EQ(store().removeServer(store().servers()[0]), std::nullopt);
+  EXPECT_EQ(accounts(), none);
+  restart();
+  EXPECT_TRUE(store().servers().empty());
+}
+
+// A keyring that will not take the token after the list was written: the list goes back to what it
+// was, on disk too.
+TEST_F(ConnectorStoreTest, ATokenTheKeyringRefusesTakesTheNewListBack) {
+  const auto guarded = startServer("Sdk-Token-1");
+  refusing_->reset({.from = 1});
+  const auto refused = add(url(*guarded), "Sdk-Token-1");
+  EXPECT_TRUE(refused.error);
+  EXPECT_TRUE(store().servers().empty());
+  restart();
+  EXPECT_TRUE(store().servers().empty());
+  EXPECT_EQ(accounts(), std::set<std::string>{});
+}
+
+// A tool list that breaks off half-way is the server's error, not a server without tools.
+TEST_F(ConnectorStoreTest, AListingThatBreaksOffAddsNothing) {
+  const auto broken = startServer("", {{"failListingAt", 4}});
+  const auto added = add(url(*broken), "");
+  EXPECT_FALSE(added.server);
+  ASSERT_TRUE(added.error);
+  EXPECT_NE(*added.error, "");
+  EXPECT_TRUE(store().servers().empty());
+  EXPECT_TRUE(store().tools().empty());
+  restart();
+  EXPECT_TRUE(store().servers().empty());
 }
 
 TEST_F(ConnectorStoreTest, TheExchangePairIsCheckedStoredAndRemoved) {

@@ -3,6 +3,9 @@
 
 #include "app/kit/MarketCardStyle.h"
 #include "app/stores/HomeSettings.h"
+#include "app/shell/Toasts.h"
+#include "platform/UserDefaults.h"
+#include "support/FullFolder.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +111,39 @@ TEST_F(HomeSettingsTest, TheCardSwitchesReadTheirDefaultsAndStoreWhatIsSet) {
   EXPECT_FALSE(again.showMarkets());
   EXPECT_TRUE(again.showBalance());
   EXPECT_TRUE(again.showToday());
+}
+
+// On a disk that takes no more bytes, a switch or look does not change: the save toast shows, the
+// notice goes out so a switch that moved reads the stored value again, and nothing is thrown.
+TEST(HomeSettingsOnAFullDisk, AChoiceThatCannotBeStoredStaysAsStored) {
+  brisel::test::TempHome home;
+  brisel::test::FullFolder disk(home.configHome() / "Brisel");
+  if (!disk.ready()) GTEST_SKIP() << "no way to make a folder refuse writes here";
+  auto stored = std::make_shared<platform::UserDefaults>(disk.path() / "defaults.json");
+  struct Shown : Toasts {
+    void show(const std::string& text, std::optional<Kind> kind) override { shown.emplace_back(text, kind); }
+    std::vector<std::pair<std::string, std::optional<Kind>>> shown;
+  } toasts;
+  HomeSettings settings(stored, &toasts);
+  int balance = 0, style = 0;
+  QObject::connect(&settings, &HomeSettings::showBalanceChanged, [&] { ++balance; });
+  QObject::connect(&settings, &HomeSettings::marketStyleChanged, [&] { ++style; });
+  disk.fill();
+  settings.setShowBalance(true);
+  settings.setMarketStyle("dial");
+  EXPECT_FALSE(settings.showBalance());
+  EXPECT_EQ(settings.marketStyle(), "holo");
+  EXPECT_EQ(balance, 1);
+  EXPECT_EQ(style, 1);
+  ASSERT_EQ(toasts.shown.size(), 2u);
+  EXPECT_EQ(toasts.shown[0].first, "Couldn't save your changes. Check free space on this device.");
+  EXPECT_EQ(toasts.shown[0].second, Toasts::Kind::error);
+  disk.drain();
+  settings.setShowBalance(true);
+  EXPECT_TRUE(settings.showBalance());
+  EXPECT_EQ(HomeSettings(std::make_shared<platform::UserDefaults>(disk.path() / "defaults.json")).showBalance(),
+            true);
+  EXPECT_EQ(toasts.shown.size(), 2u);
 }
 
 TEST_F(HomeSettingsTest, ThePickerIsOfferedTheNineLooks) {

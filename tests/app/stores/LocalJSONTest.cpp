@@ -129,7 +129,7 @@ TEST_F(LocalJSONFiles, AnUnreadableFileIsMovedAsideToo) {
   EXPECT_EQ(contents(aside / "inside"), "kept");
   const auto logged = lines();
   ASSERT_EQ(logged.size(), 1u);
-  EXPECT_EQ(logged[0], "error Could not read files.json: Is a directory. Kept a copy: true");
+  EXPECT_EQ(logged[0], "error Could not read files.json: Not a regular file. Kept a copy: true");
 }
 
 // A second broken file in the same second must not replace the first copy, nor be lost to the next
@@ -191,9 +191,14 @@ TEST(LocalJSONStuck, AnUnwritableFolderFailsEverySaveWithAToast) {
   ASSERT_EQ(log.lines().size(), 3u);
   EXPECT_EQ(log.lines()[0].message, "Could not save payments.json: Not a directory");
   EXPECT_EQ(log.lines()[1].message, "Could not save payments.json: Not a directory");
-  EXPECT_EQ(log.lines()[2].message, "Could not read payments.json: Not a directory. Kept a copy: false");
-  EXPECT_EQ(main.drain(), 2u);
-  EXPECT_EQ(toasts.shown.size(), 2u);  // one per failed save
+  // The system refused the read: nothing is moved, and nothing is written over it this run.
+  EXPECT_EQ(log.lines()[2].message,
+            "Could not read payments.json: Not a directory. It stays where it is and is not written until the "
+            "next start.");
+  EXPECT_EQ(main.drain(), 3u);
+  ASSERT_EQ(toasts.shown.size(), 3u);  // one per failed save, one for the read
+  EXPECT_EQ(toasts.shown[0].first, LocalJSON::saveFailedText);
+  EXPECT_EQ(toasts.shown[2].first, LocalJSON::unreadText);
 }
 
 TEST(LocalJSONStuck, WithoutAFolderNothingIsReadOrWritten) {

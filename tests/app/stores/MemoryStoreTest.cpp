@@ -78,11 +78,10 @@ TEST_F(MemoryStoreTest, AMissingFileReadsAsNoNotes) {
 // starts a new file, and the old one is still there, byte for byte.
 TEST_F(MemoryStoreTest, NotesThatAreNotNotesAreMovedAsideBeforeTheNextNote) {
   const std::vector<std::pair<std::string, std::function<void()>>> cases{
-      {"a byte that is not UTF-8", [&] { write("- good\n\xFF\xFE bad"); }},
       {"over the size limit",
        [&] {
          write("- big");
-         fs::resize_file(file, 4u * 1024 * 1024 + 1);  // sparse: no disk used
+         fs::resize_file(file, 64u * 1024 * 1024 + 1);  // sparse: no disk used
        }},
       {"a FIFO",
        [&] {
@@ -106,13 +105,63 @@ TEST_F(MemoryStoreTest, NotesThatAreNotNotesAreMovedAsideBeforeTheNextNote) {
       if (e.path().filename().string().starts_with("brisel.md.corrupt-")) aside.push_back(e.path());
     }
     ASSERT_EQ(aside.size(), 1u);
-    if (name == "a byte that is not UTF-8") {
-      EXPECT_EQ(platform::readFile(aside[0]), "- good\n\xFF\xFE bad");
-    }
     EXPECT_TRUE(store.append("New"));
     EXPECT_EQ(onDisk(), "- New");
     EXPECT_TRUE(fs::exists(fs::symlink_status(aside[0])));
   }
+  EXPECT_TRUE(toasts.shown.empty());
+}
+
+// A notes file damaged in places keeps every note that reads, as the chats do: the bytes as they were
+// are kept aside once, and the readable notes are the file from then on.
+TEST_F(MemoryStoreTest, ADamagedNotesFileKeepsEveryReadableNote) {
+  std::string notes;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 49; ++i) {
+    // About 5 MB in all: each note is long.
+    const std::string note = "note " + std::to_string(i) + " " + std::string(100'000, 'a' + i % 26);
+    expected.push_back(note);
+    notes += "- " + note + "\n";
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> cases{
+      {"one bad byte in its own line", "- one\n\xFF\n- two"},
+      {"one bad byte inside a note", "- one\n- b\xC3ad\n- two"},
+      {"a cut-off character at the end", "- one\n- two\n\xE2\x82"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    write(c.bytes);
+    {
+      MemoryStore store(file, toasts);
+      EXPECT_EQ(store.items(), (std::vector<std::string>{"one", "two"}));
+    }
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(file.parent_path())) {
+      if (e.path().filename().string().starts_with("brisel.md.corrupt-")) aside.push_back(e.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(platform::readFile(aside[0]), c.bytes);
+    EXPECT_EQ(onDisk(), "- one\n- two");
+    // The next start reads a clean file: nothing more is kept aside.
+    MemoryStore again(file, toasts);
+    EXPECT_EQ(again.items(), (std::vector<std::string>{"one", "two"}));
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(file.parent_path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 2u);
+  }
+  fs::remove_all(folder);
+  write(notes + "\xFF");
+  MemoryStore large(file, toasts);
+  EXPECT_EQ(large.items(), expected);
+  fs::remove_all(folder);
+  write(notes);
+  MemoryStore clean(file, toasts);
+  EXPECT_EQ(clean.items(), expected);
   EXPECT_TRUE(toasts.shown.empty());
 }
 

@@ -3,6 +3,8 @@
 
 #include "app/stores/SavedSites.h"
 
+#include "app/shell/Toasts.h"
+#include "support/FullFolder.h"
 #include "support/TempHome.h"
 
 #include <QAbstractItemModelTester>
@@ -44,6 +46,32 @@ class SavedSitesTest : public ::testing::Test {
       std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
   std::unique_ptr<QAbstractItemModelTester> tester;
 };
+
+// "Your sites" on a disk that takes no more bytes: an add or remove that cannot be stored leaves the
+// rows as stored and shows the save toast; nothing is thrown.
+TEST(SavedSitesOnAFullDisk, AChangeThatCannotBeStoredLeavesTheRows) {
+  test::TempHome home;
+  test::FullFolder disk(home.configHome() / "Brisel");
+  if (!disk.ready()) GTEST_SKIP() << "no way to make a folder refuse writes here";
+  struct Shown : Toasts {
+    void show(const std::string& text, std::optional<Kind>) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+  } toasts;
+  auto defaults = std::make_shared<platform::UserDefaults>(disk.path() / "defaults.json");
+  SavedSites sites({.defaults = defaults, .toasts = &toasts});
+  sites.add("https://kept.example", "Kept");
+  disk.fill();
+  sites.add("https://new.example", "New");
+  sites.remove("https://kept.example");
+  EXPECT_EQ(sites.count(), 1);
+  EXPECT_TRUE(sites.contains("https://kept.example"));
+  EXPECT_FALSE(sites.contains("https://new.example"));
+  EXPECT_EQ(toasts.shown, (std::vector<std::string>(2, "Couldn't save your changes. Check free space on this device.")));
+  disk.drain();
+  sites.remove("https://kept.example");
+  EXPECT_EQ(sites.count(), 0);
+  EXPECT_EQ(toasts.shown.size(), 2u);
+}
 
 TEST_F(SavedSitesTest, KeepsSchemeHostAndPortOnly) {
   auto sites = make();

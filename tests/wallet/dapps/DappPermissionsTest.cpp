@@ -2,7 +2,9 @@
 // operation changes the stored list, what is announced, the stored JSON form, and a stored list that
 // is partly damaged (kept aside, its good sites kept).
 
+#include "platform/AtomicFile.h"
 #include "platform/UserDefaults.h"
+#include "support/FullFolder.h"
 #include "support/ManualExecutor.h"
 #include "support/TempHome.h"
 #include "wallet/dapps/DappOrigin.h"
@@ -254,11 +256,28 @@ TEST_F(DappSites, ADamagedStoredListIsKeptAsideAndItsGoodSitesStay) {
   ASSERT_TRUE(sites->keptAside());
   EXPECT_TRUE(sites->keptAside()->starts_with("brisel.dapps.sites.corrupt-"));
   EXPECT_EQ(defaults->value(*sites->keptAside()), damaged);
+  // The readable sites replaced the list in the same write: the next start keeps nothing aside again,
+  // so one damaged record makes one copy, not one more at every start.
+  EXPECT_EQ(stored().size(), 2u);
+  const auto copies = [this] {
+    const auto file = nlohmann::json::parse(*platform::readFile(home.configHome() / "Brisel" / "defaults.json"));
+    int n = 0;
+    for (const auto& [k, v] : file.items()) n += k.starts_with("brisel.dapps.sites.corrupt-");
+    return n;
+  };
+  EXPECT_EQ(copies(), 1);
+  const auto first = *sites->keptAside();
+  open();
+  open();
+  EXPECT_EQ(copies(), 1);
+  EXPECT_FALSE(sites->keptAside());
+  EXPECT_EQ(origins(), (std::vector<std::string>{"https://a.com", "https://c.com"}));
+  EXPECT_EQ(defaults->value(first), damaged);
 
   // The next save writes the good sites; the copy aside stays as it was.
   sites->touch(origin("c.com"));
   EXPECT_EQ(stored().size(), 2u);
-  EXPECT_EQ(defaults->value(*sites->keptAside()), damaged);
+  EXPECT_EQ(defaults->value(first), damaged);
 
   // A value that is not a list at all: kept aside too, the list starts empty.
   defaults->set(DappPermissions::key, "garbage");
@@ -271,6 +290,68 @@ TEST_F(DappSites, ADamagedStoredListIsKeptAsideAndItsGoodSitesStay) {
   sites->connect(origin("a.com"), walletA, evmA, 1);
   open();
   EXPECT_FALSE(sites->keptAside());
+}
+
+// A disconnect is a revocation: when it cannot be written (a full disk) it fails closed. The site is
+// cut off at once and gets no account this run, the disconnect is held as unsaved and reported, and a
+// retry writes it once the disk has room; only then is it gone at the next start too.
+TEST(DappSitesOnAFullDisk, ADisconnectThatCannotBeSavedFailsClosedUntilARetryWritesIt) {
+  brisel::test::TempHome home;
+  brisel::test::FullFolder disk(home.configHome() / "Brisel");
+  if (!disk.ready()) GTEST_SKIP() << "no way to make a folder refuse writes here";
+  support::ManualExecutor executor;
+  const auto file = disk.path() / "defaults.json";
+  auto defaults = std::make_shared<platform::UserDefaults>(file);
+  DappPermissions sites(defaults, executor, [] { return Date(800'000'000); });
+  const Uuid wallet = *Uuid::parse("5F0C6B1E-2D7A-4C1B-9E3F-0A1B2C3D4E5F");
+  const std::string address = "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed";
+  for (const char* host : {"a.com", "b.com", "c.com"})
+    sites.connect(DappOrigin("https", host, std::nullopt), wallet, address, 1);
+  int failures = 0;
+  int changes = 0;
+  sites.onSaveFailed([&] { ++failures; });
+  sites.onUnsavedChanged([&] { ++changes; });
+  std::vector<std::string> notices;
+  const auto observation = sites.observe([&](const std::string& origin) { notices.push_back(origin); });
+  const auto onDisk = [&] {
+    const platform::UserDefaults next(file);
+    std::vector<std::string> out;
+    for (const auto& site : next.value(DappPermissions::key).value_or(nlohmann::json::array()))
+      out.push_back(site["origin"]);
+    return out;
+  };
+
+  disk.fill();
+  EXPECT_FALSE(sites.disconnect("https://a.com"));
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(sites.site(DappOrigin("https", "a.com", std::nullopt)), std::nullopt);  // no account now
+  EXPECT_EQ(sites.unsavedDisconnects(), (std::set<std::string>{"https://a.com"}));
+  executor.drain();
+  EXPECT_EQ(notices, (std::vector<std::string>{"https://a.com"}));  // open pages lose it at once
+  // What the next start would read: still connected, which is why the row offers Retry.
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"https://c.com", "https://b.com", "https://a.com"}));
+
+  EXPECT_FALSE(sites.disconnectAll());
+  EXPECT_TRUE(sites.sites().get().empty());
+  EXPECT_EQ(sites.unsavedDisconnects().size(), 3u);
+  EXPECT_FALSE(sites.retrySave());
+  EXPECT_EQ(sites.unsavedDisconnects().size(), 3u);
+
+  disk.drain();
+  changes = 0;
+  EXPECT_TRUE(sites.retrySave());
+  EXPECT_TRUE(sites.unsavedDisconnects().empty());
+  EXPECT_GE(changes, 1);
+  EXPECT_TRUE(onDisk().empty());
+  EXPECT_TRUE(sites.retrySave());  // nothing left to write
+
+  // A site approved again while its disconnect waits is no longer an unsaved disconnect.
+  disk.fill();
+  sites.connect(DappOrigin("https", "b.com", std::nullopt), wallet, address, 1);
+  EXPECT_FALSE(sites.disconnect("https://b.com"));
+  EXPECT_EQ(sites.unsavedDisconnects().size(), 1u);
+  sites.connect(DappOrigin("https", "b.com", std::nullopt), wallet, address, 1);
+  EXPECT_TRUE(sites.unsavedDisconnects().empty());
 }
 
 }  // namespace

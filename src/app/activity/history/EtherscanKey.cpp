@@ -16,7 +16,11 @@ std::optional<std::string> EtherscanKey::operator()() const {
   if (!defaults_) return std::nullopt;
   if (auto plain = defaults_->string(settingsKey)) {
     if (plain->empty()) {
-      defaults_->remove(settingsKey);
+      try {
+        defaults_->remove(settingsKey);
+      } catch (const std::exception&) {
+        // An empty key reads as none wherever it stays.
+      }
     } else if (core::Secrets::set(*defaults_, *plain, secretName)) {
       try {
         defaults_->remove(settingsKey);

@@ -44,6 +44,7 @@ Column {
             required property string origin
             required property string host
             required property string sub
+            required property bool unsaved
             objectName: "siteRow"
             width: pane.width
             Hairline { visible: index > 0 }
@@ -52,10 +53,10 @@ Column {
                 title: host
                 sub: parent.sub
                 PayPillButton {
-                    objectName: "disconnectSite"
+                    objectName: unsaved ? "retryDisconnect" : "disconnectSite"
                     kind: "outline"
-                    text: "Disconnect"
-                    onClicked: pane.sites.disconnect(origin)
+                    text: unsaved ? "Retry" : "Disconnect"
+                    onClicked: unsaved ? pane.sites.retry() : pane.sites.disconnect(origin)
                 }
             }
         }
