@@ -4,6 +4,8 @@
 // and a writer of model folders with random 4-bit weights at those shapes (streamed to disk, so a 4B
 // folder never sits in memory).
 
+#include "Smoke.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -41,6 +43,11 @@ struct ModelShape {
 
 inline const ModelShape kFullShape{"full 4B (qwen3)", "qwen3", 2560, 36, 32, 8, 128, 9728, 151936};
 inline const ModelShape kLiteShape{"lite 1.5B (qwen2)", "qwen2", 1536, 28, 12, 2, 128, 8960, 151936};
+// A smoke run's stand-ins for the two: the same kinds of layers and vocabulary, two narrow layers.
+inline const ModelShape kSmokeFullShape{"smoke (qwen3)", "qwen3", 256, 2, 4, 2, 64, 512, 151936};
+inline const ModelShape kSmokeLiteShape{"smoke (qwen2)", "qwen2", 256, 2, 4, 2, 64, 512, 151936};
+inline const ModelShape& fullShape() { return smokeRun() ? kSmokeFullShape : kFullShape; }
+inline const ModelShape& liteShape() { return smokeRun() ? kSmokeLiteShape : kLiteShape; }
 
 // Streams a safetensors file of random 4-bit matrices (groups of 64, bf16 scales and biases) and
 // constant f32 vectors.

@@ -6,6 +6,7 @@
 // and is timed from the move to the swapped frame, beside the main thread's 16 ms frame.
 //   bench_activity_feed [ROWS]   (build in Release; ROWS of the list, 5,000 unless given)
 
+#include "Smoke.h"
 #include "app/QmlTypes.h"
 #include "app/activity/ActivityFeed.h"
 #include "app/activity/ActivityLedger.h"
@@ -42,9 +43,9 @@ using Kind = app::ActivityItem::Kind;
 namespace {
 
 constexpr int kWallets = 20;
-constexpr int kHistory = 5000;
+const int kHistory = brisel::bench::sized(5000, 500);
 constexpr int kLedger = 300;
-constexpr int kRepeats = 7;
+const int kRepeats = brisel::bench::sized(7, 1);
 const platform::Date start = platform::Date::fromUnix(1'767'261'600);
 const char* chains[] = {"ethereum", "base", "arbitrum", "polygon", "solana", "vesk"};
 
@@ -228,7 +229,7 @@ int main(int argc, char** argv) {
   const double buildMs = static_cast<double>(built.nsecsElapsed()) / 1e6;
   view.show();
 
-  constexpr int kFrames = 600;
+  const int kFrames = brisel::bench::sized(600, 60);
   std::vector<double> frames;
   QElapsedTimer clock;
   bool warm = false;

@@ -5,6 +5,7 @@
 // which is what the collapsing saves.
 //   bench_automation_draft
 
+#include "Smoke.h"
 #include "app/automations/AutomationDraft.h"
 #include "core/text/TextPattern.h"
 
@@ -19,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double bestMs(const std::function<void()>& run, int repeats = 5) {
+double bestMs(const std::function<void()>& run, int repeats = brisel::bench::sized(5, 1)) {
   double best = 1e300;
   for (int i = 0; i < repeats; ++i) {
     const auto start = Clock::now();

@@ -5,6 +5,7 @@
 // percentile of one round trip and round trips per second. The page is a local HTTPS page.
 //   bench_browser_bridge [round trips]
 
+#include "Smoke.h"
 #include "wallet/dapps/DappProvider.h"  // first: it cannot follow Qt's headers
 
 #include "app/QmlTypes.h"
@@ -98,7 +99,7 @@ constexpr const char* pageHTML = R"HTML(<!doctype html><html><head><title>bench<
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
+  const int n = argc > 1 ? std::max(100, std::atoi(argv[1])) : brisel::bench::sized(2000, 100);
   QTemporaryDir home;
   for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
     qputenv(name, (home.path() + "/" + name).toUtf8());

@@ -8,6 +8,7 @@
 // GLib's headers first: they name members "signals", which Qt's headers make a keyword.
 #include <libecal/libecal.h>
 
+#include "Smoke.h"
 #include "app/stores/CalendarStore.h"
 #include "app/stores/LocalJSON.h"
 #include "app/stores/PaymentsStore.h"
@@ -105,7 +106,7 @@ struct Reads {
   std::size_t items = 0;
   double median = 0, low = 0, high = 0;
 };
-Reads timeReads(const app::CalendarStore& store, int repeats = 21) {
+Reads timeReads(const app::CalendarStore& store, int repeats = brisel::bench::sized(21, 1)) {
   Reads out;
   std::vector<double> ms;
   out.items = store.items().size();  // warms the caches; not counted

@@ -5,6 +5,7 @@
 // layout and a grabbed frame), as median, 95th percentile and maximum over the passes.
 //   bench_calendar_views [PASSES]   (build in Release)
 
+#include "Smoke.h"
 #include "app/QmlTypes.h"
 #include "app/calendar/CalItemValues.h"
 #include "app/calendar/CalMonthState.h"
@@ -75,7 +76,7 @@ double render(QQuickWindow& window, const std::function<void()>& change) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+  const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : brisel::bench::sized(30, 1);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication application(argc, argv);

@@ -12,6 +12,7 @@
 #include "platform/Http.h"
 
 #include "support/LocalServer.h"
+#include "Smoke.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,9 +31,10 @@ namespace fs = std::filesystem;
 using brisel::model::BackgroundDownloads;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int64_t kTotal = 2LL << 30;
-constexpr std::int64_t kPiece = 128LL << 20;
-constexpr int kPieces = static_cast<int>(kTotal / kPiece);
+// A smoke run moves 64 MiB in 8 MiB pieces.
+const std::int64_t kTotal = brisel::bench::sized(2LL << 30, 64LL << 20);
+const std::int64_t kPiece = brisel::bench::sized(128LL << 20, 8LL << 20);
+const int kPieces = static_cast<int>(kTotal / kPiece);
 
 class Server {
  public:
@@ -135,7 +137,7 @@ Spread spread(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : brisel::bench::sized(3, 1);
   const fs::path root = fs::temp_directory_path() / ("brisel-bench-downloads-" + std::to_string(::getpid()));
   fs::create_directories(root);
   Server server;
@@ -143,7 +145,8 @@ int main(int argc, char** argv) {
   std::vector<double> line;
   for (int r = 0; r < repeats; ++r) line.push_back(lineRate(server));
   const auto lineSpread = spread(line);
-  std::printf("2 GiB over loopback, %d repeats (median, min-max)\n", repeats);
+  std::printf("%lld MiB over loopback, %d repeats (median, min-max)\n",
+              static_cast<long long>(kTotal >> 20), repeats);
   std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)\n", "line rate, 1 plain transfer", lineSpread.median,
               lineSpread.low, lineSpread.high);
   std::vector<int> counts;
@@ -153,7 +156,8 @@ int main(int argc, char** argv) {
     std::vector<double> rates;
     for (int r = 0; r < repeats; ++r) rates.push_back(pieced(server, root, workers));
     const auto s = spread(rates);
-    const std::string label = "session, " + std::to_string(workers) + " transfer(s), 128 MiB pieces";
+    const std::string label = "session, " + std::to_string(workers) + " transfer(s), " +
+                              std::to_string(kPiece >> 20) + " MiB pieces";
     std::printf("%-42s %9.0f MB/s  (%.0f-%.0f)  %3.0f%% of line rate\n", label.c_str(), s.median, s.low,
                 s.high, 100.0 * s.median / lineSpread.median);
   }

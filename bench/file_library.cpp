@@ -7,6 +7,7 @@
 // and the maximum.
 //   build/bench/bench_file_library [PASSES]   (build in Release)
 
+#include "Smoke.h"
 #include "app/QmlTypes.h"
 #include "app/files/FileListModel.h"
 #include "app/files/FileViewerState.h"
@@ -80,7 +81,7 @@ double percentile(std::vector<double> values, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : brisel::bench::sized(15, 1);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication application(argc, argv);

@@ -8,6 +8,7 @@
 // app's other animated surface), and the 16.7 ms a frame has at 60 Hz.
 //   bench_gradient_pill [FRAMES]   (build in Release)
 
+#include "Smoke.h"
 #include "app/QmlTypes.h"
 #include "ui/Fonts.h"
 #include "ui/HoloFoilPaint.h"
@@ -84,7 +85,7 @@ double paintMs(double w, double h, double scale, const std::function<void(QPaint
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int count = argc > 1 ? std::max(10, std::atoi(argv[1])) : 480;
+  const int count = argc > 1 ? std::max(10, std::atoi(argv[1])) : brisel::bench::sized(480, 10);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication application(argc, argv);

@@ -5,6 +5,7 @@
 // in use. The figure a user cares about is milliseconds per refresh, against a poll every 10 s.
 //   bench_market_feed [REPEATS]
 
+#include "Smoke.h"
 #include "support/LocalServer.h"
 #include "wallet/market/MarketHTTP.h"
 #include "wallet/market/TradeAPI.h"
@@ -115,7 +116,7 @@ void row(const char* name, std::size_t bytes, const Figure& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int repeats = argc > 1 ? std::max(3, std::atoi(argv[1])) : 51;
+  const int repeats = argc > 1 ? std::max(3, std::atoi(argv[1])) : brisel::bench::sized(51, 3);
   const std::string mainDex = dexAnswer(230, "", 1);
   const std::string builderDex = dexAnswer(60, "xyz:", 2);
   const std::string predictions = predictionAnswer(3);

@@ -9,6 +9,7 @@
 // nothing: a later row of the same coin (or the second pass) asks for it again.
 //   bench_market_logos   (build in Release)
 
+#include "Smoke.h"
 #include "app/QmlTypes.h"
 #include "app/trade/MarketLogo.h"
 #include "support/IconServer.h"
@@ -35,7 +36,8 @@ Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
 namespace {
 
-constexpr int rows = 2000;
+// A smoke run scrolls 100 rows.
+const int rows = brisel::bench::sized(2000, 100);
 constexpr int rowHeight = 44;
 
 const char* listQml = R"(
@@ -44,7 +46,8 @@ import Brisel
 ListView {
     id: list
     property int distinct: 300
-    model: 2000
+    property int rows: 2000
+    model: rows
     clip: true
     delegate: Item {
         required property int index
@@ -139,7 +142,7 @@ int main(int argc, char** argv) {
       rows, rowHeight);
   std::printf("%-22s %8s %6s %7s %7s %7s %7s %8s\n", "pass", "requests", "frames", "p50 ms", "p90 ms",
               "p99 ms", "max ms", ">=16 ms");
-  for (const int distinct : {300, 2000}) {
+  for (const int distinct : brisel::bench::sized<std::vector<int>>({300, 2000}, {30, 100})) {
     brisel::test::IconServer server;
     const std::string origin = server.url("");
     QQuickView view;
@@ -152,7 +155,7 @@ int main(int argc, char** argv) {
         brisel::app::LogoOrigins{.coinIcons = origin, .stockLogos = origin});
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(420, 800);
-    view.setInitialProperties({{"distinct", distinct}});
+    view.setInitialProperties({{"distinct", distinct}, {"rows", rows}});
     view.setSource(QUrl::fromLocalFile(file));
     if (view.status() != QQuickView::Ready || !view.rootObject()) {
       for (const auto& error : view.errors()) std::fprintf(stderr, "%s\n", qPrintable(error.toString()));

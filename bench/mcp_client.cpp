@@ -6,6 +6,7 @@
 // Prints the median time with the spread of the repeats and the peak memory the step added.
 //   bench_mcp_client [REPEATS]
 
+#include "Smoke.h"
 #include "core/mcp/MCPClient.h"
 #include "support/LocalServer.h"
 
@@ -121,7 +122,7 @@ void print(const char* name, const Figures& f, double mib) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : brisel::bench::sized(5, 1);
   const auto cert =
       test::makeCertificate({.commonName = "bench", .basicConstraintsCA = true, .ipAddresses = {"127.0.0.1"}},
                             test::TestKey::p256());

@@ -5,6 +5,7 @@
 // of rows should cost well under one. Also at several thread counts, since the cache is shared.
 //   bench_money_text
 
+#include "Smoke.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
@@ -23,8 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kCalls = 100'000;
-constexpr int kRepeats = 7;
+const int kCalls = brisel::bench::sized(100'000, 1'000);
+const int kRepeats = brisel::bench::sized(7, 1);
 
 std::vector<double> values() {
   std::mt19937_64 random(42);

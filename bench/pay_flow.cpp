@@ -4,6 +4,7 @@
 // chip's implicit size and places it. Also prints the time to build the 2,000 chips once.
 //   bench_pay_flow [PAYEES] [PASSES]   (build in Release)
 
+#include "Smoke.h"
 #include "app/QmlTypes.h"
 #include "app/kit/PayFlowLayout.h"
 #include "ui/Fonts.h"
@@ -43,8 +44,8 @@ void row(const char* what, const std::vector<double>& micros) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int payees = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-  const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+  const int payees = argc > 1 ? std::max(1, std::atoi(argv[1])) : brisel::bench::sized(2000, 100);
+  const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : brisel::bench::sized(50, 1);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication application(argc, argv);

@@ -6,6 +6,7 @@
 // to build the tab once.
 //   bench_pay_schedule [PAYMENTS] [PASSES]   (build in Release)
 
+#include "Smoke.h"
 #include "app/QmlTypes.h"
 #include "app/payments/PayScheduleState.h"
 #include "app/shell/Toasts.h"
@@ -61,8 +62,8 @@ double since(QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElaps
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-  const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+  const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : brisel::bench::sized(2000, 100);
+  const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : brisel::bench::sized(30, 1);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication application(argc, argv);

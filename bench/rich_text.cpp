@@ -4,6 +4,7 @@
 // pathological texts cost about what plain text of their length does.
 //   bench_rich_text
 
+#include "Smoke.h"
 #include "app/chat/RichText.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double bestMs(const std::function<void()>& run, int repeats = 5) {
+double bestMs(const std::function<void()>& run, int repeats = brisel::bench::sized(5, 1)) {
   double best = 1e300;
   for (int i = 0; i < repeats; ++i) {
     const auto start = Clock::now();

@@ -59,8 +59,9 @@ using brisel::bench::Clock;
 
 namespace {
 
-using brisel::bench::kFullShape;
-using brisel::bench::kLiteShape;
+using brisel::bench::fullShape;
+using brisel::bench::liteShape;
+using brisel::bench::sized;
 using brisel::bench::seconds;
 using brisel::bench::stats;
 using Shape = brisel::bench::ModelShape;
@@ -314,10 +315,11 @@ std::vector<KVCache> syntheticCache(const LanguageModel& model, int positions, i
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> threadCounts = {8, 16, 24};
+  // A smoke run: the small shapes, two threads, one round.
+  std::vector<int> threadCounts = sized<std::vector<int>>({8, 16, 24}, {2});
   std::vector<std::string> models = {"full", "lite"};
   std::vector<std::string> kernelNames;
-  int repeats = 5;
+  int repeats = sized(5, 1);
   double stealLimit = 0.5;
   bool decodeOnly = false;
   bool prefillOnly = false;
@@ -359,11 +361,11 @@ int main(int argc, char** argv) {
   fs::path root = keep.empty()
                       ? fs::temp_directory_path() / ("brisel-bench-runtime-" + std::to_string(::getpid()))
                       : fs::path(keep);
-  Buffer bandwidthBuffer(std::size_t(1) << 28);  // 1 GiB
+  Buffer bandwidthBuffer(std::size_t(1) << sized(28, 24));  // 1 GiB (64 MiB in a smoke run)
   std::fill(bandwidthBuffer.data(), bandwidthBuffer.data() + bandwidthBuffer.size(), 1.0f);
 
   for (const auto& which : models) {
-    const Shape& shape = which == "lite" ? kLiteShape : kFullShape;
+    const Shape& shape = which == "lite" ? liteShape() : fullShape();
     fs::path folder = root / which;
     if (!fs::exists(folder / "model.safetensors")) {
       auto start = Clock::now();

@@ -3,6 +3,7 @@
 // the table gives the median and the spread.
 //   bench_startup [RUNS]   (build in Release; runs build/app/brisel in a throw-away home)
 
+#include "Smoke.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--empty-window") == 0) return emptyWindow(argc, argv, sinceStart);
 
   QCoreApplication application(argc, argv);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : brisel::bench::sized(7, 1);
   const QString self = QCoreApplication::applicationFilePath();
   const QString brisel = QString::fromUtf8(BRISEL_APP_PATH);
   QTemporaryDir home;

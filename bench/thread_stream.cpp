@@ -5,11 +5,12 @@
 // is on one clock. Prints the distribution of the 2,000 frame times.
 //   bench_thread_stream [TOKENS]   (build in Release)
 
-#include "app/appmodel/AppModel.h"
-#include "app/stores/MemoryNotes.h"
+#include "Smoke.h"
+#include "app/AppRoot.h"
 #include "app/QmlTypes.h"
 #include "app/host/QtMainExecutor.h"
-#include "app/shell/ToastCenter.h"
+#include "cloud/client/CloudSettings.h"
+#include "ui/fixtures/Doubles.h"
 #include "platform/UserDefaults.h"
 #include "ui/Fonts.h"
 
@@ -30,19 +31,6 @@
 Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
 namespace {
-
-class SilentAgent final : public brisel::core::Agent {
- public:
-  void reply(const std::string&, const brisel::core::AgentEventSink&, std::stop_token) override {}
-};
-
-class NoMemory final : public brisel::app::MemoryNotes {
- public:
-  std::vector<std::string> items() const override { return {}; }
-  void dropDemoSeed() override {}
-  bool append(const std::string&) override { return true; }
-  bool save(const std::string&) override { return true; }
-};
 
 brisel::core::Message message(brisel::core::Message::Role role, std::string text) {
   brisel::core::Message m;
@@ -76,7 +64,7 @@ double percentile(std::vector<double> sorted, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int tokens = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+  const int tokens = argc > 1 ? std::max(1, std::atoi(argv[1])) : brisel::bench::sized(2000, 50);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication application(argc, argv);
@@ -85,21 +73,21 @@ int main(int argc, char** argv) {
 
   QTemporaryDir folder;
   brisel::app::QtMainExecutor main(application);
-  brisel::app::ToastCenter toasts([](auto, auto) {});
-  NoMemory memory;
   const std::filesystem::path data = folder.path().toStdString();
-  brisel::app::AppModel model(brisel::app::AppModel::Services{
-      main,
-      std::make_shared<SilentAgent>(),
-      std::make_shared<brisel::platform::UserDefaults>(data / "defaults.json"),
-      memory,
-      toasts,
-      nullptr,
-      nullptr,
-      {},
-      data,
-      false,
-      {}});
+  auto defaults = std::make_shared<brisel::platform::UserDefaults>(data / "defaults.json");
+  brisel::cloud::CloudSettings cloudSettings(*defaults);
+  // The window's own root over fixtures: a silent assistant, a wallet list that never loads and no
+  // cloud host, so that nothing but the streamed reply moves the thread.
+  brisel::app::AppRoot app(brisel::fixtures::rootParts(
+      main, defaults, cloudSettings,
+      [] {
+        brisel::cloud::VeskAICloud::Options o;
+        o.endpoints.apiHost = "127.0.0.1:1";
+        return brisel::cloud::VeskAICloud(o);
+      },
+      std::make_shared<brisel::fixtures::SilentAgent>(),
+      std::make_shared<brisel::fixtures::NeverLoadingWallets>(), data));
+  auto& model = *app.model();
   model.setUser("Ada");
   auto thread = history();
   thread.push_back(message(brisel::core::Message::Role::user, "Write me a long summary of the month."));
@@ -112,11 +100,11 @@ int main(int argc, char** argv) {
   QQuickView view;
   view.engine()->addImportPath("qrc:/qt/qml");
   view.setResizeMode(QQuickView::SizeRootObjectToView);
-  view.setInitialProperties(
-      {{"model", QVariant::fromValue(&model)}, {"toasts", QVariant::fromValue(&toasts)}});
+  view.setInitialProperties({{"app", QVariant::fromValue(&app)}});
   view.resize(1320, 822);
   view.setSource(QUrl("qrc:/qt/qml/Brisel/qml/shell/RootView.qml"));
   if (view.status() != QQuickView::Ready) {
+    for (const auto& error : view.errors()) std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
     std::fprintf(stderr, "bench_thread_stream: the window did not load\n");
     return 1;
   }

@@ -2,6 +2,7 @@
 // the tool loop sends), next to what prefill costs and to the Node reference tokenizer.
 //   bench_tokenizer [model folder]   (default: Qwen3's tokenizer from the npm test peers)
 
+#include "Smoke.h"
 #include "model/runtime/StreamingDetokenizer.h"
 #include "model/runtime/Tokenizer.h"
 
@@ -22,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const fs::path kRoot = fs::path(__FILE__).parent_path().parent_path();
+const fs::path kRoot = BRISEL_SOURCE_DIR;
 const fs::path kPeers = kRoot / "tests" / "peers";
 
 std::string chatPrompt(std::size_t chars) {
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
   const auto ids = tokenizer->encode(prompt);
   const double coldSeconds = seconds(Clock::now() - start);
 
-  constexpr int kRepeats = 30;
+  const int kRepeats = brisel::bench::sized(30, 1);
   std::vector<double> warm;
   for (int i = 0; i < kRepeats; ++i) {
     start = Clock::now();

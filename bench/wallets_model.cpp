@@ -5,6 +5,7 @@
 // under a frame. The model lives on one thread, so there is one thread count: the main thread's.
 //   bench_wallets_model
 
+#include "Smoke.h"
 #include "app/wallets/FixedWalletSource.h"
 #include "app/wallets/WalletsViewModel.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kWallets = 10;
 constexpr int kTokens = 20;  // the network's coin and 19 tokens
-constexpr int kRepeats = 7;
+const int kRepeats = brisel::bench::sized(7, 1);
 
 wallet::WalletRecord record(int n) {
   platform::Uuid::Bytes bytes{};
