@@ -524,6 +524,22 @@ TEST_F(WalletsModelNode, ABatchWhoseProcessIsKilledAsRowTwoGoesOutResumesInANewP
   EXPECT_EQ(proxy.forwardedBroadcasts(), 5) << "rows 3, 4 and 5 only";
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(nodes_.node->balance(to[i]), kEther / 1000 * (i + 1)) << "row " << i + 1;
+  // Every row is in the log of what went out (and so in the activity feed) and paid its recipient
+  // once, row 2 too, whose process died before its books were written.
+  auto books = std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json");
+  const auto logged = wallet::SendLog(books).entries();
+  const wallet::AddressBook book(books);
+  ASSERT_EQ(logged.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const auto rows = std::count_if(logged.begin(), logged.end(), [&](const wallet::SendLog::Entry& e) {
+      return e.recipient == to[i].checksummed() && e.amount == "0.00" + std::to_string(i + 1);
+    });
+    EXPECT_EQ(rows, 1) << "row " << i + 1;
+    const auto paid = book.entry(to[i].checksummed(), wallet::ChainKind::evm);
+    ASSERT_TRUE(paid.has_value()) << "row " << i + 1;
+    EXPECT_EQ(paid->payments, 1) << "row " << i + 1;
+  }
+  EXPECT_TRUE(wallet::PendingSends(books).entries().empty());
 }
 
 // The process the test above starts: the app's wallet service and batch store over the data folder it
