@@ -285,10 +285,13 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
         if (!outcome.error) {
           const std::string hash = platform::asciiLowercased(*outcome.value);
           const auto wait = receiptWait_;
+          auto pending = pending_;
           runStoppable<bool>(
-              [client, hash, wait](std::stop_token stop) {
+              [client, hash, wait, pending](std::stop_token stop) {
                 try {
+                  // Its receipt settles it; without one the next look-up does.
                   client->waitForReceipt(hash, wait.timeout, wait.every, stop);
+                  pending->remove(hash);
                 } catch (const std::exception&) {}
                 return true;
               },
