@@ -66,8 +66,10 @@ void FundingViewModel::followPending() {
   if (!ledger) return;
   const auto now = services_.now();
   std::vector<ActivityItem> open;
+  // Only the rows of this page's own moves and deposits: other pages follow theirs.
+  const auto ours = [](const std::string& id) { return id.starts_with("move-") || id.starts_with("seen-"); };
   for (const auto& item : ledger->items()) {
-    if (item.status == "Pending") open.push_back(item);
+    if (item.status == "Pending" && ours(item.id)) open.push_back(item);
   }
   bool left = false;
   std::weak_ptr<bool> alive = alive_;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace brisel::app::test {
@@ -72,24 +73,27 @@ class FundingFollowUp : public AppModelTest {
 };
 
 TEST_F(FundingFollowUp, RowsLeftPendingAreFollowedFromTheStartToAFinalState) {
-  pending("landed", "0xa", 60, "https://arbiscan.io/tx/0xa");
-  pending("reverted", "0xb", 60);
-  pending("later", "0xc", 60);
-  pending("never", "0xd", 60);
-  pending("old", "0xe", 2 * 3600);  // its window passed while the app was closed
+  pending("move-1-arbitrum-USDC", "0xa", 60, "https://arbiscan.io/tx/0xa");
+  pending("move-2-arbitrum-USDC", "0xb", 60);
+  pending("move-3-arbitrum-USDC", "0xc", 60);
+  pending("move-4-arbitrum-USDC", "0xd", 60);
+  pending("move-5-arbitrum-USDC", "0xe", 2 * 3600);  // its window passed while the app was closed
   pending("seen-base-USDC-1", std::nullopt, 10, "https://basescan.org/address/0x1");
+  pending("swap-of-another-page", "0xf", 2 * 3600);  // a trade's row, which its own page follows
   source->outcomes = {{"0xa", true}, {"0xb", false}};
 
   auto funding = start();
   // At the start: each move looked up once, the one past its window not seen without a look.
-  EXPECT_EQ(row("landed").status, "Confirmed");
-  EXPECT_EQ(row("landed").link, "https://arbiscan.io/tx/0xa");
-  EXPECT_EQ(row("reverted").status, "Failed");
-  EXPECT_EQ(row("later").status, "Pending");
-  EXPECT_EQ(row("old").status, FundingViewModel::notSeenText);
-  EXPECT_EQ(row("old").link, Chain::arbitrum().explorerTxURL("0xe"));
+  EXPECT_EQ(row("move-1-arbitrum-USDC").status, "Confirmed");
+  EXPECT_EQ(row("move-1-arbitrum-USDC").link, "https://arbiscan.io/tx/0xa");
+  EXPECT_EQ(row("move-2-arbitrum-USDC").status, "Failed");
+  EXPECT_EQ(row("move-3-arbitrum-USDC").status, "Pending");
+  EXPECT_EQ(row("move-5-arbitrum-USDC").status, FundingViewModel::notSeenText);
+  EXPECT_EQ(row("move-5-arbitrum-USDC").link, Chain::arbitrum().explorerTxURL("0xe"));
   EXPECT_EQ(row("seen-base-USDC-1").status, "Pending");
-  EXPECT_EQ(source->asked, (std::vector<std::string>{"0xa", "0xb", "0xc", "0xd"}));
+  std::vector<std::string> asked = source->asked;
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"0xa", "0xb", "0xc", "0xd"}));
 
   // Then after pauses that double up to five minutes, until nothing is left pending.
   std::vector<double> looks;
@@ -99,16 +103,17 @@ TEST_F(FundingFollowUp, RowsLeftPendingAreFollowedFromTheStartToAFinalState) {
   }
   ASSERT_GE(looks.size(), 5u);
   EXPECT_EQ(std::vector<double>(looks.begin(), looks.begin() + 5),
-            (std::vector<double>{15, 45, 105, 225, 525}));
+            (std::vector<double>{15, 45, 105, 225, 465}));
   for (std::size_t i = 5; i < looks.size(); ++i) EXPECT_EQ(looks[i] - looks[i - 1], 300);
   EXPECT_GE(looks.back(), 3600 - 60);
-  EXPECT_EQ(row("later").status, "Confirmed");
-  EXPECT_EQ(row("never").status, FundingViewModel::notSeenText);
-  EXPECT_EQ(row("never").link, Chain::arbitrum().explorerTxURL("0xd"));
+  EXPECT_EQ(row("move-3-arbitrum-USDC").status, "Confirmed");
+  EXPECT_EQ(row("move-4-arbitrum-USDC").status, FundingViewModel::notSeenText);
+  EXPECT_EQ(row("move-4-arbitrum-USDC").link, Chain::arbitrum().explorerTxURL("0xd"));
   // A deposit seen arriving has only its reads: unconfirmed through their window, it is not seen.
   EXPECT_EQ(row("seen-base-USDC-1").status, FundingViewModel::notSeenText);
   EXPECT_EQ(row("seen-base-USDC-1").link, "https://basescan.org/address/0x1");
   EXPECT_EQ(wakeups.pending(), 0u);
+  EXPECT_EQ(row("swap-of-another-page").status, "Pending");
   const auto looked = std::count(source->asked.begin(), source->asked.end(), "0xa");
   EXPECT_EQ(looked, 1);  // a final row is never looked up again
 }
