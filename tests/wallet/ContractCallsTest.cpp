@@ -87,8 +87,9 @@ class Proxy {
           return;
         }
         if (own->is_object() && own->contains("rpcError")) {  // the node's own refusal
-          res.set_content(json{{"jsonrpc", "2.0"}, {"id", request["id"]}, {"error", (*own)["rpcError"]}}.dump(),
-                          "application/json");
+          res.set_content(
+              json{{"jsonrpc", "2.0"}, {"id", request["id"]}, {"error", (*own)["rpcError"]}}.dump(),
+              "application/json");
           return;
         }
         res.set_content(json{{"jsonrpc", "2.0"}, {"id", request["id"]}, {"result", *own}}.dump(),
@@ -464,7 +465,8 @@ TEST_F(ContractCallsOnNode, EachCallIsOnThePendingListWhileItsOutcomeIsOpen) {
   // Turned away unread: nothing went out, and nothing stays on record.
   refuse = true;
   auth->willAnswer(kPassword);
-  EXPECT_EQ(failure([&] { execute({approve(usdc, pool, 3, "Third")}); }), "Network error: refused by the test node");
+  EXPECT_EQ(failure([&] { execute({approve(usdc, pool, 3, "Third")}); }),
+            "Network error: refused by the test node");
   EXPECT_TRUE(service->pendingSends()->entries().empty());
   refuse = false;
 
@@ -472,7 +474,8 @@ TEST_F(ContractCallsOnNode, EachCallIsOnThePendingListWhileItsOutcomeIsOpen) {
   calls->setReceiptWait({std::chrono::seconds(1), std::chrono::milliseconds(50)});
   node().rpc().call("miner_stop", {});
   auth->willAnswer(kPassword);
-  EXPECT_TRUE(failure([&] { execute({approve(usdc, pool, 4, "Fourth")}); }).starts_with("Sent, still confirming."));
+  EXPECT_TRUE(
+      failure([&] { execute({approve(usdc, pool, 4, "Fourth")}); }).starts_with("Sent, still confirming."));
   ASSERT_EQ(service->pendingSends()->entries().size(), 1u);
   node().rpc().call("miner_start", {});
   node().rpc().call("evm_mine", {});

@@ -49,7 +49,8 @@ class ContractCalls {
   static std::vector<std::string> execute(const Chain& chain, const std::optional<WalletRecord>& wallet,
                                           bool allowMainnetSends, const EVMClient& client, KeyVault& vault,
                                           const std::vector<ContractCall>& calls, const Wait& wait,
-                                          std::stop_token stop = {}, const EvmSend::PendingRecorder& pending = {},
+                                          std::stop_token stop = {},
+                                          const EvmSend::PendingRecorder& pending = {},
                                           const std::function<void(const std::string&)>& settled = {});
 
   // The ERC-20 allowance `owner` gave `spender` on `token`, in base units: the last 32 bytes of the

@@ -67,9 +67,9 @@ void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chai
         const auto onRecord = [&](const std::string& hash, std::uint64_t nonce) {
           if (!pending) return;
           try {
-            pending->add(PendingSends::Entry{hash, chain.id, walletID, "", std::nullopt, platform::Date::now(),
-                                             record ? std::optional(record->evmAddress) : std::nullopt, nonce,
-                                             std::nullopt});
+            pending->add(PendingSends::Entry{
+                hash, chain.id, walletID, "", std::nullopt, platform::Date::now(),
+                record ? std::optional(record->evmAddress) : std::nullopt, nonce, std::nullopt});
           } catch (const std::exception& e) {
             const auto* file = dynamic_cast<const platform::FileError*>(&e);
             throw WalletError::blocked(std::string(WalletService::sendNotRecordedText) + " (" +

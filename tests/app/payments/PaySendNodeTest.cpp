@@ -18,18 +18,16 @@
 
 #include <QCoreApplication>
 
+#include "support/SelfProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 namespace brisel::app::test {
 namespace {
@@ -144,30 +142,11 @@ TEST_F(PaySendNode, ASendOfAnotherAmountLeavesThePaymentDue) {
 // This test program again, as another process over the same data folder and keyring session, paying
 // the stored payment `id` through the endpoint `rpc` (PaySendNodeProcess below). Output goes to `log`.
 pid_t startPayProcess(const std::string& id, const std::string& rpc, const std::filesystem::path& log) {
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
-  variables.push_back("BRISEL_PAY_CHILD=" + id);
-  variables.push_back("BRISEL_PAY_RPC=" + rpc);
-  std::vector<char*> envp;
-  for (auto& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=PaySendNodeProcess.PaysTheStoredPayment";
-  char* argv[] = {program.data(), filter.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return failed ? -1 : pid;
+  return brisel::test::startSelf("PaySendNodeProcess.PaysTheStoredPayment",
+                                 {"BRISEL_PAY_CHILD=" + id, "BRISEL_PAY_RPC=" + rpc}, log);
 }
 
-std::string textOf(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using brisel::test::textOf;
 
 // The wallet service and the app's wallet list over `defaults`, on the wallets already in the vault.
 struct PayStack {
