@@ -40,7 +40,8 @@ using test::kFunder;
 using test::NodeLock;
 using test::nodeURL;
 
-// Forwards JSON-RPC to the node, unless `answer` gives a result (or an HTTP failure) of its own.
+// Forwards JSON-RPC to the node, unless `answer` gives a result (or an HTTP failure, or as
+// {"rpcError": ...} the node's error) of its own.
 // Records every method asked and the node's gas estimates.
 class Proxy {
  public:
@@ -83,6 +84,12 @@ class Proxy {
       if (auto own = answer(request)) {
         if (own->is_number_integer()) {
           res.status = own->get<int>();  // an HTTP failure
+          return;
+        }
+        if (own->is_object() && own->contains("rpcError")) {  // the node's own refusal
+          res.set_content(
+              json{{"jsonrpc", "2.0"}, {"id", request["id"]}, {"error", (*own)["rpcError"]}}.dump(),
+              "application/json");
           return;
         }
         res.set_content(json{{"jsonrpc", "2.0"}, {"id", request["id"]}, {"result", *own}}.dump(),
@@ -423,6 +430,59 @@ TEST_F(ContractCallsOnNode, APausedMinerLeavesTheCallPending) {
         "Sent, still confirming. It may still go through, so don't send it again. Hash: " + e.payload()));
   }
   EXPECT_EQ(proxy_->count("eth_sendRawTransaction"), 1u);  // the second call was never sent
+}
+
+// Each call is on the pending list from before its broadcast (so a process that dies meanwhile leaves
+// it to be settled), with what a look-up needs, and off it once its receipt came; one whose receipt
+// doesn't come stays until a look-up finds it mined. A refused broadcast takes its record back.
+TEST_F(ContractCallsOnNode, EachCallIsOnThePendingListWhileItsOutcomeIsOpen) {
+  const Token usdc = deployUSDC(5'000'000);
+  const EVMAddress pool = deploy("TestPool");
+  std::vector<std::vector<PendingSends::Entry>> atBroadcast;
+  bool refuse = false;
+  proxy_->answer([&](const json& request) -> std::optional<json> {
+    if (request.value("method", "") != "eth_sendRawTransaction") return std::nullopt;
+    atBroadcast.push_back(service->pendingSends()->entries());
+    if (refuse) return json{{"rpcError", {{"code", -32000}, {"message", "refused by the test node"}}}};
+    return std::nullopt;
+  });
+  auth->willAnswer(kPassword);
+  auth->willAnswer(kPassword);
+  const auto hashes = execute({approve(usdc, pool, 1, "First"), approve(usdc, pool, 2, "Second")});
+  ASSERT_EQ(hashes.size(), 2u);
+  ASSERT_EQ(atBroadcast.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(atBroadcast[i].size(), 1u) << "call " << i;
+    EXPECT_EQ(atBroadcast[i][0].hash, hashes[i]);
+    EXPECT_EQ(atBroadcast[i][0].chainID, chain.id);
+    EXPECT_EQ(atBroadcast[i][0].walletID, wallet.id);
+    EXPECT_EQ(atBroadcast[i][0].signer, wallet.evmAddress);
+    EXPECT_EQ(atBroadcast[i][0].nonce, i);
+    EXPECT_EQ(atBroadcast[i][0].recipient, "");  // a contract called is no payee
+  }
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+
+  // Turned away unread: nothing went out, and nothing stays on record.
+  refuse = true;
+  auth->willAnswer(kPassword);
+  EXPECT_EQ(failure([&] { execute({approve(usdc, pool, 3, "Third")}); }),
+            "Network error: refused by the test node");
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+  refuse = false;
+
+  // No receipt in time: it stays on record until a look-up finds it mined.
+  calls->setReceiptWait({std::chrono::seconds(1), std::chrono::milliseconds(50)});
+  node().rpc().call("miner_stop", {});
+  auth->willAnswer(kPassword);
+  EXPECT_TRUE(
+      failure([&] { execute({approve(usdc, pool, 4, "Fourth")}); }).starts_with("Sent, still confirming."));
+  ASSERT_EQ(service->pendingSends()->entries().size(), 1u);
+  node().rpc().call("miner_start", {});
+  node().rpc().call("evm_mine", {});
+  bool settled = false;
+  service->settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
+  runUntil([&] { return settled; });
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
 }
 
 TEST_F(ContractCallsOnNode, ASignatureThatIsNotTheSendersNeverLeaves) {

@@ -576,5 +576,82 @@ TEST_F(EvmSend, RefreshPublishesEachChainAndNamesTheOnesItCouldNotReach) {
   EXPECT_FALSE(result.balances.contains("base"));
 }
 
+// A send is on record (the log of what went out and the pending list, with its nonce, its signer and
+// what it pays) while the node takes it, before the sender hears back: a process that dies then
+// leaves it to be settled. Its receipt settles it; what it paid can't be paid again by another review,
+// neither while it may still land nor after it did.
+TEST_F(EvmSend, ASendIsOnRecordBeforeItsBroadcastAndPaysItsPaymentOnce) {
+  std::vector<PendingSends::Entry> pendingAtBroadcast;
+  std::vector<SendLog::Entry> loggedAtBroadcast;
+  proxy_->afterBroadcast([&](int) {
+    pendingAtBroadcast = service->pendingSends()->entries();
+    loggedAtBroadcast = log->entries();
+  });
+  const EVMAddress to = freshAddress();
+  PreparedSend send = prepare(to.checksummed(), ether(1) / 100);
+  send.pays = "payment:rent@1767225600";
+  auth->willAnswer(kPassword);
+  const TxReceipt receipt = execute(send);
+  ASSERT_TRUE(receipt.success);
+
+  ASSERT_EQ(pendingAtBroadcast.size(), 1u);
+  EXPECT_EQ(pendingAtBroadcast[0].hash, receipt.hash);
+  EXPECT_EQ(pendingAtBroadcast[0].nonce, 0u);
+  EXPECT_EQ(pendingAtBroadcast[0].signer, wallet.evmAddress);
+  EXPECT_EQ(pendingAtBroadcast[0].recipient, to.checksummed());
+  EXPECT_EQ(pendingAtBroadcast[0].review, send.id);
+  EXPECT_EQ(pendingAtBroadcast[0].pays, send.pays);
+  ASSERT_EQ(loggedAtBroadcast.size(), 1u);
+  EXPECT_EQ(loggedAtBroadcast[0].hash, receipt.hash);
+  EXPECT_EQ(loggedAtBroadcast[0].pays, send.pays);
+  // Settled by the receipt: a payment, in the log, off the pending list.
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+  ASSERT_EQ(log->entries().size(), 1u);
+  EXPECT_EQ(log->entries()[0].pays, send.pays);
+  EXPECT_EQ(book->entry(to.checksummed(), ChainKind::evm)->payments, 1);
+
+  // Another review of the same payment, also after a restart: refused before any prompt.
+  restart();
+  PreparedSend again = prepare(to.checksummed(), ether(1) / 100);
+  again.pays = send.pays;
+  const std::size_t prompts = auth->prompts().size();
+  EXPECT_EQ(failure([&] { execute(again); }),
+            std::string(WalletService::paidAlreadyText) + " (" + receipt.hash + ")");
+  EXPECT_EQ(auth->prompts().size(), prompts);
+
+  // While a send of a payment may still land, another is refused with the pending sentence.
+  node().rpc().call("miner_stop", {});
+  service->setReceiptWait({std::chrono::seconds(1), std::chrono::milliseconds(100)});
+  PreparedSend next = prepare(to.checksummed(), ether(1) / 100);
+  next.pays = "payment:rent@1769904000";
+  auth->willAnswer(kPassword);
+  EXPECT_TRUE(failure([&] { execute(next); }).starts_with("Sent, still confirming."));
+  PreparedSend twice = prepare(to.checksummed(), ether(1) / 100);
+  twice.pays = next.pays;
+  EXPECT_TRUE(failure([&] { execute(twice); }).starts_with("Sent, still confirming."));
+  node().rpc().call("miner_start", {});
+  node().rpc().call("evm_mine", {});
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 2);
+  EXPECT_EQ(node().nonce(sender), 2u);
+  waitForRefresh();
+}
+
+// The node refuses a send before taking it: its record is taken back, nothing counts as sent, and
+// the same review may be approved again.
+TEST_F(EvmSend, ARefusedBroadcastTakesItsRecordBack) {
+  const EVMAddress to = freshAddress();
+  PreparedSend send = prepare(to.checksummed(), ether(1) / 100);
+  send.pays = "payment:gym@1767225600";
+  proxy_->set(Fault::refused);
+  auth->willAnswer(kPassword);
+  EXPECT_EQ(failure([&] { execute(send); }), "Network error: refused by the test node");
+  proxy_->set(Fault::none);
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+  EXPECT_TRUE(log->entries().empty());
+  auth->willAnswer(kPassword);
+  EXPECT_TRUE(execute(send).success);
+  EXPECT_EQ(node().balance(to), ether(1) / 100);
+}
+
 }  // namespace
 }  // namespace brisel::wallet

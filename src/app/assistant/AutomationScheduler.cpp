@@ -81,19 +81,21 @@ void AutomationScheduler::tick() {
       chosenDue = *due;
     }
   }
-  if (chosen) run(chosen->name, chosen->runPrompt());
+  if (chosen) run(chosen->name, chosen->runPrompt(), chosenDue);
 }
 
-void AutomationScheduler::run(const std::string& name, const std::string& prompt) {
+void AutomationScheduler::run(const std::string& name, const std::string& prompt, platform::Date slot) {
   if (!model_) return;
   setRunning(name);
   const std::weak_ptr<int> alive = alive_;
-  model_->runInBackground(prompt, name, [this, alive, name](std::optional<AppModel::BackgroundReply> result) {
+  model_->runInBackground(prompt, name, [=, this](std::optional<AppModel::BackgroundReply> result) {
     if (alive.expired()) return;
     setRunning(std::nullopt);
     // Nothing came back: no trace, and the automation stays due for a later check.
     if (!result || !model_) return;
-    const auto t = now();
+    // Recorded no earlier than the time it served: a wall clock set back while it ran would
+    // otherwise leave that same time due and run it twice.
+    const auto t = std::max(now(), slot);
     model_->recordRun(name, result->chatID, result->reply, result->needsApproval, t);
     if (result->needsApproval)
       toasts_.show(name + " needs your approval", Toasts::Kind::info);

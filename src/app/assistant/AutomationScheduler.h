@@ -73,7 +73,7 @@ class AutomationScheduler : public QObject, public AutomationScheduling {
 
  private:
   void loop();
-  void run(const std::string& name, const std::string& prompt);
+  void run(const std::string& name, const std::string& prompt, platform::Date slot);
   void refreshReminders();
   void setRunning(std::optional<std::string> name);
   platform::Date now() const;

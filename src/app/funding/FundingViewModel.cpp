@@ -7,6 +7,7 @@
 
 #include "wallet/WalletError.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -24,9 +25,81 @@ FundingViewModel::FundingViewModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   if (!services_.routes) services_.routes = std::make_shared<NoFundRoutes>();
   connect(&approvals_, &ApprovalHost::closeSheets, this, &FundingViewModel::close);
+  // What an earlier run left pending is looked up again from the start.
+  followPending();
 }
 
-FundingViewModel::~FundingViewModel() { *alive_ = false; }
+FundingViewModel::~FundingViewModel() {
+  *alive_ = false;
+  if (follow_) services_.wakeups.cancel(*follow_);
+}
+
+void FundingViewModel::followAfter(double pause) {
+  if (follow_) return;
+  std::weak_ptr<bool> alive = alive_;
+  follow_ = services_.wakeups.after(pause, [this, alive] {
+    const auto live = alive.lock();
+    if (!live || !*live) return;
+    follow_.reset();
+    followPending();
+  });
+}
+
+void FundingViewModel::settleRow(const std::string& id, const std::string& status) {
+  auto* ledger = services_.ledger;
+  if (!ledger) return;
+  for (const auto& item : ledger->items()) {
+    if (item.id != id) continue;
+    if (item.status != "Pending") return;  // settled already, by its confirmation or an earlier look
+    ActivityItem next = item;
+    next.status = status;
+    if (!next.link && next.tx) {
+      if (const auto* chain = wallet::Chain::withId(next.chainID)) next.link = chain->explorerTxURL(*next.tx);
+    }
+    ledger->record(std::move(next));
+    return;
+  }
+}
+
+void FundingViewModel::followPending() {
+  auto* ledger = services_.ledger;
+  if (!ledger) return;
+  const auto now = services_.now();
+  std::vector<ActivityItem> open;
+  // Only the rows of this page's own moves and deposits: other pages follow theirs.
+  const auto ours = [](const std::string& id) { return id.starts_with("move-") || id.starts_with("seen-"); };
+  for (const auto& item : ledger->items()) {
+    if (item.status == "Pending" && ours(item.id)) open.push_back(item);
+  }
+  bool left = false;
+  std::weak_ptr<bool> alive = alive_;
+  for (const auto& item : open) {
+    // A deposit seen arriving has no transaction of its own: only its balance reads can confirm it.
+    const double window = item.tx ? moveWindow : kConfirmEvery * kConfirmTries;
+    if (now.secondsSince(item.date) >= window) {
+      settleRow(item.id, notSeenText);
+      continue;
+    }
+    left = true;
+    const auto* chain = wallet::Chain::withId(item.chainID);
+    if (!item.tx || !chain) continue;
+    services_.wallets.source().transactionLanded(
+        *chain, *item.tx, [this, alive, id = item.id](std::optional<bool> landed) {
+          const auto live = alive.lock();
+          if (!live || !*live || !landed) return;
+          settleRow(id, *landed ? "Confirmed" : "Failed");
+        });
+  }
+  // The rounds are bounded too, so that a clock that stands still can't keep the follow-up going.
+  if (!left || ++followRounds_ > followRoundsMost) {
+    followPause_ = followFirst;
+    followRounds_ = 0;
+    return;
+  }
+  const double pause = followPause_;
+  followPause_ = std::min(followPause_ * 2, followLongest);
+  followAfter(pause);
+}
 
 void FundingViewModel::setModel(AppModel* model) {
   if (model_ == model) return;
@@ -84,6 +157,9 @@ void FundingViewModel::seen(const DepositArrival& arrival, const wallet::WalletR
                   std::to_string(static_cast<long long>(std::trunc(services_.now().unixSeconds())));
   record(arrival, wallet, id, arrival.confirmed);
   if (arrival.confirmed) return;
+  followPause_ = followFirst;
+  followRounds_ = 0;
+  followAfter(followFirst);
   if (!confirmer_) confirmer_ = makeWatcher();
   confirmLater(arrival, wallet, id, kConfirmTries);
 }
@@ -123,7 +199,11 @@ void FundingViewModel::askMove(core::Approval approval, MoveRow row, std::functi
             stillPending->store(true);
             main->post([this, alive, item = row(clock(), "Pending", e.payload(), e.explorer())]() mutable {
               const auto live = alive.lock();
-              if (live && *live && services_.ledger) services_.ledger->record(std::move(item));
+              if (!live || !*live || !services_.ledger) return;
+              services_.ledger->record(std::move(item));
+              followPause_ = followFirst;
+              followRounds_ = 0;
+              followAfter(followFirst);
             });
             throw;
           }

@@ -106,6 +106,17 @@ class FundingViewModel : public QObject {
   // confirmed, or, seen before it settled, as pending until the settled state shows it.
   void seen(const DepositArrival& arrival, const wallet::WalletRecord& wallet);
 
+  // A move or deposit recorded as pending is followed until it is final: looked up at start and then
+  // after pauses that double from the first to the longest; once its window has passed without an
+  // answer, its row reads `notSeenText` with its explorer link, never pending for ever. A deposit's
+  // window is its confirmation reads'.
+  static constexpr double followFirst = 15;
+  static constexpr double followLongest = 300;
+  static constexpr double moveWindow = 3600;
+  static constexpr const char* notSeenText = "Not seen \u2014 check the explorer";
+  // Looks every pending row up once now (the back-off calls it again while some are left).
+  void followPending();
+
   ApprovalHost* approvals() { return &approvals_; }
   // The activity row of a move at a time, with its status ("Confirmed" or "Pending"), hash and link.
   // Called on any thread.
@@ -142,6 +153,12 @@ class FundingViewModel : public QObject {
   void record(const DepositArrival& arrival, const wallet::WalletRecord& wallet, const std::string& id,
               bool confirmed);
   void confirmLater(DepositArrival arrival, wallet::WalletRecord wallet, std::string id, int tries);
+  void followAfter(double pause);
+  void settleRow(const std::string& id, const std::string& status);
+  std::optional<Wakeups::Id> follow_;
+  double followPause_ = followFirst;
+  int followRounds_ = 0;
+  static constexpr int followRoundsMost = 24;  // well past the longest window at the longest pause
 };
 
 }  // namespace brisel::app

@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* kNotAnAddress = "That doesn't look like an address";
 constexpr const char* kNoRoute = " can't be sent to this address. Pick another token.";
+// The wallet's own sentence for a send that went out and may still land.
+constexpr const char* sendingText = "Sent, still confirming. It may still go through, so don't send it again.";
 
 std::string trimmedName(std::string_view name) {
   return std::string(platform::trimmingHorizontalWhiteSpace(name));
@@ -78,11 +80,20 @@ bool payStored(AppModel& model, WalletsViewModel& wallets, PaymentsStore& paymen
                const platform::Uuid& id) {
   const auto stored = payments.payment(id);
   if (!stored || !schedulePayable(stored->addr, stored->amount)) return false;
+  // A send of this date that may still land is never followed by a second one.
+  if (payments.sending(*stored)) {
+    model.toast(sendingText);
+    return false;
+  }
   const std::string amount = stored->exact.value_or(PayAmount::plain(stored->amount));
   QPointer<PaymentsStore> store(&payments);
-  return payViaWallet(model, wallets, stored->addr, amount, stored->token, [store, id] {
-    if (store) store->markPaid(id);
-  });
+  const std::string pays = PaymentsStore::paysOf(*stored);
+  return payViaWallet(
+      model, wallets, stored->addr, amount, stored->token,
+      [store, id, pays] {
+        if (store) store->markPaid(id, pays);
+      },
+      platform::Date::now(), pays);
 }
 
 PayScheduleForm::PayScheduleForm(QObject* parent) : QObject(parent) { f_ = fresh(); }
@@ -309,17 +320,24 @@ bool PayScheduleForm::payNow() {
   const auto stored = payments_->payment(f_.id);
   const auto ex = PayAmount::exact(amount_);
   if (!stored || !ex) return false;
+  if (payments_->sending(*stored)) {
+    model_->toast(sendingText);
+    return false;
+  }
   // The wait belongs to the app model, not to the sheet that is closing: it holds only values.
   QPointer<AppModel> model(model_);
   QPointer<WalletsViewModel> wallets(wallets_);
   QPointer<PaymentsStore> store(payments_);
   QTimer::singleShot(payDelayMs, model_.data(),
                      [model, wallets, store, id = stored->id, addr = normalised(stored->addr), amount = *ex,
-                      token = stored->token] {
+                      token = stored->token, pays = PaymentsStore::paysOf(*stored)] {
                        if (!model || !wallets) return;
-                       payViaWallet(*model, *wallets, addr, amount, token, [store, id] {
-                         if (store) store->markPaid(id);
-                       });
+                       payViaWallet(
+                           *model, *wallets, addr, amount, token,
+                           [store, id, pays] {
+                             if (store) store->markPaid(id, pays);
+                           },
+                           platform::Date::now(), pays);
                      });
   return true;
 }

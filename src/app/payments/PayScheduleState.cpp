@@ -93,9 +93,8 @@ void PayScheduleState::refresh() {
   if (payments_) {
     days = payments_->next7Days();
     leavesOut = payments_->next7LeavesOut();
-    const auto now = payments_->calendar().now();
     for (const auto& p : payments_->schedule())
-      if (!p.paused && p.next < now) ++due;
+      if (payments_->isDue(p)) ++due;
   }
   const double top = PayCards::scale(days);
   QVariantList bars;

@@ -39,7 +39,7 @@ std::string noRouteText(std::string_view token) {
 
 bool payViaWallet(AppModel& model, WalletsViewModel& wallets, std::string_view address,
                   const std::string& amount, const std::string& token, std::function<void()> onSent,
-                  platform::Date now) {
+                  platform::Date now, std::optional<std::string> pays) {
   const std::string to(platform::trimmingWhiteSpace(address));
   const auto chain = payChain(to, token);
   if (!chain) {
@@ -56,6 +56,12 @@ bool payViaWallet(AppModel& model, WalletsViewModel& wallets, std::string_view a
       .made = now,
   };
   if (onSent) prefill.onSent = SendMatcher{to, token, payDecimal(amount), std::move(onSent)};
+  if (pays) {
+    prefill.pays = std::move(pays);
+    prefill.paysIf = [matcher = SendMatcher{to, token, payDecimal(amount), {}}](
+                         const std::string& recipient, const std::string& amountText,
+                         const std::string& symbol) { return matcher.matches(recipient, amountText, symbol); };
+  }
   wallets.sendPrefill = std::move(prefill);
   model.open(Route::wallets, std::string("send"));
   return true;

@@ -42,11 +42,11 @@ std::optional<wallet::Decimal> payDecimal(std::string_view amountText);
 // white space and line breaks) to the Send sheet: on the network payChain() picks, leaves the
 // prefill in `wallets` (replacing one still waiting) and opens the Wallets page with the request
 // "send". With `onSent`, the prefill's callback runs it once the sheet reports exactly this payment
-// sent. When no network carries the token to the address, an error toast says so and nothing else
+// sent; with `pays`, the send carries it (wallet::PreparedSend::pays). When no network carries the token to the address, an error toast says so and nothing else
 // happens. Answers whether the prefill was left. Main thread.
 bool payViaWallet(AppModel& model, WalletsViewModel& wallets, std::string_view address,
                   const std::string& amount, const std::string& token, std::function<void()> onSent = {},
-                  platform::Date now = platform::Date::now());
+                  platform::Date now = platform::Date::now(), std::optional<std::string> pays = std::nullopt);
 
 // The toast of an impossible route.
 std::string noRouteText(std::string_view token);

@@ -97,9 +97,60 @@ PaymentsStore::PaymentsStore(LocalJSON& files, CalendarData calendar, WalletsVie
   }
   refreshUpcomingList();
   refreshPayeeList();
+  if (wallets_) {
+    connect(wallets_, &WalletsViewModel::sendsSettled, this, &PaymentsStore::settleSent);
+    settleSent();
+  }
 }
 
 PaymentsStore::~PaymentsStore() = default;
+
+std::string PaymentsStore::paysOf(const ScheduledPayment& payment) {
+  char buf[32];
+  const auto seconds = static_cast<long long>(std::floor(payment.next.unixSeconds()));
+  const auto r = std::to_chars(buf, buf + sizeof buf, seconds);
+  return "payment:" + payment.id.uuidString() + "@" + std::string(buf, r.ptr);
+}
+
+void PaymentsStore::markPaid(const platform::Uuid& id, const std::string& pays) {
+  const auto stored = payment(id);
+  if (stored && paysOf(*stored) == pays) markPaid(id);
+}
+
+bool PaymentsStore::sending(const ScheduledPayment& payment) const {
+  if (!wallets_) return false;
+  const std::string pays = paysOf(payment);
+  const auto pending = wallets_->source().pendingSends();
+  return std::any_of(pending.begin(), pending.end(),
+                     [&](const wallet::PendingSends::Entry& e) { return e.pays == pays; });
+}
+
+bool PaymentsStore::isDue(const ScheduledPayment& payment) const {
+  return !payment.paused && payment.next < cal_.now() && !sending(payment);
+}
+
+void PaymentsStore::settleSent() {
+  if (!wallets_) return;
+  const auto log = wallets_->source().sendLog();
+  const auto pending = wallets_->source().pendingSends();
+  const auto paid = [&](const std::string& pays) {
+    const bool logged =
+        std::any_of(log.begin(), log.end(), [&](const wallet::SendLog::Entry& e) { return e.pays == pays; });
+    return logged && std::none_of(pending.begin(), pending.end(),
+                                  [&](const wallet::PendingSends::Entry& e) { return e.pays == pays; });
+  };
+  // A repeating payment moves on by one period, once for each date a send paid (the log holds at most
+  // its capacity of them).
+  for (bool again = true; again && log.size() > 0;) {
+    again = false;
+    for (const auto& p : schedule_) {
+      if (!paid(paysOf(p))) continue;
+      markPaid(p.id);
+      again = true;
+      break;
+    }
+  }
+}
 
 QObject* PaymentsStore::upcomingList() const { return upcomingList_.get(); }
 QObject* PaymentsStore::payeeList() const { return payeeList_.get(); }
@@ -293,7 +344,8 @@ std::string PaymentsStore::whenText(const ScheduledPayment& payment) const {
 
 std::string PaymentsStore::whenText(const ScheduledPayment& payment, WhenDays& days) const {
   if (payment.paused) return "Paused";
-  if (payment.next < days.now) return "Due";
+  // A date whose send is out is no longer due, while it may still land.
+  if (payment.next < days.now) return sending(payment) ? "Confirming" : "Due";
   if (payment.next < days.tomorrow) return "Today";
   if (payment.next < days.dayAfter) return "Tomorrow";
   // Many payments fall on the same days: each day is formatted once.

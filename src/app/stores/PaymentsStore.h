@@ -76,6 +76,21 @@ class PaymentsStore : public QObject {
   // is written when no payment has the id.
   void markPaid(const platform::Uuid& id);
 
+  // The same while `pays` (paysOf) still names the payment's current due date: a date already marked
+  // paid, by settleSent or an earlier call, is not paid again.
+  void markPaid(const platform::Uuid& id, const std::string& pays);
+
+  // What a send of `payment`'s current due date carries as what it pays (wallet::PreparedSend::pays):
+  // the payment and that date, so that each date is paid at most once.
+  static std::string paysOf(const ScheduledPayment& payment);
+  // A send of the payment's current due date is out and may still land.
+  bool sending(const ScheduledPayment& payment) const;
+  // Due now: not paused, its date passed, and no send of it still pending.
+  bool isDue(const ScheduledPayment& payment) const;
+  // Marks paid each payment whose current due date a send in the wallets' log paid and that is no
+  // longer pending (one that went out before a restart, or whose approval was never heard of).
+  void settleSent();
+
   // The schedule by `next`, earliest first; payments due at the same moment keep their order.
   std::vector<ScheduledPayment> upcoming() const;
   std::optional<Payee> payee(std::string_view named) const;

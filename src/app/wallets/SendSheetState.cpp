@@ -120,6 +120,8 @@ void SendSheetState::start(const std::optional<std::string>& from, const std::op
   std::optional<WalletsViewModel::SendPrefill> prefill = std::exchange(vm_->sendPrefill, std::nullopt);
   if (prefill && !(vm_->now().secondsSince(prefill->made) < prefillWindow)) prefill.reset();
   onSent_ = prefill ? prefill->onSent : OnSent{};
+  pays_ = prefill ? prefill->pays : std::nullopt;
+  paysIf_ = prefill ? prefill->paysIf : nullptr;
 
   std::optional<Holding> big;
   bool computed = false;
@@ -463,6 +465,8 @@ void SendSheetState::review() {
         setBusy(false);
         if (outcome.error) return setError(errorSentence(outcome.error));
         const OnSent onSent = onSent_;
+        // The payment it pays goes with the send only while the form is still exactly that payment.
+        if (pays_ && paysIf_ && paysIf_(to, amountText, symbol)) outcome.value->pays = pays_;
         std::optional<core::Approval> card;
         try {
           card = vm_ ? std::optional(vm_->approval(*outcome.value)) : std::nullopt;

@@ -263,6 +263,8 @@ class SendSheetState : public QObject {
   wallet::ChainKind newKind_ = wallet::ChainKind::evm;
   std::string newAddress_;
   OnSent onSent_;
+  std::optional<std::string> pays_;
+  std::function<bool(const std::string&, const std::string&, const std::string&)> paysIf_;
   bool checkingOwner_ = false;
   std::size_t lastHoldings_ = 0;  // the sending wallet's holdings as last counted
 

@@ -233,6 +233,37 @@ std::vector<wallet::SendLog::Entry> WalletServiceSource::sendLog() {
   return service->sendLog()->entries();
 }
 
+std::vector<wallet::PendingSends::Entry> WalletServiceSource::pendingSends() {
+  auto* service = this->service();
+  if (!service || !service->pendingSends()) return {};
+  try {
+    return service->pendingSends()->entries();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+void WalletServiceSource::settlePending(const std::vector<wallet::Chain>& chains, std::function<void()> done) {
+  auto* service = this->service();
+  if (!service) {
+    main_.post(std::move(done));
+    return;
+  }
+  service->settlePendingSends(chains, std::move(done));
+}
+
+void WalletServiceSource::transactionLanded(const wallet::Chain& chain, const std::string& hash,
+                                            std::function<void(std::optional<bool>)> done) {
+  auto* service = this->service();
+  if (!service) {
+    main_.post([done = std::move(done)] { done(std::nullopt); });
+    return;
+  }
+  service->transactionOutcome(chain, hash, [done = std::move(done)](auto& outcome) {
+    done(outcome.error ? std::nullopt : *outcome.value);
+  });
+}
+
 std::vector<wallet::TrackedSwap> WalletServiceSource::trackedSwaps() {
   auto* service = this->service();
   if (!service) return {};

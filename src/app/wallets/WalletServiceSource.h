@@ -71,6 +71,10 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   std::optional<wallet::SpendPolicy> policy() override;
   std::optional<platform::Uuid> selectedWallet() override;
   std::vector<wallet::SendLog::Entry> sendLog() override;
+  std::vector<wallet::PendingSends::Entry> pendingSends() override;
+  void settlePending(const std::vector<wallet::Chain>& chains, std::function<void()> done) override;
+  void transactionLanded(const wallet::Chain& chain, const std::string& hash,
+                         std::function<void(std::optional<bool>)> done) override;
   std::vector<wallet::TrackedSwap> trackedSwaps() override;
 
   // The networks the Aave reads cover.

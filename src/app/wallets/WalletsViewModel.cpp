@@ -359,6 +359,13 @@ void WalletsViewModel::load(std::function<void()> finished) {
     return;
   }
   setRefreshing(true);
+  // A send that went out before a restart, or whose receipt was not seen, is settled with each load.
+  {
+    std::weak_ptr<int> life = life_;
+    source_->settlePending(chains_, [this, life] {
+      if (!life.expired()) emit sendsSettled();
+    });
+  }
   load_ = std::make_shared<Load>();
   load_->wallets = wallets_;
   load_->finished = std::move(finished);

@@ -160,6 +160,17 @@ class WalletsViewModel : public QObject {
     virtual std::optional<platform::Uuid> selectedWallet() { return std::nullopt; }
     // The sends the wallet service logged and the VESK Intents swaps it tracks, as stored now.
     virtual std::vector<wallet::SendLog::Entry> sendLog() { return {}; }
+    // The sends that may still land, as stored now.
+    virtual std::vector<wallet::PendingSends::Entry> pendingSends() { return {}; }
+    // Looks each pending send on `chains` up once and settles the books; `done` on the main thread.
+    virtual void settlePending(const std::vector<wallet::Chain>& /*chains*/, std::function<void()> done) {
+      done();
+    }
+    // Looks a transaction up once: true landed, false failed, none not known (yet); main thread.
+    virtual void transactionLanded(const wallet::Chain& /*chain*/, const std::string& /*hash*/,
+                                   std::function<void(std::optional<bool>)> done) {
+      done(std::nullopt);
+    }
     virtual std::vector<wallet::TrackedSwap> trackedSwaps() { return {}; }
   };
 
@@ -192,6 +203,10 @@ class WalletsViewModel : public QObject {
     // Called with the recipient, the amount text and the symbol after the send was approved.
     std::function<void(const std::string&, const std::string&, const std::string&)> onSent;
     platform::Date made;
+    // What the send pays (wallet::PreparedSend::pays), for a review of exactly this payment: the
+    // recipient, the amount text and the symbol the sheet reviews must pass `paysIf`.
+    std::optional<std::string> pays = std::nullopt;
+    std::function<bool(const std::string&, const std::string&, const std::string&)> paysIf = {};
   };
 
   struct CreatedWallet {
@@ -330,6 +345,8 @@ class WalletsViewModel : public QObject {
   void whitelistChanged();
   void pricesChanged();
   void refreshingChanged();
+  // The pending sends were looked up (at each load): the books may say more sends landed.
+  void sendsSettled();
   void lastUpdatedChanged();
   void pricesStaleChanged();
   void pricesAtChanged();

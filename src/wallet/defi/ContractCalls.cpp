@@ -49,7 +49,9 @@ void checkCode(const EVMClient& client, const EVMAddress& target, const Chain& c
 std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::optional<WalletRecord>& wallet,
                                                 bool allowMainnetSends, const EVMClient& client,
                                                 KeyVault& vault, const std::vector<ContractCall>& calls,
-                                                const Wait& wait, std::stop_token stop) {
+                                                const Wait& wait, std::stop_token stop,
+                                                const EvmSend::PendingRecorder& pending,
+                                                const std::function<void(const std::string&)>& settled) {
   if (chain.kind != ChainKind::evm) throw WalletError::blocked(evmOnlyText);
   if (!chain.isTestnet && !allowMainnetSends) throw WalletError::blocked(mainnetOffText);
   if (!wallet) throw WalletError::vault(walletGoneText);
@@ -137,7 +139,12 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
     if (!survivesSelfCheck(signed_, tx, from)) throw WalletError::blocked(selfCheckText);
 
     const std::string expected = signed_.hash();
-    const auto pending = [&] { return WalletError::pending(expected, chain.explorerTxURL(expected)); };
+    const auto stillPending = [&] { return WalletError::pending(expected, chain.explorerTxURL(expected)); };
+    const auto done = [&] {
+      if (settled) settled(expected);
+    };
+    // On record before it leaves: a process killed during the broadcast leaves it to be looked up.
+    if (pending) pending(expected, tx.nonce);
     std::string hash;
     try {
       hash = client.sendRawTransaction(signed_.raw, stop);
@@ -148,20 +155,24 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
       const bool refused =
           e.kind() == WalletError::Kind::cancelled ||
           (e.kind() == WalletError::Kind::rpc && (e.code() == 429 || e.code() < 100 || e.code() > 599));
-      if (refused) throw;
-      throw pending();
+      if (refused) {
+        done();
+        throw;
+      }
+      throw stillPending();
     } catch (const std::exception&) {
-      throw pending();
+      throw stillPending();
     }
-    if (platform::asciiLowercased(hash) != expected) throw pending();
+    if (platform::asciiLowercased(hash) != expected) throw stillPending();
 
     EVMReceipt receipt;
     try {
       receipt = client.waitForReceipt(expected, wait.timeout, wait.every, stop);
     } catch (const WalletError& e) {
-      if (e.kind() == WalletError::Kind::timeout) throw pending();
+      if (e.kind() == WalletError::Kind::timeout) throw stillPending();
       throw;
     }
+    done();
     if (!receipt.success) throw WalletError::blocked(call.label + " failed on chain (" + expected + ").");
     hashes.push_back(expected);
   }

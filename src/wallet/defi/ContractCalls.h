@@ -19,6 +19,7 @@
 #include "wallet/keys/WalletRecord.h"
 #include "wallet/service/EvmSend.h"
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -41,10 +42,16 @@ class ContractCalls {
   // may have gone out is never reported as failed; blocked("<label> failed on chain (<hash>).") for
   // a reverted call. The node's, the vault's (a cancelled prompt) and the transport's errors pass
   // through unchanged.
+  //
+  // `pending` hears each signed call's hash and nonce right before its broadcast, so that a call is on
+  // record whatever happens to this process; `settled` hears the hash again once it needs no record
+  // (the node refused it, or its receipt came), and not when its outcome is left unknown.
   static std::vector<std::string> execute(const Chain& chain, const std::optional<WalletRecord>& wallet,
                                           bool allowMainnetSends, const EVMClient& client, KeyVault& vault,
                                           const std::vector<ContractCall>& calls, const Wait& wait,
-                                          std::stop_token stop = {});
+                                          std::stop_token stop = {},
+                                          const EvmSend::PendingRecorder& pending = {},
+                                          const std::function<void(const std::string&)>& settled = {});
 
   // The ERC-20 allowance `owner` gave `spender` on `token`, in base units: the last 32 bytes of the
   // answer read through uint128FromBigEndianWord, 0 for an answer shorter than one word. Throws

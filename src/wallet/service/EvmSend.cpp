@@ -212,7 +212,8 @@ bool EvmSend::signedIntact(const SignedEVMTransaction& signed_, const EIP1559Tra
 
 TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet, KeyVault& vault,
                            const std::string& prompt, const EVMClient& client, const Wait& wait,
-                           const PendingRecorder& pending, std::stop_token stop) {
+                           const PendingRecorder& pending, std::stop_token stop,
+                           const std::function<void()>& unsent) {
   EIP1559Transaction tx = std::get<PreparedSend::Evm>(send.payload).transaction;
   const EVMAddress from = senderOf(wallet);
 
@@ -238,16 +239,19 @@ TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet,
 
   const std::string expected = signed_.hash();
   const auto explorer = send.chain.explorerTxURL(expected);
-  const auto stillPending = [&]() -> WalletError {
-    pending(expected, tx.nonce);
-    return WalletError::pending(expected, explorer);
-  };
+  const auto stillPending = [&]() -> WalletError { return WalletError::pending(expected, explorer); };
 
+  // On record before it leaves: a process killed during the broadcast leaves the send to be settled by
+  // the next start, never sent again.
+  if (pending) pending(expected, tx.nonce);
   std::string hash;
   try {
     hash = client.sendRawTransaction(signed_.raw, stop);
   } catch (const std::exception& e) {
-    if (refusedUnsent(e)) throw;
+    if (refusedUnsent(e)) {
+      if (unsent) unsent();
+      throw;
+    }
     // The answer was lost: the node may have taken the transaction. It must not be signed again with
     // a fresh nonce, so it is kept under its own hash until a look-up settles it.
     throw stillPending();
@@ -258,9 +262,9 @@ TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet,
   EVMReceipt receipt;
   try {
     receipt = client.waitForReceipt(expected, wait.timeout, wait.every, stop);
-  } catch (const WalletError& e) {
-    if (e.kind() == WalletError::Kind::timeout) throw stillPending();
-    throw;
+  } catch (const std::exception&) {
+    // It went out: whatever kept its receipt from being seen, its outcome is for a look-up to settle.
+    throw stillPending();
   }
   return TxReceipt{send.chain, expected, receipt.success, receipt.blockNumber};
 }

@@ -49,19 +49,21 @@ class EvmSend {
     std::chrono::duration<double> timeout{120};
     std::chrono::duration<double> every{2};
   };
-  // Called with the hash of a transaction that may have reached the network but whose outcome is not
-  // known (the node's answer was lost or named another hash, or no receipt came in time), before the
-  // pending error leaves, with the nonce it took: the send is on record and is never signed again with
-  // a fresh nonce.
+  // Called with the hash and nonce of the signed transaction right before it is broadcast: from then
+  // on it may reach the network whatever happens to this process, so it goes on record first and is
+  // never signed again with a fresh nonce. `unsent` is called when the node refused it before taking
+  // it, so that record can be taken back.
   using PendingRecorder = std::function<void(const std::string& hash, std::uint64_t nonce)>;
 
   // Signs and sends `send`'s transaction with a fresh nonce. Fees may only fall: a fresh fee cap above
   // the one the review showed is refused ("Network fees jumped. Review the send again."). Returns the
-  // receipt (which may say the transaction failed on chain); throws WalletError::pending after
-  // `pending` was told, or the error that kept the transaction from going out.
+  // receipt (which may say the transaction failed on chain); throws WalletError::pending when its
+  // outcome is not known (the answer was lost or named another hash, or no receipt came in time), or
+  // the error that kept the transaction from going out.
   static TxReceipt execute(const PreparedSend& send, const WalletRecord& wallet, KeyVault& vault,
                            const std::string& prompt, const EVMClient& client, const Wait& wait,
-                           const PendingRecorder& pending, std::stop_token stop = {});
+                           const PendingRecorder& pending, std::stop_token stop = {},
+                           const std::function<void()>& unsent = {});
 
   // The self-check of signed bytes before they leave: they decode back to exactly `tx`, and the key
   // recovered from their signature is `from`'s.

@@ -23,6 +23,7 @@ void to_json(nlohmann::json& j, const PendingSends::Entry& entry) {
           .put("lastValidBlockHeight", entry.lastValidBlockHeight)
           .put("signer", entry.signer)
           .put("review", entry.review)
+          .put("pays", entry.pays)
           .take();
 }
 
@@ -38,6 +39,7 @@ void from_json(const nlohmann::json& j, PendingSends::Entry& entry) {
   entry.lastValidBlockHeight = r.optional<std::uint64_t>("lastValidBlockHeight");
   entry.signer = r.optional<std::string>("signer");
   entry.review = r.optional<platform::Uuid>("review");
+  entry.pays = r.optional<std::string>("pays");
 }
 
 PendingSends::PendingSends(std::shared_ptr<platform::UserDefaults> defaults)
@@ -56,6 +58,11 @@ bool PendingSends::contains(const std::string& hash) const {
 bool PendingSends::containsReview(const platform::Uuid& review) const {
   const auto list = entries();
   return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.review == review; });
+}
+
+bool PendingSends::containsPays(const std::string& pays) const {
+  const auto list = entries();
+  return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.pays == pays; });
 }
 
 void PendingSends::add(const Entry& entry) {

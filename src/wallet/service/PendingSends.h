@@ -29,7 +29,7 @@ class PendingSends {
     std::string hash;  // the transaction hash or signature, as the wallet computed it
     std::string chainID;
     platform::Uuid walletID;
-    std::string recipient;             // paid when it lands
+    std::string recipient;             // paid when it lands (empty for a site's transaction)
     std::optional<std::string> label;  // the address book's label for the recipient
     platform::Date date;
     // What a look-up needs to tell "not yet" from "never": the address or account that signed it,
@@ -40,6 +40,8 @@ class PendingSends {
     std::optional<std::uint64_t> lastValidBlockHeight;
     // The review the send was approved on, so that no later start carries it out again.
     std::optional<platform::Uuid> review = std::nullopt;
+    // What it pays (PreparedSend::pays), so that nothing pays it again while it may still land.
+    std::optional<std::string> pays = std::nullopt;
     friend bool operator==(const Entry&, const Entry&) = default;
   };
 
@@ -50,6 +52,7 @@ class PendingSends {
   std::vector<Entry> entries() const;
   bool contains(const std::string& hash) const;
   bool containsReview(const platform::Uuid& review) const;
+  bool containsPays(const std::string& pays) const;
   // Adds the entry, replacing one with the same hash.
   void add(const Entry& entry);
   void remove(const std::string& hash);

@@ -55,6 +55,10 @@ struct PreparedSend {
   // Who asked for it. A send the assistant prepared is held to the assistant's per-move cap again
   // when it is approved, as the cap may have been lowered since.
   ActionOrigin origin = ActionOrigin::user;
+  // What the send pays, as the payer names it (one due date of a scheduled payment): at most one
+  // send may go out for it, also across restarts, and its books carry it so that the payer can tell
+  // it was paid after a restart.
+  std::optional<std::string> pays;
 
   std::string symbol() const { return token ? token->symbol : chain.nativeSymbol; }
   // Every fraction digit ("0.000000000000000001").

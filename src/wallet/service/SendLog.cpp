@@ -22,6 +22,7 @@ void to_json(nlohmann::json& j, const SendLog::Entry& entry) {
           .put("label", entry.label)
           .put("date", entry.date)
           .put("review", entry.review)
+          .put("pays", entry.pays)
           .take();
 }
 
@@ -36,6 +37,7 @@ void from_json(const nlohmann::json& j, SendLog::Entry& entry) {
   entry.label = r.optional<std::string>("label");
   entry.date = r.required<platform::Date>("date");
   entry.review = r.optional<platform::Uuid>("review");
+  entry.pays = r.optional<std::string>("pays");
 }
 
 SendLog::SendLog(std::shared_ptr<platform::UserDefaults> defaults) : defaults_(std::move(defaults)) {}
@@ -71,6 +73,13 @@ void SendLog::removeEntry(const std::string& hash) {
 bool SendLog::containsReview(const platform::Uuid& review) const {
   const auto list = entries();
   return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.review == review; });
+}
+
+std::optional<SendLog::Entry> SendLog::paying(const std::string& pays) const {
+  const auto list = entries();
+  const auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.pays == pays; });
+  if (it == list.end()) return std::nullopt;
+  return *it;
 }
 
 }  // namespace brisel::wallet

@@ -30,6 +30,7 @@ class SendLog {
     std::optional<std::string> label;
     platform::Date date;
     std::optional<platform::Uuid> review = std::nullopt;  // the review the send was approved on
+    std::optional<std::string> pays = std::nullopt;       // what it pays (PreparedSend::pays)
 
     const std::string& id() const { return hash; }
     // The chain-table row, or nothing for an id the table no longer has.
@@ -50,6 +51,8 @@ class SendLog {
   void removeEntry(const std::string& hash);
   // Whether a send approved on `review` is in the log.
   bool containsReview(const platform::Uuid& review) const;
+  // The entry of the send that pays `pays`, when one is in the log.
+  std::optional<Entry> paying(const std::string& pays) const;
 
  private:
   std::shared_ptr<platform::UserDefaults> defaults_;

@@ -12,7 +12,8 @@ namespace brisel::wallet {
 TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record,
                              const Chain& chain, const std::vector<SolanaInstruction>& instructions,
                              std::string_view reason, std::chrono::duration<double> wait,
-                             std::stop_token stop, const PendingRecorder& pending) {
+                             std::stop_token stop, const PendingRecorder& pending,
+                             const std::function<void()>& unsent) {
   const auto payer = SolanaPublicKey::parse(record.solanaAddress);
   if (!payer) throw WalletError::invalidKey();
   const SolanaBlockhash blockhash = client.latestBlockhash(stop);
@@ -37,12 +38,17 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
 
   // The signature is known before the broadcast: it is the transaction's name whatever the node says.
   const std::string signature = signedTransaction.signature();
+  // On record before it leaves, so that a process killed during the broadcast leaves it to be settled.
+  if (pending) pending(signature, blockhash.lastValidBlockHeight);
   try {
     (void)client.send(signedTransaction, stop);
   } catch (const std::exception& error) {
     // After a failure that may come after the node took it, it is looked for under its own signature
     // like any other send.
-    if (refusedUnsent(error)) throw;
+    if (refusedUnsent(error)) {
+      if (unsent) unsent();
+      throw;
+    }
   }
   try {
     const SolanaConfirmation confirmation = client.waitForConfirmation(signature, wait, stop);
@@ -68,9 +74,11 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
       if (error.kind() == WalletError::Kind::cancelled) throw;
     } catch (const std::exception&) {}
     if (late) return TxReceipt{chain, signature, late->success, late->slot};
-    if (looked) throw WalletError::blocked(expiredText);
+    if (looked) {
+      if (unsent) unsent();
+      throw WalletError::blocked(expiredText);
+    }
   }
-  if (pending) pending(signature, blockhash.lastValidBlockHeight);
   throw WalletError::pending(signature, chain.explorerTxURL(signature));
 }
 

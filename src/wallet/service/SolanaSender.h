@@ -31,14 +31,16 @@ class SolanaSender {
   // WalletError::blocked when the self-check fails (nothing is sent), WalletError::pending with the
   // signature when the wait ends by time-out while the blockhash is still valid (or its height cannot
   // be read), WalletError::blocked(expiredText) when it has expired and the transaction did not land, and the vault's, the reads' and the broadcast's errors.
-  // `pending` hears the signature and its blockhash's last valid block height before the pending
-  // error leaves, so that a later look can settle it.
+  // `pending` hears the signature and its blockhash's last valid block height right before the
+  // broadcast, so that a later look can settle it whatever happens to this process; `unsent` hears
+  // when it turned out that nothing went out (the node refused it, or it expired without landing).
   using PendingRecorder =
       std::function<void(const std::string& signature, std::uint64_t lastValidBlockHeight)>;
   static TxReceipt send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record,
                         const Chain& chain, const std::vector<SolanaInstruction>& instructions,
                         std::string_view reason, std::chrono::duration<double> wait = kConfirmationWait,
-                        std::stop_token stop = {}, const PendingRecorder& pending = {});
+                        std::stop_token stop = {}, const PendingRecorder& pending = {},
+                        const std::function<void()>& unsent = {});
 };
 
 }  // namespace brisel::wallet

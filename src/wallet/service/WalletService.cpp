@@ -310,6 +310,8 @@ template void WalletService::runStoppable<WalletService::Settlement>(
     std::function<Settlement(std::stop_token)>, std::function<void(Outcome<Settlement>&)>);
 template void WalletService::runStoppable<TxReceipt>(std::function<TxReceipt(std::stop_token)>,
                                                      std::function<void(Outcome<TxReceipt>&)>);
+template void WalletService::runStoppable<std::optional<bool>>(
+    std::function<std::optional<bool>(std::stop_token)>, std::function<void(Outcome<std::optional<bool>>&)>);
 
 }  // namespace brisel::wallet
 

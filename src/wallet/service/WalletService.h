@@ -253,6 +253,9 @@ class WalletService {
   // when every look-up has finished.
   void settlePendingSends(std::optional<std::vector<Chain>> chains = std::nullopt,
                           std::function<void()> done = {});
+  // Looks the transaction `hash` up once on `chain` (EVM or Solana): true when it landed, false when
+  // it landed and failed, none while the chain doesn't know it or can't be asked.
+  void transactionOutcome(const Chain& chain, const std::string& hash, Completion<std::optional<bool>> done);
 
   // Batch sends: one asset on one EVM chain to up to batchMax recipients, under one review and one
   // unlock (WalletServiceBatch.cpp).
@@ -324,6 +327,8 @@ class WalletService {
       "This review was already approved. Ask again and I'll prepare a new one.";
   static constexpr const char* spendNotRecordedText =
       "Couldn't record this spend toward your daily limit, so nothing was sent.";
+  static constexpr const char* sendNotRecordedText = "Couldn't put this send on record, so nothing was sent.";
+  static constexpr const char* paidAlreadyText = "This payment was already sent.";
   static constexpr const char* veskMainnetOffText = "Mainnet transactions are off in this build.";
   static constexpr const char* agentNoPriceText =
       "The assistant can't send tokens without a price. Open Send yourself.";
@@ -446,6 +451,11 @@ class WalletService {
   static Settlement lookUp(const PendingSends::Entry& entry, const Chain& chain, const EVMClient* evm,
                            const SolanaClient* solana, const VeskClient* vesk, std::stop_token stop);
   void settle(const PendingSends::Entry& entry, const Chain& chain, Settlement outcome);
+  // The same for a batch row a resumed run or a look-up settled: a row that landed is in the log of
+  // what went out and paid its recipient once, even when the process that sent it died before its
+  // books were written.
+  void settleRow(const BatchPlan& plan, const BatchRow& row, const PendingSends::Entry& entry,
+                 const Chain& chain, Settlement outcome);
   // The typed recipient when it differs from the address paid (a name becomes the label).
   static std::optional<std::string> labelOf(const PreparedSend& send);
   // Why the assistant may not make this send as the cap stands now, or none.

@@ -3,6 +3,7 @@
 #include "wallet/service/WalletService.h"
 
 #include "core/tools/RecipientTable.h"
+#include "platform/Log.h"
 #include "platform/Text.h"
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
@@ -414,7 +415,7 @@ void WalletService::lookUpBatch(const BatchPlan& plan, std::optional<Chain> netw
             continue;  // the node can't say now; the next look-up asks again
           }
           if (outcome == Settlement::unknown) continue;
-          settle(entry, chain, outcome);
+          settleRow(plan, row, entry, chain, outcome);
           BatchRow next = row;
           next.status = outcome == Settlement::landed ? Status::confirmed : Status::failed;
           next.error =
@@ -427,6 +428,30 @@ void WalletService::lookUpBatch(const BatchPlan& plan, std::optional<Chain> netw
       [done = std::move(done)](Outcome<bool>& outcome) {
         if (done) done(outcome);
       });
+}
+
+void WalletService::settleRow(const BatchPlan& plan, const BatchRow& row, const PendingSends::Entry& entry,
+                              const Chain& chain, Settlement outcome) {
+  if (outcome == Settlement::landed && row.hash) {
+    bool logged = false;
+    try {
+      const auto entries = sendLog_->entries();
+      logged = std::any_of(entries.begin(), entries.end(),
+                           [&](const SendLog::Entry& e) { return e.hash == *row.hash; });
+      if (!logged) {
+        // It went out before anything but the row itself was on record: its books are written now,
+        // under the date it was found to have landed.
+        const auto date = now_();
+        sendLog_->record(SendLog::Entry{*row.hash, chain.id, plan.walletID, row.amount, plan.symbol,
+                                        row.address, std::nullopt, date});
+        if (!pending_->contains(*row.hash))
+          addressBook_->recordPayment(row.address, ChainKind::evm, std::nullopt, date);
+      }
+    } catch (const std::exception& error) {
+      platform::Log("wallet").error(std::string("A batch row could not be booked: ") + error.what());
+    }
+  }
+  settle(entry, chain, outcome);
 }
 
 // MARK: - Running
@@ -661,7 +686,7 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
           }
           const Settlement outcome = lookUp(entry, chain, client.get(), nullptr, nullptr, stop);
           if (outcome == Settlement::unknown) continue;
-          settle(entry, chain, outcome);
+          settleRow(plan, row, entry, chain, outcome);
           BatchRow changed = row;
           changed.status = outcome == Settlement::landed ? Status::confirmed : Status::failed;
           changed.error =

@@ -9,6 +9,7 @@
 #include "wallet/Hash.h"
 #include "wallet/WalletError.h"
 #include "wallet/keys/Secp256k1.h"
+#include "wallet/service/BroadcastFailure.h"
 #include "wallet/service/ConcurrentReads.h"
 #include "wallet/service/EvmSend.h"
 
@@ -210,6 +211,7 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
   auto vault = vault_;
   auto limit = spendLimit_;
   auto now = now_;
+  auto pending = pending_;
   runStoppable<std::string>(
       [=](std::stop_token stop) {
         // One send at a time per wallet and chain, so two never take the same nonce.
@@ -237,10 +239,31 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
         if (!asked || !EvmSend::signedIntact(signed_, tx, request.from))
           throw WalletError::blocked("Signed transaction failed its self-check. Nothing was sent.");
 
-        const std::string answered = client->sendRawTransaction(signed_.raw, stop);
+        // On the pending list before it leaves, like the wallet's own sends: when the node's answer is
+        // lost (the site hears a refusal) or the process dies during the broadcast, a later look-up
+        // still settles it. It pays no address of the book, so it names no recipient.
+        const std::string hash = signed_.hash();
+        try {
+          pending->add(PendingSends::Entry{hash, prepared.chain.id, prepared.walletID, "", std::nullopt,
+                                           now(), request.from.checksummed(), tx.nonce, std::nullopt});
+        } catch (const std::exception& e) {
+          const auto* file = dynamic_cast<const platform::FileError*>(&e);
+          throw WalletError::blocked(std::string(sendNotRecordedText) + " (" +
+                                     (file ? file->reason() : std::string(e.what())) + ")");
+        }
+        std::string answered;
+        try {
+          answered = client->sendRawTransaction(signed_.raw, stop);
+        } catch (const std::exception& e) {
+          if (refusedUnsent(e)) {
+            try {
+              pending->remove(hash);
+            } catch (const std::exception&) {}
+          }
+          throw;
+        }
         // From here the transaction is on the network. Its hash is the one of the bytes we signed,
         // whatever the node says: the spend counts and the receipt is awaited under that hash.
-        const std::string hash = signed_.hash();
         std::string reply = answered;
         if (platform::asciiLowercased(answered) != hash) {
           platform::Log("wallet").notice("The node answered another hash for a site's transaction (" +
@@ -262,10 +285,13 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
         if (!outcome.error) {
           const std::string hash = platform::asciiLowercased(*outcome.value);
           const auto wait = receiptWait_;
+          auto pending = pending_;
           runStoppable<bool>(
-              [client, hash, wait](std::stop_token stop) {
+              [client, hash, wait, pending](std::stop_token stop) {
                 try {
+                  // Its receipt settles it; without one the next look-up does.
                   client->waitForReceipt(hash, wait.timeout, wait.every, stop);
+                  pending->remove(hash);
                 } catch (const std::exception&) {}
                 return true;
               },

@@ -168,7 +168,7 @@ void WalletService::recordSend(const PreparedSend& send, const std::string& hash
   sendLog_->record(SendLog::Entry{
       hash, send.chain.id, send.walletID,
       Units::format(send.amount, send.token ? send.token->decimals : send.chain.nativeDecimals),
-      send.symbol(), send.recipient, label, date, send.id});
+      send.symbol(), send.recipient, label, date, send.id, send.pays});
   if (confirmed) addressBook_->recordPayment(send.recipient, send.chain.kind, label, date);
 }
 
@@ -207,6 +207,19 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
     if (sending_->performed.contains(send.id) || pending_->containsReview(send.id) ||
         sendLog_->containsReview(send.id) || spendLimit_->contains(send.id)) {
       throw WalletError::blocked(reviewUsedText);
+    }
+    // Once per payment too, whichever review pays it: one still pending may land, one in the log went
+    // out.
+    if (send.pays) {
+      for (const auto& entry : pending_->entries()) {
+        if (entry.pays == send.pays) {
+          const Chain* chain = Chain::withId(entry.chainID);
+          throw WalletError::pending(entry.hash, chain ? chain->explorerTxURL(entry.hash) : std::nullopt);
+        }
+      }
+      if (const auto sent = sendLog_->paying(*send.pays)) {
+        throw WalletError::blocked(std::string(paidAlreadyText) + " (" + sent->hash + ")");
+      }
     }
     if (const auto usd = send.usdValue()) {
       const Decimal cap = spendLimit_->dailyLimitUSD();
@@ -249,62 +262,85 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
       [=, this, record = *wallet](std::stop_token stop) {
         // One send at a time per wallet and chain, so two never take the same nonce.
         std::lock_guard serial(*lock);
-        // The money has moved (or may have): a book that can't be written must not turn that into
-        // a failure the user would answer by sending again. The dollars stay held while the app runs.
-        const auto bookQuietly = [this](const PreparedSend& s, const std::string& hash, bool confirmed) {
-          try {
-            recordSend(s, hash, confirmed);
-          } catch (const std::exception&) {}
-        };
         bool booked = false;
         try {
-          // Out, but its outcome unknown: on record under its own hash before the user hears of it, and
-          // on the pending list until a look-up settles it.
+          // On record under its own hash before it leaves (the log of what went out and the pending
+          // list, until a look-up or its receipt settles it), so that a process that dies during the
+          // broadcast leaves nothing to send again. A send that can't be put on record doesn't go out.
           PendingSends::Entry entry{{},     send.chain.id, send.walletID, send.recipient, labelOf(send),
-                                    now_(), std::nullopt,  std::nullopt,  std::nullopt,   send.id};
+                                    now_(), std::nullopt,  std::nullopt,  std::nullopt,   send.id,
+                                    send.pays};
           const auto bookPending = [&](const std::string& hash) {
-            booked = true;
-            bookQuietly(send, hash, false);
             entry.hash = hash;
             try {
+              recordSend(send, hash, false);
               pending->add(entry);
+            } catch (const std::exception& e) {
+              try {
+                pending->remove(hash);
+                sendLog_->removeEntry(hash);
+              } catch (const std::exception&) {}
+              const auto* file = dynamic_cast<const platform::FileError*>(&e);
+              throw WalletError::blocked(std::string(sendNotRecordedText) + " (" +
+                                         (file ? file->reason() : std::string(e.what())) + ")");
+            }
+            booked = true;
+          };
+          // The node refused it before taking it: nothing went out, and its record goes again.
+          const auto unsent = [&] {
+            booked = false;
+            try {
+              pending->remove(entry.hash);
+              sendLog_->removeEntry(entry.hash);
             } catch (const std::exception&) {}
           };
           TxReceipt receipt;
-          try {
-            if (isEvm) {
-              entry.signer = record.evmAddress;
-              receipt = EvmSend::execute(
-                  send, record, *vault, prompt, *evmClient, wait,
-                  [&](const std::string& hash, std::uint64_t nonce) {
-                    entry.nonce = nonce;
-                    bookPending(hash);
-                  },
-                  stop);
-            } else if (const auto* solana = std::get_if<PreparedSend::Solana>(&send.payload)) {
-              entry.signer = record.solanaAddress;
-              receipt = SolanaSender::send(*solClient, *vault, record, send.chain, solana->instructions,
-                                           prompt, confirmationWait, stop,
-                                           [&](const std::string& signature, std::uint64_t lastValid) {
-                                             entry.lastValidBlockHeight = lastValid;
-                                             bookPending(signature);
-                                           });
-            } else {
-              const auto& veskSend = std::get<PreparedSend::Vesk>(send.payload);
-              entry.signer = record.veskAccount;
+          if (isEvm) {
+            entry.signer = record.evmAddress;
+            receipt = EvmSend::execute(
+                send, record, *vault, prompt, *evmClient, wait,
+                [&](const std::string& hash, std::uint64_t nonce) {
+                  entry.nonce = nonce;
+                  bookPending(hash);
+                },
+                stop, unsent);
+          } else if (const auto* solana = std::get_if<PreparedSend::Solana>(&send.payload)) {
+            entry.signer = record.solanaAddress;
+            receipt = SolanaSender::send(*solClient, *vault, record, send.chain, solana->instructions, prompt,
+                                         confirmationWait, stop,
+                                         [&](const std::string& signature, std::uint64_t lastValid) {
+                                           entry.lastValidBlockHeight = lastValid;
+                                           bookPending(signature);
+                                         },
+                                         unsent);
+          } else {
+            const auto& veskSend = std::get<PreparedSend::Vesk>(send.payload);
+            entry.signer = record.veskAccount;
+            try {
               receipt =
                   VeskSender::send(*vesk, *vault, record, veskSend.receiver, veskSend.actions, prompt, stop);
+            } catch (const WalletError& e) {
+              if (e.kind() == WalletError::Kind::pending && !booked) bookPending(std::string(e.payload()));
+              throw;
             }
-          } catch (const WalletError& e) {
-            if (e.kind() == WalletError::Kind::pending && !booked) bookPending(std::string(e.payload()));
-            throw;
           }
+          // Settled by its receipt: a payment when it landed, and off the pending list either way.
+          // (One that failed leaves the log of what went out, as a look-up would have it.) The money has
+          // moved: a book that can't be written now must not turn that into a failure the user would
+          // answer by sending again; the send stays pending and the next look-up settles it.
+          booked = true;
+          try {
+            if (receipt.success) {
+              recordSend(send, receipt.hash, true);
+            } else {
+              sendLog_->removeEntry(receipt.hash);
+            }
+            pending->remove(receipt.hash);
+          } catch (const std::exception&) {}
           if (!receipt.success) {
             throw WalletError::blocked("The transaction was included but failed on chain (" + receipt.hash +
                                        ").");
           }
-          booked = true;
-          bookQuietly(send, receipt.hash, true);
           return receipt;
         } catch (...) {
           if (!booked && spendBooked) {

@@ -60,7 +60,9 @@ void WalletService::settle(const PendingSends::Entry& entry, const Chain& chain,
   if (outcome == Settlement::unknown || !pending_->contains(entry.hash)) return;
   try {
     if (outcome == Settlement::landed) {
-      addressBook_->recordPayment(entry.recipient, chain.kind, entry.label, now_());
+      // (A site's transaction names no recipient: it paid no address of the book.)
+      if (!entry.recipient.empty())
+        addressBook_->recordPayment(entry.recipient, chain.kind, entry.label, now_());
     } else {
       // Like a send that failed before anyone was told: not in the log of what went out. Its dollars
       // stay in the spend ledger for their 24 hours; the ledger is never lowered by a look-up.
@@ -71,6 +73,23 @@ void WalletService::settle(const PendingSends::Entry& entry, const Chain& chain,
     // Kept pending, so the next look settles it.
     platform::Log("wallet").error(std::string("A pending send could not be settled: ") + error.what());
   }
+}
+
+void WalletService::transactionOutcome(const Chain& chain, const std::string& hash,
+                                       Completion<std::optional<bool>> done) {
+  const PendingSends::Entry entry{hash,   chain.id,     {},           "", std::nullopt,
+                                  now_(), std::nullopt, std::nullopt, std::nullopt};
+  auto evmClient = chain.kind == ChainKind::evm ? evm(chain) : nullptr;
+  auto solClient = chain.kind == ChainKind::solana ? sol(chain) : nullptr;
+  runStoppable<std::optional<bool>>(
+      [=](std::stop_token stop) -> std::optional<bool> {
+        const auto outcome = lookUp(entry, chain, evmClient.get(), solClient.get(), nullptr, stop);
+        if (outcome == Settlement::unknown) return std::nullopt;
+        return outcome == Settlement::landed;
+      },
+      [done = std::move(done)](Outcome<std::optional<bool>>& outcome) {
+        if (done) done(outcome);
+      });
 }
 
 void WalletService::settlePendingSends(std::optional<std::vector<Chain>> chains, std::function<void()> done) {

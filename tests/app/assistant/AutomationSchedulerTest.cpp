@@ -3,6 +3,7 @@
 #include "app/AppModelFixture.h"
 #include "app/ClockWakeups.h"
 
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -38,6 +39,7 @@ class EchoAgent : public RecordingAgent {
       prompts.push_back(prompt);
     }
     if (prompt == "silent") return;
+    if (prompt == "held") held.wait();
     sink(core::AgentEvent::status("Checking the price\u2026"));
     sink(core::AgentEvent::text("**Done**: " + prompt));
     if (prompt == "approve") {
@@ -53,6 +55,9 @@ class EchoAgent : public RecordingAgent {
   }
   std::mutex mutex;
   std::vector<std::string> prompts;
+  // A "held" prompt answers only once the test lets it go, so the test can act in the middle of a run.
+  std::promise<void> release;
+  std::shared_future<void> held = release.get_future().share();
 };
 
 Automation automation(std::string name, std::string trigger, std::string prompt, Date since) {
@@ -151,6 +156,27 @@ TEST_F(AutomationSchedulerTest, RunsDueAutomationsThroughDaysOfSchedule) {
   EXPECT_EQ(notes.ran.front().time, hhmm(t0.adding(300)));
   EXPECT_EQ(toasts.shown.front().first, "Soon ran");
   EXPECT_EQ(toasts.shown.front().second, Toasts::Kind::success);
+}
+
+TEST_F(AutomationSchedulerTest, AClockSetBackDuringARunDoesNotRunTheSameTimeAgain) {
+  const Date t0 = wakeups.now;
+  auto model = start({automation("Morning", "Every day at 09:00", "held", t0)});
+  const Date nine = *Automation::nextRun("Every day at 09:00", t0);
+  wakeups.now = nine;
+  scheduler.tick();
+  ASSERT_EQ(scheduler.running(), std::optional<std::string>("Morning"));
+  // Six seconds into the run the wall clock is stepped back 90 s, then the run finishes.
+  wakeups.now = nine.adding(6 - 90);
+  echo->release.set_value();
+  settle();
+  ASSERT_TRUE(model->automations()[0].lastRun.has_value());
+  EXPECT_GE(*model->automations()[0].lastRun, nine);
+  EXPECT_FALSE(model->automations()[0].isDue(wakeups.now.adding(90)));
+  advance(3600);
+  EXPECT_EQ(echo->seen(), std::vector<std::string>{"held"});
+  // The next morning runs as usual.
+  advance(24 * 3600);
+  EXPECT_EQ(echo->seen().size(), 2u);
 }
 
 TEST_F(AutomationSchedulerTest, PausesFollowTheNextDueTime) {

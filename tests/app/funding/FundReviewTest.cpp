@@ -304,7 +304,8 @@ TEST_F(FundMoves, TheHyperliquidRoadWinsAndAMoveStillConfirmingLeavesAPendingRow
   EXPECT_FALSE(model->hasApproval());
   ASSERT_EQ(rows().size(), 1u);
   EXPECT_EQ(rows()[0].status, "Pending");
-  EXPECT_EQ(wakeups.pending(), 1u);  // the balances are read again all the same
+  // The balances are read again all the same, and the move is followed until it is final.
+  EXPECT_EQ(wakeups.pending(), 2u);
 }
 
 TEST_F(FundMoves, TheUnfinishedDepositShowsByItsStateAndFinishesWithWhatTheCardShowed) {

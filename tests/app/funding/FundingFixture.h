@@ -40,6 +40,7 @@ class FundingWakeups final : public Wakeups {
     return true;
   }
   std::size_t pending() const { return jobs_.size(); }
+  double now() const { return now_; }  // seconds since the start, as the jobs moved it
   int scheduled = 0;
 
  private:

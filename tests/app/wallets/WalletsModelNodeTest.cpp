@@ -30,19 +30,17 @@
 
 #include <QCoreApplication>
 
+#include "support/SelfProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 namespace brisel::app::test {
 namespace {
@@ -452,30 +450,11 @@ TEST_F(WalletsModelNode, ABatchStoppedAtRowThreeResumesWithTheRestAndARestartPay
 // the stored batch `id` through the endpoint `rpc` (the test below in its child role). Its output goes
 // to `log`.
 pid_t startBatchProcess(const std::string& id, const std::string& rpc, const std::filesystem::path& log) {
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
-  variables.push_back("BRISEL_BATCH_CHILD=" + id);
-  variables.push_back("BRISEL_BATCH_RPC=" + rpc);
-  std::vector<char*> envp;
-  for (auto& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=WalletsModelNodeProcess.RunsTheStoredBatch";
-  char* argv[] = {program.data(), filter.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return failed ? -1 : pid;
+  return brisel::test::startSelf("WalletsModelNodeProcess.RunsTheStoredBatch",
+                                 {"BRISEL_BATCH_CHILD=" + id, "BRISEL_BATCH_RPC=" + rpc}, log);
 }
 
-std::string textOf(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using brisel::test::textOf;
 
 // A run whose process is killed outright the moment the node took row 2, before the process heard
 // back (as a crash or a power cut would); a new process over the same data folder and keyring
@@ -524,6 +503,22 @@ TEST_F(WalletsModelNode, ABatchWhoseProcessIsKilledAsRowTwoGoesOutResumesInANewP
   EXPECT_EQ(proxy.forwardedBroadcasts(), 5) << "rows 3, 4 and 5 only";
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(nodes_.node->balance(to[i]), kEther / 1000 * (i + 1)) << "row " << i + 1;
+  // Every row is in the log of what went out (and so in the activity feed) and paid its recipient
+  // once, row 2 too, whose process died before its books were written.
+  auto books = std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json");
+  const auto logged = wallet::SendLog(books).entries();
+  const wallet::AddressBook book(books);
+  ASSERT_EQ(logged.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const auto rows = std::count_if(logged.begin(), logged.end(), [&](const wallet::SendLog::Entry& e) {
+      return e.recipient == to[i].checksummed() && e.amount == "0.00" + std::to_string(i + 1);
+    });
+    EXPECT_EQ(rows, 1) << "row " << i + 1;
+    const auto paid = book.entry(to[i].checksummed(), wallet::ChainKind::evm);
+    ASSERT_TRUE(paid.has_value()) << "row " << i + 1;
+    EXPECT_EQ(paid->payments, 1) << "row " << i + 1;
+  }
+  EXPECT_TRUE(wallet::PendingSends(books).entries().empty());
 }
 
 // The process the test above starts: the app's wallet service and batch store over the data folder it

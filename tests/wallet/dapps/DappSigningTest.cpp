@@ -238,5 +238,48 @@ TEST_F(DappSigning, Execution) {
   EXPECT_EQ(prompts(), before + 1);
 }
 
+// A page's transaction whose broadcast answer is lost: the page hears a failure, as it must not be told
+// a hash the node may not have taken, but the transaction is on the pending list from before its
+// broadcast, like the wallet's own sends, and the next look-up settles it. One the node refused is
+// taken off again.
+TEST_F(DappSigning, ATransactionWhoseAnswerIsLostIsOnThePendingList) {
+  const EVMAddress to = freshAddress();
+  const auto settle = [&] {
+    bool settled = false;
+    service->settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
+    runUntil([&] { return settled; });
+  };
+  std::vector<PendingSends::Entry> atBroadcast;
+  proxy_->afterBroadcast([&](int) { atBroadcast = service->pendingSends()->entries(); });
+
+  proxy_->set(Fault::answerLost);
+  const PreparedDappTransaction lost = prepareDapp(request(11, {}, to), chain);
+  auth->willAnswer(kPassword);
+  EXPECT_NE(failure([&] { executeDapp(lost); }), "(no error)");
+  proxy_->set(Fault::none);
+  ASSERT_EQ(atBroadcast.size(), 1u);  // on record while the node took it
+  const auto pending = service->pendingSends()->entries();
+  ASSERT_EQ(pending.size(), 1u);
+  const std::string raw = proxy_->broadcasts().back();
+  EXPECT_EQ(pending[0].hash,
+            platform::hexEncode0x(Hash::keccak256(*platform::hexDecode(raw, platform::HexPrefix::optional))));
+  EXPECT_EQ(pending[0].chainID, chain.id);
+  EXPECT_EQ(pending[0].signer, sender.checksummed());
+  EXPECT_EQ(pending[0].nonce, lost.tx.nonce);
+  EXPECT_EQ(node().balance(to), 11u);
+  settle();
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+  // A contract a page called is not one of the user's payees.
+  EXPECT_FALSE(book->entry(to.checksummed(), ChainKind::evm));
+
+  proxy_->set(Fault::refused);
+  const PreparedDappTransaction refused = prepareDapp(request(12, {}, to), chain);
+  auth->willAnswer(kPassword);
+  EXPECT_EQ(failure([&] { executeDapp(refused); }), "Network error: refused by the test node");
+  proxy_->set(Fault::none);
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+  EXPECT_EQ(node().balance(to), 11u);
+}
+
 }  // namespace
 }  // namespace brisel::wallet
