@@ -459,8 +459,11 @@ TEST_F(DappSolana, MainnetSwitchCoversSigningOnly) {
     EXPECT_EQ(errorOf(answer), DappRPCError(4100, "Mainnet transactions are off in this build."));
   }
   // Testnets are not affected.
-  request("sol_signTransaction", txParams(txs["transfer"]));
-  EXPECT_EQ(presenter->shown.size(), 1u);
+  auto slot = request("sol_signTransaction", txParams(txs["transfer"]));
+  ASSERT_EQ(presenter->shown.size(), 1u);
+  auto closed = std::move(presenter->shown[0].closed);
+  closed();
+  EXPECT_EQ(errorOf(answerOf(slot)), DappRPCError::rejected());
 }
 
 TEST_F(DappSolana, ARejectedReviewAnswers4001AndSignsNothing) {
