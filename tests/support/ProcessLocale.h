@@ -1,0 +1,39 @@
+#pragma once
+
+// The process's C locale switched for one test and put back after it, as the desktop's toolkit
+// switches it at start-up: from then on strtod, printf and their kin read and write that locale's
+// numbers. A locale the machine lacks fails the test with what to do, rather than passing quietly in
+// the C locale.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace brisel::test {
+
+class ProcessLocale {
+ public:
+  explicit ProcessLocale(const char* name) {
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    saved_ = current ? current : "C";
+    if (!std::setlocale(LC_ALL, name)) {
+      ADD_FAILURE() << "the " << name << " locale is missing on this machine (scripts/setup makes it)";
+    }
+  }
+  ~ProcessLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+  ProcessLocale(const ProcessLocale&) = delete;
+  ProcessLocale& operator=(const ProcessLocale&) = delete;
+
+  // A test name for a locale parameter: "de_DE.UTF-8" becomes "de_DE".
+  static std::string testName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name;
+    for (const char* c = info.param; *c && *c != '.'; ++c) name.push_back(*c);
+    return name;
+  }
+
+ private:
+  std::string saved_;
+};
+
+}  // namespace brisel::test
