@@ -142,8 +142,9 @@ class DappSolana : public test::LocalSvmTest {
 
   brisel::test::TempHome home;
   support::ManualExecutor executor;
-  test::FakeNode fake;
+  // The stand-in's own answers outlive it: its server may still be answering when the test ends.
   std::map<std::string, std::function<test::ScriptedAnswer(const JSON&)>> answers;
+  test::FakeNode fake;
   std::shared_ptr<support::ScriptedAuthenticator> auth;
   std::shared_ptr<KeyVault> vault;
   WalletRecord wallet;
