@@ -29,6 +29,9 @@ std::string folded(std::string_view text, std::string_view locale);
 // order), at most searchCap.
 std::vector<const wallet::TradeData::Perp*> listing(const Perps& perps, std::string_view q,
                                                     std::string_view locale);
+// The list points into the feed: a temporary one would be gone before the list is read.
+std::vector<const wallet::TradeData::Perp*> listing(Perps&& perps, std::string_view q,
+                                                    std::string_view locale) = delete;
 
 // "Search 230 markets", or "Search markets" for an empty feed.
 std::string placeholder(std::size_t count);

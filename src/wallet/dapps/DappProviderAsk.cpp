@@ -40,7 +40,10 @@ struct DappProvider::Turn {
   DappProvider* owner;
   std::weak_ptr<int> life;
   DappOrigin origin;
-  std::shared_ptr<DappPresenter> presenter;  // held until the request leaves `ask`
+  // Held while the request waits for its turn, and handed to the presenter's call once shown: a
+  // presenter keeps `closed`, which holds this turn, so holding the presenter here past that point
+  // would make a ring that a review never answered keeps alive for good.
+  std::shared_ptr<DappPresenter> presenter;
   Completion<std::string> done;
   bool finished = false;
 
@@ -118,7 +121,7 @@ void DappProvider::present(core::Approval approval, std::shared_ptr<Turn> turn) 
           return value;
         });
   }
-  const auto presenter = turn->presenter;
+  const auto presenter = std::move(turn->presenter);
   try {
     presenter->present(std::move(approval), [turn, box] { turn->finish(box->get()); });
   } catch (const std::exception& error) {

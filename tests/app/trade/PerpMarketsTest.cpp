@@ -63,14 +63,16 @@ TEST(PerpMarkets, Listing) {
   fewer.erase("xyz:GOLD");
   EXPECT_EQ(coins(P::listing(fewer, "", "en_US")),
             (std::vector<std::string>{"BTC", "SOL", "HYPE", "xyz:TSLA"}));
-  EXPECT_TRUE(P::listing({}, "", "en_US").empty());
+  const P::Perps none;
+  EXPECT_TRUE(P::listing(none, "", "en_US").empty());
 }
 
 TEST(PerpMarkets, ASearchKeepsTheThirtyBusiest) {
   std::vector<Perp> many;
   for (int i = 0; i < 45; ++i) many.push_back(perp("AB" + std::to_string(100 + i), i));
   many.push_back(perp("ZZ", 1000));
-  const auto listed = P::listing(feedOf(many), "ab", "en_US");
+  const auto markets = feedOf(many);  // the listing points into it
+  const auto listed = P::listing(markets, "ab", "en_US");
   ASSERT_EQ(listed.size(), 30u);
   EXPECT_EQ(listed.front()->coin, "AB144");
   EXPECT_EQ(listed.back()->coin, "AB115");
@@ -89,7 +91,8 @@ TEST(PerpMarkets, OddFeedsNeverBreakTheListing) {
   // A feed of 2,000 markets lists at most the cap.
   std::vector<Perp> big;
   for (int i = 0; i < 2000; ++i) big.push_back(perp("M" + std::to_string(i), i % 17));
-  EXPECT_EQ(P::listing(feedOf(big), "M", "en_US").size(), 30u);
+  const auto bigFeed = feedOf(big);
+  EXPECT_EQ(P::listing(bigFeed, "M", "en_US").size(), 30u);
   EXPECT_EQ(P::placeholder(2000), "Search 2000 markets");
   EXPECT_EQ(P::placeholder(230), "Search 230 markets");
   EXPECT_EQ(P::placeholder(0), "Search markets");

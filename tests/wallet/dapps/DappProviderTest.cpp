@@ -476,6 +476,32 @@ TEST_F(DappRouter, EveryWayOutOfTheQueueLeavesItInBalance) {
   expectAtRest(a);
 }
 
+// A presenter may keep the call that closes a review and never make it (the page just goes away).
+// Each request, with all that its answer holds (a transaction, a session), goes with the page then:
+// the waiting one with the router, the shown one with the presenter that kept its call.
+TEST_F(DappRouter, APresenterThatKeepsItsCallbacksLetsTheRequestsGoWithThePage) {
+  const DappOrigin a = site("a.example");
+  auto shownHeld = std::make_shared<int>(1);
+  auto waitingHeld = std::make_shared<int>(2);
+  const std::weak_ptr<int> shown = shownHeld;
+  const std::weak_ptr<int> waiting = waitingHeld;
+  provider->ask(approval("shown", [] { return std::string("x"); }), a,
+                [held = std::move(shownHeld)](WalletService::Outcome<std::string>&) {});
+  provider->ask(approval("waits", [] { return std::string("y"); }), a,
+                [held = std::move(waitingHeld)](WalletService::Outcome<std::string>&) {});
+  executor.drain();
+  ASSERT_EQ(presenter->shown.size(), 1u);
+  ASSERT_TRUE(presenter->shown[0].closed);
+  EXPECT_FALSE(shown.expired());  // on screen: it lives as long as its review
+  EXPECT_FALSE(waiting.expired());
+
+  provider.reset();
+  EXPECT_TRUE(waiting.expired());
+  EXPECT_FALSE(shown.expired());
+  presenter.reset();
+  EXPECT_TRUE(shown.expired());
+}
+
 TEST_F(DappRouter, AnEvmConnectAsksOnceThenAnswersFromTheStoredSite) {
   const DappOrigin origin = site("app.uniswap.org");
   provider->setKnownHosts({"app.uniswap.org"});

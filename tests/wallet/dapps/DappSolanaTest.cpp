@@ -142,8 +142,9 @@ class DappSolana : public test::LocalSvmTest {
 
   brisel::test::TempHome home;
   support::ManualExecutor executor;
-  test::FakeNode fake;
+  // The stand-in's own answers outlive it: its server may still be answering when the test ends.
   std::map<std::string, std::function<test::ScriptedAnswer(const JSON&)>> answers;
+  test::FakeNode fake;
   std::shared_ptr<support::ScriptedAuthenticator> auth;
   std::shared_ptr<KeyVault> vault;
   WalletRecord wallet;
@@ -459,8 +460,11 @@ TEST_F(DappSolana, MainnetSwitchCoversSigningOnly) {
     EXPECT_EQ(errorOf(answer), DappRPCError(4100, "Mainnet transactions are off in this build."));
   }
   // Testnets are not affected.
-  request("sol_signTransaction", txParams(txs["transfer"]));
-  EXPECT_EQ(presenter->shown.size(), 1u);
+  auto slot = request("sol_signTransaction", txParams(txs["transfer"]));
+  ASSERT_EQ(presenter->shown.size(), 1u);
+  auto closed = std::move(presenter->shown[0].closed);
+  closed();
+  EXPECT_EQ(errorOf(answerOf(slot)), DappRPCError::rejected());
 }
 
 TEST_F(DappSolana, ARejectedReviewAnswers4001AndSignsNothing) {
