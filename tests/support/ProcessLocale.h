@@ -36,4 +36,17 @@ class ProcessLocale {
   std::string saved_;
 };
 
+// The locales a money path is run in: the C locale and one that writes a decimal comma.
+inline auto everyLocale() { return ::testing::Values("C", "de_DE.UTF-8"); }
+
+// `Fixture` with the process switched to the test's locale parameter for the test's life, after the
+// fixture itself is built:
+//   class RelayClientInLocale : public test::InLocale<RelayClient> {};
+//   INSTANTIATE_TEST_SUITE_P(Locales, RelayClientInLocale, test::everyLocale(), test::ProcessLocale::testName);
+template <typename Fixture>
+class InLocale : public Fixture, public ::testing::WithParamInterface<const char*> {
+ private:
+  ProcessLocale locale_{this->GetParam()};
+};
+
 }  // namespace brisel::test
