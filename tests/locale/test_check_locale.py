@@ -2,6 +2,7 @@
 """The locale check against small source trees: each conversion caught, the locale-proof forms let through."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -29,6 +30,8 @@ CASES = [
     ('std::string f(double v) { return std::to_string(std::round(v)); }', True),
     ('char f(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }', True),
     ('int f(int c) { return toupper(c); }', True),
+    ('bool f(const char* a, const char* b) { return ::strncasecmp(a, b, 2) == 0; }', True),
+    ('bool f(const char* a, const char* b) { return strcasecmp(a, b) == 0; }', True),
     ('void f() { std::locale::global(std::locale("")); }', True),
     ('void f(std::ostream& o) { o.imbue(std::locale("de_DE.UTF-8")); }', True),
     ('#include <sstream>\nstd::string f(double v) { std::ostringstream o; o << v; return o.str(); }', True),
@@ -45,6 +48,7 @@ CASES = [
     ('std::string f(const Json& v) { return std::to_string(v.get<std::uint64_t>()); }', False),
     ('std::string f() { double v = 1; int n = 2; (void)v; return std::to_string(n); }', False),
     ('char f(char c) { return platform::asciiLower(c); }', False),
+    ('bool f(std::string_view a, std::string_view b) { return platform::equalsIgnoringAsciiCase(a, b); }', False),
     ('QString f(const QString& s) { return s.toLower(); }', False),
     ('int f(const Row& r) { return r.tolower(1); }', False),
     ('// strtod and "%f" would follow the locale here\nint f() { return 1; }', False),
@@ -76,16 +80,22 @@ class LocaleCheck(unittest.TestCase):
                     self.assertTrue(all(p.startswith("wallet/A.cpp:") for p in problems), problems)
 
     def test_a_planted_strtod_fails_the_run_and_names_its_line(self):
-        with tree({"platform/Clean.cpp": "int f() { return 1; }\n",
-                   "wallet/defi/Planted.cpp": "#include <cstdlib>\n\ndouble price(const char* s) {\n"
-                                              "  return std::strtod(s, nullptr);\n}\n"}) as src:
-            run = subprocess.run([sys.executable, "-B", check_locale.__file__, src], capture_output=True, text=True)
-            self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
-            self.assertIn("wallet/defi/Planted.cpp:4: strtod", run.stdout)
-            self.assertNotIn("Clean.cpp", run.stdout)
-        with tree({"platform/Clean.cpp": "int f() { return 1; }\n"}) as src:
+        # Planted into a copy of the real source tree, so the run also meets the allowed sites as they are.
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src")
+        with tempfile.TemporaryDirectory() as folder:
+            src = os.path.join(folder, "src")
+            shutil.copytree(source, src, ignore=lambda d, names: [
+                n for n in names if n == "node_modules" or
+                (os.path.isfile(os.path.join(d, n)) and not n.endswith(check_locale.SOURCE_SUFFIXES))])
             run = subprocess.run([sys.executable, "-B", check_locale.__file__, src], capture_output=True, text=True)
             self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+            with open(os.path.join(src, "wallet", "defi", "Planted.cpp"), "w", encoding="utf-8") as f:
+                f.write("#include <cstdlib>\n\ndouble price(const char* s) {\n  return std::strtod(s, nullptr);\n}\n")
+            run = subprocess.run([sys.executable, "-B", check_locale.__file__, src], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+            self.assertEqual(run.stdout.splitlines(),
+                             ["wallet/defi/Planted.cpp:4: strtod reads the desktop's decimal mark: "
+                              "return std::strtod(s, nullptr);"])
 
     def test_a_float_member_of_the_companion_header(self):
         files = {"app/A.h": "struct A { double share = 0; std::string text() const; };\n",
