@@ -127,12 +127,12 @@ class PerpInfoFake {
   static nlohmann::json bookOf(double p) {
     nlohmann::json bids = nlohmann::json::array(), asks = nlohmann::json::array();
     for (int i = 0; i < 9; ++i) {
-      bids.push_back(
-          {{"px", platform::fixedDecimal(p - 0.01 * p * (i + 1) / 10, 6)}, {"sz", std::to_string(1 + i)},
-           {"n", 1}});
-      asks.push_back(
-          {{"px", platform::fixedDecimal(p + 0.01 * p * (i + 1) / 10, 6)}, {"sz", std::to_string(1 + i)},
-           {"n", 1}});
+      bids.push_back({{"px", platform::fixedDecimal(p - 0.01 * p * (i + 1) / 10, 6)},
+                      {"sz", std::to_string(1 + i)},
+                      {"n", 1}});
+      asks.push_back({{"px", platform::fixedDecimal(p + 0.01 * p * (i + 1) / 10, 6)},
+                      {"sz", std::to_string(1 + i)},
+                      {"n", 1}});
     }
     return {{"coin", "X"}, {"levels", nlohmann::json::array({bids, asks})}};
   }

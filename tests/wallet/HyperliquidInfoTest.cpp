@@ -209,8 +209,9 @@ json position(const std::string& coin, const json& pnl, json extra = json::objec
 }
 
 // Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
-class HyperliquidInfoInLocale : public test::InLocale<HyperliquidInfo> {};
-INSTANTIATE_TEST_SUITE_P(Locales, HyperliquidInfoInLocale, test::everyLocale(), test::ProcessLocale::testName);
+class HyperliquidInfoInLocale : public brisel::test::InLocale<HyperliquidInfo> {};
+INSTANTIATE_TEST_SUITE_P(Locales, HyperliquidInfoInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
 
 TEST_P(HyperliquidInfoInLocale, AccountMergesBothDexesInDefaultMode) {
   answer("clearinghouseState",

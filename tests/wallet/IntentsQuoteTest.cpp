@@ -70,8 +70,9 @@ TEST(IntentsQuote, AmountsAreRequiredAsDecimalText) {
 }
 
 // Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
-class IntentsQuoteInLocale : public test::InLocale<::testing::Test> {};
-INSTANTIATE_TEST_SUITE_P(Locales, IntentsQuoteInLocale, test::everyLocale(), test::ProcessLocale::testName);
+class IntentsQuoteInLocale : public brisel::test::InLocale<::testing::Test> {};
+INSTANTIATE_TEST_SUITE_P(Locales, IntentsQuoteInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
 
 TEST_P(IntentsQuoteInLocale, EveryOtherMemberFallsBack) {
   const auto bare = read(R"("amountIn":"10","amountOut":"9")");

@@ -147,8 +147,9 @@ json quoteAnswer() {
 }
 
 // Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
-class JupiterClientInLocale : public test::InLocale<JupiterClient> {};
-INSTANTIATE_TEST_SUITE_P(Locales, JupiterClientInLocale, test::everyLocale(), test::ProcessLocale::testName);
+class JupiterClientInLocale : public brisel::test::InLocale<JupiterClient> {};
+INSTANTIATE_TEST_SUITE_P(Locales, JupiterClientInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
 
 TEST_P(JupiterClientInLocale, QuoteIsReadStrictlyAgainstWhatWasAsked) {
   using Outcome = std::variant<std::uint64_t, Jupiter::Error>;  // the out amount, or the error

@@ -136,8 +136,9 @@ TEST_F(RelayClient, PlacesKnowWhereRelayGoes) {
 }
 
 // Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
-class RelayClientInLocale : public test::InLocale<RelayClient> {};
-INSTANTIATE_TEST_SUITE_P(Locales, RelayClientInLocale, test::everyLocale(), test::ProcessLocale::testName);
+class RelayClientInLocale : public brisel::test::InLocale<RelayClient> {};
+INSTANTIATE_TEST_SUITE_P(Locales, RelayClientInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
 
 TEST_P(RelayClientInLocale, QuoteAsksForExactInputAndReadsTheAnswer) {
   respond(200, answer().dump());

@@ -370,8 +370,9 @@ TEST_F(SwapExecution, ASwapWhoseSendAnswerIsLostIsFollowedUnderItsOwnSignature) 
 }
 
 // Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
-class SwapExecutionInLocale : public test::InLocale<SwapExecution> {};
-INSTANTIATE_TEST_SUITE_P(Locales, SwapExecutionInLocale, test::everyLocale(), test::ProcessLocale::testName);
+class SwapExecutionInLocale : public brisel::test::InLocale<SwapExecution> {};
+INSTANTIATE_TEST_SUITE_P(Locales, SwapExecutionInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
 
 TEST_P(SwapExecutionInLocale, BridgeStepsRunInOrderAndRecordTheSpend) {
   Relay::Quote quote;

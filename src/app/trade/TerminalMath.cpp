@@ -38,9 +38,7 @@ std::string plainInteger(double value) {
   return out == "-0" ? "0" : out;
 }
 
-std::string twoDecimals(double value) {
-  return platform::fixedDecimal(value, 2);
-}
+std::string twoDecimals(double value) { return platform::fixedDecimal(value, 2); }
 
 icu::Locale icuLocale(std::string_view locale) { return icu::Locale(std::string(locale).c_str()); }
 

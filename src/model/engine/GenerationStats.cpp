@@ -9,7 +9,8 @@ std::string GenerationStats::description() const {
   std::string text;
   if (loadTime) text += "load " + fixedDecimal(*loadTime, 2) + "s, ";
   return text + "first token " + fixedDecimal(timeToFirstToken, 2) + "s, " + std::to_string(promptTokens) +
-         " prompt tokens, " + std::to_string(tokens) + " tokens at " + fixedDecimal(tokensPerSecond, 1) + " tok/s";
+         " prompt tokens, " + std::to_string(tokens) + " tokens at " + fixedDecimal(tokensPerSecond, 1) +
+         " tok/s";
 }
 
 }  // namespace brisel::model

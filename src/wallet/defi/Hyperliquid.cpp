@@ -42,9 +42,7 @@ std::optional<bool> flag(const JSON& object, std::string_view key) {
 }
 
 // Decimal text read in full, or nothing.
-std::optional<double> decimal(const std::string& text) {
-  return platform::readDouble(text);
-}
+std::optional<double> decimal(const std::string& text) { return platform::readDouble(text); }
 
 bool isListOfObjects(const JSON* value) {
   if (!value || !value->is_array()) return false;

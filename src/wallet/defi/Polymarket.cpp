@@ -35,9 +35,7 @@ std::optional<bool> flag(const JSON& object, std::string_view key) {
 }
 
 // A floating-point literal that fills the whole text (C locale): no white space, nothing after it.
-std::optional<double> parsedNumber(const std::string& text) {
-  return platform::readDouble(text);
-}
+std::optional<double> parsedNumber(const std::string& text) { return platform::readDouble(text); }
 
 // The API sends some lists as text holding a JSON list; each element becomes its plain text.
 std::vector<std::string> embeddedList(const JSON& object, std::string_view key) {

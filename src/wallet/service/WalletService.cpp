@@ -10,9 +10,7 @@ namespace brisel::wallet {
 
 namespace {
 
-std::string lowered(std::string_view text) {
-  return platform::asciiLowercased(text);
-}
+std::string lowered(std::string_view text) { return platform::asciiLowercased(text); }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) { return lowered(a) == lowered(b); }
 

@@ -187,7 +187,8 @@ WalletAccount account(unsigned char tag, std::string name) {
 
 // Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
 class EarnPositionRulesInLocale : public test::InLocale<::testing::Test> {};
-INSTANTIATE_TEST_SUITE_P(Locales, EarnPositionRulesInLocale, test::everyLocale(), test::ProcessLocale::testName);
+INSTANTIATE_TEST_SUITE_P(Locales, EarnPositionRulesInLocale, test::everyLocale(),
+                         test::ProcessLocale::testName);
 
 TEST_P(EarnPositionRulesInLocale, AmountsRatesPlacesAndUnreachableNetworks) {
   EXPECT_EQ(EarnPositionTexts::amount(position(1, Chain::base(), 1'250'004'123, 0.04123)), "1250.0041 USDC");

@@ -138,8 +138,9 @@ Outcome outcomeOf(Read read) {
 }
 
 // Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
-class ExplorerHistoryInLocale : public test::InLocale<ExplorerHistory> {};
-INSTANTIATE_TEST_SUITE_P(Locales, ExplorerHistoryInLocale, test::everyLocale(), test::ProcessLocale::testName);
+class ExplorerHistoryInLocale : public brisel::test::InLocale<ExplorerHistory> {};
+INSTANTIATE_TEST_SUITE_P(Locales, ExplorerHistoryInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
 
 TEST_P(ExplorerHistoryInLocale, EtherscanStyleRecordsFromBothLists) {
   const json tokens = json::array({
