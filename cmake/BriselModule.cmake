@@ -32,7 +32,7 @@ function(brisel_test_module module)
   set(target brisel_${module}_tests)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} brisel_testsupport GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} brisel_testsupport brisel_testmain GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     BRISEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BRISEL_TEST_DATA_DIR="${dir}/data")

@@ -29,7 +29,9 @@ std::optional<std::string> wholeDigits(std::string_view literal) {
   long long exponent = 0;
   std::size_t i = 0;
   while (i < literal.size() && isDigit(literal[i])) digits += literal[i++];
-  if (i < literal.size() && literal[i] == '.') {
+  // The parser hands over its literal with the point swapped for the C locale's decimal mark (the
+  // desktop's "," once the toolkit has set the locale): the grammar allows nothing else here.
+  if (i < literal.size() && literal[i] != 'e' && literal[i] != 'E') {
     ++i;
     while (i < literal.size() && isDigit(literal[i])) {
       digits += literal[i++];

@@ -1,16 +1,12 @@
 #include "wallet/Units.h"
 
+#include "platform/DecimalText.h"
 #include "platform/Text.h"
 #include "wallet/WalletError.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 namespace brisel::wallet {
 
@@ -103,20 +99,11 @@ std::string format(UInt128 value, int decimals, std::optional<int> maxFraction) 
 
 std::string approx(double value) {
   if (value == 0) return "0";
-  char buffer[512];
-  if (!std::isfinite(value)) {
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
-  }
+  if (!std::isfinite(value)) return platform::fixedDecimal(value, 6);
   const double magnitude = std::fabs(value);
   int digits = 2;
   if (magnitude < 1000) digits = std::clamp(3 - static_cast<int>(std::floor(std::log10(magnitude))), 0, 18);
-  // snprintf's decimal point follows LC_NUMERIC; the program never changes it from "C", but a point
-  // is forced anyway so a host application's locale cannot turn it into a comma.
-  std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
-  std::string text(buffer);
-  const char localePoint = *std::localeconv()->decimal_point;
-  if (localePoint != '.') std::replace(text.begin(), text.end(), localePoint, '.');
+  std::string text = platform::fixedDecimal(value, digits);
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
@@ -130,12 +117,8 @@ std::string approx(std::string_view text) {
   for (char c : text) {
     if (c != ',') cleaned.push_back(c);
   }
-  if (cleaned.empty() || std::isspace(static_cast<unsigned char>(cleaned.front()))) return std::string(text);
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  char* end = nullptr;
-  const double value = strtod_l(cleaned.c_str(), &end, cLocale);
-  if (end != cleaned.c_str() + cleaned.size() || !std::isfinite(value)) return std::string(text);
-  return approx(value);
+  const auto value = platform::readDouble(cleaned);
+  return value ? approx(*value) : std::string(text);
 }
 
 }  // namespace Units

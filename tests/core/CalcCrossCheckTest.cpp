@@ -4,9 +4,11 @@
 #include "support/NodePeer.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -201,10 +203,11 @@ TEST(CalcCrossCheck, AgreesWithMathjsOnGeneratedExpressions) {
   compareWithMathjs(rows);
 }
 
+// Python's float.fromhex reads the digits with or without "0x"; written without the process locale.
 std::string hexText(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%a", value);
-  return buffer;
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::hex);
+  return error == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
 std::vector<std::string> pythonTexts(const std::vector<double>& values) {

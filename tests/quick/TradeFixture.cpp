@@ -4,6 +4,7 @@
 #include "app/host/PasswordPrompt.h"
 #include "app/trade/TradeTerminalState.h"
 #include "app/trade/TradeViewModel.h"
+#include "platform/DecimalText.h"
 #include "support/ScriptedAuthenticator.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/market/MarketHTTP.h"
@@ -21,7 +22,7 @@ using nlohmann::json;
 constexpr const char* kPhrase =
     "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about";
 
-std::string text(double v) { return std::to_string(v); }
+std::string text(double v) { return brisel::platform::fixedDecimal(v, 6); }
 
 }  // namespace
 
@@ -92,7 +93,7 @@ Answer TradeFixture::answer(const std::string& path, const json& body) {
       const auto& placed = body["action"]["orders"][0];
       const std::string size = placed.contains("s") ? placed["s"].get<std::string>() : "0";
       if (order_ != "resting" && placed.value("r", false)) {
-        const double filled = std::stod(size);
+        const double filled = brisel::platform::readDouble(size).value_or(0);
         size_ += placed.value("b", false) ? filled : -filled;
         if (std::abs(size_) < 1e-9) size_ = 0;
       }

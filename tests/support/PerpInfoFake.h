@@ -7,6 +7,8 @@
 
 #include "support/LocalServer.h"
 
+#include "platform/DecimalText.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -125,10 +127,12 @@ class PerpInfoFake {
   static nlohmann::json bookOf(double p) {
     nlohmann::json bids = nlohmann::json::array(), asks = nlohmann::json::array();
     for (int i = 0; i < 9; ++i) {
-      bids.push_back(
-          {{"px", std::to_string(p - 0.01 * p * (i + 1) / 10)}, {"sz", std::to_string(1 + i)}, {"n", 1}});
-      asks.push_back(
-          {{"px", std::to_string(p + 0.01 * p * (i + 1) / 10)}, {"sz", std::to_string(1 + i)}, {"n", 1}});
+      bids.push_back({{"px", platform::fixedDecimal(p - 0.01 * p * (i + 1) / 10, 6)},
+                      {"sz", std::to_string(1 + i)},
+                      {"n", 1}});
+      asks.push_back({{"px", platform::fixedDecimal(p + 0.01 * p * (i + 1) / 10, 6)},
+                      {"sz", std::to_string(1 + i)},
+                      {"n", 1}});
     }
     return {{"coin", "X"}, {"levels", nlohmann::json::array({bids, asks})}};
   }
@@ -152,11 +156,11 @@ class PerpInfoFake {
       for (const auto& m : markets_) {
         if (m.coin.starts_with("xyz:") != builder) continue;
         universe.push_back({{"name", m.coin}, {"szDecimals", 2}, {"maxLeverage", m.maxLev}});
-        contexts.push_back({{"markPx", std::to_string(m.px)},
-                            {"prevDayPx", std::to_string(m.prev)},
-                            {"funding", std::to_string(m.funding)},
-                            {"openInterest", std::to_string(m.oi)},
-                            {"dayNtlVlm", std::to_string(m.vol)}});
+        contexts.push_back({{"markPx", platform::fixedDecimal(m.px, 6)},
+                            {"prevDayPx", platform::fixedDecimal(m.prev, 6)},
+                            {"funding", platform::fixedDecimal(m.funding, 6)},
+                            {"openInterest", platform::fixedDecimal(m.oi, 6)},
+                            {"dayNtlVlm", platform::fixedDecimal(m.vol, 6)}});
       }
       return json::array({{{"universe", universe}}, contexts});
     }
@@ -167,7 +171,7 @@ class PerpInfoFake {
       json out = json::array();
       for (int i = 0; i < 16; ++i)
         out.push_back({{"coin", coin},
-                       {"px", std::to_string(p + i * 0.001 * p)},
+                       {"px", platform::fixedDecimal(p + i * 0.001 * p, 6)},
                        {"sz", "0.5"},
                        {"side", i % 2 ? "A" : "B"},
                        {"time", 1'800'000'000'000LL + i * 1000}});
@@ -178,10 +182,10 @@ class PerpInfoFake {
       for (int i = 0; i < 60; ++i) {
         const double o = p * (1 + 0.002 * ((i % 7) - 3));
         out.push_back({{"t", i},
-                       {"o", std::to_string(o)},
-                       {"h", std::to_string(o * 1.01)},
-                       {"l", std::to_string(o * 0.99)},
-                       {"c", std::to_string(o * 1.002)}});
+                       {"o", platform::fixedDecimal(o, 6)},
+                       {"h", platform::fixedDecimal(o * 1.01, 6)},
+                       {"l", platform::fixedDecimal(o * 0.99, 6)},
+                       {"c", platform::fixedDecimal(o * 1.002, 6)}});
       }
       return out;
     }

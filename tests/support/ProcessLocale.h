@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <locale.h>
 #include <string>
 
 namespace brisel::test {
@@ -34,6 +36,31 @@ class ProcessLocale {
 
  private:
   std::string saved_;
+};
+
+// printf's text for `format` as the C locale writes it, whatever the process's locale: the reference
+// that the locale-proof writers are compared with.
+template <typename... Args>
+std::string printedInCLocale(const char* format, Args... args) {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const locale_t previous = uselocale(c);
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  uselocale(previous);
+  return buffer;
+}
+
+// The locales a money path is run in: the C locale and one that writes a decimal comma.
+inline auto everyLocale() { return ::testing::Values("C", "de_DE.UTF-8"); }
+
+// `Fixture` with the process switched to the test's locale parameter for the test's life, after the
+// fixture itself is built:
+//   class RelayClientInLocale : public test::InLocale<RelayClient> {};
+//   INSTANTIATE_TEST_SUITE_P(Locales, RelayClientInLocale, test::everyLocale(), test::ProcessLocale::testName);
+template <typename Fixture>
+class InLocale : public Fixture, public ::testing::WithParamInterface<const char*> {
+ private:
+  ProcessLocale locale_{this->GetParam()};
 };
 
 }  // namespace brisel::test

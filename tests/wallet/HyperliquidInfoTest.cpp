@@ -7,6 +7,7 @@
 #include "platform/Http.h"
 #include "wallet/WalletError.h"
 #include "wallet/defi/Hyperliquid.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +208,12 @@ json position(const std::string& coin, const json& pnl, json extra = json::objec
   return {{"position", p}, {"type", "oneWay"}};
 }
 
-TEST_F(HyperliquidInfo, AccountMergesBothDexesInDefaultMode) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class HyperliquidInfoInLocale : public brisel::test::InLocale<HyperliquidInfo> {};
+INSTANTIATE_TEST_SUITE_P(Locales, HyperliquidInfoInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
+
+TEST_P(HyperliquidInfoInLocale, AccountMergesBothDexesInDefaultMode) {
   answer("clearinghouseState",
          state("100", "10", "80", {position("BTC", "5"), {{"position", {{"szi", "1"}}}}, {{"position", 3}}}));
   answer("clearinghouseState:xyz",

@@ -3,6 +3,7 @@
 
 #include "wallet/intents/Drovo.h"
 #include "wallet/intents/IntentsQuote.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,12 @@ TEST(IntentsQuote, AmountsAreRequiredAsDecimalText) {
   EXPECT_EQ(q.amountIn, ~UInt128(0));
 }
 
-TEST(IntentsQuote, EveryOtherMemberFallsBack) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class IntentsQuoteInLocale : public brisel::test::InLocale<::testing::Test> {};
+INSTANTIATE_TEST_SUITE_P(Locales, IntentsQuoteInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
+
+TEST_P(IntentsQuoteInLocale, EveryOtherMemberFallsBack) {
   const auto bare = read(R"("amountIn":"10","amountOut":"9")");
   EXPECT_EQ(bare.minAmountIn, 10u);
   EXPECT_EQ(bare.minAmountOut, 9u);
@@ -107,7 +113,7 @@ TEST(IntentsQuote, EveryOtherMemberFallsBack) {
   }
 }
 
-TEST(IntentsQuote, LossFigures) {
+TEST_P(IntentsQuoteInLocale, LossFigures) {
   struct Case {
     const char* in;
     const char* out;

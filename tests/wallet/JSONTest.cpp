@@ -1,6 +1,7 @@
 #include "core/json/JsonCoding.h"
 #include "wallet/JSON.h"
 #include "wallet/WalletError.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,13 @@ TEST(WalletJSON, ReadsValuesWithExactIntegersAndMembersInOrder) {
   EXPECT_THROW(readJSON("1e999"), nlohmann::json::exception);
 }
 
-TEST(WalletJSON, ExactIntegersKeepEveryDigit) {
+// The parser hands over each number's literal with the C locale's decimal mark in place of the point:
+// run once in the C locale and once after the desktop's locale switched the process to a comma.
+class WalletJSONInLocale : public brisel::test::InLocale<::testing::Test> {};
+INSTANTIATE_TEST_SUITE_P(Locales, WalletJSONInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
+
+TEST_P(WalletJSONInLocale, ExactIntegersKeepEveryDigit) {
   struct Case {
     const char* literal;
     JSON value;

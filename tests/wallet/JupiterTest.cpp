@@ -5,6 +5,7 @@
 #include "ApiFake.h"
 
 #include "wallet/defi/Jupiter.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -145,7 +146,12 @@ json quoteAnswer() {
           {"contextSlot", 1}};
 }
 
-TEST_F(JupiterClient, QuoteIsReadStrictlyAgainstWhatWasAsked) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class JupiterClientInLocale : public brisel::test::InLocale<JupiterClient> {};
+INSTANTIATE_TEST_SUITE_P(Locales, JupiterClientInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
+
+TEST_P(JupiterClientInLocale, QuoteIsReadStrictlyAgainstWhatWasAsked) {
   using Outcome = std::variant<std::uint64_t, Jupiter::Error>;  // the out amount, or the error
   const auto with = [](const char* key, json value) {
     json a = quoteAnswer();

@@ -2,6 +2,7 @@
 // meme lists and the local search, the cached list, and both requests against a local server.
 
 #include "support/LocalServer.h"
+#include "platform/DecimalText.h"
 #include "support/TempHome.h"
 #include "wallet/market/JupiterTokenAPI.h"
 #include "wallet/market/MarketDiskCache.h"
@@ -83,9 +84,7 @@ std::string usd(double value) {
   // Enough of the trade pages' compact dollars for these sentences.
   if (value >= 1000) {
     const double k = value / 1000;
-    char out[32];
-    std::snprintf(out, sizeof out, k == std::floor(k) ? "$%.0fK" : "$%.1fK", k);
-    return out;
+    return "$" + platform::fixedDecimal(k, k == std::floor(k) ? 0 : 1) + "K";
   }
   return "$" + std::to_string(static_cast<int>(value));
 }

@@ -7,6 +7,7 @@
 #include "wallet/WalletError.h"
 #include "wallet/defi/Relay.h"
 #include "wallet/evm/ERC20.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -134,7 +135,12 @@ TEST_F(RelayClient, PlacesKnowWhereRelayGoes) {
   EXPECT_TRUE(fake.requests().empty());
 }
 
-TEST_F(RelayClient, QuoteAsksForExactInputAndReadsTheAnswer) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class RelayClientInLocale : public brisel::test::InLocale<RelayClient> {};
+INSTANTIATE_TEST_SUITE_P(Locales, RelayClientInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
+
+TEST_P(RelayClientInLocale, QuoteAsksForExactInputAndReadsTheAnswer) {
   respond(200, answer().dump());
   const Relay::Quote quote = quoteToHyperliquid();
   const auto sent = fake.requests().back();

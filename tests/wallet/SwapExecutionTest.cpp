@@ -19,6 +19,7 @@
 #include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaTransaction.h"
 #include "wallet/solana/SolanaWireTransaction.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -368,7 +369,12 @@ TEST_F(SwapExecution, ASwapWhoseSendAnswerIsLostIsFollowedUnderItsOwnSignature) 
   }
 }
 
-TEST_F(SwapExecution, BridgeStepsRunInOrderAndRecordTheSpend) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class SwapExecutionInLocale : public brisel::test::InLocale<SwapExecution> {};
+INSTANTIATE_TEST_SUITE_P(Locales, SwapExecutionInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
+
+TEST_P(SwapExecutionInLocale, BridgeStepsRunInOrderAndRecordTheSpend) {
   Relay::Quote quote;
   ContractCall call{EVMAddress(EVMAddress::Bytes20{}), {1, 2, 3, 4}, 0, "Move funds with Relay"};
   quote.steps = {Relay::EvmStep{8453, {call, call}}, Relay::EvmStep{42161, {call}}};

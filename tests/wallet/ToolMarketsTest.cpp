@@ -1,6 +1,7 @@
 #include "wallet/tools/ToolMarkets.h"
 
 #include "core/tools/ToolJson.h"
+#include "platform/DecimalText.h"
 #include "support/LocalServer.h"
 #include "wallet/tools/BriselToolbox.h"
 
@@ -24,10 +25,12 @@ namespace {
 
 json market(const std::string& name, const std::string& mark, const std::string& prev, double volume,
             int maxLeverage = 20, const std::string& funding = "0.0000125") {
-  return json{
-      {"universe", {{"name", name}, {"maxLeverage", maxLeverage}}},
-      {"ctx",
-       {{"markPx", mark}, {"prevDayPx", prev}, {"dayNtlVlm", std::to_string(volume)}, {"funding", funding}}}};
+  return json{{"universe", {{"name", name}, {"maxLeverage", maxLeverage}}},
+              {"ctx",
+               {{"markPx", mark},
+                {"prevDayPx", prev},
+                {"dayNtlVlm", brisel::platform::fixedDecimal(volume, 6)},
+                {"funding", funding}}}};
 }
 
 json reply(const std::vector<json>& markets) {

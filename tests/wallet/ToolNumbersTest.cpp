@@ -2,9 +2,10 @@
 // rounds the double's exact value, and the shortest text that reads back as the same double.
 #include "wallet/tools/ToolNumbers.h"
 
+#include "support/ProcessLocale.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,7 @@ namespace {
 namespace num = toolnumbers;
 
 std::string printed(const char* format, double value) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  return buffer;
+  return brisel::test::printedInCLocale(format, value);
 }
 
 TEST(ToolNumbers, WritesFixedDecimalsAsPrintfDoes) {

@@ -1,6 +1,7 @@
 #include "app/assistant/ProofDisplay.h"
 
 #include "platform/PlatformWords.h"
+#include "platform/Text.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -23,7 +24,7 @@ QVariantMap fact(const std::string& label, const std::string& value, bool mono) 
 
 std::string thisDeviceCapitalised() {
   std::string words(platform::PlatformWords::thisDevice);
-  if (!words.empty()) words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+  if (!words.empty()) words[0] = platform::asciiUpper(words[0]);
   return words;
 }
 

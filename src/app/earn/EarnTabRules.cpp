@@ -2,6 +2,7 @@
 
 #include "app/kit/TradeFormat.h"
 #include "app/stores/EarnTables.h"
+#include "platform/DecimalText.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -160,13 +161,8 @@ std::string amount(const wallet::AavePosition& position) {
 
 std::string rate(const wallet::AavePosition& position) {
   if (!position.supplyAPY || !std::isfinite(*position.supplyAPY)) return std::string(unknownRate);
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", *position.supplyAPY * 100);
-  // snprintf follows the C locale's decimal mark, which the program never changes from "C"; the
-  // rate is written with a point whatever the user's locale.
-  std::string out = text;
-  std::replace(out.begin(), out.end(), ',', '.');
-  return out + "% APY";
+  // Written with a point whatever the desktop's locale.
+  return platform::fixedDecimal(*position.supplyAPY * 100, 2) + "% APY";
 }
 
 std::string unreachable(const std::vector<wallet::Chain>& failed) {

@@ -13,6 +13,7 @@
 #include "app/wallets/ChainRules.h"
 #include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "platform/Text.h"
 #include "wallet/WalletError.h"
 #include "wallet/market/TradeData.h"
 
@@ -144,9 +145,7 @@ std::vector<Holding> FundSheetState::sourceHoldings() const {
 QVariantList FundSheetState::sources() const {
   QVariantList out;
   for (const auto& h : sourceHoldings()) {
-    std::string upper = h.symbol;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return std::toupper(c); });
+    const std::string upper = platform::asciiUppercased(h.symbol);
     const bool known = std::find(wallet::TradeData::tokenLogos.begin(), wallet::TradeData::tokenLogos.end(),
                                  upper) != wallet::TradeData::tokenLogos.end();
     const auto hint = FundingRules::hlHint(goal_, h);

@@ -1,5 +1,6 @@
 #include "app/kit/SheetKitRules.h"
 
+#include "platform/Text.h"
 #include "wallet/Chain.h"
 
 #include <algorithm>
@@ -8,10 +9,7 @@
 namespace brisel::app {
 
 namespace {
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
+std::string lower(std::string text) { return platform::asciiLowercased(text); }
 }  // namespace
 
 bool SheetKitRules::showsNetworkBadge(const std::string& symbol, const std::string& chainId,

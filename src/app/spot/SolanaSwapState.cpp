@@ -6,6 +6,7 @@
 #include "app/kit/UserLocale.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "core/text/Graphemes.h"
+#include "platform/DecimalText.h"
 #include "wallet/Chain.h"
 #include "wallet/Units.h"
 #include "wallet/market/TradeData.h"
@@ -437,9 +438,7 @@ std::string SolanaSwapState::chipValue(double value) {
 }
 
 std::string SolanaSwapState::changeText(double change) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f%%", change);
-  return (change >= 0 ? "+" : "") + std::string(text);
+  return (change >= 0 ? "+" : "") + platform::fixedDecimal(change, 1) + "%";
 }
 
 double SolanaSwapState::usdcHeld() const {

@@ -4,6 +4,7 @@
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
 #include "app/kit/UserLocale.h"
+#include "platform/DecimalText.h"
 #include "platform/PlatformWords.h"
 #include "wallet/Chain.h"
 #include "wallet/WalletError.h"
@@ -90,9 +91,7 @@ std::string TradeBuy::slippagePct(int bps) {
 }
 
 std::string TradeBuy::fixed(double value, int digits) {
-  char text[64];
-  std::snprintf(text, sizeof text, digits == 1 ? "%.1f" : "%.2f", value);
-  return text;
+  return platform::fixedDecimal(value, digits == 1 ? 1 : 2);
 }
 
 double TradeBuy::tokens(wallet::UInt128 amount, int decimals, std::optional<int> maxFraction) {

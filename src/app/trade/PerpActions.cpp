@@ -3,6 +3,7 @@
 #include "app/kit/TradeFormat.h"
 #include "app/trade/TerminalMath.h"
 #include "platform/PlatformWords.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,11 +15,7 @@ namespace HL = wallet::Hyperliquid;
 
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
+std::string lower(std::string_view text) { return platform::asciiLowercased(text); }
 
 std::string signedMoney(double value, std::string_view locale) {
   return std::string(value < 0 ? "\u2212$" : "+$") + tradeGrouped(std::fabs(value), 2, locale);

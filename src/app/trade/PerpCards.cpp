@@ -3,6 +3,7 @@
 #include "app/kit/TradeFormat.h"
 #include "app/trade/PerpActions.h"
 #include "app/trade/TerminalMath.h"
+#include "platform/Text.h"
 #include "wallet/defi/HyperliquidOrder.h"
 #include "wallet/market/TradeData.h"
 
@@ -112,8 +113,7 @@ CloseButton closeButton(double fraction) {
 std::vector<CloseButton> closeButtons() { return {closeButton(0.25), closeButton(0.5), closeButton(1.0)}; }
 
 std::string logoKey(std::string_view coin) {
-  std::string upper = TerminalMath::sym(coin);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  const std::string upper = platform::asciiUppercased(TerminalMath::sym(coin));
   const auto& logos = wallet::TradeData::tokenLogos;
   const bool known = std::any_of(logos.begin(), logos.end(), [&](std::string_view l) { return l == upper; });
   return known ? TerminalMath::sym(coin) : std::string();

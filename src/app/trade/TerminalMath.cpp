@@ -4,6 +4,7 @@
 #include "app/kit/NumberText.h"
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
+#include "platform/DecimalText.h"
 
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
@@ -33,17 +34,11 @@ std::optional<double> positive(std::string_view text, std::string_view locale) {
 }
 
 std::string plainInteger(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.0f", roundAway(value));
-  std::string out = buffer;
+  std::string out = platform::fixedDecimal(roundAway(value), 0);
   return out == "-0" ? "0" : out;
 }
 
-std::string twoDecimals(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  return buffer;
-}
+std::string twoDecimals(double value) { return platform::fixedDecimal(value, 2); }
 
 icu::Locale icuLocale(std::string_view locale) { return icu::Locale(std::string(locale).c_str()); }
 
@@ -196,9 +191,7 @@ BookView bookView(const std::optional<wallet::TradeData::Book>& book, std::strin
   for (std::size_t i = 0; i < bids; ++i) view.bids.push_back(row(book->bids[i]));
   const double b = book->bids.front().px, a = book->asks.front().px;
   if (b > 0) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f%%", (a - b) / b * 100);
-    view.spread = std::string("spread ") + buffer;
+    view.spread = "spread " + platform::fixedDecimal((a - b) / b * 100, 3) + "%";
   }
   return view;
 }

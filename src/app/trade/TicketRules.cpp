@@ -2,6 +2,7 @@
 
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
+#include "platform/DecimalText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,19 +28,15 @@ bool continuous(double lo, double hi, double step) { return step > 0 && (hi - lo
 std::string minimumNotice(bool hasAccount, double margin, double lev, std::string_view locale) {
   if (!hasAccount || !(margin * lev < 10)) return {};
   const double needs = std::ceil(10 / std::max(margin, 1.0));
-  char n[32];
-  std::snprintf(n, sizeof n, "%.0f", needs);
   return "Hyperliquid's smallest order is $10. With $" + tradeGrouped(margin, 0, locale) +
-         " of margin that needs " + n + "x.";
+         " of margin that needs " + platform::fixedDecimal(needs, 0) + "x.";
 }
 
 std::string leverageWarning(double lev, std::optional<std::int64_t> maxLev) {
   if (!(lev > highLeverage)) return {};
   const double m = maxLev ? std::max<double>(static_cast<double>(*maxLev), 1) : 10;
   const double p = std::max(0.0, 1 / std::max(lev, 1.0) - 0.5 / m) * 100;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", p);
-  return std::string("A ") + text + "% move against you liquidates you. 5x or less is safer.";
+  return "A " + platform::fixedDecimal(p, 1) + "% move against you liquidates you. 5x or less is safer.";
 }
 
 std::string sizeText(double margin, double lev, std::string_view locale) {

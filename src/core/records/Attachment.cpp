@@ -1,4 +1,5 @@
 #include "core/records/Attachment.h"
+#include "platform/DecimalText.h"
 #include "platform/FileDescriptor.h"
 
 #include "core/records/Equivalence.h"
@@ -194,9 +195,7 @@ std::string byteCountText(std::uint64_t bytes) {
     value /= 1000.0;
     ++unit;
   }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals[unit], rounded());
-  std::string number = buffer;
+  std::string number = platform::fixedDecimal(rounded(), decimals[unit]);
   if (number.find('.') != std::string::npos) {
     while (number.back() == '0') number.pop_back();
     if (number.back() == '.') number.pop_back();

@@ -1,17 +1,14 @@
 #include "model/download/DownloadError.h"
 
+#include "platform/DecimalText.h"
 #include "platform/PlatformWords.h"
-
-#include <cstdio>
 
 namespace brisel::model {
 
 namespace {
 
 std::string gigabytes(std::int64_t bytes) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
-  return text;
+  return platform::fixedDecimal(static_cast<double>(bytes) / 1e9, 1) + " GB";
 }
 
 }  // namespace

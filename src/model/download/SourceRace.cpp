@@ -1,5 +1,6 @@
 #include "model/download/SourceRace.h"
 
+#include "platform/DecimalText.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
 
@@ -110,9 +111,7 @@ std::vector<ModelSource> rank(const platform::UserDefaults& defaults, const std:
     entries += rawValue(source);
     entries += '=';
     if (const auto found = times.find(source); found != times.end()) {
-      char seconds[32];
-      std::snprintf(seconds, sizeof seconds, "%.2fs", found->second);
-      entries += seconds;
+      entries += platform::fixedDecimal(found->second, 2) + "s";
     } else {
       entries += '-';
     }

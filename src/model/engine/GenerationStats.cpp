@@ -1,19 +1,16 @@
 #include "model/engine/GenerationStats.h"
 
-#include <cstdio>
+#include "platform/DecimalText.h"
 
 namespace brisel::model {
 
 std::string GenerationStats::description() const {
+  using platform::fixedDecimal;
   std::string text;
-  char buffer[160];
-  if (loadTime) {
-    std::snprintf(buffer, sizeof buffer, "load %.2fs, ", *loadTime);
-    text += buffer;
-  }
-  std::snprintf(buffer, sizeof buffer, "first token %.2fs, %d prompt tokens, %d tokens at %.1f tok/s",
-                timeToFirstToken, promptTokens, tokens, tokensPerSecond);
-  return text + buffer;
+  if (loadTime) text += "load " + fixedDecimal(*loadTime, 2) + "s, ";
+  return text + "first token " + fixedDecimal(timeToFirstToken, 2) + "s, " + std::to_string(promptTokens) +
+         " prompt tokens, " + std::to_string(tokens) + " tokens at " + fixedDecimal(tokensPerSecond, 1) +
+         " tok/s";
 }
 
 }  // namespace brisel::model

@@ -1,6 +1,7 @@
 #include "model/store/ModelStore.h"
 
 #include "model/download/BackgroundDownloads.h"
+#include "platform/DecimalText.h"
 
 #include <cstdlib>
 
@@ -137,7 +138,7 @@ std::ostream& operator<<(std::ostream& out, const ModelStore::State& state) {
     case ModelStore::State::Kind::notDownloaded:
       return out << "notDownloaded";
     case ModelStore::State::Kind::downloading:
-      return out << "downloading(" << state.fraction << ")";
+      return out << "downloading(" << platform::shortestDecimal(state.fraction) << ")";
     case ModelStore::State::Kind::verifying:
       return out << "verifying";
     case ModelStore::State::Kind::ready:

@@ -3,6 +3,7 @@
 
 #include "core/text/Graphemes.h"
 #include "core/text/TextPattern.h"
+#include "platform/DecimalText.h"
 #include "platform/Hex.h"
 #include "wallet/Bytes.h"
 #include "wallet/dapps/DappDecoder.h"
@@ -73,17 +74,11 @@ constexpr UInt128 kPermit2Unlimited = UInt128(1) << 100;
 constexpr UInt128 kNoTimeFrom = UInt128(std::numeric_limits<std::uint64_t>::max());
 constexpr UInt128 kNeverAfter = 4'000'000'000;
 
-// A JSON number as whole-number text ("%.0f" of a floating-point value; integers exactly).
+// A JSON number as whole-number text (a floating-point value rounded to whole; integers exactly).
 std::string numberText(const JSON& value) {
   if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
   if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
-  const double d = value.get<double>();
-  const int size = std::snprintf(nullptr, 0, "%.0f", d);
-  if (size <= 0) return {};
-  std::string out(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(out.data(), out.size(), "%.0f", d);
-  out.resize(static_cast<std::size_t>(size));
-  return out;
+  return platform::fixedDecimal(value.get<double>(), 0);
 }
 
 // A string as it is, a number as its whole-number text; none for anything else.

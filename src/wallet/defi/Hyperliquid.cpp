@@ -1,6 +1,7 @@
 #include "wallet/defi/Hyperliquid.h"
 
 #include "core/json/SafeJSON.h"
+#include "platform/DecimalText.h"
 #include "wallet/defi/BoundedAnswer.h"
 #include "wallet/WalletError.h"
 
@@ -41,13 +42,7 @@ std::optional<bool> flag(const JSON& object, std::string_view key) {
 }
 
 // Decimal text read in full, or nothing.
-std::optional<double> decimal(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return std::nullopt;
-  return value;
-}
+std::optional<double> decimal(const std::string& text) { return platform::readDouble(text); }
 
 bool isListOfObjects(const JSON* value) {
   if (!value || !value->is_array()) return false;

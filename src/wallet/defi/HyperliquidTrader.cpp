@@ -1,5 +1,6 @@
 #include "wallet/defi/HyperliquidTrader.h"
 
+#include "platform/Text.h"
 #include "wallet/Chain.h"
 #include "wallet/WalletError.h"
 #include "wallet/defi/HyperliquidSigning.h"
@@ -36,9 +37,7 @@ HyperliquidTrader::HyperliquidTrader(KeyVault& vault, WalletRecord wallet, const
     : vault_(&vault), wallet_(std::move(wallet)), client_(&client), nonces_(&nonces) {}
 
 std::string HyperliquidTrader::plain(const std::string& text) {
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = platform::asciiLowercased(text);
   const auto has = [&](std::string_view part) { return lower.find(part) != std::string::npos; };
   if (has("does not exist")) return "This wallet has no Hyperliquid account yet. Deposit USDC first.";
   if (has("insufficient margin"))
@@ -100,9 +99,7 @@ std::vector<Hyperliquid::Protection> HyperliquidTrader::protection(const Hyperli
       } else if (status.is_object() && status.contains("resting")) {
         p.error.reset();
       } else if (status.is_string()) {
-        std::string lower = status.get<std::string>();
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string lower = platform::asciiLowercased(status.get<std::string>());
         if (lower.find("waiting") != std::string::npos) p.error.reset();
       }
     }

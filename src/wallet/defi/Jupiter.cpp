@@ -3,6 +3,7 @@
 #include "core/json/SafeJSON.h"
 #include "wallet/defi/BoundedAnswer.h"
 #include "platform/Base64.h"
+#include "platform/DecimalText.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
 #include "wallet/JSON.h"
@@ -221,11 +222,7 @@ Quote Client::quote(const Token& from, const Token& to, std::uint64_t amount, in
     }
   }
   if (const JSON* impact = textMember(answer, "priceImpactPct")) {
-    const std::string text = impact->get<std::string>();
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (!text.empty() && end == text.c_str() + text.size() && std::isfinite(value))
-      quote.priceImpactPct = value;
+    if (const auto value = platform::readDouble(impact->get<std::string>())) quote.priceImpactPct = *value;
   }
   quote.slippageBps = slippageBps;
   if (const JSON* bps = member(answer, "slippageBps"); bps && bps->is_number_integer()) {

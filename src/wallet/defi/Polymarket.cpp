@@ -1,5 +1,6 @@
 #include "wallet/defi/Polymarket.h"
 
+#include "platform/DecimalText.h"
 #include "platform/Url.h"
 #include "wallet/defi/BoundedAnswer.h"
 #include "wallet/WalletError.h"
@@ -34,13 +35,7 @@ std::optional<bool> flag(const JSON& object, std::string_view key) {
 }
 
 // A floating-point literal that fills the whole text (C locale): no white space, nothing after it.
-std::optional<double> parsedNumber(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return std::nullopt;
-  return value;
-}
+std::optional<double> parsedNumber(const std::string& text) { return platform::readDouble(text); }
 
 // The API sends some lists as text holding a JSON list; each element becomes its plain text.
 std::vector<std::string> embeddedList(const JSON& object, std::string_view key) {

@@ -1,5 +1,6 @@
 #include "wallet/defi/PolymarketOrder.h"
 
+#include "platform/DecimalText.h"
 #include "platform/Random.h"
 #include "wallet/JSON.h"
 #include "wallet/WalletError.h"
@@ -73,10 +74,10 @@ Buy marketBuy(const std::string& maker, const std::string& tokenID, double usdc,
   const auto amount = micro(usdc);
   const auto ask = micro(bestAsk);
   const auto step = micro(tick);
-  if (!amount) throw WalletError::invalidAmount(std::to_string(usdc));
-  if (!ask) throw WalletError::invalidAmount(std::to_string(bestAsk));
+  if (!amount) throw WalletError::invalidAmount(platform::fixedDecimal(usdc, 6));
+  if (!ask) throw WalletError::invalidAmount(platform::fixedDecimal(bestAsk, 6));
   if (!step || *step <= 0 || std::fabs(tick * kMicro - static_cast<double>(*step)) > 1e-6) {
-    throw WalletError::invalidAmount(std::to_string(tick));
+    throw WalletError::invalidAmount(platform::fixedDecimal(tick, 6));
   }
   const std::int64_t cents = *amount / 10'000;
   // Two ticks above the best ask, up to the grid; at most the highest grid price not above 0.99.
@@ -84,7 +85,7 @@ Buy marketBuy(const std::string& maker, const std::string& tokenID, double usdc,
   std::int64_t price = (above + *step - 1) / *step * *step;
   const std::int64_t cap = kPriceCap / *step * *step;
   if (price > cap) price = cap;
-  if (price <= 0) throw WalletError::invalidAmount(std::to_string(tick));
+  if (price <= 0) throw WalletError::invalidAmount(platform::fixedDecimal(tick, 6));
   // Whole hundredths of a share: cents / 100 USDC at price / 1e6 USDC a share, times 100.
   const std::int64_t hundredths =
       static_cast<std::int64_t>(static_cast<UInt128>(cents) * kMicro / static_cast<UInt128>(price));

@@ -2,6 +2,7 @@
 
 #include "core/json/SafeJSON.h"
 #include "wallet/defi/BoundedAnswer.h"
+#include "platform/DecimalText.h"
 #include "platform/Hex.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
@@ -66,12 +67,7 @@ std::optional<double> numberFromText(const JSON* object, std::string_view key) {
   if (!object) return std::nullopt;
   const JSON* text = textMember(*object, key);
   if (!text) return std::nullopt;
-  const std::string s = text->get<std::string>();
-  if (s.empty() || platform::isWhiteSpace(static_cast<unsigned char>(s.front()))) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return platform::readDouble(text->get<std::string>());
 }
 
 // Hex text with or without "0x"; an odd digit count reads with a "0" in front; other text is empty.

@@ -1,5 +1,6 @@
 #include "wallet/history/ChainHistory.h"
 
+#include "platform/DecimalText.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
 #include "wallet/Units.h"
@@ -118,10 +119,7 @@ std::optional<int> smallInteger(const std::string* digits) {
 }
 
 double wholeTokens(UInt128 raw, int decimals) {
-  const std::string written = Units::format(raw, decimals);
-  char* end = nullptr;
-  const double value = std::strtod(written.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(value) ? value : 0;
+  return platform::readDouble(Units::format(raw, decimals)).value_or(0);
 }
 
 UInt128 rawValue(const std::string* digits) {

@@ -1,5 +1,7 @@
 #include "wallet/intents/BaseUnits.h"
 
+#include "platform/DecimalText.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -22,17 +24,9 @@ std::optional<UInt128> readBaseUnits(std::string_view text) {
 }
 
 std::optional<double> readDecimalText(std::string_view text) {
-  if (text.empty() || text.size() > 400) return std::nullopt;
-  const unsigned char first = static_cast<unsigned char>(text.front());
-  if (std::isspace(first)) return std::nullopt;
-  const std::string copy(text);
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size()) return std::nullopt;
-  // "nan" and "inf" read too, but no amount of money is either.
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
+  if (text.size() > 400) return std::nullopt;
+  // Never the infinities or not-a-number: no amount of money is either.
+  return platform::readDouble(text);
 }
 
 }  // namespace brisel::wallet

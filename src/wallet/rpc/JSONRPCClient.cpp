@@ -10,13 +10,12 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
-#include <strings.h>
 
 namespace brisel::wallet {
 
 std::optional<std::string> RpcAnswer::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (key.size() == name.size() && ::strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
+    if (platform::equalsIgnoringAsciiCase(key, name)) return value;
   }
   return std::nullopt;
 }

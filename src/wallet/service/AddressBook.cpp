@@ -1,6 +1,7 @@
 #include "wallet/service/AddressBook.h"
 
 #include "core/json/JsonCoding.h"
+#include "platform/Text.h"
 #include "wallet/service/BookStorage.h"
 
 #include <algorithm>
@@ -10,11 +11,7 @@ namespace brisel::wallet {
 
 namespace {
 
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
+std::string lowered(std::string text) { return platform::asciiLowercased(text); }
 
 AddressBook::Entry decodeEntry(const nlohmann::json& j) { return j.get<AddressBook::Entry>(); }
 

@@ -1,5 +1,7 @@
 #include "wallet/service/Balance.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,10 +9,7 @@ namespace brisel::wallet {
 
 std::string Balance::logo() const {
   if (!token) return chain.logo;
-  std::string name = token->symbol;
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return name;
+  return platform::asciiLowercased(token->symbol);
 }
 
 }  // namespace brisel::wallet

@@ -1,5 +1,6 @@
 #include "wallet/service/SpendPolicy.h"
 
+#include "platform/DecimalText.h"
 #include "wallet/service/ShortAddress.h"
 
 #include <cmath>
@@ -49,9 +50,7 @@ std::string SpendPolicy::money(const Decimal& usd) {
   if (const auto shortest = Decimal::fromDouble(std::fabs(value))) {
     text = shortest->rounded(places).text();
   } else {
-    char fixed[512];
-    std::snprintf(fixed, sizeof fixed, "%.*f", places, std::fabs(value));
-    text = fixed;
+    text = platform::fixedDecimal(std::fabs(value), places);
   }
   std::string integer = text;
   std::string fraction;

@@ -1,5 +1,6 @@
 #include "wallet/service/VeskSendPlan.h"
 
+#include "platform/Text.h"
 #include "wallet/WalletError.h"
 #include "wallet/vesk/VeskAccount.h"
 
@@ -15,9 +16,7 @@ std::string trimmedLower(std::string_view text) {
   };
   while (!text.empty() && space(text.front())) text.remove_prefix(1);
   while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return platform::asciiLowercased(text);
 }
 
 }  // namespace

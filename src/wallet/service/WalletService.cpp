@@ -1,5 +1,7 @@
 #include "wallet/service/WalletService.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -8,12 +10,7 @@ namespace brisel::wallet {
 
 namespace {
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
+std::string lowered(std::string_view text) { return platform::asciiLowercased(text); }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) { return lowered(a) == lowered(b); }
 

@@ -12,6 +12,7 @@
 #include "app/earn/EarnRules.h"
 #include "app/earn/EarnViewModel.h"
 #include "app/stores/YieldsFeed.h"
+#include "platform/DecimalText.h"
 #include "support/NodePeer.h"
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
@@ -95,7 +96,7 @@ TEST(AaveReserveCheck, RateCompoundsAsAavesMathLibraryDoes) {
   ASSERT_EQ(peer.size(), rates.size());
   for (std::size_t i = 0; i < rates.size(); ++i) {
     SCOPED_TRACE(wallet::decimalString(rates[i]));
-    const double expected = std::stod(peer[i].get<std::string>());
+    const double expected = platform::readDouble(peer[i].get<std::string>()).value_or(-1);
     const double apy = AaveReserveCheck::supplyAPY(reserve(0x01, rates[i]), "USDC", "Base");
     EXPECT_NEAR(apy, expected, std::max(expected * 1e-6, 1e-9));
     EXPECT_EQ(EarnPoolRow::pct(apy * 100, "en_US"), EarnPoolRow::pct(expected * 100, "en_US"));

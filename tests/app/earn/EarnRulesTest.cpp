@@ -3,6 +3,7 @@
 // Savings list's filter, order, held sums and row texts.
 
 #include "app/earn/EarnRules.h"
+#include "platform/DecimalText.h"
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ Holding holding(std::string wallet, const wallet::Chain& chain, std::string symb
   h.chain = chain;
   h.symbol = std::move(symbol);
   h.amount = amount;
-  h.exact = std::to_string(amount);
+  h.exact = platform::fixedDecimal(amount, 6);
   return h;
 }
 

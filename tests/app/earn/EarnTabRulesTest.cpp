@@ -3,6 +3,7 @@
 // trimming; and the texts of a supplied position.
 
 #include "app/earn/EarnTabRules.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,12 @@ WalletAccount account(unsigned char tag, std::string name) {
   return out;
 }
 
-TEST(EarnPositionRules, AmountsRatesPlacesAndUnreachableNetworks) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class EarnPositionRulesInLocale : public test::InLocale<::testing::Test> {};
+INSTANTIATE_TEST_SUITE_P(Locales, EarnPositionRulesInLocale, test::everyLocale(),
+                         test::ProcessLocale::testName);
+
+TEST_P(EarnPositionRulesInLocale, AmountsRatesPlacesAndUnreachableNetworks) {
   EXPECT_EQ(EarnPositionTexts::amount(position(1, Chain::base(), 1'250'004'123, 0.04123)), "1250.0041 USDC");
   EXPECT_EQ(EarnPositionTexts::amount(position(1, Chain::base(), 5'000'000, 0.04123)), "5 USDC");
   EXPECT_EQ(EarnPositionTexts::title(position(1, Chain::base(), 1, {})), "Aave USDC");

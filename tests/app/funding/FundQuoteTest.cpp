@@ -1,5 +1,7 @@
 #include "app/funding/FundQuote.h"
 
+#include "platform/DecimalText.h"
+
 #include <gtest/gtest.h>
 
 namespace brisel::app {
@@ -13,7 +15,7 @@ Holding usdc(const wallet::Chain& chain, double amount) {
   h.walletID = "W";
   h.chain = chain;
   h.symbol = "USDC";
-  h.exact = std::to_string(amount);
+  h.exact = platform::fixedDecimal(amount, 6);
   h.amount = amount;
   h.price = 1.0;
   return h;

@@ -4,6 +4,7 @@
 
 #include "app/funding/FundingRecords.h"
 #include "app/funding/FundingRules.h"
+#include "platform/DecimalText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ Holding holding(const Chain& chain, const std::string& symbol, double amount, st
   h.chain = chain;
   h.symbol = symbol;
   h.amount = amount;
-  h.exact = std::to_string(amount);
+  h.exact = platform::fixedDecimal(amount, 6);
   h.price = price;
   return h;
 }

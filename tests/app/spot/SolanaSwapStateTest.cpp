@@ -7,6 +7,7 @@
 
 #include "app/spot/SolanaSwapState.h"
 #include "wallet/defi/Jupiter.h"
+#include "support/ProcessLocale.h"
 
 #include <QCoreApplication>
 
@@ -279,7 +280,11 @@ TEST_F(Screen, ChipsOfHeldTokensSelectTheirToken) {
   EXPECT_EQ(fake.count("search"), asked);
 }
 
-TEST(SpotTexts, ChangeMintLikeAndTrimming) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class SpotTextsInLocale : public test::InLocale<::testing::Test> {};
+INSTANTIATE_TEST_SUITE_P(Locales, SpotTextsInLocale, test::everyLocale(), test::ProcessLocale::testName);
+
+TEST_P(SpotTextsInLocale, ChangeMintLikeAndTrimming) {
   EXPECT_EQ(SolanaSwapState::changeText(0), "+0.0%");
   EXPECT_EQ(SolanaSwapState::changeText(-2.34), "-2.3%");
   EXPECT_EQ(SolanaSwapState::trimmed(" \tab \t"), "ab");

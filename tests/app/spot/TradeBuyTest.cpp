@@ -12,6 +12,7 @@
 #include "wallet/WalletError.h"
 #include "wallet/service/AddressBook.h"
 #include "wallet/service/SpendLimit.h"
+#include "support/ProcessLocale.h"
 
 #include <QCoreApplication>
 
@@ -198,7 +199,11 @@ TEST_F(Trades, AnUnauditedUnverifiedTokenAndARefusalAreErrors) {
   EXPECT_EQ(toasts.kinds[1], Kind::error);
 }
 
-TEST_F(Trades, PriceImpactWarnsAbove5AndRefusesAbove15) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class TradesInLocale : public test::InLocale<Trades> {};
+INSTANTIATE_TEST_SUITE_P(Locales, TradesInLocale, test::everyLocale(), test::ProcessLocale::testName);
+
+TEST_P(TradesInLocale, PriceImpactWarnsAbove5AndRefusesAbove15) {
   struct Case {
     const char* impact;
     std::optional<std::string> warning, toast;

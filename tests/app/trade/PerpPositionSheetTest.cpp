@@ -11,6 +11,7 @@
 #include "app/trade/PerpPositionSheetState.h"
 #include "app/trade/PerpSheetTexts.h"
 #include "app/trade/TradeTerminalState.h"
+#include "platform/DecimalText.h"
 #include "support/ManualExecutor.h"
 #include "support/PerpInfoFake.h"
 #include "support/ScriptedAuthenticator.h"
@@ -173,12 +174,12 @@ json state(const json& positions = json::array()) {
 
 json held(double szi, double value, std::optional<double> sinceOpen = std::nullopt) {
   json p = {{"coin", "HYPE"},
-            {"szi", std::to_string(szi)},
+            {"szi", platform::fixedDecimal(szi, 6)},
             {"entryPx", "40"},
-            {"positionValue", std::to_string(value)},
+            {"positionValue", platform::fixedDecimal(value, 6)},
             {"unrealizedPnl", "-3.2"},
             {"returnOnEquity", "-0.04"},
-            {"marginUsed", std::to_string(value / 5)},
+            {"marginUsed", platform::fixedDecimal(value / 5, 6)},
             {"leverage", {{"type", "cross"}, {"value", 5}}}};
   if (sinceOpen) p["cumFunding"] = {{"sinceOpen", std::to_string(*sinceOpen)}, {"allTime", "0"}};
   return json::array({{{"position", p}}});

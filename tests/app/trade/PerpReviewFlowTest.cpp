@@ -10,6 +10,7 @@
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/MarketFeed.h"
 #include "app/trade/TradeTerminalState.h"
+#include "platform/DecimalText.h"
 #include "support/ManualExecutor.h"
 #include "support/PerpInfoFake.h"
 #include "support/ScriptedAuthenticator.h"
@@ -335,12 +336,12 @@ json withPosition(double szi, double value, double pnl = 0) {
   json out = state("1000");
   out["assetPositions"] = json::array({{{"position",
                                          {{"coin", "HYPE"},
-                                          {"szi", std::to_string(szi)},
+                                          {"szi", platform::fixedDecimal(szi, 6)},
                                           {"entryPx", "40"},
-                                          {"positionValue", std::to_string(value)},
-                                          {"unrealizedPnl", std::to_string(pnl)},
+                                          {"positionValue", platform::fixedDecimal(value, 6)},
+                                          {"unrealizedPnl", platform::fixedDecimal(pnl, 6)},
                                           {"returnOnEquity", "0"},
-                                          {"marginUsed", std::to_string(value / 5)},
+                                          {"marginUsed", platform::fixedDecimal(value / 5, 6)},
                                           {"leverage", {{"type", "cross"}, {"value", 5}}}}}}});
   return out;
 }

@@ -5,6 +5,7 @@
 #include "app/trade/TerminalMath.h"
 
 #include "support/NodePeer.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,11 @@ TEST(TerminalMath, ChartLines) {
   EXPECT_TRUE(M::rangeLevels({}, "en_US").empty());
 }
 
-TEST(TerminalMath, BookDecimalsSizesAndRows) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class TerminalMathInLocale : public test::InLocale<::testing::Test> {};
+INSTANTIATE_TEST_SUITE_P(Locales, TerminalMathInLocale, test::everyLocale(), test::ProcessLocale::testName);
+
+TEST_P(TerminalMathInLocale, BookDecimalsSizesAndRows) {
   const std::vector<std::pair<double, int>> decimals{{50000, 0}, {10000, 0}, {2345.5, 1}, {1234.5, 1},
                                                      {100, 2},   {1, 4},     {0.5, 6},    {0.00123, 6}};
   for (const auto& [bid, dp] : decimals) EXPECT_EQ(M::bookDecimals(bid), dp) << bid;

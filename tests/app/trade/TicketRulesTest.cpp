@@ -3,6 +3,7 @@
 
 #include "app/trade/TicketRules.h"
 #include "app/trade/TerminalMath.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,11 @@ TEST(TicketRules, RangesAndSliders) {
   EXPECT_EQ(TerminalMath::snap(0.2, 1, 1, 26), 1);
 }
 
-TEST(TicketRules, NoticeAndWarning) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class TicketRulesInLocale : public test::InLocale<::testing::Test> {};
+INSTANTIATE_TEST_SUITE_P(Locales, TicketRulesInLocale, test::everyLocale(), test::ProcessLocale::testName);
+
+TEST_P(TicketRulesInLocale, NoticeAndWarning) {
   EXPECT_EQ(T::minimumNotice(true, 5, 1, "en_US"),
             "Hyperliquid's smallest order is $10. With $5 of margin that needs 2x.");
   EXPECT_EQ(T::minimumNotice(true, 9, 1, "en_US"),

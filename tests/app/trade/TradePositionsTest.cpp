@@ -13,6 +13,7 @@
 #include "app/trade/TradePositionsState.h"
 #include "app/trade/TradePositionsTexts.h"
 #include "app/trade/TradeTerminalState.h"
+#include "platform/DecimalText.h"
 #include "support/ManualExecutor.h"
 #include "support/PerpInfoFake.h"
 #include "support/ScriptedAuthenticator.h"
@@ -262,15 +263,15 @@ class ManualWakeups final : public Wakeups {
 };
 
 json clearinghouse(double value, const json& positions = json::array()) {
-  return {{"marginSummary", {{"accountValue", std::to_string(value)}, {"totalMarginUsed", "0"}}},
-          {"withdrawable", std::to_string(value)},
+  return {{"marginSummary", {{"accountValue", platform::fixedDecimal(value, 6)}, {"totalMarginUsed", "0"}}},
+          {"withdrawable", platform::fixedDecimal(value, 6)},
           {"assetPositions", positions}};
 }
 
 json heldHype(double szi) {
   return json::array({{{"position",
                         {{"coin", "HYPE"},
-                         {"szi", std::to_string(szi)},
+                         {"szi", platform::fixedDecimal(szi, 6)},
                          {"entryPx", "38.5"},
                          {"positionValue", "401.2"},
                          {"unrealizedPnl", "12.5"},

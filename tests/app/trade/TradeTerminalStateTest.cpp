@@ -225,7 +225,7 @@ TEST_F(Terminal, APreviousMarketsBookIsDropped) {
   fake_.setMode("book", Mode::ok, "BTC");
   fake_.release();
   until([&] { return state_->bookReady(); });
-  EXPECT_EQ(state_->bidRows().toList().size(), 7);
+  ASSERT_EQ(state_->bidRows().toList().size(), 7);
   EXPECT_EQ(state_->bidRows().front().toMap().value("price").toString(), "63,936");  // BTC's, no decimals
 }
 

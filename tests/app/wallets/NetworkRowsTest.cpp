@@ -3,6 +3,8 @@
 
 #include "app/wallets/NetworkRows.h"
 
+#include "platform/DecimalText.h"
+
 #include <gtest/gtest.h>
 
 namespace brisel::app {
@@ -11,7 +13,7 @@ namespace {
 using wallet::Chain;
 
 Holding held(const Chain& chain, double amount, std::optional<double> price, std::string symbol = "ETH") {
-  return Holding{"W1", chain, symbol, symbol, std::to_string(amount), amount, price, std::nullopt};
+  return Holding{"W1", chain, symbol, symbol, platform::fixedDecimal(amount, 6), amount, price, std::nullopt};
 }
 
 std::vector<std::string> order(const std::vector<NetworkRow>& rows) {

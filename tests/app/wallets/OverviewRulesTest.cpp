@@ -4,6 +4,7 @@
 #include "app/wallets/Allocation.h"
 #include "app/wallets/BalanceCardRules.h"
 #include "app/wallets/TokenRows.h"
+#include "platform/DecimalText.h"
 
 #include <QDateTime>
 
@@ -20,7 +21,7 @@ namespace rules = BalanceCardRules;
 
 Holding holding(const std::string& symbol, const Chain& chain, double amount, std::optional<double> price,
                 const std::string& wallet = "W1", std::optional<double> change = std::nullopt) {
-  return Holding{wallet, chain, symbol, symbol, std::to_string(amount), amount, price, change};
+  return Holding{wallet, chain, symbol, symbol, platform::fixedDecimal(amount, 6), amount, price, change};
 }
 
 // A time of day today in the process's own zone, so the expected text does not hang on the zone.

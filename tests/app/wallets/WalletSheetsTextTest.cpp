@@ -5,6 +5,7 @@
 #include "app/wallets/ActivityDetailText.h"
 #include "app/wallets/ReceiveAddress.h"
 #include "app/wallets/TokenSheetText.h"
+#include "platform/DecimalText.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(ReceiveAddress, WalletAddressAndNotes) {
 
 Holding part(const WalletAccount& w, const Chain& chain, const std::string& symbol, double amount,
              std::optional<double> price, std::optional<double> change = std::nullopt) {
-  return Holding{id(w), chain, symbol, symbol, std::to_string(amount), amount, price, change};
+  return Holding{id(w), chain, symbol, symbol, platform::fixedDecimal(amount, 6), amount, price, change};
 }
 
 TEST(TokenSheetText, HeadlineChangePriceAndRows) {

@@ -1,6 +1,8 @@
 #include "core/files/HFile.h"
 
 #include "core/json/SafeJSON.h"
+#include "platform/DecimalText.h"
+#include "platform/Text.h"
 #include "platform/Uuid.h"
 
 #include <gtest/gtest.h>
@@ -114,11 +116,11 @@ TEST(HFileStoredNames, OnlyACopyNameOfTheLibraryIsSafe) {
 
 TEST(HFileJson, AddedIsSecondsSince2001AsPythonCountsThem) {
   // 2026-03-04T12:34:56.25Z
-  const double expected =
-      std::stod(python("import datetime as d\nu = d.timezone.utc\n"
-                       "print(repr((d.datetime(2026, 3, 4, 12, 34, 56, 250000, u) - d.datetime(2001, 1, 1, "
-                       "tzinfo=u)).total_seconds()))\n",
-                       ""));
+  const double expected = *platform::readDouble(platform::trimmingAsciiWhiteSpace(
+      python("import datetime as d\nu = d.timezone.utc\n"
+             "print(repr((d.datetime(2026, 3, 4, 12, 34, 56, 250000, u) - d.datetime(2001, 1, 1, "
+             "tzinfo=u)).total_seconds()))\n",
+             "")));
   const double unix = 1772627696.25;  // the same moment in Unix time
   HFile f{.id = kId,
           .name = "a.txt",

@@ -8,6 +8,7 @@
 #include "support/TempHome.h"
 #include "wallet/history/ChainHistory.h"
 #include "wallet/market/MarketError.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,12 @@ Outcome outcomeOf(Read read) {
   return out;
 }
 
-TEST_F(ExplorerHistory, EtherscanStyleRecordsFromBothLists) {
+// Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
+class ExplorerHistoryInLocale : public brisel::test::InLocale<ExplorerHistory> {};
+INSTANTIATE_TEST_SUITE_P(Locales, ExplorerHistoryInLocale, brisel::test::everyLocale(),
+                         brisel::test::ProcessLocale::testName);
+
+TEST_P(ExplorerHistoryInLocale, EtherscanStyleRecordsFromBothLists) {
   const json tokens = json::array({
       {{"hash", kHash1},
        {"timeStamp", "1767261600"},

@@ -2,6 +2,7 @@
 #include "app/swap/IntentsActivity.h"
 #include "app/swap/IntentsTimeline.h"
 #include "app/swap/SwapSheetState.h"
+#include "platform/Text.h"
 #include "ui/fixtures/SampleSwaps.h"
 #include "ui/gallery/Scenes.h"
 
@@ -108,7 +109,7 @@ wallet::IntentsSwapState answer(wallet::IntentsStatus status) {
 // The timeline of the swap in `status`.
 Scene timeline(wallet::IntentsStatus status) {
   std::string name(status.rawValue());
-  for (auto& c : name) c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (auto& c : name) c = c == '_' ? '-' : platform::asciiLower(c);
   Scene s{.name = "intents-timeline-" + name,
           .source = "qrc:/gallery/IntentsScene.qml",
           .width = 460,
