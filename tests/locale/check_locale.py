@@ -25,17 +25,7 @@ import re
 import sys
 
 # (path under src/, text on the offending line, why the site may follow the desktop's locale)
-ALLOWED = [
-    # TEMPORARY, taken off when the branches that own these files land their own conversions: the
-    # Hyperliquid order wire and the wallet's tool amounts are being rewritten there.
-    ("wallet/defi/HyperliquidOrder.cpp", '"%.8f"', "converted on the branch that owns the order wire"),
-    ("wallet/defi/HyperliquidOrder.cpp", '"%.5g"', "converted on the branch that owns the order wire"),
-    ("wallet/defi/HyperliquidOrder.cpp", "std::strtod(buffer", "converted on the branch that owns the order wire"),
-    ("wallet/tools/DepositTool.cpp", "std::stod(std::string(t))", "converted on the branch that owns the tools"),
-    ("wallet/tools/DepositTool.cpp", "std::stod(*heldText)", "converted on the branch that owns the tools"),
-    ("wallet/tools/WalletTools.cpp", "std::strtod(text.c_str()", "converted on the branch that owns the tools"),
-    # END TEMPORARY
-]
+ALLOWED = []
 
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc")
 

@@ -1,11 +1,11 @@
 #include "app/cards/BatchStore.h"
 
 #include "app/shell/Toasts.h"
+#include "platform/Text.h"
 #include "wallet/WalletError.h"
 #include "wallet/service/BatchShelf.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 
 namespace brisel::app {
@@ -41,10 +41,7 @@ bool untouched(const wallet::BatchPlan& plan) {
 std::set<std::string> payees(const wallet::BatchPlan& plan) {
   std::set<std::string> out;
   for (const auto& row : plan.valid()) {
-    std::string address = row.address;
-    std::transform(address.begin(), address.end(), address.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    out.insert(std::move(address));
+    out.insert(platform::asciiLowercased(row.address));
   }
   return out;
 }
