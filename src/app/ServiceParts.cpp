@@ -41,6 +41,7 @@ DepositWatcher::Reads depositReads(const platform::UserDefaults& defaults) {
           defaults.string("brisel.deposit.basePreconf").value_or("https://mainnet-preconf.base.org"),
       .solanaSocket =
           defaults.string("brisel.deposit.solanaSocket").value_or("wss://api.mainnet-beta.solana.com"),
+      .endpoint = [&defaults](const wallet::Chain& chain) { return chain.rpcEndpoint(defaults); },
   };
 }
 
@@ -149,7 +150,7 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
           services.defaults().string("brisel.jupiter.api").value_or(wallet::JupiterTokenAPI::defaultBase)),
       // The spot screens read Solana mainnet and Jupiter's price API on the same host setting.
       .solanaReads = std::make_shared<const wallet::SolanaTokenReads>(wallet::SolanaTokenReads::Options{
-          .rpc = wallet::Chain::solana().rpc,
+          .rpc = wallet::Chain::solana().rpcEndpoint(services.defaults()),
           .transport = services.rpcTransport(),
           .http = services.marketHTTP(),
           .priceBase = services.defaults()
@@ -167,7 +168,7 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
                                          .string("brisel.jupiter.api")
                                          .value_or(std::string(wallet::Jupiter::defaultAPI))),
       // A sent spot swap is looked up in the chain's history too: it may be minutes old.
-      .spotLanded = [client = std::make_shared<const wallet::SolanaClient>(wallet::Chain::solana().rpc,
+      .spotLanded = [client = std::make_shared<const wallet::SolanaClient>(wallet::Chain::solana().rpcEndpoint(services.defaults()),
                                                                            services.rpcTransport())](
                         const std::string& signature, std::stop_token stop) -> std::optional<bool> {
         const auto status = client->signatureStatus(signature, stop, true);
@@ -203,7 +204,8 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
       .fundRoutes = std::make_shared<ClientFundRoutes>(
           wallet::Relay::Client(std::string(wallet::Relay::defaultAPI),
                                 std::make_shared<platform::HttpSession>()),
-          std::make_shared<const wallet::EVMClient>(wallet::Chain::arbitrum().rpc, services.rpcTransport()),
+          std::make_shared<const wallet::EVMClient>(wallet::Chain::arbitrum().rpcEndpoint(services.defaults()),
+                                                    services.rpcTransport()),
           ClientFundRoutes::Moves{.service = [s]() -> wallet::WalletService& { return s->walletService(); },
                                   .main = &s->executor(),
                                   .defaults = std::shared_ptr<platform::UserDefaults>(

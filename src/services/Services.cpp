@@ -1,5 +1,7 @@
 #include "services/Services.h"
 
+#include "platform/EndpointSetting.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
 #include "wallet/intents/IntentsTokenCache.h"
@@ -36,6 +38,23 @@ class NoPasswordPrompt final : public platform::DeviceAuthenticator {
   }
 };
 
+// The market reads' services: each base is a setting, the caller's the default.
+wallet::TradeAPI::Endpoints marketEndpoints(wallet::TradeAPI::Endpoints endpoints,
+                                            const platform::UserDefaults& defaults) {
+  endpoints.info = platform::endpointSetting(defaults, "brisel.market.hyperliquid", endpoints.info);
+  endpoints.markets = platform::endpointSetting(defaults, "brisel.market.predictions", endpoints.markets);
+  return endpoints;
+}
+
+// The exchange's hosts: an https origin only (its client refuses anything else), else the default.
+std::string exchangeOrigin(const platform::UserDefaults& defaults, std::string_view key, const std::string& fallback) {
+  std::string value = platform::endpointSetting(defaults, key, fallback);
+  if (value.starts_with("https://") && value.find('/', 8) == std::string::npos) return value;
+  platform::Log("settings").warning("The setting " + std::string(key) +
+                                    " is not an https origin; the built-in one is used.");
+  return fallback;
+}
+
 }  // namespace
 
 Services::Services(platform::MainExecutor& executor, Options options)
@@ -57,19 +76,22 @@ Services::Services(platform::MainExecutor& executor, Options options)
       authenticator_(options.authenticator ? std::move(options.authenticator)
                                            : std::make_shared<NoPasswordPrompt>()),
       prices_(std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(),
-                                                  std::move(options.priceHost))),
+                                                  platform::endpointSetting(defaults_, "brisel.market.prices", options.priceHost))),
       marketHTTP_(std::make_shared<const wallet::MarketHTTP>(
           wallet::MarketHTTP::Options{.cacheFolder = folders_.cache / "market-http"})),
-      tradeAPI_(marketHTTP_, std::move(options.market)),
+      tradeAPI_(marketHTTP_, marketEndpoints(std::move(options.market), defaults_)),
       diskCache_(folders_.cache),
-      earnAPI_(std::make_shared<const wallet::EarnAPI>(marketHTTP_, std::move(options.yieldsBase),
-                                                       std::move(options.yieldsIconBase))),
-      exploreAPI_(std::make_shared<const wallet::ExploreAPI>(marketHTTP_, std::move(options.tvlBase))),
+      earnAPI_(std::make_shared<const wallet::EarnAPI>(
+          marketHTTP_, platform::endpointSetting(defaults_, "brisel.market.yields", options.yieldsBase),
+          platform::endpointSetting(defaults_, "brisel.market.yieldIcons", options.yieldsIconBase))),
+      exploreAPI_(std::make_shared<const wallet::ExploreAPI>(
+          marketHTTP_, platform::endpointSetting(defaults_, "brisel.market.tvl", options.tvlBase))),
       builderDexName_(std::move(options.builderDexName)),
       toolMarkets_(std::make_shared<wallet::ToolMarkets>(
           wallet::ToolMarkets::Options{.info = tradeAPI_.endpoints().info,
-                                       .binance = std::move(options.binanceHost),
-                                       .binanceData = std::move(options.binanceDataHost),
+                                       .binance = exchangeOrigin(defaults_, "brisel.market.binance", options.binanceHost),
+                                       .binanceData = exchangeOrigin(defaults_, "brisel.market.binanceData",
+                                                                options.binanceDataHost),
                                        .builderDexName = builderDexName_})),
       intents_(
           wallet::Drovo::defaultBase, wallet::Drovo::configuredJWT(defaults_),

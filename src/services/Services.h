@@ -50,6 +50,10 @@ class Services {
     static Folders fromEnvironment();
   };
 
+  // The hosts below are the defaults of settings of the same service, which win when they hold an
+  // http(s) address: "brisel.market.prices", "brisel.market.hyperliquid", "brisel.market.predictions",
+  // "brisel.market.yields", "brisel.market.yieldIcons", "brisel.market.tvl", "brisel.market.binance",
+  // "brisel.market.binanceData"; each network's JSON-RPC endpoint is "brisel.rpc.<chain id>".
   struct Options {
     Folders folders = Folders::fromEnvironment();
     // Threads of the inference pool (ThreadPool::configuredThreadCount() for the program).

@@ -1,4 +1,5 @@
 #include "wallet/Chain.h"
+#include "platform/EndpointSetting.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
 
@@ -95,6 +96,12 @@ std::optional<ChainKind> chainKindFromRawValue(std::string_view raw) {
 }
 
 std::string_view solanaExplorerBase() { return kSolanaExplorer; }
+
+std::string Chain::rpcSettingKey(std::string_view id) { return "brisel.rpc." + std::string(id); }
+
+std::string Chain::rpcEndpoint(const platform::UserDefaults& settings) const {
+  return platform::endpointSetting(settings, rpcSettingKey(id), rpc);
+}
 
 #define BRISEL_CHAIN_ROW(fn, ...)            \
   const Chain& Chain::fn() {                 \

@@ -1,7 +1,7 @@
 #pragma once
 
-// The networks the wallet works with. The table is compiled in; only the endpoint addresses are
-// settings (see Chain.cpp).
+// The networks the wallet works with. The table is compiled in; only the JSON-RPC endpoints are
+// settings (Chain::rpcEndpoint), the table's addresses their defaults.
 
 #include "core/json/JsonCoding.h"
 #include "wallet/Token.h"
@@ -14,6 +14,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace brisel::platform {
+class UserDefaults;
+}
 
 namespace brisel::wallet {
 
@@ -73,6 +77,11 @@ struct Chain {
   // valid URL.
   std::optional<std::string> explorerTxURL(std::string_view tx) const;
   std::optional<std::string> explorerAddressURL(std::string_view address) const;
+
+  // Where this network's reads and sends go: the "brisel.rpc.<id>" setting when it holds an http(s)
+  // address (a node of the user's own), else `rpc`.
+  std::string rpcEndpoint(const platform::UserDefaults& settings) const;
+  static std::string rpcSettingKey(std::string_view id);
 
   // Chains are the same chain when their ids are equal.
   friend bool operator==(const Chain& a, const Chain& b) { return a.id == b.id; }

@@ -4,7 +4,8 @@ xdotool. A new user types a name on the welcome without clicking; the chat box t
 whole line; messages of 1 to 10,000 characters go out and come back from the scripted assistant and
 lie apart on screen; the file dialog opens and cancels; Ctrl+1 to Ctrl+9 open the Go menu's pages;
 an automation is described in its editor, saved from its draft card, left with Ctrl+[, opened from
-its row and run with Ctrl+R.
+its row and run with Ctrl+R; every page of the Go menu, at rest, costs (almost) no CPU. Every network
+and market host is pointed at loopback through the settings.
 The app reports its state (focus, route, messages, frames) through its test hook; every wait is on a
 condition, bounded.
 
@@ -18,6 +19,18 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# Every network's endpoint and every market host point at loopback, so the walk never leaves the
+# machine: the local EVM node standing in for Ethereum when scripts/with-services runs one, a closed
+# port for the rest (their reads fail at once, as they would offline).
+NETWORKS = ["ethereum", "base", "bnb", "monad", "arbitrum", "polygon", "robinhood", "solana", "vesk", "sepolia",
+            "base-sepolia", "bnb-testnet", "monad-testnet", "arbitrum-sepolia", "robinhood-testnet", "solana-devnet"]
+MARKET_HOSTS = ["prices", "hyperliquid", "predictions", "yields", "yieldIcons", "tvl", "binance", "binanceData"]
+CLOSED = "http://127.0.0.1:9"
+# The process's CPU while a page rests, in per cent of one core, above which the walk fails while
+# ENFORCE_IDLE_CPU holds. Until every looping animation stops at rest, the walk prints the figures only.
+IDLE_CPU_LIMIT = 5.0
+ENFORCE_IDLE_CPU = False
 
 ROUTES = ["home", "projects", "automations", "trade", "earn", "payments", "explore", "calendar", "wallets"]
 WIDTH, HEIGHT = 1320, 822
@@ -37,6 +50,25 @@ def wait_for(what, condition, timeout=30.0):
         if time.monotonic() > deadline:
             raise Failure("timed out waiting for " + what)
         time.sleep(0.05)
+
+
+def write_endpoint_settings(path):
+    """The settings file a start reads: the endpoints and market hosts on loopback."""
+    node = os.environ.get("BRISEL_TEST_EVM_MAINNET_RPC", "")
+    settings = {f"brisel.rpc.{network}": CLOSED for network in NETWORKS}
+    if node:
+        settings["brisel.rpc.ethereum"] = node
+    settings.update({f"brisel.market.{name}": CLOSED for name in MARKET_HOSTS})
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(settings, f)
+
+
+def cpu_seconds(pid):
+    """The process's user and system CPU time so far, in seconds."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 class Live:
@@ -68,6 +100,7 @@ class Live:
             "BRISEL_MODEL_SOURCES": "none", "QT_QPA_PLATFORM": "xcb",
         })
         self.env = env
+        write_endpoint_settings(os.path.join(self.home, ".config/Brisel/defaults.json"))
         self.log = open(os.path.join(folder, "brisel.log"), "w")
         self.app = subprocess.Popen([brisel], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = wait_for("the window", lambda: self.find_window(), 60)
@@ -365,6 +398,33 @@ def check_projects(live):
     live.expect("home again", "route", lambda r: r == "home")
 
 
+def idle_cpu(live, seconds=3.0):
+    """The process's CPU over `seconds` of rest, in per cent of one core."""
+    live.alive()
+    before, started = cpu_seconds(live.app.pid), time.monotonic()
+    time.sleep(seconds)
+    live.alive()
+    return 100.0 * (cpu_seconds(live.app.pid) - before) / (time.monotonic() - started)
+
+
+def check_idle_cpu(live):
+    """Each page of the Go menu, left alone once it has come to rest, costs (almost) no CPU."""
+    figures = {}
+    for digit, route in enumerate(ROUTES, start=1):
+        live.x("key", f"ctrl+{digit}")
+        live.expect(f"Ctrl+{digit} opens {route}", "route", lambda r: r == route, 10)
+        # The page's first reads come back (or fail) and its entrance ends before the count starts.
+        time.sleep(2.0)
+        figures[route] = idle_cpu(live)
+    print("     idle CPU: " + ", ".join(f"{route} {value:.1f} %" for route, value in figures.items()), flush=True)
+    busy = {route: value for route, value in figures.items() if value > IDLE_CPU_LIMIT}
+    if busy and ENFORCE_IDLE_CPU:
+        raise Failure("pages busy at rest (over %.0f %% CPU): %s" % (
+            IDLE_CPU_LIMIT, ", ".join(f"{route} {value:.1f} %" for route, value in busy.items())))
+    live.x("key", "ctrl+1")
+    live.expect("home again", "route", lambda r: r == "home")
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
@@ -380,7 +440,7 @@ def main():
     try:
         live = Live(sys.argv[1], folder)
         for step in (check_welcome, check_composer_clicks, check_messages, check_file_dialog, check_go_shortcuts,
-                     check_automations, check_projects):
+                     check_automations, check_projects, check_idle_cpu):
             started = time.monotonic()
             step(live)
             print(f"ok   {step.__name__} ({time.monotonic() - started:.1f} s)", flush=True)

@@ -72,6 +72,10 @@ std::vector<wallet::Token> DepositWatcher::tokens(const wallet::Chain& chain) co
   return services_.reads.tokens ? services_.reads.tokens(chain) : chain.tokens();
 }
 
+std::string DepositWatcher::endpoint(const wallet::Chain& chain) const {
+  return services_.reads.endpoint ? services_.reads.endpoint(chain) : chain.rpc;
+}
+
 std::shared_ptr<const wallet::EVMClient> DepositWatcher::client(Run& run, const std::string& url) {
   auto& slot = run.clients[url];
   if (!slot && services_.reads.client) slot = services_.reads.client(url);
@@ -164,7 +168,7 @@ void DepositWatcher::readEVM(const std::shared_ptr<Run>& run, const std::vector<
   std::vector<Job> jobs;
   for (const auto& chain : due) {
     const bool base = chain.id == kBaseID;
-    auto evm = client(*run, base ? services_.reads.basePreconf : chain.rpc);
+    auto evm = client(*run, base ? services_.reads.basePreconf : endpoint(chain));
     const std::string tag = base ? kPending : kLatest;
     jobs.push_back({chain, std::nullopt, std::nullopt, evm, tag});
     for (const auto& token : tokens(chain)) {
@@ -261,7 +265,7 @@ void DepositWatcher::compare(const std::shared_ptr<Run>& run, const std::vector<
 void DepositWatcher::confirm(const wallet::WalletRecord& wallet, const DepositArrival& arrival,
                              std::function<void(bool)> done) {
   const auto owner = wallet::EVMAddress::parse(wallet.address(arrival.chain));
-  auto evm = owner && services_.reads.client ? services_.reads.client(arrival.chain.rpc) : nullptr;
+  auto evm = owner && services_.reads.client ? services_.reads.client(endpoint(arrival.chain)) : nullptr;
   if (!evm) return services_.main.post([done = std::move(done)] { done(false); });
   const auto contract = arrival.token ? wallet::EVMAddress::parse(arrival.token->address) : std::nullopt;
   confirms_.spawn([this, evm, owner = *owner, contract, reached = arrival.reached,

@@ -52,6 +52,8 @@ class DepositWatcher {
     // Base's pre-confirmation endpoint (read at "pending") and the Solana websocket endpoint: settings.
     std::string basePreconf = {};
     std::string solanaSocket = {};
+    // A chain's JSON-RPC endpoint (the chain's `rpc` when none): the endpoint setting.
+    std::function<std::string(const wallet::Chain&)> endpoint = {};
     // The chains watched for a family (chains() when none) and a chain's listed tokens (its table
     // rows when none); tests name their local node's.
     std::function<std::vector<wallet::Chain>(FundFamily)> chains = {};
@@ -104,6 +106,7 @@ class DepositWatcher {
   void finish(std::optional<DepositArrival> arrival);
   std::vector<wallet::Token> tokens(const wallet::Chain& chain) const;
   std::shared_ptr<const wallet::EVMClient> client(Run& run, const std::string& url);
+  std::string endpoint(const wallet::Chain& chain) const;
 
   Services services_;
   std::shared_ptr<Run> run_;

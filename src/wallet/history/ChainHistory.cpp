@@ -222,6 +222,7 @@ double lamports(const JSON* list, std::size_t index) {
 
 ChainHistory::Endpoints ChainHistory::Endpoints::fromSettings(const platform::UserDefaults& settings) {
   Endpoints out;
+  out.solanaRPC = Chain::solana().rpcEndpoint(settings);
   const auto read = [&](std::string_view name, std::string& value) {
     if (auto set = settings.string("brisel.history." + std::string(name)); set && !set->empty()) value = *set;
   };

@@ -49,7 +49,8 @@ class ChainHistory {
     std::string blockscout = "eth.blockscout.com";
 
     // The settings' own hosts ("brisel.history.<name>": solanaRPC, etherscan, veskExplorer,
-    // hyperliquidInfo, hyperliquidExplorer, blockscout), each of the defaults above where it is not set.
+    // hyperliquidInfo, hyperliquidExplorer, blockscout), each of the defaults above where it is not set;
+    // Solana's own endpoint setting stands before its history one.
     static Endpoints fromSettings(const platform::UserDefaults& settings);
   };
 

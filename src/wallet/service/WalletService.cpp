@@ -39,7 +39,8 @@ WalletService::WalletService(platform::MainExecutor& executor, std::shared_ptr<K
       defaults_(std::move(defaults)),
       rpc_(std::move(rpc)),
       now_(std::move(now)),
-      veskClient_(std::make_shared<VeskClient>(Chain::vesk().rpc, rpc_)) {
+      veskClient_(std::make_shared<VeskClient>(
+          defaults_ ? Chain::vesk().rpcEndpoint(*defaults_) : Chain::vesk().rpc, rpc_)) {
   wallets_.set(vault_->wallets());
   const auto& list = wallets_.get();
   selectedWalletID_.set(list.empty() ? std::nullopt : std::optional(list.front().id));
@@ -119,15 +120,19 @@ std::optional<platform::Uuid> WalletService::balancesReadFor(const Chain& chain)
   return it->second;
 }
 
+std::string WalletService::endpoint(const Chain& chain) const {
+  return defaults_ ? chain.rpcEndpoint(*defaults_) : chain.rpc;
+}
+
 std::shared_ptr<EVMClient> WalletService::evm(const Chain& chain) {
   auto& client = evmClients_[chain.id];
-  if (!client) client = std::make_shared<EVMClient>(chain.rpc, rpc_);
+  if (!client) client = std::make_shared<EVMClient>(endpoint(chain), rpc_);
   return client;
 }
 
 std::shared_ptr<SolanaClient> WalletService::sol(const Chain& chain) {
   auto& client = solClients_[chain.id];
-  if (!client) client = std::make_shared<SolanaClient>(chain.rpc, rpc_);
+  if (!client) client = std::make_shared<SolanaClient>(endpoint(chain), rpc_);
   return client;
 }
 

@@ -163,11 +163,14 @@ class WalletService {
   // The wallet the chain's list in balancesByChain was read for; none while the chain has none.
   std::optional<platform::Uuid> balancesReadFor(const Chain& chain) const;
 
-  // The chain's client, made on first use and kept for the service's life (keyed by the row's id).
+  // The chain's client, made on first use and kept for the service's life (keyed by the row's id),
+  // on the chain's endpoint setting (Chain::rpcEndpoint).
   std::shared_ptr<EVMClient> evm(const Chain& chain);
   std::shared_ptr<SolanaClient> sol(const Chain& chain);
   // The one VESK client, on the VESK row's endpoint unless another was set.
   const std::shared_ptr<VeskClient>& veskClient() const { return veskClient_; }
+  // The endpoint the chain's client uses.
+  std::string endpoint(const Chain& chain) const;
   void setVeskClient(std::shared_ptr<VeskClient> client) { veskClient_ = std::move(client); }
 
   // A policy over this service's limit, book and settings.

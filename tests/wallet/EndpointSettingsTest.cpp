@@ -1,0 +1,128 @@
+// The networks' JSON-RPC endpoints and the market hosts are settings: a value of the user's own sends
+// the reads to their node, an empty one keeps the built-in address, and a value that is not an http(s)
+// address is refused (the built-in one stays) with a log line that names the setting, not its value.
+
+#include "LocalEvmNode.h"
+#include "RpcTestSupport.h"
+#include "ServiceHarness.h"
+#include "platform/EndpointSetting.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "support/TempHome.h"
+#include "support/wallet/MemoryStore.h"
+#include "wallet/service/WalletService.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace brisel::wallet {
+namespace {
+
+class EndpointSettings : public ::testing::Test {
+ protected:
+  brisel::test::TempHome home;
+  platform::UserDefaults defaults{home.configHome() / "Brisel" / "defaults.json"};
+};
+
+TEST_F(EndpointSettings, AValueIsUsedOnlyWhenItIsAnHttpAddress) {
+  constexpr std::string_view fallback = "https://built.in/rpc";
+  struct Case {
+    const char* name;
+    std::optional<nlohmann::json> value;
+    std::string expected;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"unset", std::nullopt, std::string(fallback), false},
+      {"empty", "", std::string(fallback), false},
+      {"a local node", "http://127.0.0.1:8545", "http://127.0.0.1:8545", false},
+      {"trailing slashes", "https://node.example/rpc//", "https://node.example/rpc", false},
+      {"a path and key", "https://node.example/v3/abc123", "https://node.example/v3/abc123", false},
+      {"another scheme", "ftp://node.example", std::string(fallback), true},
+      {"a websocket", "wss://node.example", std::string(fallback), true},
+      {"no scheme", "node.example:8545", std::string(fallback), true},
+      {"no host", "http://", std::string(fallback), true},
+      {"a space", "http://node.example/a b", std::string(fallback), true},
+      {"a line break", "http://node.example\n", std::string(fallback), true},
+      {"not text", 8545, std::string(fallback), false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    if (row.value) {
+      defaults.set("brisel.test.endpoint", *row.value);
+    } else {
+      defaults.remove("brisel.test.endpoint");
+    }
+    platform::Log::Capture capture;
+    EXPECT_EQ(platform::endpointSetting(defaults, "brisel.test.endpoint", fallback), row.expected);
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), row.refused ? 1u : 0u);
+    if (row.refused) {
+      EXPECT_EQ(lines[0].level, platform::Log::Level::warning);
+      EXPECT_NE(lines[0].message.find("brisel.test.endpoint"), std::string::npos);
+      EXPECT_EQ(lines[0].message.find("node.example"), std::string::npos) << "the value may hold a key";
+    }
+  }
+}
+
+TEST_F(EndpointSettings, EachNetworkHasItsOwnSetting) {
+  for (const auto& chain : Chain::all()) EXPECT_EQ(chain.rpcEndpoint(defaults), chain.rpc) << chain.id;
+  defaults.set(Chain::rpcSettingKey("base"), "http://127.0.0.1:9545/");
+  EXPECT_EQ(Chain::rpcSettingKey("base"), "brisel.rpc.base");
+  EXPECT_EQ(Chain::base().rpcEndpoint(defaults), "http://127.0.0.1:9545");
+  EXPECT_EQ(Chain::baseSepolia().rpcEndpoint(defaults), Chain::baseSepolia().rpc);
+  EXPECT_EQ(Chain::ethereum().rpcEndpoint(defaults), Chain::ethereum().rpc);
+}
+
+// The wallet service reads Ethereum from the local node standing in for it once the setting names it.
+class EndpointSettingsOnNode : public ::testing::Test, protected test::ServiceHarness {
+ protected:
+  void SetUp() override {
+    defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
+    vault = std::make_shared<KeyVault>(std::make_shared<support::MemoryStore>());
+  }
+
+  std::unique_ptr<WalletService> service() {
+    return std::make_unique<WalletService>(executor, vault, std::make_shared<AddressBook>(defaults),
+                                           std::make_shared<SpendLimit>(defaults),
+                                           std::make_shared<SendLog>(defaults), defaults, test::testTransport());
+  }
+
+  brisel::test::TempHome home;
+  std::string url_;
+  std::shared_ptr<platform::UserDefaults> defaults;
+  std::shared_ptr<KeyVault> vault;
+};
+
+TEST_F(EndpointSettingsOnNode, TheSettingMovesTheNetworksReadsToTheNode) {
+  const char* url = std::getenv("BRISEL_TEST_EVM_MAINNET_RPC");
+  ASSERT_NE(url, nullptr) << "BRISEL_TEST_EVM_MAINNET_RPC is not set: run the tests under scripts/with-services";
+  url_ = url;
+  defaults->set(Chain::rpcSettingKey("ethereum"), url_);
+  auto wallets = service();
+  EXPECT_EQ(wallets->endpoint(Chain::ethereum()), url_);
+  const auto client = wallets->evm(Chain::ethereum());
+  EXPECT_EQ(client->chainId(), 1u);
+
+  // A fresh address funded on the node reads its balance through the service's own client.
+  platform::Bytes bytes(20);
+  platform::secureRandomBytes(bytes);
+  const EVMAddress fresh(bytes);
+  const EVMClient node(url_, test::testTransport());
+  test::NodeLock lock(url_);
+  ASSERT_TRUE(lock.held());
+  test::sendFromNodeAccount(node, {{"from", test::kFunder}, {"to", fresh.checksummed()}, {"value", "0x2a"}});
+  EXPECT_EQ(client->balance(fresh), UInt128(42));
+}
+
+TEST_F(EndpointSettingsOnNode, ABadValueKeepsTheBuiltInEndpoint) {
+  defaults->set(Chain::rpcSettingKey("ethereum"), "localhost 8545");
+  platform::Log::Capture capture;
+  EXPECT_EQ(service()->endpoint(Chain::ethereum()), Chain::ethereum().rpc);
+  ASSERT_FALSE(capture.lines().empty());
+  EXPECT_NE(capture.lines().back().message.find("brisel.rpc.ethereum"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brisel::wallet
