@@ -4,8 +4,8 @@ import Brisel
 
 // The sheet kit in a window: a sheet asks its page's host for approval, closes, and the approval
 // sheet comes up about 0.45 s later; the follow-up runs once after an approval and never after a
-// dismissal; the frame's count of open sheets never goes below 0; Escape goes Back; the wrapping
-// row places its chips.
+// dismissal; the frame's count of open sheets never goes below 0; Escape goes Back, or closes a
+// sheet with no step behind it; the wrapping row places its chips.
 TestCase {
     id: test
     name: "SheetKit"
@@ -45,6 +45,7 @@ TestCase {
         SheetChrome { title: "Networks"; hasBack: true }
     }
     SignalSpy { id: backs; signalName: "back" }
+    SignalSpy { id: dismissals; signalName: "dismiss" }
 
     function init() {
         followUps = 0
@@ -98,7 +99,7 @@ TestCase {
         compare(testApp.toasts.sheetsOpen, 0)
     }
 
-    function test_escapeGoesBackOnlyWhileThereIsABack() {
+    function test_escapeGoesBackThenCloses() {
         const sheet = createTemporaryObject(backSheet, test, { width: 420 })
         backs.target = sheet
         backs.clear()
@@ -107,8 +108,12 @@ TestCase {
         compare(backs.count, 1)
         verify(findChild(sheet, "sheetBack").visible)
         sheet.hasBack = false
+        dismissals.target = sheet
+        dismissals.clear()
         keyClick(Qt.Key_Escape)
         compare(backs.count, 1)
+        // Without a step behind it, Escape closes the sheet.
+        compare(dismissals.count, 1)
     }
 
     function test_theBodyGrowsToItsLimitAndTheFootRuleShowsOnlyWhenItScrolls() {

@@ -2,16 +2,18 @@ import QtQuick
 import Brisel
 
 // Under the deposit address while the sheet waits: a green dot whose halo pulses (still when motion
-// is reduced) and two lines naming the networks being checked.
+// is reduced, or while the window rests) and two lines naming the networks being checked.
 Row {
     id: row
     property string network
     property bool reduceMotion: Holo.reduceMotion
+    readonly property bool pulsing: pulse.running
     spacing: 10
     Item {
         anchors.verticalCenter: parent.verticalCenter
         width: 18
         height: 18
+        LoopGate { id: gate }
         Rectangle {
             id: halo
             objectName: "waitingHalo"
@@ -20,8 +22,11 @@ Row {
             color: Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.25)
             scale: 0.6
             ParallelAnimation {
-                running: !row.reduceMotion && row.visible
+                id: pulse
+                running: !row.reduceMotion && gate.live
                 loops: Animation.Infinite
+                // Stopped, the halo stands as the still picture shows it.
+                onRunningChanged: if (!running) { halo.scale = 0.6; halo.opacity = 1 }
                 NumberAnimation { target: halo; property: "scale"; from: 0.6; to: 1.25; duration: 1400; easing.type: Easing.OutQuad }
                 NumberAnimation { target: halo; property: "opacity"; from: 1; to: 0; duration: 1400; easing.type: Easing.OutQuad }
             }

@@ -50,6 +50,7 @@ CardSurface {
                     Accessible.name: "Refresh balances"
                     onClicked: cardState.refresh()
                     contentItem: Item {
+                        LoopGate { id: refreshGate }
                         Icon {
                             id: spinner
                             objectName: "refreshIcon"
@@ -58,7 +59,7 @@ CardSurface {
                             size: 13
                             color: Theme.muted
                             RotationAnimation on rotation {
-                                running: cardState.refreshing
+                                running: cardState.refreshing && refreshGate.live
                                 from: 0
                                 to: 360
                                 duration: 1000
