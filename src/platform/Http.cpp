@@ -1,5 +1,7 @@
 #include "platform/Http.h"
 
+#include "platform/Log.h"
+#include "platform/TransportFailure.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
 
@@ -386,8 +388,14 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
 
   if (t.cancelled) throw HttpError(Kind::cancelled, "request cancelled");
   if (t.aborted) throw HttpError(Kind::aborted, "request stopped by its receiver");
-  if (result != CURLE_OK)
-    throw HttpError(kindOf(result), curl_easy_strerror(result), static_cast<int>(result));
+  if (result != CURLE_OK) {
+    // The user reads the app's own sentence; libcurl's wording stays in the log.
+    const char* detail = curl_easy_strerror(result);
+    Log("http").warning(std::string("request failed: ") + detail + " (" + std::to_string(static_cast<int>(result)) + ")");
+    const auto failure = curlTransportFailure(static_cast<int>(result));
+    throw HttpError(kindOf(result), failure ? std::string(transportSentence(*failure)) : std::string(detail),
+                    static_cast<int>(result));
+  }
   return std::move(t.response);
 }
 
