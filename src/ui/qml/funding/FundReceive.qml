@@ -12,6 +12,8 @@ Column {
     property string family
     property string address
     property string addressLine
+    // Whether the deposit watch's reads answer.
+    property bool live: true
     property string familyLogo
     property var chainLogos: []
     property string waitingNetwork
@@ -135,6 +137,7 @@ Column {
         }
     }
     DepositWaitingRow {
+        live: receive.live
         objectName: "waitingRow"
         width: receive.width
         topPadding: 4

@@ -80,6 +80,7 @@ SheetChrome {
         family: fund.family
         address: fund.address
         addressLine: fund.addressLine
+        live: fund.live
         familyLogo: fund.familyLogo
         chainLogos: fund.chainLogos
         waitingNetwork: fund.waitingNetwork
