@@ -12,6 +12,7 @@ Column {
     property string family
     property string address
     property string addressLine
+    property string walletLine
     // Whether the deposit watch's reads answer.
     property bool live: true
     property string familyLogo
@@ -111,6 +112,18 @@ Column {
             font.pointSize: Theme.pt(14)
             color: Theme.text
             Accessible.name: receive.address
+        }
+        Text {
+            objectName: "walletLine"
+            visible: text.length > 0
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: receive.walletLine
+            textFormat: Text.PlainText
+            font.pointSize: Theme.pt(12.5)
+            color: Theme.muted
+            maximumLineCount: 1
+            elide: Text.ElideMiddle
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter

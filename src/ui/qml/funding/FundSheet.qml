@@ -80,6 +80,7 @@ SheetChrome {
         family: fund.family
         address: fund.address
         addressLine: fund.addressLine
+        walletLine: fund.walletLine
         live: fund.live
         familyLogo: fund.familyLogo
         chainLogos: fund.chainLogos

@@ -24,6 +24,13 @@ Page {
         // "fund-any": the add-funds sheet about to open starts on its any-chain stage.
         onFundAnyChainChanged: if (fundAnyChain && page.app) { page.app.funding.requestAnyChain(); fundAnyChain = false }
     }
+    // "Add funds" opened over one wallet funds that wallet.
+    Binding {
+        target: page.app ? page.app.funding : null
+        property: "shownWallet"
+        value: pageState.selected === "all" ? "" : pageState.selected
+        when: page.app !== null
+    }
     ApprovalHost {
         id: approvals
         model: page.app ? page.app.model : null
