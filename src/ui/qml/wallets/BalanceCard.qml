@@ -34,12 +34,17 @@ CardSurface {
             Text {
                 objectName: "balanceLabel"
                 anchors.verticalCenter: parent.verticalCenter
+                // A long wallet name is cut short of the buttons.
+                width: Math.min(implicitWidth, parent.width - cardTools.width - 8)
                 text: card.label
                 textFormat: Text.PlainText
                 font.pointSize: Theme.pt(12.5)
                 color: Theme.muted
+                maximumLineCount: 1
+                elide: Text.ElideRight
             }
             Row {
+                id: cardTools
                 anchors.right: parent.right
                 PressStyle {
                     id: refreshButton
