@@ -48,6 +48,10 @@ TestCase {
     SignalSpy { id: backs; signalName: "back" }
     SignalSpy { id: dismissals; signalName: "dismiss" }
     Component { id: balanceCard; BalanceCard { width: 360 } }
+    Component {
+        id: growingPopup
+        SheetPopup { contentItem: Rectangle { implicitWidth: 300; implicitHeight: 200 } }
+    }
 
     function init() {
         followUps = 0
@@ -230,5 +234,29 @@ TestCase {
         verify(label.truncated)
         compare(label.lineCount, 1)
         verify(label.mapToItem(card, label.width, 0).x <= refresh.mapToItem(card, 0, 0).x)
+    }
+
+    // Open, a sheet keeps its top while notes come and go below; only a sheet too tall for the
+    // window moves up, and the next opening centres it again.
+    function test_aSheetKeepsItsTopWhileItGrows() {
+        const popup = createTemporaryObject(growingPopup, test)
+        popup.open()
+        tryCompare(popup, "opened", true)
+        const space = popup.parent.height
+        const top = popup.y
+        compare(top, Math.round((space - 200) / 2))
+        popup.contentItem.implicitHeight = 260
+        compare(popup.y, top)
+        popup.contentItem.implicitHeight = 120
+        compare(popup.y, top)
+        popup.contentItem.implicitHeight = space
+        compare(popup.y, popup.margin)
+        popup.close()
+        tryCompare(popup, "opened", false)
+        popup.contentItem.implicitHeight = 120
+        popup.open()
+        tryCompare(popup, "opened", true)
+        compare(popup.y, Math.round((space - 120) / 2))
+        popup.close()
     }
 }
