@@ -38,27 +38,19 @@ std::string trim(std::string_view s) {
 }
 
 HttpError::Kind kindOf(CURLcode code) {
-  switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-      return HttpError::Kind::timedOut;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
+  if (code == CURLE_SSL_PINNEDPUBKEYNOTMATCH) return HttpError::Kind::pinnedKeyMismatch;
+  switch (curlTransportFailure(static_cast<int>(code)).value_or(TransportFailure::other)) {
+    case TransportFailure::noConnection:
       return HttpError::Kind::cannotConnect;
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-      return HttpError::Kind::pinnedKeyMismatch;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CRL_BADFILE:
+    case TransportFailure::tookTooLong:
+      return HttpError::Kind::timedOut;
+    case TransportFailure::badCertificate:
       return HttpError::Kind::tls;
-    default:
-      return HttpError::Kind::transport;
+    case TransportFailure::cutOff:
+    case TransportFailure::other:
+      break;
   }
+  return HttpError::Kind::transport;
 }
 
 // One easy handle in its own multi handle. The multi handle keeps the connection cache, so a channel
