@@ -246,7 +246,8 @@ TestCase {
         fundingFixtures.setGoal("wallet")
         const sheet = sheetIn(root)
         const row = findChild(sheet, "waitingRow")
-        tryVerify(() => row.pulsing)
+        sheet.state.family = "Solana"  // read through the wallets' source, which answers
+        tryVerify(() => row.live && row.pulsing)
         Presence.restAfter = 150
         mouseMove(test, 6, 6)
         tryCompare(Presence, "awake", false, 3000)

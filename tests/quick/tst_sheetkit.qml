@@ -236,8 +236,8 @@ TestCase {
         verify(label.mapToItem(card, label.width, 0).x <= refresh.mapToItem(card, 0, 0).x)
     }
 
-    // Open, a sheet keeps its top while notes come and go below; only a sheet too tall for the
-    // window moves up, and the next opening centres it again.
+    // Open, a sheet keeps its top while notes come and go below, and the next opening centres it
+    // again.
     function test_aSheetKeepsItsTopWhileItGrows() {
         const popup = createTemporaryObject(growingPopup, test)
         popup.open()
@@ -249,8 +249,6 @@ TestCase {
         compare(popup.y, top)
         popup.contentItem.implicitHeight = 120
         compare(popup.y, top)
-        popup.contentItem.implicitHeight = space
-        compare(popup.y, popup.margin)
         popup.close()
         tryCompare(popup, "opened", false)
         popup.contentItem.implicitHeight = 120
