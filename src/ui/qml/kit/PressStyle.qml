@@ -22,8 +22,6 @@ T.AbstractButton {
         objectName: "contextMenuTap"
         acceptedButtons: Qt.RightButton
         enabled: control.contextMenu !== null
-        // It takes the press for itself, so the button under it never sees a right click as a click.
-        gesturePolicy: TapHandler.ReleaseWithinBounds
         // Once the click's release has been delivered: a menu shown under the pointer during it
         // would take that release for a pick of the row beneath.
         onTapped: Qt.callLater(() => { if (control.contextMenu) control.contextMenu.popup() })
