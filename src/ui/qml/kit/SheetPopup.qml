@@ -19,8 +19,21 @@ Popup {
 
     parent: T.Overlay.overlay
     x: parent ? Math.round((parent.width - width) / 2) : 0
-    y: !parent ? 0 : top < 0 ? Math.max(margin, Math.round((parent.height - height) / 2))
-                             : Math.max(margin, Math.min(top, parent.height - height - margin))
+    // Set rather than bound: placing the popup can resize it, and a bound y would then loop.
+    function reposition() {
+        if (!parent) { y = 0; return }
+        y = top < 0 ? Math.max(margin, Math.round((parent.height - height) / 2))
+                    : Math.max(margin, Math.min(top, parent.height - height - margin))
+    }
+    readonly property Connections overlayWatch: Connections {
+        target: popup.parent
+        function onHeightChanged() { popup.reposition() }
+    }
+    onHeightChanged: reposition()
+    onTopChanged: reposition()
+    onParentChanged: reposition()
+    onAboutToShow: reposition()
+    Component.onCompleted: reposition()
     modal: true
     padding: 0
     onOpened: place()
