@@ -18,12 +18,15 @@ T.AbstractButton {
     scale: down ? pressedScale : 1
     Behavior on scale { NumberAnimation { duration: Motion.duration(0.15); easing.type: Motion.easing(0.85) } }
 
-    TapHandler {
-        objectName: "contextMenuTap"
+    // A right press is taken here, above the button, so the button never sees it and never clicks;
+    // left presses pass through to the button.
+    MouseArea {
+        objectName: "contextMenuArea"
+        anchors.fill: parent
         acceptedButtons: Qt.RightButton
         enabled: control.contextMenu !== null
         // Once the click's release has been delivered: a menu shown under the pointer during it
         // would take that release for a pick of the row beneath.
-        onTapped: Qt.callLater(() => { if (control.contextMenu) control.contextMenu.popup() })
+        onClicked: Qt.callLater(() => { if (control.contextMenu) control.contextMenu.popup() })
     }
 }
