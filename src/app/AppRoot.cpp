@@ -266,6 +266,12 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                                                     .routes = std::move(parts.fundRoutes),
                                                                     .anyChain = anyChainHooks()});
   funding_->setModel(model_.get());
+  // The sheets over the window belong to the page they were opened from: going to another page
+  // closes them, as it closes that page's own sheets.
+  connect(model_.get(), &AppModel::routeChanged, this, [this] {
+    funding_->close();
+    intents_.setFocus(std::nullopt);
+  });
   connect(&intents_, &IntentsActivity::statesChanged, funding_.get(), &FundingViewModel::intentsChanged);
   connect(&intents_, &IntentsActivity::swapsChanged, funding_.get(), &FundingViewModel::intentsChanged);
   tradePage_ = std::make_unique<TradeViewModel>(

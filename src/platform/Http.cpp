@@ -1,5 +1,7 @@
 #include "platform/Http.h"
 
+#include "platform/Log.h"
+#include "platform/TransportFailure.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
 
@@ -36,27 +38,19 @@ std::string trim(std::string_view s) {
 }
 
 HttpError::Kind kindOf(CURLcode code) {
-  switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-      return HttpError::Kind::timedOut;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
+  if (code == CURLE_SSL_PINNEDPUBKEYNOTMATCH) return HttpError::Kind::pinnedKeyMismatch;
+  switch (curlTransportFailure(static_cast<int>(code)).value_or(TransportFailure::other)) {
+    case TransportFailure::noConnection:
       return HttpError::Kind::cannotConnect;
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-      return HttpError::Kind::pinnedKeyMismatch;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CRL_BADFILE:
+    case TransportFailure::tookTooLong:
+      return HttpError::Kind::timedOut;
+    case TransportFailure::badCertificate:
       return HttpError::Kind::tls;
-    default:
-      return HttpError::Kind::transport;
+    case TransportFailure::cutOff:
+    case TransportFailure::other:
+      break;
   }
+  return HttpError::Kind::transport;
 }
 
 // One easy handle in its own multi handle. The multi handle keeps the connection cache, so a channel
@@ -390,8 +384,14 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
 
   if (t.cancelled) throw HttpError(Kind::cancelled, "request cancelled");
   if (t.aborted) throw HttpError(Kind::aborted, "request stopped by its receiver");
-  if (result != CURLE_OK)
-    throw HttpError(kindOf(result), curl_easy_strerror(result), static_cast<int>(result));
+  if (result != CURLE_OK) {
+    // The user reads the app's own sentence; libcurl's wording stays in the log.
+    const char* detail = curl_easy_strerror(result);
+    Log("http").warning(std::string("request failed: ") + detail + " (" + std::to_string(static_cast<int>(result)) + ")");
+    const auto failure = curlTransportFailure(static_cast<int>(result));
+    throw HttpError(kindOf(result), failure ? std::string(transportSentence(*failure)) : std::string(detail),
+                    static_cast<int>(result));
+  }
   return std::move(t.response);
 }
 

@@ -1,10 +1,16 @@
 #include "platform/Http.h"
 
 #include "platform/Base64.h"
+#include "platform/Log.h"
+#include "platform/TransportFailure.h"
 #include "support/CertFactory.h"
 #include "support/LocalServer.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -321,4 +327,114 @@ TEST(HttpSessionTLS, TrustPinsHandshakesAndDowngrades) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a failed request says, and what it logged.
+struct Said {
+  std::string text;
+  std::string log;
+};
+Said failureOf(HttpSession& session, const HttpRequest& request) {
+  const Log::Capture capture;
+  try {
+    session.send(request);
+  } catch (const HttpError& e) {
+    return {e.what(), capture.text()};
+  }
+  ADD_FAILURE() << "request succeeded: " << request.url;
+  return {};
+}
+
+// A server on loopback that promises 100 bytes, sends 3 and hangs up: an answer cut off half way.
+class CutOffServer {
+ public:
+  CutOffServer() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(socket_, 1) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      throw std::runtime_error("cannot listen on loopback");
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      const int peer = ::accept(socket_, nullptr, nullptr);
+      if (peer < 0) return;
+      char buffer[2048];
+      (void)::recv(peer, buffer, sizeof buffer, 0);
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc";
+      (void)::send(peer, answer.data(), answer.size(), MSG_NOSIGNAL);
+      ::close(peer);
+    });
+  }
+  ~CutOffServer() {
+    ::shutdown(socket_, SHUT_RDWR);
+    thread_.join();
+    ::close(socket_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace
+
+// A request that fails on the way says so in the app's own words; libcurl's wording goes to the log.
+TEST_F(HttpSessionTest, FailuresSpeakTheAppsOwnSentences) {
+  HttpSession session;
+  std::string deadUrl;
+  {
+    const auto closed = LocalServer::plain(nullptr);
+    deadUrl = closed->url("/");
+  }
+  HttpRequest impatient{.url = server->url("/slow")};
+  impatient.timeout = std::chrono::milliseconds(200);
+  const CutOffServer cutOff;
+  const ServerIdentity id;
+  const auto tls = LocalServer::tls(id.cert, [](httplib::Server& s) {
+    s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+  });
+
+  const struct {
+    const char* name;
+    HttpRequest request;
+    std::string sentence;
+    std::string logged;
+  } cases[] = {
+      {"nothing listens", {.url = deadUrl}, "No connection to the server. Check your internet connection.",
+       "Couldn't connect to server"},
+      {"too slow", impatient, "The server took too long to answer.", "Timeout was reached"},
+      {"cut off", {.url = cutOff.url()}, "The server's answer was cut off.", "Transferred a partial file"},
+      {"unknown certificate", {.url = tls->url("/")}, "The server's certificate isn't valid.", "(60)"},
+  };
+  for (const auto& c : cases) {
+    const auto said = failureOf(session, c.request);
+    EXPECT_EQ(said.text, c.sentence) << c.name;
+    EXPECT_NE(said.log.find(c.logged), std::string::npos) << c.name << ": " << said.log;
+    EXPECT_NE(said.log.find("[http]"), std::string::npos) << c.name;
+  }
+}
+
+TEST(TransportFailure, CurlCodesAndBrowserNames) {
+  EXPECT_EQ(curlTransportFailure(0), std::nullopt);
+  const std::pair<std::string_view, std::optional<TransportFailure>> names[] = {
+      {"net::ERR_CERT_AUTHORITY_INVALID", TransportFailure::badCertificate},
+      {"net::ERR_SSL_PROTOCOL_ERROR", TransportFailure::badCertificate},
+      {"ERR_NAME_NOT_RESOLVED", TransportFailure::noConnection},
+      {"net::ERR_INTERNET_DISCONNECTED", TransportFailure::noConnection},
+      {"net::ERR_CONNECTION_TIMED_OUT", TransportFailure::tookTooLong},
+      {"net::ERR_EMPTY_RESPONSE", TransportFailure::cutOff},
+      {"net::ERR_BLOCKED_BY_CLIENT", TransportFailure::other},
+      {"Host not found", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [name, failure] : names) EXPECT_EQ(browserTransportFailure(name), failure) << name;
+  EXPECT_EQ(transportSentence(TransportFailure::other), "The connection to the server failed.");
+}
+
 }  // namespace brisel::platform

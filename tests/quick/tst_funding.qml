@@ -169,6 +169,9 @@ TestCase {
         tryCompare(app.model, "hasApproval", true, 3000)
         compare(fundingFixtures.approvalTitle(), "12 USDC to Hyperliquid")
         tryVerify(() => findChild(root, "approvalSheet") !== null && findChild(root, "approvalSheet").visible)
+        verify(findChild(root, "approvalSheet").activeFocus)
+        keyClick(Qt.Key_Escape)
+        tryCompare(app.model, "hasApproval", false)
     }
 
     function test_unfinishedDepositShowsItsNoteOrItsCard() {
@@ -194,5 +197,68 @@ TestCase {
         tryVerify(() => findChild(root, "fundSheet") === null)
         tryCompare(app.model, "hasApproval", true, 3000)
         compare(fundingFixtures.approvalTitle(), "24.5 USDC to Hyperliquid")
+    }
+
+    // Escape steps back where the sheet has a step behind it, and closes it where it has none; the
+    // approval that a review raised closes on Escape too.
+    function test_escapeStepsBackThenCloses() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        fundingFixtures.setGoal("hl")
+        const sheet = sheetIn(root)
+        verify(sheet.activeFocus)
+        sheet.state.pick(0)
+        compare(sheet.stage, "amount")
+        keyClick(Qt.Key_Escape)
+        compare(sheet.stage, "source")
+        verify(fundingFixtures.hasGoal())
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => findChild(root, "fundSheet") === null)
+        verify(!fundingFixtures.hasGoal())
+
+        fundingFixtures.setGoal("wallet")
+        compare(sheetIn(root).stage, "receive")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => findChild(root, "fundSheet") === null)
+        verify(!fundingFixtures.hasGoal())
+    }
+
+    function test_anotherPageClosesTheSheet() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        app.model.route = "wallets"
+        fundingFixtures.setGoal("wallet")
+        sheetIn(root)
+        app.model.route = "wallets"  // the same page again: the sheet stays
+        verify(findChild(root, "fundSheet") !== null)
+        app.model.route = "earn"
+        tryVerify(() => findChild(root, "fundSheet") === null)
+        verify(!fundingFixtures.hasGoal())
+        app.model.route = "home"
+    }
+
+    // The waiting halo pulses while someone is at the window and stands still once the window rests,
+    // until the next input.
+    function test_theWaitingHaloRestsWithTheWindow() {
+        reset(true)
+        const root = createTemporaryObject(rootView, test)
+        mouseMove(test, 5, 5)
+        fundingFixtures.setGoal("wallet")
+        const sheet = sheetIn(root)
+        const row = findChild(sheet, "waitingRow")
+        sheet.state.family = "Solana"  // read through the wallets' source, which answers
+        tryVerify(() => row.live && row.pulsing)
+        Presence.restAfter = 150
+        mouseMove(test, 6, 6)
+        tryCompare(Presence, "awake", false, 3000)
+        verify(!row.pulsing)
+        compare(findChild(row, "waitingHalo").scale, 0.6)
+        compare(findChild(row, "waitingHalo").opacity, 1)
+        mouseMove(test, 7, 7)
+        verify(row.pulsing)
+        Presence.restAfter = 8000
+        mouseMove(test, 8, 8)
+        mouseClick(findChild(sheet, "sheetClose"))
+        tryVerify(() => findChild(root, "fundSheet") === null)
     }
 }

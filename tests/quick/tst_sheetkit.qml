@@ -4,7 +4,8 @@ import Brisel
 
 // The sheet kit in a window: a sheet asks its page's host for approval, closes, and the approval
 // sheet comes up about 0.45 s later; the follow-up runs once after an approval and never after a
-// dismissal; the frame's count of open sheets never goes below 0; Escape goes Back; the wrapping
+// dismissal; the frame's count of open sheets never goes below 0; Escape goes Back, or closes a
+// sheet with no step behind it; a long approval scrolls its body under fixed buttons; the wrapping
 // row places its chips.
 TestCase {
     id: test
@@ -45,6 +46,12 @@ TestCase {
         SheetChrome { title: "Networks"; hasBack: true }
     }
     SignalSpy { id: backs; signalName: "back" }
+    SignalSpy { id: dismissals; signalName: "dismiss" }
+    Component { id: balanceCard; BalanceCard { width: 360 } }
+    Component {
+        id: growingPopup
+        SheetPopup { contentItem: Rectangle { implicitWidth: 300; implicitHeight: 200 } }
+    }
 
     function init() {
         followUps = 0
@@ -98,7 +105,7 @@ TestCase {
         compare(testApp.toasts.sheetsOpen, 0)
     }
 
-    function test_escapeGoesBackOnlyWhileThereIsABack() {
+    function test_escapeGoesBackThenCloses() {
         const sheet = createTemporaryObject(backSheet, test, { width: 420 })
         backs.target = sheet
         backs.clear()
@@ -107,8 +114,34 @@ TestCase {
         compare(backs.count, 1)
         verify(findChild(sheet, "sheetBack").visible)
         sheet.hasBack = false
+        dismissals.target = sheet
+        dismissals.clear()
         keyClick(Qt.Key_Escape)
         compare(backs.count, 1)
+        // Without a step behind it, Escape closes the sheet.
+        compare(dismissals.count, 1)
+    }
+
+    // A title too long for the window: the approval's body scrolls, and Cancel and Approve stay in
+    // the sheet, on screen; Escape still closes it.
+    function test_aLongApprovalScrollsItsBodyAndKeepsItsButtons() {
+        host.ask(sheetKit.approval("Send 5 USDC from " + "Savings".repeat(400)), () => {})
+        tryVerify(() => approvals.sheet !== null, 3000)
+        const sheet = findChild(approvals, "approvalSheet")
+        waitForRendering(sheet)
+        verify(sheet.height <= approvals.height - 48, sheet.height)
+        const body = findChild(sheet, "approvalBody")
+        verify(body.flickable.contentHeight > body.height)
+        verify(body.flickable.interactive)
+        for (const name of ["cancelButton", "approveButton"]) {
+            const button = findChild(sheet, name)
+            const place = button.mapToItem(approvals, 0, 0)
+            verify(place.y >= 0 && place.y + button.height <= approvals.height, name + " at " + place.y)
+            verify(button.mapToItem(body, 0, 0).y >= body.height, name + " over the body")
+        }
+        verify(sheet.activeFocus)
+        keyClick(Qt.Key_Escape)
+        tryCompare(testApp.model, "hasApproval", false)
     }
 
     function test_theBodyGrowsToItsLimitAndTheFootRuleShowsOnlyWhenItScrolls() {
@@ -191,5 +224,37 @@ TestCase {
     function test_theNetworkBadge(data) {
         const logo = createTemporaryObject(token, test, { symbol: data.symbol, chainId: data.chain, chainLogo: data.logo })
         compare(findChild(logo, "tokenBadge").visible, data.badge)
+    }
+
+    // A wallet name of any length stays on its one line in the card's head, short of its buttons.
+    function test_aLongWalletNameIsCutShort() {
+        const card = createTemporaryObject(balanceCard, test, { label: "Savings ".repeat(60) })
+        const label = findChild(card, "balanceLabel")
+        const refresh = findChild(card, "refreshBalances")
+        verify(label.truncated)
+        compare(label.lineCount, 1)
+        verify(label.mapToItem(card, label.width, 0).x <= refresh.mapToItem(card, 0, 0).x)
+    }
+
+    // Open, a sheet keeps its top while notes come and go below, and the next opening centres it
+    // again.
+    function test_aSheetKeepsItsTopWhileItGrows() {
+        const popup = createTemporaryObject(growingPopup, test)
+        popup.open()
+        tryCompare(popup, "opened", true)
+        const space = popup.parent.height
+        const top = popup.y
+        compare(top, Math.round((space - 200) / 2))
+        popup.contentItem.implicitHeight = 260
+        compare(popup.y, top)
+        popup.contentItem.implicitHeight = 120
+        compare(popup.y, top)
+        popup.close()
+        tryCompare(popup, "opened", false)
+        popup.contentItem.implicitHeight = 120
+        popup.open()
+        tryCompare(popup, "opened", true)
+        compare(popup.y, Math.round((space - 120) / 2))
+        popup.close()
     }
 }

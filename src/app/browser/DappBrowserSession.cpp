@@ -5,6 +5,8 @@
 
 #include "app/browser/BrowserPageRules.h"
 #include "app/browser/BrowserRules.h"
+#include "platform/Log.h"
+#include "platform/TransportFailure.h"
 #include "platform/Url.h"
 #include "wallet/dapps/DappSiteCheck.h"
 
@@ -143,7 +145,15 @@ void DappBrowserSession::setFailure(const QString& failure) {
 void DappBrowserSession::committed() { setFailure({}); }
 
 void DappBrowserSession::failed(const QString& description, bool cancelled) {
-  if (!cancelled) setFailure(description);
+  if (cancelled) return;
+  // The engine's error names ("net::ERR_CERT_…") go to the log; the page line says it in words.
+  const std::string text = description.toStdString();
+  if (const auto failure = platform::browserTransportFailure(text)) {
+    platform::Log("browser").notice("page failed to load: " + text);
+    const std::string_view sentence = platform::transportSentence(*failure);
+    return setFailure(QString::fromUtf8(sentence.data(), static_cast<qsizetype>(sentence.size())));
+  }
+  setFailure(description);
 }
 
 bool DappBrowserSession::allowNavigation(const QString& url, bool mainFrame) {

@@ -42,6 +42,7 @@ void EarnDepositState::setWallets(WalletsViewModel* wallets) {
   wallets_ = wallets;
   if (wallets_) {
     connect(wallets_, &WalletsViewModel::holdingsChanged, this, &EarnDepositState::changed);
+    connect(wallets_, &WalletsViewModel::loadedChanged, this, &EarnDepositState::changed);
     connect(wallets_, &WalletsViewModel::walletsChanged, this, &EarnDepositState::changed);
   }
   emit changed();
@@ -243,7 +244,14 @@ QVariantList EarnDepositState::walletOptions() const {
   return out;
 }
 
+bool EarnDepositState::heldKnown() const {
+  const auto r = route();
+  return r && wallets_ && wallets_->balanceKnown(walletID_, r->chain.id);
+}
+
 QString EarnDepositState::heldText() const {
+  // A balance no read has reached is unknown, not zero.
+  if (!heldKnown()) return qt("Couldn't read your " + symbol() + " balance yet.");
   const auto h = held();
   return qt((h ? h->exact : std::string("0")) + " " + symbol() + " in your wallet");
 }
@@ -263,7 +271,7 @@ QString EarnDepositState::overNote() const {
 }
 
 QString EarnDepositState::emptyNote() const {
-  if (holds() || !pool_) return {};
+  if (holds() || !pool_ || !heldKnown()) return {};
   return qt("You have no " + symbol() + " on " + EarnData::chainName(pool_->chain) +
             " yet. Add some from Wallets first.");
 }

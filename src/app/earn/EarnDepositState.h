@@ -83,6 +83,8 @@ class EarnDepositState : public QObject, public QQmlParserStatus {
   const std::optional<std::string>& error() const { return error_; }
 
   std::optional<EarnRoute::Route> route() const;
+  // Whether the wallet's balance of the route's token was read at all.
+  bool heldKnown() const;
   std::optional<Holding> held() const;
   // The amount typed, as a number (0 when it does not read).
   double value() const;

@@ -77,7 +77,9 @@ void FileViewerState::setBody(QString body, const std::optional<std::string>& te
       codeLines_.push_back(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
   }
   if (text && body_ == QLatin1String("table") && loaded_) {
-    auto table = core::FileBodyRules::table(core::CSV::rows(*text, core::CSV::separator(*loaded_)));
+    // A file longer than the viewer reads is split from its first part only.
+    const bool whole = loaded_->bytes <= core::FileText::viewLimit;
+    auto table = core::FileBodyRules::table(core::CSV::rows(*text, core::CSV::separator(*loaded_)), whole);
     tableRows_.reserve(static_cast<qsizetype>(table.rows.size()));
     for (const auto& row : table.rows) {
       QStringList cells;

@@ -68,11 +68,8 @@ void AnyChainFundState::setLocale(const QString& locale) {
   emit quoteChanged();
 }
 
-std::optional<wallet::WalletRecord> AnyChainFundState::firstWallet() const {
-  if (!funding_) return std::nullopt;
-  const auto& list = funding_->wallets().wallets();
-  if (list.empty()) return std::nullopt;
-  return list.front().record;
+std::optional<wallet::WalletRecord> AnyChainFundState::fundedWallet() const {
+  return funding_ ? funding_->fundedWallet() : std::nullopt;
 }
 
 std::optional<IntentsToken> AnyChainFundState::src() const {
@@ -87,7 +84,7 @@ AnyChainRules::Destination AnyChainFundState::dest() const {
 
 std::optional<std::string> AnyChainFundState::ownRefund() const {
   const auto token = src();
-  const auto wallet = firstWallet();
+  const auto wallet = fundedWallet();
   if (!token || !wallet) return std::nullopt;
   return AnyChainRules::ownRefund(*token, *wallet);
 }
@@ -194,13 +191,13 @@ QString AnyChainFundState::note() const {
 }
 
 bool AnyChainFundState::offerSwap() const {
-  const auto wallet = firstWallet();
+  const auto wallet = fundedWallet();
   if (!wallet || !funding_) return false;
   return !funding_->wallets().holdings(wallet->id.uuidString(), std::nullopt).empty();
 }
 
 bool AnyChainFundState::canRequest() const {
-  return !busy_ && src() && value() > 0 && !refundAddress().empty() && firstWallet();
+  return !busy_ && src() && value() > 0 && !refundAddress().empty() && fundedWallet();
 }
 
 QString AnyChainFundState::depositAddress() const {
@@ -305,7 +302,7 @@ void AnyChainFundState::load() {
 
 void AnyChainFundState::getAddress() {
   const auto token = src();
-  const auto payee = firstWallet();
+  const auto payee = fundedWallet();
   if (!funding_ || busy_ || !token || !payee) return;
   setBusy(true);
   setError(std::nullopt);

@@ -179,7 +179,7 @@ class AnyChainFundState : public QObject {
   void setBusy(bool busy);
   void fail(std::string text);
   void issued(wallet::IntentsQuote quote);
-  std::optional<wallet::WalletRecord> firstWallet() const;
+  std::optional<wallet::WalletRecord> fundedWallet() const;
 
   QPointer<FundingViewModel> funding_;
   FundGoal goal_;

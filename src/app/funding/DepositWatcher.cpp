@@ -31,6 +31,8 @@ struct DepositWatcher::Run {
   std::map<std::string, Backoff> backoff;
   int cycle = 0;
   Done done;
+  std::function<void(bool)> answered;
+  std::optional<bool> lastAnswered;
   std::map<std::string, std::shared_ptr<const wallet::EVMClient>> clients;  // by endpoint
   std::function<void()> stopPush;
   bool waiting = false;
@@ -82,7 +84,8 @@ std::shared_ptr<const wallet::EVMClient> DepositWatcher::client(Run& run, const 
   return slot;
 }
 
-void DepositWatcher::watch(const wallet::WalletRecord& wallet, FundFamily family, Known known, Done done) {
+void DepositWatcher::watch(const wallet::WalletRecord& wallet, FundFamily family, Known known, Done done,
+                           std::function<void(bool)> answered) {
   cancel();
   auto run = std::make_shared<Run>();
   run->wallet = wallet;
@@ -90,6 +93,7 @@ void DepositWatcher::watch(const wallet::WalletRecord& wallet, FundFamily family
   run->chains = services_.reads.chains ? services_.reads.chains(family) : chains(family);
   run->known = std::move(known);
   run->done = std::move(done);
+  run->answered = std::move(answered);
   run_ = run;
   if (family == FundFamily::solana && services_.push) {
     if (const auto owner = wallet::SolanaPublicKey::parse(wallet.solanaAddress)) {
@@ -217,6 +221,7 @@ void DepositWatcher::readEVM(const std::shared_ptr<Run>& run, const std::vector<
 void DepositWatcher::compare(const std::shared_ptr<Run>& run, const std::vector<wallet::Chain>& due,
                              const std::vector<wallet::Balance>& balances,
                              const std::vector<wallet::Chain>& failed) {
+  std::size_t answers = 0;
   for (const auto& chain : due) {
     if (std::any_of(failed.begin(), failed.end(), [&](const auto& c) { return c.id == chain.id; })) {
       auto& entry = run->backoff[chain.id];
@@ -224,7 +229,13 @@ void DepositWatcher::compare(const std::shared_ptr<Run>& run, const std::vector<
       entry.next = run->cycle + (1 << std::min(entry.fails, 4));
     } else {
       run->backoff.erase(chain.id);
+      ++answers;
     }
+  }
+  // A cycle with nothing due (every network waiting out its failures) tells nothing new.
+  if (!due.empty() && run->lastAnswered != (answers > 0)) {
+    run->lastAnswered = answers > 0;
+    if (run->answered) run->answered(answers > 0);
   }
   for (const auto& balance : balances) {
     const auto key = balance.id();

@@ -80,8 +80,11 @@ class DepositWatcher {
   static std::vector<wallet::Chain> chains(FundFamily family);
 
   // Starts watching (ending a running watch first, which reports nothing). `done` runs once, on the
-  // main thread: with the first arrival, or with none when the watch is cancelled.
-  void watch(const wallet::WalletRecord& wallet, FundFamily family, Known known, Done done);
+  // main thread: with the first arrival, or with none when the watch is cancelled. `answered`, when
+  // given, hears after a cycle whether any network it read answered, each time that changes (the
+  // first cycle always tells).
+  void watch(const wallet::WalletRecord& wallet, FundFamily family, Known known, Done done,
+             std::function<void(bool)> answered = {});
   // Ends the running watch: its `done` gets none, at once; a cycle that is reading is dropped.
   void cancel();
   // Ends the pause between cycles now, or the next one at once when a cycle is reading.

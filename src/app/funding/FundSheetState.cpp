@@ -127,18 +127,15 @@ void FundSheetState::setStage(FundStage stage) {
   if (stage_ == FundStage::source) loadUnfinished();
 }
 
-std::optional<wallet::WalletRecord> FundSheetState::firstWallet() const {
-  if (!funding_) return std::nullopt;
-  const auto& list = funding_->wallets().wallets();
-  if (list.empty()) return std::nullopt;
-  return list.front().record;
+std::optional<wallet::WalletRecord> FundSheetState::fundedWallet() const {
+  return funding_ ? funding_->fundedWallet() : std::nullopt;
 }
 
 std::vector<Holding> FundSheetState::sourceHoldings() const {
   if (!funding_) return {};
   const auto& wallets = funding_->wallets();
   std::optional<std::string> filter;
-  if (!wallets.wallets().empty()) filter = wallets.wallets().front().id();
+  if (const auto wallet = fundedWallet()) filter = wallet->id.uuidString();
   return FundingRules::sources(goal_, wallets.holdings(filter, std::nullopt));
 }
 
@@ -203,11 +200,17 @@ QStringList FundSheetState::families() {
 }
 
 QString FundSheetState::address() const {
-  const auto wallet = firstWallet();
+  const auto wallet = fundedWallet();
   return wallet ? q(FundingRules::address(*wallet, family_)) : QString();
 }
 
 QString FundSheetState::addressLine() const { return q(FundingRules::addressLine(address().toStdString())); }
+QString FundSheetState::walletLine() const {
+  if (!funding_ || funding_->wallets().wallets().size() < 2) return {};
+  const auto wallet = fundedWallet();
+  return wallet ? q("Wallet: " + wallet->name) : QString();
+}
+
 QString FundSheetState::familyLogo() const { return q(FundingRules::familyLogo(family_)); }
 QString FundSheetState::waitingNetwork() const { return q(FundingRules::waitingNetwork(family_)); }
 
@@ -306,7 +309,7 @@ QString FundSheetState::localFile(const QUrl& url) const {
 void FundSheetState::updateWatch() {
   if (!watcher_ || !funding_) return;
   const bool wanted = active_ && stage_ == FundStage::receive && !arrival_;
-  const auto wallet = firstWallet();
+  const auto wallet = fundedWallet();
   if (!wanted || !wallet) {
     if (watcher_->watching()) {
       watcher_->cancel();
@@ -325,14 +328,23 @@ void FundSheetState::updateWatch() {
   watchedFamily_ = family_;
   watched_ = wallet;
   ++watches_;
+  // Live only once a read answered: until then, and while none does, the sheet does not claim to see.
+  live_ = false;
   std::weak_ptr<bool> alive = alive_;
-  watcher_->watch(*wallet, family_, FundingRules::known(shown),
-                  [this, alive](std::optional<DepositArrival> seen) {
-                    const auto live = alive.lock();
-                    if (!live || !*live || !seen) return;
-                    watchedFamily_.reset();
-                    arrive(std::move(*seen));
-                  });
+  watcher_->watch(
+      *wallet, family_, FundingRules::known(shown),
+      [this, alive](std::optional<DepositArrival> seen) {
+        const auto live = alive.lock();
+        if (!live || !*live || !seen) return;
+        watchedFamily_.reset();
+        arrive(std::move(*seen));
+      },
+      [this, alive](bool answered) {
+        const auto live = alive.lock();
+        if (!live || !*live || live_ == answered) return;
+        live_ = answered;
+        emit watchingChanged();
+      });
   emit watchingChanged();
 }
 
@@ -355,7 +367,7 @@ void FundSheetState::finish() {
     const auto live = alive.lock();
     if (!live || !*live) return;
     std::optional<std::string> id;
-    if (!wallets.wallets().empty()) id = wallets.wallets().front().id();
+    if (const auto wallet = fundedWallet()) id = wallet->id.uuidString();
     for (const auto& h : wallets.holdings(id, arrival.chain)) {
       if (h.symbol == arrival.symbol) {
         arrival_.reset();
@@ -468,7 +480,7 @@ void FundSheetState::requote() {
   if (had) emit quoteChanged();
 
   if (!funding_ || stage_ != FundStage::amount || !source_) return;
-  const auto wallet = firstWallet();
+  const auto wallet = fundedWallet();
   if (!wallet) return;
   const double typed = typedValue();
   if (typed <= 0 || typed > source_->amount) return;
@@ -582,7 +594,7 @@ void FundSheetState::send(std::uint64_t ticket, wallet::UInt128 units, wallet::W
 
 void FundSheetState::review() {
   if (!funding_ || !source_) return;
-  const auto wallet = firstWallet();
+  const auto wallet = fundedWallet();
   if (!wallet) return;
   if (!hlRoute_ && !quote_) return;
   const FundReview::Snapshot snap{wallet->id, amount_.toStdString(), *source_, goal_};
@@ -623,7 +635,7 @@ void FundSheetState::review() {
 
 void FundSheetState::loadUnfinished() {
   if (!funding_ || goal_.kind != FundGoal::Kind::hyperliquid) return;
-  const auto wallet = firstWallet();
+  const auto wallet = fundedWallet();
   if (!wallet) return;
   const auto routes = funding_->routes();
   auto record = routes->pendingDeposit(wallet->id);
@@ -668,7 +680,7 @@ QString FundSheetState::unfinishedText() const {
 
 void FundSheetState::finishUnfinished() {
   if (!funding_ || !unfinishedLanded_) return;
-  const auto wallet = firstWallet();
+  const auto wallet = fundedWallet();
   if (!wallet) return;
   const auto landed = *unfinishedLanded_;
   const std::string amountText = wallet::Units::format(landed, 6);

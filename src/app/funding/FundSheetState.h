@@ -62,6 +62,8 @@ class FundSheetState : public QObject {
   Q_PROPERTY(QStringList families READ families CONSTANT)
   Q_PROPERTY(QString address READ address NOTIFY familyChanged)
   Q_PROPERTY(QString addressLine READ addressLine NOTIFY familyChanged)
+  // With two wallets or more, the one whose address this is ("Wallet: Savings"); "" otherwise.
+  Q_PROPERTY(QString walletLine READ walletLine NOTIFY familyChanged)
   Q_PROPERTY(QString familyLogo READ familyLogo NOTIFY familyChanged)
   Q_PROPERTY(QString waitingNetwork READ waitingNetwork NOTIFY familyChanged)
   Q_PROPERTY(QStringList steps READ steps NOTIFY familyChanged)
@@ -71,6 +73,8 @@ class FundSheetState : public QObject {
   Q_PROPERTY(int copies READ copies NOTIFY copiesChanged)
   // The watch: whether one runs, and how many have started.
   Q_PROPERTY(bool watching READ watching NOTIFY watchingChanged)
+  // Whether the watch's reads answer: the live dot is green only then.
+  Q_PROPERTY(bool live READ live NOTIFY watchingChanged)
   Q_PROPERTY(int watches READ watches NOTIFY watchingChanged)
   // The arrival: whether there is one, its amount and symbol, the line under it, and the button.
   Q_PROPERTY(bool arrived READ arrived NOTIFY arrivalChanged)
@@ -135,6 +139,7 @@ class FundSheetState : public QObject {
   static QStringList families();
   QString address() const;
   QString addressLine() const;
+  QString walletLine() const;
   QString familyLogo() const;
   QString waitingNetwork() const;
   QStringList steps() const;
@@ -142,6 +147,7 @@ class FundSheetState : public QObject {
   QStringList chainLogos() const;
   int copies() const { return copies_; }
   bool watching() const { return watcher_ && watcher_->watching(); }
+  bool live() const { return watching() && live_; }
   int watches() const { return watches_; }
   const std::optional<DepositArrival>& arrival() const { return arrival_; }
   bool arrived() const { return arrival_.has_value(); }
@@ -237,7 +243,7 @@ class FundSheetState : public QObject {
   void appear();
   void updateWatch();
   void arrive(DepositArrival arrival);
-  std::optional<wallet::WalletRecord> firstWallet() const;
+  std::optional<wallet::WalletRecord> fundedWallet() const;
   // Drops the last result and the running quote, then starts the next one when the amount reads.
   void requote();
   void send(std::uint64_t ticket, wallet::UInt128 units, wallet::WalletRecord wallet);
@@ -252,6 +258,7 @@ class FundSheetState : public QObject {
   std::optional<DepositArrival> arrival_;
   int copies_ = 0;
   int watches_ = 0;
+  bool live_ = false;
   std::optional<FundFamily> watchedFamily_;
   std::optional<wallet::WalletRecord> watched_;
   std::unique_ptr<DepositWatcher> watcher_;

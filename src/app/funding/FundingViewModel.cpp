@@ -245,4 +245,19 @@ void FundingViewModel::confirmLater(DepositArrival arrival, wallet::WalletRecord
   });
 }
 
+void FundingViewModel::setShownWallet(const QString& walletID) {
+  if (walletID == shownWallet_) return;
+  shownWallet_ = walletID;
+  emit shownWalletChanged();
+}
+
+std::optional<wallet::WalletRecord> FundingViewModel::fundedWallet() const {
+  const auto& list = services_.wallets.wallets();
+  if (list.empty()) return std::nullopt;
+  const std::string shown = shownWallet_.toStdString();
+  for (const auto& account : list)
+    if (account.id() == shown) return account.record;
+  return list.front().record;
+}
+
 }  // namespace brisel::app

@@ -44,6 +44,9 @@ class FundingViewModel : public QObject {
   Q_PROPERTY(QString goalID READ goalID NOTIFY goalChanged)
   // Where the sheet's reviews go: it closes the sheet, then shows the approval.
   Q_PROPERTY(brisel::app::ApprovalHost* approvals READ approvals CONSTANT)
+  // The wallet the page under the sheet shows ("" for none, or all of them): the sheet funds that
+  // one. The Wallets page binds it while it is on screen.
+  Q_PROPERTY(QString shownWallet READ shownWallet WRITE setShownWallet NOTIFY shownWalletChanged)
 
  public:
   // What the any-chain stage asks of VESK Intents and of the swap tracker. `tokens` and `quote` block
@@ -94,6 +97,11 @@ class FundingViewModel : public QObject {
   bool takeAnyChain() { return std::exchange(startAnyChain_, false); }
 
   WalletsViewModel& wallets() const { return services_.wallets; }
+  QString shownWallet() const { return shownWallet_; }
+  void setShownWallet(const QString& walletID);
+  // The wallet a sheet funds: the one on screen when it is in the list, else the first; none
+  // without wallets.
+  std::optional<wallet::WalletRecord> fundedWallet() const;
   HyperliquidStore* hyperliquid() const { return services_.hyperliquid; }
   ActivityLedger* ledger() const { return services_.ledger; }
   platform::MainExecutor& main() const { return services_.main; }
@@ -137,6 +145,7 @@ class FundingViewModel : public QObject {
 
  signals:
   void goalChanged();
+  void shownWalletChanged();
   // The tracked swaps or their states changed (the root relays the tracker's changes).
   void intentsChanged();
 
@@ -145,6 +154,7 @@ class FundingViewModel : public QObject {
   QPointer<AppModel> model_;
   QMetaObject::Connection goalConnection_;
   bool startAnyChain_ = false;
+  QString shownWallet_;
   std::unique_ptr<DepositWatcher> confirmer_;
   ApprovalHost approvals_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -57,9 +57,12 @@ void BalanceCardState::update() {
   bool funds = false;
   if (wallets_) {
     const auto& vm = *wallets_;
-    usd = rules::shownUSD(vm.totalUSD(), id.has_value(), vm.total(id));
+    // One wallet's figure waits for that wallet's own first read: a wallet imported a moment ago
+    // is not worth $0.
+    const bool loaded = id ? vm.walletLoaded(*id) : vm.loaded();
+    if (loaded) usd = rules::shownUSD(vm.totalUSD(), id.has_value(), vm.total(id));
     extras = vm.extrasLine(id);
-    rules::Facts facts{vm.refreshing(),     vm.loaded(),      vm.unreachable(), vm.totalUSD().has_value(),
+    rules::Facts facts{vm.refreshing(),     loaded,           vm.unreachable(), vm.totalUSD().has_value(),
                        vm.prices().empty(), vm.pricesStale(), vm.pricesAt(),    vm.lastUpdated()};
     status = rules::status(facts, vm.now(), locale_.toStdString());
     refreshing = vm.refreshing();

@@ -58,6 +58,13 @@ void TokenListState::setChainID(const QString& id) {
 
 QObject* TokenListState::rows() const { return rows_.get(); }
 
+bool TokenListState::known(const wallet::Chain* filter) const {
+  if (!wallets_ || !wallets_->loaded()) return false;
+  if (walletID_.isEmpty()) return true;
+  const std::string id = walletID_.toStdString();
+  return filter ? wallets_->balanceKnown(id, filter->id) : wallets_->walletLoaded(id);
+}
+
 void TokenListState::update() {
   const auto filter = chainWithID(chainID_);
   std::vector<TokenGroup> groups;
@@ -88,8 +95,7 @@ void TokenListState::update() {
   rows_->setRows(std::move(rows));
   const QString header = QString::fromStdString(TokenRow::header(groups, filter));
   const QString empty =
-      groups.empty() ? QString::fromStdString(TokenRow::emptyText(wallets_ && wallets_->loaded(), filter))
-                     : QString();
+      groups.empty() ? QString::fromStdString(TokenRow::emptyText(known(filter ? &*filter : nullptr), filter)) : QString();
   if (header == header_ && empty == emptyText_) return;
   header_ = header;
   emptyText_ = empty;

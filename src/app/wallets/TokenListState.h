@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace brisel::wallet {
+struct Chain;
+}
+
 namespace brisel::app {
 
 class RecordListModel;
@@ -51,6 +55,9 @@ class TokenListState : public QObject {
 
  private:
   void update();
+  // Whether the balances the list shows were read: for one wallet, that wallet's (on the filter's
+  // network when there is one); for every wallet, the first load.
+  bool known(const wallet::Chain* filter) const;
 
   QPointer<WalletsViewModel> wallets_;
   QString walletID_;

@@ -154,6 +154,7 @@ struct WalletsViewModel::Load {
   std::vector<WalletAccount> wallets;  // as the load found them
   std::vector<Holding> next;
   std::set<std::string> failed;
+  std::set<std::pair<std::string, std::string>> known;  // (wallet id, chain id) read this time
   std::optional<std::map<std::string, wallet::PriceQuote>> prices;
   std::optional<wallet::AavePositions> aave;
   bool hyperliquidDone = false;
@@ -415,6 +416,11 @@ void WalletsViewModel::loadWallet(std::size_t index) {
                 Holding::of(id, balance.chain, balance.symbol(), name, balance.amount, balance.decimals()));
           }
         }
+        for (const auto& chain : chains_) {
+          const bool failed = std::any_of(fetched.failed.begin(), fetched.failed.end(),
+                                          [&](const wallet::Chain& c) { return c.id == chain.id; });
+          if (!failed) load->known.insert({id, chain.id});
+        }
         // An unreachable network keeps what was last known of it for this wallet.
         for (const auto& chain : fetched.failed) {
           load->failed.insert(chain.id);
@@ -485,10 +491,14 @@ void WalletsViewModel::commitIfReady() {
     unreachable_ = std::move(unreachable);
     emit unreachableChanged();
   }
-  if (!loaded_) {
-    loaded_ = true;
-    emit loadedChanged();
+  bool readMore = !loaded_;
+  loaded_ = true;
+  // A wallet counts as read once one of its networks answered: offline, nothing is known of it.
+  for (const auto& pair : load->known) {
+    readMore = knownBalances_.insert(pair).second || readMore;
+    readMore = readWallets_.insert(pair.first).second || readMore;
   }
+  if (readMore) emit loadedChanged();
   lastUpdated_ = services_.now();
   emit lastUpdatedChanged();
   noteTotal();

@@ -230,6 +230,15 @@ class WalletsViewModel : public QObject {
   const std::map<std::string, wallet::PriceQuote>& prices() const { return prices_; }
   bool refreshing() const { return refreshing_; }
   bool loaded() const { return loaded_; }
+  // Whether a load has read this wallet's balances on at least one network yet (a wallet imported
+  // since the last load, or read only while offline, has not been); loadedChanged tells when it
+  // changes.
+  bool walletLoaded(const std::string& walletID) const { return readWallets_.count(walletID) > 0; }
+  // Whether this wallet's balance on this network was ever read: until then nothing is known of it,
+  // not even that it is zero. A later failed read keeps what was known.
+  bool balanceKnown(const std::string& walletID, const std::string& chainID) const {
+    return knownBalances_.count({walletID, chainID}) > 0;
+  }
   const std::optional<platform::Date>& lastUpdated() const { return lastUpdated_; }
   bool pricesStale() const { return pricesStale_; }
   const std::optional<platform::Date>& pricesAt() const { return pricesAt_; }
@@ -384,6 +393,8 @@ class WalletsViewModel : public QObject {
   std::map<std::string, wallet::PriceQuote> prices_;
   bool refreshing_ = false;
   bool loaded_ = false;
+  std::set<std::string> readWallets_;
+  std::set<std::pair<std::string, std::string>> knownBalances_;  // (wallet id, chain id)
   std::optional<platform::Date> lastUpdated_;
   bool pricesStale_ = false;
   std::optional<platform::Date> pricesAt_;

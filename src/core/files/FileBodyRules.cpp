@@ -70,18 +70,21 @@ std::vector<std::string_view> FileBodyRules::codeLines(std::string_view text) {
   return lines;
 }
 
-FileBodyRules::Table FileBodyRules::table(std::vector<std::vector<std::string>> rows) {
+FileBodyRules::Table FileBodyRules::table(std::vector<std::vector<std::string>> rows, bool whole) {
   Table t;
+  if (!whole && !rows.empty()) rows.pop_back();
   t.totalRows = rows.size();
   if (rows.size() > maxTableRows) rows.resize(maxTableRows);
   for (const auto& r : rows) t.totalColumns = std::max(t.totalColumns, r.size());
   t.columns = std::min(t.totalColumns, maxTableColumns);
   for (auto& r : rows) r.resize(t.columns);
-  const bool cutRows = rows.size() < t.totalRows;
+  const bool cutRows = rows.size() < t.totalRows || !whole;
   const bool cutColumns = t.columns < t.totalColumns;
   if (cutRows || cutColumns) {
     std::string footer;
-    if (cutRows)
+    if (cutRows && !whole)
+      footer = "Showing the first " + std::to_string(rows.size()) + " rows.";
+    else if (cutRows)
       footer = "Showing the first " + std::to_string(rows.size()) + " of " + std::to_string(t.totalRows) +
                " rows.";
     if (cutColumns) {

@@ -45,8 +45,10 @@ struct FileBodyRules {
     // Absent when every row and column is shown.
     std::optional<std::string> footer;
   };
-  // The shown part of a split table: at most maxTableRows rows and maxTableColumns columns.
-  static Table table(std::vector<std::vector<std::string>> rows);
+  // The shown part of a split table: at most maxTableRows rows and maxTableColumns columns. Rows
+  // split from a prefix of the file (`whole` false) are not all of it: the last one may be cut and
+  // is dropped, and the footer counts only what it shows.
+  static Table table(std::vector<std::vector<std::string>> rows, bool whole = true);
 
   // The zoom factor for a wanted one: rounded to tenths (halves away from zero), within 0.5 and 2.0.
   static double zoom(double wanted);

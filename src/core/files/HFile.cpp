@@ -1,5 +1,6 @@
 #include "core/files/HFile.h"
 
+#include "core/documents/AttachmentReader.h"
 #include "core/json/SafeJSON.h"
 #include "core/records/Attachment.h"
 #include "core/text/TextPattern.h"
@@ -100,6 +101,7 @@ HFile::Group HFile::group() const {
 
 bool HFile::readable() const {
   const Kind k = kind();
+  if (bytes < 0 || static_cast<std::uintmax_t>(bytes) > AttachmentReader::maxFileBytes) return false;
   return k == Kind::text || k == Kind::code || k == Kind::table || k == Kind::pdf;
 }
 

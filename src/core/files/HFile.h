@@ -46,7 +46,8 @@ struct HFile {
   Kind kind() const { return kind(name); }
   std::string kindLabel() const;
   Group group() const;
-  // Whether the assistant can be given the file's text.
+  // Whether the assistant can be given the file's text: a kind with text, no larger than the
+  // attachment reader reads.
   bool readable() const;
   bool matches(Group g) const { return g == Group::all || group() == g; }
   // When it was added, for its row: the time alone in the locale's short style on the day of `now`,

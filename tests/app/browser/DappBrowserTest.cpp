@@ -231,6 +231,11 @@ TEST_F(BrowserSessionTest, NoticesOfLinksAlertsAndTypedText) {
   EXPECT_EQ(session.failure(), "Host not found");
   session.failed("stopped", true);
   EXPECT_EQ(session.failure(), "Host not found");
+  // The engine's error names become the app's own sentences.
+  session.failed("net::ERR_CERT_AUTHORITY_INVALID", false);
+  EXPECT_EQ(session.failure(), "The server's certificate isn't valid.");
+  session.failed("net::ERR_NAME_NOT_RESOLVED", false);
+  EXPECT_EQ(session.failure(), "No connection to the server. Check your internet connection.");
   session.load(" b.example ");
   EXPECT_EQ(loads, std::vector<QString>{"https://b.example"});
   EXPECT_EQ(session.failure(), "");

@@ -129,6 +129,34 @@ TEST_F(FundSheet, ReceiveShowsTheFirstWalletsAddressPerFamily) {
   EXPECT_TRUE(state->mailDraft().startsWith("mailto:?subject=My%20wallet%20address"));
 }
 
+// Opened over one wallet's page, the sheet funds that wallet and names it; its sources are that
+// wallet's holdings. A wallet no longer in the list falls back to the first.
+TEST_F(FundSheet, TheWalletOnScreenIsTheOneFunded) {
+  hold(first, Chain::base(), "USDC", 500'000'000);
+  hold(second, Chain::arbitrum(), "USDC", 20'000'000);
+  load();
+  funding.setShownWallet(QString::fromStdString(second.id.uuidString()));
+  model->setFundGoal(FundGoal::wallet);
+  auto state = sheet();
+  EXPECT_EQ(state->address().toStdString(), second.evmAddress);
+  EXPECT_EQ(state->walletLine(), "Wallet: Other");
+  model->setFundGoal(std::nullopt);
+  model->setFundGoal(FundGoal::hyperliquid);
+  state = sheet();
+  const auto rows = state->sources();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].toMap()["title"].toString(), "USDC on Arbitrum");
+
+  funding.setShownWallet("no-such-wallet");
+  EXPECT_EQ(funding.fundedWallet()->id, first.id);
+  funding.setShownWallet("");
+  EXPECT_EQ(funding.fundedWallet()->id, first.id);
+  // One wallet: nothing to tell apart.
+  source->records = {first};
+  wallets.reloadLocal();
+  EXPECT_EQ(state->walletLine(), "");
+}
+
 TEST_F(FundSheet, TheWatchRunsWhileReceiveShowsAndAFamilySwitchRestartsIt) {
   hold(first, Chain::base(), "USDC", 50'000'000);
   load();
@@ -148,6 +176,32 @@ TEST_F(FundSheet, TheWatchRunsWhileReceiveShowsAndAFamilySwitchRestartsIt) {
   EXPECT_EQ(state->watches(), 3);
   state->back();
   EXPECT_FALSE(state->watching());
+}
+
+// The live dot: on only while the watch's reads answer, off again once they stop.
+TEST_F(FundSheet, TheWatchIsLiveOnlyWhileItsReadsAnswer) {
+  hold(first, Chain::solana(), std::nullopt, 1'000'000'000);
+  load();
+  source->failing = {Chain::solana().id};
+  model->setFundGoal(FundGoal::wallet);
+  auto state = sheet();
+  state->setFamily("Solana");
+  main.drain();
+  ASSERT_TRUE(state->watching());
+  EXPECT_FALSE(state->live());
+  source->failing.clear();
+  for (int i = 0; i < 6 && !state->live(); ++i) {
+    wakeups.runNext();
+    main.drain();
+  }
+  EXPECT_TRUE(state->live());
+  source->failing = {Chain::solana().id};
+  for (int i = 0; i < 6 && state->live(); ++i) {
+    wakeups.runNext();
+    main.drain();
+  }
+  EXPECT_FALSE(state->live());
+  EXPECT_TRUE(state->watching());
 }
 
 TEST_F(FundSheet, AnArrivalIsShownRecordedAndDoneCloses) {

@@ -225,6 +225,44 @@ TEST_F(WalletsViewModelTest, AnUnreachableNetworkKeepsItsLastRowsAndARemovedWall
   for (const auto& h : model.holdings()) EXPECT_EQ(h.walletID, b.id.uuidString());
 }
 
+// What is known is told per wallet and network: a wallet added since the last load is not read
+// yet (whatever the model's first load said), a network that never answered is unknown rather than
+// empty, and a failure after a good read keeps the network known.
+TEST_F(WalletsViewModelTest, BalancesAreKnownPerWalletAndNetwork) {
+  const auto a = record(1);
+  const auto b = record(2);
+  source->records = {a};
+  source->failing = {Chain::base().id};
+  refreshNow();
+  ASSERT_TRUE(model.loaded());
+  EXPECT_TRUE(model.walletLoaded(a.id.uuidString()));
+  EXPECT_TRUE(model.balanceKnown(a.id.uuidString(), Chain::ethereum().id));
+  EXPECT_FALSE(model.balanceKnown(a.id.uuidString(), Chain::base().id));
+
+  // A wallet imported now: the model stays loaded, the new wallet is not read until its load ends.
+  int told = 0;
+  QObject::connect(&model, &WalletsViewModel::loadedChanged, [&] { ++told; });
+  source->records = {a, b};
+  model.reloadLocal();
+  EXPECT_FALSE(model.walletLoaded(b.id.uuidString()));
+  EXPECT_FALSE(model.balanceKnown(b.id.uuidString(), Chain::ethereum().id));
+  source->failing.clear();
+  refreshNow();
+  EXPECT_TRUE(model.walletLoaded(b.id.uuidString()));
+  EXPECT_TRUE(model.balanceKnown(a.id.uuidString(), Chain::base().id));
+  EXPECT_EQ(told, 1);
+
+  // Offline: what was read stays known, and a wallet never read stays unread.
+  const auto c = record(3);
+  source->records = {a, b, c};
+  model.reloadLocal();
+  for (const auto& chain : model.chains()) source->failing.insert(chain.id);
+  refreshNow();
+  EXPECT_TRUE(model.balanceKnown(a.id.uuidString(), Chain::base().id));
+  EXPECT_FALSE(model.walletLoaded(c.id.uuidString()));
+  EXPECT_EQ(told, 1);
+}
+
 TEST_F(WalletsViewModelTest, ALateAnswerAfterTheModelIsGoneDoesNothing) {
   source->records = {record(1)};
   {

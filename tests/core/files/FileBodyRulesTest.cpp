@@ -86,6 +86,20 @@ TEST(FileBodyRules, ColumnsAreCappedTooAndTheFooterSaysSo) {
             "Showing the first 300 of 400 rows. Showing the first 100 of 5000 columns.");
 }
 
+// Rows split from the first part of a long file: the cut last row goes, and the footer does not
+// pretend to know how many rows the file has.
+TEST(FileBodyRules, APrefixOfTheFileCountsOnlyWhatItShows) {
+  Rows rows(10599, {"a", "b"});
+  rows.back() = {"a"};  // cut half way
+  auto t = FileBodyRules::table(rows, false);
+  EXPECT_EQ(t.rows.size(), 300u);
+  EXPECT_EQ(t.columns, 2u);
+  EXPECT_EQ(t.footer, "Showing the first 300 rows.");
+  t = FileBodyRules::table(Rows(41, {"a"}), false);
+  EXPECT_EQ(t.rows.size(), 40u);
+  EXPECT_EQ(t.footer, "Showing the first 40 rows.");
+}
+
 TEST(FileBodyRules, ZoomStepsInTenthsWithinHalfAndDouble) {
   double z = 1.0;
   for (int i = 0; i < 3; ++i) z = FileBodyRules::zoom(z - 0.1);

@@ -1,4 +1,5 @@
 #include "core/files/HFile.h"
+#include "core/documents/AttachmentReader.h"
 
 #include "core/json/SafeJSON.h"
 #include "platform/DecimalText.h"
@@ -92,6 +93,17 @@ TEST(HFileKinds, FollowTheExtensionInLowerCase) {
     EXPECT_TRUE(f.matches(HFile::Group::all));
     EXPECT_TRUE(f.matches(c.group));
   }
+}
+
+// A text the attachment reader would refuse for its size is not offered to the assistant.
+TEST(HFileKinds, ATextTooLargeToReadIsNotReadable) {
+  HFile f = named("log.txt");
+  f.bytes = 50'000'000;
+  EXPECT_FALSE(f.readable());
+  f.bytes = static_cast<std::int64_t>(AttachmentReader::maxFileBytes);
+  EXPECT_TRUE(f.readable());
+  f.bytes = static_cast<std::int64_t>(AttachmentReader::maxFileBytes) + 1;
+  EXPECT_FALSE(f.readable());
 }
 
 TEST(HFileKinds, GroupTitlesAreTheirRawValues) {

@@ -27,6 +27,8 @@ Item {
                 anchors.centerIn: parent
                 app: host.app
                 focus: true
+                // Escape and Return are the sheet's from the moment it shows.
+                Component.onCompleted: forceActiveFocus()
             }
         }
     }

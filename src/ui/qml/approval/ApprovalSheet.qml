@@ -17,8 +17,11 @@ Rectangle {
     signal dismissed()
 
     width: 420
-    implicitHeight: body.implicitHeight + 48
-    height: implicitHeight
+    // The body scrolls once the sheet would be taller than the window leaves room for; Cancel and
+    // Approve (or the result) stay under it, on screen.
+    readonly property real maximumHeight: parent ? Math.max(240, parent.height - 48) : 640
+    implicitHeight: 24 + body.implicitHeight + 18 + foot.implicitHeight + 24
+    height: Math.min(implicitHeight, maximumHeight)
     radius: 14
     color: Qt.rgba(248 / 255, 246 / 255, 242 / 255, 1)
     clip: true
@@ -44,207 +47,224 @@ Rectangle {
     Keys.onReturnPressed: if (review.canApprove) review.approve()
     Keys.onEscapePressed: review.close()
 
-    Column {
-        id: body
-        x: 24
+    ThinScrollView {
+        id: scroller
+        objectName: "approvalBody"
         y: 24
-        width: sheet.width - 48
-        spacing: 18
+        width: sheet.width
+        height: sheet.height - 24 - 18 - foot.implicitHeight - 24
+        flickable.interactive: flickable.contentHeight > flickable.height
+        flickable.boundsBehavior: Flickable.StopAtBounds
 
-        // Header: the kind and the title, and the round close button.
-        Item {
-            width: parent.width
-            height: Math.max(heading.implicitHeight, 26)
-            Column {
-                id: heading
-                width: parent.width - 40
-                spacing: 3
-                Text { width: parent.width; text: review.kind; textFormat: Text.PlainText; font.pointSize: Theme.pt(12); color: Theme.muted; wrapMode: Text.Wrap }
-                Text { width: parent.width; text: review.title; textFormat: Text.PlainText; font.pointSize: Theme.pt(19); font.weight: Font.DemiBold; color: Theme.text; wrapMode: Text.Wrap }
-            }
-            Rectangle {
-                objectName: "closeButton"
-                anchors.right: parent.right
-                width: 26
-                height: 26
-                radius: 13
-                color: Theme.hover
-                opacity: review.locked ? 0.4 : 1
-                Accessible.name: "Close"
-                Icon { anchors.centerIn: parent; name: "xmark"; size: 14; color: Theme.muted; font.weight: Font.DemiBold }
-                TapHandler { enabled: !review.locked; onTapped: review.close() }
-            }
-        }
-
-        // The facts of the move.
-        Rectangle {
-            objectName: "linesBox"
-            width: parent.width
-            height: lines.implicitHeight + 28
-            radius: 12
-            color: Theme.subtle
-            border.width: 1
-            border.color: Theme.border
-            Column {
-                id: lines
-                x: 14
-                y: 14
-                width: parent.width - 28
-                spacing: 9
-                Repeater {
-                    model: review.lines
-                    delegate: Item {
-                        required property var modelData
-                        property bool full: modelData.short.length === 0
-                        width: lines.width
-                        height: Math.max(label.implicitHeight, value.implicitHeight)
-                        Text {
-                            id: label
-                            text: modelData.label
-                            textFormat: Text.PlainText
-                            font.pointSize: Theme.pt(13.5)
-                            color: Theme.muted
-                        }
-                        Text {
-                            id: value
-                            anchors.right: parent.right
-                            width: Math.min(implicitWidth, parent.width - label.implicitWidth - 12)
-                            horizontalAlignment: Text.AlignRight
-                            text: parent.full ? modelData.value : modelData.short
-                            textFormat: Text.PlainText
-                            font.pointSize: Theme.pt(13.5)
-                            color: Theme.text
-                            // Words wrap whole (a long message); an address breaks anywhere.
-                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                            // An address starts short; a tap shows it in full and back.
-                            TapHandler { enabled: modelData.short.length > 0; onTapped: parent.parent.full = !parent.parent.full }
-                        }
-                    }
-                }
-            }
-        }
-
-        // Warnings, in amber.
-        Rectangle {
-            objectName: "warnings"
-            visible: review.warnings.length > 0
-            width: parent.width
-            height: warningColumn.implicitHeight + 24
-            radius: 12
-            color: Qt.rgba(Theme.amber.r, Theme.amber.g, Theme.amber.b, 0.08)
-            Column {
-                id: warningColumn
-                x: 12
-                y: 12
-                width: parent.width - 24
-                spacing: 7
-                Repeater {
-                    model: review.warnings
-                    delegate: Row {
-                        required property string modelData
-                        width: warningColumn.width
-                        spacing: 6
-                        Icon { name: "exclamationmark.triangle.fill"; size: 14; color: Theme.amber }
-                        Text {
-                            width: parent.width - 20
-                            text: modelData
-                            textFormat: Text.PlainText
-                            font.pointSize: Theme.pt(12.5)
-                            color: Theme.amber
-                            wrapMode: Text.Wrap
-                        }
-                    }
-                }
-            }
-        }
-
-        // The hazard scan.
         Column {
-            id: hazardScan
-            objectName: "hazardScan"
-            visible: review.checks.length > 0
-            width: parent.width
-            spacing: 9
+            id: body
+            x: 24
+            width: sheet.width - 48
+            spacing: 18
+
+            // Header: the kind and the title, and the round close button.
             Item {
                 width: parent.width
-                height: scanTitle.implicitHeight
-                Row {
-                    id: scanTitle
-                    spacing: 6
-                    Icon { name: "checkmark.shield"; size: 15; color: Theme.text; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: "Hazard scan"; font.pointSize: Theme.pt(13); font.weight: Font.Medium; color: Theme.text }
+                height: Math.max(heading.implicitHeight, 26)
+                Column {
+                    id: heading
+                    width: parent.width - 40
+                    spacing: 3
+                    Text { width: parent.width; text: review.kind; textFormat: Text.PlainText; font.pointSize: Theme.pt(12); color: Theme.muted; wrapMode: Text.Wrap }
+                    Text { width: parent.width; text: review.title; textFormat: Text.PlainText; font.pointSize: Theme.pt(19); font.weight: Font.DemiBold; color: Theme.text; wrapMode: Text.Wrap }
                 }
-                Text {
-                    objectName: "scanCounter"
+                Rectangle {
+                    objectName: "closeButton"
                     anchors.right: parent.right
-                    text: review.passed + "/" + review.checks.length
-                    font.pointSize: Theme.pt(12)
-                    color: Theme.hint
+                    width: 26
+                    height: 26
+                    radius: 13
+                    color: Theme.hover
+                    opacity: review.locked ? 0.4 : 1
+                    Accessible.name: "Close"
+                    Icon { anchors.centerIn: parent; name: "xmark"; size: 14; color: Theme.muted; font.weight: Font.DemiBold }
+                    TapHandler { enabled: !review.locked; onTapped: review.close() }
                 }
             }
-            Repeater {
-                model: review.checks
-                delegate: Row {
-                    required property string modelData
-                    required property int index
-                    readonly property bool passed: index < review.passed
-                    width: parent.width
+
+            // The facts of the move.
+            Rectangle {
+                objectName: "linesBox"
+                width: parent.width
+                height: lines.implicitHeight + 28
+                radius: 12
+                color: Theme.subtle
+                border.width: 1
+                border.color: Theme.border
+                Column {
+                    id: lines
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
                     spacing: 9
-                    Item {
-                        width: 15
-                        height: 15
-                        anchors.verticalCenter: parent.verticalCenter
-                        Icon {
-                            anchors.centerIn: parent
-                            name: "checkmark.circle.fill"
-                            size: 17
-                            color: Theme.green
-                            visible: opacity > 0
-                            opacity: passed ? 1 : 0
-                            scale: passed ? 1 : 0.00001
-                            Behavior on scale { NumberAnimation { duration: Motion.duration(0.5); easing.type: Motion.easing(0.85) } }
-                            Behavior on opacity { NumberAnimation { duration: Motion.duration(0.5) } }
+                    Repeater {
+                        model: review.lines
+                        delegate: Item {
+                            required property var modelData
+                            property bool full: modelData.short.length === 0
+                            width: lines.width
+                            height: Math.max(label.implicitHeight, value.implicitHeight)
+                            Text {
+                                id: label
+                                text: modelData.label
+                                textFormat: Text.PlainText
+                                font.pointSize: Theme.pt(13.5)
+                                color: Theme.muted
+                            }
+                            Text {
+                                id: value
+                                anchors.right: parent.right
+                                width: Math.min(implicitWidth, parent.width - label.implicitWidth - 12)
+                                horizontalAlignment: Text.AlignRight
+                                text: parent.full ? modelData.value : modelData.short
+                                textFormat: Text.PlainText
+                                font.pointSize: Theme.pt(13.5)
+                                color: Theme.text
+                                // Words wrap whole (a long message); an address breaks anywhere.
+                                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                                // An address starts short; a tap shows it in full and back.
+                                TapHandler { enabled: modelData.short.length > 0; onTapped: parent.parent.full = !parent.parent.full }
+                            }
                         }
-                        Spinner {
-                            anchors.centerIn: parent
-                            width: 12
-                            height: 12
-                            visible: !passed && index === review.passed && review.phase === "scanning"
+                    }
+                }
+            }
+
+            // Warnings, in amber.
+            Rectangle {
+                objectName: "warnings"
+                visible: review.warnings.length > 0
+                width: parent.width
+                height: warningColumn.implicitHeight + 24
+                radius: 12
+                color: Qt.rgba(Theme.amber.r, Theme.amber.g, Theme.amber.b, 0.08)
+                Column {
+                    id: warningColumn
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    spacing: 7
+                    Repeater {
+                        model: review.warnings
+                        delegate: Row {
+                            required property string modelData
+                            width: warningColumn.width
+                            spacing: 6
+                            Icon { name: "exclamationmark.triangle.fill"; size: 14; color: Theme.amber }
+                            Text {
+                                width: parent.width - 20
+                                text: modelData
+                                textFormat: Text.PlainText
+                                font.pointSize: Theme.pt(12.5)
+                                color: Theme.amber
+                                wrapMode: Text.Wrap
+                            }
                         }
-                        Rectangle {
-                            anchors.fill: parent
-                            visible: !passed && !(index === review.passed && review.phase === "scanning")
-                            radius: 7.5
-                            color: "transparent"
-                            border.width: 1.5
-                            border.color: Theme.border
-                        }
+                    }
+                }
+            }
+
+            // The hazard scan.
+            Column {
+                id: hazardScan
+                objectName: "hazardScan"
+                visible: review.checks.length > 0
+                width: parent.width
+                spacing: 9
+                Item {
+                    width: parent.width
+                    height: scanTitle.implicitHeight
+                    Row {
+                        id: scanTitle
+                        spacing: 6
+                        Icon { name: "checkmark.shield"; size: 15; color: Theme.text; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: "Hazard scan"; font.pointSize: Theme.pt(13); font.weight: Font.Medium; color: Theme.text }
                     }
                     Text {
-                        // A long check wraps inside the sheet.
-                        width: hazardScan.width - 24
-                        text: modelData
-                        textFormat: Text.PlainText
-                        font.pointSize: Theme.pt(13)
-                        color: passed ? Theme.text : Theme.faint
-                        wrapMode: Text.Wrap
-                        anchors.verticalCenter: parent.verticalCenter
+                        objectName: "scanCounter"
+                        anchors.right: parent.right
+                        text: review.passed + "/" + review.checks.length
+                        font.pointSize: Theme.pt(12)
+                        color: Theme.hint
+                    }
+                }
+                Repeater {
+                    model: review.checks
+                    delegate: Row {
+                        required property string modelData
+                        required property int index
+                        readonly property bool passed: index < review.passed
+                        width: parent.width
+                        spacing: 9
+                        Item {
+                            width: 15
+                            height: 15
+                            anchors.verticalCenter: parent.verticalCenter
+                            Icon {
+                                anchors.centerIn: parent
+                                name: "checkmark.circle.fill"
+                                size: 17
+                                color: Theme.green
+                                visible: opacity > 0
+                                opacity: passed ? 1 : 0
+                                scale: passed ? 1 : 0.00001
+                                Behavior on scale { NumberAnimation { duration: Motion.duration(0.5); easing.type: Motion.easing(0.85) } }
+                                Behavior on opacity { NumberAnimation { duration: Motion.duration(0.5) } }
+                            }
+                            Spinner {
+                                anchors.centerIn: parent
+                                width: 12
+                                height: 12
+                                visible: !passed && index === review.passed && review.phase === "scanning"
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: !passed && !(index === review.passed && review.phase === "scanning")
+                                radius: 7.5
+                                color: "transparent"
+                                border.width: 1.5
+                                border.color: Theme.border
+                            }
+                        }
+                        Text {
+                            // A long check wraps inside the sheet.
+                            width: hazardScan.width - 24
+                            text: modelData
+                            textFormat: Text.PlainText
+                            font.pointSize: Theme.pt(13)
+                            color: passed ? Theme.text : Theme.faint
+                            wrapMode: Text.Wrap
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
                     }
                 }
             }
-        }
 
-        // The notice, in red.
-        Text {
-            objectName: "failure"
-            visible: review.failure.length > 0
-            width: parent.width
-            text: review.failure
-            textFormat: Text.PlainText
-            font.pointSize: Theme.pt(12.5)
-            color: Theme.red
-            wrapMode: Text.Wrap
+            // The notice, in red.
+            Text {
+                objectName: "failure"
+                visible: review.failure.length > 0
+                width: parent.width
+                text: review.failure
+                textFormat: Text.PlainText
+                font.pointSize: Theme.pt(12.5)
+                color: Theme.red
+                wrapMode: Text.Wrap
+            }
         }
+    }
+
+    Column {
+        id: foot
+        x: 24
+        y: sheet.height - 24 - implicitHeight
+        width: sheet.width - 48
+        spacing: 18
 
         // The buttons, or the result once the move was performed.
         Row {

@@ -92,6 +92,8 @@ ListView {
             x: (list.width - list.columnWidth) / 2
             anchors.bottom: parent.bottom
             opacity: list.typing ? 1 : 0
+            // Faded out, the dots are gone: they stop pulsing.
+            visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: Motion.duration(0.2); easing.type: Motion.easing(1) } }
         }
     }

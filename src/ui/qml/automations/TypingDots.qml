@@ -2,11 +2,13 @@ import QtQuick
 import Brisel
 
 // Three dots in a capsule, shown while an automation's thread prepares its answer. They pulse from
-// left to right; with the desktop's reduced motion they stand still at full strength.
+// left to right; with the desktop's reduced motion they stand still at full strength. Hidden, or on a
+// window at rest, they stop.
 Rectangle {
     id: dots
 
     property bool reduceMotion: Holo.reduceMotion
+    readonly property bool pulsing: !reduceMotion && gate.live
 
     // The dot at that index (0 to 2), for tests.
     function dot(index) { return repeater.itemAt(index) }
@@ -17,6 +19,8 @@ Rectangle {
     color: Theme.hover
     Accessible.role: Accessible.Indicator
     Accessible.name: "Typing"
+
+    LoopGate { id: gate }
 
     Row {
         id: row
@@ -40,7 +44,7 @@ Rectangle {
                 opacity: dots.reduceMotion ? 1 : pulse
 
                 SequentialAnimation on pulse {
-                    running: !dots.reduceMotion
+                    running: dots.pulsing
                     loops: Animation.Infinite
                     PropertyAction { value: 0.3 }
                     PauseAnimation { duration: one.index * 150 }

@@ -2,31 +2,39 @@ import QtQuick
 import Brisel
 
 // Under the deposit address while the sheet waits: a green dot whose halo pulses (still when motion
-// is reduced) and two lines naming the networks being checked.
+// is reduced, or while the window rests) and two lines naming the networks being checked. While no
+// read answers (`live` false) the dot is grey, stands still, and the line says so.
 Row {
     id: row
     property string network
+    property bool live: true
     property bool reduceMotion: Holo.reduceMotion
+    readonly property bool pulsing: pulse.running
     spacing: 10
     Item {
         anchors.verticalCenter: parent.verticalCenter
         width: 18
         height: 18
+        LoopGate { id: gate }
         Rectangle {
             id: halo
             objectName: "waitingHalo"
             anchors.fill: parent
             radius: 9
+            visible: row.live
             color: Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.25)
             scale: 0.6
             ParallelAnimation {
-                running: !row.reduceMotion && row.visible
+                id: pulse
+                running: row.live && !row.reduceMotion && gate.live
                 loops: Animation.Infinite
+                // Stopped, the halo stands as the still picture shows it.
+                onRunningChanged: if (!running) { halo.scale = 0.6; halo.opacity = 1 }
                 NumberAnimation { target: halo; property: "scale"; from: 0.6; to: 1.25; duration: 1400; easing.type: Easing.OutQuad }
                 NumberAnimation { target: halo; property: "opacity"; from: 1; to: 0; duration: 1400; easing.type: Easing.OutQuad }
             }
         }
-        Rectangle { anchors.centerIn: parent; width: 8; height: 8; radius: 4; color: Theme.green }
+        Rectangle { objectName: "waitingDot"; anchors.centerIn: parent; width: 8; height: 8; radius: 4; color: row.live ? Theme.green : Theme.faint }
     }
     Column {
         anchors.verticalCenter: parent.verticalCenter
@@ -42,7 +50,8 @@ Row {
         Text {
             objectName: "waitingLine"
             width: parent.width
-            text: "Checking " + row.network + " live. This screen updates the moment it lands."
+            text: row.live ? "Checking " + row.network + " live. This screen updates the moment it lands."
+                           : "Can't reach " + row.network + " right now. Trying again."
             textFormat: Text.PlainText
             font.pointSize: Theme.pt(12)
             color: Theme.muted

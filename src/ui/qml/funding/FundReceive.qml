@@ -12,6 +12,9 @@ Column {
     property string family
     property string address
     property string addressLine
+    property string walletLine
+    // Whether the deposit watch's reads answer.
+    property bool live: true
     property string familyLogo
     property var chainLogos: []
     property string waitingNetwork
@@ -110,6 +113,18 @@ Column {
             color: Theme.text
             Accessible.name: receive.address
         }
+        Text {
+            objectName: "walletLine"
+            visible: text.length > 0
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: receive.walletLine
+            textFormat: Text.PlainText
+            font.pointSize: Theme.pt(12.5)
+            color: Theme.muted
+            maximumLineCount: 1
+            elide: Text.ElideMiddle
+        }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 8
@@ -135,6 +150,7 @@ Column {
         }
     }
     DepositWaitingRow {
+        live: receive.live
         objectName: "waitingRow"
         width: receive.width
         topPadding: 4

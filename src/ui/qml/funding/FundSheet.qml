@@ -24,7 +24,6 @@ SheetChrome {
     hasBack: stage === "amount" || stage === "anyChain" || (stage === "receive" && fund.receiveBack)
     onBack: { if (stage === "anyChain" && any.showing) any.back(); else fund.back() }
     onDismiss: fund.close()
-    Keys.onEscapePressed: { if (hasBack) sheet.back(); else fund.close() }
 
     FundSheetState {
         id: fund
@@ -81,6 +80,8 @@ SheetChrome {
         family: fund.family
         address: fund.address
         addressLine: fund.addressLine
+        walletLine: fund.walletLine
+        live: fund.live
         familyLogo: fund.familyLogo
         chainLogos: fund.chainLogos
         waitingNetwork: fund.waitingNetwork

@@ -16,7 +16,6 @@ SheetChrome {
     title: status.title
     subtitle: status.subtitle
     onDismiss: status.dismiss()
-    Keys.onEscapePressed: status.dismiss()
 
     IntentsStatusState {
         id: status

@@ -88,7 +88,8 @@ PressStyle {
             sourceComponent: PillSheen {
                 id: sheen
                 objectName: "pillSheen"
-                readonly property bool moving: !Holo.reduceMotion && visible
+                readonly property bool moving: gate.live
+                LoopGate { id: gate }
                 offset: -1
                 onMovingChanged: if (!moving) offset = -1
                 SequentialAnimation on offset {

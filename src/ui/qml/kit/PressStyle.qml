@@ -4,10 +4,12 @@ import Brisel
 
 // The one press look of the kit's buttons: the label (the contentItem) keeps its own look and the
 // button shrinks about its centre while pressed, to `pressedScale` (0.94 unless a style asks for
-// less), sprung back on release. Every kit button is one of these.
+// less), sprung back on release. Every kit button is one of these. A button with a context menu
+// names it in `contextMenu`: a right click then opens the menu and does nothing else.
 T.AbstractButton {
     id: control
     property real pressedScale: 0.94
+    property T.Menu contextMenu: null
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
@@ -15,4 +17,16 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     scale: down ? pressedScale : 1
     Behavior on scale { NumberAnimation { duration: Motion.duration(0.15); easing.type: Motion.easing(0.85) } }
+
+    // A right press is taken here, above the button, so the button never sees it and never clicks;
+    // left presses pass through to the button.
+    MouseArea {
+        objectName: "contextMenuArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        enabled: control.contextMenu !== null
+        // Once the click's release has been delivered: a menu shown under the pointer during it
+        // would take that release for a pick of the row beneath.
+        onClicked: Qt.callLater(() => { if (control.contextMenu) control.contextMenu.popup() })
+    }
 }

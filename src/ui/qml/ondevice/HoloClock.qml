@@ -5,10 +5,8 @@ import Brisel
 // and motion is not reduced, 0 when it is. A view out of sight stops counting as a viewer, so the clock stops when no
 // holo view is shown and a hidden card costs nothing. It also rests, holding its last time, while
 // its window is inactive or no one has touched it for a while: a window left alone draws nothing.
-Item {
+LoopGate {
     id: clock
-    readonly property bool live: visible && Window.window !== null && Window.window.visible && Window.active
-                                 && Presence.awake && !Holo.reduceMotion
     readonly property real t: live || Holo.reduceMotion ? Holo.time : frozen
     property real frozen: 0
     property bool counted: false

@@ -32,17 +32,18 @@ PayInputBox {
         color: Theme.faint
     }
     TapHandler { onTapped: menu.popup(field, 0, field.height + 4) }
-    Menu {
+    PopupMenu {
         id: menu
         objectName: "menuFieldMenu"
+        minimumWidth: Math.max(220, field.width)
         Repeater {
             model: field.options
-            delegate: MenuItem {
+            delegate: PopupMenuItem {
                 required property var modelData
                 required property int index
                 text: modelData[1]
-                checkable: true
-                checked: index === field.current
+                // The owner's selection is the mark; choosing asks it to change.
+                marked: index === field.current
                 onTriggered: field.selected(modelData[0])
             }
         }

@@ -23,6 +23,7 @@ PressStyle {
     Accessible.name: name
     implicitHeight: Math.max(150, implicitContentHeight + topPadding + bottomPadding)
     onClicked: tile.open()
+    contextMenu: menu
 
     // The shadow: black at 6 % while the pointer is over the tile, blurred about 12, 4 down.
     Repeater {
@@ -100,10 +101,6 @@ PressStyle {
         }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
-    }
     PopupMenu {
         id: menu
         objectName: "tileMenu"

@@ -19,6 +19,7 @@ RowButtonStyle {
 
     objectName: "fileRow"
     onClicked: row.open()
+    contextMenu: menu
     Accessible.name: row.name
 
     contentItem: Item {
@@ -74,10 +75,6 @@ RowButtonStyle {
         }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
-    }
 
     PopupMenu {
         id: menu

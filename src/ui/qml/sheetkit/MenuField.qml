@@ -48,16 +48,18 @@ FieldBox {
         }
     }
     TapHandler { onTapped: menu.popup() }
-    Menu {
+    PopupMenu {
         id: menu
+        objectName: "menuFieldMenu"
+        minimumWidth: Math.max(220, field.width)
         Repeater {
             model: field.options
-            delegate: MenuItem {
+            delegate: PopupMenuItem {
                 required property string modelData
                 required property int index
                 text: modelData
-                checkable: true
-                checked: modelData === field.current
+                // The caller's choice is the mark; choosing asks it to change.
+                marked: modelData === field.current
                 onTriggered: field.picked(index)
             }
         }

@@ -39,7 +39,8 @@ FocusScope {
     implicitWidth: 460
     implicitHeight: head.height + scroll.height + (hasFoot ? foot.height : 0)
     focus: true
-    Keys.onEscapePressed: (event) => { if (chrome.hasBack) chrome.back(); event.accepted = chrome.hasBack }
+    // Escape steps back where there is a step to go back to, and closes the sheet otherwise.
+    Keys.onEscapePressed: { if (chrome.hasBack) chrome.back(); else chrome.dismiss() }
 
     Component.onCompleted: { measured = true; if (app) app.toasts.sheetOpened() }
     Component.onDestruction: if (app) app.toasts.sheetClosed()

@@ -11,7 +11,8 @@ Item {
     readonly property string film: Logos.filmSource(name)
     readonly property string still: Logos.stillSource(name)
     readonly property string showing: film !== "" ? "film" : still !== "" ? "still" : "symbol"
-    readonly property bool playing: visible && Window.active && Presence.awake
+    readonly property bool playing: gate.live
+    LoopGate { id: gate }
     // The player starts once the window has drawn its first frame (the still stands in until then):
     // loading the media framework first would hold that frame back, most on a first launch.
     property bool started: false

@@ -108,6 +108,8 @@ Rectangle {
                 anchors.centerIn: parent
                 app: root.app
                 focus: true
+                // Escape and Return are the sheet's from the moment it shows.
+                Component.onCompleted: forceActiveFocus()
             }
         }
     }
@@ -128,6 +130,7 @@ Rectangle {
                 app: root.app
                 depositAddress: modelData
                 focus: true
+                Component.onCompleted: forceActiveFocus()
             }
         }
     }

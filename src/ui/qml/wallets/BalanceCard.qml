@@ -34,12 +34,17 @@ CardSurface {
             Text {
                 objectName: "balanceLabel"
                 anchors.verticalCenter: parent.verticalCenter
+                // A long wallet name is cut short of the buttons.
+                width: Math.min(implicitWidth, parent.width - cardTools.width - 8)
                 text: card.label
                 textFormat: Text.PlainText
                 font.pointSize: Theme.pt(12.5)
                 color: Theme.muted
+                maximumLineCount: 1
+                elide: Text.ElideRight
             }
             Row {
+                id: cardTools
                 anchors.right: parent.right
                 PressStyle {
                     id: refreshButton
@@ -50,6 +55,7 @@ CardSurface {
                     Accessible.name: "Refresh balances"
                     onClicked: cardState.refresh()
                     contentItem: Item {
+                        LoopGate { id: refreshGate }
                         Icon {
                             id: spinner
                             objectName: "refreshIcon"
@@ -58,7 +64,7 @@ CardSurface {
                             size: 13
                             color: Theme.muted
                             RotationAnimation on rotation {
-                                running: cardState.refreshing
+                                running: cardState.refreshing && refreshGate.live
                                 from: 0
                                 to: 360
                                 duration: 1000

@@ -24,6 +24,13 @@ Page {
         // "fund-any": the add-funds sheet about to open starts on its any-chain stage.
         onFundAnyChainChanged: if (fundAnyChain && page.app) { page.app.funding.requestAnyChain(); fundAnyChain = false }
     }
+    // "Add funds" opened over one wallet funds that wallet.
+    Binding {
+        target: page.app ? page.app.funding : null
+        property: "shownWallet"
+        value: pageState.selected === "all" ? "" : pageState.selected
+        when: page.app !== null
+    }
     ApprovalHost {
         id: approvals
         model: page.app ? page.app.model : null
@@ -118,14 +125,10 @@ Page {
 
     // The sheet slot: the sheet the state holds (the wallet's lifecycle sheets, send and transfer), and
     // a placeholder naming any other case. The wallet-password dialog asks above it.
-    Popup {
+    SheetPopup {
         id: sheet
         objectName: "walletSheet"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         focus: true  // the sheet's keys (Return, Escape) go to it
-        padding: 0
         visible: pageState.sheetOpen && page.Window.window !== null
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: pageState.dismissSheet()
@@ -135,12 +138,12 @@ Page {
         onOpened: Qt.callLater(() => Qt.callLater(() => {
             if (sheet && sheet.opened && !(page.app && page.app.passwords.open)) sheet.contentItem.forceActiveFocus()
         }))
-        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
-        background: Item {}
         contentItem: Loader {
             objectName: "walletSheetContent"
             active: pageState.sheetOpen
             focus: true
+            // Another sheet in the slot is centred afresh; from then on its top stays.
+            onLoaded: if (sheet.opened) Qt.callLater(sheet.place)
             sourceComponent: pageState.sheetCase === "addWallet" ? addWalletSheet
                            : pageState.sheetCase === "phrase" ? phraseSheet
                            : pageState.sheetId === "send" ? sendSheet
