@@ -23,6 +23,11 @@ TestCase {
         ConnectedSitesPane { width: 560; app: savingApp }
     }
 
+    Component {
+        id: payeeForm
+        PayeeForm { payments: savingApp.payments; model: savingApp.model }
+    }
+
     function init() {
         if (!savingFixtures.ready())
             skip("no way to make a folder refuse writes here")
@@ -136,5 +141,44 @@ TestCase {
         mouseClick(findChild(pane, "retryDisconnect"))
         tryCompare(savingApp.toasts, "text", "Disconnected dapp.example")
         tryCompare(savingApp.connectedSites, "count", 0)
+    }
+
+    // A payee that cannot be written is neither added nor removed, and never announced as done.
+    function test_aPayeeThatCannotBeStoredStaysAsStored() {
+        const form = createTemporaryObject(payeeForm, test)
+        const count = savingApp.payments.payeeCount
+        form.startNew()
+        form.name = "Landlord"
+        form.addr = "0x52908400098527886E0F7030069857D2E4169EE7"
+        verify(form.valid)
+        savingFixtures.fill()
+        verify(!form.save())
+        expectSaveToast()
+        compare(savingApp.payments.payeeCount, count)
+        savingFixtures.drain()
+        verify(form.save())
+        compare(savingApp.payments.payeeCount, count + 1)
+        compare(savingApp.toasts.text, "Landlord added")
+        savingApp.toasts.dismiss()
+        savingFixtures.fill()
+        verify(!form.remove())
+        expectSaveToast()
+        compare(savingApp.payments.payeeCount, count + 1)
+        savingFixtures.drain()
+        verify(form.remove())
+        compare(savingApp.payments.payeeCount, count)
+    }
+
+    // The perp market picked holds for this run when it cannot be kept.
+    function test_aPickedMarketThatCannotBeStoredSaysSo() {
+        const terminal = savingApp.tradePage.terminal
+        const other = terminal.coin === "ETH" ? "BTC" : "ETH"
+        savingFixtures.fill()
+        terminal.pick(other)
+        expectSaveToast()
+        compare(terminal.coin, other)
+        savingFixtures.drain()
+        terminal.pick(other === "ETH" ? "BTC" : "ETH")
+        compare(savingApp.toasts.text, "")
     }
 }
