@@ -944,6 +944,18 @@ class CalendarFixtures : public QObject {
   }
 };
 
+// A desktop calendar that is there and holds nothing: the saving root asks for access to it.
+class EmptyCalendar : public brisel::platform::DeviceCalendar {
+ public:
+  bool available() const override { return true; }
+  void watch(std::function<void()>) override {}
+  void events(brisel::platform::Date, brisel::platform::Date,
+              std::function<void(std::optional<std::vector<brisel::platform::DeviceEvent>>)> done) override {
+    done(std::vector<brisel::platform::DeviceEvent>{});
+  }
+  void add(brisel::platform::NewDeviceEvent, std::function<void(bool)> done) override { done(false); }
+};
+
 // The saving root's disk (savingApp): its settings and data live in a folder a test can fill, as a
 // full disk is (or, where nothing can be mounted, make read-only), and free again; and the
 // connected site a test may add to its list.
@@ -1120,6 +1132,7 @@ class Setup : public QObject {
     savingParts.persist = true;
     savingParts.connectorSecrets = std::make_shared<brisel::app::MemorySecrets>();
     savingParts.dappSites = savingSites_.get();
+    savingParts.deviceCalendar = std::make_shared<EmptyCalendar>();
     savingApp_ = std::make_unique<brisel::app::AppRoot>(std::move(savingParts));
     savingFixtures_ = std::make_unique<SavingFixtures>(*savingDisk_, *savingSites_);
     engine->rootContext()->setContextProperty("savingApp", savingApp_.get());

@@ -181,4 +181,15 @@ TestCase {
         terminal.pick(other === "ETH" ? "BTC" : "ETH")
         compare(savingApp.toasts.text, "")
     }
+
+    // The answer to the calendar question holds for this run when it cannot be kept.
+    function test_aCalendarAnswerThatCannotBeStoredSaysSo() {
+        const calendar = savingApp.calendar
+        savingFixtures.fill()
+        calendar.requestAccess()
+        tryCompare(savingApp.consent, "open", true)
+        savingApp.consent.answer(true)
+        expectSaveToast()
+        compare(calendar.access, 1)  // full
+    }
 }
