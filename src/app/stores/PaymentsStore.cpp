@@ -173,7 +173,12 @@ void PaymentsStore::setSchedule(std::vector<ScheduledPayment> schedule) {
   emit scheduleChanged();
 }
 
-bool PaymentsStore::write() { return files_.save(core::SavedPayments{payees_, schedule_}, fileName); }
+bool PaymentsStore::write() { return write(payees_, schedule_); }
+
+bool PaymentsStore::write(const std::vector<Payee>& payees, const std::vector<ScheduledPayment>& schedule) {
+  // A root without a data folder keeps its records in memory only, as written.
+  return files_.save(core::SavedPayments{payees, schedule}, fileName) || !files_.dir();
+}
 
 void PaymentsStore::save(const ScheduledPayment& payment) {
   auto it =
@@ -203,7 +208,7 @@ bool PaymentsStore::save(const Payee& payee) {
     p.payee = payee.name;
     p.addr = payee.addr;
   }
-  if (!files_.save(core::SavedPayments{payees, schedule}, fileName)) return false;
+  if (!write(payees, schedule)) return false;
   payees_ = std::move(payees);
   schedule_ = std::move(schedule);
   emit payeesChanged();
@@ -236,7 +241,7 @@ bool PaymentsStore::removePayee(const platform::Uuid& id) {
   auto payees = payees_;
   if (std::erase_if(payees, [&](const auto& p) { return p.id == id; }) == 0) return false;
   // A removal that cannot be written keeps the payee, as stored.
-  if (!files_.save(core::SavedPayments{payees, schedule_}, fileName)) return false;
+  if (!write(payees, schedule_)) return false;
   payees_ = std::move(payees);
   emit payeesChanged();
   return true;

@@ -120,7 +120,9 @@ class PaymentsStore : public QObject {
   void scheduleChanged();
 
  private:
+  // True when written, or when there is no data folder to write to.
   bool write();
+  bool write(const std::vector<Payee>& payees, const std::vector<ScheduledPayment>& schedule);
   void refreshUpcomingList();
   void refreshPayeeList();
 
