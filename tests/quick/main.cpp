@@ -46,6 +46,8 @@
 #include "app/swap/IntentsActivity.h"
 #include "app/swap/SwapSheetState.h"
 #include "support/CertFactory.h"
+#include "support/FullFolder.h"
+#include "wallet/dapps/DappPermissions.h"
 #include "support/LocalServer.h"
 #include "support/NodeServer.h"
 
@@ -942,6 +944,40 @@ class CalendarFixtures : public QObject {
   }
 };
 
+// A desktop calendar that is there and holds nothing: the saving root asks for access to it.
+class EmptyCalendar : public brisel::platform::DeviceCalendar {
+ public:
+  bool available() const override { return true; }
+  void watch(std::function<void()>) override {}
+  void events(brisel::platform::Date, brisel::platform::Date,
+              std::function<void(std::optional<std::vector<brisel::platform::DeviceEvent>>)> done) override {
+    done(std::vector<brisel::platform::DeviceEvent>{});
+  }
+  void add(brisel::platform::NewDeviceEvent, std::function<void(bool)> done) override { done(false); }
+};
+
+// The saving root's disk (savingApp): its settings and data live in a folder a test can fill, as a
+// full disk is (or, where nothing can be mounted, make read-only), and free again; and the
+// connected site a test may add to its list.
+class SavingFixtures : public QObject {
+  Q_OBJECT
+ public:
+  SavingFixtures(brisel::test::FullFolder& disk, brisel::wallet::DappPermissions& sites)
+      : disk_(disk), sites_(sites) {}
+  // False when this run cannot make a folder refuse writes (the test then skips).
+  Q_INVOKABLE bool ready() const { return disk_.ready(); }
+  Q_INVOKABLE void fill() { disk_.fill(); }
+  Q_INVOKABLE void drain() { disk_.drain(); }
+  Q_INVOKABLE void connectSite(const QString& url) {
+    sites_.connect(*brisel::wallet::DappOrigin::fromURL(url.toStdString()), brisel::platform::Uuid::random(),
+                   "0x52908400098527886E0F7030069857D2E4169EE7", 1);
+  }
+
+ private:
+  brisel::test::FullFolder& disk_;
+  brisel::wallet::DappPermissions& sites_;
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
@@ -954,6 +990,12 @@ class Setup : public QObject {
     trade_.reset();
     unloadedApp_.reset();
     restoredApp_.reset();
+    savingFixtures_.reset();
+    savingApp_.reset();
+    savingSites_.reset();
+    savingCloudSettings_.reset();
+    savingDefaults_.reset();
+    savingDisk_.reset();
     chatApp_.reset();
     chatAgent_.reset();
     // Each test file gets an engine of its own; the types and faces are registered once a process.
@@ -1077,6 +1119,24 @@ class Setup : public QObject {
     restoredParts.connectorSecrets = std::make_shared<brisel::app::MemorySecrets>();
     restoredApp_ = std::make_unique<brisel::app::AppRoot>(std::move(restoredParts));
     engine->rootContext()->setContextProperty("restoredApp", restoredApp_.get());
+    // A root that keeps its settings and data as the app does, on a disk a test can fill.
+    savingDisk_ = std::make_unique<brisel::test::FullFolder>(folder / ("saving-" + std::to_string(restoredRuns_)));
+    savingDefaults_ = std::make_shared<brisel::platform::UserDefaults>(savingDisk_->path() / "defaults.json");
+    savingDefaults_->set(brisel::platform::SecretStore::appIdentifierKey,
+                         defaults_->string(brisel::platform::SecretStore::appIdentifierKey).value_or(""));
+    savingCloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*savingDefaults_);
+    savingSites_ = std::make_unique<brisel::wallet::DappPermissions>(savingDefaults_, *main_);
+    auto savingParts = brisel::fixtures::rootParts(
+        *main_, savingDefaults_, *savingCloudSettings_, client, std::make_shared<brisel::fixtures::SilentAgent>(),
+        std::make_shared<brisel::app::FixedWalletSource>(), savingDisk_->path() / "data");
+    savingParts.persist = true;
+    savingParts.connectorSecrets = std::make_shared<brisel::app::MemorySecrets>();
+    savingParts.dappSites = savingSites_.get();
+    savingParts.deviceCalendar = std::make_shared<EmptyCalendar>();
+    savingApp_ = std::make_unique<brisel::app::AppRoot>(std::move(savingParts));
+    savingFixtures_ = std::make_unique<SavingFixtures>(*savingDisk_, *savingSites_);
+    engine->rootContext()->setContextProperty("savingApp", savingApp_.get());
+    engine->rootContext()->setContextProperty("savingFixtures", savingFixtures_.get());
     // A root whose one wallet's balances never arrive, as during a first load.
     unloadedApp_.reset();
     unloadedApp_ = std::make_unique<brisel::app::AppRoot>(brisel::fixtures::rootParts(
@@ -1222,7 +1282,7 @@ class Setup : public QObject {
     // the run ends instead of waiting at exit.
     if (walletPasswords_) walletPasswords_->close();
     if (swapPasswords_) swapPasswords_->close();
-    for (auto* root : {app_.get(), chatApp_.get(), restoredApp_.get(), unloadedApp_.get()})
+    for (auto* root : {app_.get(), chatApp_.get(), restoredApp_.get(), unloadedApp_.get(), savingApp_.get()})
       if (root) root->passwords()->close();
     connectors_.reset();
     earn_.reset();
@@ -1259,6 +1319,13 @@ class Setup : public QObject {
   std::unique_ptr<brisel::cloud::CloudSettings> chatCloudSettings_;
   std::unique_ptr<brisel::app::AppRoot> chatApp_;
   std::unique_ptr<brisel::app::AppRoot> restoredApp_;
+  // The saving root: its disk outlives the settings, sites and root on it.
+  std::unique_ptr<brisel::test::FullFolder> savingDisk_;
+  std::shared_ptr<brisel::platform::UserDefaults> savingDefaults_;
+  std::unique_ptr<brisel::cloud::CloudSettings> savingCloudSettings_;
+  std::unique_ptr<brisel::wallet::DappPermissions> savingSites_;
+  std::unique_ptr<brisel::app::AppRoot> savingApp_;
+  std::unique_ptr<SavingFixtures> savingFixtures_;
   std::unique_ptr<brisel::app::AppRoot> unloadedApp_;
   int restoredRuns_ = 0;
   std::unique_ptr<EarnQuickFixture> earn_;

@@ -102,7 +102,8 @@ PayeeForm::Payee PayeeForm::normalised() const {
 bool PayeeForm::save() {
   if (!payments_ || !valid()) return false;
   const Payee saved = normalised();
-  payments_->save(saved);
+  // A payee that wasn't written is told by the save toast, never as added.
+  if (!payments_->save(saved)) return false;
   if (model_) model_->toast(isNew_ ? saved.name + " added" : std::string("Saved"));
   return true;
 }

@@ -239,7 +239,8 @@ bool CalendarStore::remove(std::int64_t id) {
   auto next = local_;
   if (std::erase_if(next, [&](const auto& i) { return i.id == id; }) == 0) return false;
   // The item goes only once it is gone from the file too; a failed write has shown its toast.
-  if (!files_.save(next, fileName)) return false;
+  // (A root without a data folder keeps its items in memory only.)
+  if (!files_.save(next, fileName) && files_.dir()) return false;
   local_ = std::move(next);
   emit localChanged();
   return true;

@@ -224,7 +224,12 @@ void PaymentsStore::setSchedule(std::vector<ScheduledPayment> schedule) {
   emit scheduleChanged();
 }
 
-void PaymentsStore::write() { files_.save(core::SavedPayments{payees_, schedule_}, fileName); }
+bool PaymentsStore::write() { return write(payees_, schedule_); }
+
+bool PaymentsStore::write(const std::vector<Payee>& payees, const std::vector<ScheduledPayment>& schedule) {
+  // A root without a data folder keeps its records in memory only, as written.
+  return files_.save(core::SavedPayments{payees, schedule}, fileName) || !files_.dir();
+}
 
 void PaymentsStore::save(const ScheduledPayment& payment) {
   auto it =
@@ -237,25 +242,32 @@ void PaymentsStore::save(const ScheduledPayment& payment) {
   write();
 }
 
-void PaymentsStore::save(const Payee& payee) {
-  auto it = std::find_if(payees_.begin(), payees_.end(), [&](const auto& p) { return p.id == payee.id; });
-  if (it != payees_.end())
+bool PaymentsStore::save(const Payee& payee) {
+  // A payee that cannot be written leaves the payees and the schedule as stored (the save toast says
+  // why), and the address book untouched.
+  auto payees = payees_;
+  auto schedule = schedule_;
+  auto it = std::find_if(payees.begin(), payees.end(), [&](const auto& p) { return p.id == payee.id; });
+  if (it != payees.end())
     *it = payee;
   else
-    payees_.push_back(payee);
+    payees.push_back(payee);
   bool followed = false;
-  for (auto& p : schedule_) {
+  for (auto& p : schedule) {
     if (p.payeeID != payee.id) continue;
     if (p.payee != payee.name || p.addr != payee.addr) followed = true;
     p.payee = payee.name;
     p.addr = payee.addr;
   }
+  if (!write(payees, schedule)) return false;
+  payees_ = std::move(payees);
+  schedule_ = std::move(schedule);
   emit payeesChanged();
   if (followed) emit scheduleChanged();
-  write();
   // The address book takes the payee's name as the address's label; the wallet lists are rebuilt.
   if (const auto kind = app::kind(payee.addr); kind && wallets_)
     wallets_->addAddress(payee.name, payee.addr, *kind);
+  return true;
 }
 
 bool PaymentsStore::togglePause(const platform::Uuid& id) {
@@ -277,10 +289,13 @@ bool PaymentsStore::removePayment(const platform::Uuid& id) {
 }
 
 bool PaymentsStore::removePayee(const platform::Uuid& id) {
-  const bool found = std::erase_if(payees_, [&](const auto& p) { return p.id == id; }) > 0;
-  if (found) emit payeesChanged();
-  write();
-  return found;
+  auto payees = payees_;
+  if (std::erase_if(payees, [&](const auto& p) { return p.id == id; }) == 0) return false;
+  // A removal that cannot be written keeps the payee, as stored.
+  if (!write(payees, schedule_)) return false;
+  payees_ = std::move(payees);
+  emit payeesChanged();
+  return true;
 }
 
 void PaymentsStore::markPaid(const platform::Uuid& id) {

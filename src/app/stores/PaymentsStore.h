@@ -66,9 +66,10 @@ class PaymentsStore : public QObject {
   const CalendarData& calendar() const { return cal_; }
 
   // Each of these writes the file. The toggle and the removals answer whether a stored record had
-  // the id.
+  // the id. A payee's save and removal change nothing when the file can't be written, and answer
+  // whether they were written.
   void save(const ScheduledPayment& payment);
-  void save(const Payee& payee);
+  bool save(const Payee& payee);
   bool togglePause(const platform::Uuid& id);
   bool removePayment(const platform::Uuid& id);
   bool removePayee(const platform::Uuid& id);
@@ -134,7 +135,9 @@ class PaymentsStore : public QObject {
   void scheduleChanged();
 
  private:
-  void write();
+  // True when written, or when there is no data folder to write to.
+  bool write();
+  bool write(const std::vector<Payee>& payees, const std::vector<ScheduledPayment>& schedule);
   void refreshUpcomingList();
   void refreshPayeeList();
 
