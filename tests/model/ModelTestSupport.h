@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "support/LocalServer.h"
+#include "support/ScopedEnv.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -51,29 +52,7 @@ class FixedMemory {
   FixedMemory& operator=(const FixedMemory&) = delete;
 };
 
-// Sets (or, with no value, unsets) an environment variable for the scope's lifetime.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) saved_ = old;
-    if (value)
-      setenv(name_.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-  ~ScopedEnv() {
-    if (saved_)
-      setenv(name_.c_str(), saved_->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> saved_;
-};
+using brisel::test::ScopedEnv;
 
 // A GET server on a free port of 127.0.0.1 that records the path and Range header of each request
 // and answers through `handler` (404 by default). Serving when constructed; see support/LocalServer.h.

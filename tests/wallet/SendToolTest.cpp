@@ -4,6 +4,7 @@
 #include "wallet/tools/SendTool.h"
 
 #include "core/tools/ToolJson.h"
+#include "platform/DecimalText.h"
 #include "support/LocalServer.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,7 @@ class FixtureSendDesk final : public SendDesk {
   std::optional<double> amountValue(const std::string& text) override {
     // As the app's amount reader: plain decimals only.
     if (text.find_first_of("eE") != std::string::npos) return std::nullopt;
-    try {
-      std::size_t used = 0;
-      const double value = std::stod(text, &used);
-      return used == text.size() ? std::optional<double>(value) : std::nullopt;
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
+    return platform::readDouble(text);
   }
   PolicyVerdict verdict(std::optional<double> usd, const SpendPolicy::Payee&, std::stop_token) override {
     valued.push_back(usd);

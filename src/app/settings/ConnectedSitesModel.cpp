@@ -7,8 +7,6 @@
 #include "platform/Url.h"
 #include "wallet/Chain.h"
 
-#include <unicode/locid.h>
-
 #include <cmath>
 #include <memory>
 
@@ -52,7 +50,8 @@ std::string ConnectedSitesModel::host(const std::string& origin) {
 }
 
 std::string ConnectedSitesModel::relative(platform::Date then, platform::Date now) {
-  return relativeAgo(then, now, icu::Locale::getDefault().getName());
+  // The sentence around it is English, so the time is too, whatever the desktop's locale.
+  return relativeAgo(then, now, "en_US");
 }
 
 std::string ConnectedSitesModel::sub(const wallet::DappPermissions::Site& site,

@@ -21,6 +21,7 @@
 #include "platform/Random.h"
 #include "wallet/evm/ERC20.h"
 #include "wallet/evm/EVMClient.h"
+#include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 
@@ -89,6 +90,8 @@ class NodeEarnWallet final : public EarnWallet {
 
 class EarnDepositNode : public AppModelTest {
  protected:
+  // Rates are shown in the user's locale; the expected texts are written in English.
+  brisel::test::UserLocale english_{"en_US.UTF-8"};
   void SetUp() override {
     nodes_.open(main, defaults, {"Saver"});
     if (HasFatalFailure()) return;
@@ -319,9 +322,10 @@ TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAnd
   runUntil([&] { return sent.has_value(); });
   ASSERT_TRUE(*sent);
   // "5,5" in a comma locale is 5.5 tokens, and the card says so from the parsed amount.
-  setenv("LC_ALL", "de_DE.UTF-8", 1);
-  auto second = review("5,5");
-  unsetenv("LC_ALL");
+  auto second = [&] {
+    brisel::test::UserLocale german{"de_DE.UTF-8"};
+    return review("5,5");
+  }();
   ASSERT_FALSE(second->error()) << *second->error();
   ASSERT_TRUE(model_->hasApproval());
   EXPECT_EQ(model_->approval()->title, "Deposit 5.5 USDC into Aave");

@@ -9,6 +9,7 @@
 #include "app/kit/RecordListModel.h"
 #include "app/stores/YieldsFeed.h"
 #include "support/ManualExecutor.h"
+#include "support/ScopedEnv.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -29,6 +30,8 @@ json row(const std::string& id, const std::string& chain, const std::string& pro
 
 class EarnStates : public ::testing::Test {
  protected:
+  // The rates are shown in the user's locale; the expected texts are written in English.
+  brisel::test::UserLocale english_{"en_US.UTF-8"};
   EarnStates() {
     fake_.respondWith([this](const auto& r) {
       if (r.path == "/pools") return pools_;

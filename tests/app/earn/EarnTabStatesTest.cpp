@@ -20,6 +20,7 @@
 #include "app/wallets/ApprovalReview.h"
 
 #include "../wallets/WalletSourceFake.h"
+#include "support/ScopedEnv.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -49,6 +50,7 @@ QStringList keys(const RecordListModel& rows) {
 }
 
 TEST(EarnTabStates, TheDeFiListFollowsTheFeedTheFilterAndTheNetwork) {
+  brisel::test::UserLocale english{"en_US.UTF-8"};  // the expected texts are English
   support::ManualExecutor main;
   wallet::test::MarketFake fake;
   Answer pools{500, "down"};
@@ -106,6 +108,7 @@ QVariantMap perp(const QString& coin, double funding, double vol) {
 }
 
 TEST(EarnTabStates, TheCarryListFollowsThePerpsAndTheCompactForm) {
+  brisel::test::UserLocale english{"en_US.UTF-8"};  // the expected texts are English
   EarnCarryState carry;
   QAbstractItemModelTester tester(&carry.rowList(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(carry.status(), "loading");
@@ -194,6 +197,8 @@ class HeldEarnWallet final : public EarnWallet {
 
 class EarnPositionsTab : public AppModelTest {
  protected:
+  // Rates and amounts are shown in the user's locale; the expected texts are written in English.
+  brisel::test::UserLocale english{"en_US.UTF-8"};
   void SetUp() override {
     source->records = {record(1, "0xa11ce00000000000000000000000000000000001")};  // no checksum to check
     vm = std::make_unique<WalletsViewModel>(WalletsViewModel::Services{.source = source});

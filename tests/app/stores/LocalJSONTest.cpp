@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace brisel::app {
@@ -189,12 +191,13 @@ TEST(LocalJSONStuck, AnUnwritableFolderFailsEverySaveWithAToast) {
   EXPECT_FALSE(store.save(List{"b"}, "payments.json"));
   EXPECT_EQ(store.load<List>("payments.json"), std::nullopt);
   ASSERT_EQ(log.lines().size(), 3u);
-  EXPECT_EQ(log.lines()[0].message, "Could not save payments.json: Not a directory");
-  EXPECT_EQ(log.lines()[1].message, "Could not save payments.json: Not a directory");
+  // The system's own words, in whatever language the system speaks.
+  const std::string notADirectory = std::generic_category().message(ENOTDIR);
+  EXPECT_EQ(log.lines()[0].message, "Could not save payments.json: " + notADirectory);
+  EXPECT_EQ(log.lines()[1].message, "Could not save payments.json: " + notADirectory);
   // The system refused the read: nothing is moved, and nothing is written over it this run.
-  EXPECT_EQ(log.lines()[2].message,
-            "Could not read payments.json: Not a directory. It stays where it is and is not written until the "
-            "next start.");
+  EXPECT_EQ(log.lines()[2].message, "Could not read payments.json: " + notADirectory +
+                                        ". It stays where it is and is not written until the next start.");
   EXPECT_EQ(main.drain(), 3u);
   ASSERT_EQ(toasts.shown.size(), 3u);  // one per failed save, one for the read
   EXPECT_EQ(toasts.shown[0].first, LocalJSON::saveFailedText);

@@ -13,6 +13,7 @@
 #include "app/wallets/WalletsViewModel.h"
 #include "platform/Text.h"
 #include "wallet/evm/EVMAddress.h"
+#include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 
@@ -177,6 +178,8 @@ TEST_F(SendSheet, TheRecipientStatusWithWhitelistOnlyOnAndOff) {
 }
 
 TEST_F(SendSheet, ReviewNeedsAnAmountWithinTheHoldingInBaseUnits) {
+  // Typed text is read in the user's locale: in English "1,5" is no amount (in German it is 1.5, below).
+  brisel::test::UserLocale english{"en_US.UTF-8"};
   vm->setWhitelistOnly(false);
   state.start(main.id.uuidString(), Chain::ethereum(), "ETH");
   state.setAddress(kNew);
@@ -544,18 +547,13 @@ TEST_F(SendSheet, TheSaveForm) {
 
 TEST_F(SendSheet, ReviewPreparesTheSnapshotAndShowsEveryFailure) {
   vm->setWhitelistOnly(false);
-  const char* was = std::getenv("LC_ALL");
-  const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
-  setenv("LC_ALL", "de_DE.UTF-8", 1);
-  state.start(main.id.uuidString(), Chain::ethereum(), "ETH");
-  state.setAddress(kNew + " ");
-  state.setAmount("1,5");
-  ASSERT_TRUE(state.canReview());
-  state.review();
-  if (saved) {
-    setenv("LC_ALL", saved->c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
+  {
+    brisel::test::UserLocale german{"de_DE.UTF-8"};
+    state.start(main.id.uuidString(), Chain::ethereum(), "ETH");
+    state.setAddress(kNew + " ");
+    state.setAmount("1,5");
+    ASSERT_TRUE(state.canReview());
+    state.review();
   }
   ASSERT_EQ(source->prepared.size(), 1u);
   EXPECT_EQ(source->prepared[0].value, 3 * kEther / 2) << "1,5 in German is 1.5";

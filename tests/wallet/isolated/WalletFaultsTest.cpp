@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace brisel::wallet {
 namespace {
@@ -118,15 +119,16 @@ TEST_F(WalletFaults, AFailedCreationLeavesNoTrace) {
     Call call;
     const char* file;
     int error;
-    const char* expected;
+    const char* before;  // the system's words for `error` go between these
+    const char* after;
   };
   const Case cases[] = {
-      {"list write", Call::write, "wallets.json", ENOSPC,
-       "Couldn't save your wallet list (No space left on device). Nothing was changed."},
-      {"list flush", Call::fsync, "wallets.json", EIO,
-       "Couldn't save your wallet list (Input/output error). Nothing was changed."},
-      {"key write", Call::write, "seed-", ENOSPC,
-       "Couldn't save this wallet's key (No space left on device). The wallet wasn't added."},
+      {"list write", Call::write, "wallets.json", ENOSPC, "Couldn't save your wallet list (",
+       "). Nothing was changed."},
+      {"list flush", Call::fsync, "wallets.json", EIO, "Couldn't save your wallet list (",
+       "). Nothing was changed."},
+      {"key write", Call::write, "seed-", ENOSPC, "Couldn't save this wallet's key (",
+       "). The wallet wasn't added."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,7 +140,8 @@ TEST_F(WalletFaults, AFailedCreationLeavesNoTrace) {
     KeyVault vault(store());
     const auto a = vault.wallets().at(0);
     faults::fail(c.call, c.file, c.error);
-    EXPECT_EQ(walletMessage([&] { vault.create("B", 12); }), c.expected);
+    EXPECT_EQ(walletMessage([&] { vault.create("B", 12); }),
+              c.before + std::generic_category().message(c.error) + c.after);
     faults::disarm();
     EXPECT_EQ(names(vault.wallets()), std::vector<std::string>{"A"});
     EXPECT_EQ(filesInFolder(), filesBefore) << "neither a key nor a temporary file is left";
