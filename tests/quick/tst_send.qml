@@ -126,9 +126,17 @@ TestCase {
         verify(row !== null)
         compare(row.text, "Landlord")
         compare(row.opacity, 0.65)
+        // With Whitelist only off a held address can be picked (its review says it is on hold); with
+        // it on, the pick is refused.
         mouseClick(row)
+        compare(sheet.state.address, recipient)
+        sheet.state.address = ""
+        testApp.wallets.whitelistOnly = true
+        tryVerify(() => findChild(sheet, "savedRow") !== null)
+        mouseClick(findChild(sheet, "savedRow"))
         compare(sheet.state.address, "")
         compare(testApp.toasts.text, "This address unlocks 24 hours after it was saved")
+        testApp.wallets.whitelistOnly = false
         // Typed by hand it shows the hold, and Whitelist only keeps Review off for it.
         sheet.state.address = recipient
         sheet.state.amount = "1"

@@ -397,7 +397,7 @@ TEST_F(OneWalletStates, TheOpenTabIsAppliedAndClearedTwoSecondsLater) {
   EXPECT_EQ(third.tab(), "tokens");
 }
 
-TEST_F(OneWalletStates, ThePartnerKeyLivesInTheKeyringAlone) {
+TEST_F(OneWalletStates, ThePartnerKeyLivesInTheKeyringAloneAndTheBuildsOwnTokenServesUntilTheUserSavesOne) {
   unsetenv("DROVO_JWT");
   const platform::Log::Capture logged;
   const std::string key = "eyJhbGciOiJFZERTQSJ9.partner-7d1e-quartz.sig";
@@ -442,10 +442,11 @@ TEST_F(OneWalletStates, ThePartnerKeyLivesInTheKeyringAlone) {
   EXPECT_TRUE(refused.saved());
   EXPECT_EQ(refused.error(), "The keyring didn't remove the key, so it stays set.");
   EXPECT_EQ(toasts.text(), "");
-}
 
-TEST_F(OneWalletStates, TheBuildsOwnPartnerTokenServesUntilTheUserSavesOne) {
-  unsetenv("DROVO_JWT");
+  // The build's own token serves until the user saves one. (One test with the above: both use the
+  // desktop keyring's entries, and the suite's tests run side by side.)
+  core::Secrets::set(*defaults, std::nullopt, PartnerKeyCardState::keyName);
+  {
   static_assert(std::string_view(PartnerKeyCardState::builtInKeyName) == wallet::Drovo::builtInJWTKey);
   ASSERT_TRUE(core::Secrets::set(*defaults, "build-token-5c2a", wallet::Drovo::builtInJWTKey));
   auto secrets = std::make_shared<KeyringSecrets>(defaults);
@@ -468,6 +469,7 @@ TEST_F(OneWalletStates, TheBuildsOwnPartnerTokenServesUntilTheUserSavesOne) {
   for (const auto& line : card.lines()) EXPECT_FALSE(line.toMap().value("value").toString().contains("5c2a"));
   core::Secrets::set(*defaults, std::nullopt, PartnerKeyCardState::keyName);
   core::Secrets::set(*defaults, std::nullopt, wallet::Drovo::builtInJWTKey);
+  }
 }
 
 }  // namespace
