@@ -10,6 +10,7 @@
 #include "app/stores/MarketFeed.h"
 #include "app/trade/PerpPositionSheetState.h"
 #include "app/trade/PerpSheetTexts.h"
+#include "platform/DecimalText.h"
 #include "app/trade/TradeTerminalState.h"
 #include "platform/DecimalText.h"
 #include "support/ManualExecutor.h"
@@ -181,7 +182,7 @@ json held(double szi, double value, std::optional<double> sinceOpen = std::nullo
             {"returnOnEquity", "-0.04"},
             {"marginUsed", platform::fixedDecimal(value / 5, 6)},
             {"leverage", {{"type", "cross"}, {"value", 5}}}};
-  if (sinceOpen) p["cumFunding"] = {{"sinceOpen", std::to_string(*sinceOpen)}, {"allTime", "0"}};
+  if (sinceOpen) p["cumFunding"] = {{"sinceOpen", platform::shortestDecimal(*sinceOpen)}, {"allTime", "0"}};
   return json::array({{{"position", p}}});
 }
 
