@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/OwnKeyring.h"
 #include "support/CertFactory.h"
 #include "support/LocalServer.h"
 #include "support/NodePeer.h"
@@ -321,8 +322,7 @@ class Setup : public QObject {
     main_ = std::make_unique<brisel::app::QtMainExecutor>(*QCoreApplication::instance());
     const std::filesystem::path folder = folder_.path().toStdString();
     defaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "defaults.json");
-    defaults_->set(brisel::platform::SecretStore::appIdentifierKey,
-                   "test.brisel.browser." + brisel::platform::Uuid::random().uuidString());
+    brisel::test::ownKeyring(*defaults_, "browser.");
     cloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*defaults_);
 
     // The chain id 1 node: a page's transaction goes to the site's chain of the table, Ethereum.

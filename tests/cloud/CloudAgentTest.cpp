@@ -9,6 +9,7 @@
 #include "platform/TaskGroup.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/OwnKeyring.h"
 #include "support/PlatformWordsScan.h"
 #include "support/HostileCases.h"
 #include "support/TempHome.h"
@@ -100,8 +101,7 @@ struct Reply {
 class CloudAgentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    defaults.set(platform::SecretStore::appIdentifierKey,
-                 "test.brisel." + platform::Uuid::random().uuidString());
+    test::ownKeyring(defaults);
     VeskAICloud::Options o;
     o.endpoints.apiHost = fake.host();
     o.endpoints.nrasHost = fake.nrasHost();
@@ -305,8 +305,7 @@ TEST_F(CloudAgentTest, RefusalsSendNothing) {
     SCOPED_TRACE(c.name);
     test::TempHome caseHome;
     platform::UserDefaults caseDefaults(caseHome.configHome() / "Brisel" / "defaults.json");
-    caseDefaults.set(platform::SecretStore::appIdentifierKey,
-                     "test.brisel." + platform::Uuid::random().uuidString());
+    test::ownKeyring(caseDefaults);
     CloudSettings thisCase(caseDefaults);
     caseSettings = &thisCase;
     ASSERT_TRUE(thisCase.saveOwnKey("sk-good"));

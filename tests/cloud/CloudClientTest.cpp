@@ -5,6 +5,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/OwnKeyring.h"
 #include "support/NodePeer.h"
 #include "support/TempHome.h"
 
@@ -23,8 +24,7 @@ platform::Bytes bytes(const std::string& s) { return platform::Bytes(s.begin(), 
 class CloudClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    defaults.set(platform::SecretStore::appIdentifierKey,
-                 "test.brisel." + platform::Uuid::random().uuidString());
+    test::ownKeyring(defaults);
   }
   test::TempHome home;
   platform::UserDefaults defaults{home.configHome() / "Brisel" / "defaults.json"};

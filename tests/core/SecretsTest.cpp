@@ -3,6 +3,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/OwnKeyring.h"
 #include "support/TempHome.h"
 
 #include <gmock/gmock.h>
@@ -55,9 +56,7 @@ int itemCount(const std::string& service, const std::string& account) {
 class SecretsTest : public testing::Test {
  protected:
   void SetUp() override {
-    // A fresh app identifier per test keeps runs apart in a shared keyring.
-    appId_ = "test.brisel." + platform::Uuid::random().uuidString();
-    defaults_.set(SecretStore::appIdentifierKey, appId_);
+    appId_ = test::ownKeyring(defaults_);
   }
 
   std::string service() const { return appId_ + ".connectors"; }

@@ -39,6 +39,7 @@
 #include "ui/IconProvider.h"
 #include "ui/fixtures/Doubles.h"
 #include "ui/fixtures/LifecycleWallets.h"
+#include "support/OwnKeyring.h"
 #include "support/IconServer.h"
 #include "ui/fixtures/BatchWallets.h"
 #include "ui/fixtures/SampleSwaps.h"
@@ -1031,9 +1032,7 @@ class Setup : public QObject {
     const std::filesystem::path folder = folder_.path().toStdString();
     cloudSettings_.reset();
     defaults_ = std::make_shared<brisel::platform::UserDefaults>(folder / "defaults.json");
-    // The keys of these tests live under an app identifier of their own in the test keyring.
-    defaults_->set(brisel::platform::SecretStore::appIdentifierKey,
-                   "test.brisel.views." + brisel::platform::Uuid::random().uuidString());
+    brisel::test::ownKeyring(*defaults_, "views.");
     if (!fake_) fake_ = std::make_unique<brisel::test::FakeCloud>();
     cloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*defaults_);
     cloudClient_ = [this] {

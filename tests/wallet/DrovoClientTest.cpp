@@ -7,6 +7,7 @@
 #include "core/tools/Secrets.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserDefaults.h"
+#include "support/OwnKeyring.h"
 #include "support/TempHome.h"
 #include "wallet/WalletError.h"
 #include "wallet/intents/Drovo.h"
@@ -174,6 +175,7 @@ TEST(DrovoClient, ExplorerLinksEndWithTheDepositAddress) {
 TEST(DrovoClient, ThePartnerTokenInForce) {
   brisel::test::TempHome home;
   platform::UserDefaults defaults(home.configHome() / "Brisel" / "defaults.json");
+  brisel::test::ownKeyring(defaults);
   unsetenv("DROVO_JWT");
   core::Secrets::set(defaults, std::nullopt, Drovo::jwtDefaultsKey);
   EXPECT_EQ(Drovo::configuredJWT(defaults), std::nullopt);

@@ -11,6 +11,7 @@
 #include "core/tools/Secrets.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "support/OwnKeyring.h"
 #include "support/LocalServer.h"
 #include "support/ManualExecutor.h"
 #include "support/TempHome.h"
@@ -46,7 +47,7 @@ TEST(HistoryFeed, ALoadThroughEverySourceFillsTheListAndKeepsTheKeyInTheKeyringA
   brisel::test::TempHome home;
   unsetenv(EtherscanKey::environment);
   auto defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
-  core::Secrets::set(*defaults, std::nullopt, EtherscanKey::secretName);
+  brisel::test::ownKeyring(*defaults);
   defaults->set(EtherscanKey::settingsKey, kKey);
   const auto record = testing::wallet("Main", 1, true, true);
 

@@ -13,6 +13,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/OwnKeyring.h"
 #include "support/ManualExecutor.h"
 #include "support/TempHome.h"
 
@@ -51,8 +52,7 @@ class BinanceConnect : public testing::Test {
   static constexpr const char* kSecret = "NhqPtmdSJYdKjVHjA7PZj4Mge3R5YNiP";
 
   BinanceConnect() {
-    appId_ = "test.brisel." + platform::Uuid::random().uuidString();
-    defaults_->set(platform::SecretStore::appIdentifierKey, appId_);
+    appId_ = brisel::test::ownKeyring(*defaults_);
     store_ = std::make_unique<ConnectorStore>(
         ConnectorStore::Services{.main = main_,
                                  .files = files_,

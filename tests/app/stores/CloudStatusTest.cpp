@@ -15,6 +15,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/OwnKeyring.h"
 #include "support/ManualExecutor.h"
 #include "support/TempHome.h"
 
@@ -34,9 +35,7 @@ using State = CloudStatus::State;
 class CloudStatusTest : public testing::Test {
  protected:
   void SetUp() override {
-    // Keys of this test live under an app identifier of their own in the test keyring.
-    defaults->set(platform::SecretStore::appIdentifierKey,
-                  "test.brisel." + platform::Uuid::random().uuidString());
+    brisel::test::ownKeyring(*defaults);
     defaults->set(cloud::CloudEndpoints::consoleHostKey, std::string("console.test"));
   }
 

@@ -9,6 +9,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "support/OwnKeyring.h"
 #include "support/CertFactory.h"
 #include "support/FullFolder.h"
 #include "support/ManualExecutor.h"
@@ -102,8 +103,7 @@ class ScriptedExchange final : public ExchangeAccountReader {
 class ConnectorStoreTest : public testing::Test {
  protected:
   void SetUp() override {
-    appId_ = "test.brisel." + platform::Uuid::random().uuidString();
-    defaults_->set(platform::SecretStore::appIdentifierKey, appId_);
+    appId_ = brisel::test::ownKeyring(*defaults_);
     refusing_ = std::make_shared<RefusingSecrets>(std::make_shared<KeyringSecrets>(defaults_));
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include "core/tools/Secrets.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "support/OwnKeyring.h"
 #include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
@@ -399,6 +400,7 @@ TEST_F(OneWalletStates, TheOpenTabIsAppliedAndClearedTwoSecondsLater) {
 
 TEST_F(OneWalletStates, ThePartnerKeyLivesInTheKeyringAloneAndTheBuildsOwnTokenServesUntilTheUserSavesOne) {
   unsetenv("DROVO_JWT");
+  brisel::test::ownKeyring(*defaults);
   const platform::Log::Capture logged;
   const std::string key = "eyJhbGciOiJFZERTQSJ9.partner-7d1e-quartz.sig";
   auto secrets = std::make_shared<KeyringSecrets>(defaults);
@@ -443,8 +445,7 @@ TEST_F(OneWalletStates, ThePartnerKeyLivesInTheKeyringAloneAndTheBuildsOwnTokenS
   EXPECT_EQ(refused.error(), "The keyring didn't remove the key, so it stays set.");
   EXPECT_EQ(toasts.text(), "");
 
-  // The build's own token serves until the user saves one. (One test with the above: both use the
-  // desktop keyring's entries, and the suite's tests run side by side.)
+  // The build's own token serves until the user saves one.
   core::Secrets::set(*defaults, std::nullopt, PartnerKeyCardState::keyName);
   {
   static_assert(std::string_view(PartnerKeyCardState::builtInKeyName) == wallet::Drovo::builtInJWTKey);
