@@ -137,6 +137,17 @@ TestCase {
         tryVerify(() => earnFixtures.fundGoal() === "token:arbitrum:USDC", 2000, "set after the sheet closed")
     }
 
+    function test_withoutAWalletNothingIsHeldAndOnlyAddIsOffered() {
+        earnFixtures.setNoWallets(true)
+        tryVerify(() => app.wallets.walletCount === 0)
+        const page = createTemporaryObject(pageView, test)
+        const sheet = openSheet(page, "base-usdc")
+        compare(sheet.state.heldText, "0 USDC in your wallet")
+        verify(findChild(sheet, "emptyNote").visible)
+        verify(findChild(sheet, "addButton").visible)
+        verify(!findChild(sheet, "reviewButton").visible)
+    }
+
     function test_aLinkRaisesTheSheetWithItsAmount() {
         const page = createTemporaryObject(pageView, test)
         earnFixtures.follow("earn-deposit:base:usdc:250")

@@ -246,7 +246,10 @@ QVariantList EarnDepositState::walletOptions() const {
 
 bool EarnDepositState::heldKnown() const {
   const auto r = route();
-  return r && wallets_ && wallets_->balanceKnown(walletID_, r->chain.id);
+  if (!r || !wallets_) return false;
+  // Without a wallet there is nothing to read: nothing is held.
+  if (walletID_.empty()) return true;
+  return wallets_->balanceKnown(walletID_, r->chain.id);
 }
 
 QString EarnDepositState::heldText() const {

@@ -54,6 +54,7 @@ class EarnDepositState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString explainer READ explainer NOTIFY changed)
   Q_PROPERTY(QString rewardsNote READ rewardsNote NOTIFY changed)
   Q_PROPERTY(bool holds READ holds NOTIFY changed)
+  Q_PROPERTY(bool heldKnown READ heldKnown NOTIFY changed)
   Q_PROPERTY(bool canReview READ canReview NOTIFY changed)
   Q_PROPERTY(QString addTitle READ addTitle NOTIFY changed)
 

@@ -110,7 +110,8 @@ SheetChrome {
     foot: [
         WideButton {
             objectName: "reviewButton"
-            visible: deposit.holds
+            // A balance not read yet offers no Add: it may well be there.
+            visible: deposit.holds || !deposit.heldKnown
             Layout.fillWidth: true
             kind: "black"
             enabled: deposit.canReview
@@ -132,7 +133,7 @@ SheetChrome {
         },
         WideButton {
             objectName: "addButton"
-            visible: !deposit.holds
+            visible: deposit.heldKnown && !deposit.holds
             Layout.fillWidth: true
             kind: "black"
             text: deposit.addTitle
