@@ -83,6 +83,14 @@ class ExitingWorker : public QObject {
   std::jthread thread_;
 };
 
+// One "key=value" line; a new line in the value becomes a space.
+void addLine(QByteArray& text, const char* key, const QString& value) {
+  text += key;
+  text += '=';
+  text += value.toUtf8().replace('\n', ' ');
+  text += '\n';
+}
+
 }  // namespace
 
 namespace brisel {
@@ -116,12 +124,7 @@ void TestHook::watch(QQuickWindow& window, brisel::app::AppModel& model) {
 void TestHook::write() {
   if (!window_ || !model_) return;
   QByteArray text;
-  const auto line = [&text](const char* key, const QString& value) {
-    text += key;
-    text += '=';
-    text += value.toUtf8().replace('\n', ' ');
-    text += '\n';
-  };
+  const auto line = [&text](const char* key, const QString& value) { addLine(text, key, value); };
   line("focus", describe(window_->activeFocusItem()));
   line("active", window_->isActive() ? "1" : "0");
   line("route", model_->routeName());
@@ -138,6 +141,23 @@ void TestHook::write() {
                                       : QStringLiteral("new"));
   }
   line("projectOpen", model_->projectOpenText());
+  const long long frames = frames_.load();
+  if (frames != placesFrames_) {
+    placesFrames_ = frames;
+    places_ = itemPlaces();
+  }
+  text += places_;
+  if (text == written_) return;
+  written_ = text;
+  QSaveFile out(file_);
+  if (!out.open(QIODevice::WriteOnly)) return;
+  out.write(text);
+  out.commit();
+}
+
+QByteArray TestHook::itemPlaces() const {
+  QByteArray text;
+  const auto line = [&text](const char* key, const QString& value) { addLine(text, key, value); };
   // Where the items a test clicks are, in the window: x, y, width, height.
   // clang-format off
   for (const char* name : {"nameField", "film", "composerField", "attachButton", "plusButton", "thread",
@@ -160,12 +180,7 @@ void TestHook::write() {
     if (const QVariant on = item->property("checked"); on.isValid())
       line((std::string(name) + ".checked").c_str(), on.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
   }
-  if (text == written_) return;
-  written_ = text;
-  QSaveFile out(file_);
-  if (!out.open(QIODevice::WriteOnly)) return;
-  out.write(text);
-  out.commit();
+  return text;
 }
 
 void TestHook::quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTimer& sinceStart) {

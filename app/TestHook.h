@@ -44,6 +44,7 @@ class TestHook : public QObject {
  private:
   explicit TestHook(QString file);
   void write();
+  QByteArray itemPlaces() const;
 
   QString file_;
   QTimer flush_;
@@ -51,6 +52,10 @@ class TestHook : public QObject {
   brisel::app::AppModel* model_ = nullptr;
   std::atomic<long long> frames_ = 0;
   QByteArray written_;
+  // The items' places as last written, and the frame count they were read at: with no frame drawn
+  // since, nothing on screen moved, and the walk over the item tree is skipped.
+  QByteArray places_;
+  long long placesFrames_ = -1;
 };
 
 }  // namespace brisel

@@ -4,7 +4,7 @@ xdotool. A new user types a name on the welcome without clicking; the chat box t
 whole line; messages of 1 to 10,000 characters go out and come back from the scripted assistant and
 lie apart on screen; the file dialog opens and cancels; Ctrl+1 to Ctrl+9 open the Go menu's pages;
 an automation is described in its editor, saved from its draft card, left with Ctrl+[, opened from
-its row and run with Ctrl+R; every page of the Go menu, at rest, costs (almost) no CPU. Every network
+its row and run with Ctrl+R; every page of the Go menu, at rest, draws no frame and costs (almost) no CPU. Every network
 and market host is pointed at loopback through the settings.
 The app reports its state (focus, route, messages, frames) through its test hook; every wait is on a
 condition, bounded.
@@ -27,10 +27,11 @@ NETWORKS = ["ethereum", "base", "bnb", "monad", "arbitrum", "polygon", "robinhoo
             "base-sepolia", "bnb-testnet", "monad-testnet", "arbitrum-sepolia", "robinhood-testnet", "solana-devnet"]
 MARKET_HOSTS = ["prices", "hyperliquid", "predictions", "yields", "yieldIcons", "tvl", "binance", "binanceData"]
 CLOSED = "http://127.0.0.1:9"
-# The process's CPU while a page rests, in per cent of one core, above which the walk fails while
-# ENFORCE_IDLE_CPU holds. Until every looping animation stops at rest, the walk prints the figures only.
+# A window counts as left alone this long after the last key press or pointer move (the app's own rest
+# delay); until then its looping animations may run. A page at rest draws no frame, and its process
+# costs at most IDLE_CPU_LIMIT per cent of one core.
+REST_AFTER = 8.0
 IDLE_CPU_LIMIT = 5.0
-ENFORCE_IDLE_CPU = False
 
 ROUTES = ["home", "projects", "automations", "trade", "earn", "payments", "explore", "calendar", "wallets"]
 WIDTH, HEIGHT = 1320, 822
@@ -398,29 +399,36 @@ def check_projects(live):
     live.expect("home again", "route", lambda r: r == "home")
 
 
-def idle_cpu(live, seconds=3.0):
-    """The process's CPU over `seconds` of rest, in per cent of one core."""
+def at_rest(live, seconds=3.0):
+    """The frames drawn and the process's CPU (in per cent of one core) over `seconds` of rest."""
     live.alive()
+    frames = int(live.state().get("frames", "0"))
     before, started = cpu_seconds(live.app.pid), time.monotonic()
     time.sleep(seconds)
     live.alive()
-    return 100.0 * (cpu_seconds(live.app.pid) - before) / (time.monotonic() - started)
+    cpu = 100.0 * (cpu_seconds(live.app.pid) - before) / (time.monotonic() - started)
+    return int(live.state().get("frames", "0")) - frames, cpu
 
 
 def check_idle_cpu(live):
-    """Each page of the Go menu, left alone once it has come to rest, costs (almost) no CPU."""
+    """Each page of the Go menu, left alone, draws nothing and costs (almost) no CPU."""
     figures = {}
     for digit, route in enumerate(ROUTES, start=1):
         live.x("key", f"ctrl+{digit}")
         live.expect(f"Ctrl+{digit} opens {route}", "route", lambda r: r == route, 10)
-        # The page's first reads come back (or fail) and its entrance ends before the count starts.
-        time.sleep(2.0)
-        figures[route] = idle_cpu(live)
-    print("     idle CPU: " + ", ".join(f"{route} {value:.1f} %" for route, value in figures.items()), flush=True)
-    busy = {route: value for route, value in figures.items() if value > IDLE_CPU_LIMIT}
-    if busy and ENFORCE_IDLE_CPU:
-        raise Failure("pages busy at rest (over %.0f %% CPU): %s" % (
-            IDLE_CPU_LIMIT, ", ".join(f"{route} {value:.1f} %" for route, value in busy.items())))
+        # Past the rest delay: the page's first reads are back (or failed) and its entrance is over.
+        time.sleep(REST_AFTER + 1.0)
+        frames, cpu = at_rest(live)
+        if frames or cpu > IDLE_CPU_LIMIT:
+            # Once more: a timer's refresh (a balance read, the clock) may fall into one count.
+            frames, cpu = at_rest(live)
+        figures[route] = (frames, cpu)
+    print("     at rest: " + ", ".join(f"{route} {frames} frames {cpu:.1f} %"
+                                       for route, (frames, cpu) in figures.items()), flush=True)
+    busy = {route: figure for route, figure in figures.items() if figure[0] or figure[1] > IDLE_CPU_LIMIT}
+    if busy:
+        raise Failure("pages busy at rest (a frame drawn or over %.0f %% CPU): %s" % (
+            IDLE_CPU_LIMIT, ", ".join(f"{route} {frames} frames {cpu:.1f} %" for route, (frames, cpu) in busy.items())))
     live.x("key", "ctrl+1")
     live.expect("home again", "route", lambda r: r == "home")
 
