@@ -53,9 +53,15 @@ def wait_for(what, condition, timeout=30.0):
 
 
 def write_endpoint_settings(path):
-    """The settings file a start reads: the endpoints and market hosts on loopback."""
+    """The settings file a start reads: the endpoints and market hosts on loopback, over whatever an
+    earlier start of the same home kept there."""
+    try:
+        with open(path) as f:
+            settings = json.load(f)
+    except (FileNotFoundError, json.JSONDecodeError):
+        settings = {}
     node = os.environ.get("BRISEL_TEST_EVM_MAINNET_RPC", "")
-    settings = {f"brisel.rpc.{network}": CLOSED for network in NETWORKS}
+    settings.update({f"brisel.rpc.{network}": CLOSED for network in NETWORKS})
     if node:
         settings["brisel.rpc.ethereum"] = node
     settings.update({f"brisel.market.{name}": CLOSED for name in MARKET_HOSTS})
@@ -206,18 +212,24 @@ def messages_in(chats):
     """The messages of the newest chat in the chats file."""
     if not chats:
         return []
+    found = values_of(chats, "messages", list)
+    return max(found, key=len) if found else []
+
+
+def values_of(tree, key, kind):
+    """Every value of that key and type anywhere in a JSON tree, depth first."""
     found = []
     def walk(node):
         if isinstance(node, dict):
-            if "messages" in node and isinstance(node["messages"], list):
-                found.append(node["messages"])
+            if isinstance(node.get(key), kind):
+                found.append(node[key])
             for value in node.values():
                 walk(value)
         elif isinstance(node, list):
             for value in node:
                 walk(value)
-    walk(chats)
-    return max(found, key=len) if found else []
+    walk(tree)
+    return found
 
 
 def pixel(path, x, y):
