@@ -26,7 +26,8 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from live_window import Failure, Live, values_of, wait_for, write_endpoint_settings, WIDTH, HEIGHT  # noqa: E402
+from live_window import (Failure, Live, start_xvfb, values_of, wait_for, write_endpoint_settings,  # noqa: E402
+                         WIDTH, HEIGHT)
 
 # How long a quit may take, from the key or the signal to the process's end.
 QUIT_BOUND = 3.0
@@ -34,16 +35,7 @@ QUIT_BOUND = 3.0
 
 class Display:
     def __init__(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.name = ":" + number
+        self.xvfb, self.name = start_xvfb()
 
     def close(self):
         if self.xvfb.poll() is None:

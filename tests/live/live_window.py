@@ -70,6 +70,26 @@ def write_endpoint_settings(path):
         json.dump(settings, f)
 
 
+def start_xvfb():
+    """A display of its own: the Xvfb process and its name. The numbers are tried from one picked by
+    this process's id, well above the first few, so that runs side by side (in other process
+    namespaces too, which may take a lock they can't see the owner of as stale) keep apart."""
+    first = 100 + os.getpid() % 800
+    for number in range(first, first + 40):
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            shown = pipe.readline().strip()
+        if shown:
+            return xvfb, ":" + shown
+        xvfb.wait()
+    raise Failure("Xvfb did not start")
+
+
 def cpu_seconds(pid):
     """The process's user and system CPU time so far, in seconds."""
     with open(f"/proc/{pid}/stat") as f:
@@ -83,16 +103,7 @@ class Live:
         self.home = os.path.join(folder, "home")
         os.makedirs(self.home)
         self.hook = os.path.join(folder, "hook.txt")
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.display = ":" + number
+        self.xvfb, self.display = start_xvfb()
         env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "XDG_", "WAYLAND"))}
         runtime = os.path.join(folder, "runtime")
         os.makedirs(runtime, mode=0o700)
