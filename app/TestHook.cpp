@@ -1,8 +1,10 @@
 #include "TestHook.h"
 
 #include "app/appmodel/AppModel.h"
+#include "ui/browser/BrowserEngine.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSaveFile>
@@ -98,6 +100,12 @@ namespace brisel {
 std::unique_ptr<TestHook> TestHook::fromEnvironment() {
   const QString file = qEnvironmentVariable("BRISEL_TEST_HOOK");
   if (file.isEmpty()) return nullptr;
+  // A page of the test's own, on loopback, presents a certificate made for the run.
+  if (const QString der = qEnvironmentVariable("BRISEL_TEST_PAGE_CERTIFICATE"); !der.isEmpty()) {
+    QFile certificate(der);
+    if (certificate.open(QIODevice::ReadOnly))
+      brisel::ui::BrowserEngine::trustForTests(certificate.readAll());
+  }
   return std::unique_ptr<TestHook>(new TestHook(file));
 }
 
@@ -166,7 +174,9 @@ QByteArray TestHook::itemPlaces() const {
                            "passwordDialog", "passwordField", "repeatField", "exploreSearchField",
                            "engineBlocked", "webView", "laterButton", "wroteButton", "doneButton",
                            "oneWalletView", "phraseButton", "recoveryPhraseSheet/phraseButton", "manageRemove",
-                           "removeConfirm", "tab-security", "capChip#last", "action-send", "whitelistSwitch"}) {
+                           "removeConfirm", "tab-security", "capChip#last", "action-send", "whitelistSwitch",
+                           "addressInput", "amountField", "reviewButton", "approvalSheet/approveButton",
+                           "approvalSheet/resultBlock"}) {
     // clang-format on
     QQuickItem* item = findVisible(window_->contentItem(), QString::fromLatin1(name));
     if (!item) continue;
@@ -179,6 +189,8 @@ QByteArray TestHook::itemPlaces() const {
     // A switch's or a chip's state, beside its place.
     if (const QVariant on = item->property("checked"); on.isValid())
       line((std::string(name) + ".checked").c_str(), on.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+    // A button that can't be pressed yet says so: a click on it would do nothing.
+    if (!item->isEnabled()) line((std::string(name) + ".disabled").c_str(), QStringLiteral("1"));
   }
   return text;
 }

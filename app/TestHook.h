@@ -21,7 +21,9 @@ class AppModel;
 // messages, whether a reply runs, the frames drawn) is written
 // there, one "key=value" a line, whenever it changes and at most ten times a second; and
 // BRISEL_TEST_ASSISTANT=scripted replaces the assistant with a scripted one ("say N" streams N
-// characters, anything else is answered in one line). Without the variables nothing of it runs.
+// characters, anything else is answered in one line). With the hook, BRISEL_TEST_PAGE_CERTIFICATE
+// names a certificate (DER) that the test's own pages may present although no authority vouches for
+// it. Without the variables nothing of it runs.
 namespace brisel {
 
 // A plain QObject: it only connects to the window and the model and owns its timer.

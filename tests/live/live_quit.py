@@ -1,26 +1,33 @@
 #!/usr/bin/python3
 """Quitting as a user meets it: the real brisel under Xvfb with one throw-away home over several
 starts, driven by xdotool. At each waiting wallet-password prompt (choosing the first wallet's
-password, then, with a wallet, revealing its recovery phrase, removing it, raising the daily limit
-and turning "Whitelist only" off), Ctrl+Q, SIGTERM and SIGINT each end the process within 3 s, the
-next start opens its window, and what the prompt guarded did not happen; a library's exit(1), from
+password, then, with a wallet, approving a send, approving a web page's signature, revealing its
+recovery phrase, removing it, raising the daily limit and turning "Whitelist only" off), Ctrl+Q,
+SIGTERM and SIGINT each end the process within 3 s, the next start opens its window, and what the
+prompt guarded did not happen (the local chain node saw no transaction, the page got no
+signature); a library's exit(1), from
 the main thread and from a worker, ends it within 3 s too; and run as root without the page
 engine's sandbox variable, the in-app browser says why it can't open pages while the app carries on.
 The app reports its state through its test hook; every wait is on a condition, bounded.
 
   live_quit.py BRISEL [--keep DIR]
 """
+import http.server
 import json
 import os
 import shutil
 import signal
+import ssl
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from live_window import Failure, Live, wait_for, WIDTH, HEIGHT  # noqa: E402
+from live_window import (Failure, Live, start_xvfb, values_of, wait_for, write_endpoint_settings,  # noqa: E402
+                         WIDTH, HEIGHT)
 
 # How long a quit may take, from the key or the signal to the process's end.
 QUIT_BOUND = 3.0
@@ -28,16 +35,7 @@ QUIT_BOUND = 3.0
 
 class Display:
     def __init__(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.name = ":" + number
+        self.xvfb, self.name = start_xvfb()
 
     def close(self):
         if self.xvfb.poll() is None:
@@ -74,6 +72,7 @@ class App(Live):
         })
         env.update(extra or {})
         self.env = env
+        write_endpoint_settings(os.path.join(self.home, ".config/Brisel/defaults.json"))
         self.log = open(os.path.join(folder, f"brisel-{name}.log"), "w")
         self.app = subprocess.Popen([brisel], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = wait_for("the window", self.find_window, 60)
@@ -94,6 +93,17 @@ class App(Live):
         else:
             raise Failure(f"{name} stays below the window")
         self.click(x + w // 2, y + h // 2)
+
+    def click_until(self, name, shown, tries=5):
+        """Clicks `name` until `shown` is on screen: a click that lands while a sheet still slides
+        into place may miss, as it would for a person, who clicks again."""
+        for _ in range(tries):
+            self.click_on(name)
+            try:
+                return wait_for(shown + " on screen", lambda: self.state().get(shown), 3)
+            except Failure:
+                continue
+        raise Failure(f"clicks on {name} never brought {shown}")
 
     def ended_within(self, what, bound):
         """Waits for the process to end; fails when it takes longer than `bound` seconds."""
@@ -155,14 +165,22 @@ def quit_at_prompt(app, way, what):
     print(f"     {way} at {what}: ended in {took:.2f} s", flush=True)
 
 
-def check_password_prompt(brisel, folder, display):
+def quit_each_way(brisel, folder, display, name, what, open_prompt, extra=None, afterwards=None):
+    """A start for each way of quitting: the prompt opened, then quit while it waits; `afterwards`
+    then looks at what the prompt guarded."""
     for way in QUIT_WAYS:
-        app = start(brisel, folder, display, f"password-{way}")
+        app = start(brisel, folder, display, f"{name}-{way}", extra)
         try:
-            open_password_prompt(app)
-            quit_at_prompt(app, way, "the new wallet's password prompt")
+            open_prompt(app)
+            quit_at_prompt(app, way, what)
         finally:
             app.close()
+        if afterwards:
+            afterwards(way)
+
+
+def check_password_prompt(brisel, folder, display):
+    quit_each_way(brisel, folder, display, "password", "the new wallet's password prompt", open_password_prompt)
     # The next start opens its window: no lock or process was left behind.
     app = start(brisel, folder, display, "after-prompts")
     try:
@@ -188,13 +206,244 @@ def create_wallet(brisel, folder, display):
         app.click_on("repeatField")
         app.x("type", "--delay", "30", PASSWORD)
         app.x("key", "Return")
-        app.click_on("laterButton")
+        app.click_until("laterButton", "doneButton")
         app.click_on("doneButton")
         app.expect("the wallet's page", "oneWalletView", bool, 30)
         app.x("key", "ctrl+q")
         app.ended_within("Ctrl+Q with the new wallet", QUIT_BOUND)
     finally:
         app.close()
+
+
+# The local node standing in for Ethereum (scripts/with-services runs it), which the wallet's
+# balance comes from and where a send would land.
+class Node:
+    def __init__(self):
+        self.url = os.environ.get("BRISEL_TEST_EVM_MAINNET_RPC", "")
+        if not self.url:
+            raise Failure("BRISEL_TEST_EVM_MAINNET_RPC is not set: run the test under scripts/with-services")
+
+    def call(self, method, *params):
+        body = json.dumps({"jsonrpc": "2.0", "id": 1, "method": method, "params": list(params)}).encode()
+        request = urllib.request.Request(self.url, body, {"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=30) as answer:
+            reply = json.load(answer)
+        if "error" in reply:
+            raise Failure(f"the local node refused {method}: {reply['error']}")
+        return reply["result"]
+
+    def seen(self, address):
+        """What a transaction would change: the newest block and the address's nonce."""
+        return int(self.call("eth_blockNumber"), 16), int(self.call("eth_getTransactionCount", address, "latest"), 16)
+
+
+def wallet_address(folder):
+    """The first wallet's EVM address, from the wallet index in the data folder."""
+    for root, _, files in os.walk(os.path.join(folder, "home")):
+        if "wallets.json" in files:
+            with open(os.path.join(root, "wallets.json")) as f:
+                found = values_of(json.load(f), "evmAddress", str)
+                if found:
+                    return found[0]
+    raise Failure("no wallet address in the data folder")
+
+
+# The tokens the wallet lists on Ethereum, whose balances it reads beside the coin's. On the local
+# node each gets a contract that answers every call with a zero word: none held.
+LISTED_TOKENS = ("0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48", "0xdAC17F958D2ee523a2206206994597C13D831ec7")
+ZERO_ANSWER = "0x60206000f3"
+
+
+def fund_wallet(node, address):
+    """One ETH from the node's first (unlocked) account, mined at once; the listed tokens read as
+    none held."""
+    for token in LISTED_TOKENS:
+        node.call("evm_setAccountCode", token, ZERO_ANSWER)
+    funder = node.call("eth_accounts")[0]
+    node.call("eth_sendTransaction", {"from": funder, "to": address, "value": hex(10**18)})
+    wait_for("the funding to land", lambda: int(node.call("eth_getBalance", address, "latest"), 16) >= 10**18, 30)
+
+
+def approve_review(app):
+    """Presses Approve once the review in front allows it."""
+    app.rect("approvalSheet/approveButton")
+    app.expect("Approve can be pressed", "approvalSheet/approveButton.disabled", lambda v: v != "1", 30)
+    app.click_on("approvalSheet/approveButton")
+
+
+# The node's second account: a plain address that is neither the wallet nor saved.
+RECIPIENT = "0x70997970C51812dc3A010C7d01b50e0d17dc79C8"
+
+
+def open_send_approval(app):
+    """Send from the wallet's page to the node's second account; Review, Approve: the approval waits
+    for the wallet password."""
+    open_wallet(app)
+    app.click_on("action-send")
+    app.click_on("addressInput")
+    app.x("type", "--delay", "10", RECIPIENT)
+    app.click_on("amountField")
+    app.x("type", "--delay", "30", "0.01")
+    # The balance read from the node picks Ethereum and lets Review go.
+    app.expect("Review can be pressed", "reviewButton.disabled", lambda v: v != "1", 30)
+    app.click_on("reviewButton")
+    approve_review(app)
+    app.rect("passwordDialog")
+
+
+def check_send_approval(brisel, folder, display):
+    node = Node()
+    address = wallet_address(folder)
+    fund_wallet(node, address)
+    before = node.seen(address)
+
+    def nothing_sent(way):
+        if node.seen(address) != before:
+            raise Failure(f"the node saw a transaction after {way} at the send's prompt: {before} became "
+                          f"{node.seen(address)}")
+    quit_each_way(brisel, folder, display, "send", "a send's approval prompt", open_send_approval,
+                  afterwards=nothing_sent)
+    after_prompts(brisel, folder, display, "after-send")
+
+
+def after_prompts(brisel, folder, display, name):
+    """The next start opens its window at home: no lock or process was left behind."""
+    app = start(brisel, folder, display, name)
+    try:
+        app.expect("the app opens at home", "route", lambda r: r == "home")
+        app.x("key", "ctrl+q")
+        app.ended_within(f"Ctrl+Q at {name}", QUIT_BOUND)
+    finally:
+        app.close()
+
+
+# The page connects through the injected provider as soon as it loads, then asks for a personal
+# signature; whatever it gets back, it tells its own server.
+SIGNING_PAGE = b"""<!doctype html>
+<html><head><title>Signing page</title></head><body><p>Signing page</p>
+<script>
+  const tell = (what, value) => fetch("/seen", { method: "POST", body: JSON.stringify({ what, value }) });
+  (async () => {
+    if (!window.ethereum) return tell("provider", null);
+    try {
+      const accounts = await window.ethereum.request({ method: "eth_requestAccounts" });
+      tell("accounts", accounts);
+      const signature = await window.ethereum.request({ method: "personal_sign",
+        params: ["0x48656c6c6f2066726f6d20746865207369676e696e672070616765", accounts[0]] });
+      tell("signature", signature);
+    } catch (e) {
+      tell("error", e.code + " " + e.message);
+    }
+  })();
+</script></body></html>"""
+
+
+class SigningSite:
+    """The page over https on loopback, with a certificate of its own made for the run; what the
+    page reports is kept in `seen`."""
+
+    def __init__(self, folder):
+        self.seen = []
+        self.key = os.path.join(folder, "site-key.pem")
+        self.certificate = os.path.join(folder, "site-certificate.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-keyout", self.key, "-out", self.certificate, "-days", "2",
+                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+                       check=True, capture_output=True)
+        # The app trusts it through its test hook, as no authority vouches for it.
+        self.der = os.path.join(folder, "site-certificate.der")
+        subprocess.run(["openssl", "x509", "-in", self.certificate, "-outform", "der", "-out", self.der],
+                       check=True, capture_output=True)
+        site = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(SIGNING_PAGE)))
+                self.end_headers()
+                self.wfile.write(SIGNING_PAGE)
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                try:
+                    site.seen.append(json.loads(self.rfile.read(length)))
+                except json.JSONDecodeError:
+                    pass
+                self.send_response(204)
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(self.certificate, self.key)
+        self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
+        self.url = f"https://127.0.0.1:{self.server.server_address[1]}/"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def told(self, what):
+        """What the page reported of that kind, in order."""
+        return [entry.get("value") for entry in self.seen if entry.get("what") == what]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def open_page_signature(app, site):
+    """Explore, the page's address: the page connects (approved, unless an earlier start already
+    connected it), then asks for its signature; Approve, and the signature waits for the password."""
+    site.seen.clear()
+    app.x("key", "ctrl+7")
+    app.expect("the Explore page", "route", lambda r: r == "explore")
+    app.click_on("exploreSearchField")
+    app.x("type", "--delay", "10", site.url)
+    app.x("key", "Return")
+    app.rect("webView")
+    # The connection's review, when there is one, ends with its result: closed, the signature's
+    # review follows.
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        approve_review(app)
+        shown = wait_for("the password prompt or the connection's result",
+                         lambda: ("prompt" if app.state().get("passwordDialog") else None)
+                         or ("result" if app.state().get("approvalSheet/resultBlock") else None), 30)
+        if shown == "prompt":
+            # The page is connected and its signature is what waits.
+            wait_for("the page to say it is connected", lambda: site.told("accounts"), 10)
+            refused = site.told("error") or site.told("provider")
+            if refused:
+                raise Failure(f"the page was answered {refused} while its signature waits")
+            return
+        app.x("key", "Escape")
+        app.expect("the connection's result closes", "approvalSheet/resultBlock", lambda v: not v)
+    raise Failure("the page's signature never asked for the password")
+
+
+def check_page_signature(brisel, folder, display):
+    node = Node()
+    address = wallet_address(folder)
+    before = node.seen(address)
+    site = SigningSite(folder)
+    try:
+        extra = {"BRISEL_TEST_PAGE_CERTIFICATE": site.der}
+        # Root can't run the page engine's sandbox: the variable the engine documents turns it off.
+        if os.geteuid() == 0:
+            extra["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+
+        def nothing_signed(way):
+            if site.told("signature"):
+                raise Failure(f"the page got a signature after {way} at its prompt: {site.told('signature')}")
+            if node.seen(address) != before:
+                raise Failure(f"the node saw a transaction after {way} at the page's prompt")
+        quit_each_way(brisel, folder, display, "page", "a page's signature prompt",
+                      lambda app: open_page_signature(app, site), extra, nothing_signed)
+    finally:
+        site.close()
+    after_prompts(brisel, folder, display, "after-page")
 
 
 def open_wallet(app):
@@ -242,13 +491,7 @@ OWNER_PROMPTS = (
 
 def check_owner_prompts(brisel, folder, display):
     for what, open_prompt in OWNER_PROMPTS:
-        for way in QUIT_WAYS:
-            app = start(brisel, folder, display, f"{open_prompt.__name__}-{way}")
-            try:
-                open_prompt(app)
-                quit_at_prompt(app, way, what)
-            finally:
-                app.close()
+        quit_each_way(brisel, folder, display, open_prompt.__name__, what, open_prompt)
     # The next start opens, the wallet is still there and its guard is still on.
     app = start(brisel, folder, display, "after-owner-prompts")
     try:
@@ -316,8 +559,8 @@ def main():
     display = None
     try:
         display = Display()
-        for step in (first_start, check_password_prompt, create_wallet, check_owner_prompts, check_library_exit,
-                     check_browser_without_sandbox):
+        for step in (first_start, check_password_prompt, create_wallet, check_send_approval, check_page_signature,
+                     check_owner_prompts, check_library_exit, check_browser_without_sandbox):
             started = time.monotonic()
             step(brisel, folder, display)
             print(f"ok   {step.__name__} ({time.monotonic() - started:.1f} s)", flush=True)

@@ -54,15 +54,41 @@ def wait_for(what, condition, timeout=30.0):
 
 
 def write_endpoint_settings(path):
-    """The settings file a start reads: the endpoints and market hosts on loopback."""
+    """The settings file a start reads: the endpoints and market hosts on loopback, over whatever an
+    earlier start of the same home kept there."""
+    try:
+        with open(path) as f:
+            settings = json.load(f)
+    except (FileNotFoundError, json.JSONDecodeError):
+        settings = {}
     node = os.environ.get("BRISEL_TEST_EVM_MAINNET_RPC", "")
-    settings = {f"brisel.rpc.{network}": CLOSED for network in NETWORKS}
+    settings.update({f"brisel.rpc.{network}": CLOSED for network in NETWORKS})
     if node:
         settings["brisel.rpc.ethereum"] = node
     settings.update({f"brisel.market.{name}": CLOSED for name in MARKET_HOSTS})
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         json.dump(settings, f)
+
+
+def start_xvfb():
+    """A display of its own: the Xvfb process and its name. The numbers are tried from one picked by
+    this process's id, well above the first few, so that runs side by side (in other process
+    namespaces too, which may take a lock they can't see the owner of as stale) keep apart."""
+    first = 100 + os.getpid() % 800
+    for number in range(first, first + 40):
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            shown = pipe.readline().strip()
+        if shown:
+            return xvfb, ":" + shown
+        xvfb.wait()
+    raise Failure("Xvfb did not start")
 
 
 def cpu_seconds(pid):
@@ -78,16 +104,7 @@ class Live:
         self.home = os.path.join(folder, "home")
         os.makedirs(self.home)
         self.hook = os.path.join(folder, "hook.txt")
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.display = ":" + number
+        self.xvfb, self.display = start_xvfb()
         env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "XDG_", "WAYLAND"))}
         runtime = os.path.join(folder, "runtime")
         os.makedirs(runtime, mode=0o700)
@@ -207,18 +224,24 @@ def messages_in(chats):
     """The messages of the newest chat in the chats file."""
     if not chats:
         return []
+    found = values_of(chats, "messages", list)
+    return max(found, key=len) if found else []
+
+
+def values_of(tree, key, kind):
+    """Every value of that key and type anywhere in a JSON tree, depth first."""
     found = []
     def walk(node):
         if isinstance(node, dict):
-            if "messages" in node and isinstance(node["messages"], list):
-                found.append(node["messages"])
+            if isinstance(node.get(key), kind):
+                found.append(node[key])
             for value in node.values():
                 walk(value)
         elif isinstance(node, list):
             for value in node:
                 walk(value)
-    walk(chats)
-    return max(found, key=len) if found else []
+    walk(tree)
+    return found
 
 
 def pixel(path, x, y):
