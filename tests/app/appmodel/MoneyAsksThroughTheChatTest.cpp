@@ -239,7 +239,7 @@ class MoneyAsks : public AppModelTest, public ::testing::WithParamInterface<Wher
     auto tools = std::make_shared<wallet::BriselToolbox>(GetParam() == Where::device
                                                              ? wallet::BriselToolbox::onDeviceLabel
                                                              : wallet::BriselToolbox::cloudLabel,
-                                                         nullptr, nullptr);
+                                                         nullptr, context);
     tools->setAutomationRun(automation);
     tools->setSendDesk(std::make_shared<SendLedger>(ledger));
     tools->setMultisendDesk(batchDesk);
@@ -334,6 +334,12 @@ class MoneyAsks : public AppModelTest, public ::testing::WithParamInterface<Wher
                      toasts, [this](const wallet::BatchPlan&, auto, auto) { ++ledger.executed; }};
   std::shared_ptr<BatchLedger> batchDesk =
       std::make_shared<BatchLedger>(ledger, main, [this](wallet::BatchPlan plan) { batches.add(plan); });
+  // Prices nobody answers: a send is valued at nothing, and nothing leaves the computer.
+  std::shared_ptr<wallet::ToolboxContext> context =
+      std::make_shared<wallet::ToolboxContext>(std::make_shared<wallet::ToolMarkets>(
+          wallet::ToolMarkets::Options{.info = "http://127.0.0.1:1",
+                                       .binance = "http://127.0.0.1:1",
+                                       .binanceData = "http://127.0.0.1:1"}));
   cloud::CloudSettings cloudSettings{*defaults};
   brisel::test::FakeCloud fake;
 };
@@ -472,6 +478,21 @@ TEST_P(MoneyAsks, ReviewsPayOnlyWhatTheUserAskedAndRepliesClaimNothing) {
         says("")},
        {"send " + B + ":2.675 USDC"},
        true},
+      {"a JSON number of ETH keeps its text, no wei more",
+       std::nullopt,
+       "send 0.1 eth to " + B + " on base",
+       std::nullopt,
+       {calls("prepare_send", R"({"symbol":"ETH","chain":"base","to_address":")" + B + R"(","amount":0.1})"),
+        says("")},
+       {"send " + B + ":0.1 ETH"},
+       true},
+      {"too many decimals for a withdrawal are refused",
+       std::nullopt,
+       "withdraw 10.1234567 usdc from aave on base",
+       std::nullopt,
+       {calls("prepare_withdraw", R"({"symbol":"USDC","chain":"base","amount":"10.1234567"})"), says("")},
+       {},
+       false},
       {"add funds is no review",
        std::nullopt,
        "top up my wallet",
