@@ -290,26 +290,6 @@ class MoneyAsks : public AppModelTest, public ::testing::WithParamInterface<Wher
     return model;
   }
 
-  template <class Condition>
-  bool pump(Condition done) {
-    main.drain();
-    while (!done()) {
-      if (!main.waitForJob(30s)) return false;
-      main.drain();
-    }
-    return true;
-  }
-  bool settle(AppModel& model) {
-    return pump([&] { return !model.busy() && main.pending() == 0; });
-  }
-
-  static std::string words(const core::Message& m) {
-    std::string out = m.text;
-    for (const auto& b : m.blocks) {
-      if (const auto* t = std::get_if<core::TextBlock>(&b)) out += t->value;
-    }
-    return out;
-  }
   // The buttons of a message that open or approve something.
   static std::vector<std::string> reviews(const core::Message& m) {
     std::vector<std::string> out;
