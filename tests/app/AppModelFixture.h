@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -111,6 +112,29 @@ class AppModelTest : public testing::Test {
       if (main.drain() == 0) return;
     }
   }
+  // Runs main-loop jobs until `done` holds; false when nothing arrives for a long while.
+  template <class Condition>
+  bool pump(Condition done) {
+    main.drain();
+    while (!done()) {
+      if (!main.waitForJob(std::chrono::seconds(20))) return false;
+      main.drain();
+    }
+    return true;
+  }
+  // Until the reply is over and the main loop has nothing left to run.
+  bool settle(AppModel& model) {
+    return pump([&] { return !model.busy() && main.pending() == 0; });
+  }
+  // A message's words: its text, then its text blocks.
+  static std::string words(const core::Message& m) {
+    std::string out = m.text;
+    for (const auto& b : m.blocks) {
+      if (const auto* t = std::get_if<core::TextBlock>(&b)) out += t->value;
+    }
+    return out;
+  }
+
   // A file of that name, holding its name, in a folder of picked files.
   std::filesystem::path pick(const std::string& name) {
     const auto dir = home.root() / "picks";

@@ -227,5 +227,20 @@ TEST(ClaimWords, ClaimsOfAReviewThatIsNotThere) {
   for (const auto& c : cases) EXPECT_EQ(ToolChat::claimsPrepared(c.reply, true), c.claims) << c.reply;
 }
 
+// A review claimed after a tool ran that opens none (Add funds, a price) is corrected; without a tool
+// or a money ask the same words are about something else.
+TEST(ClaimWords, AReviewClaimedAfterAToolThatOpensNone) {
+  const std::string nothing = "Nothing is waiting for your approval yet.";
+  ToolChat::ClaimContext toolRan;
+  toolRan.usedTools = true;
+  EXPECT_NE(ToolChat::claimCorrection("It's ready for your review below.", "top up my wallet", toolRan)
+                .find(nothing),
+            std::string::npos);
+  EXPECT_EQ(ToolChat::claimCorrection("It's ready for your review below.", "top up my wallet", {}), "");
+  ToolChat::ClaimContext reviewed = toolRan;
+  reviewed.prepared = true;
+  EXPECT_EQ(ToolChat::claimCorrection("It's ready for your review below.", "top up my wallet", reviewed), "");
+}
+
 }  // namespace
 }  // namespace brisel::core

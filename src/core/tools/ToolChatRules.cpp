@@ -218,7 +218,9 @@ std::string ToolChat::claimCorrection(std::string_view said, std::string_view wo
                                       const ClaimContext& context) {
   std::string out;
   if (!context.prepared) {
-    const bool moneyTurn = context.moneyToolCalled || asksMoneyMove(words) || namesMoneyMove(said);
+    // Any tool that ran counts: an Add funds button or a price is no review either.
+    const bool moneyTurn =
+        context.moneyToolCalled || context.usedTools || asksMoneyMove(words) || namesMoneyMove(said);
     if (moneyTurn && claimsPrepared(said, true)) {
       out += "\n\n";
       out += context.notPreparedReason ? std::string(notPrepared) + *context.notPreparedReason

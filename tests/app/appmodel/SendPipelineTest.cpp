@@ -87,28 +87,6 @@ class SendPipeline : public AppModelTest {
     return std::make_unique<AppModel>(std::move(s));
   }
 
-  // Runs main-loop jobs until `done` holds; false when nothing arrives for a long while.
-  template <class Condition>
-  bool pump(Condition done) {
-    main.drain();
-    while (!done()) {
-      if (!main.waitForJob(20s)) return false;
-      main.drain();
-    }
-    return true;
-  }
-  bool settle(AppModel& model) {
-    return pump([&] { return !model.busy() && main.pending() == 0; });
-  }
-
-  static std::string words(const core::Message& m) {
-    std::string out = m.text;
-    for (const auto& b : m.blocks) {
-      if (const auto* t = std::get_if<core::TextBlock>(&b)) out += t->value;
-    }
-    return out;
-  }
-
   struct MultisendCall {
     std::string arguments;
     std::string source;
