@@ -108,6 +108,18 @@ std::vector<Scene> chatScenes() {
          model.setChatProject(project.name);
          model.setMessages({message(core::Message::Role::user, "How much did this project spend in March?")});
        }},
+      {"chat-project-crumb-long-names", root, 820, 560,
+       [](auto& model, auto&) {
+         model.setUser("Ada");
+         app::Project project;
+         project.name = "Northwind office move to the new building across the river, with every desk and plant";
+         project.hex = 0x2563EB;
+         model.setProjectList({project});
+         model.setChatProject(project.name);
+         model.setMessages({message(core::Message::Role::user,
+                                    "How much did this project spend in March on movers, boxes, insurance "
+                                    "and the new coffee machine for the third floor?")});
+       }},
       acting("chat-steps-open", root, 1320, 822, thread,
              [](QQuickItem& view) {
                settle(60);  // lists make their rows on the first frames
