@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -763,6 +764,76 @@ TEST_F(ModelFetchTest, WithoutANetworkTheDownloadFailsAfterTheWait) {
   EXPECT_EQ(store->state(id), State::failed("No internet connection."));
   // One wait of thirty two-second polls, and no retry.
   EXPECT_EQ(sleeper.taken(), std::vector<std::chrono::milliseconds>(30, 2s));
+}
+
+TEST_F(ModelFetchTest, WhileTheNetworkIsDownTheFailureShowsAndTryAgainStartsOver) {
+  const std::string id = TinyModel::id;
+  // Sleeps hold until the test opens the gate (or the task is stopped), so the wait can be seen.
+  std::mutex lock;
+  std::condition_variable_any opened;
+  bool open = false;
+  auto env = environment;
+  env.sleep = [&](std::chrono::milliseconds, std::stop_token stop) {
+    std::unique_lock guard(lock);
+    opened.wait(guard, stop, [&] { return open; });
+  };
+  store->setDownloadEnvironment(env);
+  const auto pumpUntil = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      executor.waitForJob(10ms);
+      executor.drain();
+    }
+    return done();
+  };
+  const State offline = State::failed("No internet connection.");
+  struct Case {
+    std::string name;
+    bool tryAgain;  // asked again during the wait, rather than the network coming back by itself
+  };
+  for (const Case& c : {Case{"the network comes back", false}, Case{"Try again during the wait", true}}) {
+    SCOPED_TRACE(c.name);
+    store->deleteModel(id);
+    executor.drain();
+    {
+      std::lock_guard guard(lock);
+      open = false;
+    }
+    online = false;
+    model.missingPiece = 0;
+    std::vector<State> seen;
+    const auto connection = store->states().connect([&](const auto& states) {
+      if (states.contains(id)) seen.push_back(states.at(id));
+    });
+    store->download(id);
+    ASSERT_TRUE(pumpUntil([&] { return store->state(id) == offline; }));
+    EXPECT_TRUE(store->isDownloading(id)) << "the task still waits for the network";
+
+    model.missingPiece = -1;
+    online = true;
+    if (c.tryAgain) {
+      store->download(id);
+      EXPECT_EQ(store->state(id).kind, State::Kind::downloading) << "a new attempt starts at once";
+    }
+    {
+      std::lock_guard guard(lock);
+      open = true;
+    }
+    opened.notify_all();
+    finish(id);
+    store->states().disconnect(connection);
+
+    EXPECT_EQ(store->state(id), State::ready());
+    expectPlaced();
+    // Downloading, the failure while the network is down, then downloading again up to ready.
+    const auto failure = std::find(seen.begin(), seen.end(), offline);
+    ASSERT_NE(failure, seen.end());
+    EXPECT_EQ(seen.front(), State::downloading(0));
+    EXPECT_TRUE(std::all_of(seen.begin(), failure, [](const State& s) { return s.kind == State::Kind::downloading; }));
+    ASSERT_NE(failure + 1, seen.end());
+    EXPECT_EQ(failure[1].kind, State::Kind::downloading);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), offline), 1) << "the stopped wait shows nothing more";
+  }
 }
 
 TEST_F(ModelFetchTest, DeleteDuringADownloadStartsTheNextFromZero) {

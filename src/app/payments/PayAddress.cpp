@@ -68,14 +68,21 @@ Kind kind(std::string_view text) {
 
 }  // namespace PayAddress
 
-std::optional<wallet::Chain> payChain(std::string_view address, std::string_view token) {
+std::vector<wallet::Chain> payChains(std::string_view address, std::string_view token) {
+  std::vector<wallet::Chain> out;
   const auto family = familyOf(PayAddress::kind(address));
-  if (!family) return std::nullopt;
+  if (!family) return out;
   if (const auto& first = wallet::Chain::defaultSend(); first.kind == *family && carries(first, token))
-    return first;
+    out.push_back(first);
   for (const auto& chain : wallet::Chain::mainnets())
-    if (chain.kind == *family && carries(chain, token)) return chain;
-  return std::nullopt;
+    if (chain.kind == *family && carries(chain, token) && chain != wallet::Chain::defaultSend()) out.push_back(chain);
+  return out;
+}
+
+std::optional<wallet::Chain> payChain(std::string_view address, std::string_view token) {
+  auto chains = payChains(address, token);
+  if (chains.empty()) return std::nullopt;
+  return chains.front();
 }
 
 }  // namespace brisel::app

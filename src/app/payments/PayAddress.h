@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace brisel::app {
 
@@ -33,5 +34,7 @@ constexpr bool usable(Kind kind) {
 // family whose native symbol or token list holds the symbol. None for an address that is no
 // recipient, and when no main network carries the token to that family. Test networks never count.
 std::optional<wallet::Chain> payChain(std::string_view address, std::string_view token);
+// Every network that can carry `token` to `address`, in that order; payChain() is the first.
+std::vector<wallet::Chain> payChains(std::string_view address, std::string_view token);
 
 }  // namespace brisel::app

@@ -41,7 +41,8 @@ bool payViaWallet(AppModel& model, WalletsViewModel& wallets, std::string_view a
                   const std::string& amount, const std::string& token, std::function<void()> onSent,
                   platform::Date now, std::optional<std::string> pays) {
   const std::string to(platform::trimmingWhiteSpace(address));
-  const auto chain = payChain(to, token);
+  auto chains = payChains(to, token);
+  const auto chain = chains.empty() ? std::nullopt : std::optional(chains.front());
   if (!chain) {
     model.toast(noRouteText(token));
     return false;
@@ -54,6 +55,7 @@ bool payViaWallet(AppModel& model, WalletsViewModel& wallets, std::string_view a
       .label = std::nullopt,
       .onSent = {},
       .made = now,
+      .chains = std::move(chains),
   };
   if (onSent) prefill.onSent = SendMatcher{to, token, payDecimal(amount), std::move(onSent)};
   if (pays) {

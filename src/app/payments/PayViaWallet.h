@@ -39,7 +39,8 @@ struct SendMatcher {
 std::optional<wallet::Decimal> payDecimal(std::string_view amountText);
 
 // Hands a payment of `amount` (plain decimal text, kept as given) `token` to `address` (trimmed of
-// white space and line breaks) to the Send sheet: on the network payChain() picks, leaves the
+// white space and line breaks) to the Send sheet: from the wallet and network that hold the token
+// among those payChains() lists (the one payChain() picks when none does), leaves the
 // prefill in `wallets` (replacing one still waiting) and opens the Wallets page with the request
 // "send". With `onSent`, the prefill's callback runs it once the sheet reports exactly this payment
 // sent; with `pays`, the send carries it (wallet::PreparedSend::pays). When no network carries the token to the address, an error toast says so and nothing else

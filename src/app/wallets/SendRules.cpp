@@ -160,6 +160,23 @@ bool exceedsHolding(const std::string& plainAmount, double value, const std::opt
   return held->amount < value;
 }
 
+std::optional<Holding> payingHolding(const std::vector<Holding>& holdings, const std::vector<std::string>& walletOrder,
+                                     const std::vector<wallet::Chain>& chains, const std::string& token,
+                                     const std::string& plainAmount) {
+  const double value = numberFromDecimalText(plainAmount);
+  std::optional<Holding> largest;
+  for (const auto& walletID : walletOrder) {
+    for (const auto& chain : chains) {
+      for (const auto& h : holdings) {
+        if (h.walletID != walletID || h.chain.id != chain.id || h.symbol != token || !(h.amount > 0)) continue;
+        if (!exceedsHolding(plainAmount, value, h)) return h;
+        if (!largest || h.amount > largest->amount) largest = h;
+      }
+    }
+  }
+  return largest;
+}
+
 namespace EVMOrSolana {
 
 bool valid(std::string_view text, wallet::ChainKind kind) {

@@ -49,6 +49,14 @@ std::string fractionText(const std::optional<Holding>& held, double share);
 // When either side does not read in the token's decimals, the numbers are compared instead.
 bool exceedsHolding(const std::string& plainAmount, double value, const std::optional<Holding>& held);
 
+// The holding a payment of `plainAmount` `token` is sent from, among `holdings` on `chains`: the
+// first that covers it, taking the wallets in `walletOrder` and each wallet's networks in the order
+// of `chains`; when none does, the largest (by amount) of those above zero; none when nothing of the
+// token is held there.
+std::optional<Holding> payingHolding(const std::vector<Holding>& holdings, const std::vector<std::string>& walletOrder,
+                                     const std::vector<wallet::Chain>& chains, const std::string& token,
+                                     const std::string& plainAmount);
+
 // Whether `text` (trimmed of white space and line breaks) is an address of `kind` that can be saved:
 // an EVM address (no names), a Solana key, or a VESK account in any letter case.
 namespace EVMOrSolana {

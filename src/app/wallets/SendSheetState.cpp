@@ -123,6 +123,21 @@ void SendSheetState::start(const std::optional<std::string>& from, const std::op
   pays_ = prefill ? prefill->pays : std::nullopt;
   paysIf_ = prefill ? prefill->paysIf : nullptr;
 
+  // A payment starts where its token is held, so the sheet never opens on a wallet or network that
+  // cannot pay it while another can.
+  std::optional<Holding> paying;
+  if (prefill && prefill->token && !prefill->chains.empty()) {
+    std::vector<std::string> order;
+    if (w) order.push_back(w->id());
+    for (const auto& account : all)
+      if (!w || account.id() != w->id()) order.push_back(account.id());
+    paying = payingHolding(vm_->holdings(), order, prefill->chains, *prefill->token,
+                           AmountInput::plain(prefill->amount));
+    if (paying) {
+      if (auto holder = vm_->wallet(paying->walletID)) w = std::move(holder);
+    }
+  }
+
   std::optional<Holding> big;
   bool computed = false;
   if (!prefill && !chain && !token) {
@@ -131,7 +146,9 @@ void SendSheetState::start(const std::optional<std::string>& from, const std::op
   }
   autoPick_ = computed && !big;
 
-  if (prefill && prefill->chain) {
+  if (paying) {
+    chain_ = paying->chain;
+  } else if (prefill && prefill->chain) {
     chain_ = *prefill->chain;
   } else if (chain) {
     chain_ = *chain;

@@ -207,6 +207,9 @@ class WalletsViewModel : public QObject {
     // recipient, the amount text and the symbol the sheet reviews must pass `paysIf`.
     std::optional<std::string> pays = std::nullopt;
     std::function<bool(const std::string&, const std::string&, const std::string&)> paysIf = {};
+    // The networks that can carry the payment, `chain` first: with them the sheet starts on the
+    // wallet and the network where the token is held (payingHolding), the page's wallet first.
+    std::vector<wallet::Chain> chains = {};
   };
 
   struct CreatedWallet {

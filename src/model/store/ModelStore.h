@@ -150,7 +150,8 @@ class ModelStore {
   void setDownloadEnvironment(DownloadEnvironment environment);
 
   // Starts or resumes the download of a model; does nothing while one runs or when it is ready. The
-  // download retries a failed attempt up to three times once the network is back.
+  // download retries a failed attempt up to three times once the network is back; while it waits
+  // for the network it shows as failed, and asking again then starts a new attempt at once.
   void download(const std::string& id);
   // The one automatic start of the selected model's download per installation.
   void autoStart();
@@ -227,6 +228,9 @@ class ModelStore {
   // The marker names another file set than the model's built-in pin: the pin changed since.
   bool markerIsStale(const std::string& id) const;
   void runDownload(const std::string& id, const Task* task, std::stop_token stop);
+  // Shows `shown` (without one, the download at its progress) for a download task, on the main
+  // executor, unless another task has taken the model over by then.
+  void showWhileCurrent(const std::string& id, const Task* task, std::optional<State> shown);
   // Runs `job` on the main executor if the store still exists then.
   void later(std::function<void()> job);
   void waitForWiFi(const std::string& id);

@@ -131,7 +131,14 @@ void ModelStore::download(const std::string& id) {
     defaults_.remove(waitForWiFiKey);
   }
   defaults_.set(autoStartedKey, true);
-  if (tasks_.contains(id)) return;
+  if (const auto found = tasks_.find(id); found != tasks_.end()) {
+    // A running task shows the failed state only while it waits for the network to come back; asked
+    // again, the download starts over now instead of after that wait.
+    if (state(id).kind != State::Kind::failed) return;
+    found->second->worker.request_stop();
+    retired_.push_back(found->second);
+    tasks_.erase(found);
+  }
   if (state(id).kind == State::Kind::ready) return;
   if (!isSafeID(id)) {
     log().error("refusing to download a model with the id " + id);
@@ -187,9 +194,14 @@ void ModelStore::runDownload(const std::string& id, const Task* task, std::stop_
         break;
       }
       log().error("download of " + id + " failed: " + error.what());
+      // Nothing moves while the network is down: the failure shows at once, with its retry, while
+      // the task waits for the network to come back.
+      if (!env.networkSatisfied()) {
+        showWhileCurrent(id, task, State::failed(explain(failure, false)));
+      }
       const bool back = waitForNetwork(env.networkSatisfied, env.sleep, stop);
       if (back && retries < retryDelays.size() && !stop.stop_requested()) {
-        later([this, id] { setState(id, State::downloading(progress(id))); });
+        showWhileCurrent(id, task, std::nullopt);
         env.sleep(retryDelays[retries], stop);
         ++retries;
         if (stop.stop_requested()) outcome = State::notDownloaded();
@@ -210,6 +222,14 @@ void ModelStore::runDownload(const std::string& id, const Task* task, std::stop_
       retired_.push_back(found->second);
       tasks_.erase(found);
     }
+  });
+}
+
+void ModelStore::showWhileCurrent(const std::string& id, const Task* task, std::optional<State> shown) {
+  later([this, id, task, shown = std::move(shown)] {
+    const auto found = tasks_.find(id);
+    if (found == tasks_.end() || found->second.get() != task) return;
+    setState(id, shown.value_or(State::downloading(progress(id))));
   });
 }
 

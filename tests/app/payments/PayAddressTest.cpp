@@ -108,7 +108,18 @@ TEST(PayChain, EachFormTokenAgainstEachFamily) {
     if (chain) {
       EXPECT_FALSE(chain->isTestnet);
     }
+    // Every network that can carry it, payChain's first, each once and of the address's family.
+    const auto chains = payChains(row.address, row.token);
+    ASSERT_EQ(chains.empty(), !chain);
+    if (!chain) continue;
+    EXPECT_EQ(chains.front(), *chain);
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+      EXPECT_FALSE(chains[i].isTestnet);
+      EXPECT_EQ(chains[i].kind, chain->kind);
+      for (std::size_t j = 0; j < i; ++j) EXPECT_NE(chains[i], chains[j]);
+    }
   }
+  EXPECT_GE(payChains(kChecksummed, "USDC").size(), 2u) << "USDC goes to an EVM address on more than one network";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/payments/PayViaWallet.h"
 
 #include "app/AppModelFixture.h"
+#include "app/payments/PayAddress.h"
 #include "app/shell/ToastCenter.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "app/wallets/WalletSourceFake.h"
@@ -72,6 +73,7 @@ TEST_F(PayViaWalletTest, LeavesThePrefillAndOpensSend) {
   EXPECT_EQ(prefill.token, "USDC");
   ASSERT_TRUE(prefill.chain);
   EXPECT_EQ(prefill.chain->id, "base");
+  EXPECT_EQ(prefill.chains, payChains(kEvm, "USDC")) << "the sheet starts where the USDC is held";
   EXPECT_EQ(prefill.label, std::nullopt);
   EXPECT_EQ(prefill.made, now);
   EXPECT_EQ(model->route(), Route::wallets);

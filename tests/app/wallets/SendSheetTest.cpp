@@ -315,6 +315,64 @@ TEST_F(SendSheet, OpeningTakesAPrefillOnlyWithinAMinuteAndClearsItEveryTime) {
   EXPECT_EQ(state.amount(), "12.5");
 }
 
+// A payment handed over with the networks that can carry it opens on the wallet and network that
+// hold its token: the first that covers it (the page's wallet first), else the largest holding,
+// else the page's wallet on the payment's own network.
+TEST_F(SendSheet, APaymentStartsWhereItsTokenIsHeld) {
+  const auto usdc = [](const Chain& chain) {
+    for (const auto& t : chain.tokens())
+      if (t.symbol == "USDC") return t;
+    ADD_FAILURE() << "no USDC on " << chain.name;
+    return wallet::Token{};
+  };
+  struct Held {
+    const wallet::WalletRecord* wallet;
+    Chain chain;
+    wallet::UInt128 units;  // six decimals
+  };
+  struct Case {
+    const char* name;
+    std::vector<Held> held;
+    const wallet::WalletRecord* page;  // the wallet the page shows
+    const wallet::WalletRecord* from;
+    Chain chain;
+  };
+  const std::vector<Chain> chains{Chain::base(), Chain::ethereum(), Chain::arbitrum(), Chain::polygon()};
+  const std::vector<Case> cases{
+      {"only the other wallet holds it", {{&savings, Chain::arbitrum(), 20'000'000}}, &main, &savings,
+       Chain::arbitrum()},
+      {"the page's wallet holds too little, the other enough",
+       {{&main, Chain::base(), 5'000'000}, {&savings, Chain::arbitrum(), 20'000'000}}, &main, &savings,
+       Chain::arbitrum()},
+      {"both cover it: the page's wallet, on its network",
+       {{&main, Chain::polygon(), 50'000'000}, {&savings, Chain::base(), 50'000'000}}, &main, &main,
+       Chain::polygon()},
+      {"both cover it, the other wallet on the page",
+       {{&main, Chain::polygon(), 50'000'000}, {&savings, Chain::base(), 50'000'000}}, &savings, &savings,
+       Chain::base()},
+      {"exactly the amount covers it", {{&savings, Chain::polygon(), 12'500'000}}, &main, &savings,
+       Chain::polygon()},
+      {"none covers it: the largest",
+       {{&main, Chain::base(), 5'000'000}, {&savings, Chain::ethereum(), 10'000'000}}, &main, &savings,
+       Chain::ethereum()},
+      {"none holds it: the page's wallet on the payment's network", {}, &savings, &savings, Chain::base()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    source->balances.clear();
+    for (const auto& h : c.held) source->hold(*h.wallet, h.chain, h.units, usdc(h.chain));
+    vm->refresh();
+    vm->sendPrefill = WalletsViewModel::SendPrefill{
+        .address = kPaid, .amount = "12.5", .token = "USDC", .chain = Chain::base(), .made = clock,
+        .chains = chains};
+    state.start(c.page->id.uuidString(), std::nullopt, std::nullopt);
+    EXPECT_EQ(state.fromID(), c.from->id.uuidString());
+    EXPECT_EQ(state.chain(), c.chain);
+    EXPECT_EQ(state.token(), "USDC");
+    EXPECT_EQ(state.amount(), "12.5");
+  }
+}
+
 TEST_F(SendSheet, TheLargestHoldingAndItsTies) {
   const auto third = record(3, "Third", "0x3333333333333333333333333333333333333333");
   source->records.push_back(third);

@@ -73,6 +73,19 @@ std::vector<Scene> cardScenes() {
   };
 }
 
+// A chat in the project `name` whose one message is `question`: the thread under the crumb.
+std::function<void(app::AppModel&, app::ToastCenter&)> inProject(std::string name, std::string question) {
+  return [name, question](app::AppModel& model, app::ToastCenter&) {
+    model.setUser("Ada");
+    app::Project project;
+    project.name = name;
+    project.hex = 0x2563EB;
+    model.setProjectList({project});
+    model.setChatProject(project.name);
+    model.setMessages({message(core::Message::Role::user, question)});
+  };
+}
+
 }  // namespace
 
 std::vector<Scene> chatScenes() {
@@ -99,15 +112,11 @@ std::vector<Scene> chatScenes() {
          model.setBusy(true);
        }},
       {"chat-project-crumb", root, 1320, 822,
-       [](auto& model, auto&) {
-         model.setUser("Ada");
-         app::Project project;
-         project.name = "Northwind office move";
-         project.hex = 0x2563EB;
-         model.setProjectList({project});
-         model.setChatProject(project.name);
-         model.setMessages({message(core::Message::Role::user, "How much did this project spend in March?")});
-       }},
+       inProject("Northwind office move", "How much did this project spend in March?")},
+      {"chat-project-crumb-long-names", root, 820, 560,
+       inProject("Northwind office move to the new building across the river, with every desk and plant",
+                 "How much did this project spend in March on movers, boxes, insurance and the new coffee "
+                 "machine for the third floor?")},
       acting("chat-steps-open", root, 1320, 822, thread,
              [](QQuickItem& view) {
                settle(60);  // lists make their rows on the first frames

@@ -25,6 +25,25 @@ std::function<void(app::AppRoot&)> library(std::vector<std::string> open = {}, s
   };
 }
 
+// The library with one more file whose name is longer than any row or tab has room for, open as a
+// tab beside the notes when `open`.
+std::function<void(app::AppRoot&)> longNamed(bool open) {
+  return [open](app::AppRoot& root) {
+    library()(root);
+    auto& store = *root.library();
+    const auto picked = store.folder().parent_path() / "picked-long";
+    const auto file =
+        picked / "Quarterly household budget for the flat by the harbour, with every receipt since January.md";
+    std::filesystem::create_directories(picked);
+    fixtures::writeFile(file, "# Budget\n\nRent, food, the boat.\n");
+    fixtures::importNow(store, {file}, std::nullopt, [] { QCoreApplication::processEvents(); });
+    if (!open) return;
+    for (const auto& name : {std::string("notes.md"), file.filename().string()})
+      for (const auto& f : store.files())
+        if (f.name == name) store.open(f);
+  };
+}
+
 Scene page(std::string name, std::function<void(app::AppRoot&)> state,
            std::function<void(QQuickItem&)> afterLoad = {}) {
   return {.name = std::move(name),
@@ -54,6 +73,8 @@ std::vector<Scene> filesScenes() {
   std::vector<Scene> scenes{
       page("files-empty", {}),
       page("files-filled", library()),
+      page("files-long-name", longNamed(false)),
+      page("files-viewer-long-name", longNamed(true)),
       page("files-no-match", library(),
            [](QQuickItem& root) {
              for (auto* page : itemsNamed(&root, "filesPage"))

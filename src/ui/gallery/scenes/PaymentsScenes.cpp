@@ -43,14 +43,19 @@ platform::Uuid fixedID(int n) {
 // The page's payees and schedule: `paused` pauses the gym, `due` makes the rent overdue; `empty`
 // leaves the schedule empty. The landlord's address has just entered the wallet's saved addresses,
 // so its row shows the hours it still waits.
-std::function<void(app::AppRoot&)> paymentsState(bool empty, bool paused = false, bool due = false) {
+// With `longNames` the landlord's name is longer than any row has room for.
+std::function<void(app::AppRoot&)> paymentsState(bool empty, bool paused = false, bool due = false,
+                                                 bool longNames = false) {
   return [=](app::AppRoot& app) {
     auto& store = *app.payments();
     const auto& cal = store.calendar();
     const std::string landlord = "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed";
     const std::string mom = "EPjFWdd5AufqSSqeM2qN1xzybapC8G4wEGGkZwyTDt1v";
-    store.setPayees(
-        {{fixedID(1), "Landlord", landlord}, {fixedID(2), "Mom", mom}, {fixedID(3), "Studio", "studio.eth"}});
+    const std::string landlordName =
+        longNames ? "Landlord of the flat on the third floor, by the harbour, with the blue door" : "Landlord";
+    store.setPayees({{fixedID(1), landlordName, landlord},
+                     {fixedID(2), "Mom", mom},
+                     {fixedID(3), "Studio", "studio.eth"}});
     app.wallets()->addAddress("Landlord", landlord, wallet::ChainKind::evm);
     if (empty) return store.setSchedule({});
     const auto payment = [&](int n, std::string payee, std::string addr, double amount, std::string token,
@@ -67,7 +72,7 @@ std::function<void(app::AppRoot&)> paymentsState(bool empty, bool paused = false
       if (link) p.payeeID = fixedID(link);
       return p;
     };
-    auto rent = payment(1, "Landlord", landlord, 1200, "USDC", "Rent",
+    auto rent = payment(1, landlordName, landlord, 1200, "USDC", "Rent",
                         due ? cal.now().adding(-3600) : cal.day(3), core::PayRepeat::monthly, 1);
     auto gym = payment(2, "Gym", "0x8ba1f109551bD432803012645Ac136ddd64DBA72", 40, "USDT", "", cal.day(1),
                        core::PayRepeat::weekly, 0);
@@ -121,6 +126,10 @@ std::vector<Scene> paymentsScenes() {
   scenes.push_back(pageScene("payments-schedule-empty", "schedule", false, paymentsState(true)));
   scenes.push_back(pageScene("payments-schedule-paused", "schedule", false, paymentsState(false, true)));
   scenes.push_back(pageScene("payments-schedule-due", "schedule", false, paymentsState(false, false, true)));
+  scenes.push_back(
+      pageScene("payments-schedule-long-names", "schedule", true, paymentsState(false, false, false, true)));
+  scenes.push_back(
+      pageScene("payments-payees-long-names", "payees", true, paymentsState(false, false, false, true)));
   scenes.push_back(pageScene("payments-payees-empty", "payees", false, [](app::AppRoot& app) {
     app.payments()->setPayees({});
     app.payments()->setSchedule({});

@@ -104,6 +104,12 @@ std::vector<Scene> shellScenes() {
       {"sidebar-unavailable", root, 1320, 822, [](auto& model, auto&) { workspace(model, false); },
        unreachableWallets},
       {"sidebar-long-names", root, 1320, 822, [](auto& model, auto&) { workspace(model, true); }, twoWallets},
+      {"sidebar-long-wallet-names", root, 1320, 822, [](auto& model, auto&) { workspace(model, true); },
+       [](app::FixedWalletSource& source) {
+         twoWallets(source);
+         fixtures::lengthenNames(source);
+       },
+       false, expandFirstProject},
       {"sidebar-empty", root, 1320, 822, user, twoWallets},
       {"compact-home", root, 420, 820, [](auto& model, auto&) { workspace(model, false); }, twoWallets, true},
       {"compact-trade", root, 420, 820,

@@ -6,6 +6,8 @@
 
 #include <QQuickWindow>
 
+#include <cstdlib>
+
 namespace brisel::gallery {
 
 namespace {
@@ -188,10 +190,12 @@ std::vector<Scene> walletsScenes() {
     };
   };
   std::vector<Scene> scenes;
-  const auto scene = [&](std::string name, int count, std::optional<std::string> word, bool open) {
+  const auto scene = [&](std::string name, int count, std::optional<std::string> word, bool open,
+                         bool longNames = false) {
     Scene s{std::move(name), root, 1320, 822, onWallets(word)};
-    s.wallets = [count](app::FixedWalletSource& source) {
+    s.wallets = [count, longNames](app::FixedWalletSource& source) {
       if (count > 0) wallets(source, count);
+      if (longNames) fixtures::lengthenNames(source);
     };
     if (open) s.afterLoad = openPicker;
     scenes.push_back(std::move(s));
@@ -205,11 +209,17 @@ std::vector<Scene> walletsScenes() {
   scene("wallets-picker-open-two", 2, std::nullopt, true);
   scene("wallets-sheet-history", 2, std::string("history"), false);
   scene("wallets-sheet-create", 0, std::string("send"), false);
+  scene("wallets-page-all-long-names", 2, std::nullopt, false, true);
+  scene("wallets-page-one-long-name", 1, std::nullopt, false, true);
+  scene("wallets-picker-open-long-names", 2, std::nullopt, true, true);
 
   const auto sendScene = [&](std::string name, std::string word, int count, bool holdSends,
-                             std::function<void(QQuickItem&)> after) {
+                             std::function<void(QQuickItem&)> after, bool longNames = false) {
     Scene s{std::move(name), root, 1320, 822, onWallets(word)};
-    s.wallets = [count, holdSends](app::FixedWalletSource& source) { sendWallets(source, count, holdSends); };
+    s.wallets = [count, holdSends, longNames](app::FixedWalletSource& source) {
+      sendWallets(source, count, holdSends);
+      if (longNames) fixtures::lengthenNames(source);
+    };
     s.afterLoad = std::move(after);
     scenes.push_back(std::move(s));
   };
@@ -241,6 +251,9 @@ std::vector<Scene> walletsScenes() {
     }
   });
   sendScene("wallets-transfer-one-wallet", "transfer", 1, false, {});
+  sendScene("wallets-send-long-names", "send", 2, false,
+            sendWith({{"address", kPaidAddress}, {"amount", "4"}}, {}), true);
+  sendScene("wallets-transfer-long-names", "transfer", 2, false, {}, true);
   // The activity list in its looks, from plain values.
   for (const char* look : {"before", "loading", "empty", "filled", "filled-one", "failed", "filter-open"}) {
     scenes.push_back({.name = std::string("activity-") + look,
@@ -298,6 +311,10 @@ std::vector<Scene> walletsScenes() {
     source.holdBalances = true;
   });
   overview("wide", 1100, filled);
+  overview("long-names", 1100, [](app::FixedWalletSource& source) {
+    portfolio(source);
+    fixtures::lengthenNames(source);
+  });
   overview("narrow", 700, filled);
   overview("unreachable", 1100, [](app::FixedWalletSource& source) {
     portfolio(source);
@@ -403,8 +420,10 @@ std::vector<Scene> walletsScenes() {
             .properties = {{"chain", chain}}};
     s.walletSource = [wallets, vesk](platform::MainExecutor&) {
       auto source = std::make_shared<app::FixedWalletSource>();
-      if (wallets > 0) portfolio(*source);
-      source->records.resize(static_cast<std::size_t>(wallets));
+      if (wallets != 0) portfolio(*source);
+      // A negative count: that many wallets, named at length.
+      source->records.resize(static_cast<std::size_t>(std::abs(wallets)));
+      if (wallets < 0) fixtures::lengthenNames(*source);
       for (auto& r : source->records) r.solanaAddress = "7EcDhSYGxXyscszYEp35KHN8vvw3svAuLKTzXwCFLtV";
       if (vesk && wallets > 0) source->records[0].veskAccount = "ada-main.vesk";
       return std::shared_ptr<app::WalletsViewModel::Source>(source);
@@ -418,6 +437,7 @@ std::vector<Scene> walletsScenes() {
   receive("vesk-no-account", "vesk", 2, false);
   receive("one-wallet", "ethereum", 1, false);
   receive("no-wallet", "base", 0, false);
+  receive("long-names", "base", -2, false);
 
   // One wallet's networks card: its values, an unreachable network's dash, and nothing held.
   const auto networks = [&](std::string name, std::function<void(app::FixedWalletSource&)> fill) {
@@ -479,6 +499,11 @@ std::vector<Scene> walletsScenes() {
             });
   oneWallet("one-wallet-narrow", 660, 1700, {{"part", "page"}, {"wide", false}},
             [](app::FixedWalletSource& source) { portfolio(source); });
+  oneWallet("one-wallet-long-name-narrow", 660, 1700, {{"part", "page"}, {"wide", false}},
+            [](app::FixedWalletSource& source) {
+              portfolio(source);
+              fixtures::lengthenNames(source);
+            });
   for (const char* tab : {"gas", "activity", "security"})
     oneWallet(std::string("one-wallet-tab-") + tab, 1060, std::string(tab) == "security" ? 2000 : 1400,
               {{"part", "page"}, {"tab", tab}}, backedUp,

@@ -63,9 +63,14 @@ Item {
                     }
                     Text {
                         id: projectName
+                        // A long project name leaves room for the chat's title beside it.
+                        width: Math.min(implicitWidth, list.columnWidth * 0.45)
                         text: threadModel.crumb.name || ""
+                        textFormat: Text.PlainText
                         font.pointSize: Theme.pt(12.5)
                         color: Theme.muted
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Icon { name: "chevron.right"; size: 11; color: Theme.faint; anchors.verticalCenter: parent.verticalCenter }

@@ -78,8 +78,12 @@ Column {
                     MarketLogo { key: site.logoKey; name: site.name; size: 16; remote: site.logoRemote; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
+                        // A saved site's own long title is cut short in its chip.
+                        width: Math.min(implicitWidth, 220)
                         text: site.name
                         textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
                         font.pointSize: Theme.pt(12.5)
                         color: chip.hover ? Theme.text : Theme.muted
                     }

@@ -32,8 +32,11 @@ SheetChrome {
         Text {
             objectName: "doneName"
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, parent.width)
             text: chrome.flow ? chrome.flow.createdName : "Wallet"
             textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
             font.pointSize: Theme.pt(16)
             font.weight: Font.DemiBold
             color: Theme.text
