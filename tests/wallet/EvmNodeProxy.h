@@ -11,6 +11,7 @@
 #include "platform/Hex.h"
 #include "platform/Random.h"
 #include "support/LocalServer.h"
+#include "support/RefusingDefaults.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
 #include "wallet/Bytes.h"
@@ -240,14 +241,7 @@ class EvmNodeTest : public ::testing::Test, protected test::ServiceHarness {
   // holds, every write of the settings file fails as on a full disk.
   void restart(std::shared_ptr<std::atomic<bool>> refuse = nullptr) {
     service.reset();
-    defaults = std::make_shared<platform::UserDefaults>(
-        home.configHome() / "Brisel" / "defaults.json",
-        [refuse](const std::filesystem::path& path, std::string_view bytes) {
-          if (refuse && refuse->load()) {
-            throw platform::FileError("Couldn't write: No space left on device", "No space left on device");
-          }
-          platform::writeFileAtomically(path, bytes, 0600);
-        });
+    defaults = brisel::test::refusingDefaults(home.configHome() / "Brisel" / "defaults.json", refuse);
     book = std::make_shared<AddressBook>(defaults);
     limit = std::make_shared<SpendLimit>(defaults);
     log = std::make_shared<SendLog>(defaults);

@@ -17,8 +17,7 @@
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/service/PendingSends.h"
 #include "wallet/service/SendRecorder.h"
-#include "platform/AtomicFile.h"
-#include "platform/UserDefaults.h"
+#include "support/RefusingDefaults.h"
 #include "wallet/solana/SolanaMessage.h"
 #include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaTransaction.h"
@@ -387,13 +386,7 @@ TEST_F(SwapExecution, EachRouteIsOnRecordBeforeItsBroadcast) {
   const ApiFake::Answer refusal{
       200, R"({"jsonrpc":"2.0","id":1,"error":{"code":-32002,"message":"Transaction simulation failed"}})"};
   auto refuse = std::make_shared<std::atomic<bool>>(false);
-  auto defaults = std::make_shared<platform::UserDefaults>(
-      home_.configHome() / "Brisel" / "defaults.json",
-      [refuse](const std::filesystem::path& path, std::string_view bytes) {
-        if (refuse->load())
-          throw platform::FileError("Couldn't write: No space left on device", "No space left on device");
-        platform::writeFileAtomically(path, bytes, 0600);
-      });
+  auto defaults = brisel::test::refusingDefaults(home_.configHome() / "Brisel" / "defaults.json", refuse);
   auto book = std::make_shared<PendingSends>(defaults);
   const SendRecorder onRecord(book, PendingSends::Entry{{}, Chain::solana().id, record_->id, "", std::nullopt,
                                                         {}, record_->solanaAddress, std::nullopt,

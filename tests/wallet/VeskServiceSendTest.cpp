@@ -6,7 +6,7 @@
 #include "RpcTestSupport.h"
 #include "ServiceHarness.h"
 #include "VeskFakeChain.h"
-#include "platform/AtomicFile.h"
+#include "support/RefusingDefaults.h"
 #include "platform/Hex.h"
 #include "platform/Random.h"
 #include "support/TempHome.h"
@@ -50,13 +50,7 @@ class VeskServiceSend : public ::testing::Test, protected test::ServiceHarness {
       if (request["method"] == "send_tx" && atBroadcast) atBroadcast();
       return chain.answer(request);
     });
-    defaults = std::make_shared<platform::UserDefaults>(
-        home.configHome() / "Brisel" / "defaults.json",
-        [this](const std::filesystem::path& path, std::string_view bytes) {
-          if (refuse)
-            throw platform::FileError("Couldn't write: No space left on device", "No space left on device");
-          platform::writeFileAtomically(path, bytes, 0600);
-        });
+    defaults = brisel::test::refusingDefaults(home.configHome() / "Brisel" / "defaults.json", refuse);
     book = std::make_shared<AddressBook>(defaults);
     limit = std::make_shared<SpendLimit>(defaults);
     log = std::make_shared<SendLog>(defaults);
@@ -118,7 +112,7 @@ class VeskServiceSend : public ::testing::Test, protected test::ServiceHarness {
   std::condition_variable released;
   bool holdBroadcast = false;
   std::function<void()> atBroadcast;  // runs on the node's thread as a broadcast arrives
-  std::atomic<bool> refuse = false;   // every write of the settings file fails
+  std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
   FakeChain chain;
   FakeNode node;
   brisel::test::TempHome home;
@@ -386,10 +380,10 @@ TEST_F(VeskServiceSend, EachSendIsOnRecordBeforeItsBroadcast) {
 
   const std::size_t before = broadcasts();
   const PreparedSend unwritten = prepare(freshImplicitAccount(), kVesk / 2, std::nullopt);
-  refuse = true;
+  *refuse = true;  // every write of the settings file fails
   EXPECT_TRUE(failure([&] { execute(unwritten); }).ends_with("so nothing was sent. (No space left on device)"));
   EXPECT_EQ(failure(deposit), std::string(SendRecorder::notRecordedText) + " (No space left on device)");
-  refuse = false;
+  *refuse = false;
   EXPECT_EQ(broadcasts(), before);
   EXPECT_TRUE(service->pendingSends()->entries().empty());
 }

@@ -5,8 +5,8 @@
 #include "ApiFake.h"
 #include "RpcTestSupport.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/UserDefaults.h"
+#include "support/RefusingDefaults.h"
 #include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
@@ -37,13 +37,7 @@ class Swaps : public ::testing::Test {
   void SetUp() override {
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
     auth = std::make_shared<support::ScriptedAuthenticator>();
-    defaults = std::make_shared<platform::UserDefaults>(
-        home.configHome() / "Brisel" / "defaults.json",
-        [this](const std::filesystem::path& path, std::string_view bytes) {
-          if (refuse)
-            throw platform::FileError("Couldn't write: No space left on device", "No space left on device");
-          platform::writeFileAtomically(path, bytes, 0600);
-        });
+    defaults = brisel::test::refusingDefaults(home.configHome() / "Brisel" / "defaults.json", refuse);
     auto store = std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth);
     vault = std::make_shared<KeyVault>(store);
     auth->willAnswer("correct horse");
@@ -105,7 +99,7 @@ class Swaps : public ::testing::Test {
   std::vector<std::string> seen;
   std::vector<std::vector<PendingSends::Entry>> onBook;  // the pending book after each call went on it
   bool leaveOnRecord = false;                            // the calls' outcomes stay unknown
-  std::atomic<bool> refuse = false;                      // every write of the settings file fails
+  std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
 };
 
 TEST_F(Swaps, TheServicesSwitchAndWalletsDecide) {
@@ -172,11 +166,11 @@ TEST_F(Swaps, ABridgesCallsAreOnThePendingBookWhileTheyMayLand) {
   EXPECT_EQ(service->pendingSends()->entries().size(), 2u);
   for (const auto& entry : service->pendingSends()->entries()) service->pendingSends()->remove(entry.hash);
 
-  refuse = true;
+  *refuse = true;  // every write of the settings file fails
   onBook.clear();
   EXPECT_EQ(run([&] { return swaps->execute(quote, record.id); }),
             std::string(SendRecorder::notRecordedText) + " (No space left on device)");
-  refuse = false;
+  *refuse = false;
   EXPECT_TRUE(onBook.empty());
   EXPECT_TRUE(service->pendingSends()->entries().empty());
 }
