@@ -191,10 +191,10 @@ TEST_F(PendingSettlement, ASolanaSendThatLandedLongAgoIsFoundInTheHistory) {
 TEST_F(PendingSettlement, AnEvmSendTheNodeNeverHeardOfIsGivenUpAfterItsTime) {
   struct Case {
     std::string name;
-    double age;             // seconds between the record and the look-up
-    const char* count;      // the account's mined transactions; the send took nonce 3
-    JSON known;             // the node's answer for the transaction itself
-    bool receiptAtSecond;   // a receipt appears at the look after the node's answers
+    double age;            // seconds between the record and the look-up
+    const char* count;     // the account's mined transactions; the send took nonce 3
+    JSON known;            // the node's answer for the transaction itself
+    bool receiptAtSecond;  // a receipt appears at the look after the node's answers
     Settled expect;
   };
   const JSON inPool = {{"hash", "0xabc"}, {"nonce", "0x3"}, {"blockNumber", nullptr}};

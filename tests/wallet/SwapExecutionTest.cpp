@@ -380,17 +380,15 @@ TEST_F(SwapExecution, EachRouteIsOnRecordBeforeItsBroadcast) {
   const json unconfirmed = {{"context", {{"slot", 1}}}, {"value", {nullptr}}};
   const json landed = {{"context", {{"slot", 1}}},
                        {"value", {{{"slot", 7}, {"err", nullptr}, {"confirmationStatus", "confirmed"}}}}};
-  const json blockhash = {{"context", {{"slot", 1}}},
-                          {"value", {{"blockhash", Base58::encode(platform::Bytes(32, 7))},
-                                     {"lastValidBlockHeight", 500}}}};
+  const json blockhash = {
+      {"context", {{"slot", 1}}},
+      {"value", {{"blockhash", Base58::encode(platform::Bytes(32, 7))}, {"lastValidBlockHeight", 500}}}};
   const ApiFake::Answer refusal{
       200, R"({"jsonrpc":"2.0","id":1,"error":{"code":-32002,"message":"Transaction simulation failed"}})"};
   auto refuse = std::make_shared<std::atomic<bool>>(false);
   auto defaults = brisel::test::refusingDefaults(home_.configHome() / "Brisel" / "defaults.json", refuse);
   auto book = std::make_shared<PendingSends>(defaults);
-  const SendRecorder onRecord(book, PendingSends::Entry{{}, Chain::solana().id, record_->id, "", std::nullopt,
-                                                        {}, record_->solanaAddress, std::nullopt,
-                                                        std::nullopt});
+  const SendRecorder onRecord(book, Chain::solana().id, record_->id, record_->solanaAddress);
   const std::function<std::string(double)> jupiter = [&](double wait) {
     const Jupiter::Client client(jupiter_.api(), std::make_shared<platform::HttpSession>());
     return JupiterSwap::execute(quote_, record_->id, {true, vault_->wallets()}, client, solana_, *vault_, {},
@@ -409,7 +407,8 @@ TEST_F(SwapExecution, EachRouteIsOnRecordBeforeItsBroadcast) {
     const char* name;
     std::function<std::string(double)> run;
     std::uint64_t lastValid;  // on record: the swap's with the aggregator's lead, the bridge's own
-  } routes[] = {{"Jupiter swap", jupiter, 500 + JupiterSwap::aggregatorLeadBlocks}, {"Relay from Solana", bridge, 500}};
+  } routes[] = {{"Jupiter swap", jupiter, 500 + JupiterSwap::aggregatorLeadBlocks},
+                {"Relay from Solana", bridge, 500}};
   const struct Case {
     const char* name;
     Outcome outcome;
@@ -429,7 +428,8 @@ TEST_F(SwapExecution, EachRouteIsOnRecordBeforeItsBroadcast) {
         const std::string method = body["method"];
         methods_.push_back(method);
         const auto reply = [&](const json& result) {
-          return ApiFake::Answer{200, json{{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", result}}.dump()};
+          return ApiFake::Answer{200,
+                                 json{{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", result}}.dump()};
         };
         if (method == "sendTransaction") {
           atBroadcast = book->entries();
@@ -445,7 +445,8 @@ TEST_F(SwapExecution, EachRouteIsOnRecordBeforeItsBroadcast) {
         return ApiFake::Answer{500, "unscripted " + method};
       });
       auth_->willAnswer(kPassword);
-      const std::string outcome = failure([&] { (void)route.run(c.outcome == Outcome::confirming ? 0 : 90); });
+      const std::string outcome =
+          failure([&] { (void)route.run(c.outcome == Outcome::confirming ? 0 : 90); });
       refuse->store(false);
       switch (c.outcome) {
         case Outcome::confirmed:

@@ -381,7 +381,8 @@ TEST_F(VeskServiceSend, EachSendIsOnRecordBeforeItsBroadcast) {
   const std::size_t before = broadcasts();
   const PreparedSend unwritten = prepare(freshImplicitAccount(), kVesk / 2, std::nullopt);
   *refuse = true;  // every write of the settings file fails
-  EXPECT_TRUE(failure([&] { execute(unwritten); }).ends_with("so nothing was sent. (No space left on device)"));
+  EXPECT_TRUE(
+      failure([&] { execute(unwritten); }).ends_with("so nothing was sent. (No space left on device)"));
   EXPECT_EQ(failure(deposit), std::string(SendRecorder::notRecordedText) + " (No space left on device)");
   *refuse = false;
   EXPECT_EQ(broadcasts(), before);

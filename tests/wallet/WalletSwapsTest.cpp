@@ -50,7 +50,8 @@ class Swaps : public ::testing::Test {
         executor, *service, Jupiter::Client(jupiter.api(), std::make_shared<platform::HttpSession>()),
         [this](const Chain& chain, const std::optional<WalletRecord>& wallet, bool allow, const EVMClient&,
                KeyVault&, const std::vector<ContractCall>& calls, std::stop_token,
-               const EvmSend::PendingRecorder& pending, const std::function<void(const std::string&)>& settled) {
+               const EvmSend::PendingRecorder& pending,
+               const std::function<void(const std::string&)>& settled) {
           seen.push_back(chain.id + (wallet ? " " + wallet->name : " none") + (allow ? " on " : " off ") +
                          std::to_string(calls.size()));
           // As the executor does: each call on record before its broadcast, off it once its receipt came.

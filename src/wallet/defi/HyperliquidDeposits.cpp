@@ -163,9 +163,8 @@ std::string HyperliquidDeposits::bridge(UInt128 amount, const platform::Uuid& wa
     const auto held = service_.sendLock(walletID, setup_.arbitrum.id);
     std::lock_guard one(*held);
     // On the pending book from before its broadcast until its receipt, like the wallet's own sends.
-    const SendRecorder onRecord(service_.pendingSends(),
-                                PendingSends::Entry{{}, setup_.arbitrum.id, walletID, "", std::nullopt, {},
-                                                    owner.address.checksummed(), std::nullopt, std::nullopt});
+    const SendRecorder onRecord(service_.pendingSends(), setup_.arbitrum.id, walletID,
+                                owner.address.checksummed());
     hashes = ContractCalls::execute(setup_.arbitrum, owner.record, owner.allowMainnetSends, *owner.client,
                                     service_.vault(), {call}, setup_.receipt, stop, onRecord.evmAhead(),
                                     onRecord.backHook());

@@ -54,8 +54,8 @@ class JupiterSwap {
                              const Context& context, const Jupiter::Client& jupiter,
                              const SolanaClient& solana, KeyVault& vault,
                              const std::function<void()>& refresh = {},
-                             std::chrono::duration<double> wait = confirmationWait,
-                             std::stop_token stop = {}, const SendRecorder& onRecord = {});
+                             std::chrono::duration<double> wait = confirmationWait, std::stop_token stop = {},
+                             const SendRecorder& onRecord = {});
 };
 
 }  // namespace brisel::wallet

@@ -54,8 +54,8 @@ class RelayExecution {
                              const Context& context, const EvmCalls& evmCalls, const SolanaFor& solana,
                              KeyVault& vault, const RecordSpend& recordSpend,
                              const std::function<void(const Chain&)>& refresh = {},
-                             std::chrono::duration<double> wait = confirmationWait,
-                             std::stop_token stop = {}, const SendRecorder& onRecord = {});
+                             std::chrono::duration<double> wait = confirmationWait, std::stop_token stop = {},
+                             const SendRecorder& onRecord = {});
 
   // One Solana transaction of the wallet: our compute budget, then `instructions`, signed behind the
   // wallet password with `reason`, checked, put on `onRecord`'s book, sent and confirmed. Gives the

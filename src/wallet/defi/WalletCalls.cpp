@@ -63,10 +63,8 @@ void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chai
         // Each call is on the pending list from before its broadcast until its receipt, like the
         // wallet's own sends, so that one whose process dies meanwhile is still settled later. A call
         // pays no address of the book, so it names no recipient.
-        const SendRecorder onRecord(pending, PendingSends::Entry{{}, chain.id, walletID, "", std::nullopt, {},
-                                                                 record ? std::optional(record->evmAddress)
-                                                                        : std::nullopt,
-                                                                 std::nullopt, std::nullopt});
+        const SendRecorder onRecord(pending, chain.id, walletID,
+                                    record ? std::optional(record->evmAddress) : std::nullopt);
         return ContractCalls::execute(chain, record, mainnet, *client, vault, calls, wait, stop,
                                       onRecord.evmAhead(), onRecord.backHook());
       },

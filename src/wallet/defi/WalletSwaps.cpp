@@ -61,9 +61,7 @@ std::optional<std::string> WalletSwaps::signerOf(const Snapshot& state, const pl
 SendRecorder WalletSwaps::onRecord(const Chain& chain, const platform::Uuid& walletID,
                                    std::optional<std::string> signer) const {
   // A swap or a bridge pays no address of the book, so it names no recipient.
-  return SendRecorder(service_.pendingSends(), PendingSends::Entry{{}, chain.id, walletID, "", std::nullopt, {},
-                                                                   std::move(signer), std::nullopt,
-                                                                   std::nullopt});
+  return SendRecorder(service_.pendingSends(), chain.id, walletID, std::move(signer));
 }
 
 std::string WalletSwaps::executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
@@ -93,8 +91,8 @@ std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid
     const auto held = service_.sendLock(walletID, chain.id);
     std::lock_guard one(*held);
     const SendRecorder book = onRecord(chain, walletID, signerOf(state, walletID, ChainKind::evm));
-    auto hashes = contractCalls_(chain, record, state.allowMainnetSends, *client, service_.vault(), calls, stop,
-                                 book.evmAhead(), book.backHook());
+    auto hashes = contractCalls_(chain, record, state.allowMainnetSends, *client, service_.vault(), calls,
+                                 stop, book.evmAhead(), book.backHook());
     refresh(chain);
     return hashes;
   };

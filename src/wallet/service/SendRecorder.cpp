@@ -9,6 +9,15 @@ SendRecorder::SendRecorder(std::shared_ptr<PendingSends> book, PendingSends::Ent
                            std::function<platform::Date()> now)
     : book_(std::move(book)), draft_(std::move(draft)), now_(std::move(now)) {}
 
+SendRecorder::SendRecorder(std::shared_ptr<PendingSends> book, const std::string& chainID,
+                           const platform::Uuid& walletID, std::optional<std::string> signer,
+                           std::function<platform::Date()> now)
+    : SendRecorder(
+          std::move(book),
+          PendingSends::Entry{
+              {}, chainID, walletID, "", std::nullopt, {}, std::move(signer), std::nullopt, std::nullopt},
+          std::move(now)) {}
+
 WalletError SendRecorder::notRecorded(const std::exception& error) {
   const auto* file = dynamic_cast<const platform::FileError*>(&error);
   return WalletError::blocked(std::string(notRecordedText) + " (" +

@@ -34,6 +34,10 @@ class SendRecorder {
   // fills in its hash, date, nonce or last valid height.
   SendRecorder(std::shared_ptr<PendingSends> book, PendingSends::Entry draft,
                std::function<platform::Date()> now = platform::Date::now);
+  // For transactions that pay no address of the book (a contract call, a swap, a site's
+  // transaction): signed by `signer` from the wallet on the chain.
+  SendRecorder(std::shared_ptr<PendingSends> book, const std::string& chainID, const platform::Uuid& walletID,
+               std::optional<std::string> signer, std::function<platform::Date()> now = platform::Date::now);
 
   explicit operator bool() const { return book_ != nullptr; }
 

@@ -243,9 +243,7 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
         // lost (the site hears a refusal) or the process dies during the broadcast, a later look-up
         // still settles it. It pays no address of the book, so it names no recipient.
         const std::string hash = signed_.hash();
-        const SendRecorder record(pending,
-                                  PendingSends::Entry{{}, prepared.chain.id, prepared.walletID, "", std::nullopt,
-                                                      {}, request.from.checksummed(), std::nullopt, std::nullopt},
+        const SendRecorder record(pending, prepared.chain.id, prepared.walletID, request.from.checksummed(),
                                   now);
         record.ahead(hash, tx.nonce);
         std::string answered;

@@ -305,7 +305,9 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
             entry.signer = record.evmAddress;
             receipt = EvmSend::execute(
                 send, record, *vault, prompt, *evmClient, wait,
-                [&](const std::string& signed_, std::uint64_t nonce) { bookPending(signed_, nonce, std::nullopt); },
+                [&](const std::string& signed_, std::uint64_t nonce) {
+                  bookPending(signed_, nonce, std::nullopt);
+                },
                 stop, unsent);
           } else if (const auto* solana = std::get_if<PreparedSend::Solana>(&send.payload)) {
             entry.signer = record.solanaAddress;
@@ -320,7 +322,9 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
             entry.signer = record.veskAccount;
             receipt = VeskSender::send(
                 *vesk, *vault, record, veskSend.receiver, veskSend.actions, prompt, stop,
-                [&](const std::string& signed_, std::uint64_t nonce) { bookPending(signed_, nonce, std::nullopt); },
+                [&](const std::string& signed_, std::uint64_t nonce) {
+                  bookPending(signed_, nonce, std::nullopt);
+                },
                 unsent);
           }
           // Settled by its receipt: a payment when it landed, and off the pending list either way.

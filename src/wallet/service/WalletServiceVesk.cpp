@@ -52,10 +52,7 @@ void WalletService::executeVesk(const platform::Uuid& walletID, const std::strin
   auto lock = sendLock(walletID, Chain::vesk().id);
   // On the pending list from before its broadcast until its outcome, like the wallet's own sends. It
   // pays no address of the book, so it names no recipient.
-  const SendRecorder onRecord(pending_, PendingSends::Entry{{}, Chain::vesk().id, walletID, "", std::nullopt,
-                                                            {}, wallet->veskAccount, std::nullopt,
-                                                            std::nullopt},
-                              now_);
+  const SendRecorder onRecord(pending_, Chain::vesk().id, walletID, wallet->veskAccount, now_);
   runStoppable<std::string>(
       [=, record = *wallet, actions = std::move(actions)](std::stop_token stop) {
         std::lock_guard serial(*lock);

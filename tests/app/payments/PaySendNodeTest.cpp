@@ -382,7 +382,8 @@ TEST_F(PayKilledAtBroadcast, ASendTheNodeNeverReceivedIsGivenUpAndThePaymentIsDu
   // Past it, the refresh gives it up: off the books, and the payment due again.
   later->store(wallet::WalletService::unknownToNodeAfter.count() + 60.0);
   stack.vm->refresh();
-  runLoopsUntil(main, [&] { return !stack.vm->refreshing() && stack.service->pendingSends()->entries().empty(); });
+  runLoopsUntil(main,
+                [&] { return !stack.vm->refreshing() && stack.service->pendingSends()->entries().empty(); });
   EXPECT_TRUE(stack.log->entries().empty());
   ASSERT_EQ(payments.payment(p.id), p);
   EXPECT_FALSE(payments.sending(p));
