@@ -11,6 +11,7 @@
 #include "platform/Hex.h"
 #include "platform/Random.h"
 #include "support/LocalServer.h"
+#include "support/RefusingDefaults.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
 #include "wallet/Bytes.h"
@@ -41,7 +42,8 @@ using test::NodeLock;
 using test::nodeURL;
 
 // What the proxy does to "eth_sendRawTransaction".
-enum class Fault { none, rateLimited, otherHash, answerLost, refused };
+// `swallowed`: the broadcast never reaches the node, and its sender gets a gateway error.
+enum class Fault { none, rateLimited, otherHash, answerLost, refused, swallowed };
 
 // Forwards JSON-RPC to the node and applies the fault of the moment to broadcasts. Counts the
 // broadcasts that reached the node.
@@ -74,6 +76,9 @@ class FaultProxy {
   // Called on the proxy's thread with the count of broadcasts forwarded so far, after the node took
   // one and before its sender hears back. Set it before the proxy is used.
   void afterBroadcast(std::function<void(int)> hook) { afterBroadcast_ = std::move(hook); }
+  // Called on the proxy's thread with the count of broadcasts that arrived so far, as one arrives and
+  // before anything is done with it. Set it before the proxy is used.
+  void beforeBroadcast(std::function<void(int)> hook) { beforeBroadcast_ = std::move(hook); }
 
  private:
   void handle(const httplib::Request& req, httplib::Response& res) {
@@ -92,8 +97,13 @@ class FaultProxy {
       std::lock_guard guard(rawLock_);
       raws_.push_back(request["params"][0].get<std::string>());
     }
+    if (broadcast && beforeBroadcast_) beforeBroadcast_(arrival);
     // With a chosen broadcast, the others pass untouched.
     const bool faulty = broadcast && (only_ == 0 || arrival == only_);
+    if (faulty && fault_ == Fault::swallowed) {
+      res.status = 502;
+      return;
+    }
     if (faulty && fault_ == Fault::rateLimited && limited_ < 2) {
       ++limited_;
       res.status = 429;
@@ -140,6 +150,7 @@ class FaultProxy {
   std::atomic<int> arrived_{0};
   std::atomic<int> only_{0};
   std::function<void(int)> afterBroadcast_;
+  std::function<void(int)> beforeBroadcast_;
   mutable std::mutex rawLock_;
   std::vector<std::string> raws_;
   std::map<std::string, std::string> answers_;
@@ -230,14 +241,7 @@ class EvmNodeTest : public ::testing::Test, protected test::ServiceHarness {
   // holds, every write of the settings file fails as on a full disk.
   void restart(std::shared_ptr<std::atomic<bool>> refuse = nullptr) {
     service.reset();
-    defaults = std::make_shared<platform::UserDefaults>(
-        home.configHome() / "Brisel" / "defaults.json",
-        [refuse](const std::filesystem::path& path, std::string_view bytes) {
-          if (refuse && refuse->load()) {
-            throw platform::FileError("Couldn't write: No space left on device", "No space left on device");
-          }
-          platform::writeFileAtomically(path, bytes, 0600);
-        });
+    defaults = brisel::test::refusingDefaults(home.configHome() / "Brisel" / "defaults.json", refuse);
     book = std::make_shared<AddressBook>(defaults);
     limit = std::make_shared<SpendLimit>(defaults);
     log = std::make_shared<SendLog>(defaults);

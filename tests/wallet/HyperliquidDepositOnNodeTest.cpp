@@ -139,11 +139,14 @@ class HyperliquidOnNode : public ::testing::Test {
     swaps = std::make_unique<WalletSwaps>(
         executor, *service, Jupiter::Client(jupiter.api(), std::make_shared<platform::HttpSession>()),
         [this](const Chain& chain, const std::optional<WalletRecord>& from, bool allow, const EVMClient&,
-               KeyVault& keys, const std::vector<ContractCall>& calls, std::stop_token stop) {
+               KeyVault& keys, const std::vector<ContractCall>& calls, std::stop_token stop,
+               const EvmSend::PendingRecorder& onRecord,
+               const std::function<void(const std::string&)>& settled) {
           Chain local = chain;
           local.chainId = 42161;
           return ContractCalls::execute(local, from, allow, node(), keys, calls,
-                                        {std::chrono::seconds(30), std::chrono::milliseconds(50)}, stop);
+                                        {std::chrono::seconds(30), std::chrono::milliseconds(50)}, stop,
+                                        onRecord, settled);
         });
     leg = [this](const Relay::Quote& quote, const platform::Uuid& id, std::stop_token stop) {
       ++legs;

@@ -57,7 +57,8 @@ class PendingSettlement : public ::testing::Test, protected test::ServiceHarness
     log = std::make_shared<SendLog>(defaults);
     service = std::make_unique<WalletService>(
         executor, std::make_shared<KeyVault>(std::make_shared<support::MemoryStore>()), book,
-        std::make_shared<SpendLimit>(defaults), log, defaults, test::testTransport());
+        std::make_shared<SpendLimit>(defaults), log, defaults, test::testTransport(),
+        [this] { return clock.value_or(platform::Date::now()); });
   }
   void settle(const Chain& chain) {
     bool settled = false;
@@ -70,6 +71,7 @@ class PendingSettlement : public ::testing::Test, protected test::ServiceHarness
   std::shared_ptr<AddressBook> book;
   std::shared_ptr<SendLog> log;
   std::unique_ptr<WalletService> service;
+  std::optional<platform::Date> clock;  // the service's clock when set
 };
 
 TEST_F(PendingSettlement, EachFamilyIsSettledByItsOwnLookUp) {
@@ -180,6 +182,66 @@ TEST_F(PendingSettlement, ASolanaSendThatLandedLongAgoIsFoundInTheHistory) {
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
                           [&](const SendLog::Entry& e) { return e.hash == entry.hash; }));
   EXPECT_TRUE(book->entry(entry.recipient, chain.kind).has_value());
+}
+
+// An EVM send on record that the node has never heard of, while its account still waits at the
+// nonce it took (its process died before the broadcast reached the node): given up only once the
+// node still doesn't know it ten minutes after it was put on record. What it paid is then due again,
+// and nothing is sent again by the look-up itself.
+TEST_F(PendingSettlement, AnEvmSendTheNodeNeverHeardOfIsGivenUpAfterItsTime) {
+  struct Case {
+    std::string name;
+    double age;            // seconds between the record and the look-up
+    const char* count;     // the account's mined transactions; the send took nonce 3
+    JSON known;            // the node's answer for the transaction itself
+    bool receiptAtSecond;  // a receipt appears at the look after the node's answers
+    Settled expect;
+  };
+  const JSON inPool = {{"hash", "0xabc"}, {"nonce", "0x3"}, {"blockNumber", nullptr}};
+  const std::vector<Case> cases = {
+      {"unknown, nonce waiting, past its time", 601, "0x3", nullptr, false, Settled::failed},
+      {"unknown, nonce waiting, within its time", 599, "0x3", nullptr, false, Settled::pending},
+      {"in the node's pool, nonce waiting, long past", 86400, "0x3", inPool, false, Settled::pending},
+      {"unknown, an earlier nonce still waiting", 86400, "0x2", nullptr, false, Settled::pending},
+      {"unknown, mined between the reads", 601, "0x3", nullptr, true, Settled::landed},
+      {"unknown, nonce used by another", 0, "0x4", nullptr, false, Settled::failed},
+  };
+  const platform::Uuid walletID = platform::Uuid::random();
+  const platform::Date recorded = platform::Date::now();
+  FakeNode node;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> methods;
+    int receipts = 0;
+    node.respondWith([&](const JSON& request) {
+      const std::string method = request["method"];
+      methods.push_back(method);
+      if (method == "eth_getTransactionCount") return FakeNode::result(c.count);
+      if (method == "eth_getTransactionByHash") return FakeNode::result(c.known);
+      if (method == "eth_getTransactionReceipt" && c.receiptAtSecond && ++receipts == 2)
+        return evmReceipt("0x1");
+      return FakeNode::result(nullptr);
+    });
+    const std::string id = "dropped-" + std::to_string(++n);
+    const Chain chain{id, "Local", ChainKind::evm, 1337, "ETH", 18, "", node.url(), "", true, std::nullopt};
+    PendingSends::Entry entry{"hash-" + id, id,           walletID, "recipient-" + id, std::nullopt,
+                              recorded,     std::nullopt, 3,        std::nullopt};
+    entry.signer = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
+    entry.pays = "payment:" + id + "@1767225600";
+    log->record(SendLog::Entry{entry.hash, id, walletID, "1", "ETH", entry.recipient, std::nullopt, recorded,
+                               std::nullopt, entry.pays});
+    service->pendingSends()->add(entry);
+    clock = recorded.adding(c.age);
+
+    settle(chain);
+
+    EXPECT_EQ(service->pendingSends()->contains(entry.hash), c.expect == Settled::pending);
+    EXPECT_EQ(log->paying(*entry.pays).has_value(), c.expect != Settled::failed);
+    EXPECT_EQ(service->pendingSends()->containsPays(*entry.pays), c.expect == Settled::pending);
+    EXPECT_EQ(std::count(methods.begin(), methods.end(), "eth_sendRawTransaction"), 0);
+    service->pendingSends()->remove(entry.hash);
+  }
 }
 
 }  // namespace

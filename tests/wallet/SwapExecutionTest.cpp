@@ -15,6 +15,9 @@
 #include "wallet/defi/RelayExecution.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
+#include "wallet/service/PendingSends.h"
+#include "wallet/service/SendRecorder.h"
+#include "support/RefusingDefaults.h"
 #include "wallet/solana/SolanaMessage.h"
 #include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaTransaction.h"
@@ -365,6 +368,117 @@ TEST_F(SwapExecution, ASwapWhoseSendAnswerIsLostIsFollowedUnderItsOwnSignature) 
     } else {
       EXPECT_EQ(outcome, c.outcome);
       EXPECT_FALSE(looked);
+    }
+  }
+}
+
+// Each route's transaction is on the pending book, under its own signature, with the wallet that
+// signs it and the height past which it can't land, from before its broadcast until its outcome. One
+// whose record can't be written is never broadcast; one the node refused is taken off again; one still
+// confirming stays for a later look-up.
+TEST_F(SwapExecution, EachRouteIsOnRecordBeforeItsBroadcast) {
+  const json unconfirmed = {{"context", {{"slot", 1}}}, {"value", {nullptr}}};
+  const json landed = {{"context", {{"slot", 1}}},
+                       {"value", {{{"slot", 7}, {"err", nullptr}, {"confirmationStatus", "confirmed"}}}}};
+  const json blockhash = {
+      {"context", {{"slot", 1}}},
+      {"value", {{"blockhash", Base58::encode(platform::Bytes(32, 7))}, {"lastValidBlockHeight", 500}}}};
+  const ApiFake::Answer refusal{
+      200, R"({"jsonrpc":"2.0","id":1,"error":{"code":-32002,"message":"Transaction simulation failed"}})"};
+  auto refuse = std::make_shared<std::atomic<bool>>(false);
+  auto defaults = brisel::test::refusingDefaults(home_.configHome() / "Brisel" / "defaults.json", refuse);
+  auto book = std::make_shared<PendingSends>(defaults);
+  const SendRecorder onRecord(book, Chain::solana().id, record_->id, record_->solanaAddress);
+  const std::function<std::string(double)> jupiter = [&](double wait) {
+    const Jupiter::Client client(jupiter_.api(), std::make_shared<platform::HttpSession>());
+    return JupiterSwap::execute(quote_, record_->id, {true, vault_->wallets()}, client, solana_, *vault_, {},
+                                std::chrono::duration<double>(wait), {}, onRecord);
+  };
+  const std::function<std::string(double)> bridge = [&](double wait) {
+    Relay::Quote quote;
+    quote.steps = {Relay::SolanaStep{{SolanaInstruction::transfer(wallet_, wallet_, 1)}}};
+    return RelayExecution::execute(
+        quote, record_->id, {true, vault_->wallets()}, {},
+        [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_, {}, {},
+        std::chrono::duration<double>(wait), {}, onRecord);
+  };
+  enum class Outcome { confirmed, refused, unrecorded, confirming };
+  const struct Route {
+    const char* name;
+    std::function<std::string(double)> run;
+    std::uint64_t lastValid;  // on record: the swap's with the aggregator's lead, the bridge's own
+  } routes[] = {{"Jupiter swap", jupiter, 500 + JupiterSwap::aggregatorLeadBlocks},
+                {"Relay from Solana", bridge, 500}};
+  const struct Case {
+    const char* name;
+    Outcome outcome;
+  } cases[] = {{"confirmed", Outcome::confirmed},
+               {"refused by the node", Outcome::refused},
+               {"the book can't be written", Outcome::unrecorded},
+               {"still confirming", Outcome::confirming}};
+  for (const auto& route : routes) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(route.name) + ", " + c.name);
+      methods_.clear();
+      std::optional<std::string> own;
+      std::vector<PendingSends::Entry> atBroadcast;
+      refuse->store(c.outcome == Outcome::unrecorded);
+      node_.respondWith([&](const ApiFake::Request& request) {
+        const json body = json::parse(request.body);
+        const std::string method = body["method"];
+        methods_.push_back(method);
+        const auto reply = [&](const json& result) {
+          return ApiFake::Answer{200,
+                                 json{{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", result}}.dump()};
+        };
+        if (method == "sendTransaction") {
+          atBroadcast = book->entries();
+          const auto bytes = platform::base64Decode(body["params"][0].get<std::string>());
+          own = Base58::encode(SolanaWireTransaction::parse(*bytes).signatures.at(0));
+          return c.outcome == Outcome::refused ? refusal : reply(*own);
+        }
+        if (method == "simulateTransaction") return reply(balances(-1000, 150));
+        if (method == "getLatestBlockhash") return reply(blockhash);
+        if (method == "getBlockHeight") return reply(10);
+        if (method == "getSignatureStatuses")
+          return reply(c.outcome == Outcome::confirming ? unconfirmed : landed);
+        return ApiFake::Answer{500, "unscripted " + method};
+      });
+      auth_->willAnswer(kPassword);
+      const std::string outcome =
+          failure([&] { (void)route.run(c.outcome == Outcome::confirming ? 0 : 90); });
+      refuse->store(false);
+      switch (c.outcome) {
+        case Outcome::confirmed:
+          EXPECT_EQ(outcome, "(no error)");
+          break;
+        case Outcome::refused:
+          EXPECT_EQ(outcome, "Network error: Transaction simulation failed");
+          break;
+        case Outcome::unrecorded:
+          EXPECT_EQ(outcome, std::string(SendRecorder::notRecordedText) + " (No space left on device)");
+          EXPECT_EQ(std::count(methods_.begin(), methods_.end(), "sendTransaction"), 0);
+          EXPECT_TRUE(book->entries().empty());
+          continue;
+        case Outcome::confirming:
+          EXPECT_TRUE(outcome.starts_with("Sent, still confirming.")) << outcome;
+          break;
+      }
+      ASSERT_TRUE(own);
+      ASSERT_EQ(atBroadcast.size(), 1u);
+      EXPECT_EQ(atBroadcast[0].hash, *own);
+      EXPECT_EQ(atBroadcast[0].chainID, Chain::solana().id);
+      EXPECT_EQ(atBroadcast[0].walletID, record_->id);
+      EXPECT_EQ(atBroadcast[0].signer, record_->solanaAddress);
+      EXPECT_EQ(atBroadcast[0].lastValidBlockHeight, route.lastValid);
+      const auto after = book->entries();
+      if (c.outcome == Outcome::confirming) {
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0].hash, *own);
+        book->remove(*own);
+      } else {
+        EXPECT_TRUE(after.empty());
+      }
     }
   }
 }

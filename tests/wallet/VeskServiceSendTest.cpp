@@ -6,6 +6,7 @@
 #include "RpcTestSupport.h"
 #include "ServiceHarness.h"
 #include "VeskFakeChain.h"
+#include "support/RefusingDefaults.h"
 #include "platform/Hex.h"
 #include "platform/Random.h"
 #include "support/TempHome.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -45,9 +47,10 @@ class VeskServiceSend : public ::testing::Test, protected test::ServiceHarness {
       if (request["method"] == "send_tx" && holdBroadcast) {
         released.wait(lock, [&] { return !holdBroadcast; });
       }
+      if (request["method"] == "send_tx" && atBroadcast) atBroadcast();
       return chain.answer(request);
     });
-    defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
+    defaults = brisel::test::refusingDefaults(home.configHome() / "Brisel" / "defaults.json", refuse);
     book = std::make_shared<AddressBook>(defaults);
     limit = std::make_shared<SpendLimit>(defaults);
     log = std::make_shared<SendLog>(defaults);
@@ -108,6 +111,8 @@ class VeskServiceSend : public ::testing::Test, protected test::ServiceHarness {
   std::mutex mutex;
   std::condition_variable released;
   bool holdBroadcast = false;
+  std::function<void()> atBroadcast;  // runs on the node's thread as a broadcast arrives
+  std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
   FakeChain chain;
   FakeNode node;
   brisel::test::TempHome home;
@@ -319,6 +324,69 @@ TEST_F(VeskServiceSend, ExecuteVeskChecksTheSwitchAndTheWalletBeforeSending) {
   for (const auto& request : node.requests()) broadcasts += request["method"] == "send_tx";
   EXPECT_EQ(broadcasts, 1u);
   waitForRefresh();
+}
+
+// A VESK send, the wallet's own or another flow's, is on the pending book under its own hash and
+// nonce before its broadcast, and off it once it executed; on a book that can't be written it is
+// never broadcast.
+TEST_F(VeskServiceSend, EachSendIsOnRecordBeforeItsBroadcast) {
+  const std::string account = addAccount();
+  waitForRefresh();
+  script([] { return FakeNode::result({{"status", {{"SuccessValue", ""}}}}); });
+  std::vector<PendingSends::Entry> onBook;
+  std::vector<SendLog::Entry> logged;
+  atBroadcast = [&] {
+    onBook = service->pendingSends()->entries();
+    logged = log->entries();
+  };
+  const auto deposit = [&] {
+    return await<std::string>([&](auto done) {
+      service->executeVesk(wallet.id, "bob.vesk", {VeskAction::transfer(1)}, "Deposit to VESK Intents", done);
+    });
+  };
+  const auto broadcasts = [&] {
+    std::size_t n = 0;
+    for (const auto& request : node.requests()) n += request["method"] == "send_tx";
+    return n;
+  };
+
+  const std::string to = freshImplicitAccount();
+  const PreparedSend send = prepare(to, kVesk / 2, std::nullopt);
+  std::uint64_t keyNonce = 0;
+  {
+    std::lock_guard lock(mutex);
+    keyNonce = chain.nonce;
+  }
+  const TxReceipt receipt = execute(send);
+  ASSERT_EQ(onBook.size(), 1u);
+  EXPECT_EQ(onBook[0].hash, receipt.hash);
+  EXPECT_EQ(onBook[0].chainID, Chain::vesk().id);
+  EXPECT_EQ(onBook[0].signer, account);
+  EXPECT_EQ(onBook[0].recipient, to);
+  EXPECT_EQ(onBook[0].nonce, keyNonce + 1);
+  EXPECT_EQ(onBook[0].review, send.id);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].hash, receipt.hash);
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+  waitForRefresh();
+
+  onBook.clear();
+  deposit();
+  ASSERT_EQ(onBook.size(), 1u);
+  EXPECT_EQ(onBook[0].signer, account);
+  EXPECT_EQ(onBook[0].recipient, "");
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+  waitForRefresh();
+
+  const std::size_t before = broadcasts();
+  const PreparedSend unwritten = prepare(freshImplicitAccount(), kVesk / 2, std::nullopt);
+  *refuse = true;  // every write of the settings file fails
+  EXPECT_TRUE(
+      failure([&] { execute(unwritten); }).ends_with("so nothing was sent. (No space left on device)"));
+  EXPECT_EQ(failure(deposit), std::string(SendRecorder::notRecordedText) + " (No space left on device)");
+  *refuse = false;
+  EXPECT_EQ(broadcasts(), before);
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "RpcTestSupport.h"
 
 #include "platform/UserDefaults.h"
+#include "support/RefusingDefaults.h"
 #include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -35,7 +37,7 @@ class Swaps : public ::testing::Test {
   void SetUp() override {
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
     auth = std::make_shared<support::ScriptedAuthenticator>();
-    defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
+    defaults = brisel::test::refusingDefaults(home.configHome() / "Brisel" / "defaults.json", refuse);
     auto store = std::make_shared<SecureEnclaveFileStore>(SecureEnclaveFileStore::defaultDirectory(), auth);
     vault = std::make_shared<KeyVault>(store);
     auth->willAnswer("correct horse");
@@ -47,9 +49,18 @@ class Swaps : public ::testing::Test {
     swaps = std::make_unique<WalletSwaps>(
         executor, *service, Jupiter::Client(jupiter.api(), std::make_shared<platform::HttpSession>()),
         [this](const Chain& chain, const std::optional<WalletRecord>& wallet, bool allow, const EVMClient&,
-               KeyVault&, const std::vector<ContractCall>& calls, std::stop_token) {
+               KeyVault&, const std::vector<ContractCall>& calls, std::stop_token,
+               const EvmSend::PendingRecorder& pending,
+               const std::function<void(const std::string&)>& settled) {
           seen.push_back(chain.id + (wallet ? " " + wallet->name : " none") + (allow ? " on " : " off ") +
                          std::to_string(calls.size()));
+          // As the executor does: each call on record before its broadcast, off it once its receipt came.
+          for (std::size_t i = 0; i < calls.size(); ++i) {
+            const std::string hash = "0xhash-" + chain.id + "-" + std::to_string(i);
+            if (pending) pending(hash, 7 + i);
+            onBook.push_back(service->pendingSends()->entries());
+            if (settled && !leaveOnRecord) settled(hash);
+          }
           return std::vector<std::string>(calls.size(), "0xhash");
         });
   }
@@ -87,6 +98,9 @@ class Swaps : public ::testing::Test {
   std::unique_ptr<WalletService> service;
   std::unique_ptr<WalletSwaps> swaps;
   std::vector<std::string> seen;
+  std::vector<std::vector<PendingSends::Entry>> onBook;  // the pending book after each call went on it
+  bool leaveOnRecord = false;                            // the calls' outcomes stay unknown
+  std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
 };
 
 TEST_F(Swaps, TheServicesSwitchAndWalletsDecide) {
@@ -125,6 +139,41 @@ TEST_F(Swaps, ABridgeRecordsItsSpendAndRefreshesItsChains) {
   std::sort(errors.begin(), errors.end());
   EXPECT_EQ(errors, (std::vector<std::string>{"Couldn't reach " + Chain::arbitrum().name + ".",
                                               "Couldn't reach " + Chain::base().name + "."}));
+}
+
+// A bridge's EVM calls go on the service's pending book before their broadcast, under the wallet's
+// EVM address and the nonce each took, and off it once their receipts came; one whose outcome stays
+// unknown stays for a later look-up. On a book that can't be written nothing goes out.
+TEST_F(Swaps, ABridgesCallsAreOnThePendingBookWhileTheyMayLand) {
+  Relay::Quote quote;
+  const ContractCall call{EVMAddress(EVMAddress::Bytes20{}), {1, 2, 3, 4}, 0, "Move funds with Relay"};
+  quote.steps = {Relay::EvmStep{8453, {call, call}}};
+  EXPECT_EQ(run([&] { return swaps->execute(quote, record.id); }), "0xhash");
+  ASSERT_EQ(onBook.size(), 2u);
+  ASSERT_EQ(onBook[0].size(), 1u);
+  EXPECT_EQ(onBook[0][0].hash, "0xhash-base-0");
+  EXPECT_EQ(onBook[0][0].chainID, Chain::base().id);
+  EXPECT_EQ(onBook[0][0].walletID, record.id);
+  EXPECT_EQ(onBook[0][0].signer, record.evmAddress);
+  EXPECT_EQ(onBook[0][0].nonce, 7u);
+  EXPECT_EQ(onBook[0][0].recipient, "");
+  ASSERT_EQ(onBook[1].size(), 1u);  // the first call's receipt took it off
+  EXPECT_EQ(onBook[1][0].nonce, 8u);
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+
+  leaveOnRecord = true;
+  onBook.clear();
+  EXPECT_EQ(run([&] { return swaps->execute(quote, record.id); }), "0xhash");
+  EXPECT_EQ(service->pendingSends()->entries().size(), 2u);
+  for (const auto& entry : service->pendingSends()->entries()) service->pendingSends()->remove(entry.hash);
+
+  *refuse = true;  // every write of the settings file fails
+  onBook.clear();
+  EXPECT_EQ(run([&] { return swaps->execute(quote, record.id); }),
+            std::string(SendRecorder::notRecordedText) + " (No space left on device)");
+  *refuse = false;
+  EXPECT_TRUE(onBook.empty());
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
 }
 
 }  // namespace

@@ -162,8 +162,12 @@ std::string HyperliquidDeposits::bridge(UInt128 amount, const platform::Uuid& wa
   try {
     const auto held = service_.sendLock(walletID, setup_.arbitrum.id);
     std::lock_guard one(*held);
+    // On the pending book from before its broadcast until its receipt, like the wallet's own sends.
+    const SendRecorder onRecord(service_.pendingSends(), setup_.arbitrum.id, walletID,
+                                owner.address.checksummed());
     hashes = ContractCalls::execute(setup_.arbitrum, owner.record, owner.allowMainnetSends, *owner.client,
-                                    service_.vault(), {call}, setup_.receipt, stop);
+                                    service_.vault(), {call}, setup_.receipt, stop, onRecord.evmAhead(),
+                                    onRecord.backHook());
   } catch (const WalletError& e) {
     if (e.kind() == WalletError::Kind::pending && finishing) pending_.remove(walletID);
     throw;

@@ -16,7 +16,7 @@ std::string JupiterSwap::execute(const Jupiter::Quote& quote, const platform::Uu
                                  const Context& context, const Jupiter::Client& jupiter,
                                  const SolanaClient& solana, KeyVault& vault,
                                  const std::function<void()>& refresh, std::chrono::duration<double> wait,
-                                 std::stop_token stop) {
+                                 std::stop_token stop, const SendRecorder& onRecord) {
   const Chain& chain = Chain::solana();
   if (!chain.isTestnet && !context.allowMainnetSends) throw WalletError::blocked(mainnetOffText);
   const auto record = std::find_if(context.wallets.begin(), context.wallets.end(),
@@ -42,6 +42,12 @@ std::string JupiterSwap::execute(const Jupiter::Quote& quote, const platform::Uu
     throw WalletError::blocked(noBalancesText);
   }
 
+  // Jupiter chose the blockhash; the cluster's newest one ends its validity no earlier, give or take
+  // how far Jupiter's node runs ahead of ours, so a look-up that finds the swap missing past that
+  // height (with a margin for that lead) knows it can no longer land.
+  std::optional<std::uint64_t> lastValid;
+  if (onRecord) lastValid = solana.latestBlockhash(stop).lastValidBlockHeight + aggregatorLeadBlocks;
+
   const SolanaWireTransaction signedTransaction =
       SolanaDapp::sign(vault, *record, transaction, Jupiter::reason(quote));
   // The signature names the transaction before the broadcast. A send whose answer is lost may still
@@ -49,10 +55,15 @@ std::string JupiterSwap::execute(const Jupiter::Quote& quote, const platform::Uu
   // The node's answer is never taken in its place: one naming another transaction proves nothing
   // about ours, so it counts as lost too.
   const std::string signature = Base58::encode(signedTransaction.signatures.at(0));
+  // On record before it leaves, so that a process killed during the broadcast leaves it to be settled.
+  onRecord.ahead(signature, std::nullopt, lastValid);
   try {
     SolanaDapp::sendRaw(solana, signedTransaction, false, stop);
   } catch (const std::exception& error) {
-    if (refusedUnsent(error)) throw;
+    if (refusedUnsent(error)) {
+      onRecord.back(signature);
+      throw;
+    }
   }
   SolanaConfirmation confirmation;
   try {
@@ -62,6 +73,7 @@ std::string JupiterSwap::execute(const Jupiter::Quote& quote, const platform::Uu
       throw WalletError::pending(signature, chain.explorerTxURL(signature));
     throw;
   }
+  onRecord.back(signature);  // its outcome came: it needs no record any more
   if (!confirmation.success) {
     throw WalletError::blocked(
         "The swap failed on Solana, so nothing was swapped. Only the network fee was paid. Transaction " +

@@ -10,9 +10,11 @@
 #include "wallet/defi/Jupiter.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/WalletRecord.h"
+#include "wallet/service/SendRecorder.h"
 #include "wallet/solana/SolanaClient.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -29,6 +31,8 @@ class JupiterSwap {
   };
 
   static constexpr std::chrono::seconds confirmationWait{90};
+  // How many blocks Jupiter's node may run ahead of ours when it picks the swap's blockhash.
+  static constexpr std::uint64_t aggregatorLeadBlocks = 150;
 
   static constexpr const char* mainnetOffText = "Mainnet transactions are off in this build.";
   static constexpr const char* walletGoneText = "That wallet is gone.";
@@ -43,13 +47,15 @@ class JupiterSwap {
   // the errors of Jupiter, the parser, the vault and the send unchanged, WalletError::pending when
   // the confirmation does not come within `wait`, and the failure sentence when the swap landed with
   // an error. `refresh` runs after a confirmed swap (the caller hands the balance refresh to the
-  // service's executor).
+  // service's executor). With `onRecord` the signed swap is on the pending book from before its
+  // broadcast until its confirmation (the cluster's newest blockhash is read first for the height
+  // past which it can't land); one that can't be put on record is not sent.
   static std::string execute(const Jupiter::Quote& quote, const platform::Uuid& walletID,
                              const Context& context, const Jupiter::Client& jupiter,
                              const SolanaClient& solana, KeyVault& vault,
                              const std::function<void()>& refresh = {},
-                             std::chrono::duration<double> wait = confirmationWait,
-                             std::stop_token stop = {});
+                             std::chrono::duration<double> wait = confirmationWait, std::stop_token stop = {},
+                             const SendRecorder& onRecord = {});
 };
 
 }  // namespace brisel::wallet

@@ -47,15 +47,23 @@ std::string RelayExecution::executeSolana(const platform::Uuid& walletID, const 
                                           const std::string& reason, const Context& context,
                                           const SolanaClient& client, KeyVault& vault,
                                           const std::function<void(const Chain&)>& refresh,
-                                          std::chrono::duration<double> wait, std::stop_token stop) {
+                                          std::chrono::duration<double> wait, std::stop_token stop,
+                                          const SendRecorder& onRecord) {
   if (!chain.isTestnet && !context.allowMainnetSends) {
     throw WalletError::blocked("Mainnet transactions are off in this build.");
   }
   const WalletRecord* record = find(context, walletID);
   if (!record || !SolanaPublicKey::parse(record->solanaAddress))
     throw WalletError::vault("That wallet is gone.");
-  const TxReceipt receipt =
-      SolanaSender::send(client, vault, *record, chain, withComputeBudget(instructions), reason, wait, stop);
+  std::string signature;
+  const TxReceipt receipt = SolanaSender::send(
+      client, vault, *record, chain, withComputeBudget(instructions), reason, wait, stop,
+      [&](const std::string& signed_, std::uint64_t lastValid) {
+        signature = signed_;
+        onRecord.ahead(signature, std::nullopt, lastValid);
+      },
+      [&] { onRecord.back(signature); });
+  onRecord.back(receipt.hash);  // its outcome came: it needs no record any more
   if (!receipt.success) throw WalletError::blocked("The Solana transaction failed (" + receipt.hash + ").");
   if (refresh) refresh(chain);
   return receipt.hash;
@@ -65,7 +73,8 @@ std::string RelayExecution::execute(const Relay::Quote& quote, const platform::U
                                     const Context& context, const EvmCalls& evmCalls, const SolanaFor& solana,
                                     KeyVault& vault, const RecordSpend& recordSpend,
                                     const std::function<void(const Chain&)>& refresh,
-                                    std::chrono::duration<double> wait, std::stop_token stop) {
+                                    std::chrono::duration<double> wait, std::stop_token stop,
+                                    const SendRecorder& onRecord) {
   const auto record = [&] {
     if (auto usd = quote.spendUSD(); usd && recordSpend) recordSpend(*usd);
   };
@@ -87,7 +96,7 @@ std::string RelayExecution::execute(const Relay::Quote& quote, const platform::U
       } else {
         const auto& instructions = std::get<Relay::SolanaStep>(step).instructions;
         last = executeSolana(walletID, Chain::solana(), instructions, solanaReason, context,
-                             solana(Chain::solana()), vault, refresh, wait, stop);
+                             solana(Chain::solana()), vault, refresh, wait, stop, onRecord);
       }
     } catch (const WalletError& error) {
       if (sent || error.kind() == WalletError::Kind::pending) record();

@@ -12,6 +12,7 @@
 #include "wallet/defi/Relay.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/WalletRecord.h"
+#include "wallet/service/SendRecorder.h"
 #include "wallet/solana/SolanaClient.h"
 #include "wallet/solana/SolanaInstruction.h"
 
@@ -47,23 +48,25 @@ class RelayExecution {
   // The hash or signature of the last transaction sent ("" for a quote without steps). A failing step
   // stops the run (earlier steps stay sent). The spend is recorded before the error leaves when a
   // step ends pending or an earlier step already went out; a run where nothing went out records
-  // nothing.
+  // nothing. Each Solana step is on `onRecord`'s book from before its broadcast until its outcome
+  // (EVM steps go on record in `evmCalls`).
   static std::string execute(const Relay::Quote& quote, const platform::Uuid& walletID,
                              const Context& context, const EvmCalls& evmCalls, const SolanaFor& solana,
                              KeyVault& vault, const RecordSpend& recordSpend,
                              const std::function<void(const Chain&)>& refresh = {},
-                             std::chrono::duration<double> wait = confirmationWait,
-                             std::stop_token stop = {});
+                             std::chrono::duration<double> wait = confirmationWait, std::stop_token stop = {},
+                             const SendRecorder& onRecord = {});
 
   // One Solana transaction of the wallet: our compute budget, then `instructions`, signed behind the
-  // wallet password with `reason`, checked, sent and confirmed. Gives the signature.
+  // wallet password with `reason`, checked, put on `onRecord`'s book, sent and confirmed. Gives the
+  // signature.
   static std::string executeSolana(const platform::Uuid& walletID, const Chain& chain,
                                    const std::vector<SolanaInstruction>& instructions,
                                    const std::string& reason, const Context& context,
                                    const SolanaClient& client, KeyVault& vault,
                                    const std::function<void(const Chain&)>& refresh = {},
                                    std::chrono::duration<double> wait = confirmationWait,
-                                   std::stop_token stop = {});
+                                   std::stop_token stop = {}, const SendRecorder& onRecord = {});
 
   // The instruction list executeSolana signs: one compute-unit limit (the service's when it set one,
   // at most the runtime's ceiling, else ours) and our compute-unit price first, then the given

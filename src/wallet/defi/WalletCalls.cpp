@@ -1,6 +1,5 @@
 #include "wallet/defi/WalletCalls.h"
 
-#include "platform/AtomicFile.h"
 #include "wallet/WalletError.h"
 #include "wallet/defi/AaveV3.h"
 
@@ -64,26 +63,10 @@ void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chai
         // Each call is on the pending list from before its broadcast until its receipt, like the
         // wallet's own sends, so that one whose process dies meanwhile is still settled later. A call
         // pays no address of the book, so it names no recipient.
-        const auto onRecord = [&](const std::string& hash, std::uint64_t nonce) {
-          if (!pending) return;
-          try {
-            pending->add(PendingSends::Entry{
-                hash, chain.id, walletID, "", std::nullopt, platform::Date::now(),
-                record ? std::optional(record->evmAddress) : std::nullopt, nonce, std::nullopt});
-          } catch (const std::exception& e) {
-            const auto* file = dynamic_cast<const platform::FileError*>(&e);
-            throw WalletError::blocked(std::string(WalletService::sendNotRecordedText) + " (" +
-                                       (file ? file->reason() : std::string(e.what())) + ")");
-          }
-        };
-        const auto offRecord = [&](const std::string& hash) {
-          if (!pending) return;
-          try {
-            pending->remove(hash);
-          } catch (const std::exception&) {}  // left for the next look-up to settle
-        };
-        return ContractCalls::execute(chain, record, mainnet, *client, vault, calls, wait, stop, onRecord,
-                                      offRecord);
+        const SendRecorder onRecord(pending, chain.id, walletID,
+                                    record ? std::optional(record->evmAddress) : std::nullopt);
+        return ContractCalls::execute(chain, record, mainnet, *client, vault, calls, wait, stop,
+                                      onRecord.evmAhead(), onRecord.backHook());
       },
       std::move(done), [&service, chain] { service.refreshBalances(std::vector<Chain>{chain}); });
 }

@@ -19,9 +19,10 @@ WalletSwaps::WalletSwaps(platform::MainExecutor& executor, WalletService& servic
   if (!contractCalls_) {
     contractCalls_ = [](const Chain& chain, const std::optional<WalletRecord>& wallet, bool allowMainnetSends,
                         const EVMClient& client, KeyVault& vault, const std::vector<ContractCall>& calls,
-                        std::stop_token stop) {
+                        std::stop_token stop, const EvmSend::PendingRecorder& pending,
+                        const std::function<void(const std::string&)>& settled) {
       return ContractCalls::execute(chain, wallet, allowMainnetSends, client, vault, calls, EvmSend::Wait{},
-                                    stop);
+                                    stop, pending, settled);
     };
   }
 }
@@ -46,6 +47,23 @@ void WalletSwaps::refresh(const Chain& chain) {
   });
 }
 
+std::optional<std::string> WalletSwaps::signerOf(const Snapshot& state, const platform::Uuid& walletID,
+                                                 ChainKind kind) {
+  for (const auto& wallet : state.wallets) {
+    if (wallet.id != walletID) continue;
+    if (kind == ChainKind::evm) return wallet.evmAddress;
+    if (kind == ChainKind::solana) return wallet.solanaAddress;
+    return wallet.veskAccount;
+  }
+  return std::nullopt;
+}
+
+SendRecorder WalletSwaps::onRecord(const Chain& chain, const platform::Uuid& walletID,
+                                   std::optional<std::string> signer) const {
+  // A swap or a bridge pays no address of the book, so it names no recipient.
+  return SendRecorder(service_.pendingSends(), chain.id, walletID, std::move(signer));
+}
+
 std::string WalletSwaps::executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
                                         std::stop_token stop) {
   const Snapshot state = snapshot();
@@ -53,7 +71,8 @@ std::string WalletSwaps::executeJupiter(const Jupiter::Quote& quote, const platf
       [](WalletService& service) { return service.sol(Chain::solana()); });
   return JupiterSwap::execute(
       quote, walletID, {state.allowMainnetSends, state.wallets}, jupiter_, *solana, service_.vault(),
-      [this] { refresh(Chain::solana()); }, JupiterSwap::confirmationWait, stop);
+      [this] { refresh(Chain::solana()); }, JupiterSwap::confirmationWait, stop,
+      onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana)));
 }
 
 std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid& walletID,
@@ -71,8 +90,9 @@ std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid
     // The service's sends and every other sender of this wallet on this chain wait meanwhile.
     const auto held = service_.sendLock(walletID, chain.id);
     std::lock_guard one(*held);
-    auto hashes =
-        contractCalls_(chain, record, state.allowMainnetSends, *client, service_.vault(), calls, stop);
+    const SendRecorder book = onRecord(chain, walletID, signerOf(state, walletID, ChainKind::evm));
+    auto hashes = contractCalls_(chain, record, state.allowMainnetSends, *client, service_.vault(), calls,
+                                 stop, book.evmAhead(), book.backHook());
     refresh(chain);
     return hashes;
   };
@@ -85,7 +105,8 @@ std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid
   };
   return RelayExecution::execute(
       quote, walletID, context, evmCalls, solanaFor, service_.vault(), recordSpend,
-      [this](const Chain& chain) { refresh(chain); }, RelayExecution::confirmationWait, stop);
+      [this](const Chain& chain) { refresh(chain); }, RelayExecution::confirmationWait, stop,
+      onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana)));
 }
 
 }  // namespace brisel::wallet

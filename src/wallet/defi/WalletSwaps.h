@@ -33,11 +33,12 @@ namespace brisel::wallet {
 class WalletSwaps {
  public:
   // Sends one EVM step's calls (the contract-call executor): the chain, the wallet (none: gone), the
-  // mainnet switch, the chain's client and the calls; gives one hash per call.
-  using ContractCaller =
-      std::function<std::vector<std::string>(const Chain& chain, const std::optional<WalletRecord>& wallet,
-                                             bool allowMainnetSends, const EVMClient& client, KeyVault& vault,
-                                             const std::vector<ContractCall>& calls, std::stop_token stop)>;
+  // mainnet switch, the chain's client and the calls; gives one hash per call. `pending` and `settled`
+  // are the pending book's hooks around each broadcast (ContractCalls::execute's).
+  using ContractCaller = std::function<std::vector<std::string>(
+      const Chain& chain, const std::optional<WalletRecord>& wallet, bool allowMainnetSends,
+      const EVMClient& client, KeyVault& vault, const std::vector<ContractCall>& calls, std::stop_token stop,
+      const EvmSend::PendingRecorder& pending, const std::function<void(const std::string&)>& settled)>;
 
   // `service` must outlive this object; jobs it posted that run later do nothing. Without
   // `contractCalls` EVM steps go through ContractCalls::execute with its usual receipt wait.
@@ -47,6 +48,9 @@ class WalletSwaps {
   WalletSwaps(const WalletSwaps&) = delete;
   WalletSwaps& operator=(const WalletSwaps&) = delete;
 
+  // Every transaction of a swap or a bridge is on the service's pending book from before its broadcast
+  // until its outcome, like the service's own sends: one that can't be put on record is not sent.
+  //
   // The swap's signature (JupiterSwap::execute), then a refresh of the Solana balances.
   std::string executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
                              std::stop_token stop = {});
@@ -62,6 +66,11 @@ class WalletSwaps {
   template <class T>
   T onExecutor(std::function<T(WalletService&)> read);
   Snapshot snapshot();
+  static std::optional<std::string> signerOf(const Snapshot& state, const platform::Uuid& walletID,
+                                             ChainKind kind);
+  // The pending book's recorder for the wallet's transactions on `chain`.
+  SendRecorder onRecord(const Chain& chain, const platform::Uuid& walletID,
+                        std::optional<std::string> signer) const;
   void refresh(const Chain& chain);
 
   platform::MainExecutor& executor_;

@@ -15,7 +15,8 @@ namespace brisel::wallet {
 
 TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const WalletRecord& record,
                            const std::string& receiver, const std::vector<VeskAction>& actions,
-                           std::string_view reason, std::stop_token stop) {
+                           std::string_view reason, std::stop_token stop, const PendingRecorder& pending,
+                           const std::function<void()>& unsent) {
   if (!record.veskAccount) throw WalletError::blocked("Add a VESK account to this wallet first.");
   const std::string& account = *record.veskAccount;
   const auto publicKey = VeskAccount::isImplicit(account) ? platform::hexDecode(account) : std::nullopt;
@@ -46,23 +47,29 @@ TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const Wall
 
   const Chain& chain = Chain::vesk();
   VeskClient::SendOutcome outcome;
-  const auto stillPending = [&] {
-    const std::string hash = transaction.hashString();
-    return WalletError::pending(hash, chain.explorerTxURL(hash));
-  };
+  const std::string hash = transaction.hashString();
+  const auto stillPending = [&] { return WalletError::pending(hash, chain.explorerTxURL(hash)); };
+  // On record before it leaves, so that a process killed during the broadcast leaves it to be settled.
+  if (pending) pending(hash, transaction.nonce);
   try {
     outcome = client.send(signedTransaction, stop);
   } catch (const VeskClient::RPCError& error) {
     // The node only stopped waiting for the outcome: the transaction itself may still execute.
     if (error.cause() == "TIMEOUT_ERROR") throw stillPending();
+    if (unsent) unsent();
     throw;  // the chain turned it away
   } catch (const std::exception& error) {
     // It may still execute, so it is not reported as failed.
-    if (refusedUnsent(error)) throw;
+    if (refusedUnsent(error)) {
+      if (unsent) unsent();
+      throw;
+    }
     throw stillPending();
   }
   if (outcome.pending) throw WalletError::pending(outcome.hash, chain.explorerTxURL(outcome.hash));
   if (!outcome.success) {
+    // Its outcome is known: it needs no record, and like one turned away it moved nothing.
+    if (unsent) unsent();
     throw WalletError::blocked("The VESK transaction failed (" + outcome.hash +
                                "): " + outcome.failure.value_or(""));
   }

@@ -10,6 +10,8 @@
 #include "wallet/vesk/VeskAction.h"
 #include "wallet/vesk/VeskClient.h"
 
+#include <cstdint>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -25,9 +27,15 @@ class VeskSender {
   // not implicit (before any network call), the reads' and the vault's errors, WalletError::blocked
   // when the self-check or the chain fails the transaction, and WalletError::pending when the
   // broadcast's outcome is unknown (no execution status in the answer, or no answer in time).
+  //
+  // `pending` hears the transaction's hash and nonce right before the broadcast, so that a later look
+  // can settle it whatever happens to this process; `unsent` hears when the node or the chain turned
+  // it away or it failed on chain, so that record can be taken back.
+  using PendingRecorder = std::function<void(const std::string& hash, std::uint64_t nonce)>;
   static TxReceipt send(const VeskClient& client, KeyVault& vault, const WalletRecord& record,
                         const std::string& receiver, const std::vector<VeskAction>& actions,
-                        std::string_view reason, std::stop_token stop = {});
+                        std::string_view reason, std::stop_token stop = {},
+                        const PendingRecorder& pending = {}, const std::function<void()>& unsent = {});
 };
 
 }  // namespace brisel::wallet

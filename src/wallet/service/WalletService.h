@@ -32,6 +32,7 @@
 #include "wallet/rpc/RpcTransport.h"
 #include "wallet/service/AddressBook.h"
 #include "wallet/service/PendingSends.h"
+#include "wallet/service/SendRecorder.h"
 #include "core/records/Approval.h"
 #include "wallet/service/Balance.h"
 #include "wallet/service/DappTransaction.h"
@@ -330,8 +331,11 @@ class WalletService {
       "This review was already approved. Ask again and I'll prepare a new one.";
   static constexpr const char* spendNotRecordedText =
       "Couldn't record this spend toward your daily limit, so nothing was sent.";
-  static constexpr const char* sendNotRecordedText = "Couldn't put this send on record, so nothing was sent.";
+  static constexpr const char* sendNotRecordedText = SendRecorder::notRecordedText;
   static constexpr const char* paidAlreadyText = "This payment was already sent.";
+  // How long after it was put on record an EVM send the node doesn't know, whose account still waits
+  // at its nonce, stays pending before it is given up as never received.
+  static constexpr std::chrono::seconds unknownToNodeAfter{600};
   static constexpr const char* veskMainnetOffText = "Mainnet transactions are off in this build.";
   static constexpr const char* agentNoPriceText =
       "The assistant can't send tokens without a price. Open Send yourself.";
@@ -450,9 +454,13 @@ class WalletService {
   // when it has a dollar value.
   void recordSend(const PreparedSend& send, const std::string& hash, bool confirmed);
   enum class Settlement { unknown, landed, failed };
-  // One look at a pending send on its chain (any thread); unknown when the look itself fails.
+  // One look at a pending send on its chain (any thread); unknown when the look itself fails. An EVM
+  // send without a receipt has failed once its account has used its nonce for another transaction,
+  // and, looked at `now`, once the node doesn't know it more than unknownToNodeAfter after it was put
+  // on record while the account still waits at its nonce.
   static Settlement lookUp(const PendingSends::Entry& entry, const Chain& chain, const EVMClient* evm,
-                           const SolanaClient* solana, const VeskClient* vesk, std::stop_token stop);
+                           const SolanaClient* solana, const VeskClient* vesk, std::stop_token stop,
+                           std::optional<platform::Date> now = std::nullopt);
   void settle(const PendingSends::Entry& entry, const Chain& chain, Settlement outcome);
   // The same for a batch row a resumed run or a look-up settled: a row that landed is in the log of
   // what went out and paid its recipient once, even when the process that sent it died before its

@@ -410,7 +410,7 @@ void WalletService::lookUpBatch(const BatchPlan& plan, std::optional<Chain> netw
           }
           Settlement outcome = Settlement::unknown;
           try {
-            outcome = lookUp(entry, chain, client.get(), nullptr, nullptr, stop);
+            outcome = lookUp(entry, chain, client.get(), nullptr, nullptr, stop, now_());
           } catch (const std::exception&) {
             continue;  // the node can't say now; the next look-up asks again
           }
@@ -684,7 +684,7 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
           for (const auto& booked : books) {
             if (booked.hash == *row.hash) entry = booked;
           }
-          const Settlement outcome = lookUp(entry, chain, client.get(), nullptr, nullptr, stop);
+          const Settlement outcome = lookUp(entry, chain, client.get(), nullptr, nullptr, stop, now_());
           if (outcome == Settlement::unknown) continue;
           settleRow(plan, row, entry, chain, outcome);
           BatchRow changed = row;

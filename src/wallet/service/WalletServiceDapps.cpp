@@ -243,23 +243,14 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
         // lost (the site hears a refusal) or the process dies during the broadcast, a later look-up
         // still settles it. It pays no address of the book, so it names no recipient.
         const std::string hash = signed_.hash();
-        try {
-          pending->add(PendingSends::Entry{hash, prepared.chain.id, prepared.walletID, "", std::nullopt,
-                                           now(), request.from.checksummed(), tx.nonce, std::nullopt});
-        } catch (const std::exception& e) {
-          const auto* file = dynamic_cast<const platform::FileError*>(&e);
-          throw WalletError::blocked(std::string(sendNotRecordedText) + " (" +
-                                     (file ? file->reason() : std::string(e.what())) + ")");
-        }
+        const SendRecorder record(pending, prepared.chain.id, prepared.walletID, request.from.checksummed(),
+                                  now);
+        record.ahead(hash, tx.nonce);
         std::string answered;
         try {
           answered = client->sendRawTransaction(signed_.raw, stop);
         } catch (const std::exception& e) {
-          if (refusedUnsent(e)) {
-            try {
-              pending->remove(hash);
-            } catch (const std::exception&) {}
-          }
+          if (refusedUnsent(e)) record.back(hash);
           throw;
         }
         // From here the transaction is on the network. Its hash is the one of the bytes we signed,

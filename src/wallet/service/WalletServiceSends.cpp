@@ -270,28 +270,34 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
           PendingSends::Entry entry{{},     send.chain.id, send.walletID, send.recipient, labelOf(send),
                                     now_(), std::nullopt,  std::nullopt,  std::nullopt,   send.id,
                                     send.pays};
-          const auto bookPending = [&](const std::string& hash) {
-            entry.hash = hash;
+          std::string hash;  // of the transaction on record
+          const auto bookPending = [&](const std::string& signed_, std::optional<std::uint64_t> nonce,
+                                       std::optional<std::uint64_t> lastValid) {
+            hash = signed_;
             try {
               recordSend(send, hash, false);
-              pending->add(entry);
             } catch (const std::exception& e) {
               try {
-                pending->remove(hash);
                 sendLog_->removeEntry(hash);
               } catch (const std::exception&) {}
-              const auto* file = dynamic_cast<const platform::FileError*>(&e);
-              throw WalletError::blocked(std::string(sendNotRecordedText) + " (" +
-                                         (file ? file->reason() : std::string(e.what())) + ")");
+              throw SendRecorder::notRecorded(e);
+            }
+            try {
+              SendRecorder(pending, entry, now_).ahead(hash, nonce, lastValid);
+            } catch (...) {
+              try {
+                sendLog_->removeEntry(hash);
+              } catch (const std::exception&) {}
+              throw;
             }
             booked = true;
           };
           // The node refused it before taking it: nothing went out, and its record goes again.
           const auto unsent = [&] {
             booked = false;
+            SendRecorder(pending, entry).back(hash);
             try {
-              pending->remove(entry.hash);
-              sendLog_->removeEntry(entry.hash);
+              sendLog_->removeEntry(hash);
             } catch (const std::exception&) {}
           };
           TxReceipt receipt;
@@ -299,30 +305,27 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
             entry.signer = record.evmAddress;
             receipt = EvmSend::execute(
                 send, record, *vault, prompt, *evmClient, wait,
-                [&](const std::string& hash, std::uint64_t nonce) {
-                  entry.nonce = nonce;
-                  bookPending(hash);
+                [&](const std::string& signed_, std::uint64_t nonce) {
+                  bookPending(signed_, nonce, std::nullopt);
                 },
                 stop, unsent);
           } else if (const auto* solana = std::get_if<PreparedSend::Solana>(&send.payload)) {
             entry.signer = record.solanaAddress;
-            receipt = SolanaSender::send(*solClient, *vault, record, send.chain, solana->instructions, prompt,
-                                         confirmationWait, stop,
-                                         [&](const std::string& signature, std::uint64_t lastValid) {
-                                           entry.lastValidBlockHeight = lastValid;
-                                           bookPending(signature);
-                                         },
-                                         unsent);
+            receipt = SolanaSender::send(
+                *solClient, *vault, record, send.chain, solana->instructions, prompt, confirmationWait, stop,
+                [&](const std::string& signature, std::uint64_t lastValid) {
+                  bookPending(signature, std::nullopt, lastValid);
+                },
+                unsent);
           } else {
             const auto& veskSend = std::get<PreparedSend::Vesk>(send.payload);
             entry.signer = record.veskAccount;
-            try {
-              receipt =
-                  VeskSender::send(*vesk, *vault, record, veskSend.receiver, veskSend.actions, prompt, stop);
-            } catch (const WalletError& e) {
-              if (e.kind() == WalletError::Kind::pending && !booked) bookPending(std::string(e.payload()));
-              throw;
-            }
+            receipt = VeskSender::send(
+                *vesk, *vault, record, veskSend.receiver, veskSend.actions, prompt, stop,
+                [&](const std::string& signed_, std::uint64_t nonce) {
+                  bookPending(signed_, nonce, std::nullopt);
+                },
+                unsent);
           }
           // Settled by its receipt: a payment when it landed, and off the pending list either way.
           // (One that failed leaves the log of what went out, as a look-up would have it.) The money has

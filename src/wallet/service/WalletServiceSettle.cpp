@@ -9,7 +9,8 @@ namespace brisel::wallet {
 
 WalletService::Settlement WalletService::lookUp(const PendingSends::Entry& entry, const Chain& chain,
                                                 const EVMClient* evm, const SolanaClient* solana,
-                                                const VeskClient* vesk, std::stop_token stop) {
+                                                const VeskClient* vesk, std::stop_token stop,
+                                                std::optional<platform::Date> now) {
   try {
     switch (chain.kind) {
       case ChainKind::evm: {
@@ -24,8 +25,18 @@ WalletService::Settlement WalletService::lookUp(const PendingSends::Entry& entry
         if (!signer) return Settlement::unknown;
         const std::uint64_t mined = EVMClient::u64(
             evm->rpc().call("eth_getTransactionCount", {signer->checksummed(), "latest"}, stop), "nonce");
-        if (mined <= *entry.nonce) return Settlement::unknown;
-        // It may have been mined between the two reads: look once more.
+        if (mined < *entry.nonce) return Settlement::unknown;
+        if (mined == *entry.nonce) {
+          // The account has not used its nonce yet. A node that still doesn't know the transaction
+          // long after it was put on record never received it (the process died before or during
+          // the broadcast) or has dropped it: it is given up, so that what it paid is due again. It
+          // is never sent again from here; a new send takes the same nonce, so at most one of the two
+          // can ever be mined.
+          if (!now || now->secondsSince(entry.date) < unknownToNodeAfter.count()) return Settlement::unknown;
+          if (!evm->rpc().call("eth_getTransactionByHash", {entry.hash}, stop).is_null())
+            return Settlement::unknown;
+        }
+        // It may have been mined between the reads: look once more.
         if (const auto receipt = evm->receipt(entry.hash, stop)) {
           return receipt->success ? Settlement::landed : Settlement::failed;
         }
@@ -120,12 +131,13 @@ void WalletService::settlePendingSends(std::optional<std::vector<Chain>> chains,
     return;
   }
   auto left = std::make_shared<std::size_t>(looks.size());
+  const platform::Date now = now_();
   for (auto& look : looks) {
     auto shared = std::make_shared<Look>(std::move(look));
     runStoppable<Settlement>(
-        [shared](std::stop_token stop) {
+        [shared, now](std::stop_token stop) {
           return lookUp(shared->entry, shared->chain, shared->evm.get(), shared->sol.get(),
-                        shared->vesk.get(), stop);
+                        shared->vesk.get(), stop, now);
         },
         [this, shared, left, done](Outcome<Settlement>& outcome) {
           if (!outcome.error) settle(shared->entry, shared->chain, *outcome.value);

@@ -50,10 +50,22 @@ void WalletService::executeVesk(const platform::Uuid& walletID, const std::strin
   auto vault = vault_;
   // Shares the per-wallet, per-chain line with reviewed sends, so two never take the same nonce.
   auto lock = sendLock(walletID, Chain::vesk().id);
+  // On the pending list from before its broadcast until its outcome, like the wallet's own sends. It
+  // pays no address of the book, so it names no recipient.
+  const SendRecorder onRecord(pending_, Chain::vesk().id, walletID, wallet->veskAccount, now_);
   runStoppable<std::string>(
       [=, record = *wallet, actions = std::move(actions)](std::stop_token stop) {
         std::lock_guard serial(*lock);
-        return VeskSender::send(*client, *vault, record, receiver, actions, reason, stop).hash;
+        std::string hash;
+        const TxReceipt receipt = VeskSender::send(
+            *client, *vault, record, receiver, actions, reason, stop,
+            [&](const std::string& signed_, std::uint64_t nonce) {
+              hash = signed_;
+              onRecord.ahead(hash, nonce);
+            },
+            [&] { onRecord.back(hash); });
+        onRecord.back(hash);  // executed: it needs no record any more
+        return receipt.hash;
       },
       [this, done = std::move(done)](Outcome<std::string>& outcome) {
         if (!outcome.error) refreshBalances(std::vector<Chain>{Chain::vesk()});

@@ -151,7 +151,8 @@ using brisel::test::textOf;
 // The wallet service and the app's wallet list over `defaults`, on the wallets already in the vault.
 struct PayStack {
   PayStack(support::ManualExecutor& main, std::shared_ptr<platform::UserDefaults> defaults,
-           std::shared_ptr<support::ScriptedAuthenticator> auth, const wallet::Chain& chain) {
+           std::shared_ptr<support::ScriptedAuthenticator> auth, const wallet::Chain& chain,
+           std::function<platform::Date()> now = platform::Date::now) {
     auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
     auto vault = std::make_shared<wallet::KeyVault>(std::make_shared<wallet::SecureEnclaveFileStore>(
         wallet::SecureEnclaveFileStore::defaultDirectory(), std::move(auth)));
@@ -159,7 +160,7 @@ struct PayStack {
     log = std::make_shared<wallet::SendLog>(defaults);
     service = std::make_unique<wallet::WalletService>(main, vault, book,
                                                       std::make_shared<wallet::SpendLimit>(defaults), log,
-                                                      defaults, rpc);
+                                                      defaults, rpc, std::move(now));
     service->setReceiptWait({std::chrono::seconds(30), std::chrono::milliseconds(50)});
     auto source = std::make_shared<WalletServiceSource>(
         main, [this]() -> wallet::WalletService& { return *service; }, nullptr);
@@ -199,7 +200,47 @@ void payThroughTheSheet(AppModel& model, WalletsViewModel& vm, PaymentsStore& pa
 class PayKilledAtBroadcast : public AppModelTest {
  protected:
   void TearDown() override { review_.reset(); }
+
+  // The sender's wallet on the node behind `proxy`, funded, and a weekly payment of 0.01 ETH to a
+  // fresh address, due since an hour before today began, stored in the data folder.
+  core::ScheduledPayment storeDuePayment(const wallet::FaultProxy& proxy) {
+    chain_ = wallet::test::localChain(proxy.url());
+    nodes_.open(main, defaults, {"Sender"}, chain_);
+    if (HasFatalFailure()) return {};
+    nodes_.fund(nodes_.records[0].evmAddress, kEther);
+    std::filesystem::create_directories(dataFolder_);
+    core::ScheduledPayment p;
+    LocalJSON files{dataFolder_, toasts, main};
+    PaymentsStore payments(files, CalendarData("Europe/Berlin"), nodes_.vm.get());
+    p.id = platform::Uuid::random();
+    p.payee = "Cleaner";
+    p.addr = NodeWallets::freshAddress().checksummed();
+    p.amount = 0.01;
+    p.exact = "0.01";
+    p.token = "ETH";
+    p.next = payments.calendar().day(0).adding(-3600);
+    p.repeats = core::PayRepeat::weekly;
+    payments.save(p);
+    EXPECT_TRUE(payments.isDue(p));
+    nodes_.vm.reset();
+    nodes_.service.reset();
+    return p;
+  }
+  // Another process pays `p` through the endpoint of `proxy` and is killed outright (as a crash or
+  // a power cut would) by whoever calls kill on the pid `running` names.
+  void payInAnotherProcess(const wallet::FaultProxy& proxy, const core::ScheduledPayment& p,
+                           std::atomic<pid_t>& running) {
+    const auto log = home.root() / "pay-process.log";
+    running = startPayProcess(p.id.uuidString(), proxy.url(), log);
+    ASSERT_GT(running, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(running, &status, 0), running);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << textOf(log);
+  }
+
   NodeWallets nodes_;
+  wallet::Chain chain_;
+  std::filesystem::path dataFolder_ = home.dataHome() / "Brisel";
   std::unique_ptr<ApprovalReview> review_;
 };
 
@@ -210,40 +251,17 @@ class PayKilledAtBroadcast : public AppModelTest {
 // exactly one transaction.
 TEST_F(PayKilledAtBroadcast, TheNextProcessSettlesThePaymentAndNeverPaysItTwice) {
   wallet::FaultProxy proxy(wallet::test::nodeURL());
-  const wallet::Chain chain = wallet::test::localChain(proxy.url());
-  nodes_.open(main, defaults, {"Sender"}, chain);
+  const core::ScheduledPayment p = storeDuePayment(proxy);
   if (HasFatalFailure()) return;
-  nodes_.fund(nodes_.records[0].evmAddress, kEther);
-  const auto dataFolder = home.dataHome() / "Brisel";
-  std::filesystem::create_directories(dataFolder);
-  core::ScheduledPayment p;
-  {
-    LocalJSON files{dataFolder, toasts, main};
-    PaymentsStore payments(files, CalendarData("Europe/Berlin"), nodes_.vm.get());
-    p.id = platform::Uuid::random();
-    p.payee = "Cleaner";
-    p.addr = NodeWallets::freshAddress().checksummed();
-    p.amount = 0.01;
-    p.exact = "0.01";
-    p.token = "ETH";
-    p.next = payments.calendar().day(0).adding(-3600);  // an hour before today began: due
-    p.repeats = core::PayRepeat::weekly;
-    payments.save(p);
-    ASSERT_TRUE(payments.isDue(p));
-  }
-  nodes_.vm.reset();
-  nodes_.service.reset();
+  const wallet::Chain chain = chain_;
+  const auto dataFolder = dataFolder_;
 
   std::atomic<pid_t> running{-1};
   proxy.afterBroadcast([&](int forwarded) {
     if (forwarded == 1 && running > 0) kill(running, SIGKILL);
   });
-  const auto log = home.root() / "pay-process.log";
-  running = startPayProcess(p.id.uuidString(), proxy.url(), log);
-  ASSERT_GT(running, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(running, &status, 0), running);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << textOf(log);
+  payInAnotherProcess(proxy, p, running);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(proxy.forwardedBroadcasts(), 1);
   const auto payee = wallet::EVMAddress::parse(p.addr).value();
   EXPECT_EQ(nodes_.node->balance(payee), kEther / 100);
@@ -315,7 +333,79 @@ TEST_F(PayKilledAtBroadcast, TheNextProcessSettlesThePaymentAndNeverPaysItTwice)
   EXPECT_EQ(nodes_.node->nonce(*wallet::EVMAddress::parse(nodes_.records[0].evmAddress)), 1u);
 }
 
-// The process the test above starts: the app's wallet stack and payments over the data folder it was
+// The process is killed after the payment went on record but before its transaction reached the
+// node. The next process shows it confirming and pays it no second time while the node might yet
+// learn of it; once the node still doesn't know it ten minutes after it went on record, with the
+// account still at its nonce, the refresh gives it up: the payment is due again (nothing was sent in
+// its place), and paying it again as the user does sends exactly one transaction.
+TEST_F(PayKilledAtBroadcast, ASendTheNodeNeverReceivedIsGivenUpAndThePaymentIsDueAgain) {
+  wallet::FaultProxy proxy(wallet::test::nodeURL());
+  const core::ScheduledPayment p = storeDuePayment(proxy);
+  if (HasFatalFailure()) return;
+  const auto sender = *wallet::EVMAddress::parse(nodes_.records[0].evmAddress);
+  const auto payee = wallet::EVMAddress::parse(p.addr).value();
+
+  std::atomic<pid_t> running{-1};
+  proxy.set(wallet::Fault::swallowed, 1);
+  proxy.beforeBroadcast([&](int arrived) {
+    if (arrived == 1 && running > 0) kill(running, SIGKILL);
+  });
+  payInAnotherProcess(proxy, p, running);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(proxy.forwardedBroadcasts(), 0);
+  EXPECT_EQ(nodes_.node->balance(payee), 0u);
+  EXPECT_EQ(nodes_.node->nonce(sender), 0u);
+
+  // The next start, its clock set by the test.
+  auto later = std::make_shared<std::atomic<double>>(0);
+  defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
+  PayStack stack(main, defaults, nodes_.auth, chain_,
+                 [later] { return platform::Date::now().adding(later->load()); });
+  const std::string pays = PaymentsStore::paysOf(p);
+  ASSERT_EQ(stack.service->pendingSends()->entries().size(), 1u);
+  EXPECT_EQ(stack.service->pendingSends()->entries()[0].pays, pays);
+  LocalJSON files{dataFolder_, toasts, main};
+  PaymentsStore payments(files, CalendarData("Europe/Berlin"), stack.vm.get());
+  auto model = make(false);
+  ApprovalHost host;
+  host.setModel(model.get());
+  EXPECT_EQ(payments.whenText(p), "Confirming");
+
+  // Within its time a look-up leaves it confirming: the node might still learn of it.
+  bool looked = false;
+  stack.service->settlePendingSends(std::vector<wallet::Chain>{chain_}, [&] { looked = true; });
+  runLoopsUntil(main, [&] { return looked; });
+  EXPECT_EQ(stack.service->pendingSends()->entries().size(), 1u);
+  EXPECT_FALSE(payments.isDue(p));
+  EXPECT_FALSE(payStored(*model, *stack.vm, payments, p.id));
+
+  // Past it, the refresh gives it up: off the books, and the payment due again.
+  later->store(wallet::WalletService::unknownToNodeAfter.count() + 60.0);
+  stack.vm->refresh();
+  runLoopsUntil(main,
+                [&] { return !stack.vm->refreshing() && stack.service->pendingSends()->entries().empty(); });
+  EXPECT_TRUE(stack.log->entries().empty());
+  ASSERT_EQ(payments.payment(p.id), p);
+  EXPECT_FALSE(payments.sending(p));
+  EXPECT_TRUE(payments.isDue(p));
+  EXPECT_NE(payments.whenText(p), "Confirming");
+  EXPECT_EQ(proxy.forwardedBroadcasts(), 0);
+
+  // Paid again as the user does: one transaction, and the payment moves a week on.
+  proxy.set(wallet::Fault::none);
+  nodes_.auth->willAnswer(kPassword);
+  payThroughTheSheet(*model, *stack.vm, payments, host, p.id, chain_, main, review_);
+  if (HasFatalFailure()) return;
+  runLoopsUntil(main, [&] { return payments.payment(p.id) != p; });
+  EXPECT_EQ(proxy.forwardedBroadcasts(), 1);
+  EXPECT_EQ(nodes_.node->balance(payee), kEther / 100);
+  EXPECT_EQ(nodes_.node->nonce(sender), 1u);
+  const auto moved = payments.payment(p.id);
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(moved->next, payments.calendar().addingDays(p.next, 7));
+}
+
+// The process the tests above start: the app's wallet stack and payments over the data folder it was
 // given, paying one stored payment through the Send sheet until the process is killed.
 TEST(PaySendNodeProcess, PaysTheStoredPayment) {
   const char* id = std::getenv("BRISEL_PAY_CHILD");

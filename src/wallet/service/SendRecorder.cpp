@@ -1,0 +1,66 @@
+#include "wallet/service/SendRecorder.h"
+
+#include "platform/AtomicFile.h"
+#include "wallet/WalletError.h"
+
+namespace brisel::wallet {
+
+SendRecorder::SendRecorder(std::shared_ptr<PendingSends> book, PendingSends::Entry draft,
+                           std::function<platform::Date()> now)
+    : book_(std::move(book)), draft_(std::move(draft)), now_(std::move(now)) {}
+
+SendRecorder::SendRecorder(std::shared_ptr<PendingSends> book, const std::string& chainID,
+                           const platform::Uuid& walletID, std::optional<std::string> signer,
+                           std::function<platform::Date()> now)
+    : SendRecorder(
+          std::move(book),
+          PendingSends::Entry{
+              {}, chainID, walletID, "", std::nullopt, {}, std::move(signer), std::nullopt, std::nullopt},
+          std::move(now)) {}
+
+WalletError SendRecorder::notRecorded(const std::exception& error) {
+  const auto* file = dynamic_cast<const platform::FileError*>(&error);
+  return WalletError::blocked(std::string(notRecordedText) + " (" +
+                              (file ? file->reason() : std::string(error.what())) + ")");
+}
+
+void SendRecorder::ahead(const std::string& hash, std::optional<std::uint64_t> nonce,
+                         std::optional<std::uint64_t> lastValidBlockHeight) const {
+  if (!book_) return;
+  PendingSends::Entry entry = draft_;
+  entry.hash = hash;
+  entry.date = now_ ? now_() : platform::Date::now();
+  if (nonce) entry.nonce = nonce;
+  if (lastValidBlockHeight) entry.lastValidBlockHeight = lastValidBlockHeight;
+  try {
+    book_->add(entry);
+  } catch (const std::exception& error) {
+    throw notRecorded(error);
+  }
+}
+
+void SendRecorder::back(const std::string& hash) const noexcept {
+  if (!book_) return;
+  try {
+    book_->remove(hash);
+  } catch (const std::exception&) {}  // left for the next look-up to settle
+}
+
+EvmSend::PendingRecorder SendRecorder::evmAhead() const {
+  if (!book_) return {};
+  return [recorder = *this](const std::string& hash, std::uint64_t nonce) { recorder.ahead(hash, nonce); };
+}
+
+SolanaSender::PendingRecorder SendRecorder::solanaAhead() const {
+  if (!book_) return {};
+  return [recorder = *this](const std::string& signature, std::uint64_t lastValid) {
+    recorder.ahead(signature, std::nullopt, lastValid);
+  };
+}
+
+std::function<void(const std::string&)> SendRecorder::backHook() const {
+  if (!book_) return {};
+  return [recorder = *this](const std::string& hash) { recorder.back(hash); };
+}
+
+}  // namespace brisel::wallet

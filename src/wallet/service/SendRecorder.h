@@ -1,0 +1,67 @@
+#pragma once
+
+// The pending book's part in one broadcast, the same for every sender of the wallet: a transaction
+// goes on the book under the hash the wallet computed before it leaves, so that a process that dies
+// during the broadcast leaves it to be settled by a later look-up and never sent again; one whose
+// record can't be written does not go out; one the node refused before taking it, or whose outcome
+// came, is taken off again.
+//
+// Safe to use from any thread (the book has its own lock). A recorder made without a book records
+// nothing.
+
+#include "wallet/service/EvmSend.h"
+#include "wallet/service/PendingSends.h"
+#include "wallet/service/SolanaSender.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace brisel::wallet {
+
+class WalletError;
+
+class SendRecorder {
+ public:
+  static constexpr const char* notRecordedText = "Couldn't put this send on record, so nothing was sent.";
+
+  SendRecorder() = default;
+  // `draft` is the entry every transaction of this sender is booked under: its chain, wallet, signer,
+  // recipient (empty when it pays no address of the book), review and what it pays; each broadcast
+  // fills in its hash, date, nonce or last valid height.
+  SendRecorder(std::shared_ptr<PendingSends> book, PendingSends::Entry draft,
+               std::function<platform::Date()> now = platform::Date::now);
+  // For transactions that pay no address of the book (a contract call, a swap, a site's
+  // transaction): signed by `signer` from the wallet on the chain.
+  SendRecorder(std::shared_ptr<PendingSends> book, const std::string& chainID, const platform::Uuid& walletID,
+               std::optional<std::string> signer, std::function<platform::Date()> now = platform::Date::now);
+
+  explicit operator bool() const { return book_ != nullptr; }
+
+  // Puts the transaction on the book right before its broadcast. Throws
+  // WalletError::blocked(notRecordedText + " (reason)") when it can't be written: then nothing may
+  // be sent.
+  void ahead(const std::string& hash, std::optional<std::uint64_t> nonce = std::nullopt,
+             std::optional<std::uint64_t> lastValidBlockHeight = std::nullopt) const;
+  // Takes the transaction off the book: the node refused it before taking it, or its outcome came.
+  // A removal that fails leaves it for the next look-up to settle.
+  void back(const std::string& hash) const noexcept;
+
+  // The hooks the family senders call around their broadcast.
+  EvmSend::PendingRecorder evmAhead() const;
+  SolanaSender::PendingRecorder solanaAhead() const;
+  std::function<void(const std::string& hash)> backHook() const;
+
+  // The refusal for a record that couldn't be written, naming the system's reason.
+  static WalletError notRecorded(const std::exception& error);
+
+ private:
+  std::shared_ptr<PendingSends> book_;
+  PendingSends::Entry draft_;
+  std::function<platform::Date()> now_;
+};
+
+}  // namespace brisel::wallet
