@@ -326,22 +326,15 @@ TEST_F(LocalAgentTest, HybridNoticesFollowTheStore) {
   };
   const Case cases[] = {
       {"not downloaded", State::notDownloaded(), "what is ether worth?", offer, false},
-      {"failed download",
+      // A failed download is offered like one never made (Home and Settings say why it stopped).
+      {"failed download", State::failed("No internet connection."), "hi", offer, false},
+      {"the offer's button starts a failed download again",
        State::failed("No internet connection."),
-       "hi",
-       {"text:The download of " + name + " stopped. No internet connection.", "actions:[Try again]"},
-       false},
-      {"failed without a reason", State::failed(""), "hi",
-       {"text:The download of " + name + " stopped.", "actions:[Try again]"}, false},
-      {"Try again starts a failed download again",
-       State::failed("No internet connection."),
-       HybridAgent::retryTitle(),
+       HybridAgent::downloadTitle(spec),
        {"text:Downloading " + name + " (" + size +
         "). It keeps going while you use the app, and once it's here I answer "
         "right on this device, even offline."},
        true},
-      {"Try again is a question while nothing failed", State::notDownloaded(), HybridAgent::retryTitle(), offer,
-       false},
       {"downloading",
        State::downloading(0.427),
        "hi",

@@ -18,8 +18,6 @@ HybridAgent::HybridAgent(ModelStore& store, runtime::ModelFactory& factory, Down
 
 std::string HybridAgent::downloadTitle(const ModelSpec& spec) { return "Download " + spec.name; }
 
-std::string HybridAgent::retryTitle() { return "Try again"; }
-
 void HybridAgent::reset() { local_->reset(); }
 
 void HybridAgent::setContext(const std::string& name, const std::vector<std::string>& memory) {
@@ -45,9 +43,7 @@ void HybridAgent::reply(const std::string& prompt, const core::AgentEventSink& s
       core::byteCountText(static_cast<std::uint64_t>(std::max<std::int64_t>(spec.approxBytes, 0)));
   const std::string title = downloadTitle(spec);
 
-  // A failed download's notice carries its own button, which starts the download again.
-  const bool retry = selection->state.kind == Kind::failed && prompt == retryTitle();
-  if (prompt == title || retry) {
+  if (prompt == title) {
     const bool started = platform::onMain(
                              store_.executor(),
                              [this, id = spec.id] {
@@ -79,14 +75,8 @@ void HybridAgent::reply(const std::string& prompt, const core::AgentEventSink& s
     case Kind::verifying:
       sink(AgentEvent::text(spec.name + " is downloaded and I'm checking the files. One moment."));
       return;
-    case Kind::failed: {
-      // Said as it is, so a download that stopped never reads as one that is only waiting.
-      const std::string& reason = selection->state.message;
-      sink(AgentEvent::text("The download of " + spec.name + " stopped." + (reason.empty() ? "" : " " + reason)));
-      sink(AgentEvent::actions({core::Action(retryTitle())}));
-      return;
-    }
     case Kind::notDownloaded:
+    case Kind::failed:
       sink(AgentEvent::text(
           "To answer that here on your device I need " + spec.name + ", a " + size +
           " download. After that it runs fully offline and nothing you type leaves this device."));

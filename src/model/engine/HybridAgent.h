@@ -2,8 +2,7 @@
 
 // The agent for on-device chat: with the selected model ready it hands every message to its local
 // agent; otherwise it answers by itself with a short notice about the model (how far the download
-// is, that the files are being checked, why it stopped, or what the download would be, with a button
-// to start it).
+// is, that the files are being checked, or what the download would be, with a button to start it).
 
 #include "core/agent/Agent.h"
 #include "model/engine/LocalAgent.h"
@@ -29,9 +28,6 @@ class HybridAgent : public core::Agent {
   HybridAgent(ModelStore& store, runtime::ModelFactory& factory, Downloader download = {});
 
   static std::string downloadTitle(const ModelSpec& spec);
-  // The button under a failed download's notice; sent back while the download is still failed, it
-  // starts the download again like the offer's button.
-  static std::string retryTitle();
 
   void reset() override;
   void setContext(const std::string& name, const std::vector<std::string>& memory) override;
