@@ -3,6 +3,7 @@
 #include "cloud/client/CloudTexts.h"
 #include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"
+#include "cloud/support/StandInOptions.h"
 #include "core/tools/Secrets.h"
 #include "platform/Log.h"
 #include "platform/SecretStore.h"
@@ -102,12 +103,7 @@ class CloudAgentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::ownKeyring(defaults);
-    VeskAICloud::Options o;
-    o.endpoints.apiHost = fake.host();
-    o.endpoints.nrasHost = fake.nrasHost();
-    o.endpoints.nrasIssuer = "https://" + fake.nrasHost();
-    o.trustedRootsPEM = fake.trustedRootsPEM();
-    o.quoteRootDER = fake.authority().root().der;
+    auto o = test::standInOptions(fake);
     o.signatureRetryStep = std::chrono::milliseconds(2);
     agent = std::make_unique<VeskCloudAgent>(VeskAICloud(o), settings, toolbox);
     agent->setWordPause(std::chrono::milliseconds(0));

@@ -1,5 +1,6 @@
 #include "cloud/client/Preflight.h"
 #include "cloud/support/FakeCloud.h"
+#include "cloud/support/StandInOptions.h"
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"
 
@@ -232,13 +233,7 @@ class PreflightRunTest : public ::testing::Test {
   test::TempHome home;
   test::FakeCloud fake;
   VeskAICloud cloud() {
-    VeskAICloud::Options o;
-    o.endpoints.apiHost = fake.host();
-    o.endpoints.nrasHost = fake.nrasHost();
-    o.endpoints.nrasIssuer = "https://" + fake.nrasHost();
-    o.trustedRootsPEM = fake.trustedRootsPEM();
-    o.quoteRootDER = fake.authority().root().der;
-    return VeskAICloud(o);
+    return VeskAICloud(test::standInOptions(fake));
   }
 };
 

@@ -233,8 +233,11 @@ class Node:
         return reply["result"]
 
     def seen(self, address):
-        """What a transaction would change: the newest block and the address's nonce."""
-        return int(self.call("eth_blockNumber"), 16), int(self.call("eth_getTransactionCount", address, "latest"), 16)
+        """What a transaction from `address` would change: its nonce, mined and pending, and its balance.
+        (Not the newest block: the suite's other tests use the same node side by side.)"""
+        return (int(self.call("eth_getTransactionCount", address, "latest"), 16),
+                int(self.call("eth_getTransactionCount", address, "pending"), 16),
+                int(self.call("eth_getBalance", address, "latest"), 16))
 
 
 def wallet_address(folder):

@@ -31,6 +31,7 @@
 #include "cloud/client/CloudSettings.h"
 #include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"
+#include "cloud/support/StandInOptions.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
@@ -1036,13 +1037,7 @@ class Setup : public QObject {
     if (!fake_) fake_ = std::make_unique<brisel::test::FakeCloud>();
     cloudSettings_ = std::make_unique<brisel::cloud::CloudSettings>(*defaults_);
     cloudClient_ = [this] {
-      brisel::cloud::VeskAICloud::Options o;
-      o.endpoints = cloudSettings_->endpoints();
-      o.endpoints.apiHost = fake_->host();
-      o.endpoints.nrasHost = fake_->nrasHost();
-      o.endpoints.nrasIssuer = "https://" + fake_->nrasHost();
-      o.trustedRootsPEM = fake_->trustedRootsPEM();
-      o.quoteRootDER = fake_->authority().root().der;
+      auto o = brisel::test::standInOptions(*fake_, cloudSettings_->endpoints());
       o.signatureRetryStep = std::chrono::milliseconds(2);
       return brisel::cloud::VeskAICloud(o);
     };

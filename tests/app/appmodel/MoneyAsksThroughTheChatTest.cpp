@@ -11,6 +11,7 @@
 #include "cloud/client/CloudSettings.h"
 #include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"
+#include "cloud/support/StandInOptions.h"
 #include "core/ToolLoopFakes.h"
 #include "core/documents/AttachmentReader.h"
 #include "core/tools/BriselPrompt.h"
@@ -263,12 +264,7 @@ class MoneyAsks : public AppModelTest, public ::testing::WithParamInterface<Wher
                                       {"function", {{"name", t.tool}, {"arguments", t.arguments}}}}})});
     }
     fake.play(std::move(replies));
-    cloud::VeskAICloud::Options o;
-    o.endpoints.apiHost = fake.host();
-    o.endpoints.nrasHost = fake.nrasHost();
-    o.endpoints.nrasIssuer = "https://" + fake.nrasHost();
-    o.trustedRootsPEM = fake.trustedRootsPEM();
-    o.quoteRootDER = fake.authority().root().der;
+    auto o = brisel::test::standInOptions(fake);
     o.signatureRetryStep = 2ms;
     auto made =
         std::make_shared<cloud::VeskCloudAgent>(cloud::VeskAICloud(o), cloudSettings, toolbox(automation));

@@ -10,6 +10,7 @@
 #include "cloud/client/CloudSettings.h"
 #include "cloud/client/VeskCloudAgent.h"
 #include "cloud/support/FakeCloud.h"
+#include "cloud/support/StandInOptions.h"
 #include "core/text/TextPattern.h"
 #include "app/AppModelFixture.h"
 #include "platform/SecretStore.h"
@@ -40,13 +41,7 @@ class CloudStatusTest : public testing::Test {
   }
 
   cloud::VeskAICloud client() const {
-    cloud::VeskAICloud::Options o;
-    o.endpoints = settings.endpoints();
-    o.endpoints.apiHost = fake.host();
-    o.endpoints.nrasHost = fake.nrasHost();
-    o.endpoints.nrasIssuer = "https://" + fake.nrasHost();
-    o.trustedRootsPEM = fake.trustedRootsPEM();
-    o.quoteRootDER = fake.authority().root().der;
+    auto o = brisel::test::standInOptions(fake, settings.endpoints());
     o.signatureRetryStep = 2ms;
     return cloud::VeskAICloud(o);
   }
