@@ -74,13 +74,15 @@ def write_endpoint_settings(path):
 def start_xvfb():
     """A display of its own: the Xvfb process and its name. The numbers are tried from one picked by
     this process's id, well above the first few, so that runs side by side (in other process
-    namespaces too, which may take a lock they can't see the owner of as stale) keep apart."""
+    namespaces too, which may take a lock they can't see the owner of as stale) keep apart. It never
+    resets: a start right after the last client left would otherwise meet the server mid-reset and
+    find no display."""
     first = 100 + os.getpid() % 800
     for number in range(first, first + 40):
         read, write = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as pipe:
