@@ -9,6 +9,7 @@
 #include "core/text/Graphemes.h"
 #include "platform/Log.h"
 #include "platform/MainActor.h"
+#include "platform/TaskStop.h"
 #include "platform/Utf8.h"
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
@@ -16,6 +17,8 @@
 #include "wallet/dapps/SolanaPrograms.h"
 #include "wallet/dapps/SolanaReview.h"
 #include "wallet/defi/SolanaSimResult.h"
+#include "wallet/service/BroadcastFailure.h"
+#include "wallet/service/SendRecorder.h"
 #include "wallet/service/SolanaSendPlan.h"
 #include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaWireError.h"
@@ -520,11 +523,18 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
   auto box = std::make_shared<ResultBox>();
   const std::string host = g.origin.host;
   const std::string reason = review.title + " on " + host;
+  // A site's transaction pays no address of the book, so its record names no recipient.
+  const SendRecorder onRecord = g.send ? SendRecorder(service_.pendingSends(), g.chain.id, g.signer.wallet.id,
+                                                      g.signer.wallet.solanaAddress)
+                                       : SendRecorder();
   core::Approval::Operation perform =
       [&executor = executor_, &service = service_, life = std::weak_ptr<int>(life_), onSent = onSent_,
        walletID = g.signer.wallet.id, transaction = g.transaction, reason, send = g.send, outflow,
        chain = g.chain, box, slot = g.slot, client = g.client, skipPreflight = g.skipPreflight,
-       title = review.title, host]() -> std::string {
+       title = review.title, host, onRecord]() -> std::string {
+    // The site chose the blockhash; read before the key is opened.
+    const std::optional<std::uint64_t> lastValid =
+        send ? onRecord.foreignLastValid(*client, platform::currentTaskStop()) : std::nullopt;
     const SolanaWireTransaction signedTransaction = onMainAndWait<SolanaWireTransaction>(
         executor, [&service, walletID, transaction, reason](Completion<SolanaWireTransaction> answer) {
           service.dappSolanaSign(walletID, transaction, reason, std::move(answer));
@@ -542,10 +552,19 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
       box->set(platform::base64Encode(signedTransaction.serialized()));
       return own;
     }
-    const std::string node = SolanaDapp::sendRaw(*client, signedTransaction, skipPreflight);
     // The transaction's own first signature is its name, whatever the node answers: once sent it is
-    // out, and it is booked, reported and answered as what it is.
+    // out, and it is booked, reported and answered as what it is. On the pending book before it
+    // leaves, like the wallet's own sends: when the node's answer is lost (the site hears a refusal)
+    // or the process dies during the broadcast, a later look-up still settles it.
     const std::string signature = signedTransaction.id();
+    onRecord.ahead(signature, std::nullopt, lastValid);
+    std::string node;
+    try {
+      node = SolanaDapp::sendRaw(*client, signedTransaction, skipPreflight);
+    } catch (const std::exception& error) {
+      if (refusedUnsent(error)) onRecord.back(signature);
+      throw;
+    }
     if (node != signature) {
       platform::Log("dapps").error("The node answered another signature for a site's transaction: " + node +
                                    " instead of " + signature);
@@ -556,11 +575,11 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
       platform::Log("dapps").error(std::string("A site's sent transaction could not be booked as spent: ") +
                                    error.what());
     }
-    executor.post(
-        [&service, life, onSent, sent = DappSentTransaction{chain, signature, title, host, walletID}] {
-          if (onSent && !life.expired()) onSent(sent);
-          service.afterDappSend(sent.chain, sent.hash);
-        });
+    executor.post([&service, life, onSent, onRecord,
+                   sent = DappSentTransaction{chain, signature, title, host, walletID}] {
+      if (onSent && !life.expired()) onSent(sent);
+      service.afterDappSend(sent.chain, sent.hash, onRecord);
+    });
     box->set(signature);
     return signature;
   };

@@ -42,11 +42,9 @@ std::string JupiterSwap::execute(const Jupiter::Quote& quote, const platform::Uu
     throw WalletError::blocked(noBalancesText);
   }
 
-  // Jupiter chose the blockhash; the cluster's newest one ends its validity no earlier, give or take
-  // how far Jupiter's node runs ahead of ours, so a look-up that finds the swap missing past that
-  // height (with a margin for that lead) knows it can no longer land.
-  std::optional<std::uint64_t> lastValid;
-  if (onRecord) lastValid = solana.latestBlockhash(stop).lastValidBlockHeight + aggregatorLeadBlocks;
+  // Jupiter chose the blockhash: a look-up that finds the swap missing past this height knows it can
+  // no longer land.
+  const std::optional<std::uint64_t> lastValid = onRecord.foreignLastValid(solana, stop);
 
   const SolanaWireTransaction signedTransaction =
       SolanaDapp::sign(vault, *record, transaction, Jupiter::reason(quote));

@@ -32,7 +32,7 @@ class JupiterSwap {
 
   static constexpr std::chrono::seconds confirmationWait{90};
   // How many blocks Jupiter's node may run ahead of ours when it picks the swap's blockhash.
-  static constexpr std::uint64_t aggregatorLeadBlocks = 150;
+  static constexpr std::uint64_t aggregatorLeadBlocks = SendRecorder::foreignLeadBlocks;
 
   static constexpr const char* mainnetOffText = "Mainnet transactions are off in this build.";
   static constexpr const char* walletGoneText = "That wallet is gone.";

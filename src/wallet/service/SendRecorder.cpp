@@ -3,6 +3,8 @@
 #include "platform/AtomicFile.h"
 #include "wallet/WalletError.h"
 
+#include <limits>
+
 namespace brisel::wallet {
 
 SendRecorder::SendRecorder(std::shared_ptr<PendingSends> book, PendingSends::Entry draft,
@@ -44,6 +46,16 @@ void SendRecorder::back(const std::string& hash) const noexcept {
   try {
     book_->remove(hash);
   } catch (const std::exception&) {}  // left for the next look-up to settle
+}
+
+std::optional<std::uint64_t> SendRecorder::foreignLastValid(const SolanaClient& node,
+                                                            std::stop_token stop) const {
+  if (!book_) return std::nullopt;
+  const std::uint64_t own = node.latestBlockhash(stop).lastValidBlockHeight;
+  // Never wrapped round to an early height.
+  return own > std::numeric_limits<std::uint64_t>::max() - foreignLeadBlocks
+             ? std::numeric_limits<std::uint64_t>::max()
+             : own + foreignLeadBlocks;
 }
 
 EvmSend::PendingRecorder SendRecorder::evmAhead() const {

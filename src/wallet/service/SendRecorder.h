@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace brisel::wallet {
@@ -27,6 +28,9 @@ class WalletError;
 class SendRecorder {
  public:
   static constexpr const char* notRecordedText = "Couldn't put this send on record, so nothing was sent.";
+  // How many blocks another party's node (an aggregator's, a site's) may run ahead of ours when it
+  // picks a Solana transaction's blockhash.
+  static constexpr std::uint64_t foreignLeadBlocks = 150;
 
   SendRecorder() = default;
   // `draft` is the entry every transaction of this sender is booked under: its chain, wallet, signer,
@@ -49,6 +53,11 @@ class SendRecorder {
   // Takes the transaction off the book: the node refused it before taking it, or its outcome came.
   // A removal that fails leaves it for the next look-up to settle.
   void back(const std::string& hash) const noexcept;
+  // For a Solana transaction whose blockhash another party chose: the height to record past which
+  // it can no longer land. Our node's newest blockhash ends its validity no earlier, give or take how
+  // far that party's node runs ahead of ours, so the lead is added: the height can only come out
+  // later than the true one. Nothing without a book; the node's errors pass through.
+  std::optional<std::uint64_t> foreignLastValid(const SolanaClient& node, std::stop_token stop = {}) const;
 
   // The hooks the family senders call around their broadcast.
   EvmSend::PendingRecorder evmAhead() const;

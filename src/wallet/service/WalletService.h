@@ -431,8 +431,9 @@ class WalletService {
   // over the message bytes. Stops at the first that doesn't.
   static bool otherSignaturesValid(const SolanaWireTransaction& transaction, std::size_t except);
   // After a site's transaction went out: waits up to 90 s for it (whatever the outcome), then
-  // refreshes the chain's balances.
-  void afterDappSend(const Chain& chain, std::string signature);
+  // refreshes the chain's balances. Once its outcome came it is taken off `onRecord`'s book;
+  // otherwise it stays there for a later look-up.
+  void afterDappSend(const Chain& chain, std::string signature, SendRecorder onRecord = {});
 
  private:
   // The wallet with `walletID` when it is given and listed, else the selected one.

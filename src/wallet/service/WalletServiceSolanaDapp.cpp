@@ -136,14 +136,16 @@ bool WalletService::otherSignaturesValid(const SolanaWireTransaction& transactio
   return true;
 }
 
-void WalletService::afterDappSend(const Chain& chain, std::string signature) {
+void WalletService::afterDappSend(const Chain& chain, std::string signature, SendRecorder onRecord) {
   auto client = sol(chain);
   runStoppable<std::string>(
-      [client, signature](std::stop_token stop) {
+      [client, signature, onRecord = std::move(onRecord)](std::stop_token stop) {
         try {
           client->waitForConfirmation(signature, std::chrono::seconds(90), stop);
+          onRecord.back(signature);  // its outcome came, landed or failed
         } catch (const std::exception&) {
-          // The outcome doesn't matter here: the balances are read again either way.
+          // Not seen in time: it stays on record for the next look-up. The balances are read again
+          // either way.
         }
         return std::string();
       },

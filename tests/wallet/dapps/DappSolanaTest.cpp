@@ -12,6 +12,7 @@
 #include "support/ManualExecutor.h"
 #include "support/LocalServer.h"
 #include "support/NodePeer.h"
+#include "support/RefusingDefaults.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
 #include "wallet/LocalSvmNode.h"
@@ -22,6 +23,7 @@
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/service/PriceFeed.h"
+#include "wallet/service/SendRecorder.h"
 #include "wallet/service/WalletService.h"
 #include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaWireTransaction.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace brisel::wallet {
@@ -68,7 +71,7 @@ class DappSolana : public test::LocalSvmTest {
         return test::FakeNode::error(-32002, e.what());
       }
     });
-    defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
+    defaults = brisel::test::refusingDefaults(home.configHome() / "Brisel" / "defaults.json", refuse);
     service = std::make_unique<WalletService>(
         executor, vault, std::make_shared<AddressBook>(defaults), std::make_shared<SpendLimit>(defaults),
         std::make_shared<SendLog>(defaults), defaults, std::make_shared<ToOneEndpoint>(fake.url()));
@@ -151,6 +154,8 @@ class DappSolana : public test::LocalSvmTest {
   SolanaPublicKey walletKey{SolanaPublicKey::Bytes32{}};
   test::Keypair cosigner;
   SolanaPublicKey recipient{SolanaPublicKey::Bytes32{}};
+  // While set, every write of the defaults fails as on a full disk.
+  std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<platform::UserDefaults> defaults;
   std::unique_ptr<WalletService> service;
   std::unique_ptr<DappPermissions> sites;
@@ -432,6 +437,127 @@ TEST_F(DappSolana, TheNodesOtherSignatureStillBooksWhatWentOut) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].hash, signature);
   EXPECT_EQ(lamports(recipient), 10'000'000u);
+}
+
+// A site's sent transaction is on the pending book under its first signature, with the wallet that
+// signs it and a last valid height from our node's newest blockhash plus the lead a site's node may
+// have, from before its broadcast until its outcome. One whose record can't be written is never sent;
+// one the node refused is taken off again; one whose answer is lost stays for the next look-up,
+// which settles it.
+TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
+  const std::uint64_t nodeLastValid = 900;
+  answers["getLatestBlockhash"] = [nodeLastValid](const JSON&) {
+    return test::FakeNode::result(JSON{
+        {"context", {{"slot", 1}}},
+        {"value",
+         {{"blockhash", Base58::encode(platform::Bytes(32, 7))}, {"lastValidBlockHeight", nodeLastValid}}}});
+  };
+  // The local runtime keeps no block height: the stand-in tells one still short of that height.
+  answers["getBlockHeight"] = [](const JSON&) { return test::FakeNode::result(JSON(10)); };
+  enum class Outcome { landed, refused, unrecorded, lost };
+  const struct Case {
+    const char* name;
+    Outcome outcome;
+  } cases[] = {{"it lands", Outcome::landed},
+               {"the node refuses it", Outcome::refused},
+               {"the book can't be written", Outcome::unrecorded},
+               {"the node's answer is lost", Outcome::lost}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    presenter->shown.clear();
+    sent.clear();
+    const SolanaPublicKey payee = test::Keypair::random().key;  // a transaction of its own each time
+    const auto tx = SolanaWireTransaction::parse(
+        *platform::base64Decode(built({{"recipient", payee.description()}})["transfer"].get<std::string>()));
+    // What the stand-in saw when the transaction arrived (on the server's thread).
+    struct Broadcast {
+      std::mutex lock;
+      int count = 0;
+      std::vector<PendingSends::Entry> book;
+      std::optional<std::string> own;  // the first signature of what arrived
+    };
+    auto seen = std::make_shared<Broadcast>();
+    answers["sendTransaction"] = [this, seen, outcome = c.outcome](const JSON& request) {
+      const auto bytes = platform::base64Decode(request["params"][0].get<std::string>());
+      const std::string own = Base58::encode(SolanaWireTransaction::parse(*bytes).signatures.at(0));
+      {
+        std::lock_guard guard(seen->lock);
+        ++seen->count;
+        seen->book = service->pendingSends()->entries();
+        seen->own = own;
+      }
+      if (outcome == Outcome::refused) return test::FakeNode::error(-32002, "Transaction simulation failed");
+      try {
+        test::svmAdmin(url_, "sendTransaction", request["params"]);
+      } catch (const std::exception&) {}  // a retry of one already taken
+      if (outcome == Outcome::lost) return test::ScriptedAnswer{502, "cut off", {}};
+      return test::FakeNode::result(JSON(own));
+    };
+
+    auto slot = request("sol_signAndSendTransaction", txParams(platform::base64Encode(tx.serialized())));
+    ASSERT_EQ(presenter->shown.size(), 1u) << (slot->has_value() ? errorOf(**slot).message() : "");
+    refuse->store(c.outcome == Outcome::unrecorded);
+    const auto error = approve();
+    refuse->store(false);
+    const auto answer = answerOf(slot);
+    std::unique_lock guard(seen->lock);
+    const int broadcasts = seen->count;
+    const std::vector<PendingSends::Entry> atBroadcast = seen->book;
+    const std::optional<std::string> arrived = seen->own;
+    guard.unlock();
+
+    if (c.outcome == Outcome::unrecorded) {
+      EXPECT_EQ(error, std::string(SendRecorder::notRecordedText) + " (No space left on device)");
+      EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
+      EXPECT_EQ(broadcasts, 0);
+      EXPECT_TRUE(service->pendingSends()->entries().empty());
+      EXPECT_EQ(lamports(payee), 0u);
+      EXPECT_TRUE(sent.empty());
+      continue;
+    }
+    ASSERT_TRUE(arrived);
+    const std::string own = *arrived;
+    ASSERT_EQ(atBroadcast.size(), 1u);  // on record while the node took it
+    const auto& entry = atBroadcast[0];
+    EXPECT_EQ(entry.hash, own);
+    EXPECT_EQ(entry.chainID, Chain::solanaDevnet().id);
+    EXPECT_EQ(entry.walletID, wallet.id);
+    EXPECT_EQ(entry.signer, wallet.solanaAddress);
+    EXPECT_EQ(entry.recipient, "");
+    EXPECT_EQ(entry.lastValidBlockHeight, nodeLastValid + SendRecorder::foreignLeadBlocks);
+    switch (c.outcome) {
+      case Outcome::landed: {
+        ASSERT_TRUE(answer.result) << errorOf(answer).message();
+        EXPECT_EQ((*answer.result)["signature"], own);
+        // Its confirmation takes it off again.
+        drainUntil([&] { return service->pendingSends()->entries().empty(); });
+        EXPECT_EQ(lamports(payee), 10'000'000u);
+        EXPECT_EQ(sent.size(), 1u);
+        break;
+      }
+      case Outcome::refused:
+        EXPECT_EQ(error, "Network error: Transaction simulation failed");
+        EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
+        EXPECT_TRUE(service->pendingSends()->entries().empty());
+        EXPECT_EQ(lamports(payee), 0u);
+        break;
+      case Outcome::lost: {
+        EXPECT_NE(error, std::nullopt);
+        EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
+        EXPECT_TRUE(sent.empty());
+        EXPECT_EQ(service->pendingSends()->entries(), atBroadcast);
+        EXPECT_EQ(lamports(payee), 10'000'000u);
+        // The next refresh finds it landed and settles it.
+        bool settled = false;
+        service->settlePendingSends(std::vector<Chain>{Chain::solanaDevnet()}, [&] { settled = true; });
+        drainUntil([&] { return settled; });
+        EXPECT_TRUE(service->pendingSends()->entries().empty());
+        break;
+      }
+      case Outcome::unrecorded:
+        break;
+    }
+  }
 }
 
 TEST_F(DappSolana, AFeeAddedBackLeavesNothingSpent) {
