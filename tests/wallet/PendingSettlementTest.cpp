@@ -5,8 +5,10 @@
 #include "ServiceHarness.h"
 #include "VeskFakeChain.h"
 #include "support/TempHome.h"
+#include "platform/Hex.h"
 #include "support/wallet/MemoryStore.h"
 #include "wallet/service/WalletService.h"
+#include "wallet/vesk/VeskAccount.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,74 @@ TEST_F(PendingSettlement, AnEvmSendTheNodeNeverHeardOfIsGivenUpAfterItsTime) {
     EXPECT_EQ(log->paying(*entry.pays).has_value(), c.expect != Settled::failed);
     EXPECT_EQ(service->pendingSends()->containsPays(*entry.pays), c.expect == Settled::pending);
     EXPECT_EQ(std::count(methods.begin(), methods.end(), "eth_sendRawTransaction"), 0);
+    service->pendingSends()->remove(entry.hash);
+  }
+}
+
+// The same for a VESK send: on record, unknown to the node, while its key still waits at the nonce the
+// send took; given up only once the node still doesn't know it ten minutes after it was put on record.
+// A key that has used the nonce leaves it pending: a node keeps transactions for a few days only, so
+// the send may have landed long before the look.
+TEST_F(PendingSettlement, AVeskSendTheNodeNeverHeardOfIsGivenUpAfterItsTime) {
+  struct Case {
+    std::string name;
+    double age;                 // seconds between the record and the look-up
+    std::uint64_t keyNonce;     // the key's last used nonce; the send took nonce 3
+    std::optional<JSON> known;  // the node's answer for the transaction (none: it doesn't know it)
+    bool executedAtSecond;      // an outcome appears at the look after the key's nonce
+    Settled expect;
+  };
+  const JSON included = {{"final_execution_status", "INCLUDED"}};
+  const std::vector<Case> cases = {
+      {"unknown, nonce waiting, past its time", 601, 2, std::nullopt, false, Settled::failed},
+      {"unknown, nonce waiting, within its time", 599, 2, std::nullopt, false, Settled::pending},
+      {"known without an outcome, nonce waiting, long past", 86400, 2, included, false, Settled::pending},
+      {"unknown, executed between the reads", 601, 2, std::nullopt, true, Settled::landed},
+      {"unknown, nonce used, long past", 86400, 3, std::nullopt, false, Settled::pending},
+  };
+  const platform::Uuid walletID = platform::Uuid::random();
+  const platform::Date recorded = platform::Date::now();
+  const std::string account(64, 'a');
+  FakeNode node;
+  service->setVeskClient(
+      std::make_shared<VeskClient>(node.url(), test::testTransport(), [](double, std::stop_token) {}));
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> methods;
+    std::vector<JSON> keysAsked;
+    int looks = 0;
+    node.respondWith([&](const JSON& request) {
+      const std::string method = request["method"];
+      methods.push_back(method);
+      if (method == "query") {
+        keysAsked.push_back(request["params"]);
+        return FakeNode::result({{"nonce", c.keyNonce}, {"permission", "FullAccess"}});
+      }
+      if (method != "tx") return ScriptedAnswer{500, "unscripted " + method, {}};
+      if (c.executedAtSecond && ++looks == 2) return FakeNode::result({{"status", {{"SuccessValue", ""}}}});
+      return c.known ? FakeNode::result(*c.known) : test::chainError("UNKNOWN_TRANSACTION", "not seen");
+    });
+    const std::string hash = "vesk-dropped-" + std::to_string(++n);
+    PendingSends::Entry entry{hash,     Chain::vesk().id, walletID, "recipient-" + hash, std::nullopt,
+                              recorded, account,          3,        std::nullopt};
+    entry.pays = "payment:" + hash + "@1767225600";
+    log->record(SendLog::Entry{entry.hash, entry.chainID, walletID, "1", "VESK", entry.recipient,
+                               std::nullopt, recorded, std::nullopt, entry.pays});
+    service->pendingSends()->add(entry);
+    clock = recorded.adding(c.age);
+
+    settle(Chain::vesk());
+
+    EXPECT_EQ(service->pendingSends()->contains(entry.hash), c.expect == Settled::pending);
+    EXPECT_EQ(log->paying(*entry.pays).has_value(), c.expect != Settled::failed);
+    EXPECT_EQ(service->pendingSends()->containsPays(*entry.pays), c.expect == Settled::pending);
+    EXPECT_EQ(std::count(methods.begin(), methods.end(), "send_tx"), 0);
+    for (const auto& asked : keysAsked) {
+      EXPECT_EQ(asked["request_type"], "view_access_key");
+      EXPECT_EQ(asked["account_id"], account);
+      EXPECT_EQ(asked["public_key"], VeskAccount::publicKeyString(*platform::hexDecode(account)));
+    }
     service->pendingSends()->remove(entry.hash);
   }
 }

@@ -333,8 +333,8 @@ class WalletService {
       "Couldn't record this spend toward your daily limit, so nothing was sent.";
   static constexpr const char* sendNotRecordedText = SendRecorder::notRecordedText;
   static constexpr const char* paidAlreadyText = "This payment was already sent.";
-  // How long after it was put on record an EVM send the node doesn't know, whose account still waits
-  // at its nonce, stays pending before it is given up as never received.
+  // How long after it was put on record an EVM or VESK send the node doesn't know, whose account or
+  // key still waits at its nonce, stays pending before it is given up as never received.
   static constexpr std::chrono::seconds unknownToNodeAfter{600};
   static constexpr const char* veskMainnetOffText = "Mainnet transactions are off in this build.";
   static constexpr const char* agentNoPriceText =
@@ -458,7 +458,7 @@ class WalletService {
   // One look at a pending send on its chain (any thread); unknown when the look itself fails. An EVM
   // send without a receipt has failed once its account has used its nonce for another transaction,
   // and, looked at `now`, once the node doesn't know it more than unknownToNodeAfter after it was put
-  // on record while the account still waits at its nonce.
+  // on record while the account still waits at its nonce. The same for a VESK send and its key.
   static Settlement lookUp(const PendingSends::Entry& entry, const Chain& chain, const EVMClient* evm,
                            const SolanaClient* solana, const VeskClient* vesk, std::stop_token stop,
                            std::optional<platform::Date> now = std::nullopt);

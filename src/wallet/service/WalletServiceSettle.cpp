@@ -2,8 +2,10 @@
 
 #include "wallet/service/WalletService.h"
 
+#include "platform/Hex.h"
 #include "platform/Log.h"
 #include "wallet/WalletError.h"
+#include "wallet/vesk/VeskAccount.h"
 
 namespace brisel::wallet {
 
@@ -57,8 +59,24 @@ WalletService::Settlement WalletService::lookUp(const PendingSends::Entry& entry
       case ChainKind::vesk: {
         if (!vesk || !entry.signer) return Settlement::unknown;
         const auto outcome = vesk->transactionStatus(entry.hash, *entry.signer, stop);
-        if (outcome.pending) return Settlement::unknown;
-        return outcome.success ? Settlement::landed : Settlement::failed;
+        if (!outcome.pending) return outcome.success ? Settlement::landed : Settlement::failed;
+        // As for an EVM send: a node that still doesn't know it long after it was put on record, while
+        // the signing key has not used its nonce, never received it or has dropped it. It is given up
+        // and never sent again from here; a new send takes the same nonce, so at most one of the two
+        // can ever land. A key that has used the nonce says nothing: a node keeps transactions for a
+        // few days only, so the send may have landed long before this look.
+        if (!outcome.unknown || !entry.nonce || !now ||
+            now->secondsSince(entry.date) < unknownToNodeAfter.count())
+          return Settlement::unknown;
+        const auto key =
+            VeskAccount::isImplicit(*entry.signer) ? platform::hexDecode(*entry.signer) : std::nullopt;
+        if (!key || key->size() != 32) return Settlement::unknown;
+        if (vesk->accessKeyNonce(*entry.signer, VeskAccount::publicKeyString(*key), stop) >= *entry.nonce)
+          return Settlement::unknown;
+        // It may have landed between the reads: look once more.
+        const auto again = vesk->transactionStatus(entry.hash, *entry.signer, stop);
+        if (!again.pending) return again.success ? Settlement::landed : Settlement::failed;
+        return again.unknown ? Settlement::failed : Settlement::unknown;
       }
     }
   } catch (const std::exception&) {

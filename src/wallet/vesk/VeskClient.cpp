@@ -229,6 +229,7 @@ VeskClient::SendOutcome VeskClient::transactionStatus(const std::string& hash, s
     SendOutcome outcome;
     outcome.hash = hash;
     outcome.pending = true;
+    outcome.unknown = true;
     return outcome;
   }
 }

@@ -57,6 +57,7 @@ class VeskClient {
     bool success = false;
     std::optional<std::string> failure;
     bool pending = false;
+    bool unknown = false;  // pending because the node doesn't know the transaction
     bool operator==(const SendOutcome&) const = default;
   };
 
@@ -91,7 +92,7 @@ class VeskClient {
   UInt128 gasPrice(std::stop_token stop = {}) const;
   SendOutcome send(const SignedVeskTransaction& signedTransaction, std::stop_token stop = {}) const;
   // One look at a transaction sent earlier by `sender`: its outcome once executed, or pending while the
-  // node shows no execution status or does not know the transaction.
+  // node shows no execution status or does not know the transaction (then also unknown).
   SendOutcome transactionStatus(const std::string& hash, std::string_view sender,
                                 std::stop_token stop = {}) const;
 
