@@ -995,7 +995,10 @@ class DisplayLocale : public QObject {
   // its locale from its start shows it when made after); a test that switches calls reset() before
   // it ends, also when it fails (in a finally block), and each test file starts in US English.
   Q_INVOKABLE void use(const QString& name) const { QLocale::setDefault(QLocale(name)); }
-  Q_INVOKABLE void reset() const { use(QString::fromLatin1(usEnglish)); }
+  // Qt's default is set only when it changes: states of the last file may still read it.
+  Q_INVOKABLE void reset() const {
+    if (const QLocale us(QString::fromLatin1(usEnglish)); QLocale() != us) QLocale::setDefault(us);
+  }
 };
 
 class Setup : public QObject {
