@@ -65,7 +65,6 @@ TradeFixture::TradeFixture(const Parts& parts, const std::filesystem::path& fold
 }
 
 TradeFixture::~TradeFixture() {
-  restoreLocale();
   fake_.release();
   passwords_->close();
   app_.reset();
@@ -157,23 +156,6 @@ QStringList TradeFixture::intervals() const {
 }
 
 void TradeFixture::setBusy(bool busy) { app_->model()->setBusy(busy); }
-
-void TradeFixture::setNumberLocale(const QString& locale) {
-  if (!savedLocale_) {
-    const char* all = std::getenv("LC_ALL");
-    savedLocale_ = all ? std::optional<std::string>(all) : std::nullopt;
-  }
-  ::setenv("LC_ALL", locale.toUtf8().constData(), 1);
-}
-
-void TradeFixture::restoreLocale() {
-  if (!savedLocale_) return;
-  if (*savedLocale_)
-    ::setenv("LC_ALL", (*savedLocale_)->c_str(), 1);
-  else
-    ::unsetenv("LC_ALL");
-  savedLocale_.reset();
-}
 
 void TradeFixture::setWallet(bool present) {
   source_->records.clear();

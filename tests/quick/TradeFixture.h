@@ -41,10 +41,6 @@ class TradeFixture : public QObject {
   Q_INVOKABLE int count(const QString& kindAtCoin) const { return fake_.count(kindAtCoin.toStdString()); }
   Q_INVOKABLE QStringList intervals() const;
   Q_INVOKABLE void setBusy(bool busy);
-  // The locale the number texts follow (LC_ALL, "de_DE.UTF-8"); the one before comes back with
-  // restoreLocale() and when the fixture goes.
-  Q_INVOKABLE void setNumberLocale(const QString& locale);
-  Q_INVOKABLE void restoreLocale();
 
   // The wallet "Trading" (password "correct horse") joins the wallet list, or leaves it.
   Q_INVOKABLE void setWallet(bool present);
@@ -88,5 +84,4 @@ class TradeFixture : public QObject {
   std::shared_ptr<brisel::app::FixedWalletSource> source_ =
       std::make_shared<brisel::app::FixedWalletSource>();
   std::unique_ptr<brisel::app::AppRoot> app_;
-  std::optional<std::optional<std::string>> savedLocale_;
 };

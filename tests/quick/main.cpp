@@ -6,6 +6,11 @@
 // chat's tests use a second root (chatApp) whose assistant is scripted, with a few helpers
 // (chatFixtures); the model views' tests a third, over a model store with two tiny models
 // (testModels.app); the access question's test asks through consentFixtures.
+//
+// The texts the tests expect are written as a US English display shows them, so every file starts
+// with US English as the display locale, whatever the desktop's (the C library's locale still
+// follows the desktop's, as in the app). A test of another locale's display switches it through
+// displayLocale for its own run.
 
 #include "EarnQuickFixture.h"
 #include "FundingQuickFixture.h"
@@ -57,6 +62,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QFile>
+#include <QLocale>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -980,11 +986,29 @@ class SavingFixtures : public QObject {
   brisel::wallet::DappPermissions& sites_;
 };
 
+// The locale the views show numbers in (Qt's default, which the money-text kit follows).
+class DisplayLocale : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr const char* usEnglish = "en_US";
+  // `name` is a locale name such as "de_DE". Texts made after the switch show it (a state that keeps
+  // its locale from its start shows it when made after); a test that switches calls reset() before
+  // it ends, also when it fails (in a finally block), and each test file starts in US English.
+  Q_INVOKABLE void use(const QString& name) const { QLocale::setDefault(QLocale(name)); }
+  // Qt's default is set only when it changes: states of the last file may still read it.
+  Q_INVOKABLE void reset() const {
+    if (const QLocale us(QString::fromLatin1(usEnglish)); QLocale() != us) QLocale::setDefault(us);
+  }
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
+    // Before any state that reads it is made.
+    displayLocale_.reset();
+    engine->rootContext()->setContextProperty("displayLocale", &displayLocale_);
     // Each test file gets fresh ones; the roots go before the agent and prompt they use.
     automationFixtures_.app = nullptr;
     automationApp_.reset();
@@ -1290,6 +1314,7 @@ class Setup : public QObject {
   }
 
  private:
+  DisplayLocale displayLocale_;
   QTemporaryDir folder_;
   std::unique_ptr<brisel::test::IconServer> icons_;
   std::unique_ptr<IconFixtures> iconFixtures_;

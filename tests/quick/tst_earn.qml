@@ -54,6 +54,32 @@ TestCase {
         compare(findChild(page, "savingsStatus").visible, false)
     }
 
+    // A pool's figures in each display locale: the rate, the grouped holding and the compact
+    // dollars follow it; the "$" and the suffix stay as they are.
+    function test_aPoolsFiguresInEachDisplayLocale_data() {
+        return [
+            {tag: "en_US", locale: "en_US", row: "Aave V3, you have 170.50, $41.2M available", rate: "4.12%",
+             sheet: "Aave V3 on Base, 4.12% APY"},
+            {tag: "de_DE", locale: "de_DE", row: "Aave V3, you have 170,50, $41,2M available", rate: "4,12%",
+             sheet: "Aave V3 on Base, 4,12% APY"}
+        ]
+    }
+    function test_aPoolsFiguresInEachDisplayLocale(data) {
+        displayLocale.use(data.locale)
+        try {
+            const page = createTemporaryObject(pageView, test)
+            const rows = rowsOf(page)
+            tryCompare(rows, "count", 6)
+            compare(rows.model.get(0).pool, "base-usdc")
+            compare(rows.model.get(0).subtitle, data.row)
+            compare(rows.model.get(0).rate, data.rate)
+            compare(openSheet(page, "base-usdc").state.subtitle, data.sheet)
+        } finally {
+            app.earn.closeDeposit()
+            displayLocale.reset()
+        }
+    }
+
     function test_statusLineOfEachFeedState() {
         const state = createTemporaryObject(savingsState, test)
         compare(state.status, "loading")

@@ -190,6 +190,29 @@ TestCase {
         compare(app.model.tabRequest, "positions")
     }
 
+    // The Hyperliquid value and a carry row's figures in each display locale.
+    function test_figuresInEachDisplayLocale_data() {
+        return [
+            {tag: "en_US", locale: "en_US", value: "$1,234.50", detail: "Funding 0.001% an hour, $1.2B volume",
+             rate: "8.76%"},
+            {tag: "de_DE", locale: "de_DE", value: "$1.234,50", detail: "Funding 0,001% an hour, $1,2B volume",
+             rate: "8,76%"}
+        ]
+    }
+    function test_figuresInEachDisplayLocale(data) {
+        displayLocale.use(data.locale)
+        try {
+            const tab = createTemporaryObject(positionsView, test, { accountValue: 1234.5 })
+            compare(findChild(tab, "hyperliquidValue").text, data.value)
+            const list = createTemporaryObject(carryView, test, { perps: { BTC: perp("BTC", 0.00001, 1.2e9) } })
+            const row = findChild(list, "carryRows").itemAtIndex(0)
+            compare(findChild(row, "carryDetail").text, data.detail)
+            compare(findChild(row, "carryRate").text, data.rate)
+        } finally {
+            displayLocale.reset()
+        }
+    }
+
     function test_carryTheFloorTheBuilderDexAndTheTopEight() {
         const list = createTemporaryObject(carryView, test)
         verify(findChild(list, "carryStatus").visible)

@@ -61,6 +61,29 @@ TestCase {
         for (let i = 0; i < text.length; ++i) keyClick(text[i])
     }
 
+    // A typed amount in each display locale: a lone comma is a decimal mark only where the locale
+    // writes one, and grouping marks go once the text reads as a number.
+    function test_aTypedAmountInEachDisplayLocale_data() {
+        return [
+            {tag: "en_US, one comma", locale: "en_US", typed: "1,5", shown: "1,5", refused: true},
+            {tag: "en_US, grouping", locale: "en_US", typed: "1,000", shown: "1,000", refused: false},
+            {tag: "de_DE, one comma", locale: "de_DE", typed: "1,5", shown: "1.5", refused: false},
+            {tag: "de_DE, grouping", locale: "de_DE", typed: "1.000,5", shown: "1000.5", refused: false}
+        ]
+    }
+    function test_aTypedAmountInEachDisplayLocale(data) {
+        displayLocale.use(data.locale)
+        try {
+            const sheet = make()
+            const input = findChild(sheet, "amountInput")
+            type(input, data.typed)
+            compare(input.text, data.shown)
+            compare(Qt.colorEqual(input.color, Theme.red), data.refused)
+        } finally {
+            displayLocale.reset()
+        }
+    }
+
     function test_typeARecipientAndAnAmount() {
         const sheet = make()
         const state = sheet.state

@@ -7,8 +7,8 @@ import Brisel
 // a stopped endpoint keeps the book and turns the source line after two failures, a restarted one
 // goes live. The market menu finds TSLA and Return switches to it; the header's figures and the
 // stale mark label; the move chip sends its question and shows the chat; while a reply runs the ask
-// field keeps its text and cannot send. The typed value field reads "$2,000", "12x", "7.5" and a
-// German decimal comma.
+// field keeps its text and cannot send. The typed value field reads "$2,000", "12x", "7.5" in US
+// English, and a decimal comma and grouping dots in German.
 Item {
     id: root
     width: 1200
@@ -237,40 +237,45 @@ Item {
             compare(result.active, false)
         }
 
-        function test_7_theTypedValueField() {
-            const scene = createTemporaryObject(typedScene, root)
-            const typed = scene.field
-            const input = findChild(typed, "typedField")
-            compare(input.text, "1,250")
-            compare(typed.Accessible.name, "$1,250. Editable.")
-            mouseClick(typed)
-            tryCompare(input, "activeFocus", true)
-            compare(input.text, "1250")
-            const cases = [["$2,000", 2000, "2,000"], ["7.5", 8, "8"], ["99999", 5000, "5,000"],
-                           ["abc", 5000, "5,000"], ["12x", 12, "12"], ["12X", 12, "12"]]
-            for (const [typedText, value, shown] of cases) {
-                input.text = typedText
+        // The field in each display locale: what it shows, what it speaks, and what typed texts
+        // become (value and shown text); the last typing is 2000.
+        function test_7_theTypedValueField_data() {
+            return [
+                {tag: "en_US", locale: "en_US", shown: "1,250", spoken: "$1,250. Editable.",
+                 typings: [["$2,000", 2000, "2,000"], ["7.5", 8, "8"], ["99999", 5000, "5,000"],
+                           ["abc", 5000, "5,000"], ["12x", 12, "12"], ["12X", 12, "12"], ["2000", 2000, "2,000"]]},
+                // A decimal comma, and a grouping dot.
+                {tag: "de_DE", locale: "de_DE", shown: "1.250", spoken: "$1.250. Editable.",
+                 typings: [["7,5", 8, "8"], ["99999", 5000, "5.000"], ["2000", 2000, "2.000"]]}
+            ]
+        }
+        function test_7_theTypedValueField(data) {
+            displayLocale.use(data.locale)
+            try {
+                const scene = createTemporaryObject(typedScene, root)
+                const typed = scene.field
+                const input = findChild(typed, "typedField")
+                compare(input.text, data.shown)
+                compare(typed.Accessible.name, data.spoken)
+                mouseClick(typed)
+                tryCompare(input, "activeFocus", true)
+                compare(input.text, "1250")
+                for (const [typedText, value, shown] of data.typings) {
+                    input.text = typedText
+                    keyClick(Qt.Key_Return)
+                    compare(typed.value, value, typedText)
+                    compare(input.text, shown, typedText)
+                }
+                // Return again on the reading form keeps the value (a lone "." would read as 2).
                 keyClick(Qt.Key_Return)
-                compare(typed.value, value, typedText)
-                compare(input.text, shown, typedText)
+                compare(typed.value, 2000)
+                // An outside change while focused leaves the typing alone.
+                input.text = "33"
+                typed.value = 40
+                compare(input.text, "33")
+            } finally {
+                displayLocale.reset()
             }
-            // A German decimal comma, and its grouping dot.
-            tradeFixtures.setNumberLocale("de_DE.UTF-8")
-            input.text = "7,5"
-            keyClick(Qt.Key_Return)
-            compare(typed.value, 8)
-            input.text = "2000"
-            keyClick(Qt.Key_Return)
-            compare(typed.value, 2000)
-            compare(input.text, "2.000")
-            // Return again on the reading form keeps the value (a lone "." would read as 2).
-            keyClick(Qt.Key_Return)
-            compare(typed.value, 2000)
-            tradeFixtures.restoreLocale()
-            // An outside change while focused leaves the typing alone.
-            input.text = "33"
-            typed.value = 40
-            compare(input.text, "33")
         }
     }
 }

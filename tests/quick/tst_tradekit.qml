@@ -302,18 +302,30 @@ Item {
             }
         }
 
-        function test_theChartIsNamedAndSpeaksItsMove() {
-            const chart = createTemporaryObject(chartScene, root)
-            compare(chart.Accessible.name, "Price chart")
-            // The price follows the user's locale; the percent never does.
-            const spoken = chart.Accessible.description
-            verify(spoken.startsWith("102") && spoken.endsWith("34, up 2.3 percent over 4 hours"), spoken)
-            chart.candles = [{ o: 100, h: 101, l: 99, c: 101 }]
-            verify(chart.spoken.endsWith(", up 1.0 percent over 4 hours"), chart.spoken)
-            chart.candles = [[0, 1, 0, 1]]
-            compare(chart.Accessible.description, "")
-            chart.candles = []
-            compare(chart.spoken, "")
+        // The price follows the display locale; the percent never does.
+        function test_theChartIsNamedAndSpeaksItsMove_data() {
+            return [
+                {tag: "en_US", locale: "en_US", spoken: "102.34, up 2.3 percent over 4 hours",
+                 single: "101.00, up 1.0 percent over 4 hours"},
+                {tag: "de_DE", locale: "de_DE", spoken: "102,34, up 2.3 percent over 4 hours",
+                 single: "101,00, up 1.0 percent over 4 hours"}
+            ]
+        }
+        function test_theChartIsNamedAndSpeaksItsMove(data) {
+            displayLocale.use(data.locale)
+            try {
+                const chart = createTemporaryObject(chartScene, root)
+                compare(chart.Accessible.name, "Price chart")
+                compare(chart.Accessible.description, data.spoken)
+                chart.candles = [{ o: 100, h: 101, l: 99, c: 101 }]
+                compare(chart.spoken, data.single)
+                chart.candles = [[0, 1, 0, 1]]
+                compare(chart.Accessible.description, "")
+                chart.candles = []
+                compare(chart.spoken, "")
+            } finally {
+                displayLocale.reset()
+            }
         }
 
         Component {

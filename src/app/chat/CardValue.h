@@ -42,7 +42,7 @@ class CardValue {
 
  public:
   CardValue() = default;
-  // `locale` sets the legend's dollar grouping (the process's locale when empty).
+  // `locale` sets the legend's dollar grouping (the user's, userLocale(), when empty).
   static CardValue from(const core::Card& card, const std::string& locale = {});
 
   QString kind, view, title, text, note;

@@ -118,7 +118,7 @@ struct ProjectMoney {
   std::optional<std::string> burn;  // "−$300/mo", only for a burn above 0
   bool operator==(const ProjectMoney&) const = default;
 };
-// In `locale` (an ICU id; the process's when empty).
+// In `locale` (an ICU id; the user's, userLocale(), when empty).
 ProjectMoney projectMoney(const Project& project, double burn, const std::string& locale = {});
 
 // ---- the wallet's quick actions and the prompt chips ----

@@ -1,5 +1,7 @@
 #include "app/kit/Money.h"
 
+#include "app/kit/UserLocale.h"
+
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
@@ -11,7 +13,7 @@
 namespace brisel::app {
 
 std::string Money::usd(double value, bool isSigned, const std::string& locale) {
-  const icu::Locale where = locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
+  const icu::Locale where(locale.empty() ? userLocale().c_str() : locale.c_str());
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(where, UNUM_DECIMAL, status));
   std::string digits;

@@ -8,7 +8,7 @@ namespace brisel::app {
 class Money {
  public:
   // "$1,234", "+$1,234" (signed and above zero) or "−$1,234" (U+2212, below zero, also when the
-  // magnitude rounds to zero). Digits and grouping come from `locale` (the process's locale when
+  // magnitude rounds to zero). Digits and grouping come from `locale` (the user's, userLocale(), when
   // empty); halves round to even.
   static std::string usd(double value, bool isSigned, const std::string& locale = {});
 };

@@ -1,5 +1,7 @@
 #include "app/kit/UserLocale.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -23,6 +25,8 @@ std::string localeFromSetting(std::string_view value) {
 }
 
 std::string userLocale() {
+  // Qt's default is the system locale until the program sets one of its own.
+  if (const QLocale chosen; chosen != QLocale::system()) return localeFromSetting(chosen.name().toStdString());
   for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
     const char* value = std::getenv(name);
     if (value && *value) return localeFromSetting(value);

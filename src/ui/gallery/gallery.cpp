@@ -1,6 +1,9 @@
 // Renders every view of the window in its named states, offscreen, into PNG files:
 //   brisel_gallery OUT_DIR
 // Exits non-zero when a view fails to load or any QML warning is printed.
+//   BRISEL_GALLERY_ONLY=prefix  renders only the scenes whose names start with it
+//   BRISEL_GALLERY_SHARD=i/n    renders every n-th scene from the i-th (counted from 0), so that n
+//                               processes side by side render the whole gallery in an n-th of the time
 
 #include "app/AppRoot.h"
 #include "app/QmlTypes.h"
@@ -24,11 +27,15 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(BriselPlugin)
@@ -46,6 +53,21 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
                          message.contains("qrc:/");
   if (type != QtDebugMsg && type != QtInfoMsg && fromViews) ++warnings;
   std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// "i/n" with 0 <= i < n: the shard's index and count; none for anything else.
+std::optional<std::pair<std::size_t, std::size_t>> shardOf(std::string_view text) {
+  const auto slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  std::size_t index = 0;
+  std::size_t count = 0;
+  const auto readAll = [](std::string_view digits, std::size_t& out) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
+  };
+  if (!readAll(text.substr(0, slash), index) || !readAll(text.substr(slash + 1), count) || index >= count)
+    return std::nullopt;
+  return std::pair{index, count};
 }
 
 }  // namespace
@@ -79,9 +101,20 @@ int main(int argc, char** argv) {
     auto more = family();
     scenes.insert(scenes.end(), more.begin(), more.end());
   }
-  // BRISEL_GALLERY_ONLY=prefix renders only the scenes whose names start with it.
   if (const char* only = std::getenv("BRISEL_GALLERY_ONLY"); only && *only)
     std::erase_if(scenes, [only](const Scene& scene) { return !scene.name.starts_with(only); });
+  if (const char* shard = std::getenv("BRISEL_GALLERY_SHARD"); shard && *shard) {
+    const auto part = shardOf(shard);
+    if (!part) {
+      std::fprintf(stderr, "gallery: BRISEL_GALLERY_SHARD is \"%s\", not i/n with i below n\n", shard);
+      return 2;
+    }
+    // Every n-th scene, so that each shard gets its share of the slow ones (the welcome's) that
+    // stand together in the list.
+    std::vector<Scene> mine;
+    for (std::size_t i = part->first; i < scenes.size(); i += part->second) mine.push_back(std::move(scenes[i]));
+    scenes = std::move(mine);
+  }
 
   int failures = 0;
   for (const auto& scene : scenes) {

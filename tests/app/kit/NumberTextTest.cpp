@@ -2,6 +2,10 @@
 
 #include "app/kit/UserLocale.h"
 
+#include "app/kit/Money.h"
+
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -105,6 +109,28 @@ TEST(UserLocale, ReadsTheSettingAsQtDoes) {
     else
       ::unsetenv(e.name);
   }
+}
+
+// A host that shows its numbers in a locale of its own makes it Qt's default: that comes before the
+// environment, and the environment is read again once the default is the system's.
+TEST(UserLocale, QtsDefaultWhenTheProgramChoseOne) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string before = saved ? saved : "";
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  const QLocale was;
+  QLocale::setDefault(QLocale("fr_FR"));
+  EXPECT_EQ(userLocale(), "fr_FR");
+  QLocale::setDefault(QLocale("en_US"));
+  EXPECT_EQ(userLocale(), "en_US");
+  EXPECT_EQ(Money::usd(1234, false), "$1,234");
+  QLocale::setDefault(QLocale::system());
+  EXPECT_EQ(userLocale(), "de_DE");
+  EXPECT_EQ(Money::usd(1234, false), "$1.234");
+  QLocale::setDefault(was);
+  if (saved)
+    ::setenv("LC_ALL", before.c_str(), 1);
+  else
+    ::unsetenv("LC_ALL");
 }
 
 }  // namespace
