@@ -72,9 +72,11 @@ QQuickItem* findVisible(QQuickItem* item, const QString& name) {
 }
 
 // Every visible plain text of the window, depth first: what a person reads on screen. Only the
-// texts that show (never an input field's, which may hold a password), each to its first line.
+// texts that show (never an input field's, which may hold a password), each on one line.
+// The grid of a recovery phrase's words is left out: a secret never reaches the file.
 void shownTexts(QQuickItem* item, QStringList& out, qsizetype& budget) {
   if (!item || !item->isVisible() || item->opacity() <= 0 || budget <= 0) return;
+  if (item->objectName() == QLatin1String("phraseGrid")) return;
   if (item->inherits("QQuickText")) {
     QString text = item->property("text").toString().simplified();
     if (!text.isEmpty()) {

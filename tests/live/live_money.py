@@ -19,13 +19,12 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
+from livekit import (run_arguments, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
                      approve_send, busy_at_rest, choose_password_and_finish, enter_password, fund_wallet,
-                     open_page, open_password_prompt, open_wallets, print_rest_figures, rest_figures,
+                     open_page, open_password_prompt, print_rest_figures, rest_figures,
                      wait_for, wallet_address, ETHER, LISTED_TOKENS, RECIPIENT, SIGNED_MESSAGE, ZERO_ANSWER)
 from market_standins import MarketStandIns, PERPS, POOLS, PRICES, TOKENS  # noqa: E402
 
@@ -63,12 +62,11 @@ class Walk:
     def start(self):
         self.site = SigningSite(self.folder)
         self.display = Display()
-        # Solana and Arbitrum on their local stand-ins too, where scripts/with-services runs them: the
-        # pages then know the new wallet holds nothing there.
+        # Solana on its local stand-in too, where scripts/with-services runs one: the pages then know
+        # the new wallet holds nothing there.
         served = self.markets.settings()
-        for network, variable in (("solana", "BRISEL_TEST_SVM_RPC"), ("arbitrum", "BRISEL_TEST_ARBITRUM_RPC")):
-            if os.environ.get(variable):
-                served[f"brisel.rpc.{network}"] = os.environ[variable]
+        if os.environ.get("BRISEL_TEST_SVM_RPC"):
+            served["brisel.rpc.solana"] = os.environ["BRISEL_TEST_SVM_RPC"]
         self.window = Window(self.brisel, self.folder, self.display.name, extra=self.site.environment(),
                              served=served)
         self.window.ready()
@@ -122,14 +120,18 @@ class Walk:
         wait_for("the send to land on the node", lambda: self.node.balance(RECIPIENT) == before + sent, 60)
         if self.node.balance(self.address) > ETHER - sent:
             raise Failure("the wallet's balance on the node did not drop by the amount sent")
-        # The sheet's result closes; the wallet's balance drops by the amount and the fee.
-        wait_for("the send's sheet to close", lambda: not w.state().get("approvalSheet/approveButton"), 30)
-        w.x("key", "Escape")
+        # The review ends with its result, which Escape closes; the wallet's balance drops by the
+        # amount and the fee.
+        w.rect("approvalSheet/resultBlock", 60)
+        w.expect_text("the send's result", lambda t: t == f"Sent {SENT} ETH", 30)
+        close_result(w)
         w.expect_text("the lower balance after the send",
                       lambda t: (lambda v: v is not None and self.left_low <= v <= self.left_high)(dollars(t)), 60)
         w.click_on("tab-activity")
         w.rect("activityRow", 60)
-        w.expect_text("the send in the activity", lambda t: SENT in t and "ETH" in t, 30)
+        # Its row names the amount and the recipient (a toast says "Sent 0.1 ETH" alone).
+        w.expect_text("the send in the activity", lambda t: t.startswith(f"Sent {SENT} ETH to {RECIPIENT[:6]}")
+                      and t.endswith(RECIPIENT[-4:]), 30)
 
     def trade(self):
         w = self.window
@@ -186,8 +188,12 @@ class Walk:
         signer = recovered(SIGNED_MESSAGE, signature)
         if signer.lower() != self.address.lower():
             raise Failure(f"the page's signature is by {signer}, not by the wallet {self.address}")
-        wait_for("the signature's sheet to close", lambda: not w.state().get("approvalSheet/approveButton"), 30)
-        w.x("key", "Escape")
+        # The review's result, when it shows one, closes with Escape.
+        shown = wait_for("the signature's review to end", lambda: (
+            "result" if w.state().get("approvalSheet/resultBlock")
+            else "closed" if not w.state().get("approvalSheet/approveButton") else None), 30)
+        if shown == "result":
+            close_result(w)
         self.at_rest("dapp page")
 
     def no_unknowns(self, page):
@@ -196,6 +202,11 @@ class Walk:
                 or "didn't answer" in t]
         if said:
             raise Failure(f"{page} says {said}")
+
+
+def close_result(window):
+    window.x("key", "Escape")
+    window.expect("the review's result closes", "approvalSheet/resultBlock", lambda v: not v)
 
 
 def decimals(price):
@@ -223,19 +234,14 @@ STEPS = ("new_wallet", "receive", "send", "trade", "spot", "add_funds", "earn", 
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    for tool in ("Xvfb", "xdotool", "import", "compare", "openssl"):
-        if not shutil.which(tool):
-            print(f"live_money: {tool} is missing (scripts/setup installs it)", file=sys.stderr)
-            return 1
-    keep = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--keep" else None
-    folder = keep or tempfile.mkdtemp(prefix="brisel-money-")
-    os.makedirs(folder, exist_ok=True)
+    arguments = run_arguments(__doc__, "live_money", ("Xvfb", "xdotool", "import", "compare", "openssl"),
+                              "brisel-money-")
+    if isinstance(arguments, int):
+        return arguments
+    brisel, folder, keep = arguments
     walk = None
     try:
-        walk = Walk(sys.argv[1], folder)
+        walk = Walk(brisel, folder)
         walk.start()
         for step in STEPS:
             started = time.monotonic()

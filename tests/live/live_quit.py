@@ -16,11 +16,10 @@ import os
 import shutil
 import signal
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (Display, Failure, Node, SigningSite, Window, approve_page_until_password, approve_send,  # noqa: E402
+from livekit import (run_arguments, Display, Failure, Node, SigningSite, Window, approve_page_until_password, approve_send,  # noqa: E402
                      choose_password_and_finish, fund_wallet, open_page, open_password_prompt, open_wallets,
                      wallet_address, RECIPIENT)
 
@@ -267,17 +266,10 @@ def check_browser_without_sandbox(brisel, folder, display):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print(f"live_quit: {tool} is missing (scripts/setup installs it)", file=sys.stderr)
-            return 1
-    brisel = sys.argv[1]
-    keep = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--keep" else None
-    folder = keep or tempfile.mkdtemp(prefix="brisel-quit-")
-    os.makedirs(folder, exist_ok=True)
+    arguments = run_arguments(__doc__, "live_quit", ("Xvfb", "xdotool"), "brisel-quit-")
+    if isinstance(arguments, int):
+        return arguments
+    brisel, folder, keep = arguments
     display = None
     try:
         display = Display()

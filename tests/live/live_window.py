@@ -16,11 +16,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (Failure, Window, busy_at_rest, differing_pixels, print_rest_figures, rest_figures,  # noqa: E402
+from livekit import (run_arguments, Failure, Window, busy_at_rest, differing_pixels, print_rest_figures, rest_figures,  # noqa: E402
                      start_xvfb, stop, values_of, wait_for, HEIGHT, WIDTH)
 
 ROUTES = ["home", "projects", "automations", "trade", "earn", "payments", "explore", "calendar", "wallets"]
@@ -269,19 +268,14 @@ def check_idle_cpu(live):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    for tool in ("Xvfb", "xdotool", "import", "compare", "convert"):
-        if not shutil.which(tool):
-            print(f"live_window: {tool} is missing (scripts/setup installs it)", file=sys.stderr)
-            return 1
-    keep = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--keep" else None
-    folder = keep or tempfile.mkdtemp(prefix="brisel-live-")
-    os.makedirs(folder, exist_ok=True)
+    arguments = run_arguments(__doc__, "live_window", ("Xvfb", "xdotool", "import", "compare", "convert"),
+                              "brisel-live-")
+    if isinstance(arguments, int):
+        return arguments
+    brisel, folder, keep = arguments
     live = None
     try:
-        live = Live(sys.argv[1], folder)
+        live = Live(brisel, folder)
         for step in (check_welcome, check_composer_clicks, check_messages, check_file_dialog, check_go_shortcuts,
                      check_automations, check_projects, check_idle_cpu):
             started = time.monotonic()

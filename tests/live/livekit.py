@@ -8,9 +8,12 @@ Every wait is on a condition, bounded.
 import http.server
 import json
 import os
+import shutil
 import signal
 import ssl
 import subprocess
+import sys
+import tempfile
 import threading
 import time
 import urllib.request
@@ -33,6 +36,23 @@ WIDTH, HEIGHT = 1320, 822
 
 class Failure(Exception):
     pass
+
+
+def run_arguments(doc, name, tools, prefix):
+    """A walk's command line, BRISEL [--keep DIR]: the program, the folder (DIR, or a new temporary
+    one) and whether the folder is the caller's to keep; or the exit status when the call is off or
+    a tool is missing (said on the way)."""
+    if len(sys.argv) < 2:
+        print(doc)
+        return 2
+    for tool in tools:
+        if not shutil.which(tool):
+            print(f"{name}: {tool} is missing (scripts/setup installs it)", file=sys.stderr)
+            return 1
+    keep = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--keep" else None
+    folder = keep or tempfile.mkdtemp(prefix=prefix)
+    os.makedirs(folder, exist_ok=True)
+    return sys.argv[1], folder, keep
 
 
 def wait_for(what, condition, timeout=30.0):
