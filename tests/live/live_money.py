@@ -92,7 +92,8 @@ class Walk:
         choose_password_and_finish(w)
         self.address = wallet_address(self.folder)
         # The wallet's own address heads its card, shortened.
-        w.expect_text("the wallet's address", lambda t: t.startswith(self.address[:6]) and t.endswith(self.address[-4:]))
+        w.expect_text("the wallet's address",
+                      lambda t: t.startswith(self.address[:6]) and t.endswith(self.address[-4:]))
 
     def receive(self):
         w = self.window
@@ -117,9 +118,11 @@ class Walk:
         approve_send(w, RECIPIENT, SENT)
         enter_password(w)
         sent = int(float(SENT) * ETHER)
-        wait_for("the send to land on the node", lambda: self.node.balance(RECIPIENT) == before + sent, 60)
-        if self.node.balance(self.address) > ETHER - sent:
-            raise Failure("the wallet's balance on the node did not drop by the amount sent")
+        # The suite's other tests use the same node: the recipient may get more from them, never less.
+        wait_for("the send to land on the node", lambda: self.node.balance(RECIPIENT) >= before + sent, 60)
+        nonce, _, left = self.node.seen(self.address)
+        if nonce != 1 or not ETHER - sent - ETHER // 1000 < left < ETHER - sent:
+            raise Failure(f"the wallet sent {nonce} transactions and holds {left} wei after sending {sent}")
         # The review ends with its result, which Escape closes; the wallet's balance drops by the
         # amount and the fee.
         w.rect("approvalSheet/resultBlock", 60)
@@ -249,6 +252,8 @@ def main():
             walk.window.shot(step)
             print(f"ok   {step} ({time.monotonic() - started:.1f} s)", flush=True)
         print_rest_figures(walk.figures)
+        if walk.markets.unknown:
+            print("     not served: " + ", ".join(walk.markets.unknown[:20]), flush=True)
         busy = busy_at_rest(walk.figures)
         if busy:
             raise Failure(busy)
