@@ -71,6 +71,22 @@ QQuickItem* findVisible(QQuickItem* item, const QString& name) {
   return last ? found.back() : found.front();
 }
 
+// Every visible plain text of the window, depth first: what a person reads on screen. Only the
+// texts that show (never an input field's, which may hold a password), each on one line.
+// The grid of a recovery phrase's words is left out: a secret never reaches the file.
+void shownTexts(QQuickItem* item, QStringList& out, qsizetype& budget) {
+  if (!item || !item->isVisible() || item->opacity() <= 0 || budget <= 0) return;
+  if (item->objectName() == QLatin1String("phraseGrid")) return;
+  if (item->inherits("QQuickText")) {
+    QString text = item->property("text").toString().simplified();
+    if (!text.isEmpty()) {
+      budget -= text.size();
+      out.append(std::move(text));
+    }
+  }
+  for (QQuickItem* child : item->childItems()) shownTexts(child, out, budget);
+}
+
 // The worker that calls exit(): owned by the window, and never joined, since exit() does not return.
 class ExitingWorker : public QObject {
  public:
@@ -153,8 +169,14 @@ void TestHook::write() {
   if (frames != placesFrames_) {
     placesFrames_ = frames;
     places_ = itemPlaces();
+    QStringList texts;
+    qsizetype budget = 60'000;
+    shownTexts(window_->contentItem(), texts, budget);
+    shown_.clear();
+    addLine(shown_, "texts", texts.join(QStringLiteral(" | ")));
   }
   text += places_;
+  text += shown_;
   if (text == written_) return;
   written_ = text;
   QSaveFile out(file_);
@@ -176,7 +198,8 @@ QByteArray TestHook::itemPlaces() const {
                            "oneWalletView", "phraseButton", "recoveryPhraseSheet/phraseButton", "manageRemove",
                            "removeConfirm", "tab-security", "capChip#last", "action-send", "whitelistSwitch",
                            "addressInput", "amountField", "reviewButton", "approvalSheet/approveButton",
-                           "approvalSheet/resultBlock"}) {
+                           "approvalSheet/resultBlock", "action-receive", "refreshBalances", "tab-activity",
+                           "activityRow", "segment-spot", "addFunds", "fundSheet", "earnSavings"}) {
     // clang-format on
     QQuickItem* item = findVisible(window_->contentItem(), QString::fromLatin1(name));
     if (!item) continue;

@@ -18,7 +18,8 @@ class AppModel;
 
 // What the live-window tests and the idle benchmark read from a running brisel: with
 // BRISEL_TEST_HOOK set to a file, the window's state (the focused item, the route, the user, the
-// messages, whether a reply runs, the frames drawn) is written
+// messages, whether a reply runs, the frames drawn, the places of the items a test clicks and the
+// texts on screen) is written
 // there, one "key=value" a line, whenever it changes and at most ten times a second; and
 // BRISEL_TEST_ASSISTANT=scripted replaces the assistant with a scripted one ("say N" streams N
 // characters, anything else is answered in one line). With the hook, BRISEL_TEST_PAGE_CERTIFICATE
@@ -57,6 +58,8 @@ class TestHook : public QObject {
   // The items' places as last written, and the frame count they were read at: with no frame drawn
   // since, nothing on screen moved, and the walk over the item tree is skipped.
   QByteArray places_;
+  // Every text shown, as last written (read with the places).
+  QByteArray shown_;
   long long placesFrames_ = -1;
 };
 

@@ -14,168 +14,29 @@ condition, bounded.
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-# Every network's endpoint and every market host point at loopback, so the walk never leaves the
-# machine: the local EVM node standing in for Ethereum when scripts/with-services runs one, a closed
-# port for the rest (their reads fail at once, as they would offline).
-NETWORKS = ["ethereum", "base", "bnb", "monad", "arbitrum", "polygon", "robinhood", "solana", "vesk", "sepolia",
-            "base-sepolia", "bnb-testnet", "monad-testnet", "arbitrum-sepolia", "robinhood-testnet", "solana-devnet"]
-MARKET_HOSTS = ["prices", "hyperliquid", "predictions", "yields", "yieldIcons", "tvl", "binance", "binanceData"]
-CLOSED = "http://127.0.0.1:9"
-# A window counts as left alone this long after the last key press or pointer move (the app's own rest
-# delay); until then its looping animations may run. A page at rest draws no frame, and its process
-# costs at most IDLE_CPU_LIMIT per cent of one core.
-REST_AFTER = 8.0
-IDLE_CPU_LIMIT = 5.0
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from livekit import (run_arguments, Failure, Window, busy_at_rest, differing_pixels, print_rest_figures, rest_figures,  # noqa: E402
+                     start_xvfb, stop, values_of, wait_for, HEIGHT, WIDTH)
 
 ROUTES = ["home", "projects", "automations", "trade", "earn", "payments", "explore", "calendar", "wallets"]
-WIDTH, HEIGHT = 1320, 822
 
 
-class Failure(Exception):
-    pass
+class Live(Window):
+    """One start of brisel on a display of its own, which ends with it."""
 
-
-def wait_for(what, condition, timeout=30.0):
-    """Polls `condition` until it returns something true, or fails after `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(0.05)
-
-
-def write_endpoint_settings(path):
-    """The settings file a start reads: the endpoints and market hosts on loopback, over whatever an
-    earlier start of the same home kept there."""
-    try:
-        with open(path) as f:
-            settings = json.load(f)
-    except (FileNotFoundError, json.JSONDecodeError):
-        settings = {}
-    node = os.environ.get("BRISEL_TEST_EVM_MAINNET_RPC", "")
-    settings.update({f"brisel.rpc.{network}": CLOSED for network in NETWORKS})
-    if node:
-        settings["brisel.rpc.ethereum"] = node
-    settings.update({f"brisel.market.{name}": CLOSED for name in MARKET_HOSTS})
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(settings, f)
-
-
-def start_xvfb():
-    """A display of its own: the Xvfb process and its name. The numbers are tried from one picked by
-    this process's id, well above the first few, so that runs side by side (in other process
-    namespaces too, which may take a lock they can't see the owner of as stale) keep apart. It never
-    resets: a start right after the last client left would otherwise meet the server mid-reset and
-    find no display."""
-    first = 100 + os.getpid() % 800
-    for number in range(first, first + 40):
-        read, write = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            shown = pipe.readline().strip()
-        if shown:
-            return xvfb, ":" + shown
-        xvfb.wait()
-    raise Failure("Xvfb did not start")
-
-
-def cpu_seconds(pid):
-    """The process's user and system CPU time so far, in seconds."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-class Live:
     def __init__(self, brisel, folder):
-        self.folder = folder
-        self.home = os.path.join(folder, "home")
-        os.makedirs(self.home)
-        self.hook = os.path.join(folder, "hook.txt")
+        os.makedirs(os.path.join(folder, "home"))
         self.xvfb, self.display = start_xvfb()
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "XDG_", "WAYLAND"))}
-        runtime = os.path.join(folder, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        env.update({
-            "DISPLAY": self.display, "HOME": self.home, "XDG_RUNTIME_DIR": runtime,
-            "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-            "BRISEL_TEST_HOOK": self.hook, "BRISEL_TEST_ASSISTANT": "scripted",
-            # Nothing is downloaded: the model's sources point nowhere.
-            "BRISEL_MODEL_SOURCES": "none", "QT_QPA_PLATFORM": "xcb",
-        })
-        self.env = env
-        write_endpoint_settings(os.path.join(self.home, ".config/Brisel/defaults.json"))
-        self.log = open(os.path.join(folder, "brisel.log"), "w")
-        self.app = subprocess.Popen([brisel], env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = wait_for("the window", lambda: self.find_window(), 60)
-        self.x("windowfocus", "--sync", self.window)
-        wait_for("the window to be active", lambda: self.state().get("active") == "1", 30)
-
-    def find_window(self):
-        self.alive()
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brisel$"],
-                               env=self.env, capture_output=True, text=True).stdout.split()
-        return found[0] if found else None
-
-    def x(self, *args):
-        subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=120)
-
-    def alive(self):
-        if self.app.poll() is not None:
-            raise Failure(f"brisel ended with status {self.app.returncode} (see {self.log.name})")
-
-    def state(self):
-        self.alive()
         try:
-            with open(self.hook) as f:
-                return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
-        except FileNotFoundError:
-            return {}
-
-    def rect(self, name):
-        value = wait_for(name + " on screen", lambda: self.state().get(name), 20)
-        return [int(v) for v in value.split(",")]
-
-    def expect(self, what, key, predicate, timeout=20.0):
-        return wait_for(f"{what} ({key})", lambda: predicate(self.state().get(key, "")), timeout)
-
-    def click(self, x, y, button=1):
-        self.x("mousemove", "--window", self.window, str(x), str(y), "click", str(button))
-
-    def shot(self, name):
-        """A screenshot of the window; a later one of the same name replaces it."""
-        path = os.path.join(self.folder, f"{name}.png")
-        subprocess.run(["import", "-window", self.window, path], env=self.env, check=True, timeout=60)
-        return path
-
-    def settled_shot(self, name, timeout=20.0):
-        """A screenshot of the window once two in a row are the same: nothing moves any more."""
-        deadline = time.monotonic() + timeout
-        previous, turn = self.shot(name + "-0"), 1
-        while True:
-            time.sleep(0.3)
-            current = self.shot(f"{name}-{turn}")
-            if differing_pixels(previous, current) == 0:
-                return current
-            if time.monotonic() > deadline:
-                raise Failure(f"the window keeps changing ({name})")
-            previous, turn = current, 1 - turn
+            super().__init__(brisel, folder, self.display)
+        except BaseException:
+            stop(self.xvfb)
+            raise
+        self.ready()
 
     def chats(self):
         path = os.path.join(self.home, ".local/share/Brisel/chats.json")
@@ -187,25 +48,8 @@ class Live:
 
     def close(self):
         for process in (self.app, self.xvfb):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop(process)
         self.log.close()
-
-
-def differing_pixels(a, b, region=None, fuzz=None):
-    """How many pixels of two pictures differ (within `region`, x, y, w, h; by more than `fuzz`)."""
-    options = ["-fuzz", fuzz] if fuzz else []
-    if region:
-        x, y, w, h = region
-        crop = f"{w}x{h}+{x}+{y}"
-        a, b = f"{a}[{crop}]", f"{b}[{crop}]"
-    run = subprocess.run(["compare", "-metric", "AE", *options, a, b, "null:"], capture_output=True, text=True)
-    return int(float(run.stderr.split()[0])) if run.stderr.strip() else 0
 
 
 def ink(path, x, y, w, h):
@@ -228,22 +72,6 @@ def messages_in(chats):
         return []
     found = values_of(chats, "messages", list)
     return max(found, key=len) if found else []
-
-
-def values_of(tree, key, kind):
-    """Every value of that key and type anywhere in a JSON tree, depth first."""
-    found = []
-    def walk(node):
-        if isinstance(node, dict):
-            if isinstance(node.get(key), kind):
-                found.append(node[key])
-            for value in node.values():
-                walk(value)
-        elif isinstance(node, list):
-            for value in node:
-                walk(value)
-    walk(tree)
-    return found
 
 
 def pixel(path, x, y):
@@ -424,54 +252,30 @@ def check_projects(live):
     live.expect("home again", "route", lambda r: r == "home")
 
 
-def at_rest(live, seconds=3.0):
-    """The frames drawn and the process's CPU (in per cent of one core) over `seconds` of rest."""
-    live.alive()
-    frames = int(live.state().get("frames", "0"))
-    before, started = cpu_seconds(live.app.pid), time.monotonic()
-    time.sleep(seconds)
-    live.alive()
-    cpu = 100.0 * (cpu_seconds(live.app.pid) - before) / (time.monotonic() - started)
-    return int(live.state().get("frames", "0")) - frames, cpu
-
-
 def check_idle_cpu(live):
     """Each page of the Go menu, left alone, draws nothing and costs (almost) no CPU."""
     figures = {}
     for digit, route in enumerate(ROUTES, start=1):
         live.x("key", f"ctrl+{digit}")
         live.expect(f"Ctrl+{digit} opens {route}", "route", lambda r: r == route, 10)
-        # Past the rest delay: the page's first reads are back (or failed) and its entrance is over.
-        time.sleep(REST_AFTER + 1.0)
-        frames, cpu = at_rest(live)
-        if frames or cpu > IDLE_CPU_LIMIT:
-            # Once more: a timer's refresh (a balance read, the clock) may fall into one count.
-            frames, cpu = at_rest(live)
-        figures[route] = (frames, cpu)
-    print("     at rest: " + ", ".join(f"{route} {frames} frames {cpu:.1f} %"
-                                       for route, (frames, cpu) in figures.items()), flush=True)
-    busy = {route: figure for route, figure in figures.items() if figure[0] or figure[1] > IDLE_CPU_LIMIT}
+        figures[route] = rest_figures(live)
+    print_rest_figures(figures)
+    busy = busy_at_rest(figures)
     if busy:
-        raise Failure("pages busy at rest (a frame drawn or over %.0f %% CPU): %s" % (
-            IDLE_CPU_LIMIT, ", ".join(f"{route} {frames} frames {cpu:.1f} %" for route, (frames, cpu) in busy.items())))
+        raise Failure(busy)
     live.x("key", "ctrl+1")
     live.expect("home again", "route", lambda r: r == "home")
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    for tool in ("Xvfb", "xdotool", "import", "compare", "convert"):
-        if not shutil.which(tool):
-            print(f"live_window: {tool} is missing (scripts/setup installs it)", file=sys.stderr)
-            return 1
-    keep = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--keep" else None
-    folder = keep or tempfile.mkdtemp(prefix="brisel-live-")
-    os.makedirs(folder, exist_ok=True)
+    arguments = run_arguments(__doc__, "live_window", ("Xvfb", "xdotool", "import", "compare", "convert"),
+                              "brisel-live-")
+    if isinstance(arguments, int):
+        return arguments
+    brisel, folder, keep = arguments
     live = None
     try:
-        live = Live(sys.argv[1], folder)
+        live = Live(brisel, folder)
         for step in (check_welcome, check_composer_clicks, check_messages, check_file_dialog, check_go_shortcuts,
                      check_automations, check_projects, check_idle_cpu):
             started = time.monotonic()

@@ -136,6 +136,16 @@ class SpotQuickFixture : public QObject {
                                            brisel::platform::Date::now()};
     root_->spotHoldings()->finished(trade, done);
   }
+  // A third wallet comes first, whose Solana balances no read reaches (Solana's reads fail from now).
+  Q_INVOKABLE void addUnreadWallet() {
+    brisel::wallet::WalletRecord record;
+    record.id = *brisel::platform::Uuid::parse("8B9619FF-8B86-D011-B42D-00C04FC964FF");
+    record.name = "Unread";
+    record.solanaAddress = "Third111111111111111111111111111111111111";
+    source_->records.insert(source_->records.begin(), record);
+    source_->failing.insert(brisel::wallet::Chain::solana().id);
+    root_->wallets()->refresh();
+  }
   // The second wallet comes first.
   Q_INVOKABLE void switchWallet() {
     std::swap(source_->records[0], source_->records[1]);

@@ -184,5 +184,15 @@ TestCase {
         tryVerify(() => screen.state.chips.length === 1, 5000)
         compare(screen.state.chips[0].symbol, "RAY")
     }
+
+    // Last: it leaves Solana unreadable for the rest of the run.
+    function test_zz_aBalanceNoReadReachedIsUnknownNotZero() {
+        const screen = make()
+        tryCompare(screen.state, "selId", test.jup, 5000)
+        spotFixtures.addUnreadWallet()
+        tryCompare(find(screen, "available"), "text", "Couldn't read your USDC balance yet.", 5000)
+        compare(find(screen, "fundingRow").visible, false)
+        compare(screen.state.box.disabled, true)
+    }
 }
 }

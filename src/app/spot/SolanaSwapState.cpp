@@ -87,6 +87,8 @@ SolanaSwapState::SolanaSwapState(bool memes, Services services, QObject* parent)
     connect(wallets_, &WalletsViewModel::holdingsChanged, this, &SolanaSwapState::boxChanged);
     connect(wallets_, &WalletsViewModel::walletsChanged, this, &SolanaSwapState::boxChanged);
     connect(wallets_, &WalletsViewModel::pricesChanged, this, &SolanaSwapState::boxChanged);
+    // A first read of a wallet's network makes its balances known.
+    connect(wallets_, &WalletsViewModel::loadedChanged, this, &SolanaSwapState::boxChanged);
   }
 }
 
@@ -459,6 +461,11 @@ double SolanaSwapState::solHeld() const {
   return 0;
 }
 
+bool SolanaSwapState::heldKnown() const {
+  if (!wallets_ || wallets_->wallets().empty()) return true;
+  return wallets_->balanceKnown(wallets_->wallets().front().id(), wallet::Chain::solana().id);
+}
+
 std::optional<double> SolanaSwapState::solPrice() const {
   if (wallets_) {
     if (const auto found = wallets_->prices().find("SOL");
@@ -592,6 +599,7 @@ SpotPanel::Box SolanaSwapState::panel() const {
   b.amount = TradeAmount::value(amtText_, locale());
   b.usdcHeld = usdcHeld();
   b.solHeld = solHeld();
+  b.heldKnown = heldKnown();
   b.hasQuote = quote_.has_value();
   b.quoting = quoting_;
   b.impact = quote_ ? quote_->priceImpactPct * 100 : 0;
@@ -618,7 +626,7 @@ QVariantMap SolanaSwapState::boxFor(const Row& sel, const SpotPanel::Box& b,
     if (auto r = sel.check->refusal(compact)) refusal = q(*r);
   }
   const auto detail = quote ? SpotPanel::detail(*quote) : SpotPanel::Detail{};
-  return {{"available", q(SpotPanel::available(b.payUSDC, b.usdcHeld, b.solHeld))},
+  return {{"available", q(SpotPanel::available(b.payUSDC, b.usdcHeld, b.solHeld, b.heldKnown))},
           {"usd", dollars > 0 ? q("\u2248 " + MoneyFmt::usd(dollars, 2)) : QString()},
           {"amount",
            quote ? q(wallet::Units::format(quote->outAmount, quote->output.decimals, 6) + " " + sel.symbol)

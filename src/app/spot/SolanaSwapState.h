@@ -159,6 +159,8 @@ class SolanaSwapState : public QObject {
   // The first wallet's USDC and SOL on Solana, and the typed buy in dollars.
   double usdcHeld() const;
   double solHeld() const;
+  // Whether the first wallet's Solana balances were ever read (without a wallet nothing is held).
+  bool heldKnown() const;
   double usd() const;
   std::optional<double> solPrice() const;
 

@@ -32,6 +32,8 @@ bool swapDisabled(const Box& b) {
 }
 
 std::optional<std::string> funding(const Box& b) {
+  // A balance no read has reached is no shortfall.
+  if (!b.heldKnown) return std::nullopt;
   const double a = b.amount.value_or(0);
   const double spend = spendable(b.payUSDC, b.usdcHeld, b.solHeld);
   const bool feeShort = b.payUSDC && b.solHeld < solForUSDC;
@@ -46,7 +48,8 @@ std::string fundSymbol(bool payUSDC, double solHeld) {
   return payUSDC && solHeld >= solForUSDC ? "USDC" : "SOL";
 }
 
-std::string available(bool payUSDC, double usdcHeld, double solHeld) {
+std::string available(bool payUSDC, double usdcHeld, double solHeld, bool known) {
+  if (!known) return std::string("Couldn't read your ") + (payUSDC ? "USDC" : "SOL") + " balance yet.";
   return payUSDC ? MoneyFmt::amount(usdcHeld) + " USDC available"
                  : MoneyFmt::amount(solHeld) + " SOL available";
 }

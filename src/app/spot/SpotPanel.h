@@ -29,6 +29,9 @@ struct Box {
   bool quoting = false;
   double impact = 0;  // the quote's price impact in percent
   bool refused = false;
+  // Whether the wallet's Solana balances were ever read: until then nothing is known of them, not
+  // even that they are zero.
+  bool heldKnown = true;
 };
 
 double spendable(bool payUSDC, double usdcHeld, double solHeld);
@@ -39,8 +42,8 @@ bool swapDisabled(const Box& box);
 std::optional<std::string> funding(const Box& box);
 // The token "Add funds" asks for on Solana.
 std::string fundSymbol(bool payUSDC, double solHeld);
-// The balance line: the whole balance of the pay token.
-std::string available(bool payUSDC, double usdcHeld, double solHeld);
+// The balance line: the whole balance of the pay token, or that it couldn't be read yet.
+std::string available(bool payUSDC, double usdcHeld, double solHeld, bool known = true);
 
 // The quote's detail line and its tone: "red", "amber" or "faint".
 struct Detail {

@@ -44,6 +44,9 @@ TEST(SpotPanel, SwapAndTheFundingRow) {
       {"impact 14.9", {true, 10, 50, 1, true, false, 14.9}, false, std::nullopt, "USDC"},
       {"impact 15.1", {true, 10, 50, 1, true, false, 15.1}, true, std::nullopt, "USDC"},
       {"refused", {true, 10, 50, 1, true, false, 0, true}, true, std::nullopt, "USDC"},
+      // Solana's balances never read: nothing is known to be short, and nothing to spend.
+      {"balances not read yet", {true, 10, 0, 0, true, false, 0, false, false}, true, std::nullopt, "SOL"},
+      {"SOL not read yet", {false, 0.5, 0, 0, true, false, 0, false, false}, true, std::nullopt, "SOL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,6 +71,9 @@ TEST(SpotPanel, QuickAmountsRoundDownToFourDecimals) {
   }
   EXPECT_EQ(SpotPanel::available(true, 0, 0), "0 USDC available");
   EXPECT_EQ(SpotPanel::available(false, 0, 1.5), "1.5 SOL available");
+  // A balance no read has reached is unknown, never zero.
+  EXPECT_EQ(SpotPanel::available(true, 0, 0, false), "Couldn't read your USDC balance yet.");
+  EXPECT_EQ(SpotPanel::available(false, 0, 0, false), "Couldn't read your SOL balance yet.");
 }
 
 TEST(SpotPanel, TheDetailLine) {

@@ -40,6 +40,7 @@ Item {
                     delegate: Rectangle {
                         required property var modelData
                         readonly property bool selected: modelData[0] === root.selection
+                        objectName: "segment-" + modelData[0]
                         implicitWidth: label.implicitWidth + 20
                         implicitHeight: label.implicitHeight + 10
                         radius: 7
