@@ -124,6 +124,11 @@ class AttachmentReaderFiles : public ::testing::Test {
   }
 
   static fs::path at(const std::string& name) { return dir_ / name; }
+  // What a file holds, with time enough on a slow or busy machine (a sanitized build, a full
+  // suite side by side): the ten-second bound of a read is tested on its own.
+  static Attachment readAll(const fs::path& file, const std::string& locale = {}) {
+    return AttachmentReader::readNow(file, locale, {}, {.wallTime = std::chrono::minutes(5)});
+  }
   static void write(const std::string& name, const std::string& bytes) {
     std::ofstream(at(name), std::ios::binary) << bytes;
   }
@@ -310,7 +315,7 @@ TEST_F(AttachmentReaderFiles, EveryKindAndEveryFailureEndsInADetailLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const Attachment a = AttachmentReader::readNow(at(c.file), "en_US");
+    const Attachment a = readAll(at(c.file), "en_US");
     EXPECT_EQ(a.name, c.file);
     EXPECT_EQ(a.source, "Device");
     EXPECT_FALSE(a.restored);
@@ -331,7 +336,7 @@ TEST_F(AttachmentReaderFiles, EveryKindAndEveryFailureEndsInADetailLine) {
 }
 
 TEST_F(AttachmentReaderFiles, ScannedPagesAreHeadedAndOnlyTheFirstSixRead) {
-  const Attachment a = AttachmentReader::readNow(at("ten-scans.pdf"));
+  const Attachment a = readAll(at("ten-scans.pdf"));
   ASSERT_TRUE(a.text);
   for (int page = 1; page <= 6; ++page) {
     EXPECT_NE(a.text->find("Page " + std::to_string(page) + "\nHello there"), std::string::npos) << *a.text;
@@ -344,7 +349,7 @@ TEST_F(AttachmentReaderFiles, ScannedPagesAreHeadedAndOnlyTheFirstSixRead) {
 // A picture of an address whose zeros print as "O": the address is found, read a second time
 // without language correction, and flagged as possibly misread. Tesseract itself reads the same.
 TEST_F(AttachmentReaderFiles, RecognisesAnAddressInAPicture) {
-  const Attachment a = AttachmentReader::readNow(at("address.png"));
+  const Attachment a = readAll(at("address.png"));
   ASSERT_TRUE(a.text);
   // The engine may read each "O" as a zero or keep it: either way the address is there.
   EXPECT_NE(withZeros(*a.text).find(kAddress), std::string::npos) << *a.text;
@@ -359,7 +364,7 @@ TEST_F(AttachmentReaderFiles, RecognisesAnAddressInAPicture) {
 }
 
 TEST_F(AttachmentReaderFiles, ReadsAPdfTextLayerAsPdftotextDoes) {
-  const Attachment a = AttachmentReader::readNow(at("one-page.pdf"));
+  const Attachment a = readAll(at("one-page.pdf"));
   ASSERT_TRUE(a.text);
   const std::string reference = output("pdftotext " + quoted(at("one-page.pdf")) + " -");
   EXPECT_EQ(*a.text, text::trimmed(reference));
@@ -406,7 +411,7 @@ TEST_F(AttachmentReaderFiles, PicturesAreReducedAndBoundedBeforeRecognition) {
   const std::string huge = pngHeaderOnly(20000, 20000);
   write("huge.png", huge);
   EXPECT_EQ(AttachmentReader::upright(huge), std::nullopt);
-  EXPECT_EQ(AttachmentReader::readNow(at("huge.png")).detail, "image, no text found");
+  EXPECT_EQ(readAll(at("huge.png")).detail, "image, no text found");
 }
 
 TEST(AttachmentReader, PageBitmapSizes) {
@@ -577,7 +582,7 @@ TEST_F(AttachmentReaderFiles, AddressesAPdfDrawsInvisiblyAreLeftOut) {
                                  ") Tj ET 1 g 60 684 420 14 re f 0 g BT /F1 12 Tf 72 600 Td (", "Thanks"}}));
   for (const char* name : {"hidden.pdf", "covered.pdf"}) {
     SCOPED_TRACE(name);
-    const Attachment a = AttachmentReader::readNow(at(name));
+    const Attachment a = readAll(at(name));
     ASSERT_TRUE(a.text);
     ASSERT_TRUE(a.recipients);
     ASSERT_EQ(a.recipients->size(), 1u) << *a.text;

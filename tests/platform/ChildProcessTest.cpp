@@ -61,6 +61,9 @@ TEST(ChildProcess, EveryWayAChildEndsBadlyEndsTheWait) {
       {"an exception", []() -> std::string { throw std::runtime_error("no"); }, ChildLimits{}, End::failed},
       {"a crash",
        []() -> std::string {
+         // Ended by the signal itself, as the system ends a crashing process: a sanitizer's own
+         // handler would otherwise catch it and report the crash the test means as a finding.
+         ::signal(SIGSEGV, SIG_DFL);
          ::raise(SIGSEGV);
          return {};
        },
