@@ -265,5 +265,6 @@ int main(int argc, char** argv) {
   for (const double p : {0.5, 0.99}) std::printf("p%-9.0f %8.2f\n", p * 100, percentile(frames, p));
   std::printf("%-10s %8.2f\n", "max", frames.back());
   std::printf("frames at or over 16 ms: %lld of %zu\n", static_cast<long long>(over), frames.size());
+  std::printf("target: p99 at most 16.7 ms (p99 %.2f)\n", percentile(frames, 0.99));
   return 0;
 }

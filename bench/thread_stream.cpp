@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
   for (const double p : {0.5, 0.9, 0.99}) std::printf("p%-9.0f %8.2f\n", p * 100, percentile(sorted, p));
   std::printf("%-10s %8.2f\n", "max", sorted.back());
   std::printf("frames at or over 16 ms: %lld of %zu\n", static_cast<long long>(over), sorted.size());
+  std::printf("target: no frame over 16.7 ms (%lld over)\n",
+              static_cast<long long>(std::count_if(sorted.begin(), sorted.end(), [](double f) { return f > 16.7; })));
   // The distribution in 2-ms buckets.
   std::printf("\n%-12s %s\n", "bucket", "frames");
   for (int low = 0; low < 32; low += 2) {
