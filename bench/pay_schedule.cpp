@@ -7,6 +7,7 @@
 // the window's frame.
 //   bench_pay_schedule [PAYMENTS] [PASSES]   (build in Release)
 
+#include "Frames.h"
 #include "Smoke.h"
 #include "app/QmlTypes.h"
 #include "app/AppRoot.h"
@@ -155,32 +156,7 @@ int main(int argc, char** argv) {
   // Scrolling the page: each frame moves it by 40 points and is timed from the move to the swapped
   // frame, down to the end and back to the top.
   auto* flickable = qvariant_cast<QObject*>(page->property("flickable"));
-  const double maxY = flickable->property("contentHeight").toDouble() - flickable->property("height").toDouble();
-  const int kFrames = brisel::bench::sized(600, 30);
-  std::vector<double> frames;
-  double y = 0;
-  bool warm = false;
-  auto next = [&] {
-    y = y + 40 > maxY ? 0 : y + 40;
-    clock.restart();
-    flickable->setProperty("contentY", y);
-    view.update();
-  };
-  QObject::connect(&view, &QQuickWindow::frameSwapped, &application, [&] {
-    if (!warm) {
-      warm = true;
-      next();
-      return;
-    }
-    frames.push_back(since(clock));
-    if (static_cast<int>(frames.size()) >= kFrames) {
-      QCoreApplication::quit();
-      return;
-    }
-    next();
-  });
-  view.update();
-  QGuiApplication::exec();
+  const auto frames = brisel::bench::scrollFrames(view, *flickable, brisel::bench::sized(600, 30));
   const auto over = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 16.7; });
 
   std::printf("Schedule tab of the Payments page: %d payments, %d passes, page 1072 x 822 offscreen\n", count,
