@@ -6,6 +6,7 @@
 // and is timed from the move to the swapped frame, beside the main thread's 16 ms frame.
 //   bench_activity_feed [ROWS]   (build in Release; ROWS of the list, 5,000 unless given)
 
+#include "Frames.h"
 #include "Smoke.h"
 #include "app/QmlTypes.h"
 #include "app/activity/ActivityFeed.h"
@@ -229,33 +230,7 @@ int main(int argc, char** argv) {
   const double buildMs = static_cast<double>(built.nsecsElapsed()) / 1e6;
   view.show();
 
-  const int kFrames = brisel::bench::sized(600, 60);
-  std::vector<double> frames;
-  QElapsedTimer clock;
-  bool warm = false;
-  double y = 0;
-  const double maxY = page->property("contentHeight").toDouble() - 822;
-  auto next = [&] {
-    y = y + 40 > maxY ? 0 : y + 40;
-    clock.restart();
-    page->setProperty("contentY", y);
-    view.update();
-  };
-  QObject::connect(&view, &QQuickWindow::frameSwapped, &application, [&] {
-    if (!warm) {
-      warm = true;
-      next();
-      return;
-    }
-    frames.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    if (static_cast<int>(frames.size()) >= kFrames) {
-      QCoreApplication::quit();
-      return;
-    }
-    next();
-  });
-  view.update();
-  QGuiApplication::exec();
+  auto frames = brisel::bench::scrollFrames(view, *page, brisel::bench::sized(600, 60));
   std::sort(frames.begin(), frames.end());
   const auto over = std::count_if(frames.begin(), frames.end(), [](double f) { return f >= 16.0; });
   std::printf("activity list: %d rows in a scrolled page, 40 points a frame, offscreen 720x822\n",
@@ -265,5 +240,6 @@ int main(int argc, char** argv) {
   for (const double p : {0.5, 0.99}) std::printf("p%-9.0f %8.2f\n", p * 100, percentile(frames, p));
   std::printf("%-10s %8.2f\n", "max", frames.back());
   std::printf("frames at or over 16 ms: %lld of %zu\n", static_cast<long long>(over), frames.size());
+  std::printf("target: p99 at most 16.7 ms (p99 %.2f)\n", percentile(frames, 0.99));
   return 0;
 }

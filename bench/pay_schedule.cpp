@@ -1,26 +1,30 @@
-// The schedule tab with many payments: every scheduled payment is a row (no paging), and the
-// two cards total the next seven days over the whole schedule. With 2,000 payments this times one
-// redraw after a change the user makes (pausing a payment from its menu): the store's change, the
-// rows' list and the cards recomputed, the rows' bindings and the layout, and a frame drawn
-// offscreen. Also prints the pieces: the seven-day totals alone, the rows' list alone, and the time
-// to build the tab once.
+// The Payments page on its schedule tab with many payments: every scheduled payment is a row (no
+// paging), and the two cards total the next seven days over the whole schedule. With 2,000 payments
+// this times one redraw after a change the user makes (pausing a payment from its menu): the store's
+// change, the rows' list and the cards recomputed, the rows' bindings and the layout, and a frame drawn
+// offscreen. Also prints the pieces (the seven-day totals alone, the rows' list alone), the frames
+// while the page scrolls through the whole schedule, and the time to build the page once, each beside
+// the window's frame.
 //   bench_pay_schedule [PAYMENTS] [PASSES]   (build in Release)
 
+#include "Frames.h"
 #include "Smoke.h"
 #include "app/QmlTypes.h"
-#include "app/payments/PayScheduleState.h"
-#include "app/shell/Toasts.h"
-#include "app/stores/LocalJSON.h"
+#include "app/AppRoot.h"
+#include "app/host/QtMainExecutor.h"
 #include "app/stores/PaymentsStore.h"
-#include "platform/MainExecutor.h"
+#include "cloud/client/CloudSettings.h"
+#include "platform/UserDefaults.h"
 #include "ui/Fonts.h"
+#include "ui/fixtures/Doubles.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
+#include <QQuickView>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -35,16 +39,6 @@ Q_IMPORT_QML_PLUGIN(BriselPlugin)
 using namespace brisel;
 
 namespace {
-
-class NoToasts : public app::Toasts {
- public:
-  void show(const std::string&, std::optional<Kind>) override {}
-};
-
-class Inline : public platform::MainExecutor {
- public:
-  void post(Job job) override { job(); }
-};
 
 double percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
@@ -70,11 +64,25 @@ int main(int argc, char** argv) {
   ui::registerFonts();
   app::registerQmlTypes();
 
-  NoToasts toasts;
-  Inline main;
-  app::LocalJSON files(std::nullopt, toasts, main);
+  QTemporaryDir folder;
+  app::QtMainExecutor main(application);
+  const std::filesystem::path data = folder.path().toStdString();
+  auto defaults = std::make_shared<platform::UserDefaults>(data / "defaults.json");
+  cloud::CloudSettings cloudSettings(*defaults);
   const auto now = platform::Date::fromUnix(1780300800);  // a Monday morning in Berlin
-  app::PaymentsStore payments(files, app::CalendarData("Europe/Berlin", [now] { return now; }), nullptr);
+  // The window's own root over fixtures: nothing but the schedule moves the page.
+  auto parts = fixtures::rootParts(
+      main, defaults, cloudSettings,
+      [] {
+        cloud::VeskAICloud::Options o;
+        o.endpoints.apiHost = "127.0.0.1:1";
+        return cloud::VeskAICloud(o);
+      },
+      std::make_shared<fixtures::SilentAgent>(), std::make_shared<fixtures::NeverLoadingWallets>(), data);
+  parts.calendarData = app::CalendarData("Europe/Berlin", [now] { return now; });
+  app::AppRoot root(std::move(parts));
+  root.model()->setUser("Ada");
+  auto& payments = *root.payments();
   const auto& cal = payments.calendar();
   std::vector<core::ScheduledPayment> schedule;
   const char* tokens[] = {"USDC", "USDT", "USDC", "SOL", "ETH"};
@@ -93,68 +101,31 @@ int main(int argc, char** argv) {
     schedule.push_back(std::move(p));
   }
   payments.setSchedule(schedule);
-  app::PayScheduleState state;
-  state.setPayments(&payments);
 
-  QQmlEngine engine;
-  engine.addImportPath("qrc:/qt/qml");
-  QQmlComponent component(&engine);
-  component.setData(QByteArray(R"(
-import QtQuick
-import Brisel
-Column {
-    property PaymentsStore payments
-    property PayScheduleState schedule
-    width: 900
-    spacing: 26
-    PayCards {
-        bars: schedule.bars
-        weekTotal: schedule.weekTotal
-        leavesOut: schedule.leavesOut
-        dueCount: schedule.dueCount
-        dueText: schedule.dueText
-    }
-    Column {
-        width: parent.width
-        PaySectionTitle { title: "Scheduled" }
-        Repeater {
-            model: payments.upcomingList
-            delegate: PayScheduleRow {
-                required property var model
-                required property int index
-                first: index === 0
-                payee: model.payee
-                detail: schedule.detailText(model.note, model.repeats)
-                amountText: schedule.amountText(model.amount, model.token)
-                whenText: model.whenText
-                paused: model.paused
-                late: model.paused || model.whenText === "Due"
-                payable: schedule.payable(model.addr, model.amount)
-            }
-        }
-    }
-}
-)"),
+  // The Payments page itself on its schedule tab, in the page area of the window's default size.
+  QQuickView view;
+  view.engine()->addImportPath("qrc:/qt/qml");
+  view.resize(1072, 822);
+  QQmlComponent component(view.engine());
+  component.setData("import QtQuick\nimport Brisel\nPaymentsPage { width: 1072; height: 822 }\n",
                     QUrl::fromLocalFile("/bench/pay_schedule.qml"));
   if (!component.isReady()) {
     std::fprintf(stderr, "bench_pay_schedule: %s\n", qPrintable(component.errorString()));
     return 1;
   }
-  QQuickWindow window;
-  window.resize(960, 900);
+  view.show();
   QElapsedTimer clock;
   clock.start();
-  std::unique_ptr<QObject> object(component.createWithInitialProperties(
-      {{"payments", QVariant::fromValue(&payments)}, {"schedule", QVariant::fromValue(&state)}}));
-  auto* tab = qobject_cast<QQuickItem*>(object.get());
-  if (!tab) {
-    std::fprintf(stderr, "bench_pay_schedule: the tab did not load: %s\n",
-                 qPrintable(component.errorString()));
+  std::unique_ptr<QObject> object(
+      component.createWithInitialProperties({{"app", QVariant::fromValue(&root)}}));
+  auto* page = qobject_cast<QQuickItem*>(object.get());
+  if (!page) {
+    std::fprintf(stderr, "bench_pay_schedule: the tab did not load: %s\n", qPrintable(component.errorString()));
     return 1;
   }
-  tab->setParentItem(window.contentItem());
+  page->setParentItem(view.contentItem());
   QCoreApplication::processEvents();
-  window.grabWindow();
+  view.grabWindow();
   const double built = since(clock);
 
   std::vector<double> totals;
@@ -178,16 +149,26 @@ Column {
     payments.togglePause(upcoming[static_cast<std::size_t>(i * 37 % count)].id);
     stores.push_back(since(clock));
     QCoreApplication::processEvents();
-    window.grabWindow();
+    view.grabWindow();
     redraws.push_back(since(clock));
   }
 
-  std::printf("Schedule tab: %d payments, %d passes, window 960 x 900 offscreen\n", count, passes);
+  // Scrolling the page: each frame moves it by 40 points and is timed from the move to the swapped
+  // frame, down to the end and back to the top.
+  auto* flickable = qvariant_cast<QObject*>(page->property("flickable"));
+  const auto frames = brisel::bench::scrollFrames(view, *flickable, brisel::bench::sized(600, 30));
+  const auto over = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 16.7; });
+
+  std::printf("Schedule tab of the Payments page: %d payments, %d passes, page 1072 x 822 offscreen\n", count,
+              passes);
   std::printf("%-52s %9s %9s %9s\n", "milliseconds", "median", "p95", "max");
   row("one redraw after pausing a payment", redraws);
   row("  of which the store's change, its rows and the cards", stores);
   row("  the seven-day totals and the dollars-only test", totals);
   row("  the upcoming order", lists);
-  std::printf("building the tab once: %.1f ms\n", built);
+  row("a frame while the page scrolls 40 points", frames);
+  std::printf("%-52s %9.2f   (target: at most 16.7)\n", "  p99 of those frames", percentile(frames, 0.99));
+  std::printf("%-52s %9lld of %zu\n", "  frames over 16.7 ms", static_cast<long long>(over), frames.size());
+  std::printf("%-52s %9.1f   (target: under 300)\n", "building the page on its schedule tab once", built);
   return 0;
 }

@@ -1,11 +1,14 @@
 // Start-up time of the app: from the start of main() to the window's first frame, offscreen, beside the
-// same measure for an empty Qt Quick window on this machine. Each is started afresh several times;
-// the table gives the median and the spread.
+// same measure for an empty Qt Quick window on this machine. The app starts once as on its first run
+// (the welcome) and once as every later run does (a name given: the home page). Each is started
+// afresh several times; the table gives the median and the spread.
 //   bench_startup [RUNS]   (build in Release; runs build/app/brisel in a throw-away home)
 
 #include "Smoke.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickWindow>
@@ -73,20 +76,33 @@ int main(int argc, char** argv) {
   const QString self = QCoreApplication::applicationFilePath();
   const QString brisel = QString::fromUtf8(BRISEL_APP_PATH);
   QTemporaryDir home;
-  std::vector<double> app, empty;
+  QTemporaryDir known;
+  // A person who gave their name before: the window opens on the home page.
+  QDir(known.path()).mkpath("config/Brisel");
+  QFile settings(known.path() + "/config/Brisel/defaults.json");
+  if (!settings.open(QIODevice::WriteOnly) || settings.write(R"({"brisel.userName": "Ada"})") < 0) {
+    std::fprintf(stderr, "startup: could not write the settings of a later run\n");
+    return 1;
+  }
+  settings.close();
+  std::vector<double> app, later, empty;
   for (int i = 0; i < runs; ++i) {
     const double a = measure(brisel, {"--offscreen"}, home.path());
+    const double l = measure(brisel, {"--offscreen"}, known.path());
     const double e = measure(self, {"--empty-window"}, home.path());
-    if (a < 0 || e < 0) {
+    if (a < 0 || l < 0 || e < 0) {
       std::fprintf(stderr, "startup: a run did not report its first frame\n");
       return 1;
     }
     app.push_back(a);
+    later.push_back(l);
     empty.push_back(e);
   }
   std::printf("main() to first frame, offscreen, %d runs (ms)\n", runs);
   std::printf("%-28s %8s %8s %8s\n", "", "median", "min", "max");
   report("brisel (first run)", app);
+  report("brisel (later run, home)", later);
   report("empty Qt Quick window", empty);
+  std::printf("target: the app's first frame within 150 ms\n");
   return 0;
 }

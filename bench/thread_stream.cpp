@@ -5,6 +5,7 @@
 // is on one clock. Prints the distribution of the 2,000 frame times.
 //   bench_thread_stream [TOKENS]   (build in Release)
 
+#include "Frames.h"
 #include "Smoke.h"
 #include "app/AppRoot.h"
 #include "app/QmlTypes.h"
@@ -113,38 +114,18 @@ int main(int argc, char** argv) {
   const char* words[] = {"The ",     "month ", "closed ", "with ", "**1,240 USDC** ", "on ",
                          "Base, ",   "and ",   "your ",   "ETH ",  "rose ",           "by ",
                          "*2.1%*. ", "Gas ",   "was ",    "low.\n"};
-  std::vector<double> frames;
-  frames.reserve(static_cast<std::size_t>(tokens));
-  QElapsedTimer clock;
+  // The first frames lay out the thread; streaming starts after them.
   int sent = 0;
-  bool warm = false;
-  auto next = [&] {
-    auto messages = model.messages();
-    if (sent == 0) {
-      brisel::app::AppModel::fold(brisel::core::AgentEvent::status("Writing"), messages.back());
-    }
-    brisel::app::AppModel::fold(brisel::core::AgentEvent::text(words[sent % 16]), messages.back());
-    ++sent;
-    clock.restart();
-    model.setMessages(std::move(messages));
-    view.update();
-  };
-  QObject::connect(&view, &QQuickWindow::frameSwapped, &application, [&] {
-    // The first frames lay out the thread; streaming starts after them.
-    if (!warm) {
-      warm = true;
-      next();
-      return;
-    }
-    frames.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    if (sent >= tokens) {
-      QCoreApplication::quit();
-      return;
-    }
-    next();
-  });
-  view.update();
-  QGuiApplication::exec();
+  std::vector<brisel::core::Message> messages;
+  const auto frames = brisel::bench::timeFrames(
+      view, tokens,
+      [&] {
+        messages = model.messages();
+        if (sent == 0) brisel::app::AppModel::fold(brisel::core::AgentEvent::status("Writing"), messages.back());
+        brisel::app::AppModel::fold(brisel::core::AgentEvent::text(words[sent % 16]), messages.back());
+        ++sent;
+      },
+      [&] { model.setMessages(std::move(messages)); });
 
   std::vector<double> sorted = frames;
   std::sort(sorted.begin(), sorted.end());
@@ -157,6 +138,8 @@ int main(int argc, char** argv) {
   for (const double p : {0.5, 0.9, 0.99}) std::printf("p%-9.0f %8.2f\n", p * 100, percentile(sorted, p));
   std::printf("%-10s %8.2f\n", "max", sorted.back());
   std::printf("frames at or over 16 ms: %lld of %zu\n", static_cast<long long>(over), sorted.size());
+  std::printf("target: no frame over 16.7 ms (%lld over)\n",
+              static_cast<long long>(std::count_if(sorted.begin(), sorted.end(), [](double f) { return f > 16.7; })));
   // The distribution in 2-ms buckets.
   std::printf("\n%-12s %s\n", "bucket", "frames");
   for (int low = 0; low < 32; low += 2) {

@@ -42,7 +42,8 @@ TestCase {
         const walk = (item) => {
             for (let i = 0; i < item.children.length; ++i) {
                 const child = item.children[i]
-                if (child.objectName === "activityRow") out.push(child)
+                // Rows kept for reuse are hidden.
+                if (child.objectName === "activityRow" && child.visible) out.push(child)
                 walk(child)
             }
         }
@@ -92,7 +93,8 @@ TestCase {
         tryCompare(findChild(list, "activityCount"), "text", "1 recent")
         verify(!shown(list, "activityLoading"))
         verify(!shown(list, "activityEmpty"))
-        compare(rows(list).length, 1)
+        // The list places its rows at its next layout, before the frame is drawn.
+        tryVerify(() => rows(list).length === 1)
     }
 
     function test_b_theNetworkFilter() {
@@ -113,7 +115,7 @@ TestCase {
         compare(findChild(filter, "filterName").text, "Solana")
         verify(findChild(filter, "filterLogo").visible)
         compare(findChild(list, "activityCount").text, "1 recent")
-        compare(rows(list).length, 1)
+        tryVerify(() => rows(list).length === 1 && rows(list)[0].what === "Row dep-sol")
         compare(rows(list)[0].status, "Pending")
 
         mouseClick(filter)

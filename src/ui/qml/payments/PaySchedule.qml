@@ -55,18 +55,25 @@ Column {
         objectName: "scheduleList"
         visible: tab.app !== null && tab.app.payments.paymentCount > 0
         width: parent.width
-        // A row that joins fades in; rows that move to their new place glide there.
-        add: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.duration(0.5) } }
-        move: Transition { NumberAnimation { property: "y"; duration: Motion.duration(0.5); easing.type: Motion.easing(0.85) } }
         PaySectionTitle { title: "Scheduled" }
-        Repeater {
+        // Only the rows near the visible part of the page are made. A row that joins fades in;
+        // rows that move to their new place glide there.
+        WindowedList {
             id: rows
             objectName: "scheduleRows"
+            width: parent.width
             model: tab.app ? tab.app.payments.upcomingList : null
+            add: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.duration(0.5) } }
+            move: Transition { NumberAnimation { property: "y"; duration: Motion.duration(0.5); easing.type: Motion.easing(0.85) } }
+            displaced: Transition { NumberAnimation { property: "y"; duration: Motion.duration(0.5); easing.type: Motion.easing(0.85) } }
             delegate: PayScheduleRow {
                 required property var model
                 required property int index
                 objectName: "scheduleRow"
+                width: rows.width
+                // A row kept for reuse is hidden until it shows another payment.
+                ListView.onPooled: visible = false
+                ListView.onReused: visible = true
                 first: index === 0
                 payee: model.payee
                 detail: scheduleState.detailText(model.note, model.repeats)

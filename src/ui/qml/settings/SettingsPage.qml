@@ -8,6 +8,7 @@ import Brisel
 Page {
     id: page
     property AppRoot app: null
+    readonly property string route: "settings"
     readonly property AppModel model: app ? app.model : null
 
     title: Ui.routeTitle("settings")

@@ -12,24 +12,45 @@ Rectangle {
     // The page shown now.
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page. The
-    // home route shows the home page while the open thread is empty, the chat once it is not.
+    // home route shows the home page while the open thread is empty, the chat once it is not. The
+    // other pages are read from their files when first routed to, so that the window's first frame
+    // waits only for the page it shows.
     readonly property bool homeEmpty: !detail.app || !detail.app.model.inChat
-    readonly property var pages: ({ "home": homeEmpty ? home : chat, "settings": settings, "wallets": wallets, "connectors": connectors,
-                                   "automations": automations, "earn": earn, "trade": trade, "calendar": calendar,
-                                   "files": files, "projects": projects, "payments": payments, "explore": explore })
+    readonly property var pages: ({ "home": homeEmpty ? home : chat })
+    readonly property var files: ({ "settings": "../settings/SettingsPage.qml", "wallets": "../wallets/WalletsPage.qml",
+                                   "connectors": "../connectors/ConnectorsPage.qml", "automations": "../automations/AutomationsPage.qml",
+                                   "earn": "../earn/EarnPage.qml", "trade": "../trade/TradePage.qml",
+                                   "calendar": "../calendar/CalendarPage.qml", "files": "../files/FilesPage.qml",
+                                   "projects": "../projects/ProjectsPage.qml", "payments": "../payments/PaymentsPage.qml",
+                                   "explore": "../explore/ExplorePage.qml" })
+    // The pages that take the phone layout's narrower margins.
+    readonly property var compactPages: ["automations", "earn", "projects"]
+    function pageFor(route) { return pages[route] || files[route] || empty }
     color: Theme.bg
 
     Loader {
         id: loader
         anchors.fill: parent
-        sourceComponent: detail.pages[route] || empty
-        // A route change rebuilds the page: a new page's component builds it once; a route that shows
-        // the same component (the empty page) builds it afresh. The page that was on screen is never
-        // built again on the way out, so it cannot take a tab request meant for the new one.
+        // A route change rebuilds the page: a new page builds it once; a route that shows the same
+        // page (the empty page) builds it afresh. The page that was on screen is never built again
+        // on the way out, so it cannot take a tab request meant for the new one.
         property string route: detail.app ? detail.app.model.route : "home"
+        readonly property var shown: detail.pageFor(route)
         property string builtFor
+        property var builtFrom
         onLoaded: builtFor = route
-        onRouteChanged: if (builtFor !== route && sourceComponent === (detail.pages[route] || empty)) { active = false; active = true }
+        onShownChanged: show()
+        onRouteChanged: if (builtFor !== route && builtFrom === detail.pageFor(route)) { active = false; active = true }
+        Component.onCompleted: show()
+        // A page read from its file is given the app and the margins as it is made; both are fixed
+        // for the window's life.
+        function show() {
+            if (builtFrom === shown && status !== Loader.Null) return
+            builtFrom = shown
+            if (typeof shown !== "string") sourceComponent = shown
+            else if (detail.compactPages.includes(route)) setSource(Qt.resolvedUrl(shown), { app: detail.app, compact: detail.compact })
+            else setSource(Qt.resolvedUrl(shown), { app: detail.app })
+        }
     }
     Component {
         id: chat
@@ -47,76 +68,6 @@ Rectangle {
             readonly property string title: Ui.routeTitle("home")
             app: detail.app
             compact: detail.compact
-        }
-    }
-    Component {
-        id: settings
-        SettingsPage {
-            readonly property string route: "settings"
-            app: detail.app
-        }
-    }
-    Component {
-        id: wallets
-        WalletsPage {
-            app: detail.app
-        }
-    }
-    Component {
-        id: connectors
-        ConnectorsPage {
-            app: detail.app
-        }
-    }
-    Component {
-        id: automations
-        AutomationsPage {
-            app: detail.app
-            compact: detail.compact
-        }
-    }
-    Component {
-        id: earn
-        EarnPage {
-            app: detail.app
-            compact: detail.compact
-        }
-    }
-    Component {
-        id: trade
-        TradePage {
-            app: detail.app
-        }
-    }
-    Component {
-        id: calendar
-        CalendarPage {
-            app: detail.app
-        }
-    }
-    Component {
-        id: files
-        FilesPage {
-            app: detail.app
-        }
-    }
-    Component {
-        id: projects
-        ProjectsPage {
-            app: detail.app
-            compact: detail.compact
-        }
-    }
-    Component {
-        id: payments
-        PaymentsPage {
-            app: detail.app
-        }
-    }
-    Component {
-        id: explore
-        ExplorePage {
-            app: detail.app
         }
     }
     Component {

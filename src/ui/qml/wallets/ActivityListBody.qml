@@ -15,14 +15,9 @@ Column {
     property string sourceNote
     property bool refreshEnabled: true
     property string chainID: ""
-    // The page that scrolls the list, if any: only the rows within a screen of its visible part are
-    // made, the others stand in as empty space of a row's height, so a long list costs what shows.
-    property Flickable viewport: null
-    readonly property real rowHeight: probe.implicitHeight + 1
-    // The top of the visible part in the rows' own coordinates, in steps of half a screen, so the rows
-    // look again only when the page has moved that far.
-    readonly property real windowStep: viewport ? Math.max(100, viewport.height / 2) : 1
-    readonly property real windowTop: viewport ? Math.floor((viewport.contentY - (rowsColumn.y, list.y, rowsColumn.mapToItem(viewport.contentItem, 0, 0).y)) / windowStep) * windowStep : 0
+    // The page that scrolls the list; the nearest one up the parents unless given. Only the rows
+    // within reach of its visible part are made, so a long list costs what shows.
+    property alias viewport: rowsList.viewport
     signal refreshAsked()
     signal chainChosen(string chainID)
     signal open(string itemID)
@@ -80,53 +75,40 @@ Column {
         width: list.width
         text: list.statusText
     }
-    // Measures a row, which has one height whatever it shows.
-    ActivityRow { id: probe; visible: false; width: list.width; what: "A"; detailLine: "A"; amountText: "1" }
-    Column {
-        id: rowsColumn
+    WindowedList {
+        id: rowsList
         width: list.width
-        Repeater {
-            id: repeater
-            model: list.rows
-            delegate: Item {
-                id: entry
-                required property int index
-                required property string itemID
-                required property string what
-                required property string detailLine
-                required property string amountText
-                required property string symbol
-                required property string badge
-                required property string status
-                required property bool incoming
-                required property bool statusFailed
-                // Placed by its index (every row has one height), known before the column lays it out.
-                readonly property bool near: !list.viewport
-                    || ((index + 1) * list.rowHeight >= list.windowTop - list.viewport.height
-                        && index * list.rowHeight <= list.windowTop + list.windowStep + 2 * list.viewport.height)
-                width: list.width
-                height: entry.index < repeater.count - 1 ? list.rowHeight : list.rowHeight - 1
-                Loader {
-                    width: parent.width
-                    active: entry.near
-                    sourceComponent: Column {
-                        ActivityRow {
-                            objectName: "activityRow"
-                            width: entry.width
-                            what: entry.what
-                            detailLine: entry.detailLine
-                            amountText: entry.amountText
-                            symbol: entry.symbol
-                            badge: entry.badge
-                            status: entry.status
-                            incoming: entry.incoming
-                            statusFailed: entry.statusFailed
-                            onTapped: list.open(entry.itemID)
-                        }
-                        Hairline { width: entry.width; visible: entry.index < repeater.count - 1 }
-                    }
-                }
+        model: list.rows
+        delegate: Column {
+            id: entry
+            required property int index
+            required property string itemID
+            required property string what
+            required property string detailLine
+            required property string amountText
+            required property string symbol
+            required property string badge
+            required property string status
+            required property bool incoming
+            required property bool statusFailed
+            width: rowsList.width
+            // A row kept for reuse is hidden until it shows another item.
+            ListView.onPooled: visible = false
+            ListView.onReused: visible = true
+            ActivityRow {
+                objectName: "activityRow"
+                width: entry.width
+                what: entry.what
+                detailLine: entry.detailLine
+                amountText: entry.amountText
+                symbol: entry.symbol
+                badge: entry.badge
+                status: entry.status
+                incoming: entry.incoming
+                statusFailed: entry.statusFailed
+                onTapped: list.open(entry.itemID)
             }
+            Hairline { width: entry.width; visible: entry.index < rowsList.count - 1 }
         }
     }
     MarketStatus {
