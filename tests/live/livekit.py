@@ -149,7 +149,7 @@ class Window:
         suffix = f"-{name}" if name else ""
         self.hook = os.path.join(folder, f"hook{suffix}.txt")
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "XDG_", "WAYLAND", "QTWEBENGINE_"))}
+               if not k.startswith(("QT_", "XDG_", "WAYLAND", "QTWEBENGINE_", "LC_"))}
         runtime = os.path.join(folder, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env.update({
@@ -162,6 +162,9 @@ class Window:
             "BRISEL_MODEL_SOURCES": "none", "QT_QPA_PLATFORM": "xcb",
             # The wallet password's key, made cheap for the run.
             "BRISEL_PASSWORD_COST": "256,1,1",
+            # The walks type amounts and read figures as a US-English desktop writes them ("0.1",
+            # "$3,413"): the window runs in that locale whatever the locale of the run.
+            "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
         })
         env.update(extra or {})
         self.env = env
@@ -364,10 +367,19 @@ def open_password_prompt(window):
 def choose_password_and_finish(window):
     """At the new wallet's password prompt: the password chosen, the backup left for later, and the
     wallet's page in front."""
-    window.x("type", "--delay", "30", PASSWORD)
-    window.click_on("repeatField")
-    window.x("type", "--delay", "30", PASSWORD)
-    window.x("key", "Return")
+    mismatch = "The two passwords don't match."
+    for attempt in range(3):
+        if attempt:
+            # A key lost on a busy machine: the prompt says so, empties both fields and gives the
+            # first one the keyboard, and a person types the two again.
+            window.expect("the password field has the keyboard", "focus", lambda f: f.startswith("passwordField"))
+        window.x("type", "--delay", "30", PASSWORD)
+        window.click_on("repeatField")
+        window.x("type", "--delay", "30", PASSWORD)
+        window.x("key", "Return")
+        wait_for("the backup step or a mismatch", lambda: window.state().get("laterButton") or mismatch in window.texts())
+        if window.state().get("laterButton"):
+            break
     window.click_until("laterButton", "doneButton")
     window.click_on("doneButton")
     window.expect("the wallet's page", "oneWalletView", bool, 30)
