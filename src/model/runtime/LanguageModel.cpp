@@ -105,6 +105,20 @@ void rmsNorm(const float* x, const float* weight, int n, float eps, float* out) 
   for (int i = 0; i < n; ++i) out[i] = x[i] * scale * weight[i];
 }
 
+// Weights of the shortest slice of a one-token loop. The slices shrink toward the loop's end, and
+// the threads take the last ones as they finish, so the loop ends when the last of these does: a
+// short one (a microsecond or so of reading) keeps the threads' ends close together, and it is still
+// long beside the cost of claiming it.
+constexpr std::size_t kShortestSliceBytes = 8192;
+
+// Bytes of one row of w read by a one-token product.
+std::size_t rowBytes(const WeightMatrix& w) { return w.byteCount() / std::size_t(std::max(1, w.rows)); }
+
+// Rows of the shortest slice of a loop whose tasks read `bytes` per row.
+int shortestSlice(std::size_t bytes) {
+  return int(std::max<std::size_t>(1, (kShortestSliceBytes + bytes - 1) / std::max<std::size_t>(1, bytes)));
+}
+
 // A slice of rows of one matrix in a one-token product.
 struct RowTask {
   int which, r0, r1;
@@ -127,6 +141,18 @@ std::vector<RowTask> shrinkingSlices(const std::vector<int>& rows, int threads, 
     }
   }
   return tasks;
+}
+
+// Waits until ready(), or until `failed` says a task of the loop threw. What a task waits for inside
+// a loop is the work of tasks claimed before it, so it comes; meanwhile the thread gives way to
+// others (on a busy processor the one it waits for may be among them).
+template <class Ready>
+bool waitUntil(Ready ready, const std::atomic<bool>& failed) {
+  while (!ready()) {
+    if (failed.load(std::memory_order_relaxed)) return false;
+    std::this_thread::yield();
+  }
+  return true;
 }
 
 // A slice of rows and tokens of one matrix in a product of several tokens.
@@ -494,19 +520,6 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return entry->second;
   };
 
-  // One token's out = W x for each projection, with x prepared for each.
-  auto multiplyVector = [&](const std::vector<Projection>& projections,
-                            const std::vector<VectorOperand>& operands) {
-    std::vector<int> rows;
-    for (const auto& p : projections) rows.push_back(p.weight->rows);
-    const std::vector<RowTask>& tasks = slicesFor(rows, 16);
-    threads.parallelFor(int(tasks.size()), [&](int t, int) {
-      const RowTask& task = tasks[std::size_t(t)];
-      const Projection& p = projections[std::size_t(task.which)];
-      k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
-    });
-  };
-
   // The group size whose levels the integer products of these projections take (that of the first
   // that takes them), or 0 when none does.
   auto levelsGroup = [&](const std::vector<Projection>& projections) {
@@ -694,11 +707,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       // done), and whoever ends a group's last range merges its heads' ranges; otherwise a query
       // head, once finished, waits for its key-value head and attends alone. Either way each head's
       // output is prepared for the output projection as it is done (in the second operand slot: the
-      // first holds this loop's operand).
+      // first holds this loop's operand), and the projection's slices, the loop's last tasks, start
+      // once every head's is.
       std::vector<Projection> parts = {
           {&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
       std::vector<VectorOperand> operands = prepareOperands(parts, normed.data(), hidden);
-      const std::vector<RowTask>& tasks = slicesFor({kvDim, kvDim, qDim}, 16);
+      const std::vector<RowTask>& tasks =
+          slicesFor({kvDim, kvDim, qDim},
+                    shortestSlice(std::max({rowBytes(layer.k), rowBytes(layer.v), rowBytes(layer.q)})));
       // Rows computed so far per head (keys, then values, then queries); finished halves (key and
       // value) per key-value head; finished query heads and attended ranges per group.
       std::vector<std::atomic<int>> computed(std::size_t(2 * c.kvHeads + c.attentionHeads));
@@ -710,12 +726,21 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
                                   pairs.data() + std::size_t(widest), levelsFor(1),
                                   steps.data() + std::size_t(widest));
       auto waitFor = [&](const std::atomic<int>& counter, int value) {
-        while (counter.load(std::memory_order_acquire) < value) {
-          if (failed.load(std::memory_order_relaxed)) return false;
-          std::this_thread::yield();
-        }
-        return true;
+        return waitUntil([&] { return counter.load(std::memory_order_acquire) >= value; }, failed);
       };
+      // The output projection's tasks come last: they wait for every head's output, whose last
+      // writer prepares the projection's operand.
+      std::atomic<int> attendedInputs{0};
+      std::atomic<bool> outputReady{false};
+      VectorOperand outputOperand;
+      auto attendedPart = [&](int begin, int end) {
+        outputInput.wrote(begin, end);
+        if (attendedInputs.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == qDim) {
+          outputOperand = outputInput.operand();
+          outputReady.store(true, std::memory_order_release);
+        }
+      };
+      const std::vector<RowTask>& outputTasks = slicesFor({hidden}, shortestSlice(rowBytes(layer.o)));
       const std::size_t partStride = std::size_t(c.attentionHeads) * std::size_t(headDim);
       const std::size_t statsStride = std::size_t(c.attentionHeads) * 2;
       auto attendRange = [&](int group, int part, int thread) {
@@ -735,11 +760,18 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
                          partStats.data() + std::size_t(head) * 2, statsStride, stepParts, headDim,
                          attended.data() + std::size_t(head) * headDim);
         }
-        outputInput.wrote(head0 * headDim, (head0 + groupFactor) * headDim);
+        attendedPart(head0 * headDim, (head0 + groupFactor) * headDim);
       };
       const int slices = int(tasks.size());
-      threads.parallelFor(slices + c.kvHeads * stepParts, [&](int t, int thread) {
+      const int attendTasks = c.kvHeads * stepParts;
+      threads.parallelFor(slices + attendTasks + int(outputTasks.size()), [&](int t, int thread) {
         try {
+          if (t >= slices + attendTasks) {
+            if (!waitUntil([&] { return outputReady.load(std::memory_order_acquire); }, failed)) return;
+            const RowTask& task = outputTasks[std::size_t(t - slices - attendTasks)];
+            k.matvec(layer.o, outputOperand, update.data() + task.r0, task.r0, task.r1);
+            return;
+          }
           if (t >= slices) return attendRange((t - slices) % c.kvHeads, (t - slices) / c.kvHeads, thread);
           const RowTask& task = tasks[std::size_t(t)];
           const Projection& p = parts[std::size_t(task.which)];
@@ -763,14 +795,13 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
                          }
                          if (!waitFor(ready[std::size_t(head / groupFactor)], 2)) return;
                          attendHead(head, thread);
-                         outputInput.wrote(head * headDim, (head + 1) * headDim);
+                         attendedPart(head * headDim, (head + 1) * headDim);
                        });
         } catch (...) {
           failed.store(true);
           throw;
         }
       });
-      multiplyVector({{&layer.o, update.data()}}, {outputInput.operand()});
     } else {
       project({{&layer.q, queries.data()}, {&layer.k, keys.data()}, {&layer.v, values.data()}}, normed.data(),
               hidden);
@@ -846,22 +877,44 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     if (tokenCount == 1) {
       // One token: each task computes the same rows of both products and combines them at once, and
       // whoever completes a run of the down projection's inputs prepares that run for it (in the
-      // third operand slot: the first holds the gate and up products' operand, still in use).
+      // third operand slot: the first holds the gate and up products' operand, still in use). The
+      // down projection's slices follow in the same loop.
       std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
-      const std::vector<RowTask>& tasks = slicesFor({inter}, 16);
+      const std::vector<RowTask>& tasks =
+          slicesFor({inter}, shortestSlice(rowBytes(layer.gate) + rowBytes(layer.up)));
       InputInProgress downInput(layer.down, gate.data(), inter, sums.data() + 2 * std::size_t(widest),
                                 pairs.data() + 2 * std::size_t(widest), levelsFor(2),
                                 steps.data() + 2 * std::size_t(widest));
-      threads.parallelFor(int(tasks.size()), [&](int t, int) {
-        int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
-        k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
-        k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
-        k.swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
-        downInput.wrote(r0, r1);
+      // The down projection's slices wait for every gated row, whose last writer prepares their
+      // operand.
+      const std::vector<RowTask>& downTasks = slicesFor({hidden}, shortestSlice(rowBytes(layer.down)));
+      std::atomic<int> gatedRows{0};
+      std::atomic<bool> downReady{false}, failed{false};
+      VectorOperand downOperand;
+      const int pairTasks = int(tasks.size());
+      threads.parallelFor(pairTasks + int(downTasks.size()), [&](int t, int) {
+        try {
+          if (t >= pairTasks) {
+            if (!waitUntil([&] { return downReady.load(std::memory_order_acquire); }, failed)) return;
+            const RowTask& task = downTasks[std::size_t(t - pairTasks)];
+            k.matvec(layer.down, downOperand, update.data() + task.r0, task.r0, task.r1);
+            return;
+          }
+          int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
+          k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
+          k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
+          k.swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
+          downInput.wrote(r0, r1);
+          if (gatedRows.fetch_add(r1 - r0, std::memory_order_acq_rel) + (r1 - r0) == inter) {
+            downOperand = downInput.operand();
+            downReady.store(true, std::memory_order_release);
+          }
+        } catch (...) {
+          failed.store(true);
+          throw;
+        }
       });
-      VectorOperand downOperand = downInput.operand();
-      multiplyVector({{&layer.down, update.data()}}, {downOperand});
     } else {
       feedForward(layer);
     }
@@ -887,7 +940,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data(),
                             levelsFor(0), steps.data());
   }
-  const std::vector<RowTask>& tasks = slicesFor({head_.rows}, 64);
+  const std::vector<RowTask>& tasks = slicesFor({head_.rows}, shortestSlice(rowBytes(head_)));
   threads.parallelFor(int(tasks.size()), [&](int t, int) {
     int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
     k.matvec(head_, operand, logits->data() + r0, r0, r1);
