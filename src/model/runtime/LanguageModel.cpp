@@ -155,6 +155,35 @@ bool waitUntil(Ready ready, const std::atomic<bool>& failed) {
   return true;
 }
 
+// Most bytes of a slice's weights fetched while its task waits for its input: what the memory can
+// bring in a wait of some microseconds, well inside a second-level cache.
+constexpr std::size_t kWaitFetchBytes = std::size_t(128) << 10;
+
+// waitUntil for a task that will then multiply rows [r0, r1) of w: meanwhile it fetches the first of
+// those rows into the second-level cache, so that the memory does not stand idle while the threads
+// wait for the last inputs.
+template <class Ready>
+bool waitFetching(const WeightMatrix& w, int r0, int r1, Ready ready, const std::atomic<bool>& failed) {
+  auto fetch = [&](const unsigned char* base, std::size_t rowBytes) {
+    if (!base) return true;
+    const unsigned char* begin = base + std::size_t(r0) * rowBytes;
+    const std::size_t bytes = std::min(kWaitFetchBytes, std::size_t(r1 - r0) * rowBytes);
+    for (std::size_t at = 0; at < bytes; at += 64) {
+      if (at % 1024 == 0 && ready()) return false;
+      __builtin_prefetch(begin + at, 0, 2);
+    }
+    return true;
+  };
+  if (w.quantized()) {
+    const std::size_t groups = std::size_t(w.groupsPerRow());
+    if (fetch(w.scales, groups * dtypeSize(w.scaleType)) && fetch(w.biases, groups * dtypeSize(w.biasType)))
+      fetch(w.packed, w.packedRowBytes());
+  } else {
+    fetch(w.dense, std::size_t(w.cols) * dtypeSize(w.denseType));
+  }
+  return waitUntil(ready, failed);
+}
+
 // A slice of rows and tokens of one matrix in a product of several tokens.
 struct MatmulTask {
   int which, r0, r1, m0, m1;
@@ -767,8 +796,11 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       threads.parallelFor(slices + attendTasks + int(outputTasks.size()), [&](int t, int thread) {
         try {
           if (t >= slices + attendTasks) {
-            if (!waitUntil([&] { return outputReady.load(std::memory_order_acquire); }, failed)) return;
             const RowTask& task = outputTasks[std::size_t(t - slices - attendTasks)];
+            if (!waitFetching(
+                    layer.o, task.r0, task.r1, [&] { return outputReady.load(std::memory_order_acquire); },
+                    failed))
+              return;
             k.matvec(layer.o, outputOperand, update.data() + task.r0, task.r0, task.r1);
             return;
           }
@@ -896,8 +928,11 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       threads.parallelFor(pairTasks + int(downTasks.size()), [&](int t, int) {
         try {
           if (t >= pairTasks) {
-            if (!waitUntil([&] { return downReady.load(std::memory_order_acquire); }, failed)) return;
             const RowTask& task = downTasks[std::size_t(t - pairTasks)];
+            if (!waitFetching(
+                    layer.down, task.r0, task.r1, [&] { return downReady.load(std::memory_order_acquire); },
+                    failed))
+              return;
             k.matvec(layer.down, downOperand, update.data() + task.r0, task.r0, task.r1);
             return;
           }
