@@ -184,6 +184,17 @@ bool waitFetching(const WeightMatrix& w, int r0, int r1, Ready ready, const std:
   return waitUntil(ready, failed);
 }
 
+// Rows [task.r0, task.r1) of out = w x, by a task that waits in its loop until `ready` says that the
+// operand of x is made.
+void productOnceReady(const KernelSet& k, const WeightMatrix& w, const VectorOperand& operand,
+                      const std::atomic<bool>& ready, const std::atomic<bool>& failed, const RowTask& task,
+                      float* out) {
+  if (!waitFetching(
+          w, task.r0, task.r1, [&] { return ready.load(std::memory_order_acquire); }, failed))
+    return;
+  k.matvec(w, operand, out + task.r0, task.r0, task.r1);
+}
+
 // A slice of rows and tokens of one matrix in a product of several tokens.
 struct MatmulTask {
   int which, r0, r1, m0, m1;
@@ -796,13 +807,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       threads.parallelFor(slices + attendTasks + int(outputTasks.size()), [&](int t, int thread) {
         try {
           if (t >= slices + attendTasks) {
-            const RowTask& task = outputTasks[std::size_t(t - slices - attendTasks)];
-            if (!waitFetching(
-                    layer.o, task.r0, task.r1, [&] { return outputReady.load(std::memory_order_acquire); },
-                    failed))
-              return;
-            k.matvec(layer.o, outputOperand, update.data() + task.r0, task.r0, task.r1);
-            return;
+            return productOnceReady(k, layer.o, outputOperand, outputReady, failed,
+                                    outputTasks[std::size_t(t - slices - attendTasks)], update.data());
           }
           if (t >= slices) return attendRange((t - slices) % c.kvHeads, (t - slices) / c.kvHeads, thread);
           const RowTask& task = tasks[std::size_t(t)];
@@ -928,13 +934,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       threads.parallelFor(pairTasks + int(downTasks.size()), [&](int t, int) {
         try {
           if (t >= pairTasks) {
-            const RowTask& task = downTasks[std::size_t(t - pairTasks)];
-            if (!waitFetching(
-                    layer.down, task.r0, task.r1, [&] { return downReady.load(std::memory_order_acquire); },
-                    failed))
-              return;
-            k.matvec(layer.down, downOperand, update.data() + task.r0, task.r0, task.r1);
-            return;
+            return productOnceReady(k, layer.down, downOperand, downReady, failed,
+                                    downTasks[std::size_t(t - pairTasks)], update.data());
           }
           int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
           k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
