@@ -340,11 +340,10 @@ TEST_F(CacheBehaviour, ThreadCountDoesNotChangeTheResult) {
 // One token at a time, the key, value and query rows are computed in slices by whichever threads
 // claim them, and a head is finished by whoever completes its last slice; on a short cache it then
 // attends alone, on a long one the heads of a group attend together over ranges of positions, merged
-// by whoever ends the group's last range; the output projection's slices, in the same loop, wait for
-// every head's output, as the down projection's wait for every gated row in theirs. The slices fall
-// differently on heads for each thread count and head size, and the ranges on threads; the logits
-// must not change. The steps run after a short prompt and after longer ones, where they cross from
-// heads attending alone to ranges, and from two ranges to three.
+// by whoever ends the group's last range. The slices fall differently on heads for each thread count
+// and head size, and the ranges on threads; the logits must not change. The steps run after a short
+// prompt and after longer ones, where they cross from heads attending alone to ranges, and from two
+// ranges to three.
 TEST(OneTokenSteps, DoNotDependOnTheThreadCountAndMatchTheDefinition) {
   struct Shape {
     std::string name;

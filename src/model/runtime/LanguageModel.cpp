@@ -143,58 +143,6 @@ std::vector<RowTask> shrinkingSlices(const std::vector<int>& rows, int threads, 
   return tasks;
 }
 
-// Waits until ready(), or until `failed` says a task of the loop threw. What a task waits for inside
-// a loop is the work of tasks claimed before it, so it comes; meanwhile the thread gives way to
-// others (on a busy processor the one it waits for may be among them).
-template <class Ready>
-bool waitUntil(Ready ready, const std::atomic<bool>& failed) {
-  while (!ready()) {
-    if (failed.load(std::memory_order_relaxed)) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
-// Most bytes of a slice's weights fetched while its task waits for its input: what the memory can
-// bring in a wait of some microseconds, well inside a second-level cache.
-constexpr std::size_t kWaitFetchBytes = std::size_t(128) << 10;
-
-// waitUntil for a task that will then multiply rows [r0, r1) of w: meanwhile it fetches the first of
-// those rows into the second-level cache, so that the memory does not stand idle while the threads
-// wait for the last inputs.
-template <class Ready>
-bool waitFetching(const WeightMatrix& w, int r0, int r1, Ready ready, const std::atomic<bool>& failed) {
-  auto fetch = [&](const unsigned char* base, std::size_t rowBytes) {
-    if (!base) return true;
-    const unsigned char* begin = base + std::size_t(r0) * rowBytes;
-    const std::size_t bytes = std::min(kWaitFetchBytes, std::size_t(r1 - r0) * rowBytes);
-    for (std::size_t at = 0; at < bytes; at += 64) {
-      if (at % 1024 == 0 && ready()) return false;
-      __builtin_prefetch(begin + at, 0, 2);
-    }
-    return true;
-  };
-  if (w.quantized()) {
-    const std::size_t groups = std::size_t(w.groupsPerRow());
-    if (fetch(w.scales, groups * dtypeSize(w.scaleType)) && fetch(w.biases, groups * dtypeSize(w.biasType)))
-      fetch(w.packed, w.packedRowBytes());
-  } else {
-    fetch(w.dense, std::size_t(w.cols) * dtypeSize(w.denseType));
-  }
-  return waitUntil(ready, failed);
-}
-
-// Rows [task.r0, task.r1) of out = w x, by a task that waits in its loop until `ready` says that the
-// operand of x is made.
-void productOnceReady(const KernelSet& k, const WeightMatrix& w, const VectorOperand& operand,
-                      const std::atomic<bool>& ready, const std::atomic<bool>& failed, const RowTask& task,
-                      float* out) {
-  if (!waitFetching(
-          w, task.r0, task.r1, [&] { return ready.load(std::memory_order_acquire); }, failed))
-    return;
-  k.matvec(w, operand, out + task.r0, task.r0, task.r1);
-}
-
 // A slice of rows and tokens of one matrix in a product of several tokens.
 struct MatmulTask {
   int which, r0, r1, m0, m1;
@@ -560,6 +508,23 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return entry->second;
   };
 
+  // One token's out = W x for each projection, with x prepared for each.
+  auto multiplyVector = [&](const std::vector<Projection>& projections,
+                            const std::vector<VectorOperand>& operands) {
+    std::vector<int> rows;
+    int shortest = 1;
+    for (const auto& p : projections) {
+      rows.push_back(p.weight->rows);
+      shortest = std::max(shortest, shortestSlice(rowBytes(*p.weight)));
+    }
+    const std::vector<RowTask>& tasks = slicesFor(rows, shortest);
+    threads.parallelFor(int(tasks.size()), [&](int t, int) {
+      const RowTask& task = tasks[std::size_t(t)];
+      const Projection& p = projections[std::size_t(task.which)];
+      k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
+    });
+  };
+
   // The group size whose levels the integer products of these projections take (that of the first
   // that takes them), or 0 when none does.
   auto levelsGroup = [&](const std::vector<Projection>& projections) {
@@ -747,8 +712,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       // done), and whoever ends a group's last range merges its heads' ranges; otherwise a query
       // head, once finished, waits for its key-value head and attends alone. Either way each head's
       // output is prepared for the output projection as it is done (in the second operand slot: the
-      // first holds this loop's operand), and the projection's slices, the loop's last tasks, start
-      // once every head's is.
+      // first holds this loop's operand).
       std::vector<Projection> parts = {
           {&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
       std::vector<VectorOperand> operands = prepareOperands(parts, normed.data(), hidden);
@@ -766,21 +730,12 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
                                   pairs.data() + std::size_t(widest), levelsFor(1),
                                   steps.data() + std::size_t(widest));
       auto waitFor = [&](const std::atomic<int>& counter, int value) {
-        return waitUntil([&] { return counter.load(std::memory_order_acquire) >= value; }, failed);
-      };
-      // The output projection's tasks come last: they wait for every head's output, whose last
-      // writer prepares the projection's operand.
-      std::atomic<int> attendedInputs{0};
-      std::atomic<bool> outputReady{false};
-      VectorOperand outputOperand;
-      auto attendedPart = [&](int begin, int end) {
-        outputInput.wrote(begin, end);
-        if (attendedInputs.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == qDim) {
-          outputOperand = outputInput.operand();
-          outputReady.store(true, std::memory_order_release);
+        while (counter.load(std::memory_order_acquire) < value) {
+          if (failed.load(std::memory_order_relaxed)) return false;
+          std::this_thread::yield();
         }
+        return true;
       };
-      const std::vector<RowTask>& outputTasks = slicesFor({hidden}, shortestSlice(rowBytes(layer.o)));
       const std::size_t partStride = std::size_t(c.attentionHeads) * std::size_t(headDim);
       const std::size_t statsStride = std::size_t(c.attentionHeads) * 2;
       auto attendRange = [&](int group, int part, int thread) {
@@ -800,16 +755,11 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
                          partStats.data() + std::size_t(head) * 2, statsStride, stepParts, headDim,
                          attended.data() + std::size_t(head) * headDim);
         }
-        attendedPart(head0 * headDim, (head0 + groupFactor) * headDim);
+        outputInput.wrote(head0 * headDim, (head0 + groupFactor) * headDim);
       };
       const int slices = int(tasks.size());
-      const int attendTasks = c.kvHeads * stepParts;
-      threads.parallelFor(slices + attendTasks + int(outputTasks.size()), [&](int t, int thread) {
+      threads.parallelFor(slices + c.kvHeads * stepParts, [&](int t, int thread) {
         try {
-          if (t >= slices + attendTasks) {
-            return productOnceReady(k, layer.o, outputOperand, outputReady, failed,
-                                    outputTasks[std::size_t(t - slices - attendTasks)], update.data());
-          }
           if (t >= slices) return attendRange((t - slices) % c.kvHeads, (t - slices) / c.kvHeads, thread);
           const RowTask& task = tasks[std::size_t(t)];
           const Projection& p = parts[std::size_t(task.which)];
@@ -833,13 +783,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
                          }
                          if (!waitFor(ready[std::size_t(head / groupFactor)], 2)) return;
                          attendHead(head, thread);
-                         attendedPart(head * headDim, (head + 1) * headDim);
+                         outputInput.wrote(head * headDim, (head + 1) * headDim);
                        });
         } catch (...) {
           failed.store(true);
           throw;
         }
       });
+      multiplyVector({{&layer.o, update.data()}}, {outputInput.operand()});
     } else {
       project({{&layer.q, queries.data()}, {&layer.k, keys.data()}, {&layer.v, values.data()}}, normed.data(),
               hidden);
@@ -915,8 +866,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     if (tokenCount == 1) {
       // One token: each task computes the same rows of both products and combines them at once, and
       // whoever completes a run of the down projection's inputs prepares that run for it (in the
-      // third operand slot: the first holds the gate and up products' operand, still in use). The
-      // down projection's slices follow in the same loop.
+      // third operand slot: the first holds the gate and up products' operand, still in use).
       std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
       const std::vector<RowTask>& tasks =
@@ -924,33 +874,15 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       InputInProgress downInput(layer.down, gate.data(), inter, sums.data() + 2 * std::size_t(widest),
                                 pairs.data() + 2 * std::size_t(widest), levelsFor(2),
                                 steps.data() + 2 * std::size_t(widest));
-      // The down projection's slices wait for every gated row, whose last writer prepares their
-      // operand.
-      const std::vector<RowTask>& downTasks = slicesFor({hidden}, shortestSlice(rowBytes(layer.down)));
-      std::atomic<int> gatedRows{0};
-      std::atomic<bool> downReady{false}, failed{false};
-      VectorOperand downOperand;
-      const int pairTasks = int(tasks.size());
-      threads.parallelFor(pairTasks + int(downTasks.size()), [&](int t, int) {
-        try {
-          if (t >= pairTasks) {
-            return productOnceReady(k, layer.down, downOperand, downReady, failed,
-                                    downTasks[std::size_t(t - pairTasks)], update.data());
-          }
-          int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
-          k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
-          k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
-          k.swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
-          downInput.wrote(r0, r1);
-          if (gatedRows.fetch_add(r1 - r0, std::memory_order_acq_rel) + (r1 - r0) == inter) {
-            downOperand = downInput.operand();
-            downReady.store(true, std::memory_order_release);
-          }
-        } catch (...) {
-          failed.store(true);
-          throw;
-        }
+      threads.parallelFor(int(tasks.size()), [&](int t, int) {
+        int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
+        k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
+        k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
+        k.swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
+        downInput.wrote(r0, r1);
       });
+      VectorOperand downOperand = downInput.operand();
+      multiplyVector({{&layer.down, update.data()}}, {downOperand});
     } else {
       feedForward(layer);
     }
