@@ -1,7 +1,8 @@
 // Throughput of the on-device runtime on random-weight models at the real shapes of the full
 // (4B, qwen3) and lite (1.5B, qwen2) models, 4-bit groups of 64, per kernel set and thread count:
 //   decode tokens/s beside the decode bound (read bandwidth measured here / weight bytes per token),
-//   and on 2,000 cached positions (a reply late in a chat) beside that;
+//   the rate at which the one-token products alone stream the layers' weights, beside the read, and
+//   decode on 2,000 cached positions (a reply late in a chat) beside decode;
 //   prefill tokens/s of a 512- and a 2048-token prompt, the 2048 one as arithmetic beside the float
 //   multiply-add peak and the byte dot-product peak measured here (where the processor has one);
 //   short inputs on a long cache (48 new tokens on 2,000 cached, 16 on 8,000), tokens/s beside the
@@ -23,6 +24,7 @@
 #include "model/runtime/BufferCache.h"
 #include "model/runtime/Kernels.h"
 #include "model/runtime/LanguageModel.h"
+#include "model/runtime/SafeTensors.h"
 #include "model/runtime/Sampler.h"
 #include "model/runtime/ThreadPool.h"
 
@@ -85,6 +87,92 @@ double readBandwidth(ThreadPool& pool, const Buffer& buffer) {
   }
   return best;
 }
+
+// The one-token products of every layer's matrices of a model folder with a fixed input, all in one
+// loop of 64-row slices with nothing between them: how fast the product kernel streams the weights.
+// Beside the plain read it shows what decode loses in the kernel, and beside decode what it loses
+// around the products.
+class LayerProducts {
+ public:
+  explicit LayerProducts(const fs::path& folder) : files_(folder) {
+    for (int layer = 0;; ++layer) {
+      const std::string prefix = "model.layers." + std::to_string(layer) + ".";
+      if (!files_.find(prefix + "mlp.down_proj.weight")) break;
+      for (const char* name : {"self_attn.q_proj", "self_attn.k_proj", "self_attn.v_proj", "self_attn.o_proj",
+                               "mlp.gate_proj", "mlp.up_proj", "mlp.down_proj"}) {
+        matrices_.push_back(matrix(prefix + name));
+      }
+    }
+    for (int i = 0; i < int(matrices_.size()); ++i) {
+      const WeightMatrix& w = matrices_[std::size_t(i)];
+      bytes_ += double(w.byteCount());
+      for (int r = 0; r < w.rows; r += 64) slices_.push_back({i, r, std::min(w.rows, r + 64)});
+      auto [input, added] = inputs_.try_emplace({w.cols, w.groupSize});
+      if (!added) continue;
+      const std::size_t n = std::size_t(w.cols);
+      input->second.x.resize(n);
+      for (std::size_t k = 0; k < n; ++k)
+        input->second.x[k] = 0.01f * float(int(k * 2654435761u % 201) - 100);
+      input->second.sums.resize(n);
+      input->second.pairs.resize(n);
+      input->second.steps.resize(n);
+      input->second.levels.resize(2 * n);
+      input->second.operand =
+          prepareVector(input->second.x.data(), w.cols, w.groupSize, input->second.sums.data(),
+                        input->second.pairs.data(), input->second.levels.data(), input->second.steps.data());
+    }
+  }
+
+  // GB/s of the products on `pool`'s threads.
+  double bandwidth(ThreadPool& pool) const {
+    const KernelSet& k = kernels();
+    std::vector<float> sink(std::size_t(pool.threadCount()) * 16);
+    auto start = Clock::now();
+    pool.parallelFor(int(slices_.size()), [&](int t, int thread) {
+      const Slice& slice = slices_[std::size_t(t)];
+      const WeightMatrix& w = matrices_[std::size_t(slice.matrix)];
+      float out[64];
+      k.matvec(w, inputs_.at({w.cols, w.groupSize}).operand, out, slice.r0, slice.r1);
+      sink[std::size_t(thread) * 16] += out[0];
+    });
+    return bytes_ / seconds(start) / 1e9;
+  }
+
+ private:
+  struct Slice {
+    int matrix, r0, r1;
+  };
+  struct Input {
+    std::vector<float> x, sums, pairs, steps;
+    std::vector<std::int8_t> levels;
+    VectorOperand operand;
+  };
+
+  WeightMatrix matrix(const std::string& prefix) const {
+    const TensorView* codes = files_.find(prefix + ".weight");
+    const TensorView* scales = files_.find(prefix + ".scales");
+    const TensorView* biases = files_.find(prefix + ".biases");
+    if (!codes || !scales || !biases || codes->shape.size() != 2 || scales->shape.size() != 2)
+      throw std::runtime_error("not a 4-bit matrix: " + prefix);
+    WeightMatrix w;
+    w.rows = int(codes->shape[0]);
+    w.cols = int(codes->shape[1] * 8);
+    w.bits = 4;
+    w.groupSize = w.cols / int(scales->shape[1]);
+    w.packed = codes->data;
+    w.scales = scales->data;
+    w.scaleType = scales->dtype;
+    w.biases = biases->data;
+    w.biasType = biases->dtype;
+    return w;
+  }
+
+  WeightFiles files_;
+  std::vector<WeightMatrix> matrices_;
+  std::vector<Slice> slices_;
+  std::map<std::pair<int, int>, Input> inputs_;
+  double bytes_ = 0;
+};
 
 // Independent AVX-512 fused multiply-adds in 12 registers: the core's arithmetic peak.
 __attribute__((target("avx512f"))) float fmaLoop512(int iterations) {
@@ -376,6 +464,7 @@ int main(int argc, char** argv) {
     // The model is loaded on a pool of its own and each sample lends it a pool of the row's size.
     ThreadPool loading(1);
     auto model = LanguageModel::load(folder, loading);
+    const LayerProducts products(folder);
     const double weightGB = double(model->weightBytesPerToken()) / 1e9;
     const auto& c = model->configuration();
     // Matrix parameters touched per prompt token (the head only for the last one), and the
@@ -389,7 +478,7 @@ int main(int argc, char** argv) {
     std::printf("\n%s: %.3f GB of weights read per decoded token\n", shape.name.c_str(), weightGB);
 
     struct Samples {
-      std::vector<Sample> bandwidth, fma, vnni, decode, decode2000, prefill512, prefill2048, chunk0,
+      std::vector<Sample> bandwidth, products, fma, vnni, decode, decode2000, prefill512, prefill2048, chunk0,
           chunk2000, chunk8000;
     };
     std::map<std::pair<Isa, int>, Samples> all;
@@ -411,6 +500,7 @@ int main(int argc, char** argv) {
           };
           if (keepIt) {
             add(s.bandwidth, sampled([&] { return readBandwidth(pool, bandwidthBuffer); }));
+            if (!prefillOnly) add(s.products, sampled([&] { return products.bandwidth(pool); }));
             if (fmaLanes() > 0) add(s.fma, sampled([&] { return fmaPeak(pool); }));
             if (hasVnni) add(s.vnni, sampled([&] { return vnniPeak(pool); }));
           }
@@ -488,21 +578,26 @@ int main(int argc, char** argv) {
     };
     auto kept = [](const Row& row) { return std::to_string(row.kept) + "/" + std::to_string(row.total); };
     if (!prefillOnly) {
-      std::printf("\ndecode\n%7s | %-10s | %9s | %17s | %13s | %6s | %19s | %5s | %5s | %5s\n", "threads",
-                  "kernels", "read GB/s", "decode tok/s", "decode bound", "share", "on 2,000 cached", "share",
-                  "kept", "steal");
+      std::printf(
+          "\ndecode (products alone: every layer's one-token products in one loop, GB/s and share of "
+          "the read)\n%7s | %-10s | %9s | %17s | %13s | %6s | %14s | %5s | %19s | %5s | %5s | %5s\n",
+          "threads", "kernels", "read GB/s", "decode tok/s", "decode bound", "share", "products alone",
+          "share", "on 2,000 cached", "share", "kept", "steal");
       for (int threads : threadCounts) {
         for (Isa isa : isas) {
           const Samples& s = all[{isa, threads}];
           const Row bandwidth = summarise(s.bandwidth, stealLimit), decode = summarise(s.decode, stealLimit),
-                    late = summarise(s.decode2000, stealLimit);
+                    late = summarise(s.decode2000, stealLimit), alone = summarise(s.products, stealLimit);
           const double bound = bandwidth.stats.median / weightGB;
-          std::printf("%7d | %-10s | %9.1f | %s | %8.2f tok/s | %5.0f%% | %s | %4.0f%% | %5s | %4.1f%%\n",
-                      threads, std::string(isaName(isa)).c_str(), bandwidth.stats.median,
-                      cell(decode, "%5.2f (%5.2f-%5.2f)").c_str(), bound, 100.0 * decode.stats.median / bound,
-                      cell(late, "%5.2f (%5.2f-%5.2f)").c_str(),
-                      100.0 * late.stats.median / decode.stats.median, kept(decode).c_str(),
-                      std::max(decode.steal, late.steal));
+          std::printf(
+              "%7d | %-10s | %9.1f | %s | %8.2f tok/s | %5.0f%% | %9.1f GB/s | %4.0f%% | %s | %4.0f%% | %5s "
+              "| "
+              "%4.1f%%\n",
+              threads, std::string(isaName(isa)).c_str(), bandwidth.stats.median,
+              cell(decode, "%5.2f (%5.2f-%5.2f)").c_str(), bound, 100.0 * decode.stats.median / bound,
+              alone.stats.median, 100.0 * alone.stats.median / bandwidth.stats.median,
+              cell(late, "%5.2f (%5.2f-%5.2f)").c_str(), 100.0 * late.stats.median / decode.stats.median,
+              kept(decode).c_str(), std::max(decode.steal, late.steal));
         }
       }
     }

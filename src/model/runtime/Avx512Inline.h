@@ -40,9 +40,14 @@ inline __m512 groupValues(const unsigned char* base, DType type, std::size_t ind
 // level weighted by 254) as floats, and each lane is scaled by its group's weight scale times the
 // input step. Rows lie one after another and go one at a time, so a task's codes are read as one
 // sequential stream (several rows side by side, sharing the loads of the levels, read more slowly
-// from memory when many threads stream at once); each block prefetches the block 2 KiB ahead into
-// the second-level cache, which keeps about twice as many lines in flight per thread as the first
-// level can.
+// from memory when many threads stream at once); each block prefetches the block kCodesAhead bytes
+// ahead into the second-level cache, which keeps about twice as many lines in flight per thread as
+// the first level can. The groups' scales and biases are two more streams, far slower than the
+// codes' (a few bytes per group), which the processor's own prefetcher leaves to miss: each window
+// fetches theirs kValuesAhead bytes ahead into the first-level cache.
+constexpr int kCodesAhead = 4096;
+constexpr int kValuesAhead = 512;
+
 template <int Group, class Block>
 inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int r) {
   static_assert(Group == 64 || Group == 128);
@@ -59,6 +64,10 @@ inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int 
     const int count = std::min(16, groups - g0);
     const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
     const std::size_t index = std::size_t(r) * std::size_t(groups) + std::size_t(g0);
+    _mm_prefetch(reinterpret_cast<const char*>(w.scales + index * dtypeSize(w.scaleType)) + kValuesAhead,
+                 _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(w.biases + index * dtypeSize(w.biasType)) + kValuesAhead,
+                 _MM_HINT_T0);
     const __m512 factor = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask),
                                         _mm512_maskz_loadu_ps(mask, v.steps + g0));
     biasAcc = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask),
@@ -73,7 +82,7 @@ inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int 
       const __m512i c0 = _mm512_loadu_si512(coarse + 128 * b), c1 = _mm512_loadu_si512(coarse + 128 * b + 64);
       const __m512i f0 = _mm512_loadu_si512(fine + 128 * b), f1 = _mm512_loadu_si512(fine + 128 * b + 64);
       const unsigned char* p = codes + 64 * b;
-      _mm_prefetch(reinterpret_cast<const char*>(p) + 2048, _MM_HINT_T1);
+      _mm_prefetch(reinterpret_cast<const char*>(p) + kCodesAhead, _MM_HINT_T1);
       const __m512i bytes = _mm512_loadu_si512(p);
       const __m512i low = _mm512_and_si512(bytes, lowNibble);
       const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);

@@ -105,6 +105,20 @@ void rmsNorm(const float* x, const float* weight, int n, float eps, float* out) 
   for (int i = 0; i < n; ++i) out[i] = x[i] * scale * weight[i];
 }
 
+// Weights of the shortest slice of a one-token loop. The slices shrink toward the loop's end, and
+// the threads take the last ones as they finish, so the loop ends when the last of these does: a
+// short one (a microsecond or so of reading) keeps the threads' ends close together, and it is still
+// long beside the cost of claiming it.
+constexpr std::size_t kShortestSliceBytes = 8192;
+
+// Bytes of one row of w read by a one-token product.
+std::size_t rowBytes(const WeightMatrix& w) { return w.byteCount() / std::size_t(std::max(1, w.rows)); }
+
+// Rows of the shortest slice of a loop whose tasks read `bytes` per row.
+int shortestSlice(std::size_t bytes) {
+  return int(std::max<std::size_t>(1, (kShortestSliceBytes + bytes - 1) / std::max<std::size_t>(1, bytes)));
+}
+
 // A slice of rows of one matrix in a one-token product.
 struct RowTask {
   int which, r0, r1;
@@ -498,8 +512,12 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   auto multiplyVector = [&](const std::vector<Projection>& projections,
                             const std::vector<VectorOperand>& operands) {
     std::vector<int> rows;
-    for (const auto& p : projections) rows.push_back(p.weight->rows);
-    const std::vector<RowTask>& tasks = slicesFor(rows, 16);
+    int shortest = 1;
+    for (const auto& p : projections) {
+      rows.push_back(p.weight->rows);
+      shortest = std::max(shortest, shortestSlice(rowBytes(*p.weight)));
+    }
+    const std::vector<RowTask>& tasks = slicesFor(rows, shortest);
     threads.parallelFor(int(tasks.size()), [&](int t, int) {
       const RowTask& task = tasks[std::size_t(t)];
       const Projection& p = projections[std::size_t(task.which)];
@@ -698,7 +716,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       std::vector<Projection> parts = {
           {&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
       std::vector<VectorOperand> operands = prepareOperands(parts, normed.data(), hidden);
-      const std::vector<RowTask>& tasks = slicesFor({kvDim, kvDim, qDim}, 16);
+      const std::vector<RowTask>& tasks =
+          slicesFor({kvDim, kvDim, qDim},
+                    shortestSlice(std::max({rowBytes(layer.k), rowBytes(layer.v), rowBytes(layer.q)})));
       // Rows computed so far per head (keys, then values, then queries); finished halves (key and
       // value) per key-value head; finished query heads and attended ranges per group.
       std::vector<std::atomic<int>> computed(std::size_t(2 * c.kvHeads + c.attentionHeads));
@@ -849,7 +869,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       // third operand slot: the first holds the gate and up products' operand, still in use).
       std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
-      const std::vector<RowTask>& tasks = slicesFor({inter}, 16);
+      const std::vector<RowTask>& tasks =
+          slicesFor({inter}, shortestSlice(rowBytes(layer.gate) + rowBytes(layer.up)));
       InputInProgress downInput(layer.down, gate.data(), inter, sums.data() + 2 * std::size_t(widest),
                                 pairs.data() + 2 * std::size_t(widest), levelsFor(2),
                                 steps.data() + 2 * std::size_t(widest));
@@ -887,7 +908,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data(),
                             levelsFor(0), steps.data());
   }
-  const std::vector<RowTask>& tasks = slicesFor({head_.rows}, 64);
+  const std::vector<RowTask>& tasks = slicesFor({head_.rows}, shortestSlice(rowBytes(head_)));
   threads.parallelFor(int(tasks.size()), [&](int t, int) {
     int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
     k.matvec(head_, operand, logits->data() + r0, r0, r1);
