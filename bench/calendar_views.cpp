@@ -2,7 +2,8 @@
 // worked out once, then the 42 cells' chips) and one day of the week holding 200 timed items, whose
 // lanes compare every pair. Prints, per view, the time of the state's work alone and of one whole
 // render of the view offscreen after its items change (the state's work, the view's bindings, the
-// layout and a grabbed frame), as median, 95th percentile and maximum over the passes.
+// layout and a grabbed frame), as median, 95th percentile and maximum over the passes, each view's
+// 95th percentile beside the window's frame.
 //   bench_calendar_views [PASSES]   (build in Release)
 
 #include "Smoke.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
       times.push_back(render(window, [&] { view.list->setItems(shifted); }));
     }
     row(view.name, times);
+    std::printf("%-52s %9.2f   (a frame's budget: 16.7)\n", "  p95 of those renders", percentile(times, 0.95));
   }
   return 0;
 }

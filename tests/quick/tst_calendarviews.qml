@@ -148,6 +148,43 @@ TestCase {
         compare(cardFixtures.lastUserText(calendarApp.model), "Help me with \"Call\"")
     }
 
+    function test_theWeeksBlocksStayAsTheirItemsChange() {
+        calendarFixtures.setLocal(store, [
+            { id: 5, t: "Five", day: 0, time: 540, dur: 60 }, { id: 3, t: "Three", day: 0, time: 540, dur: 60 },
+            { id: 9, t: "Nine", day: 0, time: 720, dur: 30 },
+        ])
+        const view = createTemporaryObject(weekView, test)
+        waitForRendering(view)
+        const column = kids(findChild(view, "hourGrid")).filter((c) => c.objectName === "dayColumn")[0]
+        const blocks = () => kids(column).filter((c) => c.objectName === "calEventBlock")
+        const byTitle = (t) => blocks().find((b) => b.item.t === t)
+        const five = byTitle("Five")
+        const nine = byTitle("Nine")
+        verify(five.x > 3)
+
+        // A new title, a later time and a new item: the blocks there already stay and follow.
+        calendarFixtures.setLocal(store, [
+            { id: 5, t: "Five, later", day: 0, time: 600, dur: 60 }, { id: 3, t: "Three", day: 0, time: 540, dur: 60 },
+            { id: 9, t: "Nine", day: 0, time: 720, dur: 30 }, { id: 11, t: "Eleven", day: 0, time: 900, dur: 30 },
+        ])
+        waitForRendering(view)
+        verify(byTitle("Five, later") === five)
+        verify(byTitle("Nine") === nine)
+        compare(findChild(five, "blockTitle").text, "Five, later")
+        compare(five.y, 96)
+        // No longer beside Three, it takes the whole column.
+        compare(five.x, 3)
+        compare(blocks().length, 4)
+        compare(byTitle("Eleven").y, 336)
+
+        // A removed item takes its block; the others stay.
+        calendarFixtures.setLocal(store, [{ id: 9, t: "Nine", day: 0, time: 720, dur: 30 }])
+        waitForRendering(view)
+        compare(blocks().length, 1)
+        verify(blocks()[0] === nine)
+        compare(nine.y, 192)
+    }
+
     function test_theWeeksBlocksChipsRowsAndNowLine() {
         calendarFixtures.setLocal(store, [
             { id: 5, t: "Five", day: 0, time: 540, dur: 60 }, { id: 3, t: "Three", day: 0, time: 540, dur: 60 },

@@ -21,16 +21,57 @@ TestCase {
         id: transferView
         PayTransfer { width: 520; app: testApp }
     }
+    // Every chip made at once in the kit's flow: where the transfer tab's chips belong.
+    Component {
+        id: everyChip
+        PayFlow {
+            property var names: []
+            spacing: 6
+            lineSpacing: 6
+            Repeater {
+                model: parent.names
+                delegate: PayChip {
+                    id: reference
+                    required property var modelData
+                    objectName: "referenceChip"
+                    text: modelData.name
+                    on: modelData.on
+                    PayLogo { name: reference.text; size: 16; anchors.verticalCenter: parent.verticalCenter }
+                }
+            }
+        }
+    }
+    Component {
+        id: scrolledTransfer
+        Flickable {
+            readonly property alias transfer: inner
+            width: 520
+            height: 300
+            contentHeight: inner.height
+            PayTransfer { id: inner; width: 520; app: testApp }
+        }
+    }
     Component {
         id: exploreView
         PayExploreMore { width: 520; app: chatApp; label: "services"; items: PayServices.moreServices() }
     }
 
+    // The chips made and shown (a line kept for reuse is hidden), in the order of the lines.
+    function chips(view) {
+        let out = []
+        const walk = (item) => {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (!child.visible) continue
+                if (child.objectName === "payeeChip") out.push(child)
+                else walk(child)
+            }
+        }
+        walk(findChild(view, "payeeChips"))
+        return out
+    }
     function chip(view, name) {
-        const flow = findChild(view, "payeeChips")
-        for (let i = 0; i < flow.children.length; ++i)
-            if (flow.children[i].objectName === "payeeChip" && flow.children[i].text === name) return flow.children[i]
-        return null
+        return chips(view).find((c) => c.text === name) || null
     }
     function typeInto(field, text) {
         mouseClick(field)
@@ -128,6 +169,81 @@ TestCase {
         // The form keeps its values.
         compare(form.to, "Vitalik.ETH")
         compare(form.amount, "1200.5")
+    }
+
+    // The chips' places against the same chips made at once in the flow, each mapped into `flow`.
+    function compareWithEveryChip(view, width) {
+        const form = view.form
+        let names = []
+        for (let i = 0; i < form.chips.count; ++i) names.push({ name: form.chips.get(i).name, on: form.chips.get(i).on })
+        // Below the view and out of the pointer's way.
+        const reference = createTemporaryObject(everyChip, test, { width: width, names: names, z: -1, enabled: false })
+        waitForItemPolished(reference)
+        const placed = Array.from(reference.children).filter((c) => c.objectName === "referenceChip")
+        const flow = findChild(view, "payeeChips")
+        compare(flow.height, reference.implicitHeight)
+        const made = chips(view)
+        verify(made.length > 0)
+        for (const c of made) {
+            const i = names.findIndex((n) => n.name === c.text)
+            const at = c.mapToItem(flow, 0, 0)
+            const want = placed[i]
+            compare(want.text, c.text)
+            compare([c.text, at.x, at.y, c.width, c.on], [c.text, want.x, want.y, want.width, want.on])
+        }
+        reference.destroy()
+        return made
+    }
+
+    function test_thePayeeChipsWrapAsEveryChipInTheFlow() {
+        const data = [
+            { tag: "short names", names: ["Mom", "Landlord", "Bo", "Ana Lopez", "Studio rent", "Payroll, Berlin office", "Al"] },
+            { tag: "a name wider than the tab", names: ["Mom", "A payee whose name runs on and on past the edge of the transfer tab, Berlin", "Bo"] },
+            { tag: "letters beyond ASCII", names: ["Zoë Ångström", "Мама", "東京の家賃", "Café Ünal"] },
+        ]
+        for (const row of data) {
+            payFixtures.setPayees(testApp.payments, row.names.map((n) => [n, evm]))
+            const view = createTemporaryObject(transferView, test)
+            waitForRendering(view)
+            compare(chips(view).length, row.names.length, row.tag)
+            compareWithEveryChip(view, 520)
+
+            // A chip turned on (its name in Medium) is the same chip, and the lines follow its width.
+            const picked = chip(view, row.names[row.names.length - 1])
+            mouseClick(picked)
+            verify(picked.on, row.tag)
+            verify(chip(view, row.names[row.names.length - 1]) === picked, row.tag)
+            compareWithEveryChip(view, 520)
+            view.destroy()
+        }
+    }
+
+    function test_thePayeeChipsMakeOnlyTheLinesNearThePagesView() {
+        let payees = []
+        for (let i = 0; i < 400; ++i) payees.push([["Landlord ", "Ana Lopez ", "Studio rent ", "Mom ", "Payroll, Berlin office "][i % 5] + i, evm])
+        payFixtures.setPayees(testApp.payments, payees)
+        const page = createTemporaryObject(scrolledTransfer, test)
+        waitForRendering(page)
+        const view = page.transfer
+        const flow = findChild(view, "payeeChips")
+        // Far more lines than the page shows, and only those near the top are made.
+        verify(flow.height > 10 * page.height)
+        const first = chips(view)
+        verify(first.length > 0 && first.length < 150, "made " + first.length)
+        compare(first[0].text, "Landlord 0")
+        compareWithEveryChip(view, 520)
+
+        // At the end of the page the last chips are made, where the flow of every chip puts them.
+        page.contentY = flow.mapToItem(page.contentItem, 0, flow.height).y - page.height
+        waitForRendering(page)
+        const last = chips(view)
+        verify(last.length < 150, "made " + last.length)
+        verify(last.some((c) => c.text === "Payroll, Berlin office 399"))
+        compareWithEveryChip(view, 520)
+        // A click on one of them picks its payee.
+        mouseClick(chip(view, "Payroll, Berlin office 399"))
+        compare(view.form.to, "Payroll, Berlin office 399")
+        verify(chip(view, "Payroll, Berlin office 399").on)
     }
 
     function test_compactTokenField() {

@@ -81,6 +81,7 @@ void RecordListModel::setRows(std::vector<Row> next) {
     }
   }
   if (count() != before) emit countChanged();
+  emit rowsSet();
 }
 
 }  // namespace brisel::app

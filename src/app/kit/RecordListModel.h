@@ -30,7 +30,7 @@ class RecordListModel : public QAbstractListModel {
 
   int count() const { return static_cast<int>(rows_.size()); }
   const std::vector<Row>& rows() const { return rows_; }
-  // Rows with the same key twice keep the first.
+  // Rows with the same key twice keep the first. Ends with `rowsSet` when anything changed.
   void setRows(std::vector<Row> rows);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -42,6 +42,8 @@ class RecordListModel : public QAbstractListModel {
 
  signals:
   void countChanged();
+  // Once after the changes of one `setRows`, for readers that redo their work over all rows.
+  void rowsSet();
 
  private:
   std::vector<QByteArray> roles_;

@@ -28,17 +28,23 @@ Item {
             }
         }
     }
+    // The blocks stay as the column's items change: a block only takes its new values.
+    KeyedListModel {
+        id: shown
+        key: "item.itemID"
+        values: column.blocks
+    }
     Repeater {
-        model: column.blocks
+        model: shown
         delegate: CalEventBlock {
-            required property var modelData
+            id: block
+            required values
             app: column.app
-            values: modelData
-            x: modelData.x
-            y: modelData.y
-            width: modelData.width
-            height: modelData.height
-            onOpen: column.openItem(modelData.item)
+            x: values.x
+            y: values.y
+            width: values.width
+            height: values.height
+            onOpen: column.openItem(block.values.item)
         }
     }
     Item {

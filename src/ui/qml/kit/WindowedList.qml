@@ -9,6 +9,7 @@ Item {
     id: list
     property alias model: view.model
     property alias delegate: view.delegate
+    property alias spacing: view.spacing
     property alias add: view.add
     property alias move: view.move
     property alias displaced: view.displaced

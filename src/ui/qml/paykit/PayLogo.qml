@@ -15,24 +15,33 @@ Item {
     width: size
     height: size
 
-    LogoMark {
-        visible: logo.look.kind === "brisel" || logo.look.kind === "round" || logo.look.kind === "app"
-        name: visible ? logo.name : ""
-        size: logo.size
+    // Made only for the kinds that show them: a list of many logos makes discs alone.
+    Loader {
+        active: logo.look.kind === "brisel" || logo.look.kind === "round" || logo.look.kind === "app"
+        sourceComponent: Component {
+            LogoMark {
+                name: logo.name
+                size: logo.size
+            }
+        }
     }
 
-    Rectangle {
-        objectName: "logoSymbolTile"
-        visible: logo.look.kind === "symbol"
+    Loader {
         anchors.fill: parent
-        radius: logo.size * 0.28
-        color: Theme.hover
-        Icon {
-            anchors.centerIn: parent
-            name: logo.look.symbol
-            size: logo.size * 0.4
-            font.weight: Font.Medium
-            color: Theme.muted
+        active: logo.look.kind === "symbol"
+        sourceComponent: Component {
+            Rectangle {
+                objectName: "logoSymbolTile"
+                radius: logo.size * 0.28
+                color: Theme.hover
+                Icon {
+                    anchors.centerIn: parent
+                    name: logo.look.symbol
+                    size: logo.size * 0.4
+                    font.weight: Font.Medium
+                    color: Theme.muted
+                }
+            }
         }
     }
 

@@ -113,22 +113,12 @@ Column {
         }
     }
 
-    PayFlow {
+    PayeeChips {
         objectName: "payeeChips"
         visible: form.chips.count > 0
         width: parent.width
-        spacing: 6
-        lineSpacing: 6
-        Repeater {
-            model: form.chips
-            delegate: PayChip {
-                objectName: "payeeChip"
-                on: model.on
-                text: model.name
-                onClicked: form.choose(model.name)
-                PayLogo { name: model.name; size: 16; anchors.verticalCenter: parent.verticalCenter }
-            }
-        }
+        chips: form.chips
+        onChosen: (name) => form.choose(name)
     }
 
     Row {
