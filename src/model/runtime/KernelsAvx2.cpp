@@ -60,8 +60,12 @@ struct PairProducts {
     return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_madd_epi16(coarse, _mm256_set1_epi16(254)),
                                                _mm256_madd_epi16(fine, _mm256_set1_epi16(1))));
   }
+  // Written out so that the compiler keeps each accumulator of a tile in its register rather than
+  // copying it before every product.
   static __m256i pairs(__m256i acc, __m256i pair, __m256i words) {
-    return _mm256_add_epi32(acc, _mm256_madd_epi16(pair, words));
+    __m256i product;
+    asm("vpmaddwd %3, %2, %1\n\tvpaddd %1, %0, %0" : "+x"(acc), "=&x"(product) : "x"(pair), "x"(words));
+    return acc;
   }
 };
 
