@@ -338,6 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
             LeveledCase{"g64wide_70tokens", 9, 1280, 64, DType::bf16, 70, kMatmulMaxRows, {{0, 70}}},
             LeveledCase{"g128f32_oneToken", 17, 384, 128, DType::f32, 1, 8, {{0, 1}}},
             LeveledCase{"g64_256tokens", 12, 256, 64, DType::bf16, 256, kMatmulMaxRows, {{0, 256}}},
+            // Whole blocks of four groups of 64 with half-float and float scales and biases.
+            LeveledCase{"g64f16_40tokens", 26, 512, 64, DType::f16, 40, 24, {{0, 40}}},
+            LeveledCase{"g64f32_33tokens", 14, 768, 64, DType::f32, 33, kMatmulMaxRows, {{0, 33}}},
             // Rows in tiles of four and a last three, tokens ending a vector of eight into a tile.
             LeveledCase{"g128bf16_43tokens", 11, 640, 128, DType::bf16, 43, kMatmulMaxRows, {{0, 43}}}),
         kLeveledIsas),

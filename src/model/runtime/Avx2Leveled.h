@@ -272,14 +272,9 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
     // Every row's codes of the block, unpacked once (they stay in the first-level cache beside a
     // run's words), and its groups' scales and biases as floats, then multiplied with each run of
     // tokens.
-    const std::size_t groups = std::size_t(w.groupsPerRow());
     for (int i = 0; i < rows; ++i) {
       unpackCodes(w.packed + std::size_t(r0 + i) * rowBytes, kb, kc, panel + std::size_t(i) * kPanelCodes);
-      for (int g = 0; g < kc / Group; ++g) {
-        const std::size_t index = std::size_t(r0 + i) * groups + std::size_t(kb / Group + g);
-        factors[i * kFactorStride + g] = scalarAt(w.scales, w.scaleType, index);
-        factors[i * kFactorStride + kBlockGroups + g] = scalarAt(w.biases, w.biasType, index);
-      }
+      detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factors + i * kFactorStride, kBlockGroups);
     }
     leveledVectors<Group, TR, TV, Products>(x, panel, factors, rows, m0, vectors, kb, kc, acc, ld);
   }

@@ -699,6 +699,22 @@ bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0
   return true;
 }
 
+// The logistic function from e^-|g|, which cannot overflow: 1 / (1 + e) for g >= 0, e / (1 + e)
+// below; the last n % 8 entries as the generic set takes them.
+void swiglu(float* gate, const float* up, int n) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 sign = _mm256_set1_ps(-0.0f);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256 g = _mm256_loadu_ps(gate + i);
+    const __m256 e = expNonPositive(_mm256_or_ps(g, sign));
+    const __m256 negative = _mm256_cmp_ps(g, _mm256_setzero_ps(), _CMP_LT_OQ);
+    const __m256 logistic = _mm256_div_ps(_mm256_blendv_ps(one, e, negative), _mm256_add_ps(one, e));
+    _mm256_storeu_ps(gate + i, _mm256_mul_ps(_mm256_mul_ps(g, logistic), _mm256_loadu_ps(up + i)));
+  }
+  detail::genericSwiglu(gate + i, up + i, n - i);
+}
+
 // Register tiles of four rows by two vectors of eight tokens: eight 32-bit sums, the two vectors of
 // words, a broadcast pair of codes and a product in flight fill twelve of the sixteen registers.
 void leveledMatmul(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy, int r0,
@@ -715,7 +731,7 @@ const KernelSet kAvx2{Isa::avx2,
                       attend,
                       levels,
                       attendQueries,
-                      detail::genericSwiglu,
+                      swiglu,
                       tokenLevels,
                       leveledMatmul,
                       attendQueriesRange};
