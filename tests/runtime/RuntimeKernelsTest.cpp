@@ -909,6 +909,27 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
 INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention, kAllIsas,
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
+// A one-token feed-forward block takes the gated activation in slices whose ends follow the thread
+// count, and its results must not: each entry comes out the same wherever a slice begins.
+TEST(KernelsTest, SwigluOfSlicesIsSwigluOfTheWhole) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> uniform(-12.0f, 12.0f);
+  const int n = 100;
+  std::vector<float> gate(n), up(n);
+  for (int i = 0; i < n; ++i) {
+    gate[std::size_t(i)] = uniform(rng);
+    up[std::size_t(i)] = uniform(rng) / 4.0f;
+  }
+  for (Isa isa : supportedIsas()) {
+    const KernelSet& k = kernelsFor(isa);
+    std::vector<float> whole = gate, sliced = gate;
+    k.swiglu(whole.data(), up.data(), n);
+    for (auto [begin, end] : {std::pair{0, 13}, std::pair{13, 40}, std::pair{40, 41}, std::pair{41, 100}})
+      k.swiglu(sliced.data() + begin, up.data() + begin, end - begin);
+    EXPECT_EQ(sliced, whole) << isaName(isa);
+  }
+}
+
 // The gated activation against its definition in double precision, over gates from tiny to far past
 // where e^-g overflows in single precision, and lengths that end inside and on a vector; the slot
 // after the last must stay untouched.

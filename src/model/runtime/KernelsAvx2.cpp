@@ -700,19 +700,22 @@ bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0
 }
 
 // The logistic function from e^-|g|, which cannot overflow: 1 / (1 + e) for g >= 0, e / (1 + e)
-// below; the last n % 8 entries as the generic set takes them.
+// below. The last n % 8 entries go through the same arithmetic in masked lanes, so that an entry's
+// result does not depend on where a slice of the caller's begins; lanes past n are neither read nor
+// written.
 void swiglu(float* gate, const float* up, int n) {
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256 sign = _mm256_set1_ps(-0.0f);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256 g = _mm256_loadu_ps(gate + i);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int i = 0; i < n; i += 8) {
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+    const __m256 g = _mm256_maskload_ps(gate + i, mask);
     const __m256 e = expNonPositive(_mm256_or_ps(g, sign));
     const __m256 negative = _mm256_cmp_ps(g, _mm256_setzero_ps(), _CMP_LT_OQ);
     const __m256 logistic = _mm256_div_ps(_mm256_blendv_ps(one, e, negative), _mm256_add_ps(one, e));
-    _mm256_storeu_ps(gate + i, _mm256_mul_ps(_mm256_mul_ps(g, logistic), _mm256_loadu_ps(up + i)));
+    _mm256_maskstore_ps(gate + i, mask,
+                        _mm256_mul_ps(_mm256_mul_ps(g, logistic), _mm256_maskload_ps(up + i, mask)));
   }
-  detail::genericSwiglu(gate + i, up + i, n - i);
 }
 
 // Register tiles of four rows by two vectors of eight tokens: eight 32-bit sums, the two vectors of
