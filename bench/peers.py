@@ -28,12 +28,13 @@ import sys
 ROWS = ("prefill 2048", "48 on 2,000", "16 on 8,000")
 
 
-def run(command):
+def run(command, both=False):
+    """The command's output (with its error stream after it when `both`)."""
     done = subprocess.run(command, capture_output=True, text=True)
     if done.returncode != 0:
         sys.stderr.write(done.stderr[-2000:])
         raise SystemExit(f"failed: {' '.join(command)}")
-    return done.stdout
+    return done.stdout + done.stderr if both else done.stdout
 
 
 def ours(args, threads):
@@ -84,7 +85,7 @@ def sweep_bench(bench, model, threads, extra, prompt, depth):
             continue
         flags.append(arg)
     text = run([sweep, "-m", model, "-t", str(threads), "-c", str(depth + prompt), "-ub", str(prompt), "-b",
-                "2048", "--sweep-stride", str(depth // prompt), "-fa", "on"] + flags)
+                "2048", "--sweep-stride", str(depth // prompt), "-fa", "on"] + flags, both=True)
     for line in text.splitlines():
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
         if len(cells) >= 5 and cells[2].isdigit() and int(cells[2]) == depth:
