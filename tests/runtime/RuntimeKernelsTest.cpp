@@ -338,6 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
             LeveledCase{"g64wide_70tokens", 9, 1280, 64, DType::bf16, 70, kMatmulMaxRows, {{0, 70}}},
             LeveledCase{"g128f32_oneToken", 17, 384, 128, DType::f32, 1, 8, {{0, 1}}},
             LeveledCase{"g64_256tokens", 12, 256, 64, DType::bf16, 256, kMatmulMaxRows, {{0, 256}}},
+            // Whole blocks of four groups of 64 with half-float and float scales and biases.
+            LeveledCase{"g64f16_40tokens", 26, 512, 64, DType::f16, 40, 24, {{0, 40}}},
+            LeveledCase{"g64f32_33tokens", 14, 768, 64, DType::f32, 33, kMatmulMaxRows, {{0, 33}}},
             // Rows in tiles of four and a last three, tokens ending a vector of eight into a tile.
             LeveledCase{"g128bf16_43tokens", 11, 640, 128, DType::bf16, 43, kMatmulMaxRows, {{0, 43}}}),
         kLeveledIsas),
@@ -905,6 +908,27 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
 
 INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention, kAllIsas,
                          [](const auto& info) { return std::string(isaName(info.param)); });
+
+// A one-token feed-forward block takes the gated activation in slices whose ends follow the thread
+// count, and its results must not: each entry comes out the same wherever a slice begins.
+TEST(KernelsTest, SwigluOfSlicesIsSwigluOfTheWhole) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> uniform(-12.0f, 12.0f);
+  const int n = 100;
+  std::vector<float> gate(n), up(n);
+  for (int i = 0; i < n; ++i) {
+    gate[std::size_t(i)] = uniform(rng);
+    up[std::size_t(i)] = uniform(rng) / 4.0f;
+  }
+  for (Isa isa : supportedIsas()) {
+    const KernelSet& k = kernelsFor(isa);
+    std::vector<float> whole = gate, sliced = gate;
+    k.swiglu(whole.data(), up.data(), n);
+    for (auto [begin, end] : {std::pair{0, 13}, std::pair{13, 40}, std::pair{40, 41}, std::pair{41, 100}})
+      k.swiglu(sliced.data() + begin, up.data() + begin, end - begin);
+    EXPECT_EQ(sliced, whole) << isaName(isa);
+  }
+}
 
 // The gated activation against its definition in double precision, over gates from tiny to far past
 // where e^-g overflows in single precision, and lengths that end inside and on a vector; the slot

@@ -124,10 +124,14 @@ inline void quant4LevelsMatvec(const WeightMatrix& w, const VectorOperand& v, fl
 constexpr int kPanelCodes = kMatmulBlockCols;
 // Floats of the results of one call: rows of its tokens and a vector of padding.
 constexpr std::size_t kAccFloats = std::size_t(kMatmulMaxRows) * (kMatmulMaxTokens + 8);
-// Rows unpacked and multiplied together.
-constexpr int kPanelRows = 8;
-// The acc rows and the code panel fit the scratch every product gets.
-static_assert(kAccFloats + std::size_t(kPanelRows) * kPanelCodes / 2 <= kMatmulScratchFloats);
+// Most groups of one block of inputs, and the floats of one row's scales and biases of a block as
+// leveledBlocks prepares them: its groups' scales, then their biases.
+constexpr int kBlockGroups = kMatmulBlockCols / 64;
+constexpr int kFactorStride = 2 * kBlockGroups;
+// The acc rows, the code panel and the scales and biases of every row fit the scratch every product
+// gets.
+static_assert(kAccFloats + std::size_t(kMatmulMaxRows) * (kPanelCodes / 2 + kFactorStride) <=
+              kMatmulScratchFloats);
 
 // Codes [kb, kb + kc) of a 4-bit row as one 16-bit word each, in input order (kc a multiple of 64):
 // byte p holds inputs 2p (low nibble) and 2p + 1 (high nibble), so widened to 32 bits it becomes the
@@ -150,9 +154,8 @@ inline void unpackCodes(const unsigned char* row, int kb, int kc, std::int16_t* 
 // the row's scale times the token's step, with the row's bias times the token's group sum. `out`
 // holds the results so far (row i, vector v at out[i * ld + 8 * v]), zero before the first block.
 template <int Group, int TR, int TV, class Products>
-inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const std::int16_t* panel, int row,
-                        int kb, int kc, int tile, int lane, float* out, int ld) {
-  const int groupsPerRow = w.groupsPerRow();
+inline void leveledTile(const TokenLevels& x, const std::int16_t* panel, const float* factors, int kb, int kc,
+                        int tile, int lane, float* out, int ld) {
   const auto* pairs = reinterpret_cast<const std::int32_t*>(x.words) +
                       (std::size_t(tile) * std::size_t(x.cols / 2) + std::size_t(kb / 2)) * kTokenAlignment +
                       std::size_t(lane);
@@ -183,10 +186,10 @@ inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const std::
       step[v] = _mm256_loadu_ps(x.steps + slot + 8 * v);
       sum[v] = _mm256_loadu_ps(x.sums + slot + 8 * v);
     }
+#pragma GCC unroll 8
     for (int i = 0; i < TR; ++i) {
-      const std::size_t index = std::size_t(row + i) * std::size_t(groupsPerRow) + std::size_t(group);
-      const __m256 scale = _mm256_set1_ps(scalarAt(w.scales, w.scaleType, index));
-      const __m256 bias = _mm256_set1_ps(scalarAt(w.biases, w.biasType, index));
+      const __m256 scale = _mm256_set1_ps(factors[i * kFactorStride + g]);
+      const __m256 bias = _mm256_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
       for (int v = 0; v < TV; ++v) {
         float* at = out + std::size_t(i) * std::size_t(ld) + std::size_t(8 * v);
         const __m256 scaled = _mm256_fmadd_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(acc[i][v]), step[v]), scale,
@@ -197,25 +200,36 @@ inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const std::
   }
 }
 
-// Every vector of tokens of `height` rows (a multiple of TR) in tiles of TR rows: runs of TV vectors
-// go through every tile of rows in turn, so that their words, read from the second-level cache for
-// the first tile, come from the first level for the others; the last vectors go one at a time. A run
-// stays within one tile of the activations' layout (TV divides its four vectors).
+// Every vector of tokens of `height` rows whose codes are unpacked in `panel` (row i at
+// panel + i * kPanelCodes): runs of TV vectors go through every tile of TR rows in turn, so that
+// their words, read from the second-level cache for the first tile, come from the first level for
+// the others; the last rows go one at a time, and the last vectors too. A run stays within one tile
+// of the activations' layout (TV divides its four vectors).
 template <int Group, int TR, int TV, class Products>
-inline void leveledVectors(const WeightMatrix& w, const TokenLevels& x, const std::int16_t* panel, int row,
-                           int height, int m0, int vectors, int kb, int kc, float* out, int ld) {
+inline void leveledVectors(const TokenLevels& x, const std::int16_t* panel, const float* factors, int height,
+                           int m0, int vectors, int kb, int kc, float* out, int ld) {
   static_assert(kTokenAlignment % (8 * TV) == 0);
   for (int v = 0; v < vectors;) {
     const int token = m0 + 8 * v;
     const int tile = token / kTokenAlignment, lane = token % kTokenAlignment;
     const bool whole = vectors - v >= TV;
-    for (int i = 0; i < height; i += TR) {
+    for (int i = 0; i < height;) {
       const std::int16_t* codes = panel + std::size_t(i) * kPanelCodes;
+      const float* rowFactors = factors + i * kFactorStride;
       float* at = out + std::size_t(i) * std::size_t(ld) + std::size_t(8 * v);
-      if (whole)
-        leveledTile<Group, TR, TV, Products>(w, x, codes, row + i, kb, kc, tile, lane, at, ld);
-      else
-        leveledTile<Group, TR, 1, Products>(w, x, codes, row + i, kb, kc, tile, lane, at, ld);
+      const int tall = height - i >= TR ? TR : 1;
+      if (tall == TR) {
+        if (whole)
+          leveledTile<Group, TR, TV, Products>(x, codes, rowFactors, kb, kc, tile, lane, at, ld);
+        else
+          leveledTile<Group, TR, 1, Products>(x, codes, rowFactors, kb, kc, tile, lane, at, ld);
+      } else {
+        if (whole)
+          leveledTile<Group, 1, TV, Products>(x, codes, rowFactors, kb, kc, tile, lane, at, ld);
+        else
+          leveledTile<Group, 1, 1, Products>(x, codes, rowFactors, kb, kc, tile, lane, at, ld);
+      }
+      i += tall;
     }
     v += whole ? TV : 1;
   }
@@ -225,7 +239,6 @@ inline void leveledVectors(const WeightMatrix& w, const TokenLevels& x, const st
 template <int Group, int TR, int TV, class Products>
 void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy, int r0,
                    int r1, float* scratch) {
-  static_assert(kPanelRows % TR == 0);
   const int rows = r1 - r0;
   const int vectors = (m1 - m0 + 7) / 8;
   // A row of results more than its tokens apart, so that the rows read down a column at the end do
@@ -233,6 +246,7 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   const int ld = 8 * vectors + 8;
   float* acc = scratch;
   auto* panel = reinterpret_cast<std::int16_t*>(scratch + kAccFloats);
+  float* factors = scratch + kAccFloats + std::size_t(kMatmulMaxRows) * kPanelCodes / 2;
   const std::size_t rowBytes = w.packedRowBytes();
   // A block's codes and its groups' scales and biases, fetched ahead: each row's lie apart from the
   // others', where the processor would not look ahead by itself.
@@ -255,20 +269,14 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
     if (kb + kMatmulBlockCols < w.cols) fetch(kb + kMatmulBlockCols);
-    // kPanelRows rows at a time, their codes unpacked just before they are multiplied with every
-    // vector of tokens, so that the codes stay in the first-level cache; the last rows one at a time.
-    for (int r = 0; r < rows;) {
-      const int height = rows - r >= kPanelRows ? kPanelRows : 1;
-      for (int i = 0; i < height; ++i)
-        unpackCodes(w.packed + std::size_t(r0 + r + i) * rowBytes, kb, kc,
-                    panel + std::size_t(i) * kPanelCodes);
-      float* out = acc + std::size_t(r) * std::size_t(ld);
-      if (height == kPanelRows)
-        leveledVectors<Group, TR, TV, Products>(w, x, panel, r0 + r, height, m0, vectors, kb, kc, out, ld);
-      else
-        leveledVectors<Group, 1, TV, Products>(w, x, panel, r0 + r, 1, m0, vectors, kb, kc, out, ld);
-      r += height;
+    // Every row's codes of the block, unpacked once (they stay in the first-level cache beside a
+    // run's words), and its groups' scales and biases as floats, then multiplied with each run of
+    // tokens.
+    for (int i = 0; i < rows; ++i) {
+      unpackCodes(w.packed + std::size_t(r0 + i) * rowBytes, kb, kc, panel + std::size_t(i) * kPanelCodes);
+      detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factors + i * kFactorStride, kBlockGroups);
     }
+    leveledVectors<Group, TR, TV, Products>(x, panel, factors, rows, m0, vectors, kb, kc, acc, ld);
   }
   if (ldy == kTiledOutput)
     detail::storeTiled(acc, std::size_t(ld), rows, m1 - m0, y, w.rows, r0, m0);

@@ -39,6 +39,36 @@ inline float scalarAt(const unsigned char* base, DType type, std::size_t index) 
   }
 }
 
+// The scales and biases of groups [g0, g0 + count) of row `row` of a quantised matrix as floats, at
+// out[0, count) and out[stride, stride + count); four groups at a time when there are four.
+inline void groupFactors(const WeightMatrix& w, int row, int g0, int count, float* out, int stride) {
+  const std::size_t index = std::size_t(row) * std::size_t(w.groupsPerRow()) + std::size_t(g0);
+  auto four = [&](const unsigned char* base, DType type, float* to) {
+    switch (type) {
+      case DType::bf16:
+        _mm_storeu_ps(to, _mm_castsi128_ps(_mm_slli_epi32(
+                              _mm_cvtepu16_epi32(_mm_loadl_epi64(
+                                  reinterpret_cast<const __m128i*>(base + index * 2))),
+                              16)));
+        return;
+      case DType::f16:
+        _mm_storeu_ps(to, _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + index * 2))));
+        return;
+      default:
+        std::memcpy(to, base + index * 4, 16);
+    }
+  };
+  if (count == 4) {
+    four(w.scales, w.scaleType, out);
+    four(w.biases, w.biasType, out + stride);
+    return;
+  }
+  for (int g = 0; g < count; ++g) {
+    out[g] = scalarAt(w.scales, w.scaleType, index + std::size_t(g));
+    out[stride + g] = scalarAt(w.biases, w.biasType, index + std::size_t(g));
+  }
+}
+
 // y[m * ldy + r] = acc[r * ld + m] for r < rows and m < tokens, one value at a time.
 inline void storeTransposed(const float* acc, std::size_t ld, int rows, int tokens, float* y,
                             std::size_t ldy) {

@@ -60,8 +60,12 @@ struct PairProducts {
     return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_madd_epi16(coarse, _mm256_set1_epi16(254)),
                                                _mm256_madd_epi16(fine, _mm256_set1_epi16(1))));
   }
+  // Written out so that the compiler keeps each accumulator of a tile in its register rather than
+  // copying it before every product.
   static __m256i pairs(__m256i acc, __m256i pair, __m256i words) {
-    return _mm256_add_epi32(acc, _mm256_madd_epi16(pair, words));
+    __m256i product;
+    asm("vpmaddwd %3, %2, %1\n\tvpaddd %1, %0, %0" : "+x"(acc), "=&x"(product) : "x"(pair), "x"(words));
+    return acc;
   }
 };
 
@@ -695,6 +699,25 @@ bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0
   return true;
 }
 
+// The logistic function from e^-|g|, which cannot overflow: 1 / (1 + e) for g >= 0, e / (1 + e)
+// below. The last n % 8 entries go through the same arithmetic in masked lanes, so that an entry's
+// result does not depend on where a slice of the caller's begins; lanes past n are neither read nor
+// written.
+void swiglu(float* gate, const float* up, int n) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 sign = _mm256_set1_ps(-0.0f);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int i = 0; i < n; i += 8) {
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+    const __m256 g = _mm256_maskload_ps(gate + i, mask);
+    const __m256 e = expNonPositive(_mm256_or_ps(g, sign));
+    const __m256 negative = _mm256_cmp_ps(g, _mm256_setzero_ps(), _CMP_LT_OQ);
+    const __m256 logistic = _mm256_div_ps(_mm256_blendv_ps(one, e, negative), _mm256_add_ps(one, e));
+    _mm256_maskstore_ps(gate + i, mask,
+                        _mm256_mul_ps(_mm256_mul_ps(g, logistic), _mm256_maskload_ps(up + i, mask)));
+  }
+}
+
 // Register tiles of four rows by two vectors of eight tokens: eight 32-bit sums, the two vectors of
 // words, a broadcast pair of codes and a product in flight fill twelve of the sixteen registers.
 void leveledMatmul(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, float* y, int ldy, int r0,
@@ -711,7 +734,7 @@ const KernelSet kAvx2{Isa::avx2,
                       attend,
                       levels,
                       attendQueries,
-                      detail::genericSwiglu,
+                      swiglu,
                       tokenLevels,
                       leveledMatmul,
                       attendQueriesRange};

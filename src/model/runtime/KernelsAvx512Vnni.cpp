@@ -127,15 +127,26 @@ inline void unpackCodes(const unsigned char* row, int kb, int kc, std::int16_t* 
   }
 }
 
+// acc += the products of the pairs of words in each lane, updated in its register: the compiler
+// would otherwise copy each accumulator of a tile before every product.
+inline __m512i dotPairs(__m512i acc, __m512i a, __m512i b) {
+  asm("vpdpwssd %2, %1, %0" : "+v"(acc) : "v"(a), "v"(b));
+  return acc;
+}
+
+// Most groups of one block of inputs, and the floats of one row's scales and biases of a block as
+// leveledBlocks prepares them: its groups' scales, then their biases.
+constexpr int kBlockGroups = kMatmulBlockCols / 64;
+constexpr int kFactorStride = 2 * kBlockGroups;
+
 // TR rows by TV vectors of sixteen tokens over one block of inputs: per group, the products of the
 // codes with the words in 32-bit lanes (a token per lane; vpdpwssd takes a pair of inputs per lane,
 // and a group's sums stay far inside 32 bits), then scaled into the float results by the row's scale
 // times the token's step, with the row's bias times the token's group sum. `out` holds the results
 // so far (row i, vector v at out[i * ld + 16 * v]), zero before the first block.
 template <int Group, int TR, int TV>
-inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const std::int16_t* panel, int row,
-                        int kb, int kc, int tile, int half, float* out, int ld) {
-  const int groupsPerRow = w.groupsPerRow();
+inline void leveledTile(const TokenLevels& x, const std::int16_t* panel, const float* factors, int kb, int kc,
+                        int tile, int half, float* out, int ld) {
   const auto* pairs = reinterpret_cast<const std::int32_t*>(x.words) +
                       (std::size_t(tile) * std::size_t(x.cols / 2) + std::size_t(kb / 2)) * kTokenAlignment +
                       std::size_t(16 * half);
@@ -148,12 +159,12 @@ inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const std::
       __m512i words[TV];
       for (int v = 0; v < TV; ++v)
         words[v] = _mm512_loadu_si512(pairs + std::size_t(p) * kTokenAlignment + 16 * v);
-#pragma GCC unroll 8
+#pragma GCC unroll 16
       for (int i = 0; i < TR; ++i) {
         std::int32_t codes;
         std::memcpy(&codes, panel + std::size_t(i) * kPanelCodes + 2 * p, 4);
         const __m512i pair = _mm512_set1_epi32(codes);
-        for (int v = 0; v < TV; ++v) acc[i][v] = _mm512_dpwssd_epi32(acc[i][v], pair, words[v]);
+        for (int v = 0; v < TV; ++v) acc[i][v] = dotPairs(acc[i][v], pair, words[v]);
       }
     }
     const int group = kb / Group + g;
@@ -164,10 +175,10 @@ inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const std::
       step[v] = _mm512_loadu_ps(x.steps + slot + 16 * v);
       sum[v] = _mm512_loadu_ps(x.sums + slot + 16 * v);
     }
+#pragma GCC unroll 16
     for (int i = 0; i < TR; ++i) {
-      const std::size_t index = std::size_t(row + i) * std::size_t(groupsPerRow) + std::size_t(group);
-      const __m512 scale = _mm512_set1_ps(scalarAt(w.scales, w.scaleType, index));
-      const __m512 bias = _mm512_set1_ps(scalarAt(w.biases, w.biasType, index));
+      const __m512 scale = _mm512_set1_ps(factors[i * kFactorStride + g]);
+      const __m512 bias = _mm512_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
       for (int v = 0; v < TV; ++v) {
         float* at = out + std::size_t(i) * ld + 16 * v;
         const __m512 scaled = _mm512_fmadd_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(acc[i][v]), step[v]), scale,
@@ -178,21 +189,47 @@ inline void leveledTile(const WeightMatrix& w, const TokenLevels& x, const std::
   }
 }
 
-// Every vector of tokens of TR rows: pairs of vectors share the rows' codes, a last odd one goes
-// alone.
+// leveledTile over TR rows and one tile of tokens (`pair`) or its one vector.
 template <int Group, int TR>
-inline void leveledVectors(const WeightMatrix& w, const TokenLevels& x, const std::int16_t* panel, int row,
+inline void leveledRows(bool pair, const TokenLevels& x, const std::int16_t* codes, const float* factors,
+                        int kb, int kc, int tile, int half, float* out, int ld) {
+  if (pair)
+    leveledTile<Group, TR, 2>(x, codes, factors, kb, kc, tile, half, out, ld);
+  else
+    leveledTile<Group, TR, 1>(x, codes, factors, kb, kc, tile, half, out, ld);
+}
+
+// Every vector of tokens of `height` rows whose codes are unpacked in `panel` (row i at
+// panel + i * kPanelCodes): the two vectors of a tile of the activations go through every tile of
+// eight rows in turn, so that their words, read from the second-level cache for the first tile of
+// rows, come from the first level for the others; the last rows go one at a time, and a last odd
+// vector alone.
+template <int Group>
+inline void leveledVectors(const TokenLevels& x, const std::int16_t* panel, const float* factors, int height,
                            int m0, int vectors, int kb, int kc, float* out, int ld) {
   for (int v = 0; v < vectors;) {
     const int token = m0 + 16 * v;
     const int tile = token / kTokenAlignment, half = token % kTokenAlignment / 16;
-    if (vectors - v >= 2) {
-      leveledTile<Group, TR, 2>(w, x, panel, row, kb, kc, tile, half, out + 16 * v, ld);
-      v += 2;
-    } else {
-      leveledTile<Group, TR, 1>(w, x, panel, row, kb, kc, tile, half, out + 16 * v, ld);
-      v += 1;
+    const bool pair = vectors - v >= 2 && half == 0;
+    for (int i = 0; i < height;) {
+      const std::int16_t* codes = panel + std::size_t(i) * kPanelCodes;
+      float* at = out + std::size_t(i) * std::size_t(ld) + 16 * v;
+      const int left = height - i;
+      if (left >= 12) {
+        leveledRows<Group, 12>(pair, x, codes, factors + i * kFactorStride, kb, kc, tile, half, at, ld);
+        i += 12;
+      } else if (left >= 8) {
+        leveledRows<Group, 8>(pair, x, codes, factors + i * kFactorStride, kb, kc, tile, half, at, ld);
+        i += 8;
+      } else if (left >= 4) {
+        leveledRows<Group, 4>(pair, x, codes, factors + i * kFactorStride, kb, kc, tile, half, at, ld);
+        i += 4;
+      } else {
+        leveledRows<Group, 1>(pair, x, codes, factors + i * kFactorStride, kb, kc, tile, half, at, ld);
+        i += 1;
+      }
     }
+    v += pair ? 2 : 1;
   }
 }
 
@@ -206,6 +243,7 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   const int ld = 16 * vectors + 16;
   float* acc = scratch;
   auto* panel = reinterpret_cast<std::int16_t*>(scratch + kAccFloats);
+  float* factors = scratch + kAccFloats + std::size_t(kMatmulMaxRows) * kPanelCodes / 2;
   const std::size_t rowBytes = w.packedRowBytes();
   // A block's codes (into the second-level cache: a slice has too many rows for the first level's
   // misses in flight), and its groups' scales and biases, fetched ahead: each row's lie apart from
@@ -230,20 +268,13 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   for (int kb = 0; kb < w.cols; kb += kMatmulBlockCols) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
     if (kb + kMatmulBlockCols < w.cols) fetch(kb + kMatmulBlockCols);
-    // Eight rows at a time, their codes unpacked just before they are multiplied with every vector of
-    // tokens, so that the codes stay in the first-level cache; the last rows one at a time.
-    for (int r = 0; r < rows;) {
-      const int height = rows - r >= 8 ? 8 : 1;
-      for (int i = 0; i < height; ++i)
-        unpackCodes(w.packed + std::size_t(r0 + r + i) * rowBytes, kb, kc,
-                    panel + std::size_t(i) * kPanelCodes);
-      float* out = acc + std::size_t(r) * ld;
-      if (height == 8)
-        leveledVectors<Group, 8>(w, x, panel, r0 + r, m0, vectors, kb, kc, out, ld);
-      else
-        leveledVectors<Group, 1>(w, x, panel, r0 + r, m0, vectors, kb, kc, out, ld);
-      r += height;
+    // Every row's codes of the block, unpacked once (they stay in the first-level cache beside one
+    // tile's words), then multiplied with each tile of tokens.
+    for (int i = 0; i < rows; ++i) {
+      unpackCodes(w.packed + std::size_t(r0 + i) * rowBytes, kb, kc, panel + std::size_t(i) * kPanelCodes);
+      detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factors + i * kFactorStride, kBlockGroups);
     }
+    leveledVectors<Group>(x, panel, factors, rows, m0, vectors, kb, kc, acc, ld);
   }
   if (ldy == kTiledOutput)
     detail::storeTiled(acc, std::size_t(ld), rows, m1 - m0, y, w.rows, r0, m0);
@@ -258,8 +289,10 @@ void leveledMatmul(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   leveledBlocks<128>(w, x, m0, m1, y, ldy, r0, r1, scratch);
 }
 
-// The acc rows and the code panel of eight rows fit the scratch every product gets.
-static_assert(kAccFloats + std::size_t(8) * kPanelCodes / 2 <= kMatmulScratchFloats);
+// The acc rows, the code panel and the scales and biases of every row fit the scratch every product
+// gets.
+static_assert(kAccFloats + std::size_t(kMatmulMaxRows) * (kPanelCodes / 2 + kFactorStride) <=
+              kMatmulScratchFloats);
 
 KernelSet makeSet() {
   KernelSet set = *detail::avx512Kernels();

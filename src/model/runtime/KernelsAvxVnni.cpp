@@ -36,8 +36,11 @@ struct DotProducts {
     }
     return _mm256_fmadd_ps(_mm256_cvtepi32_ps(coarse), _mm256_set1_ps(254.0f), _mm256_cvtepi32_ps(fine));
   }
+  // Written out so that the compiler keeps each accumulator of a tile in its register rather than
+  // copying it before every product.
   static __m256i pairs(__m256i acc, __m256i pair, __m256i words) {
-    return _mm256_dpwssd_avx_epi32(acc, pair, words);
+    asm("%{vex%} vpdpwssd %2, %1, %0" : "+x"(acc) : "x"(pair), "x"(words));
+    return acc;
   }
 };
 

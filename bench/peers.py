@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Prefill and second-turn speed of the runtime beside other engines' llama-bench, side by side.
+
+Each round runs bench_runtime once (one kept sample per row) and then every peer configuration once,
+so that a neighbour's burst of work lands on one sample of each rather than on one engine. Rows are
+medians over the rounds with min-max, and each peer column carries our ratio to it.
+
+  peers.py --ours build-rel/bench/bench_runtime --keep DIR --models lite --threads 8,16,24 \
+      --kernels avx512bf16,avx2 --rounds 3 \
+      --peer 'llama.cpp=/path/llama-bench:/path/model-q4_0.gguf:native' \
+      --peer 'llama.cpp avx2=/path/build-avx2/bin/llama-bench:/path/model-q4_0.gguf:avx2' \
+      --peer 'ik iq4_nl rtr=/path/ik/llama-bench:/path/model-iq4_nl.gguf:native:-rtr 1'
+
+A peer is NAME=BENCH:MODEL:SET[:EXTRA ARGS], SET naming which of our kernel sets it stands beside
+(`native` is the best of those measured). The second turn is timed on a peer with llama-bench's
+depth (-d) where it has one; where it has none, by the llama-sweep-bench beside its llama-bench (48
+tokens on 2,016 cached, 16 on 8,000), which must then be built.
+"""
+
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+
+ROWS = ("prefill 2048", "48 on 2,000", "16 on 8,000")
+
+
+def run(command, both=False):
+    """The command's output (with its error stream after it when `both`)."""
+    done = subprocess.run(command, capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.stderr.write(done.stderr[-2000:])
+        raise SystemExit(f"failed: {' '.join(command)}")
+    return done.stdout + done.stderr if both else done.stdout
+
+
+def ours(args, threads):
+    """tok/s per (set, row) from one bench_runtime run."""
+    text = run([args.ours, "--models", args.models, "--threads", str(threads), "--kernels", args.kernels,
+                "--prefill-only", "1", "--repeats", "1", "--steal", "100", "--keep", args.keep])
+    found = {}
+    section = None
+    for line in text.splitlines():
+        if line.startswith("prefill (GFLOP/s"):
+            section = "prefill"
+        elif line.startswith("short inputs"):
+            section = "short"
+        cells = [c.strip() for c in line.split("|")]
+        if len(cells) < 5 or not cells[0].isdigit():
+            continue
+        number = lambda cell: float(cell.split()[0])
+        if section == "prefill":
+            found[(cells[1], ROWS[0])] = number(cells[3])
+        elif section == "short":
+            found[(cells[1], ROWS[1])] = number(cells[5])
+            found[(cells[1], ROWS[2])] = number(cells[7])
+    return found
+
+
+def has_depth(bench):
+    return "--n-depth" in subprocess.run([bench, "--help"], capture_output=True, text=True).stdout
+
+
+def llama_bench(bench, model, threads, extra, prompt, depth=0, ubatch=512, batch=2048):
+    command = [bench, "-m", model, "-t", str(threads), "-p", str(prompt), "-n", "0", "-r", "1", "-o",
+               "json", "-ub", str(ubatch), "-b", str(batch)] + extra
+    if depth:
+        command += ["-d", str(depth)]
+    rows = json.loads(run(command))
+    return rows[0]["avg_ns"] / 1e9
+
+
+def sweep_bench(bench, model, threads, extra, prompt, depth):
+    """Seconds for `prompt` tokens on `depth` cached, from the llama-sweep-bench beside `bench`."""
+    sweep = os.path.join(os.path.dirname(bench), "llama-sweep-bench")
+    # Its switches take no value where llama-bench's take 0 or 1.
+    flags = []
+    for i, arg in enumerate(extra):
+        if arg in ("0", "1") and i > 0:
+            if arg == "0":
+                flags.pop()
+            continue
+        flags.append(arg)
+    text = run([sweep, "-m", model, "-t", str(threads), "-c", str(depth + prompt), "-ub", str(prompt), "-b",
+                "2048", "--sweep-stride", str(depth // prompt), "-fa", "on"] + flags, both=True)
+    for line in text.splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) >= 5 and cells[2].isdigit() and int(cells[2]) == depth:
+            return float(cells[3])
+    raise SystemExit(f"no row at depth {depth} from {sweep}")
+
+
+def peer(spec, threads, depth):
+    name, rest = spec.split("=", 1)
+    parts = rest.split(":", 3)
+    bench, model = parts[0], parts[1]
+    extra = parts[3].split() if len(parts) > 3 else []
+    found = {ROWS[0]: 2048 / llama_bench(bench, model, threads, extra, 2048)}
+    if depth:
+        found[ROWS[1]] = 48 / llama_bench(bench, model, threads, extra, 48, depth=2000)
+        found[ROWS[2]] = 16 / llama_bench(bench, model, threads, extra, 16, depth=8000)
+    else:
+        found[ROWS[1]] = 48 / sweep_bench(bench, model, threads, extra, 48, 2016)
+        found[ROWS[2]] = 16 / sweep_bench(bench, model, threads, extra, 16, 8000)
+    return name, parts[2], found
+
+
+def cell(values):
+    if not values:
+        return "-"
+    return f"{statistics.median(values):6.1f} ({min(values):.0f}-{max(values):.0f})"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--ours", required=True)
+    parser.add_argument("--keep", required=True, help="folder for the random model bench_runtime keeps")
+    parser.add_argument("--models", default="lite")
+    parser.add_argument("--threads", default="16")
+    parser.add_argument("--kernels", default="avx512bf16,avx2")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--peer", action="append", default=[])
+    args = parser.parse_args()
+    sets = args.kernels.split(",")
+    depth = {spec: has_depth(spec.split("=", 1)[1].split(":")[0]) for spec in args.peer}
+    for threads in [int(t) for t in args.threads.split(",")]:
+        samples = {}
+        for _ in range(args.rounds):
+            for key, value in ours(args, threads).items():
+                samples.setdefault(("ours",) + key, []).append(value)
+            for spec in args.peer:
+                name, against, found = peer(spec, threads, depth[spec])
+                for row, value in found.items():
+                    samples.setdefault((name, against, row), []).append(value)
+        print(f"\n{args.models}, {threads} threads, tok/s: median (min-max) and ours / peer")
+        for row in ROWS:
+            for isa in sets:
+                line = f"{row:13} | ours {isa:10} {cell(samples.get(('ours', isa, row), []))}"
+                mine = samples.get(("ours", isa, row))
+                for spec in args.peer:
+                    name = spec.split("=", 1)[0]
+                    against = spec.split("=", 1)[1].split(":")[2]
+                    if against != isa and not (against == "native" and isa == sets[0]):
+                        continue
+                    theirs = samples.get((name, against, row), [])
+                    ratio = statistics.median(mine) / statistics.median(theirs) if mine and theirs else 0
+                    line += f" | {name} {cell(theirs)} x{ratio:.2f}"
+                print(line)
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
