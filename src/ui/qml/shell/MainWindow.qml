@@ -56,44 +56,63 @@ ApplicationWindow {
             color: Theme.subtle
             Hairline { anchors.bottom: parent.bottom; width: parent.width }
         }
-        PopupMenu {
-            objectName: "fileMenu"
-            title: "&File"
-            Action { text: "New Chat"; shortcut: "Ctrl+N"; enabled: window.ready; onTriggered: window.model.newChat() }
-            Action { text: "Settings…"; shortcut: "Ctrl+,"; enabled: window.ready; onTriggered: window.model.openPage("settings") }
-            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
-            Action { text: "Quit"; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
-        }
-        PopupMenu {
-            title: "&Chat"
-            Action { text: "Focus Chat Box"; shortcut: "Ctrl+K"; enabled: window.ready; onTriggered: window.focusChatBox() }
-            Action { text: "Stop Reply"; shortcut: "Ctrl+."; enabled: window.ready && window.model.busy; onTriggered: window.model.stopReply() }
-        }
-        PopupMenu {
-            title: "&View"
-            Action { text: "Toggle Sidebar"; shortcut: "Ctrl+Alt+S"; onTriggered: root.sidebarShown = !root.sidebarShown }
-        }
-        PopupMenu {
-            id: goMenu
-            objectName: "goMenu"
-            title: "&Go"
-            // The digits are the window's shortcuts (below), so they work with the menu closed;
-            // the rows only show them.
-            Repeater {
-                model: Ui.goRoutes()
-                delegate: PopupMenuItem {
-                    required property string modelData
-                    required property int index
-                    text: modelData === "home" ? "Home" : Ui.routeTitle(modelData)
-                    symbol: Ui.routeSymbol(modelData)
-                    hint: Ui.shortcutText("Ctrl+" + (index + 1))
-                    enabled: window.ready
-                    onTriggered: window.go(modelData)
-                }
-            }
-            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
-            Action { text: "Connectors"; enabled: window.ready; onTriggered: window.model.openPage("connectors") }
-            Action { text: "Files"; enabled: window.ready; onTriggered: window.model.openPage("files") }
+        PopupMenu { id: fileMenu; objectName: "fileMenu"; title: "&File"; onAboutToShow: window.makeMenuRows() }
+        PopupMenu { id: chatMenu; title: "&Chat"; onAboutToShow: window.makeMenuRows() }
+        PopupMenu { id: viewMenu; title: "&View"; onAboutToShow: window.makeMenuRows() }
+        PopupMenu { id: goMenu; objectName: "goMenu"; title: "&Go"; onAboutToShow: window.makeMenuRows() }
+    }
+
+    // The menus' commands, whose shortcuts work from the start, menu open or not.
+    Action { id: newChat; text: "New Chat"; shortcut: "Ctrl+N"; enabled: window.ready; onTriggered: window.model.newChat() }
+    Action { id: settings; text: "Settings…"; shortcut: "Ctrl+,"; enabled: window.ready; onTriggered: window.model.openPage("settings") }
+    Action { id: quit; text: "Quit"; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
+    Action { id: focusChat; text: "Focus Chat Box"; shortcut: "Ctrl+K"; enabled: window.ready; onTriggered: window.focusChatBox() }
+    Action { id: stopReply; text: "Stop Reply"; shortcut: "Ctrl+."; enabled: window.ready && window.model.busy; onTriggered: window.model.stopReply() }
+    Action { id: toggleSidebar; text: "Toggle Sidebar"; shortcut: "Ctrl+Alt+S"; onTriggered: root.sidebarShown = !root.sidebarShown }
+    Action { id: connectors; text: "Connectors"; enabled: window.ready; onTriggered: window.model.openPage("connectors") }
+    Action { id: files; text: "Files"; enabled: window.ready; onTriggered: window.model.openPage("files") }
+
+    // The menus' rows are made once the window has drawn its first frame, or as a menu opens if that
+    // comes first: a closed menu shows nothing, and the window is on screen sooner.
+    property bool menuRowsMade: false
+    function makeMenuRows() {
+        if (menuRowsMade)
+            return
+        menuRowsMade = true
+        fileMenu.addAction(newChat)
+        fileMenu.addAction(settings)
+        fileMenu.addItem(separator.createObject(window.contentItem))
+        fileMenu.addAction(quit)
+        chatMenu.addAction(focusChat)
+        chatMenu.addAction(stopReply)
+        viewMenu.addAction(toggleSidebar)
+        // The digits are the window's shortcuts (below), so they work with the menu closed; the
+        // rows only show them.
+        Ui.goRoutes().forEach((route, index) => goMenu.addItem(goRow.createObject(window.contentItem, { modelData: route, index: index })))
+        goMenu.addItem(separator.createObject(window.contentItem))
+        goMenu.addAction(connectors)
+        goMenu.addAction(files)
+    }
+    Connections {
+        target: window
+        enabled: !window.menuRowsMade
+        function onFrameSwapped() { makeRows.start() }
+    }
+    Timer { id: makeRows; interval: 0; onTriggered: window.makeMenuRows() }
+    Component {
+        id: separator
+        MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
+    }
+    Component {
+        id: goRow
+        PopupMenuItem {
+            required property string modelData
+            required property int index
+            text: modelData === "home" ? "Home" : Ui.routeTitle(modelData)
+            symbol: Ui.routeSymbol(modelData)
+            hint: Ui.shortcutText("Ctrl+" + (index + 1))
+            enabled: window.ready
+            onTriggered: window.go(modelData)
         }
     }
 
