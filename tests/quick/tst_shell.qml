@@ -120,12 +120,12 @@ TestCase {
         compare(Ui.goRoutes().length, 9)
     }
 
-    // The menus' rows come once the window has drawn its first frame, or when a menu opens before
-    // that; either way each row once, in its place.
-    function test_theMenusGetTheirRowsOnce_data() {
-        return [{ tag: "after the first frame", shown: true }, { tag: "when a menu opens first", shown: false }]
+    // The Go menu's rows come once the window has drawn its first frame, or when it opens before
+    // that; either way each row once, in its place, beside the other menus' rows.
+    function test_theGoMenuGetsItsRowsOnce_data() {
+        return [{ tag: "after the first frame", shown: true }, { tag: "when the menu opens first", shown: false }]
     }
-    function test_theMenusGetTheirRowsOnce(data) {
+    function test_theGoMenuGetsItsRowsOnce(data) {
         const window = createTemporaryObject(mainWindow, test, { visible: data.shown })
         const bar = window.menuBar
         if (data.shown) {
@@ -133,9 +133,9 @@ TestCase {
         } else {
             wait(50)
             verify(!window.menuRowsMade)
-            bar.menuAt(2).open()
+            bar.menuAt(3).open()
             verify(window.menuRowsMade)
-            bar.menuAt(2).close()
+            bar.menuAt(3).close()
         }
         window.makeMenuRows()
         const rows = menu => {
@@ -153,6 +153,8 @@ TestCase {
         // A row does what its command does.
         bar.menuAt(3).itemAt(1).triggered()
         compare(testApp.model.route, Ui.goRoutes()[1])
+        bar.menuAt(3).itemAt(11).triggered()
+        compare(testApp.model.route, "files")
         bar.menuAt(0).itemAt(1).action.trigger()
         compare(testApp.model.route, "settings")
     }

@@ -56,42 +56,39 @@ ApplicationWindow {
             color: Theme.subtle
             Hairline { anchors.bottom: parent.bottom; width: parent.width }
         }
-        PopupMenu { id: fileMenu; objectName: "fileMenu"; title: "&File"; onAboutToShow: window.makeMenuRows() }
-        PopupMenu { id: chatMenu; title: "&Chat"; onAboutToShow: window.makeMenuRows() }
-        PopupMenu { id: viewMenu; title: "&View"; onAboutToShow: window.makeMenuRows() }
+        PopupMenu {
+            objectName: "fileMenu"
+            title: "&File"
+            Action { text: "New Chat"; shortcut: "Ctrl+N"; enabled: window.ready; onTriggered: window.model.newChat() }
+            Action { text: "Settings…"; shortcut: "Ctrl+,"; enabled: window.ready; onTriggered: window.model.openPage("settings") }
+            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
+            Action { text: "Quit"; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
+        }
+        PopupMenu {
+            title: "&Chat"
+            Action { text: "Focus Chat Box"; shortcut: "Ctrl+K"; enabled: window.ready; onTriggered: window.focusChatBox() }
+            Action { text: "Stop Reply"; shortcut: "Ctrl+."; enabled: window.ready && window.model.busy; onTriggered: window.model.stopReply() }
+        }
+        PopupMenu {
+            title: "&View"
+            Action { text: "Toggle Sidebar"; shortcut: "Ctrl+Alt+S"; onTriggered: root.sidebarShown = !root.sidebarShown }
+        }
         PopupMenu { id: goMenu; objectName: "goMenu"; title: "&Go"; onAboutToShow: window.makeMenuRows() }
     }
 
-    // The menus' commands, whose shortcuts work from the start, menu open or not.
-    Action { id: newChat; text: "New Chat"; shortcut: "Ctrl+N"; enabled: window.ready; onTriggered: window.model.newChat() }
-    Action { id: settings; text: "Settings…"; shortcut: "Ctrl+,"; enabled: window.ready; onTriggered: window.model.openPage("settings") }
-    Action { id: quit; text: "Quit"; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
-    Action { id: focusChat; text: "Focus Chat Box"; shortcut: "Ctrl+K"; enabled: window.ready; onTriggered: window.focusChatBox() }
-    Action { id: stopReply; text: "Stop Reply"; shortcut: "Ctrl+."; enabled: window.ready && window.model.busy; onTriggered: window.model.stopReply() }
-    Action { id: toggleSidebar; text: "Toggle Sidebar"; shortcut: "Ctrl+Alt+S"; onTriggered: root.sidebarShown = !root.sidebarShown }
-    Action { id: connectors; text: "Connectors"; enabled: window.ready; onTriggered: window.model.openPage("connectors") }
-    Action { id: files; text: "Files"; enabled: window.ready; onTriggered: window.model.openPage("files") }
-
-    // The menus' rows are made once the window has drawn its first frame, or as a menu opens if that
-    // comes first: a closed menu shows nothing, and the window is on screen sooner.
+    // The Go menu's rows are made once the window has drawn its first frame, or as the menu opens if
+    // that comes first: a closed menu shows nothing, and the window is on screen sooner. They carry
+    // no shortcut of their own: the digits are the window's shortcuts (below), so they work with
+    // the menu closed; the rows only show them.
     property bool menuRowsMade: false
     function makeMenuRows() {
         if (menuRowsMade)
             return
         menuRowsMade = true
-        fileMenu.addAction(newChat)
-        fileMenu.addAction(settings)
-        fileMenu.addItem(separator.createObject(window.contentItem))
-        fileMenu.addAction(quit)
-        chatMenu.addAction(focusChat)
-        chatMenu.addAction(stopReply)
-        viewMenu.addAction(toggleSidebar)
-        // The digits are the window's shortcuts (below), so they work with the menu closed; the
-        // rows only show them.
         Ui.goRoutes().forEach((route, index) => goMenu.addItem(goRow.createObject(window.contentItem, { modelData: route, index: index })))
         goMenu.addItem(separator.createObject(window.contentItem))
-        goMenu.addAction(connectors)
-        goMenu.addAction(files)
+        goMenu.addItem(pageRow.createObject(window.contentItem, { text: "Connectors", route: "connectors" }))
+        goMenu.addItem(pageRow.createObject(window.contentItem, { text: "Files", route: "files" }))
     }
     Connections {
         target: window
@@ -102,6 +99,14 @@ ApplicationWindow {
     Component {
         id: separator
         MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
+    }
+    Component {
+        id: pageRow
+        PopupMenuItem {
+            property string route
+            enabled: window.ready
+            onTriggered: window.model.openPage(route)
+        }
     }
     Component {
         id: goRow
