@@ -40,24 +40,36 @@ struct Tables {
   std::array<QRgb, rainbowSteps> rainbow{};
   std::vector<std::uint8_t> foil = std::vector<std::uint8_t>(256 * 256);
 
-  // base × foil → the dodged surface at `strength`; the last strength's table is kept per thread.
+  // base × foil → the dodged surface at `strength`. The tables of the last few strengths are kept
+  // per thread: the window's foils lie at two or three strengths, and a table is 64 K evaluations.
   const std::vector<std::uint8_t>& dodge(double strength) const {
-    thread_local double made = -1;
-    thread_local std::vector<std::uint8_t> table(256 * 256);
-    if (strength != made) {
-      for (int b = 0; b < 256; ++b) {
-        for (int f = 0; f < 256; ++f) {
-          const holo::Color base{b / 255.0, 0, 0};
-          const holo::Color top{f / 255.0, 0, 0};
-          const holo::Color out = holo::colourDodge(base, top);
-          const double s = std::clamp(strength, 0.0, 1.0);
-          table[static_cast<std::size_t>(b) * 256 + static_cast<std::size_t>(f)] =
-              static_cast<std::uint8_t>(byte(base.red + (out.red - base.red) * s));
-        }
-      }
-      made = strength;
+    struct Made {
+      double strength;
+      std::vector<std::uint8_t> table;
+    };
+    static constexpr std::size_t kept = 4;
+    thread_local std::vector<Made> made;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      if (made[i].strength != strength) continue;
+      // The newest use first, so that the one left out when full is the least recently used.
+      std::rotate(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(i),
+                  made.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return made.front().table;
     }
-    return table;
+    if (made.size() == kept) made.pop_back();
+    std::vector<std::uint8_t> table(256 * 256);
+    const double s = std::clamp(strength, 0.0, 1.0);
+    for (int b = 0; b < 256; ++b) {
+      for (int f = 0; f < 256; ++f) {
+        const holo::Color base{b / 255.0, 0, 0};
+        const holo::Color top{f / 255.0, 0, 0};
+        const holo::Color out = holo::colourDodge(base, top);
+        table[static_cast<std::size_t>(b) * 256 + static_cast<std::size_t>(f)] =
+            static_cast<std::uint8_t>(byte(base.red + (out.red - base.red) * s));
+      }
+    }
+    made.insert(made.begin(), Made{strength, std::move(table)});
+    return made.front().table;
   }
 
   Tables() {

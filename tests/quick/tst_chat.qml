@@ -83,6 +83,33 @@ Item {
             }
         }
 
+        // The plus button's menu, made at the first click and the same one after: a file, the
+        // commands, the project; a command row puts its command in the box.
+        function test_thePlusMenuOffersAFileTheCommandsAndTheProject() {
+            const root = createTemporaryObject(rootView, host)
+            const composer = findChild(root, "composer")
+            compare(composer.plusMenu, null)
+            mouseClick(findChild(root, "plusButton"))
+            const menu = composer.plusMenu
+            verify(menu !== null)
+            tryCompare(menu, "opened", true)
+            const titles = []
+            for (let i = 0; i < menu.count; ++i) titles.push(menu.itemAt(i).text || "-")
+            compare(titles, ["Add a file", "-", "Commands", "Project\nNone"])
+            const commands = menu.itemAt(2).subMenu
+            compare(commands.count, 1)
+            compare(commands.itemAt(0).text, "/remember")
+            commands.itemAt(0).triggered()
+            compare(findChild(root, "composerField").text, "/remember ")
+            menu.close()
+            tryCompare(menu, "visible", false)
+            mouseClick(findChild(root, "plusButton"))
+            compare(composer.plusMenu, menu)
+            tryCompare(menu, "opened", true)
+            menu.close()
+            findChild(root, "composer").store.text = ""
+        }
+
         // The paperclip's dialog can open here and starts in the user's home folder.
         function test_theFileDialogStartsAtHome() {
             const root = createTemporaryObject(rootView, host)

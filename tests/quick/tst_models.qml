@@ -139,6 +139,27 @@ TestCase {
         compare(testModels.app.toasts.sheetsOpen, 0)
     }
 
+    // The sheet is made at the first opening and is the same one at every opening after.
+    function test_thePopupMakesItsSheetOnceWhenFirstOpened() {
+        testModels.app.toasts.sheetsOpen = 0
+        const popup = createTemporaryObject(sheetPopup, test)
+        compare(findChild(popup.contentItem, "modelSheet"), null)
+        popup.open()
+        tryCompare(popup, "opened", true)
+        const sheet = findChild(popup.contentItem, "modelSheet")
+        verify(sheet !== null)
+        verify(sheet.visible)
+        popup.close()
+        tryCompare(popup, "visible", false)
+        compare(testModels.app.toasts.sheetsOpen, 0)
+        popup.open()
+        tryCompare(popup, "opened", true)
+        compare(findChild(popup.contentItem, "modelSheet"), sheet)
+        compare(testModels.app.toasts.sheetsOpen, 1)
+        popup.close()
+        tryCompare(testModels.app.toasts, "sheetsOpen", 0)
+    }
+
     Component {
         id: sheetPopup
         ModelSheetPopup { app: testModels.app }

@@ -120,6 +120,45 @@ TestCase {
         compare(Ui.goRoutes().length, 9)
     }
 
+    // The Go menu's rows come once the window has drawn its first frame, or when it opens before
+    // that; either way each row once, in its place, beside the other menus' rows.
+    function test_theGoMenuGetsItsRowsOnce_data() {
+        return [{ tag: "after the first frame", shown: true }, { tag: "when the menu opens first", shown: false }]
+    }
+    function test_theGoMenuGetsItsRowsOnce(data) {
+        const window = createTemporaryObject(mainWindow, test, { visible: data.shown })
+        const bar = window.menuBar
+        if (data.shown) {
+            tryVerify(() => window.menuRowsMade)
+        } else {
+            wait(50)
+            verify(!window.menuRowsMade)
+            bar.menuAt(3).open()
+            verify(window.menuRowsMade)
+            bar.menuAt(3).close()
+        }
+        window.makeMenuRows()
+        const rows = menu => {
+            const out = []
+            for (let i = 0; i < menu.count; ++i) out.push(menu.itemAt(i).text || "-")
+            return out
+        }
+        compare(rows(bar.menuAt(0)), ["New Chat", "Settings…", "-", "Quit"])
+        compare(rows(bar.menuAt(1)), ["Focus Chat Box", "Stop Reply"])
+        compare(rows(bar.menuAt(2)), ["Toggle Sidebar"])
+        compare(rows(bar.menuAt(3)), ["Home"].concat(Ui.goRoutes().slice(1).map(route => Ui.routeTitle(route)),
+                                                    ["-", "Connectors", "Files"]))
+        compare(bar.menuAt(3).itemAt(1).hint, Ui.shortcutText("Ctrl+2"))
+        compare(bar.menuAt(0).itemAt(0).hint, Ui.shortcutText("Ctrl+N"))
+        // A row does what its command does.
+        bar.menuAt(3).itemAt(1).triggered()
+        compare(testApp.model.route, Ui.goRoutes()[1])
+        bar.menuAt(3).itemAt(11).triggered()
+        compare(testApp.model.route, "files")
+        bar.menuAt(0).itemAt(1).action.trigger()
+        compare(testApp.model.route, "settings")
+    }
+
     function test_commandsAreOffWithoutAModel() {
         const window = createTemporaryObject(orphanWindow, test)
         verify(!window.ready)

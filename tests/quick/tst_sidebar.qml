@@ -180,6 +180,29 @@ TestCase {
         compare(testApp.model.tabRequest, data.tab)
     }
 
+    // The account menu stands right above the account button from its first opening on, and the
+    // same menu opens each time.
+    function test_theAccountMenuOpensAboveTheButton() {
+        const root = createTemporaryObject(rootView, test)
+        const button = findChild(root, "accountButton")
+        compare(findChild(root, "accountMenu"), null)
+        let first = null
+        for (let round = 0; round < 2; ++round) {
+            mouseClick(button)
+            const menu = findChild(root, "accountMenu")
+            verify(menu !== null)
+            if (first === null) first = menu
+            compare(menu, first)
+            tryVerify(() => menu.opened)
+            const top = button.mapToItem(null, 0, 0).y
+            const bottom = menu.contentItem.mapToItem(null, 0, menu.contentItem.height).y + menu.bottomPadding
+            verify(menu.implicitHeight > 100, "height " + menu.implicitHeight)
+            verify(Math.abs(top - 4 - bottom) <= 1, "menu bottom " + bottom + ", button top " + top)
+            menu.close()
+            tryVerify(() => !menu.visible)
+        }
+    }
+
     function test_theWalletButtonOpensTheWallets() {
         const root = createTemporaryObject(rootView, test)
         testApp.model.openPage("trade")

@@ -213,5 +213,25 @@ TEST(HoloFoilPaint, TheTablesDrawWhatTheFunctionsSay) {
   EXPECT_LE(worst, 4);
 }
 
+// Foils of several strengths drawn in turn each keep their own strength, however many came between.
+TEST(HoloFoilPaint, EachStrengthDrawsItsOwnFoilWhateverCameBefore) {
+  const std::array<QColor, 3> bases{QColor(255, 255, 255), QColor(120, 90, 200), QColor(30, 20, 60)};
+  const auto draw = [&](double strength) {
+    QImage frame;
+    HoloFoilPaint::render(frame, 40, 12, 1, bases, QPointF(0.4, 0.5), strength);
+    return frame;
+  };
+  const QImage half = draw(0.5);
+  const QImage most = draw(0.75);
+  ASSERT_NE(half, most);
+  // More strengths than are kept, then the first ones again.
+  for (const double strength : {0.1, 0.2, 0.3, 0.4, 0.6}) draw(strength);
+  EXPECT_EQ(draw(0.75), most);
+  EXPECT_EQ(draw(0.5), half);
+  EXPECT_EQ(draw(0.75), most);
+  EXPECT_EQ(draw(1.0), draw(1.0));
+  EXPECT_NE(draw(1.0), half);
+}
+
 }  // namespace
 }  // namespace brisel::ui

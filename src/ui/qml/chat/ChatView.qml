@@ -10,6 +10,9 @@ Item {
     // and the cloud prompt.
     property AppRoot app: null
     property bool compact: false
+    // The route it shows, and that route's title, as every page has them.
+    readonly property string route: "home"
+    readonly property string title: Ui.routeTitle("home")
     readonly property alias thread: threadModel
     readonly property alias list: list
     readonly property alias composer: composer

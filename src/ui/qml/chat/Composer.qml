@@ -272,7 +272,7 @@ Item {
                                 implicitHeight: tools.side
                                 Icon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.muted }
                             }
-                            onClicked: plusMenu.popup(plus, 0, plus.height + 4)
+                            onClicked: composer.openPlusMenu()
                         }
                         ToolStyle {
                             objectName: "attachButton"
@@ -363,50 +363,60 @@ Item {
         app: composer.app
     }
 
-    PopupMenu {
-        id: plusMenu
-        objectName: "plusMenu"
-        PopupMenuItem { text: "Add a file"; symbol: "paperclip"; onTriggered: composer.chooseFile() }
-        Controls.MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
+    // The plus button's menu is made when first opened, and kept: a composer on screen need not
+    // wait for a menu nobody opened.
+    property PopupMenu plusMenu: null
+    function openPlusMenu() {
+        if (!plusMenu)
+            plusMenu = plusMenuMaker.createObject(composer)
+        plusMenu.popup(plus, 0, plus.height + 4)
+    }
+    Component {
+        id: plusMenuMaker
         PopupMenu {
-            id: commandMenu
-            objectName: "commandMenu"
-            title: "Commands"
-            minimumWidth: 300
-            Instantiator {
-                model: store.commands
-                delegate: PopupMenuItem {
-                    required property var modelData
-                    text: modelData.command
-                    detail: modelData.description
-                    onTriggered: store.use(modelData.command)
-                }
-                onObjectAdded: (index, item) => commandMenu.insertItem(index, item)
-                onObjectRemoved: (index, item) => commandMenu.removeItem(item)
-            }
-        }
-        PopupMenu {
-            id: projectMenu
-            title: "Project\n" + (store.project.name || "None")
-            PopupMenuItem {
-                text: "No project"
-                checkable: true
-                checked: !store.project.name
-                onTriggered: store.chooseProject("")
-            }
+            objectName: "plusMenu"
+            PopupMenuItem { text: "Add a file"; symbol: "paperclip"; onTriggered: composer.chooseFile() }
             Controls.MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
-            Instantiator {
-                model: store.projects
-                delegate: PopupMenuItem {
-                    required property string modelData
-                    text: modelData
-                    symbol: "folder"
-                    checkable: true
-                    checked: store.project.name === modelData
-                    onTriggered: store.chooseProject(modelData)
+            PopupMenu {
+                id: commandMenu
+                objectName: "commandMenu"
+                title: "Commands"
+                minimumWidth: 300
+                Instantiator {
+                    model: store.commands
+                    delegate: PopupMenuItem {
+                        required property var modelData
+                        text: modelData.command
+                        detail: modelData.description
+                        onTriggered: store.use(modelData.command)
+                    }
+                    onObjectAdded: (index, item) => commandMenu.insertItem(index, item)
+                    onObjectRemoved: (index, item) => commandMenu.removeItem(item)
                 }
-                onObjectAdded: (index, item) => projectMenu.insertItem(index + 2, item)
-                onObjectRemoved: (index, item) => projectMenu.removeItem(item)
+            }
+            PopupMenu {
+                id: projectMenu
+                title: "Project\n" + (store.project.name || "None")
+                PopupMenuItem {
+                    text: "No project"
+                    checkable: true
+                    checked: !store.project.name
+                    onTriggered: store.chooseProject("")
+                }
+                Controls.MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
+                Instantiator {
+                    model: store.projects
+                    delegate: PopupMenuItem {
+                        required property string modelData
+                        text: modelData
+                        symbol: "folder"
+                        checkable: true
+                        checked: store.project.name === modelData
+                        onTriggered: store.chooseProject(modelData)
+                    }
+                    onObjectAdded: (index, item) => projectMenu.insertItem(index + 2, item)
+                    onObjectRemoved: (index, item) => projectMenu.removeItem(item)
+                }
             }
         }
     }

@@ -5,10 +5,12 @@ import Brisel
 
 // The model sheet presented over the window, as the composer shows it when the chat-mode menu asks
 // for the models: open() shows it centred over a dimmed window; its close button, Escape and a click
-// on the dimmed window close it.
+// on the dimmed window close it. The sheet is made when the popup first opens, so that a window
+// that never shows it never waits for it, and is kept from then on.
 Popup {
     id: popup
     property AppRoot app: null
+    property bool made: false
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
@@ -18,12 +20,16 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: null
+    onAboutToShow: made = true
 
-    contentItem: ModelSheet {
-        objectName: "modelSheet"
-        app: popup.app
-        // Counted among the open sheets only while the popup shows.
-        visible: popup.visible
-        onDismiss: popup.close()
+    contentItem: Loader {
+        active: popup.made
+        sourceComponent: ModelSheet {
+            objectName: "modelSheet"
+            app: popup.app
+            // Counted among the open sheets only while the popup shows.
+            visible: popup.visible
+            onDismiss: popup.close()
+        }
     }
 }

@@ -28,7 +28,7 @@ Item {
             rightPadding: 6
             topPadding: 5
             bottomPadding: 5
-            onClicked: accountMenu.opened ? accountMenu.close() : accountMenu.popup(accountButton, 0, -accountMenu.implicitHeight - 4)
+            onClicked: bar.toggleAccountMenu()
             contentItem: RowLayout {
                 spacing: 9
                 Rectangle {
@@ -90,34 +90,47 @@ Item {
         }
     }
 
-    Menu {
-        id: accountMenu
-        objectName: "accountMenu"
-        padding: 6
-        MenuItem {
-            objectName: "accountHeader"
-            enabled: false
-            height: bar.side.user.length > 0 ? implicitHeight : 0
-            leftPadding: 10
-            contentItem: Text { text: bar.side.user; textFormat: Text.PlainText; font.pointSize: Theme.pt(11.5); font.weight: Font.DemiBold; color: Theme.hint }
-            background: Item {}
-        }
-        MenuRow { objectName: "walletsItem"; text: "Wallets"; symbol: "wallet.bifold"; detail: bar.side.walletsLine; onTriggered: bar.side.openWallets("") }
-        MenuRow { objectName: "filesItem"; text: "Files"; symbol: "doc"; onTriggered: bar.side.openPage("files", "") }
-        MenuRow { objectName: "connectorsItem"; text: "Connectors"; symbol: "puzzlepiece.extension"; onTriggered: bar.side.openPage("connectors", "") }
-        // The shortcut itself is the menu bar's "Settings…"; this row shows it.
-        MenuRow { objectName: "settingsItem"; text: "Settings"; symbol: "gearshape"; hint: "Ctrl+,"; onTriggered: bar.side.openPage("settings", "") }
-        MenuRow { objectName: "changeNameItem"; text: "Change name"; symbol: "person"; onTriggered: bar.side.openPage("settings", "profile") }
-        MenuSeparator {
-            contentItem: Rectangle { implicitHeight: 1; color: Theme.border }
-        }
-        MenuRow { objectName: "helpItem"; text: "Get help"; symbol: "questionmark.circle"; onTriggered: bar.side.showHelp() }
-        background: Rectangle {
-            implicitWidth: 220
-            radius: 10
-            color: Theme.bg
-            border.width: 1
-            border.color: Theme.border
+    // The account menu is made at its first opening, and kept: the bar on screen need not wait for
+    // a menu nobody opened.
+    property Menu accountMenu: null
+    function toggleAccountMenu() {
+        if (!accountMenu)
+            accountMenu = accountMenuMaker.createObject(bar)
+        if (accountMenu.opened)
+            accountMenu.close()
+        else
+            accountMenu.popup(accountButton, 0, -accountMenu.implicitHeight - 4)
+    }
+    Component {
+        id: accountMenuMaker
+        Menu {
+            objectName: "accountMenu"
+            padding: 6
+            MenuItem {
+                objectName: "accountHeader"
+                enabled: false
+                height: bar.side.user.length > 0 ? implicitHeight : 0
+                leftPadding: 10
+                contentItem: Text { text: bar.side.user; textFormat: Text.PlainText; font.pointSize: Theme.pt(11.5); font.weight: Font.DemiBold; color: Theme.hint }
+                background: Item {}
+            }
+            MenuRow { objectName: "walletsItem"; text: "Wallets"; symbol: "wallet.bifold"; detail: bar.side.walletsLine; onTriggered: bar.side.openWallets("") }
+            MenuRow { objectName: "filesItem"; text: "Files"; symbol: "doc"; onTriggered: bar.side.openPage("files", "") }
+            MenuRow { objectName: "connectorsItem"; text: "Connectors"; symbol: "puzzlepiece.extension"; onTriggered: bar.side.openPage("connectors", "") }
+            // The shortcut itself is the menu bar's "Settings…"; this row shows it.
+            MenuRow { objectName: "settingsItem"; text: "Settings"; symbol: "gearshape"; hint: "Ctrl+,"; onTriggered: bar.side.openPage("settings", "") }
+            MenuRow { objectName: "changeNameItem"; text: "Change name"; symbol: "person"; onTriggered: bar.side.openPage("settings", "profile") }
+            MenuSeparator {
+                contentItem: Rectangle { implicitHeight: 1; color: Theme.border }
+            }
+            MenuRow { objectName: "helpItem"; text: "Get help"; symbol: "questionmark.circle"; onTriggered: bar.side.showHelp() }
+            background: Rectangle {
+                implicitWidth: 220
+                radius: 10
+                color: Theme.bg
+                border.width: 1
+                border.color: Theme.border
+            }
         }
     }
 }

@@ -14,13 +14,16 @@ Item {
     readonly property bool playing: gate.live
     LoopGate { id: gate }
     // The player starts once the window has drawn its first frame (the still stands in until then):
-    // loading the media framework first would hold that frame back, most on a first launch.
+    // loading the media framework first would hold that frame back, most on a first launch. It
+    // starts from the event loop, not inside the swap's own signal, so that nothing else waiting
+    // for the frame waits for the media framework too.
     property bool started: false
     Connections {
         target: video.Window.window
         enabled: !video.started
-        function onFrameSwapped() { video.started = true }
+        function onFrameSwapped() { start.start() }
     }
+    Timer { id: start; interval: 0; onTriggered: video.started = true }
 
     Loader {
         anchors.fill: parent

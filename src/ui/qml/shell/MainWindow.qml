@@ -73,27 +73,51 @@ ApplicationWindow {
             title: "&View"
             Action { text: "Toggle Sidebar"; shortcut: "Ctrl+Alt+S"; onTriggered: root.sidebarShown = !root.sidebarShown }
         }
-        PopupMenu {
-            id: goMenu
-            objectName: "goMenu"
-            title: "&Go"
-            // The digits are the window's shortcuts (below), so they work with the menu closed;
-            // the rows only show them.
-            Repeater {
-                model: Ui.goRoutes()
-                delegate: PopupMenuItem {
-                    required property string modelData
-                    required property int index
-                    text: modelData === "home" ? "Home" : Ui.routeTitle(modelData)
-                    symbol: Ui.routeSymbol(modelData)
-                    hint: Ui.shortcutText("Ctrl+" + (index + 1))
-                    enabled: window.ready
-                    onTriggered: window.go(modelData)
-                }
-            }
-            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
-            Action { text: "Connectors"; enabled: window.ready; onTriggered: window.model.openPage("connectors") }
-            Action { text: "Files"; enabled: window.ready; onTriggered: window.model.openPage("files") }
+        PopupMenu { id: goMenu; objectName: "goMenu"; title: "&Go"; onAboutToShow: window.makeMenuRows() }
+    }
+
+    // The Go menu's rows are made once the window has drawn its first frame, or as the menu opens if
+    // that comes first: a closed menu shows nothing, and the window is on screen sooner. They carry
+    // no shortcut of their own: the digits are the window's shortcuts (below), so they work with
+    // the menu closed; the rows only show them.
+    property bool menuRowsMade: false
+    function makeMenuRows() {
+        if (menuRowsMade)
+            return
+        menuRowsMade = true
+        Ui.goRoutes().forEach((route, index) => goMenu.addItem(goRow.createObject(window.contentItem, { modelData: route, index: index })))
+        goMenu.addItem(separator.createObject(window.contentItem))
+        goMenu.addItem(pageRow.createObject(window.contentItem, { text: "Connectors", route: "connectors" }))
+        goMenu.addItem(pageRow.createObject(window.contentItem, { text: "Files", route: "files" }))
+    }
+    Connections {
+        target: window
+        enabled: !window.menuRowsMade
+        function onFrameSwapped() { makeRows.start() }
+    }
+    Timer { id: makeRows; interval: 0; onTriggered: window.makeMenuRows() }
+    Component {
+        id: separator
+        MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
+    }
+    Component {
+        id: pageRow
+        PopupMenuItem {
+            property string route
+            enabled: window.ready
+            onTriggered: window.model.openPage(route)
+        }
+    }
+    Component {
+        id: goRow
+        PopupMenuItem {
+            required property string modelData
+            required property int index
+            text: modelData === "home" ? "Home" : Ui.routeTitle(modelData)
+            symbol: Ui.routeSymbol(modelData)
+            hint: Ui.shortcutText("Ctrl+" + (index + 1))
+            enabled: window.ready
+            onTriggered: window.go(modelData)
         }
     }
 

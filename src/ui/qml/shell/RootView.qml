@@ -18,16 +18,22 @@ Rectangle {
     implicitWidth: 820
     implicitHeight: 560
 
-    // The phone layout is chosen when the window is made and never changes.
+    // The phone layout is chosen when the window is made and never changes. It and the welcome are
+    // read from their files only when shown, so that the window's first frame does not wait for
+    // the views it does not show.
     Loader {
+        id: compactShell
         anchors.fill: parent
         active: root.forcePhone
         visible: !root.welcome
-        sourceComponent: CompactShell {
-            objectName: "compactShell"
-            app: root.app
+        function make() {
+            if (active && source.toString() === "")
+                setSource("CompactShell.qml", { objectName: "compactShell", app: root.app })
         }
+        onActiveChanged: make()
+        Component.onCompleted: make()
     }
+    Binding { target: compactShell.item; property: "app"; value: root.app; when: compactShell.item !== null }
 
     Item {
         anchors.fill: parent
@@ -66,14 +72,17 @@ Rectangle {
 
     // Over the layouts, so that it fades out over them once a name is given.
     Loader {
+        id: welcomeView
         objectName: "welcome"
         anchors.fill: parent
         active: root.welcome || opacity > 0
         opacity: root.welcome ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: Motion.duration(0.5); easing.type: Easing.OutCubic } }
-        sourceComponent: LoginView {
-            onDone: (name) => root.app.model.user = name
-        }
+        source: "LoginView.qml"
+    }
+    Connections {
+        target: welcomeView.item
+        function onDone(name) { root.app.model.user = name }
     }
 
     // A file dropped anywhere on the window goes to the chat.

@@ -13,9 +13,10 @@ Rectangle {
     readonly property Item page: loader.item
     // Each route's page, by the route's raw value; a route without one shows the empty page. The
     // home route shows the home page while the open thread is empty, the chat once it is not. The
-    // other pages are read from their files when first routed to, so that the window's first frame
-    // waits only for the page it shows.
+    // chat and the other pages are read from their files when first shown, so that the window's
+    // first frame waits only for the page it shows.
     readonly property bool homeEmpty: !detail.app || !detail.app.model.inChat
+    readonly property string chat: "../chat/ChatView.qml"
     readonly property var pages: ({ "home": homeEmpty ? home : chat })
     readonly property var files: ({ "settings": "../settings/SettingsPage.qml", "wallets": "../wallets/WalletsPage.qml",
                                    "connectors": "../connectors/ConnectorsPage.qml", "automations": "../automations/AutomationsPage.qml",
@@ -25,6 +26,7 @@ Rectangle {
                                    "explore": "../explore/ExplorePage.qml" })
     // The pages that take the phone layout's narrower margins.
     readonly property var compactPages: ["automations", "earn", "projects"]
+    function takesCompact(file) { return file === chat || detail.compactPages.includes(loader.route) }
     function pageFor(route) { return pages[route] || files[route] || empty }
     color: Theme.bg
 
@@ -48,17 +50,8 @@ Rectangle {
             if (builtFrom === shown && status !== Loader.Null) return
             builtFrom = shown
             if (typeof shown !== "string") sourceComponent = shown
-            else if (detail.compactPages.includes(route)) setSource(Qt.resolvedUrl(shown), { app: detail.app, compact: detail.compact })
+            else if (detail.takesCompact(shown)) setSource(Qt.resolvedUrl(shown), { app: detail.app, compact: detail.compact })
             else setSource(Qt.resolvedUrl(shown), { app: detail.app })
-        }
-    }
-    Component {
-        id: chat
-        ChatView {
-            readonly property string route: "home"
-            readonly property string title: Ui.routeTitle("home")
-            app: detail.app
-            compact: detail.compact
         }
     }
     Component {
