@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 namespace brisel::core {
 namespace {
 
@@ -171,6 +174,27 @@ TEST(Equivalence, TextsNumbersAndContainers) {
   EXPECT_TRUE(equivalent(std::optional<std::vector<std::string>>{{"e\u0301"}},
                          std::optional<std::vector<std::string>>{{"\u00e9"}}));
   EXPECT_EQ(nfc("e\u0301"), "\u00e9");
+}
+
+// Texts that share a beginning and differ later, the way a streaming reply grows.
+TEST(Equivalence, TextsThatDifferAfterASharedBeginning) {
+  const std::string shared = "The month closed with 1,240 USDC. ";
+  const std::tuple<std::string, std::string, bool> cases[] = {
+      {shared + "caf\u00e9", shared + "cafe\u0301", true},
+      {shared + "e\u0301", shared + "\u00e9", true},
+      {shared + "q\u0307\u0323", shared + "q\u0323\u0307", true},  // marks in canonical order
+      {shared + "e\u0301\u0301", shared + "\u00e9\u0301", true},
+      {shared + "a", shared + "b", false},
+      {shared, shared + " and more", false},
+      {shared + "\u00e9x", shared + "\u00e9y", false},
+      {shared + "\u00e9", shared + "\u00e8", false},
+      {"\u00c5 " + shared + "\u00e9", "A\u030a " + shared + "e\u0301", true},
+      {"\xc3" "A", "\xc3" "B", false},
+  };
+  for (const auto& [a, b, equal] : cases) {
+    EXPECT_EQ(canonicallyEqual(a, b), equal) << a << " / " << b;
+    EXPECT_EQ(canonicallyEqual(b, a), equal) << b << " / " << a;
+  }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "ModelsFixture.h"
 #include "TradeFixture.h"
 #include "app/chat/CardValue.h"
+#include "app/chat/RichPieces.h"
+#include "app/chat/RichText.h"
 #include "core/RecordsFixtures.h"
 #include "app/AppRoot.h"
 #include "app/activity/HistorySource.h"
@@ -199,6 +201,17 @@ class ChatFixtures : public QObject {
               {"text", QString::fromStdString(at->attachment->text.value_or(""))}};
     }
     return {};
+  }
+  // A streaming reply's styled pieces, and the same text styled whole, as the thread gives them.
+  Q_INVOKABLE QStringList replyPieces(const QString& text) const {
+    brisel::app::RichPieces pieces;
+    pieces.update(text.toStdString());
+    QStringList out;
+    for (const auto& piece : pieces.pieces()) out.append(QString::fromStdString(piece));
+    return out;
+  }
+  Q_INVOKABLE QString replyWhole(const QString& text) const {
+    return QString::fromStdString(brisel::app::rich(text.toStdString()));
   }
   // The files the library's viewer opened in the desktop's application, by file name.
   Q_INVOKABLE QStringList opened() const { return opened_; }

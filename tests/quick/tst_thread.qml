@@ -20,6 +20,16 @@ Item {
         }
     }
     Component {
+        id: plainReply
+        MessageView {
+            width: 500
+            height: implicitHeight
+            index: 0; form: "reply"; text: ""; richText: ""; paragraphs: []
+            status: ""; showSteps: false; stepsLabel: ""; tools: []; attachment: null
+            card: null; blocks: []; actions: []; run: ""; proof: null
+        }
+    }
+    Component {
         id: chatView
         ChatView { width: host.width; height: host.height; app: chatApp }
     }
@@ -117,6 +127,28 @@ Item {
             }
             walk(row)
             verify(texts.indexOf("memory") < 0, "the card's kind is not shown: " + texts)
+        }
+
+        // A streaming reply is drawn in pieces; they must look exactly like the reply drawn whole:
+        // the same size and the same pixels, with wrapped lines, blank lines, leading spaces,
+        // styles, links and code, and styles that run across lines.
+        function test_aReplyInPiecesLooksLikeTheWhole() {
+            const reply = "The month closed with **1,240 USDC** on Base, and your ETH rose by *2.1%*, a line long enough to wrap twice in this column.\n"
+                        + "Gas was low.\n\n"
+                        + "  Indented, with `code` and [a link](https://example.com/a).\n"
+                        + "*Emphasis that runs\nacross two lines* and on.\n\n\n"
+                        + "~~struck~~ about ~5 minutes\n"
+                        + "Last line"
+            const pieces = chatFixtures.replyPieces(reply)
+            verify(pieces.length >= 5, "the reply is drawn in " + pieces.length + " pieces")
+            const whole = createTemporaryObject(plainReply, host)
+            const cut = createTemporaryObject(plainReply, host, { x: 540 })
+            whole.paragraphs = [chatFixtures.replyWhole(reply)]
+            cut.paragraphs = pieces
+            tryVerify(() => whole.height > 100, 5000, "the whole reply is laid out")
+            tryCompare(cut, "height", whole.height)
+            waitForRendering(cut)
+            verify(grabImage(cut).equals(grabImage(whole)), "the pieces are drawn as the whole is")
         }
 
         function send(view, text) {

@@ -304,11 +304,25 @@ std::vector<ActivityItem> ActivityFeed::merge(const MergeInput& input) {
   }
   std::unordered_set<std::string> chainIDs;
   for (const auto& row : input.chainItems) chainIDs.insert(row.id);
+  // The history rows by chain and symbol, each group by date, so that a ledger row looks only at the
+  // rows within a quarter of an hour of it (a row without a finite date is the same event as none).
+  std::map<std::pair<std::string_view, std::string_view>, std::vector<const ActivityItem*>> byAsset;
+  for (const auto& chain : input.chainItems)
+    if (std::isfinite(chain.date.secondsSinceReferenceDate)) byAsset[{chain.chainID, chain.symbol}].push_back(&chain);
+  const auto earlier = [](const ActivityItem* a, const ActivityItem* b) { return a->date < b->date; };
+  for (auto& [asset, group] : byAsset) std::stable_sort(group.begin(), group.end(), earlier);
   for (const auto& ledger : input.ledger) {
     if (chainIDs.count(ledger.id)) continue;  // the history row of that id stands
     std::vector<const ActivityItem*> matches;
-    for (const auto& chain : input.chainItems)
-      if (sameEvent(chain, ledger)) matches.push_back(&chain);
+    const auto group = byAsset.find({ledger.chainID, ledger.symbol});
+    if (group != byAsset.end() && std::isfinite(ledger.date.secondsSinceReferenceDate)) {
+      // A second of margin each side; sameEvent itself decides.
+      const double from = ledger.date.secondsSinceReferenceDate - 901, to = from + 2 * 901;
+      const auto before = [](const ActivityItem* row, double at) { return row->date.secondsSinceReferenceDate < at; };
+      for (auto it = std::lower_bound(group->second.begin(), group->second.end(), from, before);
+           it != group->second.end() && (*it)->date.secondsSinceReferenceDate <= to; ++it)
+        if (sameEvent(**it, ledger)) matches.push_back(*it);
+    }
     if (matches.empty()) {
       put(ledger);
       continue;
@@ -320,15 +334,19 @@ std::vector<ActivityItem> ActivityFeed::merge(const MergeInput& input) {
     }
   }
 
-  std::vector<ActivityItem> out;
-  out.reserve(rows.size());
+  // Newest first, rows of one date in the order above; the places are sorted, and each row moved once.
+  std::vector<std::size_t> order;
+  order.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (gone[i]) continue;
     if (!rows[i].walletID.empty() && !walletIDs.count(rows[i].walletID)) continue;
-    out.push_back(std::move(rows[i]));
+    order.push_back(i);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const ActivityItem& a, const ActivityItem& b) { return a.date > b.date; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return rows[a].date > rows[b].date; });
+  std::vector<ActivityItem> out;
+  out.reserve(order.size());
+  for (const std::size_t i : order) out.push_back(std::move(rows[i]));
   return out;
 }
 

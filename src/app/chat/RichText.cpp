@@ -122,9 +122,7 @@ class Inline {
   explicit Inline(std::string_view text) : s_(text) {}
 
   std::string render() {
-    scanCodeRuns();
-    for (std::size_t at = 0; at < s_.size();) at = step(at);
-    processEmphasis(-1);
+    read();
     std::string out;
     out.reserve(s_.size() + s_.size() / 8 + 16);
     for (int n = first_; n >= 0; n = nodes_[static_cast<std::size_t>(n)].next) {
@@ -137,7 +135,22 @@ class Inline {
     return out;
   }
 
+  // Whether the text leaves nothing open that more text could still close or change: no opening
+  // delimiter run, bracket or backtick run waits for its partner, no link reading ran out of text,
+  // and no backslash ends it. Text that follows after a line break is then read on its own.
+  bool closed() {
+    read();
+    return !open_;
+  }
+
  private:
+  void read() {
+    scanCodeRuns();
+    for (std::size_t at = 0; at < s_.size();) at = step(at);
+    if (!brackets_.empty()) open_ = true;
+    processEmphasis(-1);
+  }
+
   struct Node {
     std::string html;  // escaped text or markup
     char runChar = 0;  // a delimiter run's character, drawn `run` times
@@ -257,6 +270,7 @@ class Inline {
     while (at + ticks < s_.size() && s_[at + ticks] == '`') ++ticks;
     const std::size_t close = closingRun(ticks, at + ticks);
     if (close == std::string_view::npos) {
+      open_ = true;  // a later run of as many backticks would close it
       text(s_.substr(at, ticks));
       return at + ticks;
     }
@@ -400,6 +414,12 @@ class Inline {
         closer = next;
       }
     }
+    // Closers are resolved in order, so at the end of the text only an opener left over after them
+    // could still pair with a closer in more text.
+    if (bottom < 0) {
+      for (int d = delimTop_; d >= 0; d = delims_[static_cast<std::size_t>(d)].prev)
+        if (delims_[static_cast<std::size_t>(d)].canOpen) open_ = true;
+    }
     // Everything above the bottom is done.
     while (delimTop_ >= 0 && delimTop_ != bottom) removeDelim(delimTop_);
   }
@@ -415,9 +435,15 @@ class Inline {
 
   static bool isControlOrSpace(char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }
 
+  // A link that is not one, at `i`: when the reading ran out of text there, more text could make it one.
+  std::size_t refuse(std::size_t i) {
+    if (i >= s_.size()) open_ = true;
+    return std::string_view::npos;
+  }
+
   // Reads "(destination "title")" at `at` (the "("); the destination unescaped, and the position after
   // the ")", or npos.
-  std::size_t inlineLink(std::size_t at, std::string& destination) const {
+  std::size_t inlineLink(std::size_t at, std::string& destination) {
     const std::size_t limit = std::min(s_.size(), at + linkScanLimit);
     std::size_t i = at + 1;
     const auto skipSpace = [&] {
@@ -428,12 +454,12 @@ class Inline {
       }
       return true;
     };
-    if (!skipSpace()) return std::string_view::npos;
+    if (!skipSpace()) return refuse(i);
     destination.clear();
     if (i < limit && s_[i] == '<') {
       ++i;
       for (;; ++i) {
-        if (i >= limit || s_[i] == '\n' || s_[i] == '<') return std::string_view::npos;
+        if (i >= limit || s_[i] == '\n' || s_[i] == '<') return refuse(i);
         if (s_[i] == '>') {
           ++i;
           break;
@@ -451,23 +477,23 @@ class Inline {
           continue;
         }
         if (c == '(') {
-          if (++depth > 32) return std::string_view::npos;
+          if (++depth > 32) return refuse(i);
         } else if (c == ')') {
           if (depth == 0) break;
           --depth;
         }
         destination += c;
       }
-      if (i >= limit || depth != 0) return std::string_view::npos;
+      if (i >= limit || depth != 0) return refuse(i);
     }
     const std::size_t afterDestination = i;
-    if (!skipSpace()) return std::string_view::npos;
+    if (!skipSpace()) return refuse(i);
     if (i < limit && (s_[i] == '"' || s_[i] == '\'' || s_[i] == '(') && i > afterDestination) {
       const char close = s_[i] == '(' ? ')' : s_[i];
       const char open = s_[i];
       ++i;
       for (;; ++i) {
-        if (i >= limit) return std::string_view::npos;
+        if (i >= limit) return refuse(i);
         if (s_[i] == '\\' && i + 1 < limit) {
           ++i;
           continue;
@@ -476,12 +502,12 @@ class Inline {
           ++i;
           break;
         }
-        if (open == '(' && s_[i] == '(') return std::string_view::npos;
-        if (s_[i] == '\n' && i + 1 < limit && s_[i + 1] == '\n') return std::string_view::npos;
+        if (open == '(' && s_[i] == '(') return refuse(i);
+        if (s_[i] == '\n' && i + 1 < limit && s_[i + 1] == '\n') return refuse(i);
       }
-      if (!skipSpace()) return std::string_view::npos;
+      if (!skipSpace()) return refuse(i);
     }
-    if (i >= limit || s_[i] != ')') return std::string_view::npos;
+    if (i >= limit || s_[i] != ')') return refuse(i);
     return i + 1;
   }
 
@@ -568,6 +594,7 @@ class Inline {
           text("\n");
           return at + 2;
         }
+        if (at + 1 == s_.size()) open_ = true;  // before a line break it is a hard break
         text("\\");
         return at + 1;
       case '`':
@@ -579,7 +606,6 @@ class Inline {
       case '[':
         if (brackets_.size() < bracketLimit) {
           brackets_.push_back({markup("["), delimTop_, true});
-          nodes_[static_cast<std::size_t>(brackets_.back().node)].html = "[";
         } else {
           text("[");
         }
@@ -616,6 +642,7 @@ class Inline {
   int delimTop_ = -1;
   std::vector<Bracket> brackets_;
   std::unordered_map<std::size_t, CodeRuns> codeRuns_;
+  bool open_ = false;
 };
 
 // Spaces and line breaks as typed, and 3 points between lines.
@@ -647,6 +674,11 @@ std::string approxTildes(std::string_view text) {
 std::string richBody(std::string_view text) { return Inline(approxTildes(text)).render(); }
 
 std::string rich(std::string_view text) { return wrap(richBody(text)); }
+
+bool closesAll(std::string_view text) {
+  const std::string tilded = approxTildes(text);
+  return Inline(tilded).closed();
+}
 
 std::string plainHtml(std::string_view text) {
   std::string out;

@@ -17,6 +17,12 @@ std::string rich(std::string_view text);
 // The styled body alone, without the block that keeps whitespace.
 std::string richBody(std::string_view text);
 
+// Whether `text` leaves nothing open that more text could still close or change (an opening emphasis
+// or strike-through run, a bracket, a backtick run, a link's address, a trailing backslash), so that
+// after a line break the rest is read on its own:
+//   closesAll(a) implies richBody(a + "\n" + b) == richBody(a) + "<br/>" + richBody(b) for every b.
+bool closesAll(std::string_view text);
+
 // Keeps a lone tilde (one with no tilde on either side), as in "~5 minutes", from reading as
 // strike-through: it becomes "\~", unless a backslash already escapes it. Runs of two or more
 // tildes stay as written.

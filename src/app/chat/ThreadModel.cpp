@@ -52,6 +52,32 @@ QVariantList blocks(const std::vector<core::Block>& list) {
   return out;
 }
 
+// The roles whose values differ between two states of one message, so that a streaming token
+// updates the text and leaves the row's cards, buttons and proof as they are.
+QList<int> changedRoles(const core::Message& a, const core::Message& b) {
+  using R = ThreadModel::Role;
+  QList<int> roles;
+  const auto mark = [&](bool differs, std::initializer_list<int> which) {
+    if (!differs) return;
+    for (const int role : which)
+      if (!roles.contains(role)) roles.append(role);
+  };
+  const bool formChanged = a.role != b.role || a.note != b.note || a.run != b.run;
+  mark(formChanged, {R::FormRole, R::ShownTextRole, R::RichTextRole, R::ParagraphsRole, R::RunRole});
+  mark(a.text != b.text, {R::TextRole, R::ParagraphsRole});
+  mark(a.text != b.text && b.note, {R::RichTextRole});
+  mark(a.text != b.text && form(b) != QLatin1String("reply"), {R::ShownTextRole});
+  mark(a.done != b.done, {R::ParagraphsRole});
+  mark(a.status != b.status, {R::StatusRole, R::ShowStepsRole});
+  mark(a.steps != b.steps || a.tools != b.tools, {R::ShowStepsRole, R::StepsLabelRole, R::ToolsRole});
+  mark(a.attachment != b.attachment, {R::AttachmentRole});
+  mark(a.card != b.card, {R::CardRole});
+  mark(a.blocks != b.blocks, {R::BlocksRole});
+  mark(a.actions != b.actions, {R::ActionsRole});
+  mark(a.proof != b.proof, {R::ProofRole});
+  return roles;
+}
+
 }  // namespace
 
 void ThreadModel::setCloud(CloudStatus* cloud) {
@@ -88,7 +114,8 @@ int ThreadModel::rowCount(const QModelIndex& parent) const {
 QHash<int, QByteArray> ThreadModel::roleNames() const {
   return {{IdRole, "messageId"},
           {FormRole, "form"},
-          {TextRole, "text"},
+          {TextRole, "typedText"},
+          {ShownTextRole, "text"},
           {RichTextRole, "richText"},
           {ParagraphsRole, "paragraphs"},
           {StatusRole, "status"},
@@ -143,10 +170,12 @@ QVariant ThreadModel::data(const QModelIndex& index, int role) const {
       return form(m);
     case TextRole:
       return q(m.text);
-    case RichTextRole:  // only a note draws its text whole; a reply draws it line by line
+    case ShownTextRole:  // a reply's text would only be copied to the view on every token, unused
+      return form(m) == QLatin1String("reply") ? QString() : q(m.text);
+    case RichTextRole:  // only a note draws its text whole; a reply draws it in pieces
       return m.text.empty() || !m.note ? QString() : q(rich(m.text));
-    case ParagraphsRole:  // one styled piece: emphasis may run across line breaks
-      return m.text.empty() ? QStringList() : QStringList{q(rich(m.text))};
+    case ParagraphsRole:
+      return paragraphs(m);
     case StatusRole:
       return m.status ? q(*m.status) : QString();
     case ShowStepsRole:
@@ -174,6 +203,24 @@ QVariant ThreadModel::data(const QModelIndex& index, int role) const {
     default:
       return {};
   }
+}
+
+QStringList ThreadModel::paragraphs(const core::Message& m) const {
+  if (m.text.empty() || m.role == core::Message::Role::user || m.note || m.run) return {};
+  // A finished reply is one piece, so that a selection runs across all of it; a streaming one is
+  // drawn in pieces that look the same, and a token restyles only the last.
+  if (m.done) {
+    if (streaming_.id == m.id) streaming_ = {};
+    return {q(rich(m.text))};
+  }
+  if (streaming_.id != m.id) streaming_ = {m.id, {}, {}};
+  streaming_.pieces.update(m.text);
+  const auto& pieces = streaming_.pieces.pieces();
+  const auto kept = static_cast<qsizetype>(std::min(streaming_.pieces.kept(), pieces.size()));
+  streaming_.styled.resize(std::min(kept, streaming_.styled.size()));
+  for (auto i = static_cast<std::size_t>(streaming_.styled.size()); i < pieces.size(); ++i)
+    streaming_.styled.append(q(pieces[i]));
+  return streaming_.styled;
 }
 
 void ThreadModel::runAction(int viewRow, int block, int index) {
@@ -226,10 +273,12 @@ void ThreadModel::sync() {
     return;
   }
   for (std::size_t place = 0; place < same; ++place) {
-    if (shown_[place] == next[place]) continue;
+    // Field by field as stored: a reply that streams compares its new text once, byte for byte.
+    const QList<int> roles = changedRoles(shown_[place], next[place]);
+    if (roles.isEmpty()) continue;
     shown_[place] = next[place];
     const QModelIndex at = index(row(place));
-    emit dataChanged(at, at);
+    emit dataChanged(at, at, roles);
   }
   // Messages come and go at the end of the thread: the last rows, or the first when newest first.
   const int changed = static_cast<int>(next.size() > before ? next.size() - before : before - next.size());

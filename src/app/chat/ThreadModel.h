@@ -4,6 +4,7 @@
 #include "core/records/Message.h"
 #endif
 
+#include "app/chat/RichPieces.h"
 #include "app/stores/CloudStatus.h"
 
 #include <QAbstractListModel>
@@ -43,9 +44,11 @@ class ThreadModel : public QAbstractListModel {
   enum Role {
     IdRole = Qt::UserRole + 1,
     FormRole,        // "user", "note", "run" or "reply"
-    TextRole,        // as typed
+    TextRole,        // as typed ("typedText")
+    ShownTextRole,   // what the view draws as plain text ("text"): a reply's comes in its pieces instead
     RichTextRole,    // a note's text: inline Markdown as styled text, whitespace kept
-    ParagraphsRole,  // a reply's text the same way, as one piece (a list, for the thread's line view)
+    ParagraphsRole,  // a reply's text the same way: one piece once done, pieces while it streams;
+                     // nothing for the other forms
     StatusRole,      // "" when the reply is not working
     ShowStepsRole,   // no status and at least one step
     StepsLabelRole,
@@ -97,6 +100,7 @@ class ThreadModel : public QAbstractListModel {
 
  private:
   void sync();
+  QStringList paragraphs(const core::Message& message) const;
   // The view row of a message's place in the thread, and back (the same mapping both ways).
   int row(std::size_t place) const;
 
@@ -105,6 +109,13 @@ class ThreadModel : public QAbstractListModel {
   QMetaObject::Connection connection_, projectConnection_, projectsConnection_;
   std::vector<core::Message> shown_;
   bool newestFirst_ = false;
+  // The pieces of the reply that streams now, kept from token to token.
+  struct Streaming {
+    platform::Uuid id;
+    RichPieces pieces;
+    QStringList styled;
+  };
+  mutable Streaming streaming_;
 };
 
 }  // namespace brisel::app

@@ -1,6 +1,6 @@
 #include "app/kit/RecordListModel.h"
 
-#include <set>
+#include <QSet>
 #include <utility>
 
 namespace brisel::app {
@@ -33,18 +33,20 @@ QVariantMap RecordListModel::get(int row) const {
 
 void RecordListModel::setRows(std::vector<Row> next) {
   {
-    std::set<QString> seen;
-    std::erase_if(next, [&](const Row& row) { return !seen.insert(row.key).second; });
+    QSet<QString> seen;
+    std::erase_if(next, [&](const Row& row) { if (seen.contains(row.key)) return true;
+      seen.insert(row.key);
+      return false; });
   }
   if (next == rows_) return;
   const int before = count();
-  std::set<QString> keep;
+  QSet<QString> keep;
   for (const auto& row : next) keep.insert(row.key);
   // Rows whose key is gone, from the end so that the indexes before stay put.
   for (int i = count() - 1; i >= 0; --i) {
-    if (keep.count(rows_[static_cast<std::size_t>(i)].key)) continue;
+    if (keep.contains(rows_[static_cast<std::size_t>(i)].key)) continue;
     int first = i;
-    while (first > 0 && !keep.count(rows_[static_cast<std::size_t>(first - 1)].key)) --first;
+    while (first > 0 && !keep.contains(rows_[static_cast<std::size_t>(first - 1)].key)) --first;
     beginRemoveRows({}, first, i);
     rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
     endRemoveRows();

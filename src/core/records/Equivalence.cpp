@@ -26,6 +26,23 @@ std::optional<icu::UnicodeString> normalized(std::string_view text, bool decompo
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
   if (a == b) return true;
+  // An ASCII character is a starter that nothing decomposes into or reorders across, so the decomposed
+  // forms of two texts agree up to the last one the texts share before they first differ: only what
+  // follows it is compared, and two ASCII rests differ as they are. A text that grows at its end
+  // (a streaming reply) is so compared in the length of its new part.
+  std::size_t differ = 0;
+  while (differ < a.size() && differ < b.size() && a[differ] == b[differ]) ++differ;
+  std::size_t cut = differ;
+  while (cut > 0 && static_cast<unsigned char>(a[cut - 1]) >= 0x80) --cut;
+  if (cut > 0) --cut;
+  a.remove_prefix(cut);
+  b.remove_prefix(cut);
+  const auto ascii = [](std::string_view text) {
+    for (const char c : text)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+  };
+  if (ascii(a) && ascii(b)) return false;
   const auto na = normalized(a, true);
   const auto nb = normalized(b, true);
   if (!na || !nb) return false;

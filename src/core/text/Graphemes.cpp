@@ -12,6 +12,15 @@ namespace {
 // Byte offsets of every cluster boundary of `text`, including 0 and text.size().
 template <class Visit>
 void forEachBoundary(std::string_view text, Visit&& visit) {
+  // In ASCII only a carriage return and line feed pair is one cluster of two characters: any other
+  // text of ASCII alone (an address, a hash) is one cluster a byte, with no break iterator to make.
+  bool plain = true;
+  for (const char c : text) plain = plain && static_cast<unsigned char>(c) < 0x80 && c != '\r';
+  if (plain) {
+    for (std::size_t i = 0; i <= text.size(); ++i)
+      if (!visit(i)) return;
+    return;
+  }
   UErrorCode status = U_ZERO_ERROR;
   UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
   std::unique_ptr<icu::BreakIterator> it(

@@ -15,6 +15,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -87,6 +88,43 @@ TEST_F(ChatStateTest, AStreamingReplyChangesOnlyItsOwnRow) {
     EXPECT_EQ(list.data(list.index(row), ThreadModel::TextRole).toString().toStdString(), next.back().text);
     EXPECT_EQ(changes.inserted.count() + changes.removed.count() + changes.reset.count(), 0);
   }
+}
+
+// While a reply streams its text comes in styled pieces, of which a token changes only the last,
+// and the row tells only of the text; once done it is one piece, for a selection across all of it.
+TEST_F(ChatStateTest, AStreamingReplyComesInPiecesAndIsOnePieceOnceDone) {
+  auto streaming = reply("First line with **bold**.\nSecond");
+  model->setMessages({asked("q"), streaming});
+  ThreadModel list;
+  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  list.setApp(model.get());
+  const auto pieces = [&] { return list.data(list.index(1), ThreadModel::ParagraphsRole).toStringList(); };
+  const auto styled = [](const char* text) { return QString::fromStdString(rich(text)); };
+  EXPECT_EQ(pieces(), (QStringList{styled("First line with **bold**."), styled("Second")}));
+  const QStringList before = pieces();
+
+  ListChanges changes(list);
+  auto next = model->messages();
+  next.back().text += " line.\nThird";
+  model->setMessages(next);
+  ASSERT_EQ(changes.changed.count(), 1);
+  const auto roles = changes.changed.front().at(2).value<QList<int>>();
+  EXPECT_EQ(QSet<int>(roles.begin(), roles.end()), (QSet<int>{ThreadModel::TextRole, ThreadModel::ParagraphsRole}));
+  const QStringList after = pieces();
+  ASSERT_EQ(after.size(), 3);
+  EXPECT_TRUE(after[0].isSharedWith(before[0])) << "a finished piece is kept, not styled again";
+  EXPECT_EQ(after[1], styled("Second line."));
+  EXPECT_EQ(after[2], styled("Third"));
+
+  next.back().done = true;
+  model->setMessages(next);
+  EXPECT_EQ(pieces(), QStringList{styled("First line with **bold**.\nSecond line.\nThird")});
+
+  // The plain text the view draws is the user's; a reply's is drawn from its pieces alone.
+  EXPECT_EQ(list.data(list.index(0), ThreadModel::ShownTextRole).toString(), "q");
+  EXPECT_EQ(list.data(list.index(1), ThreadModel::ShownTextRole).toString(), "");
+  EXPECT_EQ(list.data(list.index(1), ThreadModel::TextRole).toString().toStdString(), next.back().text);
+  EXPECT_TRUE(list.data(list.index(0), ThreadModel::ParagraphsRole).toStringList().isEmpty());
 }
 
 TEST_F(ChatStateTest, TheListFollowsAppendedRemovedAndReplacedThreads) {

@@ -10,7 +10,8 @@ Item {
     required property string form
     required property string text
     required property string richText
-    required property var paragraphs
+    // A reply's text in styled pieces (empty for the other forms).
+    required property list<string> paragraphs
     required property string status
     required property bool showSteps
     required property string stepsLabel
@@ -72,7 +73,8 @@ Item {
                 }
                 TextEdit {
                     width: bubbleColumn.width
-                    text: view.text
+                    // Only the user's own text: a reply's would be laid out here, unseen, on every token.
+                    text: view.form === "user" ? view.text : ""
                     textFormat: TextEdit.PlainText
                     font.pointSize: Theme.pt(14.5)
                     color: Theme.text
@@ -215,14 +217,18 @@ Item {
             }
         }
 
-        // The text line by line, so that a streaming token lays out only the line it lands in.
+        // The text in the pieces the thread gives (one once the reply is done): each piece ends where
+        // a line break ends a line, so they stack with no space of their own and look like the
+        // whole, and a streaming token lays out only the last piece. The pieces pass from the row
+        // to the lines' model as they are: no script reads the text.
         Column {
             objectName: "replyText"
-            visible: view.form === "reply" && view.text.length > 0
+            visible: view.form === "reply" && pieces.count > 0
             width: reply.width
-            spacing: 3
+            spacing: 0
             Repeater {
-                model: TextLines { lines: view.form === "reply" && view.paragraphs ? view.paragraphs : [] }
+                id: pieces
+                model: TextLines { lines: view.paragraphs }
                 delegate: ReplyText {
                     required property string line
                     width: reply.width
