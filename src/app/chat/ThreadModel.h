@@ -45,7 +45,6 @@ class ThreadModel : public QAbstractListModel {
     IdRole = Qt::UserRole + 1,
     FormRole,        // "user", "note", "run" or "reply"
     TextRole,        // as typed ("typedText")
-    ShownTextRole,   // what the view draws as plain text ("text"): a reply's comes in its pieces instead
     RichTextRole,    // a note's text: inline Markdown as styled text, whitespace kept
     ParagraphsRole,  // a reply's text the same way: one piece once done, pieces while it streams;
                      // nothing for the other forms
@@ -59,6 +58,9 @@ class ThreadModel : public QAbstractListModel {
     ActionsRole,     // [{title, symbol, primary}]
     RunRole,
     ProofRole,  // the proof as the chip and the sheet show it (ProofDisplay::map), or nothing
+    // What the view draws as plain text ("text"): a reply's comes in its pieces instead. Last, so
+    // that the roles before it keep their numbers.
+    ShownTextRole,
   };
 
   explicit ThreadModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
