@@ -91,7 +91,9 @@ def check_welcome(live):
     shot = wait_for("the film to play", film_playing, 60)
     for cx, cy, dx, dy in [(x, y, 1, 1), (x + w - 1, y, -1, 1), (x, y + h - 1, 1, -1), (x + w - 1, y + h - 1, -1, -1)]:
         tip, inside = pixel(shot, cx + dx, cy + dy), pixel(shot, cx + 30 * dx, cy + 30 * dy)
-        if min(tip) < 240 or max(inside) > 200:
+        # The film's own colours vary from frame to frame (a bright band crosses it), so "inside" is
+        # only asked to be film, not the page's white.
+        if min(tip) < 240 or min(inside) > 200:
             raise Failure(f"the film's corner at {cx},{cy} is not rounded (tip {tip}, inside {inside})")
     live.x("type", "--delay", "40", "Ada")
     live.x("key", "Return")
