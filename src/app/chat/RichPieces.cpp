@@ -1,6 +1,7 @@
 #include "app/chat/RichPieces.h"
 
 #include "app/chat/RichText.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 
@@ -19,18 +20,11 @@ bool setsDirection(char32_t c) {
 
 bool anyDirection(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
     }
-    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    if (length > 1 && i + length <= text.size()) {
-      char32_t c = b & (0x3F >> (length - 1));
-      for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-      if (setsDirection(c)) return true;
-    }
-    i += length;
+    if (setsDirection(platform::utf8::next(text, i))) return true;
   }
   return false;
 }
