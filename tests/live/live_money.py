@@ -49,8 +49,9 @@ class Walk:
         self.figures = {}
         self.node = Node()
         # The tokens the wallet lists on Ethereum answer as none held, from the first read on.
-        for token in LISTED_TOKENS:
-            self.node.call("evm_setAccountCode", token, ZERO_ANSWER)
+        with self.node.locked():
+            for token in LISTED_TOKENS:
+                self.node.call("evm_setAccountCode", token, ZERO_ANSWER)
         self.markets = MarketStandIns()
         self.site = self.display = self.window = None
         self.address = None

@@ -5,6 +5,8 @@ cost at rest, and the local peers a walk with money needs: the EVM node that scr
 runs and a web page over https on loopback that asks for a signature.
 Every wait is on a condition, bounded.
 """
+import contextlib
+import fcntl
 import http.server
 import json
 import os
@@ -435,6 +437,19 @@ class Node:
     def balance(self, address):
         return int(self.call("eth_getBalance", address, "latest"), 16)
 
+    @contextlib.contextmanager
+    def locked(self):
+        """The node to this process alone while the block runs: the lock file the suite's other node
+        tests hold while they change the node (theirs is named the same way, after the URL). The node
+        gives two sends from one account at once the same nonce and refuses one of them."""
+        name = "brisel-evm-node-" + "".join(c if c.isascii() and c.isalnum() else "-" for c in self.url)
+        with open(os.path.join(tempfile.gettempdir(), name + ".lock"), "a") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            try:
+                yield
+            finally:
+                fcntl.flock(lock, fcntl.LOCK_UN)
+
     def seen(self, address):
         """What a transaction from `address` would change: its nonce, mined and pending, and its balance.
         (Not the newest block: the suite's other tests use the same node side by side.)"""
@@ -464,12 +479,13 @@ ETHER = 10**18
 def fund_wallet(node, address, wei=ETHER):
     """`wei` from the node's first (unlocked) account, mined at once; the listed tokens read as none
     held."""
-    for token in LISTED_TOKENS:
-        node.call("evm_setAccountCode", token, ZERO_ANSWER)
-    before = node.balance(address)
-    funder = node.call("eth_accounts")[0]
-    node.call("eth_sendTransaction", {"from": funder, "to": address, "value": hex(wei)})
-    wait_for("the funding to land", lambda: node.balance(address) >= before + wei, 30)
+    with node.locked():
+        for token in LISTED_TOKENS:
+            node.call("evm_setAccountCode", token, ZERO_ANSWER)
+        before = node.balance(address)
+        funder = node.call("eth_accounts")[0]
+        node.call("eth_sendTransaction", {"from": funder, "to": address, "value": hex(wei)})
+        wait_for("the funding to land", lambda: node.balance(address) >= before + wei, 30)
 
 
 # The node's second account: a plain address that is neither the wallet nor saved.
