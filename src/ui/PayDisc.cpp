@@ -133,9 +133,11 @@ QSGNode* PayDisc::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
     image->setTexture(window()->createTextureFromImage(picture_));
     pictureChanged_ = false;
   }
-  // Centred in the item, as wide as its smaller side.
+  // Centred in the item, a pixel of the picture to a device pixel: a picture of a size that is
+  // not a whole number of pixels is a little larger than the disc drawn in its top left corner.
   const double side = std::min(width(), height());
-  image->setRect(QRectF((width() - side) / 2, (height() - side) / 2, side, side));
+  const double shown = picture_.width() / picture_.devicePixelRatio();
+  image->setRect(QRectF((width() - side) / 2, (height() - side) / 2, shown, shown));
   return image;
 }
 

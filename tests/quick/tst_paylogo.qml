@@ -92,6 +92,26 @@ TestCase {
                row.tag + ": inside " + d.inside + ", outside " + d.outside + ", the edge on average " + d.edge)
     }
 
+    // A logo reused for another payee (as a scrolled list does) shows that payee's disc, and one
+    // grown to another size a picture of that size.
+    function test_aReusedLogoShowsItsNewDisc() {
+        const old = createTemporaryObject(drawnDisc, test, { name: "Ana Lopez 1", size: 16, x: 10, y: 10 })
+        const now = createTemporaryObject(payLogo, test, { name: "Ana Lopez 1", size: 16, x: 100, y: 10 })
+        waitForRendering(now)
+        for (const step of [{ name: "Ana Lopez 4", size: 16 }, { name: "Mom", size: 16 }, { name: "Ana Lopez 2", size: 16 },
+                            { name: "Ana Lopez 2", size: 32 }]) {
+            now.name = step.name
+            now.size = step.size
+            if (!now.drawn) { waitForRendering(now); continue }
+            old.name = step.name
+            old.size = step.size
+            waitForRendering(now)
+            const d = difference(grabImage(old), grabImage(now), step.size)
+            verify(d.inside <= 3 && d.outside <= 3 && d.edge <= 16,
+                   step.name + " at " + step.size + ": inside " + d.inside + ", outside " + d.outside + ", the edge " + d.edge)
+        }
+    }
+
     function test_aLogoOfAnotherKindShowsNoDisc() {
         const tile = createTemporaryObject(payLogo, test, { name: "Landlord", size: 32 })
         compare(tile.look.kind, "symbol")
