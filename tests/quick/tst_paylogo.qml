@@ -69,6 +69,14 @@ TestCase {
         return { inside: inside, outside: outside, edge: edge / edgePixels }
     }
 
+    // The fill and what lies around the disc match; the edge (the ring and the antialiasing of the
+    // circle) differs a little on average.
+    function verifyAlike(a, b, size, tag) {
+        const d = difference(a, b, size)
+        verify(d.inside <= 3 && d.outside <= 3 && d.edge <= 16,
+               tag + ": inside " + d.inside + ", outside " + d.outside + ", the edge on average " + d.edge)
+    }
+
     function test_theDiscLooksAsTheDrawnDisc_data() {
         // One name for each of the six gradients (the hash of the name picks one).
         const names = ["Ana Lopez 1", "Ana Lopez 2", "Ana Lopez 3", "Ana Lopez 4", "Ana Lopez 5", "Ana Lopez 6"]
@@ -85,11 +93,7 @@ TestCase {
         const a = grabImage(old)
         const b = grabImage(now)
         compare([b.width, b.height], [a.width, a.height])
-        const d = difference(a, b, row.size)
-        // The fill and what lies around the disc match; the edge (the ring and the antialiasing
-        // of the circle) differs a little on average.
-        verify(d.inside <= 3 && d.outside <= 3 && d.edge <= 16,
-               row.tag + ": inside " + d.inside + ", outside " + d.outside + ", the edge on average " + d.edge)
+        verifyAlike(a, b, row.size, row.tag)
     }
 
     // A logo reused for another payee (as a scrolled list does) shows that payee's disc, and one
@@ -106,9 +110,7 @@ TestCase {
             old.name = step.name
             old.size = step.size
             waitForRendering(now)
-            const d = difference(grabImage(old), grabImage(now), step.size)
-            verify(d.inside <= 3 && d.outside <= 3 && d.edge <= 16,
-                   step.name + " at " + step.size + ": inside " + d.inside + ", outside " + d.outside + ", the edge " + d.edge)
+            verifyAlike(grabImage(old), grabImage(now), step.size, step.name + " at " + step.size)
         }
     }
 
