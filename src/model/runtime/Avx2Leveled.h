@@ -7,6 +7,7 @@
 
 #include "model/runtime/BlockedMatmul.h"
 #include "model/runtime/Kernels.h"
+#include "model/runtime/SlicePrefetch.h"
 
 #include <immintrin.h>
 
@@ -63,9 +64,12 @@ inline float hsum(__m256 v) {
 // of 128. Products::group gives the eight 32-bit lanes' sums of a group (lane l holds bytes 4l to
 // 4l + 3 of each half, the coarse level weighted by 254) as floats, and each is scaled by the group's
 // weight scale times its input step. Rows go one at a time, so a task's codes are read as one
-// sequential stream, each line of codes prefetching the one 2 KiB ahead into the second-level cache.
+// sequential stream, each line of codes prefetching the one kCodesAhead bytes ahead into the
+// second-level cache, within the task's slice (SlicePrefetch.h).
+constexpr int kCodesAhead = 2048;
+
 template <int Group, class Products>
-inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int r) {
+inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int r, const SliceEnd& end) {
   static_assert(Group == 64 || Group == 128);
   constexpr int kHalves = Group / 64;
   const int groups = w.groupsPerRow();
@@ -83,7 +87,8 @@ inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int 
     for (int g = 0; g < count; ++g) {
       const std::size_t k0 = std::size_t(g0 + g) * Group;
       const unsigned char* codes = row + k0 / 2;
-      if (k0 % 128 == 0) _mm_prefetch(reinterpret_cast<const char*>(codes) + 2048, _MM_HINT_T1);
+      if (k0 % 128 == 0 && reinterpret_cast<const char*>(codes) + kCodesAhead < end.codes)
+        _mm_prefetch(reinterpret_cast<const char*>(codes) + kCodesAhead, _MM_HINT_T1);
       __m256i low[kHalves], high[kHalves], coarseEven[kHalves], coarseOdd[kHalves], fineEven[kHalves],
           fineOdd[kHalves];
       for (int h = 0; h < kHalves; ++h) {
@@ -113,10 +118,11 @@ inline bool quant4LevelsTake(const WeightMatrix& w, const VectorOperand& v) {
 // Rows [r0, r1) of a 4-bit matrix in groups of 64 or 128 against the levels of x.
 template <class Products>
 inline void quant4LevelsMatvec(const WeightMatrix& w, const VectorOperand& v, float* y, int r0, int r1) {
+  const SliceEnd end = startSlice(w, r0, r1, kCodesAhead, 0);
   if (w.groupSize == 64) {
-    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<64, Products>(w, v, r);
+    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<64, Products>(w, v, r, end);
   } else {
-    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<128, Products>(w, v, r);
+    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<128, Products>(w, v, r, end);
   }
 }
 

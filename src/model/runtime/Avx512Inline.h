@@ -4,6 +4,7 @@
 // (IsaRegion.h), after the standard headers below, may include this.
 
 #include "model/runtime/Kernels.h"
+#include "model/runtime/SlicePrefetch.h"
 
 // GCC 12's AVX-512 headers build some intrinsics on a deliberately undefined register, which its
 // optimiser then reports as uninitialised; the values are fully defined.
@@ -44,12 +45,13 @@ inline __m512 groupValues(const unsigned char* base, DType type, std::size_t ind
 // ahead into the second-level cache, which keeps about twice as many lines in flight per thread as
 // the first level can. The groups' scales and biases are two more streams, far slower than the
 // codes' (a few bytes per group), which the processor's own prefetcher leaves to miss: each window
-// fetches theirs kValuesAhead bytes ahead into the first-level cache.
+// fetches theirs kValuesAhead bytes ahead into the first-level cache, within the task's slice
+// (SlicePrefetch.h).
 constexpr int kCodesAhead = 4096;
 constexpr int kValuesAhead = 512;
 
 template <int Group, class Block>
-inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int r) {
+inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int r, const SliceEnd& end) {
   static_assert(Group == 64 || Group == 128);
   const int groups = w.groupsPerRow();
   const unsigned char* row = w.packed + std::size_t(r) * w.packedRowBytes();
@@ -64,10 +66,12 @@ inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int 
     const int count = std::min(16, groups - g0);
     const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
     const std::size_t index = std::size_t(r) * std::size_t(groups) + std::size_t(g0);
-    _mm_prefetch(reinterpret_cast<const char*>(w.scales + index * dtypeSize(w.scaleType)) + kValuesAhead,
-                 _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(w.biases + index * dtypeSize(w.biasType)) + kValuesAhead,
-                 _MM_HINT_T0);
+    const char* scalesAhead =
+        reinterpret_cast<const char*>(w.scales + index * dtypeSize(w.scaleType)) + kValuesAhead;
+    const char* biasesAhead =
+        reinterpret_cast<const char*>(w.biases + index * dtypeSize(w.biasType)) + kValuesAhead;
+    if (scalesAhead < end.scales) _mm_prefetch(scalesAhead, _MM_HINT_T0);
+    if (biasesAhead < end.biases) _mm_prefetch(biasesAhead, _MM_HINT_T0);
     const __m512 factor = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask),
                                         _mm512_maskz_loadu_ps(mask, v.steps + g0));
     biasAcc = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask),
@@ -82,7 +86,8 @@ inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int 
       const __m512i c0 = _mm512_loadu_si512(coarse + 128 * b), c1 = _mm512_loadu_si512(coarse + 128 * b + 64);
       const __m512i f0 = _mm512_loadu_si512(fine + 128 * b), f1 = _mm512_loadu_si512(fine + 128 * b + 64);
       const unsigned char* p = codes + 64 * b;
-      _mm_prefetch(reinterpret_cast<const char*>(p) + kCodesAhead, _MM_HINT_T1);
+      const char* codesAhead = reinterpret_cast<const char*>(p) + kCodesAhead;
+      if (codesAhead < end.codes) _mm_prefetch(codesAhead, _MM_HINT_T1);
       const __m512i bytes = _mm512_loadu_si512(p);
       const __m512i low = _mm512_and_si512(bytes, lowNibble);
       const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
@@ -103,10 +108,11 @@ inline bool quant4LevelsTake(const WeightMatrix& w, const VectorOperand& v) {
 // Rows [r0, r1) of a 4-bit matrix in groups of 64 or 128 against the levels of x.
 template <class Block>
 inline void quant4LevelsMatvec(const WeightMatrix& w, const VectorOperand& v, float* y, int r0, int r1) {
+  const SliceEnd end = startSlice(w, r0, r1, kCodesAhead, kValuesAhead);
   if (w.groupSize == 64) {
-    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<64, Block>(w, v, r);
+    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<64, Block>(w, v, r, end);
   } else {
-    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<128, Block>(w, v, r);
+    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<128, Block>(w, v, r, end);
   }
 }
 

@@ -107,9 +107,10 @@ void rmsNorm(const float* x, const float* weight, int n, float eps, float* out) 
 
 // Weights of the shortest slice of a one-token loop. The slices shrink toward the loop's end, and
 // the threads take the last ones as they finish, so the loop ends when the last of these does: a
-// short one (a microsecond or so of reading) keeps the threads' ends close together, and it is still
-// long beside the cost of claiming it.
-constexpr std::size_t kShortestSliceBytes = 8192;
+// short one (a few microseconds of reading) keeps the threads' ends close together. Each slice also
+// starts a stream from memory afresh, which its first few kilobytes wait for: slices of 8 KiB
+// decoded 10-20 % slower than these at 8 and 16 threads.
+constexpr std::size_t kShortestSliceBytes = 32768;
 
 // Bytes of one row of w read by a one-token product.
 std::size_t rowBytes(const WeightMatrix& w) { return w.byteCount() / std::size_t(std::max(1, w.rows)); }
