@@ -31,6 +31,19 @@ QVariantMap RecordListModel::get(int row) const {
   return rows_[static_cast<std::size_t>(row)].values;
 }
 
+void RecordListModel::takeValues(int row, QVariantMap values) {
+  auto& held = rows_[static_cast<std::size_t>(row)].values;
+  if (held == values) return;
+  // Only the roles whose values differ, so that a view updates those and leaves the rest be.
+  QList<int> changed;
+  for (std::size_t i = 0; i < roles_.size(); ++i) {
+    const QString name = QString::fromUtf8(roles_[i]);
+    if (held.value(name) != values.value(name)) changed.push_back(Qt::UserRole + 1 + static_cast<int>(i));
+  }
+  held = std::move(values);
+  if (!changed.isEmpty()) emit dataChanged(index(row), index(row), changed);
+}
+
 void RecordListModel::setRows(std::vector<Row> next) {
   {
     QSet<QString> seen;
@@ -57,10 +70,7 @@ void RecordListModel::setRows(std::vector<Row> next) {
   for (std::size_t at = 0; at < next.size(); ++at) {
     const int here = static_cast<int>(at);
     if (at < rows_.size() && rows_[at].key == next[at].key) {
-      if (rows_[at].values != next[at].values) {
-        rows_[at].values = std::move(next[at].values);
-        emit dataChanged(index(here), index(here));
-      }
+      takeValues(here, std::move(next[at].values));
       continue;
     }
     std::size_t found = at;
@@ -72,10 +82,7 @@ void RecordListModel::setRows(std::vector<Row> next) {
       rows_.erase(rows_.begin() + from);
       rows_.insert(rows_.begin() + here, std::move(row));
       endMoveRows();
-      if (rows_[at].values != next[at].values) {
-        rows_[at].values = std::move(next[at].values);
-        emit dataChanged(index(here), index(here));
-      }
+      takeValues(here, std::move(next[at].values));
     } else {
       beginInsertRows({}, here, here);
       rows_.insert(rows_.begin() + here, std::move(next[at]));
