@@ -6,7 +6,9 @@
 namespace brisel::app {
 
 RecordListModel::RecordListModel(std::vector<QByteArray> roles, QObject* parent)
-    : QAbstractListModel(parent), roles_(std::move(roles)) {}
+    : QAbstractListModel(parent), roles_(std::move(roles)) {
+  for (const auto& role : roles_) names_.push_back(QString::fromUtf8(role));
+}
 
 int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
@@ -16,7 +18,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
   const auto& row = rows_[static_cast<std::size_t>(index.row())];
   if (role == Qt::DisplayRole) return row.key;
   if (named < 0 || named >= static_cast<int>(roles_.size())) return {};
-  return row.values.value(QString::fromUtf8(roles_[static_cast<std::size_t>(named)]));
+  return row.values.value(names_[static_cast<std::size_t>(named)]);
 }
 
 QHash<int, QByteArray> RecordListModel::roleNames() const {
@@ -36,10 +38,8 @@ void RecordListModel::takeValues(int row, QVariantMap values) {
   if (held == values) return;
   // Only the roles whose values differ, so that a view updates those and leaves the rest be.
   QList<int> changed;
-  for (std::size_t i = 0; i < roles_.size(); ++i) {
-    const QString name = QString::fromUtf8(roles_[i]);
-    if (held.value(name) != values.value(name)) changed.push_back(Qt::UserRole + 1 + static_cast<int>(i));
-  }
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (held.value(names_[i]) != values.value(names_[i])) changed.push_back(Qt::UserRole + 1 + static_cast<int>(i));
   held = std::move(values);
   if (!changed.isEmpty()) emit dataChanged(index(row), index(row), changed);
 }

@@ -50,6 +50,7 @@ class RecordListModel : public QAbstractListModel {
   void takeValues(int row, QVariantMap values);
 
   std::vector<QByteArray> roles_;
+  std::vector<QString> names_;  // the roles as the rows' value names
   std::vector<Row> rows_;
 };
 
