@@ -1,5 +1,7 @@
 #include "app/calendar/CalWeekState.h"
 
+#include <set>
+
 namespace brisel::app {
 
 CalWeekState::CalWeekState(QObject* parent) : CalViewState(parent) {}
@@ -24,6 +26,9 @@ QVariantList CalWeekState::strip() const {
   const auto& cal = calendar();
   const auto selected = fromQDateTime(selected_);
   const auto today = cal.now();
+  // Each item's day worked out once, rather than once for every day of the strip.
+  std::set<platform::Date> itemDays;
+  for (const auto& item : itemList()) itemDays.insert(cal.startOfDay(item.date));
   for (const auto& day : CalWeekLayout::stripDays(selected, cal)) {
     const auto date = toQDateTime(day);
     out.push_back(QVariantMap{{"date", date},
@@ -31,7 +36,7 @@ QVariantList CalWeekState::strip() const {
                               {"number", cal.dayOfMonth(day)},
                               {"selected", cal.sameDay(day, selected)},
                               {"today", cal.sameDay(day, today)},
-                              {"dot", dot(date)}});
+                              {"dot", itemDays.contains(cal.startOfDay(day))}});
   }
   return out;
 }
