@@ -3,7 +3,8 @@
 // lanes compare every pair. Prints, per view, the time of the state's work alone and of one whole
 // render of the view offscreen after its items change (the state's work, the view's bindings, the
 // layout and a grabbed frame), as median, 95th percentile and maximum over the passes, each view's
-// 95th percentile beside the window's frame.
+// 95th percentile beside the window's frame. The day is also measured with one of its items edited
+// and while it scrolls, the changes a user makes most.
 //   bench_calendar_views [PASSES]   (build in Release)
 
 #include "Smoke.h"
@@ -24,8 +25,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -152,28 +155,58 @@ int main(int argc, char** argv) {
        "[today] }\n",
        &weekList, &dayItems},
   };
-  for (const auto& view : views) {
+  const auto measure = [&](const char* name, const QByteArray& qml, int height,
+                           const std::function<void(QQuickItem&, int)>& change) {
     QQmlComponent component(&engine);
-    component.setData(view.qml, QUrl("qrc:/bench/view.qml"));
+    component.setData(qml, QUrl("qrc:/bench/view.qml"));
     std::unique_ptr<QObject> object(component.create());
     auto* item = qobject_cast<QQuickItem*>(object.get());
     if (!item) {
       std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      return 1;
+      return false;
     }
     QQuickWindow window;
-    window.resize(1000, 900);
+    window.resize(1000, height);
     item->setParentItem(window.contentItem());
     window.show();
+    QCoreApplication::processEvents();
+    (void)window.grabWindow();
     std::vector<double> times;
-    auto shifted = *view.items;
-    for (int i = 0; i < passes; ++i) {
-      // Every item's title changes, so every chip and block is drawn anew.
-      for (auto& it : shifted) it.t = "Item " + std::to_string(it.id) + (i % 2 ? "" : " again");
-      times.push_back(render(window, [&] { view.list->setItems(shifted); }));
-    }
-    row(view.name, times);
+    for (int i = 0; i < passes; ++i) times.push_back(render(window, [&] { change(*item, i); }));
+    row(name, times);
     std::printf("%-52s %9.2f   (a frame's budget: 16.7)\n", "  p95 of those renders", percentile(times, 0.95));
+    return true;
+  };
+  for (const auto& view : views) {
+    auto shifted = *view.items;
+    // Every item's title changes, so every chip and block is drawn anew.
+    const bool measured = measure(view.name, view.qml, 900, [&](QQuickItem&, int i) {
+      for (auto& it : shifted) it.t = "Item " + std::to_string(it.id) + (i % 2 ? "" : " again");
+      view.list->setItems(shifted);
+    });
+    if (!measured) return 1;
+  }
+  // What a user does more often in the day: one item edited, and the day scrolled.
+  {
+    weekList.setItems(dayItems);
+    auto edited = dayItems;
+    const bool measured = measure("week view: one of its 200 items' title changed", views[1].qml, 900,
+                                  [&](QQuickItem&, int i) {
+                                    edited[57].t = "Meeting 58" + std::string(i % 2 ? "" : ", moved");
+                                    weekList.setItems(edited);
+                                  });
+    if (!measured) return 1;
+  }
+  {
+    weekList.setItems(dayItems);
+    const QByteArray qml =
+        "import QtQuick\nimport Brisel\nFlickable { width: 1000; height: 400; contentHeight: view.height\n"
+        "  CalWeekView { id: view; width: 1000; items: weekList; selected: today; days: [today] } }\n";
+    const bool measured = measure("week view: the day of 200 items scrolled", qml, 400, [&](QQuickItem& flick, int i) {
+      const double range = std::max(1.0, flick.property("contentHeight").toDouble() - flick.height());
+      flick.setProperty("contentY", std::fmod(i * 37.0, range));
+    });
+    if (!measured) return 1;
   }
   return 0;
 }

@@ -157,7 +157,7 @@ TestCase {
         waitForRendering(view)
         const column = kids(findChild(view, "hourGrid")).filter((c) => c.objectName === "dayColumn")[0]
         const blocks = () => kids(column).filter((c) => c.objectName === "calEventBlock")
-        const byTitle = (t) => blocks().find((b) => b.item.t === t)
+        const byTitle = (t) => blocks().find((b) => b.title === t)
         const five = byTitle("Five")
         const nine = byTitle("Nine")
         verify(five.x > 3)
@@ -171,7 +171,15 @@ TestCase {
         verify(byTitle("Five, later") === five)
         verify(byTitle("Nine") === nine)
         compare(findChild(five, "blockTitle").text, "Five, later")
+        compare(five.Accessible.name, "Five, later")
         compare(five.y, 96)
+        // A click opens the item as it is now.
+        let opened = null
+        view.open.connect((item) => opened = item)
+        mouseClick(five)
+        compare(opened.itemID, 5)
+        compare(opened.t, "Five, later")
+        compare(opened.time, 600)
         // No longer beside Three, it takes the whole column.
         compare(five.x, 3)
         compare(blocks().length, 4)
@@ -197,7 +205,7 @@ TestCase {
         compare(columns.length, 7)
         const blocks = (column) => kids(column).filter((c) => c.objectName === "calEventBlock")
         compare(blocks(columns[0]).length, 2)
-        compare(blocks(columns[0])[0].item.t, "Three")
+        compare(blocks(columns[0])[0].title, "Three")
         compare(blocks(columns[0])[1].x, blocks(columns[0])[0].x + blocks(columns[0])[0].width + 2)
         const done = blocks(columns[2])[0]
         compare(done.y, 72)

@@ -40,8 +40,12 @@ platform::Date fromQDateTime(const QDateTime& date) {
   return platform::Date::fromUnix(static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0);
 }
 
-QVariantMap itemValues(const core::CalItem& item, const std::string& dateText) {
+QString colorText(const core::CalItem& item) {
   const auto color = item.color();
+  return color ? QStringLiteral("#%1").arg(*color, 6, 16, QLatin1Char('0')) : QString();
+}
+
+QVariantMap itemValues(const core::CalItem& item, const std::string& dateText) {
   const auto menu = menuEntries(item);
   return {
       {"itemID", QVariant::fromValue<qint64>(item.id)},
@@ -60,7 +64,7 @@ QVariantMap itemValues(const core::CalItem& item, const std::string& dateText) {
       {"ekID", text(item.ekID)},
       {"calendar", text(item.calendar)},
       {"location", text(item.location)},
-      {"color", color ? QStringLiteral("#%1").arg(*color, 6, 16, QLatin1Char('0')) : QString()},
+      {"color", colorText(item)},
       {"done", item.status == core::CalStatus::done},
       {"kind", QString::fromUtf8(kindName(kindOf(item)))},
       {"markDone", menu.markDone},

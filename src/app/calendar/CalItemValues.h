@@ -29,6 +29,8 @@ platform::Date fromQDateTime(const QDateTime& date);
 // ("ownTask", "ownEvent", "deviceEvent", "payment"), the menu's markDone, markNotDone and remove,
 // projectLabel and dateText ("MMM d") for the board.
 QVariantMap itemValues(const core::CalItem& item, const std::string& dateText = {});
+// The item's colour as in its values: "#rrggbb", or empty for the theme's text colour.
+QString colorText(const core::CalItem& item);
 // The item those values describe (the fields of the item; what is derived is ignored).
 core::CalItem itemFromValues(const QVariantMap& values);
 

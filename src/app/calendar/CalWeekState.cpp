@@ -1,6 +1,6 @@
 #include "app/calendar/CalWeekState.h"
 
-#include "app/calendar/CalWeekLayout.h"
+#include <set>
 
 namespace brisel::app {
 
@@ -26,6 +26,9 @@ QVariantList CalWeekState::strip() const {
   const auto& cal = calendar();
   const auto selected = fromQDateTime(selected_);
   const auto today = cal.now();
+  // Each item's day worked out once, rather than once for every day of the strip.
+  std::set<platform::Date> itemDays;
+  for (const auto& item : itemList()) itemDays.insert(cal.startOfDay(item.date));
   for (const auto& day : CalWeekLayout::stripDays(selected, cal)) {
     const auto date = toQDateTime(day);
     out.push_back(QVariantMap{{"date", date},
@@ -33,7 +36,7 @@ QVariantList CalWeekState::strip() const {
                               {"number", cal.dayOfMonth(day)},
                               {"selected", cal.sameDay(day, selected)},
                               {"today", cal.sameDay(day, today)},
-                              {"dot", dot(date)}});
+                              {"dot", itemDays.contains(cal.startOfDay(day))}});
   }
   return out;
 }
@@ -63,27 +66,36 @@ QVariantList CalWeekState::allDay(const QDateTime& day) const {
   return out;
 }
 
-QVariantList CalWeekState::blocks(const QDateTime& day, double width) const {
-  QVariantList out;
-  if (!day.isValid()) return out;
+std::vector<CalWeekLayout::Placed> CalWeekState::placed(const QDateTime& day) const {
+  if (!day.isValid()) return {};
   const auto& cal = calendar();
   const auto start = cal.startOfDay(fromQDateTime(day));
   std::vector<core::CalItem> timed;
   for (const auto& item : itemList())
     if (item.time && cal.startOfDay(item.date) == start) timed.push_back(item);
-  for (const auto& placed : CalWeekLayout::lanes(std::move(timed))) {
-    const auto frame = CalWeekLayout::frame(placed, width);
-    out.push_back(QVariantMap{
-        {"item", itemValues(placed.item)},
-        {"x", frame.x},
-        {"y", frame.y},
-        {"width", frame.width},
-        {"height", frame.height},
-        {"natural", frame.natural},
-        {"showsTime", CalWeekLayout::showsTime(placed.item, frame.natural)},
-        {"twoLines", CalWeekLayout::twoLines(frame.natural)},
-        {"timeText", QString::fromStdString(CalWeekLayout::timeText(placed.item.time.value_or(0)))},
-    });
+  return CalWeekLayout::lanes(std::move(timed));
+}
+
+QVariantMap CalWeekState::frameValues(const CalWeekLayout::Placed& placed, double width) {
+  const auto frame = CalWeekLayout::frame(placed, width);
+  return {
+      {"x", frame.x},
+      {"y", frame.y},
+      {"width", frame.width},
+      {"height", frame.height},
+      {"natural", frame.natural},
+      {"showsTime", CalWeekLayout::showsTime(placed.item, frame.natural)},
+      {"twoLines", CalWeekLayout::twoLines(frame.natural)},
+      {"timeText", QString::fromStdString(CalWeekLayout::timeText(placed.item.time.value_or(0)))},
+  };
+}
+
+QVariantList CalWeekState::blocks(const QDateTime& day, double width) const {
+  QVariantList out;
+  for (const auto& placed : placed(day)) {
+    auto values = frameValues(placed, width);
+    values.insert("item", itemValues(placed.item));
+    out.push_back(values);
   }
   return out;
 }

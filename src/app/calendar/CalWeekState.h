@@ -2,6 +2,12 @@
 
 #include "app/calendar/CalViewState.h"
 
+#ifndef Q_MOC_RUN
+#include "app/calendar/CalWeekLayout.h"
+
+#include <vector>
+#endif
+
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -34,6 +40,10 @@ class CalWeekState : public CalViewState {
   // The day's timed items as blocks in a column `width` wide, in the lanes' order: {item, x, y,
   // width, height, natural, showsTime, twoLines, timeText}.
   Q_INVOKABLE QVariantList blocks(const QDateTime& day, double width) const;
+  // The day's timed items in their lanes, in the lanes' order.
+  std::vector<CalWeekLayout::Placed> placed(const QDateTime& day) const;
+  // A block's values but its item: {x, y, width, height, natural, showsTime, twoLines, timeText}.
+  static QVariantMap frameValues(const CalWeekLayout::Placed& placed, double width);
   // Whether any item falls on `day`.
   Q_INVOKABLE bool dot(const QDateTime& day) const;
   // The new to-do an hour row opens, as item values.

@@ -6,7 +6,9 @@
 namespace brisel::app {
 
 RecordListModel::RecordListModel(std::vector<QByteArray> roles, QObject* parent)
-    : QAbstractListModel(parent), roles_(std::move(roles)) {}
+    : QAbstractListModel(parent), roles_(std::move(roles)) {
+  for (const auto& role : roles_) names_.push_back(QString::fromUtf8(role));
+}
 
 int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
@@ -16,7 +18,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
   const auto& row = rows_[static_cast<std::size_t>(index.row())];
   if (role == Qt::DisplayRole) return row.key;
   if (named < 0 || named >= static_cast<int>(roles_.size())) return {};
-  return row.values.value(QString::fromUtf8(roles_[static_cast<std::size_t>(named)]));
+  return row.values.value(names_[static_cast<std::size_t>(named)]);
 }
 
 QHash<int, QByteArray> RecordListModel::roleNames() const {
@@ -29,6 +31,17 @@ QHash<int, QByteArray> RecordListModel::roleNames() const {
 QVariantMap RecordListModel::get(int row) const {
   if (row < 0 || row >= count()) return {};
   return rows_[static_cast<std::size_t>(row)].values;
+}
+
+void RecordListModel::takeValues(int row, QVariantMap values) {
+  auto& held = rows_[static_cast<std::size_t>(row)].values;
+  if (held == values) return;
+  // Only the roles whose values differ, so that a view updates those and leaves the rest be.
+  QList<int> changed;
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (held.value(names_[i]) != values.value(names_[i])) changed.push_back(Qt::UserRole + 1 + static_cast<int>(i));
+  held = std::move(values);
+  if (!changed.isEmpty()) emit dataChanged(index(row), index(row), changed);
 }
 
 void RecordListModel::setRows(std::vector<Row> next) {
@@ -57,10 +70,7 @@ void RecordListModel::setRows(std::vector<Row> next) {
   for (std::size_t at = 0; at < next.size(); ++at) {
     const int here = static_cast<int>(at);
     if (at < rows_.size() && rows_[at].key == next[at].key) {
-      if (rows_[at].values != next[at].values) {
-        rows_[at].values = std::move(next[at].values);
-        emit dataChanged(index(here), index(here));
-      }
+      takeValues(here, std::move(next[at].values));
       continue;
     }
     std::size_t found = at;
@@ -72,10 +82,7 @@ void RecordListModel::setRows(std::vector<Row> next) {
       rows_.erase(rows_.begin() + from);
       rows_.insert(rows_.begin() + here, std::move(row));
       endMoveRows();
-      if (rows_[at].values != next[at].values) {
-        rows_[at].values = std::move(next[at].values);
-        emit dataChanged(index(here), index(here));
-      }
+      takeValues(here, std::move(next[at].values));
     } else {
       beginInsertRows({}, here, here);
       rows_.insert(rows_.begin() + here, std::move(next[at]));

@@ -13,7 +13,7 @@ namespace brisel::app {
 // A list that a view shows, as rows of named values, each row keyed by a text that stays the same
 // while the row stands for the same thing. Setting a new list changes the view row by row: rows
 // whose key went are removed, new keys inserted, rows that moved are moved and rows whose values
-// changed are reported changed; an equal list reports nothing. Roles are the value names given at
+// changed are reported changed, with the roles whose values differ; an equal list reports nothing. Roles are the value names given at
 // construction, in that order. Lives on the main thread.
 class RecordListModel : public QAbstractListModel {
   Q_OBJECT
@@ -46,7 +46,11 @@ class RecordListModel : public QAbstractListModel {
   void rowsSet();
 
  private:
+  // Row `row` takes `values`, announcing the roles that changed.
+  void takeValues(int row, QVariantMap values);
+
   std::vector<QByteArray> roles_;
+  std::vector<QString> names_;  // the roles as the rows' value names
   std::vector<Row> rows_;
 };
 

@@ -1,4 +1,5 @@
 #include "app/calendar/CalBoardState.h"
+#include "app/calendar/CalDayBlocks.h"
 #include "app/calendar/CalItemActions.h"
 #include "app/calendar/CalMonthState.h"
 #include "app/calendar/CalNowLine.h"
@@ -17,6 +18,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -115,6 +117,96 @@ TEST_F(CalViewStateTest, TheWeekFollowsItsItemsAndDays) {
   EXPECT_EQ(slot["time"].toInt(), 840);
   EXPECT_EQ(slot["dur"].toInt(), 30);
   EXPECT_FALSE(slot["project"].isValid());
+}
+
+// The role of each name, as the column's blocks announce them.
+QList<int> rolesOf(const CalDayBlocks& blocks, const QStringList& names) {
+  QList<int> out;
+  const auto roles = blocks.roleNames();
+  for (auto at = roles.begin(); at != roles.end(); ++at)
+    if (names.contains(QString::fromUtf8(at.value()))) out.push_back(at.key());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(CalViewStateTest, ADayColumnsBlocksAnnounceOnlyTheRolesThatChanged) {
+  CalWeekState week;
+  week.setStore(&store);
+  week.setItems(&shown);
+  CalDayBlocks blocks;
+  blocks.classBegin();
+  blocks.setState(&week);
+  blocks.setDay(QDateTime::fromMSecsSinceEpoch(qint64(june(0).unixSeconds() * 1000)));
+  blocks.setWidth(146);
+  // Nothing is worked out before the column has all its values.
+  QSignalSpy sets(&blocks, &RecordListModel::rowsSet);
+  hold({item(5, 0, 540, "Five"), item(3, 0, 540, "Three"), item(9, 0, 720, "Nine")});
+  EXPECT_EQ(blocks.count(), 0);
+  EXPECT_EQ(sets.count(), 0);
+  blocks.componentComplete();
+  ASSERT_EQ(blocks.count(), 3);
+  EXPECT_EQ(sets.count(), 1);
+  const auto value = [&](int row, const char* role) { return blocks.get(row).value(role); };
+  EXPECT_EQ(value(0, "title").toString(), "Three");
+  EXPECT_EQ(value(1, "x").toDouble(), 73);
+  EXPECT_EQ(value(2, "y").toDouble(), 192);
+  EXPECT_EQ(value(2, "timeText").toString(), "12:00");
+  EXPECT_EQ(blocks.item(2).value("itemID").toLongLong(), 9);
+  EXPECT_TRUE(blocks.item(3).isEmpty());
+  EXPECT_TRUE(blocks.item(-1).isEmpty());
+  EXPECT_FALSE(value(2, "done").toBool());
+
+  const auto rowsChanged = [&](QSignalSpy& spy) {
+    std::vector<std::pair<int, QList<int>>> out;
+    for (const auto& call : spy) {
+      auto roles = call.at(2).value<QList<int>>();
+      std::sort(roles.begin(), roles.end());
+      out.emplace_back(call.at(0).toModelIndex().row(), roles);
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::vector<CalItem> items;
+    std::vector<std::pair<int, QList<int>>> changed;
+    int inserted, removed;
+  } cases[] = {
+      {"the same items", {item(5, 0, 540, "Five"), item(3, 0, 540, "Three"), item(9, 0, 720, "Nine")}, {}, 0, 0},
+      {"one title", {item(5, 0, 540, "Five"), item(3, 0, 540, "Three"), item(9, 0, 720, "Nine, later")},
+       {{2, rolesOf(blocks, {"title"})}}, 0, 0},
+      // Alone, Nine takes the whole column when Five moves away from Three: only their frames change.
+      {"one time",
+       {item(5, 0, 600, "Five"), item(3, 0, 540, "Three"), item(9, 0, 720, "Nine, later")},
+       {{0, rolesOf(blocks, {"width"})}, {1, rolesOf(blocks, {"x", "y", "width", "timeText"})}},
+       0, 0},
+      {"one gone", {item(5, 0, 600, "Five"), item(9, 0, 720, "Nine, later")}, {}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QSignalSpy changed(&blocks, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&blocks, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&blocks, &QAbstractItemModel::rowsRemoved);
+    hold(c.items);
+    EXPECT_EQ(rowsChanged(changed), c.changed);
+    EXPECT_EQ(inserted.count(), c.inserted);
+    EXPECT_EQ(removed.count(), c.removed);
+  }
+
+  // The item's values are no role, yet each row holds them as they are now.
+  EXPECT_EQ(blocks.item(1).value("t").toString(), "Nine, later");
+  EXPECT_EQ(blocks.item(0).value("time").toInt(), 600);
+
+  // A narrower column moves every block; another day shows its own.
+  QSignalSpy changed(&blocks, &QAbstractItemModel::dataChanged);
+  blocks.setWidth(100);
+  EXPECT_EQ(changed.count(), 2);
+  blocks.setDay(QDateTime::fromMSecsSinceEpoch(qint64(june(1).unixSeconds() * 1000)));
+  EXPECT_EQ(blocks.count(), 0);
+  // Without a state the column has no blocks.
+  blocks.setDay(QDateTime::fromMSecsSinceEpoch(qint64(june(0).unixSeconds() * 1000)));
+  EXPECT_EQ(blocks.count(), 2);
+  blocks.setState(nullptr);
+  EXPECT_EQ(blocks.count(), 0);
 }
 
 TEST_F(CalViewStateTest, MonthCellsShowTwoChipsAndCountTheRestOrThreeBars) {

@@ -257,5 +257,21 @@ TEST(RecordListModel, NewOrdersArriveAsMovesInsertsAndRemovals) {
   EXPECT_EQ(list.count(), 0);
 }
 
+TEST(RecordListModel, AChangedRowNamesTheRolesThatChanged) {
+  RecordListModel list({"a", "b"});
+  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  list.setRows({{"x", {{"a", 1}, {"b", 2}}}, {"y", {{"a", 1}, {"b", 2}}}});
+  QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+  QSignalSpy sets(&list, &RecordListModel::rowsSet);
+  // y's "b" and a value that is no role: only "b" of y is announced, and both values are kept.
+  list.setRows({{"x", {{"a", 1}, {"b", 2}, {"extra", 3}}}, {"y", {{"a", 1}, {"b", 20}}}});
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0].at(0).toModelIndex().row(), 1);
+  EXPECT_EQ(changed[0].at(2).value<QList<int>>(), (QList<int>{Qt::UserRole + 2}));
+  EXPECT_EQ(sets.count(), 1);
+  EXPECT_EQ(list.get(0).value("extra").toInt(), 3);
+  EXPECT_EQ(list.data(list.index(1), Qt::UserRole + 2).toInt(), 20);
+}
+
 }  // namespace
 }  // namespace brisel::app::test

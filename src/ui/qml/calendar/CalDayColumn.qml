@@ -3,11 +3,12 @@ import Brisel
 
 // One day's column of the hour grid, 576 points high: twelve hour rows that open a new item at
 // their hour, the day's timed items as blocks in their lanes, and the now line when the day is
-// today. `blocks` holds the blocks' values for this column's width (CalWeekState.blocks).
+// today. The blocks of `day` come from the week's `state`, laid out for this column's width.
 Item {
     id: column
     property AppRoot app: null
-    property var blocks: []
+    property CalWeekState state: null
+    property var day
     property bool today: false
     property real nowTop: 0
     property bool nowShown: false
@@ -28,23 +29,25 @@ Item {
             }
         }
     }
-    // The blocks stay as the column's items change: a block only takes its new values.
-    KeyedListModel {
+    // The blocks stay as the column's items change: a block only takes the values that changed.
+    CalDayBlocks {
         id: shown
-        key: "item.itemID"
-        values: column.blocks
+        state: column.state
+        day: column.day
+        width: column.width
     }
     Repeater {
         model: shown
         delegate: CalEventBlock {
             id: block
-            required values
+            required property int index
+            required x
+            required y
+            required width
+            required height
             app: column.app
-            x: values.x
-            y: values.y
-            width: values.width
-            height: values.height
-            onOpen: column.openItem(block.values.item)
+            itemValues: () => shown.item(block.index)
+            onOpen: column.openItem(block.itemValues())
         }
     }
     Item {

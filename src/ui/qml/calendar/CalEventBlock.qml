@@ -4,19 +4,27 @@ import Brisel
 // The block of one timed item in a day column: the title (two lines when the block's natural height
 // is above 52 points), the start time when it is above 30, on the item's colour at 12 % (20 % under
 // the pointer) with a 3-point bar of the full colour; a done item's is struck through at half
-// opacity. A click opens the item; a secondary click shows the item menu.
+// opacity. A click opens the item; a secondary click shows the item menu. Its values are the roles
+// of a day column's blocks (CalDayBlocks), each taken on its own, so that a change of one touches
+// only what shows it; the item's own values are asked for (`itemValues`) only when a click or the
+// menu needs them.
 PressStyle {
     id: block
     property AppRoot app: null
-    property var values: ({})
-    readonly property var item: values.item || ({})
-    readonly property color tint: item.color ? item.color : Theme.text
+    property var itemValues: () => ({})
+    required property string title
+    required property string timeText
+    required property bool showsTime
+    required property bool twoLines
+    required property bool done
+    required property string itemColor
+    readonly property color tint: itemColor !== "" ? itemColor : Theme.text
     signal open()
 
     objectName: "calEventBlock"
-    opacity: item.done ? 0.5 : 1
+    opacity: done ? 0.5 : 1
     clip: true
-    Accessible.name: item.t || ""
+    Accessible.name: title
     onClicked: block.open()
 
     contentItem: Item {
@@ -28,20 +36,20 @@ PressStyle {
             Text {
                 objectName: "blockTitle"
                 width: parent.width
-                text: block.item.t || ""
+                text: block.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
-                maximumLineCount: block.values.twoLines ? 2 : 1
+                maximumLineCount: block.twoLines ? 2 : 1
                 font.pointSize: Theme.pt(12)
                 font.weight: Font.Medium
-                font.strikeout: block.item.done === true
+                font.strikeout: block.done
                 color: Theme.text
             }
             Text {
                 objectName: "blockTime"
-                visible: block.values.showsTime === true
-                text: block.values.timeText || ""
+                visible: block.showsTime
+                text: block.timeText
                 font.pointSize: Theme.pt(11)
                 color: Theme.muted
             }
@@ -55,12 +63,14 @@ PressStyle {
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.show()
+        onTapped: {
+            menu.item = block.itemValues()
+            menu.show()
+        }
     }
     CalMenuOpener {
         id: menu
         app: block.app
-        item: block.item
         onOpen: block.open()
     }
 }

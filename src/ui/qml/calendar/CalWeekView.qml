@@ -93,7 +93,8 @@ Column {
                         objectName: "dayColumn"
                         width: week.cellWidth
                         app: week.app
-                        blocks: weekState.revision, weekState.blocks(modelData, week.cellWidth)
+                        state: weekState
+                        day: modelData
                         today: weekState.revision, weekState.isToday(modelData)
                         nowShown: now.shown
                         nowTop: now.top
