@@ -2,6 +2,7 @@
 
 #include "app/activity/ActivityMerge.h"
 #include "app/activity/ActivityRows.h"
+#include "app/activity/ActivityText.h"
 #include "app/kit/RecordListModel.h"
 #include "platform/Log.h"
 #include "wallet/service/ShortAddress.h"
@@ -311,13 +312,15 @@ void ActivityFeed::setItems(const std::vector<const ActivityItem*>& rows) {
     alike = alike && same && sameContent(*rows[i], items_[i]);
   }
   if (alike) return;
-  // Each row that is as it was is moved over from the list before, found in its place or by its id.
+  // Each row that is as it was is moved over from the list before: looked for where the row before
+  // it left off (few rows come or go at once), and by its id only when it is not there.
   std::vector<std::optional<std::size_t>> from(rows.size());
   std::unordered_map<std::string_view, std::size_t> index;
   bool indexed = false;
+  std::size_t guess = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i < items_.size() && items_[i].id == rows[i]->id) {
-      from[i] = i;
+    if (guess < items_.size() && items_[guess].id == rows[i]->id) {
+      from[i] = guess++;
       continue;
     }
     if (!indexed) {
@@ -325,7 +328,27 @@ void ActivityFeed::setItems(const std::vector<const ActivityItem*>& rows) {
       for (std::size_t j = 0; j < items_.size(); ++j) index.emplace(items_[j].id, j);
       indexed = true;
     }
-    if (const auto found = index.find(rows[i]->id); found != index.end()) from[i] = found->second;
+    if (const auto found = index.find(rows[i]->id); found != index.end()) {
+      from[i] = found->second;
+      guess = found->second + 1;
+    }
+  }
+  // The list's rows stand one for one beside the rows before: a row whose status shows as it did
+  // keeps its values (a row changes only when its status does).
+  std::vector<RecordListModel::Row> shown;
+  const auto& before = itemList_->rows();
+  const bool beside = before.size() == items_.size();
+  if (!same && beside) {
+    std::optional<ActivityWhen> when;  // made only when a row is made
+    shown.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (from[i] && ActivityText::shownStatus(items_[*from[i]]) == ActivityText::shownStatus(*rows[i])) {
+        shown.push_back(before[*from[i]]);
+        continue;
+      }
+      if (!when) when.emplace();
+      shown.push_back(activityRow(*rows[i], std::nullopt, *when));
+    }
   }
   std::vector<ActivityItem> next;
   next.reserve(rows.size());
@@ -337,7 +360,10 @@ void ActivityFeed::setItems(const std::vector<const ActivityItem*>& rows) {
   }
   items_ = std::move(next);
   if (same) return;
-  setActivityRows(*itemList_, items_, {});
+  if (beside)
+    itemList_->setRows(std::move(shown));
+  else
+    setActivityRows(*itemList_, items_, {});
   emit itemsChanged();
 }
 
