@@ -4,6 +4,7 @@
 
 #include <QAnyStringView>
 #include <QHash>
+#include <QMetaType>
 #include <QStringView>
 #include <QUtf8StringView>
 
@@ -50,9 +51,12 @@ void setActivityRows(RecordListModel& model, const std::vector<ActivityItem>& it
                      const std::function<std::optional<std::string>(const ActivityItem&)>& wallet) {
   static const QString statusKey = QStringLiteral("status"), walletKey = QStringLiteral("wallet");
   const auto shows = [](const QVariantMap& values, const QString& key, std::string_view text) {
+    const QUtf8StringView want(text.data(), static_cast<qsizetype>(text.size()));
     const auto found = values.constFind(key);
-    return QAnyStringView::equal(found == values.constEnd() ? QString() : found->toString(),
-                                 QUtf8StringView(text.data(), static_cast<qsizetype>(text.size())));
+    if (found == values.constEnd()) return want.isEmpty();
+    if (found->metaType() == QMetaType::fromType<QString>())  // read in place, without a copy
+      return QAnyStringView::equal(*static_cast<const QString*>(found->constData()), want);
+    return QAnyStringView::equal(found->toString(), want);
   };
   const auto& old = model.rows();
   // An earlier row of an item's id is looked for where the row before it left off (few rows come or

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -339,6 +341,63 @@ TEST_F(FeedKept, AFreshRefreshThatChangesNothingTellsNobody) {
   sends.clear();
   feed.rebuild();
   expectPlain("the send gone");
+}
+
+TEST(ActivityRowsKept, ARowIsMadeAgainOnlyWhenItsStatusOrWalletNameChanges) {
+  std::map<std::string, std::string> names{{"w1", "Main"}, {"w2", "Savings"}};
+  const auto wallet = [&](const ActivityItem& item) -> std::optional<std::string> {
+    const auto found = names.find(item.walletID);
+    if (found == names.end()) return std::nullopt;
+    return found->second;
+  };
+  const auto at = [](const std::string& id, const char* wallet, const char* status = "Confirmed") {
+    return row(id, Kind::received, "base", 1, "ETH", ten, wallet, status);
+  };
+  RecordListModel model(activityRoles());
+  std::vector<ActivityItem> items{at("a", "w1"), at("b", "w1"), at("c", "w2"), at("d", "w2"), at("e", "")};
+  setActivityRows(model, items, wallet);
+  const auto expectShown = [&](const std::string& what) {
+    RecordListModel fresh(activityRoles());
+    setActivityRows(fresh, items, wallet);
+    ASSERT_EQ(model.count(), fresh.count()) << what;
+    for (int i = 0; i < model.count(); ++i)
+      for (const char* role : {"itemID", "status", "wallet"})
+        EXPECT_EQ(model.get(i).value(role).toString(), fresh.get(i).value(role).toString())
+            << what << ": row " << i << ", " << role;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a new row first", [&] { items.insert(items.begin(), at("n", "w2", "Pending")); }},
+      {"a status", [&] { items[3].status = "Failed"; }},
+      {"a wallet renamed", [&] { names["w2"] = "Spare"; }},
+      {"a row gone and one moved first",
+       [&] {
+         items.erase(items.begin() + 1);
+         std::rotate(items.begin(), items.begin() + 3, items.begin() + 4);
+       }},
+      {"the order turned round", [&] { std::reverse(items.begin(), items.end()); }},
+      {"all new", [&] { items = {at("x", "w1"), at("y", "")}; }},
+      {"none", [&] { items.clear(); }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    setActivityRows(model, items, wallet);
+    expectShown(step.what);
+  }
+
+  // A row whose status and wallet name stay keeps its values, even where its other fields changed.
+  items = {at("a", "w1"), at("b", "w1")};
+  setActivityRows(model, items, wallet);
+  items.insert(items.begin(), at("z", "w1"));
+  items[2].what = "Retitled";
+  setActivityRows(model, items, wallet);
+  EXPECT_EQ(model.get(2).value("what").toString(), "Row b");
+  items[2].status = "Pending";
+  setActivityRows(model, items, wallet);
+  EXPECT_EQ(model.get(2).value("what").toString(), "Retitled");
 }
 
 }  // namespace
