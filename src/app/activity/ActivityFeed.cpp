@@ -11,10 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
-#include <map>
-#include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace brisel::app {
 
