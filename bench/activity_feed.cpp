@@ -1,9 +1,11 @@
 // What the activity feed costs on the main thread. First its merge, which runs after every ledger
-// record, every load and every fresh refresh: rebuild() with 300 ledger rows against 5,000 history
-// rows of 20 wallets (plus 200 logged sends and 50 tracked swaps), in ms per call, when the result is
-// unchanged and when one row's status changed (the list model then updates that row). Then the
-// activity list with 5,000 rows in a scrolled page, offscreen: each frame moves the page by 40 points
-// and is timed from the move to the swapped frame, beside the main thread's 16 ms frame.
+// record, every load and every fresh refresh: 300 ledger rows against 5,000 history rows of 20
+// wallets (plus 200 logged sends and 50 tracked swaps), in ms per call beside the main thread's
+// 16.7 ms frame: a fresh refresh whose result is unchanged, a record that changes one row's status,
+// a record of a new row (the oldest ledger row goes), the same record with the activity list's state
+// following the feed, and the end of a load (the longest main-thread job of a forced refresh). Then
+// the activity list with 5,000 rows in a scrolled page, offscreen: each frame moves the page by 40
+// points and is timed from the move to the swapped frame, beside the main thread's 16 ms frame.
 //   bench_activity_feed [ROWS]   (build in Release; ROWS of the list, 5,000 unless given)
 
 #include "Frames.h"
@@ -11,6 +13,8 @@
 #include "app/QmlTypes.h"
 #include "app/activity/ActivityFeed.h"
 #include "app/activity/ActivityLedger.h"
+#include "app/activity/ActivityListState.h"
+#include "app/wallets/WalletsViewModel.h"
 #include "app/activity/ActivityRows.h"
 #include "app/host/QtMainExecutor.h"
 #include "app/kit/RecordListModel.h"
@@ -49,6 +53,23 @@ constexpr int kLedger = 300;
 const int kRepeats = brisel::bench::sized(7, 1);
 const platform::Date start = platform::Date::fromUnix(1'767'261'600);
 const char* chains[] = {"ethereum", "base", "arbitrum", "polygon", "solana", "vesk"};
+
+// The main thread's executor, timing each job it runs.
+class TimedMain final : public platform::MainExecutor {
+ public:
+  explicit TimedMain(platform::MainExecutor& inner) : inner_(inner) {}
+  void post(Job job) override {
+    inner_.post([this, job = std::move(job)] {
+      const auto t0 = Clock::now();
+      job();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    });
+  }
+  double longest = 0;
+
+ private:
+  platform::MainExecutor& inner_;
+};
 
 class NoToasts final : public app::Toasts {
  public:
@@ -164,7 +185,8 @@ int main(int argc, char** argv) {
     swaps.push_back(s);
   }
   // Wallet ids start with the wallet's number plus one in hex ("01010101-..."): the source reads it back.
-  app::ActivityFeed feed({.main = main,
+  TimedMain timed(main);
+  app::ActivityFeed feed({.main = timed,
                           .ledger = ledger,
                           .wallets = [&] { return wallets; },
                           .sendLog = [&] { return sends; },
@@ -191,10 +213,40 @@ int main(int argc, char** argv) {
     row.status = ++flip % 2 ? "Pending" : "Confirmed";
     ledger.record(row);  // moves it first and merges again
   });
-  std::printf("%-34s %10s %10s\n", "rebuild()", "ms/call", "spread");
-  std::printf("%-34s %10.2f %10.2f\n", "unchanged result", unchanged.first, unchanged.second);
-  std::printf("%-34s %10.2f %10.2f\n", "after a record (one row changed)", changed.first, changed.second);
-  std::printf("main-thread frame: 16.7 ms\n\n");
+  int fresh = 0;
+  const auto recordNew = [&] {
+    const auto& wallet = wallets[static_cast<std::size_t>(fresh % kWallets)].id.uuidString();
+    auto row = item("new-" + std::to_string(fresh), Kind::deposit, fresh, wallet);
+    row.date = start.adding(++fresh);
+    ledger.record(row);  // the newest row; the oldest of the 300 goes
+  };
+  const auto added = msPerCall(20, recordNew);
+  std::pair<double, double> followed;
+  {
+    app::ActivityListState state;
+    state.setFeed(&feed);
+    followed = msPerCall(20, recordNew);
+  }
+  std::vector<double> loads;
+  for (int r = 0; r < kRepeats; ++r) {
+    bool done = false;
+    timed.longest = 0;
+    feed.refresh(true, [&] { done = true; });
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    loads.push_back(timed.longest);
+  }
+  std::sort(loads.begin(), loads.end());
+  const std::pair<double, double> ended{loads[loads.size() / 2], loads.back() - loads.front()};
+  std::printf("%-44s %8s %8s %8s\n", "main thread", "ms/call", "spread", "frame");
+  const auto line = [](const char* what, std::pair<double, double> ms) {
+    std::printf("%-44s %8.2f %8.2f %8.1f%s\n", what, ms.first, ms.second, 16.7, ms.first > 16.7 ? "  over" : "");
+  };
+  line("fresh refresh (unchanged result)", unchanged);
+  line("after a record (one row changed)", changed);
+  line("after a record (a new row)", added);
+  line("after a record (a new row), list state too", followed);
+  line("end of a load (longest job)", ended);
+  std::printf("\n");
 
   // The list: 5,000 rows of the merged feed in a scrolled page.
   app::RecordListModel model(app::activityRoles());

@@ -1,6 +1,8 @@
 #include "app/activity/ActivityFeed.h"
 
+#include "app/activity/ActivityMerge.h"
 #include "app/activity/ActivityRows.h"
+#include "app/activity/ActivityText.h"
 #include "app/kit/RecordListModel.h"
 #include "platform/Log.h"
 #include "wallet/service/ShortAddress.h"
@@ -9,10 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
-#include <map>
-#include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace brisel::app {
 
@@ -62,10 +61,11 @@ std::optional<std::string> swapSymbol(std::string_view text) {
   return std::string(words[1]);
 }
 
-bool sameEvent(const ActivityItem& chain, const ActivityItem& ledger) {
-  return chain.chainID == ledger.chainID && chain.symbol == ledger.symbol &&
-         std::fabs(std::fabs(chain.amount.value_or(0)) - std::fabs(ledger.amount.value_or(0))) < 1e-6 &&
-         std::fabs(chain.date.secondsSince(ledger.date)) < 900;
+// Every field alike, where rows compare equal by id and status alone.
+bool sameContent(const ActivityItem& a, const ActivityItem& b) {
+  return a.id == b.id && a.kind == b.kind && a.chainID == b.chainID && a.walletID == b.walletID &&
+         a.what == b.what && a.detail == b.detail && a.amount == b.amount && a.symbol == b.symbol &&
+         a.date == b.date && a.tx == b.tx && a.status == b.status && a.link == b.link;
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ void ActivityFeed::start(std::vector<std::function<void()>> waiters) {
   const auto wallets = services_.wallets ? services_.wallets() : std::vector<wallet::WalletRecord>{};
   if (wallets.empty()) {
     // Nothing to read: the rows of earlier loads go, and `loading`, `failed` and the time stay.
-    chainItems_.clear();
+    merge_.setHistory({});
     setLoadedOnce();
     rebuild();
     for (auto& waiter : waiters)
@@ -191,7 +191,7 @@ void ActivityFeed::start(std::vector<std::function<void()>> waiters) {
 }
 
 void ActivityFeed::finish(const std::shared_ptr<Load>& load) {
-  chainItems_ = std::move(load->rows);
+  merge_.setHistory(std::move(load->rows));
   std::vector<std::string> failed = std::move(load->failed);
   std::sort(failed.begin(), failed.end());
   failed.erase(std::unique(failed.begin(), failed.end()), failed.end());
@@ -267,86 +267,28 @@ ActivityItem ActivityFeed::swapRow(const wallet::TrackedSwap& swap,
   return row;
 }
 
-std::vector<ActivityItem> ActivityFeed::merge(const MergeInput& input) {
-  std::unordered_set<std::string> walletIDs;
-  for (const auto& record : input.wallets) walletIDs.insert(record.id.uuidString());
-
-  // Rows by id, in the order each id first came; a later row of an id takes its place.
-  std::vector<ActivityItem> rows;
-  std::unordered_map<std::string, std::size_t> at;
-  std::vector<bool> gone;
-  const auto put = [&](ActivityItem row) {
-    const auto found = at.find(row.id);
-    if (found != at.end()) {
-      rows[found->second] = std::move(row);
-      gone[found->second] = false;
-      return;
-    }
-    at.emplace(row.id, rows.size());
-    rows.push_back(std::move(row));
-    gone.push_back(false);
-  };
-  const auto drop = [&](const std::string& id) {
-    const auto found = at.find(id);
-    if (found == at.end()) return;
-    gone[found->second] = true;
-    at.erase(found);
-  };
-
-  for (const auto& row : input.chainItems) put(row);
-  for (const auto& entry : input.sends) {
-    const auto* chain = wallet::Chain::withId(entry.chainID);
-    if (chain) put(sendRow(entry, *chain));
-  }
-  for (const auto& swap : input.swaps) {
-    const auto live = input.liveStatus ? input.liveStatus(swap.depositAddress) : std::nullopt;
-    put(swapRow(swap, live));
-  }
-  std::unordered_set<std::string> chainIDs;
-  for (const auto& row : input.chainItems) chainIDs.insert(row.id);
-  // The history rows by chain and symbol, each group by date, so that a ledger row looks only at the
-  // rows within a quarter of an hour of it (a row without a finite date is the same event as none).
-  std::map<std::pair<std::string_view, std::string_view>, std::vector<const ActivityItem*>> byAsset;
-  for (const auto& chain : input.chainItems)
-    if (std::isfinite(chain.date.secondsSinceReferenceDate)) byAsset[{chain.chainID, chain.symbol}].push_back(&chain);
-  const auto earlier = [](const ActivityItem* a, const ActivityItem* b) { return a->date < b->date; };
-  for (auto& [asset, group] : byAsset) std::stable_sort(group.begin(), group.end(), earlier);
-  for (const auto& ledger : input.ledger) {
-    if (chainIDs.count(ledger.id)) continue;  // the history row of that id stands
-    std::vector<const ActivityItem*> matches;
-    const auto group = byAsset.find({ledger.chainID, ledger.symbol});
-    if (group != byAsset.end() && std::isfinite(ledger.date.secondsSinceReferenceDate)) {
-      // A second of margin each side; sameEvent itself decides.
-      const double from = ledger.date.secondsSinceReferenceDate - 901, to = from + 2 * 901;
-      const auto before = [](const ActivityItem* row, double at) { return row->date.secondsSinceReferenceDate < at; };
-      for (auto it = std::lower_bound(group->second.begin(), group->second.end(), from, before);
-           it != group->second.end() && (*it)->date.secondsSinceReferenceDate <= to; ++it)
-        if (sameEvent(**it, ledger)) matches.push_back(*it);
-    }
-    if (matches.empty()) {
-      put(ledger);
-      continue;
-    }
-    if (ledger.kind == ActivityItem::Kind::swap || ledger.kind == ActivityItem::Kind::deposit) {
-      // The app's own row explains the raw transfers: it stands for them.
-      for (const auto* match : matches) drop(match->id);
-      put(ledger);
-    }
-  }
-
-  // Newest first, rows of one date in the order above; the places are sorted, and each row moved once.
-  std::vector<std::size_t> order;
-  order.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (gone[i]) continue;
-    if (!rows[i].walletID.empty() && !walletIDs.count(rows[i].walletID)) continue;
-    order.push_back(i);
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return rows[a].date > rows[b].date; });
+std::vector<ActivityItem> ActivityFeed::ownRows(const std::vector<wallet::SendLog::Entry>& sends,
+                                                const std::vector<wallet::TrackedSwap>& swaps,
+                                                const LiveStatus& liveStatus) {
   std::vector<ActivityItem> out;
-  out.reserve(order.size());
-  for (const std::size_t i : order) out.push_back(std::move(rows[i]));
+  out.reserve(sends.size() + swaps.size());
+  for (const auto& entry : sends) {
+    const auto* chain = wallet::Chain::withId(entry.chainID);
+    if (chain) out.push_back(sendRow(entry, *chain));
+  }
+  for (const auto& swap : swaps) {
+    const auto live = liveStatus ? liveStatus(swap.depositAddress) : std::nullopt;
+    out.push_back(swapRow(swap, live));
+  }
+  return out;
+}
+
+std::vector<ActivityItem> ActivityFeed::merge(const MergeInput& input) {
+  ActivityMerge merger;
+  merger.setHistory(input.chainItems);
+  const auto own = ownRows(input.sends, input.swaps, input.liveStatus);
+  std::vector<ActivityItem> out;
+  for (const auto* row : merger.merge(own, input.ledger, input.wallets)) out.push_back(*row);
   return out;
 }
 
@@ -354,15 +296,71 @@ void ActivityFeed::rebuild() {
   const auto wallets = services_.wallets ? services_.wallets() : std::vector<wallet::WalletRecord>{};
   const auto sends = services_.sendLog ? services_.sendLog() : std::vector<wallet::SendLog::Entry>{};
   const auto swaps = services_.swaps ? services_.swaps() : std::vector<wallet::TrackedSwap>{};
-  setItems(merge({chainItems_, sends, swaps, services_.ledger.items(), wallets, services_.liveStatus}));
+  const auto own = ownRows(sends, swaps, services_.liveStatus);
+  setItems(merge_.merge(own, services_.ledger.items(), wallets));
 }
 
-void ActivityFeed::setItems(std::vector<ActivityItem> items) {
+void ActivityFeed::setItems(const std::vector<const ActivityItem*>& rows) {
   // Rows compare by id and status: a list that kept both, in the same order, tells nobody.
-  const bool same = items == items_;
-  items_ = std::move(items);
+  bool same = rows.size() == items_.size();
+  bool alike = same;
+  for (std::size_t i = 0; i < rows.size() && same; ++i) {
+    same = *rows[i] == items_[i];
+    alike = alike && same && sameContent(*rows[i], items_[i]);
+  }
+  if (alike) return;
+  // Each row that is as it was is moved over from the list before: looked for where the row before
+  // it left off (few rows come or go at once), and by its id only when it is not there.
+  std::vector<std::optional<std::size_t>> from(rows.size());
+  std::unordered_map<std::string_view, std::size_t> index;
+  bool indexed = false;
+  std::size_t guess = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (guess < items_.size() && items_[guess].id == rows[i]->id) {
+      from[i] = guess++;
+      continue;
+    }
+    if (!indexed) {
+      index.reserve(items_.size());
+      for (std::size_t j = 0; j < items_.size(); ++j) index.emplace(items_[j].id, j);
+      indexed = true;
+    }
+    if (const auto found = index.find(rows[i]->id); found != index.end()) {
+      from[i] = found->second;
+      guess = found->second + 1;
+    }
+  }
+  // The list's rows stand one for one beside the rows before: a row whose status shows as it did
+  // keeps its values (a row changes only when its status does).
+  std::vector<RecordListModel::Row> shown;
+  const auto& before = itemList_->rows();
+  const bool beside = before.size() == items_.size();
+  if (!same && beside) {
+    std::optional<ActivityWhen> when;  // made only when a row is made
+    shown.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (from[i] && ActivityText::shownStatus(items_[*from[i]]) == ActivityText::shownStatus(*rows[i])) {
+        shown.push_back(before[*from[i]]);
+        continue;
+      }
+      if (!when) when.emplace();
+      shown.push_back(activityRow(*rows[i], std::nullopt, *when));
+    }
+  }
+  std::vector<ActivityItem> next;
+  next.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (from[i] && sameContent(items_[*from[i]], *rows[i]))
+      next.push_back(std::move(items_[*from[i]]));
+    else
+      next.push_back(*rows[i]);
+  }
+  items_ = std::move(next);
   if (same) return;
-  setActivityRows(*itemList_, items_, {});
+  if (beside)
+    itemList_->setRows(std::move(shown));
+  else
+    setActivityRows(*itemList_, items_, {});
   emit itemsChanged();
 }
 

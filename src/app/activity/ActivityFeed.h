@@ -3,6 +3,7 @@
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 library headers these pull in, and needs none of them
 #include "app/activity/ActivityItem.h"
 #include "app/activity/ActivityLedger.h"
+#include "app/activity/ActivityMerge.h"
 #include "app/activity/HistorySource.h"
 #include "platform/Date.h"
 #include "platform/MainExecutor.h"
@@ -73,7 +74,7 @@ class ActivityFeed : public QObject {
   bool loading() const { return loading_; }
   bool loadedOnce() const { return loadedOnce_; }
   const std::vector<std::string>& failed() const { return failed_; }
-  const std::vector<ActivityItem>& chainItems() const { return chainItems_; }
+  const std::vector<ActivityItem>& chainItems() const { return merge_.history(); }
   // The key when one is set and not empty.
   std::optional<std::string> etherscanKey() const;
 
@@ -98,6 +99,10 @@ class ActivityFeed : public QObject {
     const LiveStatus& liveStatus;
   };
   static std::vector<ActivityItem> merge(const MergeInput& input);
+  // The rows of the send log and the tracked swaps, in that order, as the merge puts them.
+  static std::vector<ActivityItem> ownRows(const std::vector<wallet::SendLog::Entry>& sends,
+                                           const std::vector<wallet::TrackedSwap>& swaps,
+                                           const LiveStatus& liveStatus);
   static ActivityItem sendRow(const wallet::SendLog::Entry& entry, const wallet::Chain& chain);
   static ActivityItem swapRow(const wallet::TrackedSwap& swap, std::optional<wallet::IntentsStatus> live);
   static std::string_view swapStatusText(wallet::IntentsStatus status);
@@ -115,7 +120,7 @@ class ActivityFeed : public QObject {
   struct Load;
   void start(std::vector<std::function<void()>> waiters);
   void finish(const std::shared_ptr<Load>& load);
-  void setItems(std::vector<ActivityItem> items);
+  void setItems(const std::vector<const ActivityItem*>& rows);
   void setLoading(bool on);
   void setLoadedOnce();
   void setFailed(std::vector<std::string> failed);
@@ -125,7 +130,7 @@ class ActivityFeed : public QObject {
   bool loading_ = false;
   bool loadedOnce_ = false;
   std::vector<std::string> failed_;
-  std::vector<ActivityItem> chainItems_;
+  ActivityMerge merge_;  // the last load's rows and what they alone decide
   std::optional<platform::Date> last_;  // none: the distant past
   std::shared_ptr<Load> load_;          // the running load
   bool again_ = false;                  // a forced refresh waits for one more load

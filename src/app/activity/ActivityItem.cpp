@@ -10,6 +10,8 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <memory>
 
 namespace brisel::app {
@@ -32,10 +34,19 @@ struct ActivityWhen::Formatter {
 
 ActivityWhen::ActivityWhen() : ActivityWhen(UserCalendar::current()) {}
 
-ActivityWhen::ActivityWhen(const UserCalendar& calendar) : formatter_(std::make_unique<Formatter>()) {
-  // The locale's own order and punctuation for these four fields ("Dec 19, 4:05 PM" in en_US,
-  // "19. Dez., 16:05" in de_DE); "j" is the hour as the locale counts it, with its marker.
-  const icu::Locale locale(calendar.locale().c_str());
+namespace {
+
+// The locale's own order and punctuation for these four fields ("Dec 19, 4:05 PM" in en_US,
+// "19. Dez., 16:05" in de_DE); "j" is the hour as the locale counts it, with its marker. Working it
+// out costs milliseconds, so each locale's pattern is kept once worked out.
+icu::UnicodeString whenPattern(const std::string& localeName) {
+  static std::mutex lock;
+  static std::map<std::string, icu::UnicodeString> patterns;
+  {
+    std::lock_guard guard(lock);
+    if (const auto found = patterns.find(localeName); found != patterns.end()) return found->second;
+  }
+  const icu::Locale locale(localeName.c_str());
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(locale, status));
@@ -44,7 +55,17 @@ ActivityWhen::ActivityWhen(const UserCalendar& calendar) : formatter_(std::make_
     const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString("MMMdjmm"), status);
     if (U_SUCCESS(status)) pattern = best;
   }
-  status = U_ZERO_ERROR;
+  std::lock_guard guard(lock);
+  patterns.emplace(localeName, pattern);
+  return pattern;
+}
+
+}  // namespace
+
+ActivityWhen::ActivityWhen(const UserCalendar& calendar) : formatter_(std::make_unique<Formatter>()) {
+  const icu::Locale locale(calendar.locale().c_str());
+  const icu::UnicodeString pattern = whenPattern(calendar.locale());
+  UErrorCode status = U_ZERO_ERROR;
   auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
   if (U_FAILURE(status)) return;
   format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(calendar.zone())));

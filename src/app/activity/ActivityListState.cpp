@@ -7,6 +7,8 @@
 #include "app/wallets/WalletsViewModel.h"
 
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace brisel::app {
 
@@ -96,12 +98,17 @@ void ActivityListState::walletsMoved() {
 void ActivityListState::update() {
   const std::vector<ActivityItem> none;
   const auto& items = feed_ ? feed_->items() : none;
-  const auto shown = ActivityText::shown(items, orAll(walletID_), orAll(chainID_));
-  setActivityRows(*rows_, shown, [this](const ActivityItem& item) -> std::optional<std::string> {
-    if (!walletID_.isEmpty() || !wallets_) return std::nullopt;
-    for (const auto& wallet : wallets_->wallets())
-      if (wallet.id() == item.walletID) return wallet.record.name;
-    return std::nullopt;
+  const bool filtered = !walletID_.isEmpty() || !chainID_.isEmpty();
+  const auto some = filtered ? ActivityText::shown(items, orAll(walletID_), orAll(chainID_)) : none;
+  const auto& shown = filtered ? some : items;
+  // The names by wallet id, the first wallet of an id naming it.
+  std::unordered_map<std::string, std::string> names;
+  if (walletID_.isEmpty() && wallets_)
+    for (const auto& wallet : wallets_->wallets()) names.emplace(wallet.id(), wallet.record.name);
+  setActivityRows(*rows_, shown, [&names](const ActivityItem& item) -> std::optional<std::string> {
+    const auto found = names.find(item.walletID);
+    if (found == names.end()) return std::nullopt;
+    return found->second;
   });
 
   const bool loading = feed_ && feed_->loading();

@@ -45,16 +45,15 @@ void RecordListModel::takeValues(int row, QVariantMap values) {
 }
 
 void RecordListModel::setRows(std::vector<Row> next) {
-  {
-    QSet<QString> seen;
-    std::erase_if(next, [&](const Row& row) { if (seen.contains(row.key)) return true;
-      seen.insert(row.key);
-      return false; });
-  }
+  QSet<QString> keep;  // the keys of `next`, each once
+  keep.reserve(static_cast<qsizetype>(next.size()));
+  std::erase_if(next, [&](const Row& row) {
+    if (keep.contains(row.key)) return true;
+    keep.insert(row.key);
+    return false;
+  });
   if (next == rows_) return;
   const int before = count();
-  QSet<QString> keep;
-  for (const auto& row : next) keep.insert(row.key);
   // Rows whose key is gone, from the end so that the indexes before stay put.
   for (int i = count() - 1; i >= 0; --i) {
     if (keep.contains(rows_[static_cast<std::size_t>(i)].key)) continue;
