@@ -591,6 +591,72 @@ TEST(ThreadPoolTest, OtherThreadsTakeOverTheTasksOfAThreadHeldUp) {
   EXPECT_EQ(finished.load(), tasks);
 }
 
+// Loops whose first round goes by thread index, back to back and between plain ones, with fewer,
+// as many and more tasks than threads: workers leaving one loop late meet the next one's first
+// round, and every task still runs once, on one thread at a time, each thread's memory to warm set
+// before the loop and whatever it points at (here a buffer, past its end and nothing) left alone.
+TEST(ThreadPoolTest, LoopsByThreadIndexRunEveryTaskOnce) {
+  ThreadPool pool(6);
+  std::vector<std::atomic<int>> counts(20);
+  std::vector<std::atomic<int>> active(6);
+  std::vector<unsigned char> weights(1 << 16, 7);
+  std::atomic<bool> overlap{false};
+  for (int loop = 0; loop < 6000; ++loop) {
+    const int tasks = 1 + loop % 19;
+    const bool owned = loop % 3 != 0;
+    for (auto& count : counts) count.store(0, std::memory_order_relaxed);
+    for (int thread = 0; thread < 6; ++thread) {
+      const ThreadPool::Span spans[] = {{weights.data() + thread * 4096, 8192},
+                                        {weights.data() + weights.size(), 256},
+                                        {nullptr, 4096}};
+      pool.warmNext(thread, spans);
+    }
+    auto body = [&](int task, int thread) {
+      if (active[std::size_t(thread)].fetch_add(1) != 0) overlap = true;
+      counts[std::size_t(task)].fetch_add(1, std::memory_order_relaxed);
+      active[std::size_t(thread)].fetch_sub(1);
+    };
+    if (owned)
+      pool.parallelForOwned(tasks, body);
+    else
+      pool.parallelFor(tasks, body);
+    for (int t = 0; t < 20; ++t) {
+      ASSERT_EQ(counts[std::size_t(t)].load(), t < tasks ? 1 : 0) << "loop " << loop << " task " << t;
+    }
+  }
+  EXPECT_FALSE(overlap);
+  EXPECT_TRUE(std::all_of(weights.begin(), weights.end(), [](unsigned char b) { return b == 7; }));
+}
+
+// A thread held inside its own first-round task leaves the others to take every other task,
+// the first-round tasks of threads that come late included.
+TEST(ThreadPoolTest, LoopsByThreadIndexGoOnWithoutAThreadHeldUp) {
+  ThreadPool pool(4);
+  const int tasks = 40;
+  std::atomic<int> finished{0};
+  std::atomic<bool> gaveUp{false};
+  pool.parallelForOwned(tasks, [&](int task, int) {
+    if (task == 1) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (finished.load() < tasks - 1) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          gaveUp = true;
+          break;
+        }
+        std::this_thread::yield();
+      }
+    }
+    finished.fetch_add(1);
+  });
+  EXPECT_FALSE(gaveUp) << "the tasks after the held-up one were left waiting";
+  EXPECT_EQ(finished.load(), tasks);
+  EXPECT_THROW(pool.parallelForOwned(12,
+                                     [&](int task, int) {
+                                       if (task == 2) throw std::runtime_error("task failed");
+                                     }),
+               std::runtime_error);
+}
+
 TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
   ThreadPool pool(4);
   std::atomic<int> ran{0};
