@@ -98,7 +98,7 @@ void ThreadPool::work(int thread) {
       if (last) {
         done_.notify_one();
       } else if (thread != 0 || done_.load(std::memory_order_relaxed) < tasks) {
-        warm(thread, loop);
+        warm(thread);
       }
       return;
     }
@@ -106,9 +106,8 @@ void ThreadPool::work(int thread) {
   }
 }
 
-void ThreadPool::warm(int thread, unsigned long long loop) {
+void ThreadPool::warm(int thread) {
   Slot& slot = slots_[std::size_t(thread)];
-  if (slot.warmAfter.load(std::memory_order_relaxed) != loop) return;
   for (int i = 0; i < kWarmSpans; ++i) {
     const auto* begin = static_cast<const char*>(slot.warmBegin[std::size_t(i)].load(std::memory_order_relaxed));
     const std::size_t bytes = slot.warmBytes[std::size_t(i)].load(std::memory_order_relaxed);
@@ -120,8 +119,6 @@ void ThreadPool::warm(int thread, unsigned long long loop) {
 void ThreadPool::warmNext(int thread, std::span<const Span> spans) {
   if (thread < 0 || thread >= threadCount_) return;
   Slot& slot = slots_[std::size_t(thread)];
-  // Only the caller starts loops, so the next one is the one after the last.
-  slot.warmAfter.store(loop_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   for (std::size_t i = 0; i < std::size_t(kWarmSpans); ++i) {
     const Span span = i < spans.size() ? spans[i] : Span{};
     slot.warmBegin[i].store(span.bytes ? span.begin : nullptr, std::memory_order_relaxed);
@@ -149,6 +146,7 @@ void ThreadPool::run(int tasks, void* context, Call call, bool owned) {
   std::lock_guard lock(runMutex_);
   if (threadCount_ == 1 || tasks == 1) {
     for (int task = 0; task < tasks; ++task) call(context, task, 0);
+    for (int i = 0; i < threadCount_; ++i) warmNext(i, {});
     return;
   }
   const unsigned long long loop = loop_.load(std::memory_order_relaxed) + 1;
@@ -175,6 +173,7 @@ void ThreadPool::run(int tasks, void* context, Call call, bool owned) {
     done_.wait(done, std::memory_order_acquire);
     done = done_.load(std::memory_order_acquire);
   }
+  for (int i = 0; i < threadCount_; ++i) warmNext(i, {});
   std::lock_guard errorLock(errorMutex_);
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }

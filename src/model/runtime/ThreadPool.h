@@ -61,8 +61,8 @@ class ThreadPool {
   static constexpr int kWarmSpans = 6;
   // Memory that `thread` reads first in the loop after the next one (at most kWarmSpans stretches):
   // once the thread finds the next loop's tasks all taken, it fetches them into its second-level
-  // cache while that loop's last tasks finish, instead of idling; later loops ignore them. The fetch
-  // is only a hint: the memory need not stay mapped.
+  // cache while that loop's last tasks finish, instead of idling. The next loop's end forgets them.
+  // The fetch is only a hint: the memory need not stay mapped.
   void warmNext(int thread, std::span<const Span> spans);
 
   // Threads of the program's pool: the environment variable BRISEL_RUNTIME_THREADS (1-256), else
@@ -77,14 +77,12 @@ class ThreadPool {
   void run(int tasks, void* context, Call call, bool owned);
   void workerLoop(std::stop_token stop, int index);
   void work(int thread);
-  void warm(int thread, unsigned long long loop);
+  void warm(int thread);
 
   // Per thread: the last loop whose first-round task of this index was taken (loops count from 1;
-  // a loop without such a task marks it taken as it starts), and the memory to warm (warmNext) at
-  // the end of loop `warmAfter`.
+  // a loop without such a task marks it taken as it starts), and the memory to warm (warmNext).
   struct alignas(64) Slot {
     std::atomic<unsigned long long> taken{0};
-    std::atomic<unsigned long long> warmAfter{0};
     std::array<std::atomic<const void*>, kWarmSpans> warmBegin{};
     std::array<std::atomic<std::size_t>, kWarmSpans> warmBytes{};
   };
