@@ -125,29 +125,6 @@ struct RowTask {
   int which, r0, r1;
 };
 
-// How much of its first slice in a one-token loop each thread fetches while the loop before ends
-// (ThreadPool::warmNext): the slice's first codes, and the scales and biases of their rows. The
-// first slices are the loop's largest; this much is a few microseconds of reading, within the wait
-// at a loop's end, and stays far within a core's second-level cache.
-constexpr std::size_t kWarmBytes = 65536;
-
-// Appends to `spans` the start of rows [r0, r1) of w, as a one-token product reads them.
-void addWarmSpans(const WeightMatrix& w, int r0, int r1, std::vector<ThreadPool::Span>& spans) {
-  const std::size_t rows = std::size_t(std::max(0, r1 - r0));
-  if (!w.quantized()) {
-    const std::size_t rowBytes = std::size_t(w.cols) * dtypeSize(w.denseType);
-    spans.push_back({w.dense + std::size_t(r0) * rowBytes, std::min(rows * rowBytes, kWarmBytes)});
-    return;
-  }
-  const std::size_t codeBytes = w.packedRowBytes(), groups = std::size_t(w.groupsPerRow());
-  const std::size_t codes = std::min(rows * codeBytes, kWarmBytes);
-  const std::size_t covered = std::min(rows, (codes + codeBytes - 1) / std::max<std::size_t>(1, codeBytes));
-  const std::size_t scaleBytes = groups * dtypeSize(w.scaleType), biasBytes = groups * dtypeSize(w.biasType);
-  spans.push_back({w.packed + std::size_t(r0) * codeBytes, codes});
-  spans.push_back({w.scales + std::size_t(r0) * scaleBytes, covered * scaleBytes});
-  spans.push_back({w.biases + std::size_t(r0) * biasBytes, covered * biasBytes});
-}
-
 // Slices of one-token products over matrices of `rows` rows each, largest first: each takes about a
 // third of an equal share of what is left (at least `minimum` rows, in multiples of 4), so the loop
 // ends on short slices and the threads finish close together.
@@ -532,47 +509,17 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return entry->second;
   };
 
-  // The slices of one-token products of these matrices, one after another.
-  auto productSlices = [&](const std::vector<const WeightMatrix*>& matrices) -> const std::vector<RowTask>& {
-    std::vector<int> rows;
-    int shortest = 1;
-    for (const WeightMatrix* w : matrices) {
-      rows.push_back(w->rows);
-      shortest = std::max(shortest, shortestSlice(rowBytes(*w)));
-    }
-    return slicesFor(rows, shortest);
-  };
-  // The one-token loops take their first round by thread index (ThreadPool::parallelForOwned), so
-  // while one loop ends, each thread fetches the start of its first slice in the next (whose
-  // weights do not depend on this loop's results). `readBy[which]` are the matrices that a task of
-  // `tasks` with that `which` reads, each over the task's rows.
-  auto warmNext = [&](const std::vector<RowTask>& tasks,
-                      const std::vector<std::vector<const WeightMatrix*>>& readBy) {
-    std::vector<ThreadPool::Span> spans;
-    for (int thread = 0; thread < std::min(threadCount, int(tasks.size())); ++thread) {
-      const RowTask& task = tasks[std::size_t(thread)];
-      spans.clear();
-      for (const WeightMatrix* w : readBy[std::size_t(task.which)]) addWarmSpans(*w, task.r0, task.r1, spans);
-      threads.warmNext(thread, spans);
-    }
-  };
-
-  // The slices of one token's key, value and query products, and of its gate and up products.
-  auto attentionSlices = [&](const Layer& layer) -> const std::vector<RowTask>& {
-    return slicesFor({kvDim, kvDim, qDim},
-                     shortestSlice(std::max({rowBytes(layer.k), rowBytes(layer.v), rowBytes(layer.q)})));
-  };
-  auto feedForwardSlices = [&](const Layer& layer) -> const std::vector<RowTask>& {
-    return slicesFor({inter}, shortestSlice(rowBytes(layer.gate) + rowBytes(layer.up)));
-  };
-
   // One token's out = W x for each projection, with x prepared for each.
   auto multiplyVector = [&](const std::vector<Projection>& projections,
                             const std::vector<VectorOperand>& operands) {
-    std::vector<const WeightMatrix*> matrices;
-    for (const auto& p : projections) matrices.push_back(p.weight);
-    const std::vector<RowTask>& tasks = productSlices(matrices);
-    threads.parallelForOwned(int(tasks.size()), [&](int t, int) {
+    std::vector<int> rows;
+    int shortest = 1;
+    for (const auto& p : projections) {
+      rows.push_back(p.weight->rows);
+      shortest = std::max(shortest, shortestSlice(rowBytes(*p.weight)));
+    }
+    const std::vector<RowTask>& tasks = slicesFor(rows, shortest);
+    threads.parallelFor(int(tasks.size()), [&](int t, int) {
       const RowTask& task = tasks[std::size_t(t)];
       const Projection& p = projections[std::size_t(task.which)];
       k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
@@ -770,7 +717,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       std::vector<Projection> parts = {
           {&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
       std::vector<VectorOperand> operands = prepareOperands(parts, normed.data(), hidden);
-      const std::vector<RowTask>& tasks = attentionSlices(layer);
+      const std::vector<RowTask>& tasks =
+          slicesFor({kvDim, kvDim, qDim},
+                    shortestSlice(std::max({rowBytes(layer.k), rowBytes(layer.v), rowBytes(layer.q)})));
       // Rows computed so far per head (keys, then values, then queries); finished halves (key and
       // value) per key-value head; finished query heads and attended ranges per group.
       std::vector<std::atomic<int>> computed(std::size_t(2 * c.kvHeads + c.attentionHeads));
@@ -810,8 +759,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         outputInput.wrote(head0 * headDim, (head0 + groupFactor) * headDim);
       };
       const int slices = int(tasks.size());
-      warmNext(productSlices({&layer.o}), {{&layer.o}});
-      threads.parallelForOwned(slices + c.kvHeads * stepParts, [&](int t, int thread) {
+      threads.parallelFor(slices + c.kvHeads * stepParts, [&](int t, int thread) {
         try {
           if (t >= slices) return attendRange((t - slices) % c.kvHeads, (t - slices) / c.kvHeads, thread);
           const RowTask& task = tasks[std::size_t(t)];
@@ -843,7 +791,6 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
           throw;
         }
       });
-      warmNext(feedForwardSlices(layer), {{&layer.gate, &layer.up}});
       multiplyVector({{&layer.o, update.data()}}, {outputInput.operand()});
     } else {
       project({{&layer.q, queries.data()}, {&layer.k, keys.data()}, {&layer.v, values.data()}}, normed.data(),
@@ -923,12 +870,12 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       // third operand slot: the first holds the gate and up products' operand, still in use).
       std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
-      const std::vector<RowTask>& tasks = feedForwardSlices(layer);
+      const std::vector<RowTask>& tasks =
+          slicesFor({inter}, shortestSlice(rowBytes(layer.gate) + rowBytes(layer.up)));
       InputInProgress downInput(layer.down, gate.data(), inter, sums.data() + 2 * std::size_t(widest),
                                 pairs.data() + 2 * std::size_t(widest), levelsFor(2),
                                 steps.data() + 2 * std::size_t(widest));
-      warmNext(productSlices({&layer.down}), {{&layer.down}});
-      threads.parallelForOwned(int(tasks.size()), [&](int t, int) {
+      threads.parallelFor(int(tasks.size()), [&](int t, int) {
         int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
         k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
         k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
@@ -936,12 +883,6 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         downInput.wrote(r0, r1);
       });
       VectorOperand downOperand = downInput.operand();
-      if (layerIndex + 1 < layers_.size()) {
-        const Layer& after = layers_[layerIndex + 1];
-        warmNext(attentionSlices(after), {{&after.k}, {&after.v}, {&after.q}});
-      } else if (logits) {
-        warmNext(productSlices({&head_}), {{&head_}});
-      }
       multiplyVector({{&layer.down, update.data()}}, {downOperand});
     } else {
       feedForward(layer);
@@ -968,8 +909,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data(),
                             levelsFor(0), steps.data());
   }
-  const std::vector<RowTask>& tasks = productSlices({&head_});
-  threads.parallelForOwned(int(tasks.size()), [&](int t, int) {
+  const std::vector<RowTask>& tasks = slicesFor({head_.rows}, shortestSlice(rowBytes(head_)));
+  threads.parallelFor(int(tasks.size()), [&](int t, int) {
     int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
     k.matvec(head_, operand, logits->data() + r0, r0, r1);
   });

@@ -43,8 +43,7 @@ bool spinFor(std::chrono::microseconds limit, Ready ready) {
 
 }  // namespace
 
-ThreadPool::ThreadPool(int threads)
-    : threadCount_(std::clamp(threads, 1, 256)), slots_(std::make_unique<Slot[]>(std::size_t(threadCount_))) {
+ThreadPool::ThreadPool(int threads) : threadCount_(std::clamp(threads, 1, 256)) {
   workers_.reserve(std::size_t(threadCount_ - 1));
   for (int i = 1; i < threadCount_; ++i) {
     workers_.emplace_back([this, i](std::stop_token stop) { workerLoop(stop, i); });
@@ -59,12 +58,21 @@ ThreadPool::~ThreadPool() {
 }
 
 void ThreadPool::work(int thread) {
-  // The loop this thread joins. A first-round task is claimed only while its slot is marked as taken
-  // in an earlier loop, which means that this loop is still running (it cannot end before all of
-  // them are taken) and its fields are the ones published with it.
-  const unsigned long long loop = loop_.load(std::memory_order_acquire);
   int ran = 0;
-  auto runTask = [&](int index) {
+  for (;;) {
+    // The counter holds the loop's task count beside the next index, so a claim is always checked
+    // against the loop it was drawn from. A worker that arrives late draws from whatever loop is
+    // published now: an index past its tasks (or during set-up, when the count is 0) claims
+    // nothing, and a real task of a newer loop is run as part of that loop, whose fields were
+    // published before its counter (and which cannot end before this task does).
+    const unsigned long long slot = next_.fetch_add(1, std::memory_order_acq_rel);
+    const int tasks = int(slot >> 32);
+    const int index = int(slot & 0xFFFFFFFFu);
+    if (index >= tasks) {
+      // The loop cannot end before these are counted, so `tasks` is still this loop's count.
+      if (ran > 0 && done_.fetch_add(ran, std::memory_order_acq_rel) + ran == tasks) done_.notify_one();
+      return;
+    }
     try {
       call_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), index, thread);
     } catch (...) {
@@ -72,57 +80,6 @@ void ThreadPool::work(int thread) {
       if (!error_) error_ = std::current_exception();
     }
     ++ran;
-  };
-  auto claimFirst = [&](int index) {
-    std::atomic<unsigned long long>& taken = slots_[std::size_t(index)].taken;
-    unsigned long long seen = taken.load(std::memory_order_relaxed);
-    return seen < loop && taken.compare_exchange_strong(seen, loop, std::memory_order_acq_rel);
-  };
-  if (claimFirst(thread)) runTask(thread);
-  for (int index = 0; index < threadCount_; ++index) {
-    if (claimFirst(index)) runTask(index);
-  }
-  for (;;) {
-    // The counter holds the loop's task count beside the next index, so a claim is always checked
-    // against the loop it was drawn from. A worker that arrives late draws from whatever loop is
-    // published now: an index past its tasks (or during set-up, when the count is 0) claims
-    // nothing, and a real task of a newer loop is run as part of that loop, whose fields were
-    // published before its counter (and which cannot end before this task does). Every first-round
-    // task was taken before (above, or by the thread that drew the counter's first index).
-    const unsigned long long slot = next_.fetch_add(1, std::memory_order_acq_rel);
-    const int tasks = int(slot >> 32);
-    const int index = int(slot & 0xFFFFFFFFu);
-    if (index >= tasks) {
-      // The loop cannot end before these are counted, so `tasks` is still this loop's count.
-      const bool last = ran > 0 && done_.fetch_add(ran, std::memory_order_acq_rel) + ran == tasks;
-      if (last) {
-        done_.notify_one();
-      } else if (thread != 0 || done_.load(std::memory_order_relaxed) < tasks) {
-        warm(thread);
-      }
-      return;
-    }
-    runTask(index);
-  }
-}
-
-void ThreadPool::warm(int thread) {
-  Slot& slot = slots_[std::size_t(thread)];
-  for (int i = 0; i < kWarmSpans; ++i) {
-    const auto* begin = static_cast<const char*>(slot.warmBegin[std::size_t(i)].load(std::memory_order_relaxed));
-    const std::size_t bytes = slot.warmBytes[std::size_t(i)].load(std::memory_order_relaxed);
-    if (!begin) continue;
-    for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(begin + at, 0, 2);
-  }
-}
-
-void ThreadPool::warmNext(int thread, std::span<const Span> spans) {
-  if (thread < 0 || thread >= threadCount_) return;
-  Slot& slot = slots_[std::size_t(thread)];
-  for (std::size_t i = 0; i < std::size_t(kWarmSpans); ++i) {
-    const Span span = i < spans.size() ? spans[i] : Span{};
-    slot.warmBegin[i].store(span.bytes ? span.begin : nullptr, std::memory_order_relaxed);
-    slot.warmBytes[i].store(span.begin ? span.bytes : 0, std::memory_order_relaxed);
   }
 }
 
@@ -141,16 +98,13 @@ void ThreadPool::workerLoop(std::stop_token stop, int index) {
   }
 }
 
-void ThreadPool::run(int tasks, void* context, Call call, bool owned) {
+void ThreadPool::run(int tasks, void* context, Call call) {
   if (tasks <= 0) return;
   std::lock_guard lock(runMutex_);
   if (threadCount_ == 1 || tasks == 1) {
     for (int task = 0; task < tasks; ++task) call(context, task, 0);
-    for (int i = 0; i < threadCount_; ++i) warmNext(i, {});
     return;
   }
-  const unsigned long long loop = loop_.load(std::memory_order_relaxed) + 1;
-  const int firstRound = owned ? std::min(tasks, threadCount_) : 0;
   unsigned epoch = epoch_.load(std::memory_order_relaxed) + 1;
   if (epoch == 0) epoch = 1;  // 0 is the workers' initial "seen"
   // Close the counter (no tasks) while the loop's fields change, then publish it with its count.
@@ -159,11 +113,7 @@ void ThreadPool::run(int tasks, void* context, Call call, bool owned) {
   call_.store(call, std::memory_order_relaxed);
   done_.store(0, std::memory_order_relaxed);
   error_ = nullptr;
-  // Slots without a first-round task in this loop count as taken. Threads of an earlier loop claim
-  // none: each slot was marked taken in that loop or later.
-  for (int i = firstRound; i < threadCount_; ++i) slots_[std::size_t(i)].taken.store(loop, std::memory_order_relaxed);
-  next_.store(static_cast<unsigned long long>(tasks) << 32 | unsigned(firstRound), std::memory_order_release);
-  loop_.store(loop, std::memory_order_release);
+  next_.store(static_cast<unsigned long long>(tasks) << 32, std::memory_order_release);
   epoch_.store(epoch, std::memory_order_release);
   epoch_.notify_all();
   work(0);
@@ -173,7 +123,6 @@ void ThreadPool::run(int tasks, void* context, Call call, bool owned) {
     done_.wait(done, std::memory_order_acquire);
     done = done_.load(std::memory_order_acquire);
   }
-  for (int i = 0; i < threadCount_; ++i) warmNext(i, {});
   std::lock_guard errorLock(errorMutex_);
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
