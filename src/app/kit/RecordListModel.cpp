@@ -95,8 +95,12 @@ void RecordListModel::setRows(std::vector<Row> next) {
 
 void RecordListModel::setRows(std::vector<Row> next, const std::vector<std::size_t>& from) {
   if (from.size() != next.size()) return setRows(std::move(next));
+  // A key that shares its text with the held one needs no comparing.
+  const auto sameKey = [](const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+  };
   for (std::size_t i = 0; i < next.size(); ++i)
-    if (from[i] != fresh && (from[i] >= rows_.size() || rows_[from[i]].key != next[i].key))
+    if (from[i] != fresh && (from[i] >= rows_.size() || !sameKey(rows_[from[i]].key, next[i].key)))
       return setRows(std::move(next));
   // Which held rows stay; a repeated index or new key keeps the first.
   std::vector<char> kept(rows_.size(), 0);
