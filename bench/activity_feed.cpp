@@ -3,9 +3,10 @@
 // wallets (plus 200 logged sends and 50 tracked swaps), in ms per call beside the main thread's
 // 16.7 ms frame: a fresh refresh whose result is unchanged, a record that changes one row's status,
 // a record of a new row (the oldest ledger row goes), the same record with the activity list's state
-// following the feed, and the end of a load (the longest main-thread job of a forced refresh). Then
-// the activity list with 5,000 rows in a scrolled page, offscreen: each frame moves the page by 40
-// points and is timed from the move to the swapped frame, beside the main thread's 16 ms frame.
+// following the feed (and that state's own part of it), and the end of a load (the longest
+// main-thread job of a forced refresh). Then the activity list with 5,000 rows in a scrolled page,
+// offscreen: each frame moves the page by 40 points and is timed from the move to the swapped frame,
+// beside the main thread's 16 ms frame.
 //   bench_activity_feed [ROWS]   (build in Release; ROWS of the list, 5,000 unless given)
 
 #include "Frames.h"
@@ -221,11 +222,22 @@ int main(int argc, char** argv) {
     ledger.record(row);  // the newest row; the oldest of the 300 goes
   };
   const auto added = msPerCall(20, recordNew);
-  std::pair<double, double> followed;
+  std::pair<double, double> followed, ownPart;
   {
+    // The list state's own part: from the feed's signal to the end of the state's update, which
+    // runs between these two listeners.
+    Clock::time_point told;
+    std::vector<double> parts;
+    QObject::connect(&feed, &app::ActivityFeed::itemsChanged, [&] { told = Clock::now(); });
     app::ActivityListState state;
     state.setFeed(&feed);
+    QObject::connect(&feed, &app::ActivityFeed::itemsChanged, [&] {
+      parts.push_back(std::chrono::duration<double, std::milli>(Clock::now() - told).count());
+    });
     followed = msPerCall(20, recordNew);
+    std::sort(parts.begin(), parts.end());
+    ownPart = {parts[parts.size() / 2], parts.back() - parts.front()};
+    QObject::disconnect(&feed, &app::ActivityFeed::itemsChanged, nullptr, nullptr);
   }
   std::vector<double> loads;
   for (int r = 0; r < kRepeats; ++r) {
@@ -245,6 +257,7 @@ int main(int argc, char** argv) {
   line("after a record (one row changed)", changed);
   line("after a record (a new row)", added);
   line("after a record (a new row), list state too", followed);
+  line("  the list state's own part (per record)", ownPart);
   line("end of a load (longest job)", ended);
   std::printf("\n");
 

@@ -273,6 +273,52 @@ TestCase {
         verify(!findChild(cells[15], "moreCount").visible)
     }
 
+    function monthCells(view) {
+        const cells = []
+        for (const row of kids(view.children[0])) for (const c of kids(row)) if (c.objectName === "monthCell") cells.push(c)
+        return cells
+    }
+    function chipTitles(cell) {
+        return kids(cell.children[1]).filter((c) => c.objectName === "calChip").map((c) => c.item.t)
+    }
+
+    // The grid's cells stay while the items and the month change, and each shows its new day at
+    // once: its chips, count, fill and the day a click hands on.
+    function test_theMonthsCellsStayAndTakeEachChange() {
+        calendarFixtures.setLocal(store, [{ id: 10, t: "Before", day: 1, time: 600 }])
+        const view = createTemporaryObject(monthView, test)
+        waitForRendering(view)
+        const cells = monthCells(view)
+        compare(cells.length, 42)
+        compare(chipTitles(cells[15]), ["Before"])
+        verify(!findChild(cells[15], "moreCount").visible)
+        calendarFixtures.setLocal(store, [
+            { id: 10, t: "After", day: 1, time: 600 },
+            { id: 11, t: "Second", day: 1, time: 660 },
+            { id: 12, t: "Third", day: 1, time: 720 }
+        ])
+        waitForRendering(view)
+        const again = monthCells(view)
+        for (let i = 0; i < 42; ++i) verify(again[i] === cells[i], "cell " + i)
+        compare(chipTitles(cells[15]), ["After", "Second"])
+        compare(findChild(cells[15], "moreCount").text, "+1")
+        verify(Qt.colorEqual(findChild(cells[0], "cellFill").color, Theme.bg))  // 1 June, in the month
+
+        // July: its grid starts on Monday 29 June.
+        view.cursor = calendarFixtures.day(16)
+        waitForRendering(view)
+        verify(monthCells(view)[0] === cells[0])
+        compare(findChild(cells[0], "dayNumber").contentItem.text, "29")
+        compare(findChild(cells[2], "dayNumber").contentItem.text, "1")
+        verify(Qt.colorEqual(findChild(cells[0], "cellFill").color, Theme.subtle))
+        verify(Qt.colorEqual(findChild(cells[2], "cellFill").color, Theme.bg))
+        compare(chipTitles(cells[15]), [])
+        let picked = null
+        view.day.connect((d) => picked = d)
+        mouseClick(cells[2], cells[2].width / 2, cells[2].height - 6)
+        compare(picked.getTime(), calendarFixtures.day(16).getTime())
+    }
+
     function column(view, status) { return findChild(view, "boardColumn-" + status) }
     function cards(view, status) {
         const out = []

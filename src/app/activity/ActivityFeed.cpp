@@ -8,6 +8,7 @@
 #include "wallet/service/ShortAddress.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -59,6 +60,12 @@ std::optional<std::string> swapSymbol(std::string_view text) {
     std::replace(amount.begin(), amount.end(), ',', '.');
   if (!readDecimal(amount)) return std::nullopt;
   return std::string(words[1]);
+}
+
+// The feeds' row revisions, each handed out once.
+std::uint64_t nextRevision() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
 
 // Every field alike, where rows compare equal by id and status alone.
@@ -330,16 +337,23 @@ void ActivityFeed::setItems(const std::vector<const ActivityItem*>& rows) {
       guess = found->second + 1;
     }
   }
+  // Which rows are as they were in every field.
+  std::vector<char> kept(rows.size(), 0);
+  for (std::size_t i = 0; i < rows.size(); ++i) kept[i] = from[i] && sameContent(items_[*from[i]], *rows[i]);
   // The list's rows stand one for one beside the rows before: a row whose status shows as it did
   // keeps its values (a row changes only when its status does).
   std::vector<RecordListModel::Row> shown;
+  std::vector<std::size_t> shownFrom;
   const auto& before = itemList_->rows();
   const bool beside = before.size() == items_.size();
   if (!same && beside) {
     std::optional<ActivityWhen> when;  // made only when a row is made
     shown.reserve(rows.size());
+    shownFrom.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (from[i] && ActivityText::shownStatus(items_[*from[i]]) == ActivityText::shownStatus(*rows[i])) {
+      shownFrom.push_back(from[i].value_or(RecordListModel::fresh));
+      if (from[i] &&
+          (kept[i] || ActivityText::shownStatus(items_[*from[i]]) == ActivityText::shownStatus(*rows[i]))) {
         shown.push_back(before[*from[i]]);
         continue;
       }
@@ -348,17 +362,23 @@ void ActivityFeed::setItems(const std::vector<const ActivityItem*>& rows) {
     }
   }
   std::vector<ActivityItem> next;
+  std::vector<std::uint64_t> revisions;
   next.reserve(rows.size());
+  revisions.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (from[i] && sameContent(items_[*from[i]], *rows[i]))
+    if (kept[i]) {
       next.push_back(std::move(items_[*from[i]]));
-    else
+      revisions.push_back(revisions_[*from[i]]);
+    } else {
       next.push_back(*rows[i]);
+      revisions.push_back(nextRevision());
+    }
   }
   items_ = std::move(next);
+  revisions_ = std::move(revisions);
   if (same) return;
   if (beside)
-    itemList_->setRows(std::move(shown));
+    itemList_->setRows(std::move(shown), shownFrom);
   else
     setActivityRows(*itemList_, items_, {});
   emit itemsChanged();

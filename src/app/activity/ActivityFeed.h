@@ -13,6 +13,7 @@
 #include "wallet/keys/WalletRecord.h"
 #include "wallet/service/SendLog.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ class ActivityFeed : public QObject {
   ~ActivityFeed() override;
 
   const std::vector<ActivityItem>& items() const { return items_; }
+  // A number beside each row of items() that changes whenever anything of the row does: rows of
+  // one number are alike in every field. Numbers are never used twice, not even by another feed.
+  const std::vector<std::uint64_t>& revisions() const { return revisions_; }
   bool loading() const { return loading_; }
   bool loadedOnce() const { return loadedOnce_; }
   const std::vector<std::string>& failed() const { return failed_; }
@@ -127,6 +131,7 @@ class ActivityFeed : public QObject {
 
   Services services_;
   std::vector<ActivityItem> items_;
+  std::vector<std::uint64_t> revisions_;  // beside items_
   bool loading_ = false;
   bool loadedOnce_ = false;
   std::vector<std::string> failed_;

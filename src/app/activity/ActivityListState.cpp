@@ -6,9 +6,9 @@
 #include "app/kit/RecordListModel.h"
 #include "app/wallets/WalletsViewModel.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace brisel::app {
 
@@ -23,7 +23,9 @@ std::optional<std::string> orAll(const QString& text) {
 }  // namespace
 
 ActivityListState::ActivityListState(QObject* parent)
-    : QObject(parent), rows_(std::make_unique<RecordListModel>(activityRoles())) {
+    : QObject(parent),
+      rows_(std::make_unique<RecordListModel>(activityRoles())),
+      shown_(std::make_unique<ActivityShownRows>()) {
   update();
 }
 
@@ -97,26 +99,20 @@ void ActivityListState::walletsMoved() {
 
 void ActivityListState::update() {
   const std::vector<ActivityItem> none;
-  const auto& items = feed_ ? feed_->items() : none;
-  const bool filtered = !walletID_.isEmpty() || !chainID_.isEmpty();
-  const auto some = filtered ? ActivityText::shown(items, orAll(walletID_), orAll(chainID_)) : none;
-  const auto& shown = filtered ? some : items;
-  // The names by wallet id, the first wallet of an id naming it.
-  std::unordered_map<std::string, std::string> names;
+  const std::vector<std::uint64_t> noRevisions;
+  ActivityShownRows::View view{orAll(walletID_), orAll(chainID_), {}};
+  // The names by wallet id, the first wallet of an id naming it; rows of one wallet name none.
   if (walletID_.isEmpty() && wallets_)
-    for (const auto& wallet : wallets_->wallets()) names.emplace(wallet.id(), wallet.record.name);
-  setActivityRows(*rows_, shown, [&names](const ActivityItem& item) -> std::optional<std::string> {
-    const auto found = names.find(item.walletID);
-    if (found == names.end()) return std::nullopt;
-    return found->second;
-  });
+    for (const auto& wallet : wallets_->wallets()) view.names.emplace(wallet.id(), wallet.record.name);
+  const std::size_t shown =
+      shown_->follow(*rows_, feed_ ? feed_->items() : none, feed_ ? feed_->revisions() : noRevisions, view);
 
   const bool loading = feed_ && feed_->loading();
   const bool loadedOnce = feed_ && feed_->loadedOnce();
   Texts next;
-  next.shown = static_cast<int>(shown.size());
-  next.count = q(ActivityText::countText(shown.size(), loadedOnce));
-  next.status = q(ActivityText::status(shown.size(), loading, loadedOnce));
+  next.shown = static_cast<int>(shown);
+  next.count = q(ActivityText::countText(shown, loadedOnce));
+  next.status = q(ActivityText::status(shown, loading, loadedOnce));
   next.statusText = next.status == "loading" ? q(ActivityText::readingText)
                     : next.status == "empty" ? q(ActivityText::emptyText)
                                              : QString();

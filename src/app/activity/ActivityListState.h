@@ -14,6 +14,7 @@
 namespace brisel::app {
 
 class ActivityFeed;
+class ActivityShownRows;
 class RecordListModel;
 class WalletsViewModel;
 
@@ -99,6 +100,7 @@ class ActivityListState : public QObject {
   std::vector<std::string> walletKey_;  // the wallet ids the last refresh was asked for
   Texts texts_;
   std::unique_ptr<RecordListModel> rows_;
+  std::unique_ptr<ActivityShownRows> shown_;  // what rows_ shows, to follow the feed's changes
 };
 
 }  // namespace brisel::app

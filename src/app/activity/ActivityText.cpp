@@ -61,15 +61,17 @@ std::optional<std::string> badgeLogo(const ActivityItem& item) {
   return chain->logo;
 }
 
+bool shows(const ActivityItem& item, const std::optional<std::string>& walletID,
+           const std::optional<std::string>& chainID) {
+  return (!walletID || item.walletID == *walletID) && (!chainID || item.chainID == *chainID);
+}
+
 std::vector<ActivityItem> shown(const std::vector<ActivityItem>& items,
                                 const std::optional<std::string>& walletID,
                                 const std::optional<std::string>& chainID) {
   std::vector<ActivityItem> out;
-  for (const auto& item : items) {
-    if (walletID && item.walletID != *walletID) continue;
-    if (chainID && item.chainID != *chainID) continue;
-    out.push_back(item);
-  }
+  for (const auto& item : items)
+    if (shows(item, walletID, chainID)) out.push_back(item);
   return out;
 }
 

@@ -29,6 +29,9 @@ std::optional<std::string> openableLink(const ActivityItem& item);
 // The network badge's logo name; none for a chain id the table does not have.
 std::optional<std::string> badgeLogo(const ActivityItem& item);
 
+// Whether the row is of that wallet and network; none means all.
+bool shows(const ActivityItem& item, const std::optional<std::string>& walletID,
+           const std::optional<std::string>& chainID);
 // The rows of `items` (in their order) of that wallet and network; none means all.
 std::vector<ActivityItem> shown(const std::vector<ActivityItem>& items,
                                 const std::optional<std::string>& walletID,

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace brisel::app {
@@ -32,6 +34,14 @@ class RecordListModel : public QAbstractListModel {
   const std::vector<Row>& rows() const { return rows_; }
   // Rows with the same key twice keep the first. Ends with `rowsSet` when anything changed.
   void setRows(std::vector<Row> rows);
+  // The same change, told by a caller that knows where each row stood: `from[i]` is the index in
+  // rows() of the row keyed as rows[i], or `fresh` for a key no row of rows() has. It costs a pass
+  // over the indexes plus the rows that moved or changed, not a lookup of every key; values shared
+  // with the row held compare equal at once. A row whose index came before keeps the first, as a
+  // repeated key does; `from` not of the rows' size, an index out of range or naming a row of
+  // another key falls back to the setRows above.
+  static constexpr std::size_t fresh = std::numeric_limits<std::size_t>::max();
+  void setRows(std::vector<Row> rows, const std::vector<std::size_t>& from);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -46,8 +56,8 @@ class RecordListModel : public QAbstractListModel {
   void rowsSet();
 
  private:
-  // Row `row` takes `values`, announcing the roles that changed.
-  void takeValues(int row, QVariantMap values);
+  // Row `row` takes `values`, announcing the roles that changed; false when they were its values.
+  bool takeValues(int row, QVariantMap values);
 
   std::vector<QByteArray> roles_;
   std::vector<QString> names_;  // the roles as the rows' value names

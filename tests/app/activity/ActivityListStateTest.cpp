@@ -5,6 +5,8 @@
 #include "ActivityFixtures.h"
 #include "app/activity/ActivityFeed.h"
 #include "app/activity/ActivityListState.h"
+#include "app/activity/ActivityRows.h"
+#include "app/activity/ActivityText.h"
 #include "app/kit/RecordListModel.h"
 #include "app/wallets/FixedWalletSource.h"
 #include "app/wallets/WalletsViewModel.h"
@@ -14,6 +16,9 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace brisel::app {
 namespace {
@@ -204,6 +209,129 @@ TEST_F(ListState, ShownItRefreshesAndAgainWhenTheWalletsChange) {
   vm->reloadLocal();
   main.drain();
   EXPECT_EQ(history->count("Hyperliquid"), 2u);
+}
+
+// The list remembers what it showed and looks again only at rows whose item changed (or at all of
+// them when the filter or the wallets did). Through each change its rows, and what a view is told,
+// are what looking every row up again gives.
+TEST_F(ListState, RowsFollowEachChangeAsLookingEveryRowUpAgain) {
+  RecordListModel again(activityRoles());
+  const auto lookAgain = [&] {
+    std::map<std::string, std::string> names;
+    if (state.walletID().isEmpty())
+      for (const auto& w : vm->wallets()) names.emplace(w.id(), w.record.name);
+    const auto orAll = [](const QString& text) {
+      return text.isEmpty() ? std::nullopt : std::optional(text.toStdString());
+    };
+    setActivityRows(again,
+                    ActivityText::shown(feed->items(), orAll(state.walletID()), orAll(state.chainID())),
+                    [&](const ActivityItem& item) -> std::optional<std::string> {
+                      const auto found = names.find(item.walletID);
+                      if (found == names.end()) return std::nullopt;
+                      return found->second;
+                    });
+  };
+  QObject::connect(feed.get(), &ActivityFeed::itemsChanged, lookAgain);
+  QObject::connect(vm.get(), &WalletsViewModel::walletsChanged, lookAgain);
+  QObject::connect(&state, &ActivityListState::walletIDChanged, lookAgain);
+  QObject::connect(&state, &ActivityListState::chainIDChanged, lookAgain);
+  // What each model tells a view, one line per signal.
+  const auto watch = [](RecordListModel& model, std::vector<std::string>& lines) {
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&lines](const QModelIndex&, int a, int b) {
+      lines.push_back("removed " + std::to_string(a) + "-" + std::to_string(b));
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&lines](const QModelIndex&, int a, int b) {
+      lines.push_back("inserted " + std::to_string(a) + "-" + std::to_string(b));
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsMoved,
+                     [&lines](const QModelIndex&, int a, int, const QModelIndex&, int to) {
+                       lines.push_back("moved " + std::to_string(a) + " to " + std::to_string(to));
+                     });
+    QObject::connect(
+        &model, &QAbstractItemModel::dataChanged,
+        [&lines](const QModelIndex& a, const QModelIndex&, const QList<int>& roles) {
+          lines.push_back("changed " + std::to_string(a.row()) + " roles " + std::to_string(roles.size()));
+        });
+  };
+  std::vector<std::string> told, toldAgain;
+  watch(*rows(), told);
+  watch(again, toldAgain);
+
+  const auto load = [&](std::vector<ActivityItem> chain) {
+    history->answer("Hyperliquid", {std::move(chain)});
+    state.refresh();
+    testing::pump(main, [&] { return !feed->loading(); });
+  };
+  std::vector<ActivityItem> chain;
+  for (int i = 0; i < 8; ++i)
+    chain.push_back(row("h" + std::to_string(i), i % 2 ? Kind::received : Kind::sent,
+                        i % 3 ? "base" : "solana", i + 1, "USDC", ten.adding(-600.0 * (i + 1)),
+                        id(1 + i % 2)));
+  const auto record = [&](const char* itemID, int minutes, int wallet, const char* status = "Confirmed") {
+    ledger.record(
+        row(itemID, Kind::deposit, "base", 2, "USDC", ten.adding(60.0 * minutes), id(wallet), status));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"the first load", [&] { load(chain); }},
+      {"a record of a new row", [&] { record("l1", 1, 1, "Pending"); }},
+      {"a record that changes one row's status", [&] { record("l1", 1, 1); }},
+      {"a record that changes only a row's title",
+       [&] {
+         auto retitled = row("l1", Kind::deposit, "base", 3, "USDC", ten.adding(60), id(1));
+         retitled.what = "Another title";
+         ledger.record(retitled);
+       }},
+      {"records back to back",
+       [&] {
+         record("l2", 2, 2, "Pending");
+         record("l3", -5, 1);
+         record("l2", 2, 2, "Failed");
+       }},
+      {"a record that moves a row first", [&] { record("l3", 9, 1); }},
+      {"a load with a row gone",
+       [&] {
+         chain.erase(chain.begin() + 3);
+         load(chain);
+       }},
+      {"a load with a row's status changed",
+       [&] {
+         chain[1].status = "Pending";
+         load(chain);
+       }},
+      {"one wallet", [&] { state.setWalletID(QString::fromStdString(id(2))); }},
+      {"a record of the other wallet", [&] { record("l4", 3, 1); }},
+      {"a record of this wallet", [&] { record("l5", 4, 2); }},
+      {"one network too", [&] { state.setChainID("solana"); }},
+      {"every network", [&] { state.setChainID(""); }},
+      {"every wallet", [&] { state.setWalletID(""); }},
+      {"a wallet renamed",
+       [&] {
+         source->records[0].name = "Everyday";
+         vm->reloadLocal();
+       }},
+      {"a record after the rename", [&] { record("l6", 5, 1, "Pending"); }},
+      {"a wallet gone",
+       [&] {
+         source->records.pop_back();
+         vm->reloadLocal();
+       }},
+  };
+  for (const auto& step : steps) {
+    told.clear();
+    toldAgain.clear();
+    step.change();
+    EXPECT_EQ(rows()->rows(), again.rows()) << step.what;
+    EXPECT_EQ(told, toldAgain) << step.what;
+    EXPECT_EQ(state.shownCount(), again.count()) << step.what;
+  }
+  // The steps changed the rows they meant to.
+  ASSERT_GT(rows()->count(), 0);
+  EXPECT_EQ(at(0)["itemID"], "l3");
+  EXPECT_EQ(at(0)["wallet"], "Everyday");
 }
 
 }  // namespace

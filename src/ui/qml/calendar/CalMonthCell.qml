@@ -24,8 +24,15 @@ Item {
         objectName: "cellFill"
         width: cell.width
         height: cell.rowHeight
-        color: cell.hover ? Qt.rgba(Theme.hover.r, Theme.hover.g, Theme.hover.b, 0.7) : cell.values.out ? Theme.subtle : Theme.bg
-        Behavior on color { ColorAnimation { duration: Motion.duration(0.15) } }
+        color: cell.values.out ? Theme.subtle : Theme.bg
+        // The hover's fill fades in over the day's; a day that changes (the cell stays while the
+        // month moves) takes its own fill at once.
+        Rectangle {
+            anchors.fill: parent
+            color: Qt.tint(Theme.bg, Qt.rgba(Theme.hover.r, Theme.hover.g, Theme.hover.b, 0.7))
+            opacity: cell.hover ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Motion.duration(0.15) } }
+        }
         HoverHandler { id: hoverHandler }
         TapHandler { onTapped: cell.day() }
         Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.border }
@@ -55,14 +62,15 @@ Item {
             }
             background: Rectangle { radius: height / 2; color: cell.values.today ? Theme.accent : "transparent" }
         }
+        // Chips that stay while the day's count of them does, taking each change's items.
         Repeater {
-            model: cell.compact ? [] : (cell.values.shown || [])
+            model: cell.compact ? 0 : (cell.values.shown || []).length
             delegate: CalChip {
-                required property var modelData
+                required property int index
                 width: content.width
                 app: cell.app
-                item: modelData
-                onOpen: cell.open(modelData)
+                item: (cell.values.shown || [])[index] || ({})
+                onOpen: cell.open(item)
             }
         }
         Text {

@@ -57,16 +57,17 @@ Rectangle {
                 id: weekRow
                 required property int index
                 readonly property var days: month.cells.slice(index * 7, index * 7 + 7)
+                // Seven cells that stay, taking each change's values, rather than made anew.
                 Repeater {
-                    model: weekRow.days
+                    model: 7
                     delegate: CalMonthCell {
-                        required property var modelData
+                        required property int index
                         width: month.cell
                         rowHeight: weekRow.height
                         app: month.app
-                        values: modelData
+                        values: weekRow.days[index] || ({})
                         compact: month.compact
-                        onDay: month.day(modelData.day)
+                        onDay: month.day(values.day)
                         onOpen: (item) => month.open(item)
                     }
                 }
