@@ -365,6 +365,15 @@ static_assert(kTiledScratchFloats + std::size_t(2 * kPositionTile) * 256 <= kAtt
 
 inline bool tiledAttentionTakes(int headDim) { return headDim % 8 == 0 && headDim <= 256; }
 
+// Where scoreTile puts lane d of a key among its floats: unpacking sixteen entries in the halves of
+// a register gives lanes 0-3 and 8-11, then 4-7 and 12-15; a last run of eight stays in order. The
+// transposed queries follow the same order, which a dot product does not see.
+inline int widenedLane(int d, int headDim) {
+  if (d >= headDim / 16 * 16) return d;
+  const int within = d % 16;
+  return d - within + (within < 4 || within >= 12 ? within : within < 8 ? within + 4 : within - 4);
+}
+
 // Scores of P positions (rows `keyRows` of floats) against VV vectors of query columns from `qt`,
 // as tile[t * kQueryColumns + column].
 template <int P, int VV>
@@ -391,10 +400,17 @@ inline void scorePass(const float* qt, const float* const* keyRows, int headDim,
 // past the count score the last one again.
 inline void scoreTile(const float* qt, const std::uint16_t* keys, int j0, int count, int headDim, int vectors,
                       float* tile, float* work) {
+  const __m256i zero = _mm256_setzero_si256();
   for (int t = 0; t < count; ++t) {
     const std::uint16_t* key = keys + keyIndex(j0 + t, 0, headDim);
-    for (int d = 0; d < headDim; d += 8)
-      _mm256_storeu_ps(work + std::size_t(t) * std::size_t(headDim) + std::size_t(d), bf16x8(key + d));
+    float* row = work + std::size_t(t) * std::size_t(headDim);
+    int d = 0;
+    for (; d + 16 <= headDim; d += 16) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(key + d));
+      _mm256_storeu_ps(row + d, _mm256_castsi256_ps(_mm256_unpacklo_epi16(zero, words)));
+      _mm256_storeu_ps(row + d + 8, _mm256_castsi256_ps(_mm256_unpackhi_epi16(zero, words)));
+    }
+    if (d < headDim) _mm256_storeu_ps(row + d, bf16x8(key + d));
   }
   auto rows = [&](int pass, int p, const float** keyRows) {
     for (int t = 0; t < p; ++t)
@@ -483,7 +499,7 @@ void attendTiled(const float* q, int ldq, int queries, int heads, const std::uin
   for (int i = 0; i < kQueryColumns; ++i) {
     const float* row = i < queries ? q + rowOffset(i, ldq) : nullptr;
     for (int d = 0; d < headDim; ++d)
-      qt[std::size_t(d) * kQueryColumns + std::size_t(i)] = row ? row[d] * scale : 0.0f;
+      qt[std::size_t(widenedLane(d, headDim)) * kQueryColumns + std::size_t(i)] = row ? row[d] * scale : 0.0f;
     largest[i] = -std::numeric_limits<float>::infinity();
     total[i] = 0.0f;
   }
