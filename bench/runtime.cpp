@@ -561,6 +561,10 @@ int main(int argc, char** argv) {
                 return 48 / seconds(start);
               }));
           auto longCache = syntheticCache(*model, 8000, 16);
+          // One untimed call first, as the peers' benches warm up: the first call on a cache just
+          // written runs 10-30 % slower than the ones after it.
+          model->forward(std::span<const std::int32_t>(prompt).first(16), longCache, &logits);
+          trimPromptCache(longCache, 16);
           add(s.chunk8000, sampled([&] {
                 auto start = Clock::now();
                 model->forward(std::span<const std::int32_t>(prompt).first(16), longCache, &logits);

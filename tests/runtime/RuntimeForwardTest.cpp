@@ -228,7 +228,9 @@ TEST_F(CacheBehaviour, IncrementalFeedingEqualsRecomputing) {
 }
 
 // A few tokens on a cache long enough that their attention is split into ranges of positions (a
-// pool of any size has fewer query blocks than it has threads to fill) equal recomputing.
+// pool of any size has fewer query blocks than it has threads to fill) equal recomputing. The second
+// feeding ends where a last range holds one position, which only the last token sees, then two
+// (a range boundary between the new tokens, odd and even lengths).
 TEST_F(CacheBehaviour, ShortInputsOnALongCacheEqualRecomputing) {
   // One layer on an emulated processor, where the long input's references take a minute with two.
   TinyModel* tiny = tiny_.get();
@@ -245,24 +247,26 @@ TEST_F(CacheBehaviour, ShortInputsOnALongCacheEqualRecomputing) {
     model = smallModel.get();
   }
   auto tokens = someTokens(1230, 160);
-  const std::vector<std::size_t> pieces = {1200, 17, 1, 12};
-  std::vector<std::vector<double>> expected;
-  std::size_t end = 0;
-  for (std::size_t piece : pieces) {
-    end += piece;
-    expected.push_back(tiny->referenceLogits(
-        std::vector<std::int32_t>(tokens.begin(), tokens.begin() + std::ptrdiff_t(end))));
-  }
-  for (Isa isa : supportedIsas()) {
-    KernelScope scope(isa);
-    const double tolerance = toleranceFor(isa);
-    auto cache = model->newCache();
-    std::vector<float> logits;
-    std::size_t at = 0;
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-      model->forward(std::span<const std::int32_t>(tokens.data() + at, pieces[p]), cache, &logits);
-      at += pieces[p];
-      EXPECT_LT(maxError(logits, expected[p]), tolerance) << isaName(isa) << " after " << at << " tokens";
+  const std::vector<std::vector<std::size_t>> feedings = {{1200, 17, 1, 12}, {765, 4, 3, 379, 3}};
+  for (const auto& pieces : feedings) {
+    std::vector<std::vector<double>> expected;
+    std::size_t end = 0;
+    for (std::size_t piece : pieces) {
+      end += piece;
+      expected.push_back(tiny->referenceLogits(
+          std::vector<std::int32_t>(tokens.begin(), tokens.begin() + std::ptrdiff_t(end))));
+    }
+    for (Isa isa : supportedIsas()) {
+      KernelScope scope(isa);
+      const double tolerance = toleranceFor(isa);
+      auto cache = model->newCache();
+      std::vector<float> logits;
+      std::size_t at = 0;
+      for (std::size_t p = 0; p < pieces.size(); ++p) {
+        model->forward(std::span<const std::int32_t>(tokens.data() + at, pieces[p]), cache, &logits);
+        at += pieces[p];
+        EXPECT_LT(maxError(logits, expected[p]), tolerance) << isaName(isa) << " after " << at << " tokens";
+      }
     }
   }
 }

@@ -63,8 +63,8 @@ inline std::size_t valueIndex(int position, int d, int headDim) {
 constexpr int kAttendMaxQueries = 32;
 // Floats of scratch that attendQueries needs besides one per position it reads (see there): the
 // tiled loop's transposed queries, scores, running statistics and output rows, and room for its
-// products (a tile of 24 keys of up to 256 lanes as floats).
-constexpr std::size_t kAttendScratchFloats = std::size_t(256 + 24 + 3 + 272) * kAttendMaxQueries + 24 * 256;
+// products (a tile of 24 keys and one of 24 values of up to 256 lanes as floats).
+constexpr std::size_t kAttendScratchFloats = std::size_t(256 + 24 + 3 + 272) * kAttendMaxQueries + 2 * 24 * 256;
 
 // Several tokens' activations, laid out in tiles of kTokenAlignment tokens (tiledActivationIndex),
 // as one 16-bit word per token and input, x ~ step * word with |word| <= 127 * 254: the two 8-bit

@@ -353,17 +353,26 @@ inline __m256 expNonPositive(__m256 x) {
 // each position's scores against eight query rows are one vector and the query heads of one group
 // and position read each key and value once between them; a tile's keys are made floats once, its
 // softmax runs online (a running largest score and total per query, the earlier sums rescaled when
-// the largest grows), and its values are converted in registers, two positions from each load,
-// and added to rows of scratch four queries by two vectors of the head at a time.
+// the largest grows), and its values are made floats once too and added to rows of scratch four
+// queries by three vectors of the head at a time.
 constexpr int kQueryColumns = kAttendMaxQueries;
 constexpr int kPositionTile = 24;
 static_assert(kAttendRangeAlignment % kPositionTile == 0 && kPositionTile % 2 == 0);
 // The transposed queries, the tile's scores, the running statistics and the rows of sums (a head
-// and 16 floats apiece); the tile's keys as floats after them.
+// and 16 floats apiece); the tile's keys as floats after them, then its values.
 constexpr std::size_t kTiledScratchFloats = std::size_t(256 + kPositionTile + 3 + 272) * kQueryColumns;
-static_assert(kTiledScratchFloats + std::size_t(kPositionTile) * 256 <= kAttendScratchFloats);
+static_assert(kTiledScratchFloats + std::size_t(2 * kPositionTile) * 256 <= kAttendScratchFloats);
 
 inline bool tiledAttentionTakes(int headDim) { return headDim % 8 == 0 && headDim <= 256; }
+
+// Where scoreTile puts lane d of a key among its floats: unpacking sixteen entries in the halves of
+// a register gives lanes 0-3 and 8-11, then 4-7 and 12-15; a last run of eight stays in order. The
+// transposed queries follow the same order, which a dot product does not see.
+inline int widenedLane(int d, int headDim) {
+  if (d >= headDim / 16 * 16) return d;
+  const int within = d % 16;
+  return d - within + (within < 4 || within >= 12 ? within : within < 8 ? within + 4 : within - 4);
+}
 
 // Scores of P positions (rows `keyRows` of floats) against VV vectors of query columns from `qt`,
 // as tile[t * kQueryColumns + column].
@@ -391,10 +400,17 @@ inline void scorePass(const float* qt, const float* const* keyRows, int headDim,
 // past the count score the last one again.
 inline void scoreTile(const float* qt, const std::uint16_t* keys, int j0, int count, int headDim, int vectors,
                       float* tile, float* work) {
+  const __m256i zero = _mm256_setzero_si256();
   for (int t = 0; t < count; ++t) {
     const std::uint16_t* key = keys + keyIndex(j0 + t, 0, headDim);
-    for (int d = 0; d < headDim; d += 8)
-      _mm256_storeu_ps(work + std::size_t(t) * std::size_t(headDim) + std::size_t(d), bf16x8(key + d));
+    float* row = work + std::size_t(t) * std::size_t(headDim);
+    int d = 0;
+    for (; d + 16 <= headDim; d += 16) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(key + d));
+      _mm256_storeu_ps(row + d, _mm256_castsi256_ps(_mm256_unpacklo_epi16(zero, words)));
+      _mm256_storeu_ps(row + d + 8, _mm256_castsi256_ps(_mm256_unpackhi_epi16(zero, words)));
+    }
+    if (d < headDim) _mm256_storeu_ps(row + d, bf16x8(key + d));
   }
   auto rows = [&](int pass, int p, const float** keyRows) {
     for (int t = 0; t < p; ++t)
@@ -417,34 +433,43 @@ inline void scoreTile(const float* qt, const std::uint16_t* keys, int j0, int co
   }
 }
 
-// rows[r] = rows[r] * alpha[r] + sum_t weights[t][r] * value_t for four output rows and C vectors of
-// the head from lane `lane`, over `count` positions from j0 (even); `weights` is the tile from the
-// first of the four query columns.
-template <int C>
-inline void addValues(float* const rows[4], const float* alpha, const float* weights,
-                      const std::uint16_t* values, int j0, int count, int headDim, int lane) {
+// The values of positions [j0, j0 + count) (j0 even) as floats, position after position; a last
+// odd position's pair partner is made a float too, but never read.
+inline void widenValues(const std::uint16_t* values, int j0, int count, int headDim, float* out) {
   const __m256i high = _mm256_set1_epi32(int(0xFFFF0000u));
+  for (int t = 0; t < count; t += 2) {
+    const std::uint16_t* pair = values + valueIndex(j0 + t, 0, headDim);
+    float* even = out + std::size_t(t) * std::size_t(headDim);
+    float* odd = even + headDim;
+    for (int d = 0; d < headDim; d += 8) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pair + 2 * d));
+      _mm256_storeu_ps(even + d, _mm256_castsi256_ps(_mm256_slli_epi32(words, 16)));
+      _mm256_storeu_ps(odd + d, _mm256_castsi256_ps(_mm256_and_si256(words, high)));
+    }
+  }
+}
+
+// rows[r] = rows[r] * alpha[r] + sum_t weights[t][r] * value_t for four output rows and C vectors of
+// the head from lane `lane`, over `count` positions of `valueRows` (floats, headDim apiece);
+// `weights` is the tile from the first of the four query columns. Each sum has a chain of its own.
+template <int C>
+inline void addValues(float* const rows[4], const float* alpha, const float* weights, const float* valueRows,
+                      int count, int headDim, int lane) {
   __m256 acc[4][C];
   for (int r = 0; r < 4; ++r) {
     const __m256 factor = _mm256_broadcast_ss(alpha + r);
     for (int c = 0; c < C; ++c) acc[r][c] = _mm256_mul_ps(_mm256_loadu_ps(rows[r] + lane + 8 * c), factor);
   }
-  for (int t = 0; t < count; t += 2) {
-    const std::uint16_t* pair = values + valueIndex(j0 + t, lane, headDim);
-    const bool both = t + 1 < count;
-    __m256 even[C], odd[C];
-    for (int c = 0; c < C; ++c) {
-      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pair + 16 * c));
-      even[c] = _mm256_castsi256_ps(_mm256_slli_epi32(words, 16));
-      odd[c] = both ? _mm256_castsi256_ps(_mm256_and_si256(words, high)) : _mm256_setzero_ps();
-    }
+  const float* value = valueRows + lane;
+  for (int t = 0; t < count; ++t) {
+    __m256 v[C];
+    for (int c = 0; c < C; ++c) v[c] = _mm256_loadu_ps(value + 8 * c);
     for (int r = 0; r < 4; ++r) {
       const __m256 p = _mm256_broadcast_ss(weights + r);
-      const __m256 pNext = both ? _mm256_broadcast_ss(weights + kQueryColumns + r) : _mm256_setzero_ps();
-      for (int c = 0; c < C; ++c)
-        acc[r][c] = _mm256_fmadd_ps(pNext, odd[c], _mm256_fmadd_ps(p, even[c], acc[r][c]));
+      for (int c = 0; c < C; ++c) acc[r][c] = _mm256_fmadd_ps(p, v[c], acc[r][c]);
     }
-    weights += 2 * kQueryColumns;
+    weights += kQueryColumns;
+    value += headDim;
   }
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < C; ++c) _mm256_storeu_ps(rows[r] + lane + 8 * c, acc[r][c]);
@@ -466,6 +491,7 @@ void attendTiled(const float* q, int ldq, int queries, int heads, const std::uin
   float* sums = alpha + kQueryColumns;
   const std::size_t sumStride = stride + 16;
   float* work = scratch + kTiledScratchFloats;
+  float* valueRows = work + std::size_t(kPositionTile) * 256;
   const int vectors = (queries + 7) / 8;
   auto rowOffset = [&](int i, int ld) {
     return std::size_t(i / heads) * std::size_t(ld) + std::size_t(i % heads) * stride;
@@ -473,7 +499,7 @@ void attendTiled(const float* q, int ldq, int queries, int heads, const std::uin
   for (int i = 0; i < kQueryColumns; ++i) {
     const float* row = i < queries ? q + rowOffset(i, ldq) : nullptr;
     for (int d = 0; d < headDim; ++d)
-      qt[std::size_t(d) * kQueryColumns + std::size_t(i)] = row ? row[d] * scale : 0.0f;
+      qt[std::size_t(widenedLane(d, headDim)) * kQueryColumns + std::size_t(i)] = row ? row[d] * scale : 0.0f;
     largest[i] = -std::numeric_limits<float>::infinity();
     total[i] = 0.0f;
   }
@@ -499,6 +525,7 @@ void attendTiled(const float* q, int ldq, int queries, int heads, const std::uin
       }
     }
     scoreTile(qt, keys, j0, count, headDim, vectors, tile, work);
+    widenValues(values, j0, count, headDim, valueRows);
     // Online softmax per query lane; position j0 + t is seen by the queries i > j0 + t - firstCount.
     for (int v = 0; v < vectors; ++v) {
       const __m256 active = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
@@ -533,10 +560,20 @@ void attendTiled(const float* q, int ldq, int queries, int heads, const std::uin
       // Rows past the last query stay zero: their weights and rescaling factors are.
       float* rows[4];
       for (int r = 0; r < 4; ++r) rows[r] = sums + std::size_t(i + r) * sumStride;
-      int lane = 0;
-      for (; lane + 16 <= headDim; lane += 16)
-        addValues<2>(rows, alpha + i, tile + i, values, j0, count, headDim, lane);
-      if (lane < headDim) addValues<1>(rows, alpha + i, tile + i, values, j0, count, headDim, lane);
+      // Three vectors of the head a pass (twelve sums), two where four or two are left.
+      for (int lane = 0; lane < headDim;) {
+        const int left = (headDim - lane) / 8;
+        if (left == 1) {
+          addValues<1>(rows, alpha + i, tile + i, valueRows, count, headDim, lane);
+          lane += 8;
+        } else if (left == 2 || left == 4) {
+          addValues<2>(rows, alpha + i, tile + i, valueRows, count, headDim, lane);
+          lane += 16;
+        } else {
+          addValues<3>(rows, alpha + i, tile + i, valueRows, count, headDim, lane);
+          lane += 24;
+        }
+      }
     }
   }
   for (int i = 0; i < queries; ++i) {

@@ -28,6 +28,8 @@ constexpr int kChunkTokens = 512;
 // and values (a few hundred kilobytes per head group) are read in microseconds, and the ranges do
 // not depend on the thread count, so neither do the results.
 constexpr int kDecodeRangePositions = 11 * kAttendRangeAlignment;
+// The shortest range of positions that a few tokens' attention over a long cache is split into.
+constexpr int kShortestAttendRange = 16 * kAttendRangeAlignment;
 
 std::string shapeText(const std::vector<std::int64_t>& shape) {
   std::string text = "[";
@@ -407,23 +409,15 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   const int headGroups = c.attentionHeads / stacked;
   const int queryBlocks = (tokenCount + kAttendMaxQueries / stacked - 1) / (kAttendMaxQueries / stacked);
   const int blockTokens = (tokenCount + queryBlocks - 1) / queryBlocks;
-  // Attention of a few queries over a long cache goes in ranges of positions, none shorter than a
-  // couple of hundred, as many as make the loop end soonest: the tasks are about equal, so a loop
-  // takes as many rounds of them as threads can share, and a last round that leaves threads idle
-  // costs a full one.
+  // Attention of a few queries over a long cache goes in ranges of positions, as many as keep each
+  // at least kShortestAttendRange long, up to 16: threads claim the tasks one at a time, so short
+  // ones let every thread work to the end of the loop (even beside one that the host delays), while
+  // a range's own costs (its queries laid out, its rows merged) stay small beside its positions.
   int partPositions = total;
   const int attentionParts = [&] {
     const int tasks = headGroups * queryBlocks;
     if (!k.attendQueriesRange || tokenCount == 1 || tasks >= 3 * threadCount) return 1;
-    const int most = std::min(16, total / 192);
-    int best = 1;
-    for (int parts = 2; parts <= most; ++parts) {
-      const long rounds = (long(tasks) * parts + threadCount - 1) / threadCount;
-      const long bestRounds = (long(tasks) * best + threadCount - 1) / threadCount;
-      // Of equal plans, one of a few rounds leaves room for a thread that the host delays.
-      if (rounds * best < bestRounds * parts || (rounds * best == bestRounds * parts && bestRounds < 3))
-        best = parts;
-    }
+    const int best = std::min(16, total / kShortestAttendRange);
     if (best <= 1) return 1;
     partPositions =
         (total / best + kAttendRangeAlignment - 1) / kAttendRangeAlignment * kAttendRangeAlignment;
