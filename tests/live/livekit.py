@@ -222,15 +222,32 @@ class Window:
     def click(self, x, y, button=1):
         self.x("mousemove", "--window", self.window, str(x), str(y), "click", str(button))
 
+    def settled_rect(self, name, timeout=10.0):
+        """Where the item is once it stays put. A page still gliding after a wheel turn, or one whose
+        content still grows, moves it between two looks, and a click aimed at where it was misses:
+        on a busy machine, where the glide takes longer, it does. Settled is the same place in three
+        looks, each after the hook's 100 ms between writes."""
+        place = self.rect(name)
+        same = 0
+        deadline = time.monotonic() + timeout
+        while same < 2:
+            if time.monotonic() > deadline:
+                raise Failure(f"{name} never stays in one place")
+            time.sleep(0.15)
+            now = self.rect(name)
+            same = same + 1 if now == place else 0
+            place = now
+        return place
+
     def click_on(self, name):
-        x, y, w, h = self.rect(name)
+        x, y, w, h = self.settled_rect(name)
         # Below the window's bottom: the page scrolls it into view first, as a person would.
         for _ in range(40):
             if y + h <= HEIGHT - 8:
                 break
             self.x("mousemove", "--window", self.window, str(WIDTH // 2), str(HEIGHT // 2), "click", "5")
             time.sleep(0.15)
-            x, y, w, h = self.rect(name)
+            x, y, w, h = self.settled_rect(name)
         else:
             raise Failure(f"{name} stays below the window")
         self.click(x + w // 2, y + h // 2)

@@ -33,16 +33,15 @@ QVariantMap RecordListModel::get(int row) const {
   return rows_[static_cast<std::size_t>(row)].values;
 }
 
-bool RecordListModel::takeValues(int row, QVariantMap values) {
+void RecordListModel::takeValues(int row, QVariantMap values) {
   auto& held = rows_[static_cast<std::size_t>(row)].values;
-  if (held == values) return false;
+  if (held == values) return;
   // Only the roles whose values differ, so that a view updates those and leaves the rest be.
   QList<int> changed;
   for (std::size_t i = 0; i < names_.size(); ++i)
     if (held.value(names_[i]) != values.value(names_[i])) changed.push_back(Qt::UserRole + 1 + static_cast<int>(i));
   held = std::move(values);
   if (!changed.isEmpty()) emit dataChanged(index(row), index(row), changed);
-  return true;
 }
 
 void RecordListModel::setRows(std::vector<Row> next) {

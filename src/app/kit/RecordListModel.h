@@ -56,8 +56,8 @@ class RecordListModel : public QAbstractListModel {
   void rowsSet();
 
  private:
-  // Row `row` takes `values`, announcing the roles that changed; false when they were its values.
-  bool takeValues(int row, QVariantMap values);
+  // Row `row` takes `values`, announcing the roles that changed.
+  void takeValues(int row, QVariantMap values);
 
   std::vector<QByteArray> roles_;
   std::vector<QString> names_;  // the roles as the rows' value names
