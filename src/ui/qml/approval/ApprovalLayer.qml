@@ -2,7 +2,8 @@ import QtQuick
 import Brisel
 
 // Presents the approval sheet over the window while the app model holds an approval. A click on
-// the dimmed window or Escape dismisses it, unless the sheet is locked.
+// the dimmed window or Escape dismisses it, unless the sheet is locked. The sheet is read from its
+// file when first shown, so that the window never waits for it before.
 Item {
     id: host
     // The app, whose model holds the approval.
@@ -14,22 +15,12 @@ Item {
         id: loader
         anchors.fill: parent
         active: host.app !== null && host.app.model.hasApproval
-        sourceComponent: Item {
-            readonly property alias review: sheet.review
-            Rectangle {
-                anchors.fill: parent
-                color: Qt.rgba(0, 0, 0, 0.18)
-                TapHandler { onTapped: sheet.review.close() }
-            }
-            ApprovalSheet {
-                id: sheet
-                objectName: "approvalSheet"
-                anchors.centerIn: parent
-                app: host.app
-                focus: true
-                // Escape and Return are the sheet's from the moment it shows.
-                Component.onCompleted: forceActiveFocus()
-            }
+        onActiveChanged: make()
+        Component.onCompleted: make()
+        function make() {
+            if (active && source.toString() === "")
+                setSource("ApprovalCover.qml", { app: host.app })
         }
     }
+    Binding { target: loader.item; property: "app"; value: host.app; when: loader.item !== null }
 }

@@ -78,26 +78,19 @@ Item {
             width: parent.width
             height: visible && card && card.implicitHeight > 0 ? card.implicitHeight + 14 : 0
 
+            // Each prompt is read from its file when first shown.
             Loader {
                 id: promptLoader
                 width: parent.width
                 active: promptSlot.visible
-                sourceComponent: promptSlot.cloudMode ? cloudPromptCard : modelPromptCard
-            }
-            Component {
-                id: modelPromptCard
-                ModelPrompt {
-                    objectName: "modelPrompt"
-                    app: composer.app
+                readonly property string file: promptSlot.cloudMode ? "../cloud/CloudPrompt.qml" : "../ondevice/ModelPrompt.qml"
+                onFileChanged: make()
+                Component.onCompleted: make()
+                function make() {
+                    setSource(file, { objectName: promptSlot.cloudMode ? "cloudPrompt" : "modelPrompt", app: composer.app })
                 }
             }
-            Component {
-                id: cloudPromptCard
-                CloudPrompt {
-                    objectName: "cloudPrompt"
-                    app: composer.app
-                }
-            }
+            Binding { target: promptLoader.item; property: "app"; value: composer.app; when: promptLoader.item !== null }
         }
 
         Item {

@@ -102,45 +102,24 @@ Rectangle {
         app: root.app
     }
 
-    // "Add funds" over the window while the app names a funding goal: a fresh sheet for each goal id.
+    // "Add funds" over the window while the app names a funding goal: a fresh sheet for each goal
+    // id. This sheet and the swap's status sheet below are read from their files when first shown.
     Repeater {
         model: root.app && root.app.funding.goalID.length > 0 ? [root.app.funding.goalID] : []
-        delegate: Item {
+        delegate: Loader {
             required property string modelData
             anchors.fill: parent
-            Rectangle {
-                anchors.fill: parent
-                color: Qt.rgba(0, 0, 0, 0.18)
-                TapHandler { onTapped: root.app.funding.close() }
-            }
-            FundSheet {
-                anchors.centerIn: parent
-                app: root.app
-                focus: true
-                // Escape and Return are the sheet's from the moment it shows.
-                Component.onCompleted: forceActiveFocus()
-            }
+            Component.onCompleted: setSource("../funding/FundCover.qml", { app: root.app })
         }
     }
 
     // The status sheet of the swap the intents tracker has in focus: a fresh sheet for each swap.
     Repeater {
         model: root.app && root.app.intents.focus.length > 0 ? [root.app.intents.focus] : []
-        delegate: Item {
+        delegate: Loader {
             required property string modelData
             anchors.fill: parent
-            Rectangle {
-                anchors.fill: parent
-                color: Qt.rgba(0, 0, 0, 0.18)
-                TapHandler { onTapped: root.app.intents.focus = "" }
-            }
-            IntentsStatusSheet {
-                anchors.centerIn: parent
-                app: root.app
-                depositAddress: modelData
-                focus: true
-                Component.onCompleted: forceActiveFocus()
-            }
+            Component.onCompleted: setSource("../intents/IntentsCover.qml", { app: root.app, depositAddress: modelData })
         }
     }
 

@@ -1,0 +1,23 @@
+import QtQuick
+import Brisel
+
+// "Add funds" over the dimmed window, as the window makes it while the app names a funding goal.
+// A click on the dimmed window closes it.
+Item {
+    id: cover
+    // The app, whose funding names the goal.
+    property AppRoot app: null
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.18)
+        TapHandler { onTapped: cover.app.funding.close() }
+    }
+    FundSheet {
+        anchors.centerIn: parent
+        app: cover.app
+        focus: true
+        // Escape and Return are the sheet's from the moment it shows.
+        Component.onCompleted: forceActiveFocus()
+    }
+}
