@@ -12,15 +12,20 @@
 #include "services/DataFolderLock.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
+#include "ui/HoloFoilPaint.h"
 #include "ui/IconProvider.h"
+#include "ui/WindowFonts.h"
 #include "ui/browser/BrowserScripts.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -30,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
@@ -75,8 +81,24 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName("Brisel");
   QGuiApplication::setOrganizationDomain("brisel.app");
-  ui::registerFonts();
   app::registerQmlTypes();
+  // The window's engine is made first, so that its loader thread reads the window's QML types while
+  // this thread starts the services and the app root; the window is made from those types below.
+  // The window's objects hold the app root, so the engine goes before it (the guard after the root).
+  auto engine = std::make_unique<QQmlApplicationEngine>();
+  engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  const QUrl windowFile(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml"));
+  auto typesAhead = std::make_unique<QQmlComponent>(engine.get());
+  typesAhead->loadUrl(windowFile, QQmlComponent::Asynchronous);
+  // What else only the window needs, on a thread of its own while this one starts the services:
+  // the app's fonts go into the font database, the image readers' plugins are found (the window's
+  // first picture lists the image formats, which loads every such plugin), and the holo foil's
+  // tables are made. Joined before the window is made.
+  std::jthread windowAhead([] {
+    ui::registerFonts();
+    QImageReader::supportedImageFormats();
+    ui::HoloFoilPaint::prepare();
+  });
   app::QtMainExecutor main(application);
   app::QuitSignals quitSignals;
   // The wallet-password dialog: the wallet service's key vault asks for the password through it.
@@ -108,28 +130,35 @@ int main(int argc, char** argv) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
   };
   app::AppRoot root(std::move(parts));
+  const auto windowFirst = qScopeGuard([&engine] { engine.reset(); });
   // The in-app browser's wallet announces itself under the app identifier.
   ui::browser::setAppIdentifier(
       QString::fromStdString(platform::SecretStore::appIdentifier(services->defaults())));
 
-  QQmlApplicationEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   // The market logos' pictures: one session of their own, the answers kept in the cache folder.
-  ui::IconProvider::install(engine,
+  ui::IconProvider::install(*engine,
                             std::make_shared<ui::IconLoader>(
                                 ui::IconLoader::Options{.session = std::make_shared<platform::HttpSession>(),
                                                         .cacheFolder = services->folders().cache / "logos"}),
                             app::LogoOrigins::fromSettings(services->defaults()));
-  engine.setInitialProperties({{"app", QVariant::fromValue(&root)}});
-  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml")));
-  if (engine.rootObjects().isEmpty()) return 1;
-  root.setWindow(engine.rootObjects().front());
+  windowAhead.join();
+  // The fonts the last start's first frame used, made while the window's types may still load.
+  const std::filesystem::path fontList = services->folders().cache / "window-fonts";
+  const QByteArray knownFonts = ui::WindowFonts::read(fontList);
+  ui::WindowFonts::prepare(knownFonts);
+  engine->setInitialProperties({{"app", QVariant::fromValue(&root)}});
+  engine->load(windowFile);
+  typesAhead.reset();
+  if (engine->rootObjects().isEmpty()) return 1;
+  root.setWindow(engine->rootObjects().front());
   root.started(services->defaults().damagedAtStart(), openAutomation);
   const auto hook = TestHook::fromEnvironment();
-  if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front())) {
+  if (auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().front())) {
     if (hook) hook->watch(*window, *root.model());
     TestHook::quitAfterFirstFrameIfAsked(*window, sinceStart);
     TestHook::exitAfterFirstFrameIfAsked(*window);
+    // After the hook's own first-frame handlers, so that its time leaves this out.
+    ui::WindowFonts::rememberAfterFirstFrame(*window, fontList, knownFonts);
   }
   // Quitting, in whichever way (the window closed, Ctrl+Q, SIGTERM, SIGINT), cancels the prompts
   // first: a worker still waiting for a password hears "cancelled" while the loop ends, and so

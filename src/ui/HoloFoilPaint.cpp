@@ -39,9 +39,11 @@ struct Tables {
   static constexpr std::size_t rainbowSteps = 1024;
   std::array<QRgb, rainbowSteps> rainbow{};
   std::vector<std::uint8_t> foil = std::vector<std::uint8_t>(256 * 256);
+  // The full dodge of surface by foil (red channels, in 8-bit steps), which each strength mixes in.
+  std::vector<double> dodged = std::vector<double>(256 * 256);
 
   // base × foil → the dodged surface at `strength`. The tables of the last few strengths are kept
-  // per thread: the window's foils lie at two or three strengths, and a table is 64 K evaluations.
+  // per thread: the window's foils lie at two or three strengths, and a table is 64 K mixes.
   const std::vector<std::uint8_t>& dodge(double strength) const {
     struct Made {
       double strength;
@@ -60,12 +62,10 @@ struct Tables {
     std::vector<std::uint8_t> table(256 * 256);
     const double s = std::clamp(strength, 0.0, 1.0);
     for (int b = 0; b < 256; ++b) {
+      const double base = b / 255.0;
       for (int f = 0; f < 256; ++f) {
-        const holo::Color base{b / 255.0, 0, 0};
-        const holo::Color top{f / 255.0, 0, 0};
-        const holo::Color out = holo::colourDodge(base, top);
-        table[static_cast<std::size_t>(b) * 256 + static_cast<std::size_t>(f)] =
-            static_cast<std::uint8_t>(byte(base.red + (out.red - base.red) * s));
+        const std::size_t at = static_cast<std::size_t>(b) * 256 + static_cast<std::size_t>(f);
+        table[at] = static_cast<std::uint8_t>(byte(base + (dodged[at] - base) * s));
       }
     }
     made.insert(made.begin(), Made{strength, std::move(table)});
@@ -82,6 +82,12 @@ struct Tables {
         const holo::Color out = holo::foil({g / 255.0, 0, 0}, {l / 255.0, 0, 0});
         foil[static_cast<std::size_t>(g) * 256 + static_cast<std::size_t>(l)] =
             static_cast<std::uint8_t>(byte(out.red));
+      }
+    }
+    for (int b = 0; b < 256; ++b) {
+      for (int f = 0; f < 256; ++f) {
+        dodged[static_cast<std::size_t>(b) * 256 + static_cast<std::size_t>(f)] =
+            holo::colourDodge({b / 255.0, 0, 0}, {f / 255.0, 0, 0}).red;
       }
     }
   }
@@ -114,6 +120,11 @@ void HoloFoilPaint::setBase1(const QColor& value) { assign(base1_, value); }
 void HoloFoilPaint::setBase2(const QColor& value) { assign(base2_, value); }
 void HoloFoilPaint::setRadius(double value) { assign(radius_, value); }
 void HoloFoilPaint::setCentre(const QPointF& value) { assign(centre_, value); }
+
+void HoloFoilPaint::prepare() {
+  builtTables();
+  glitter();
+}
 
 void HoloFoilPaint::render(QImage& frame, double w, double h, double scale,
                            const std::array<QColor, 3>& bases, QPointF centre, double strength) {

@@ -32,6 +32,9 @@ class HoloFoilPaint : public QQuickPaintedItem {
   // or resized to fit), over the gradient of `bases`, with the rainbow centred at `centre`.
   static void render(QImage& frame, double w, double h, double scale, const std::array<QColor, 3>& bases,
                      QPointF centre, double strength);
+  // Makes the tables and reads the glitter tile that every foil shares, on any thread, so that the
+  // first foil drawn need not.
+  static void prepare();
 
   void setStrength(double value);
   void setBase0(const QColor& value);
