@@ -15,6 +15,7 @@
 #include "ui/HoloFoilPaint.h"
 #include "ui/IconProvider.h"
 #include "ui/WindowFonts.h"
+#include "ui/WindowModules.h"
 #include "ui/browser/BrowserScripts.h"
 
 #include <QDesktopServices>
@@ -82,23 +83,26 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationName("Brisel");
   QGuiApplication::setOrganizationDomain("brisel.app");
   app::registerQmlTypes();
-  // The window's engine is made first, so that its loader thread reads the window's QML types while
-  // this thread starts the services and the app root; the window is made from those types below.
-  // The window's objects hold the app root, so the engine goes before it (the guard after the root).
-  auto engine = std::make_unique<QQmlApplicationEngine>();
-  engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-  const QUrl windowFile(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml"));
-  auto typesAhead = std::make_unique<QQmlComponent>(engine.get());
-  typesAhead->loadUrl(windowFile, QQmlComponent::Asynchronous);
-  // What else only the window needs, on a thread of its own while this one starts the services:
-  // the app's fonts go into the font database, the image readers' plugins are found (the window's
-  // first picture lists the image formats, which loads every such plugin), and the holo foil's
-  // tables are made. Joined before the window is made.
+  // What only the window needs, on a thread of its own while this one imports the window's modules
+  // and starts the services: the app's fonts go into the font database, the image readers' plugins
+  // are found (the window's first picture lists the image formats, which loads every such plugin),
+  // and the holo foil's tables are made. Joined before the window is made.
   std::jthread windowAhead([] {
     ui::registerFonts();
     QImageReader::supportedImageFormats();
     ui::HoloFoilPaint::prepare();
   });
+  // The window's engine is made first, so that its loader thread reads the window's QML types while
+  // this thread starts the services and the app root; the window is made from those types below.
+  // Its modules are imported here first: a module's plugin sets itself up on this thread, and the
+  // loader thread would otherwise wait for it until the services stood. The window's objects hold
+  // the app root, so the engine goes before it (the guard after the root).
+  auto engine = std::make_unique<QQmlApplicationEngine>();
+  engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  ui::WindowModules::import(*engine);
+  const QUrl windowFile(QStringLiteral("qrc:/qt/qml/Brisel/qml/shell/MainWindow.qml"));
+  auto typesAhead = std::make_unique<QQmlComponent>(engine.get());
+  typesAhead->loadUrl(windowFile, QQmlComponent::Asynchronous);
   app::QtMainExecutor main(application);
   app::QuitSignals quitSignals;
   // The wallet-password dialog: the wallet service's key vault asks for the password through it.

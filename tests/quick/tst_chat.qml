@@ -110,12 +110,15 @@ Item {
             findChild(root, "composer").store.text = ""
         }
 
-        // The paperclip's dialog can open here and starts in the user's home folder.
+        // The paperclip's dialog is made when first asked for, can open here and starts in the user's
+        // home folder.
         function test_theFileDialogStartsAtHome() {
             const root = createTemporaryObject(rootView, host)
             verify(Ui.canChooseFiles())
-            const picker = findChild(root, "filePicker")
+            verify(findChild(root, "filePicker") === null)
+            const picker = findChild(root, "composer").filePicker()
             verify(picker !== null)
+            compare(findChild(root, "filePicker"), picker)
             compare(String(picker.currentFolder), String(Ui.homeFolder()))
             verify(String(Ui.homeFolder()).startsWith("file:///"))
         }

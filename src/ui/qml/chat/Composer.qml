@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic as Controls
-import QtQuick.Dialogs
 import Brisel
 
 // The message box of a chat: the field, the attached file (or the one being read), the + menu, the
@@ -49,16 +48,19 @@ Item {
     // A composer hidden under the welcome must not hold the keyboard: what is typed there is a name.
     Component.onCompleted: if (autoFocus && composer.visible) field.forceActiveFocus()
 
-    FileDialog {
-        id: picker
-        objectName: "filePicker"
-        title: "Attach a file"
-        currentFolder: Ui.homeFolder()
-        onAccepted: store.attach(selectedFile)
+    // The file dialog, made when first asked for (AttachFileDialog).
+    property var picker: null
+    function filePicker() {
+        if (!picker) {
+            const dialog = Qt.createComponent("AttachFileDialog.qml")
+            picker = dialog.createObject(composer, { store: store })
+            if (!picker) console.warn("the file dialog could not be made:", dialog.errorString())
+        }
+        return picker
     }
     // Opens the file dialog where one can open; otherwise says why, rather than fail.
     function chooseFile() {
-        if (Ui.canChooseFiles()) picker.open()
+        if (Ui.canChooseFiles() && filePicker()) picker.open()
         else if (composer.app) composer.app.toasts.show("Files can’t be chosen on this computer: its file dialog is not installed.", "error")
     }
 

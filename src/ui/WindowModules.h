@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+class QQmlEngine;
+
+namespace brisel::ui {
+
+// The QML modules the window's first frame uses, imported before its types load. A module with a
+// plugin sets itself up in each engine on the engine's own thread: when the loader thread meets such
+// an import while it reads the window's types, it waits for this thread, which at start-up is busy
+// with the services, and the types are not read meanwhile. Imported here first, on this thread, the
+// loader thread then reads the window's types without a wait while this one starts the services.
+namespace WindowModules {
+
+// The modules, in the order they are imported: those the window's files import and the style's own
+// parts that those pull in.
+QStringList names();
+
+// The modules the window's files import only in parts made on first use (the browser, the PDF view,
+// the welcome's film, the file dialogs): importing them at start would only slow it.
+QStringList onFirstUse();
+
+// Imports names() into `engine` on this thread, the engine's own; gives what went wrong, or nothing.
+// (A module that fails here fails again, with the same words, when the window loads.)
+QString import(QQmlEngine& engine);
+
+}  // namespace WindowModules
+}  // namespace brisel::ui
