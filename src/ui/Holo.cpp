@@ -22,8 +22,6 @@ double uniform(double low, double high, bool closed) {
   return std::uniform_real_distribution<double>(low, high)(engine);
 }
 
-int byte(double fraction) { return static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 255)); }
-
 }  // namespace
 
 Rgb toRgb(const Hsb& color) {

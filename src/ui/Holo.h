@@ -104,6 +104,15 @@ Color colourDodge(const Color& base, const Color& top);
 // A foil pixel over `base` at opacity `strength`.
 Color foilOver(const Color& base, const Color& grain, const Color& light, double strength);
 
+// A component from 0 to 1 (clamped; not a number gives 0) as a byte, rounded half away from zero
+// as std::lround rounds, without a call per component: the foil's tables make hundreds of thousands.
+inline int byte(double fraction) {
+  const double x = (fraction >= 0 ? (fraction < 1 ? fraction : 1.0) : 0.0) * 255;
+  const int whole = static_cast<int>(x);
+  // Exact: x is below 256, so its fraction is its difference from its whole part.
+  return whole + (x - whole >= 0.5 ? 1 : 0);
+}
+
 // Seconds since 1 January 2001 00:00:00 UTC of a time given in milliseconds since 1970.
 double clockTime(long long millisecondsSince1970);
 

@@ -32,7 +32,7 @@ holo::Color lerp(const holo::Color& a, const holo::Color& b, double f) {
   return {a.red + (b.red - a.red) * f, a.green + (b.green - a.green) * f, a.blue + (b.blue - a.blue) * f};
 }
 
-int byte(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+using holo::byte;
 
 // The foil's tables, in 8-bit channels.
 struct Tables {
@@ -138,6 +138,7 @@ void HoloFoilPaint::render(QImage& frame, double w, double h, double scale,
   const Tables& tables = builtTables();
   const auto& dodge = tables.dodge(strength);
   const QImage& tile = glitter();
+  const int tileWidth = tile.width(), tileHeight = tile.height();
   // The surface's gradient along the diagonal, in as many steps as the rainbow.
   std::array<QRgb, Tables::rainbowSteps> surface{};
   {
@@ -156,13 +157,13 @@ void HoloFoilPaint::render(QImage& frame, double w, double h, double scale,
     auto* line = reinterpret_cast<QRgb*>(frame.scanLine(py));
     const double y = (py + 0.5) / scale;
     const QRgb* grainLine =
-        reinterpret_cast<const QRgb*>(tile.constScanLine(static_cast<int>(y) % tile.height()));
+        reinterpret_cast<const QRgb*>(tile.constScanLine(static_cast<int>(y) % tileHeight));
     const double dy2 = (py - cy) * (py - cy);
     for (int px = 0; px < pw; ++px) {
       const double x = (px + 0.5) / scale;
       const double along = std::clamp((x * w + y * h) / diagonal, 0.0, 1.0);
       const QRgb base = surface[static_cast<std::size_t>(along * (surface.size() - 1) + 0.5)];
-      const QRgb g = grainLine[static_cast<int>(x) % tile.width()];
+      const QRgb g = grainLine[static_cast<int>(x) % tileWidth];
       const double dx = px - cx;
       const auto step = std::min<std::size_t>(static_cast<std::size_t>(std::sqrt(dx * dx + dy2) * toIndex),
                                               Tables::rainbowSteps - 1);

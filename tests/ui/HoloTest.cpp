@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -162,6 +163,27 @@ TEST(Holo, OnlyTheRoundedRectangleTakesClicks) {
   // A circle: the button's 38-point disc.
   EXPECT_TRUE(insideRoundedRect(19, 19, 38, 38, 19));
   EXPECT_FALSE(insideRoundedRect(3, 3, 38, 38, 19));
+}
+
+// A component as a byte rounds as std::lround does, also just beside each half step, and clamps.
+TEST(Holo, AComponentBecomesTheByteLroundGives) {
+  const auto reference = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  for (int k = 0; k <= 255; ++k) {
+    for (const double at : {k / 255.0, (k + 0.5) / 255.0}) {
+      for (const double v : {std::nextafter(at, -1.0), at, std::nextafter(at, 2.0)})
+        ASSERT_EQ(byte(v), reference(v)) << v;
+    }
+  }
+  for (int i = 0; i <= 1'000'000; ++i) {
+    const double v = i / 1e6;
+    ASSERT_EQ(byte(v), reference(v)) << v;
+  }
+  const std::pair<double, int> ends[] = {{-0.5, 0},
+                                         {1.5, 255},
+                                         {-std::numeric_limits<double>::infinity(), 0},
+                                         {std::numeric_limits<double>::infinity(), 255},
+                                         {std::numeric_limits<double>::quiet_NaN(), 0}};
+  for (const auto& [v, expected] : ends) EXPECT_EQ(byte(v), expected) << v;
 }
 
 TEST(Holo, TheClockCountsFromTheStartOf2001) {
