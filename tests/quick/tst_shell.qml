@@ -120,12 +120,14 @@ TestCase {
         compare(Ui.goRoutes().length, 9)
     }
 
-    // The Go menu's rows come once the window has drawn its first frame, or when it opens before
-    // that; either way each row once, in its place, beside the other menus' rows.
-    function test_theGoMenuGetsItsRowsOnce_data() {
-        return [{ tag: "after the first frame", shown: true }, { tag: "when the menu opens first", shown: false }]
+    // The menus' rows come once the window has drawn its first frame, or when a menu opens before
+    // that; either way each row once, in its place.
+    function test_theMenusGetTheirRowsOnce_data() {
+        return [{ tag: "after the first frame", shown: true },
+                { tag: "when the Go menu opens first", shown: false, opens: 3 },
+                { tag: "when the File menu opens first", shown: false, opens: 0 }]
     }
-    function test_theGoMenuGetsItsRowsOnce(data) {
+    function test_theMenusGetTheirRowsOnce(data) {
         const window = createTemporaryObject(mainWindow, test, { visible: data.shown })
         const bar = window.menuBar
         if (data.shown) {
@@ -133,9 +135,10 @@ TestCase {
         } else {
             wait(50)
             verify(!window.menuRowsMade)
-            bar.menuAt(3).open()
+            compare(bar.menuAt(0).count, 0)
+            bar.menuAt(data.opens).open()
             verify(window.menuRowsMade)
-            bar.menuAt(3).close()
+            bar.menuAt(data.opens).close()
         }
         window.makeMenuRows()
         const rows = menu => {
@@ -157,6 +160,21 @@ TestCase {
         compare(testApp.model.route, "files")
         bar.menuAt(0).itemAt(1).action.trigger()
         compare(testApp.model.route, "settings")
+    }
+
+    // The menus' commands answer their shortcuts anywhere in the window.
+    function test_theMenusCommandsAnswerTheirShortcuts() {
+        const window = createTemporaryObject(mainWindow, test)
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        testApp.model.route = "home"
+        keyClick(Qt.Key_Comma, Qt.ControlModifier)
+        compare(testApp.model.route, "settings")
+        tryVerify(() => window.menuRowsMade)
+        testApp.model.openPage("wallets")
+        keyClick(Qt.Key_N, Qt.ControlModifier)
+        compare(testApp.model.route, "home")
+        compare(testApp.model.inChat, false)
     }
 
     function test_commandsAreOffWithoutAModel() {

@@ -56,35 +56,58 @@ ApplicationWindow {
             color: Theme.subtle
             Hairline { anchors.bottom: parent.bottom; width: parent.width }
         }
+        // Each menu's commands: their shortcuts work from the start, and the rows that show them are
+        // made with the Go menu's (below).
         PopupMenu {
+            id: fileMenu
             objectName: "fileMenu"
             title: "&File"
-            Action { text: "New Chat"; shortcut: "Ctrl+N"; enabled: window.ready; onTriggered: window.model.newChat() }
-            Action { text: "Settings…"; shortcut: "Ctrl+,"; enabled: window.ready; onTriggered: window.model.openPage("settings") }
-            MenuSeparator { contentItem: Rectangle { implicitHeight: 1; color: Theme.border } }
-            Action { text: "Quit"; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
+            onAboutToShow: window.makeMenuRows()
+            property list<Action> commands: [
+                Action { text: "New Chat"; shortcut: "Ctrl+N"; enabled: window.ready; onTriggered: window.model.newChat() },
+                Action { text: "Settings…"; shortcut: "Ctrl+,"; enabled: window.ready; onTriggered: window.model.openPage("settings") },
+                Action { text: "Quit"; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
+            ]
         }
         PopupMenu {
+            id: chatMenu
             title: "&Chat"
-            Action { text: "Focus Chat Box"; shortcut: "Ctrl+K"; enabled: window.ready; onTriggered: window.focusChatBox() }
-            Action { text: "Stop Reply"; shortcut: "Ctrl+."; enabled: window.ready && window.model.busy; onTriggered: window.model.stopReply() }
+            onAboutToShow: window.makeMenuRows()
+            property list<Action> commands: [
+                Action { text: "Focus Chat Box"; shortcut: "Ctrl+K"; enabled: window.ready; onTriggered: window.focusChatBox() },
+                Action { text: "Stop Reply"; shortcut: "Ctrl+."; enabled: window.ready && window.model.busy; onTriggered: window.model.stopReply() }
+            ]
         }
         PopupMenu {
+            id: viewMenu
             title: "&View"
-            Action { text: "Toggle Sidebar"; shortcut: "Ctrl+Alt+S"; onTriggered: root.sidebarShown = !root.sidebarShown }
+            onAboutToShow: window.makeMenuRows()
+            property list<Action> commands: [
+                Action { text: "Toggle Sidebar"; shortcut: "Ctrl+Alt+S"; onTriggered: root.sidebarShown = !root.sidebarShown }
+            ]
         }
         PopupMenu { id: goMenu; objectName: "goMenu"; title: "&Go"; onAboutToShow: window.makeMenuRows() }
     }
 
-    // The Go menu's rows are made once the window has drawn its first frame, or as the menu opens if
-    // that comes first: a closed menu shows nothing, and the window is on screen sooner. They carry
-    // no shortcut of their own: the digits are the window's shortcuts (below), so they work with
-    // the menu closed; the rows only show them.
+    // The menus' rows are made once the window has drawn its first frame, or as a menu opens if that
+    // comes first: a closed menu shows nothing, and the window is on screen sooner. The Go menu's
+    // rows carry no shortcut of their own: the digits are the window's shortcuts (below), so they
+    // work with the menu closed; the rows only show them.
     property bool menuRowsMade: false
     function makeMenuRows() {
         if (menuRowsMade)
             return
         menuRowsMade = true
+        // Quit stands apart from the File menu's other rows.
+        const commandRows = (menu, apart) => {
+            for (let index = 0; index < menu.commands.length; ++index) {
+                if (index === apart) menu.addItem(separator.createObject(window.contentItem))
+                menu.addAction(menu.commands[index])
+            }
+        }
+        commandRows(fileMenu, 2)
+        commandRows(chatMenu, -1)
+        commandRows(viewMenu, -1)
         Ui.goRoutes().forEach((route, index) => goMenu.addItem(goRow.createObject(window.contentItem, { modelData: route, index: index })))
         goMenu.addItem(separator.createObject(window.contentItem))
         goMenu.addItem(pageRow.createObject(window.contentItem, { text: "Connectors", route: "connectors" }))
