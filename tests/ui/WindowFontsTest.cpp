@@ -1,10 +1,10 @@
 // The window's fonts remembered from one start to the next: which fonts a scene's texts use, the
 // list made ready again, and hostile or damaged lists read back.
+#include "support/GuiApplication.h"
 #include "support/TempHome.h"
 #include "ui/WindowFonts.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -17,16 +17,6 @@
 
 namespace brisel::ui {
 namespace {
-
-QGuiApplication& application() {
-  static int argc = 1;
-  static char name[] = "brisel_ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Left standing to the end of the process: other statics may still use it as they go.
-  static auto* app = new QGuiApplication(argc, argv);
-  return *app;
-}
 
 // Three texts in two fonts, one of them hidden, and an item with no font.
 class WindowFontsTest : public ::testing::Test {
@@ -46,7 +36,7 @@ class WindowFontsTest : public ::testing::Test {
     ASSERT_NE(root_, nullptr) << component.errorString().toStdString();
   }
 
-  QGuiApplication& application_ = application();  // before the engine
+  QGuiApplication& application_ = test::guiApplication();  // before the engine
   QQmlEngine engine_;
   std::unique_ptr<QQuickItem> root_;
   test::TempHome home_;

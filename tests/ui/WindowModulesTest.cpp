@@ -1,11 +1,11 @@
 // The modules imported before the window's types load: they import, and every module a view imports
 // is either among them or one that only the parts made on first use import.
 #include "app/QmlTypes.h"
+#include "support/GuiApplication.h"
 #include "ui/WindowModules.h"
 
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSet>
@@ -17,15 +17,6 @@ Q_IMPORT_QML_PLUGIN(BriselPlugin)
 
 namespace brisel::ui {
 namespace {
-
-QGuiApplication& application() {
-  static int argc = 1;
-  static char name[] = "brisel_ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static auto* app = new QGuiApplication(argc, argv);
-  return *app;
-}
 
 // Module name -> the view files (under the module's folder) that import it.
 QMap<QString, QStringList> viewImports() {
@@ -44,7 +35,7 @@ QMap<QString, QStringList> viewImports() {
 }
 
 TEST(WindowModulesTest, EveryModuleImportsIntoAFreshEngine) {
-  application();
+  test::guiApplication();
   app::registerQmlTypes();
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
