@@ -84,10 +84,12 @@ int main(int argc, char** argv) {
   QGuiApplication::setOrganizationDomain("brisel.app");
   app::registerQmlTypes();
   // What only the window needs, on a thread of its own while this one imports the window's modules
-  // and starts the services: the app's fonts go into the font database, the image readers' plugins
-  // are found (the window's first picture lists the image formats, which loads every such plugin),
-  // and the holo foil's tables are made. Joined before the window is made.
+  // and starts the services: the modules' plugins are loaded (the import below then finds them
+  // loaded), the app's fonts go into the font database, the image readers' plugins are found (the
+  // window's first picture lists the image formats, which loads every such plugin), and the holo
+  // foil's tables are made. Joined before the window is made.
   std::jthread windowAhead([] {
+    ui::WindowModules::loadPlugins();
     ui::registerFonts();
     QImageReader::supportedImageFormats();
     ui::HoloFoilPaint::prepare();

@@ -21,6 +21,17 @@ QStringList names();
 // the welcome's film, the file dialogs): importing them at start would only slow it.
 QStringList onFirstUse();
 
+// The plugin libraries that importing `modules` loads, as the modules' qmldir files under
+// `importsFolder` name them, the modules they pull in first: each module once, and none of the
+// plugins that Qt loads only when the module's types are not in a library already ("optional").
+// A module without a qmldir file there (one built into the app) has none.
+QStringList pluginFiles(const QString& importsFolder, const QStringList& modules);
+
+// Loads the plugin libraries of names() under the QML import path, so that import() finds them
+// loaded: loading one relocates it and the Qt libraries under it, most of an import's time. Any
+// thread, ahead of import(); gives how many it loaded.
+int loadPlugins();
+
 // Imports names() into `engine` on this thread, the engine's own; gives what went wrong, or nothing.
 // (A module that fails here fails again, with the same words, when the window loads.)
 QString import(QQmlEngine& engine);
