@@ -18,9 +18,13 @@ Item {
     // Rows kept made beyond each edge of the visible part, so that a flick finds them ready.
     readonly property real reach: viewport ? Math.max(200, viewport.height / 2) : 0
     // The top of the page's visible part in the list's own coordinates. The leading terms are only
-    // what it follows: the page's scroll and size, and the list's place and height in it.
-    readonly property real visibleTop: viewport ? (viewport.contentY, viewport.contentHeight, viewport.height, list.y, list.height,
-                                                   list.mapFromItem(viewport.contentItem, 0, viewport.contentY).y) : 0
+    // what it follows: the page's scroll and size, and the list's place in it (not the list's own
+    // height, which moves nothing above it). Followed once the list is placed: while the page is
+    // being made, reading its height would work out the list's height from the rows, whose window
+    // follows this, and so come back here.
+    readonly property real visibleTop: viewport && placed
+                                       ? (viewport.contentY, viewport.contentHeight, viewport.height, list.y,
+                                          list.mapFromItem(viewport.contentItem, 0, viewport.contentY).y) : 0
 
     // Set once the list knows its page: the rows wait for it, so that none is made for nothing.
     property bool placed: false
