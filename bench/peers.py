@@ -11,6 +11,8 @@ medians over the rounds with min-max, and each peer column carries our ratio to 
       --peer 'llama.cpp avx2=/path/build-avx2/bin/llama-bench:/path/model-q4_0.gguf:avx2' \
       --peer 'ik iq4_nl rtr=/path/ik/llama-bench:/path/model-iq4_nl.gguf:native:-rtr 1'
 
+The models are random-weight GGUFs of the same shapes (bench/random_gguf.py writes them in Q4_0;
+the peer's llama-quantize --allow-requantize --pure makes its other 4-bit types from those).
 A peer is NAME=BENCH:MODEL:SET[:EXTRA ARGS], SET naming which of our kernel sets it stands beside
 (`native` is the best of those measured). The second turn is timed on a peer with llama-bench's
 depth (-d) where it has one; where it has none, by the llama-sweep-bench beside its llama-bench (48
