@@ -501,7 +501,10 @@ def fund_wallet(node, address, wei=ETHER):
             node.call("evm_setAccountCode", token, ZERO_ANSWER)
         before = node.balance(address)
         funder = node.call("eth_accounts")[0]
-        node.call("eth_sendTransaction", {"from": funder, "to": address, "value": hex(wei)})
+        # The nonce given, as the suite's other node tests give it: the node's own pick can lag its
+        # last block on a busy machine.
+        nonce = node.call("eth_getTransactionCount", funder, "latest")
+        node.call("eth_sendTransaction", {"from": funder, "to": address, "value": hex(wei), "nonce": nonce})
         wait_for("the funding to land", lambda: node.balance(address) >= before + wei, 30)
 
 

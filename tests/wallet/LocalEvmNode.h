@@ -41,8 +41,13 @@ inline Chain localChain(const std::string& rpc) {
 inline constexpr const char* kFunder = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
 
 // Sends `tx` from one of the node's unlocked accounts (eth_sendTransaction) and waits until it is
-// mined; its hash.
-inline std::string sendFromNodeAccount(const EVMClient& node, const JSON& tx) {
+// mined; its hash. Unless `tx` names one, the nonce is the account's count of mined transactions,
+// sent with it: the node's own pick can lag its last block on a busy machine, and it then refuses
+// the send as a repeat of the one just mined. (The caller holds the node's lock, so nothing else
+// sends from the account meanwhile.)
+inline std::string sendFromNodeAccount(const EVMClient& node, JSON tx) {
+  if (!tx.contains("nonce") && tx.contains("from"))
+    tx["nonce"] = node.rpc().call("eth_getTransactionCount", {tx["from"], "latest"});
   const JSON hash = node.rpc().call("eth_sendTransaction", {tx});
   node.waitForReceipt(hash.get<std::string>(), std::chrono::seconds(30), std::chrono::milliseconds(50));
   return hash.get<std::string>();
