@@ -3,8 +3,9 @@ import QtTest
 import Brisel
 
 // A long list inside a scrolled page: made in one go with its page given and the page's height
-// following the list's (no binding loop: the suite fails on any warning), only the rows near the visible part made, and
-// the rows under the visible part wherever the page scrolls, at their place in the list.
+// following the list's (no binding loop: the suite fails on any warning), only the rows near the
+// visible part made, and the rows under the visible part wherever the page scrolls, at their place
+// in the list.
 TestCase {
     id: test
     name: "WindowedList"
