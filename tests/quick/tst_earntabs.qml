@@ -169,6 +169,8 @@ TestCase {
         const tab = findChild(page, "earnPositions")
         tryCompare(tab.state, "loaded", true)
         const rows = findChild(tab, "positionRows")
+        // The list makes its rows at its next layout, which can come after the state has loaded.
+        tryVerify(() => rows.itemAtIndex(0) !== null)
         mouseClick(findChild(rows.itemAtIndex(0), "positionWithdraw"))
         tryCompare(app.model, "hasApproval", true)
         compare(earnFixtures.approvalTitle(), "Withdraw all USDC from Aave")
