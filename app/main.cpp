@@ -7,6 +7,7 @@
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
 #include "app/host/UserTimers.h"
+#include "platform/Log.h"
 #include "platform/SecretStore.h"
 #include "platform/eds/EdsCalendar.h"
 #include "services/DataFolderLock.h"
@@ -15,6 +16,7 @@
 #include "ui/HoloFoilPaint.h"
 #include "ui/IconProvider.h"
 #include "ui/WindowFonts.h"
+#include "ui/WindowGraphics.h"
 #include "ui/WindowModules.h"
 #include "ui/browser/BrowserScripts.h"
 
@@ -82,6 +84,11 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName("Brisel");
   QGuiApplication::setOrganizationDomain("brisel.app");
+  // A display whose OpenGL runs on the processor gets the window drawn by Qt Quick's software
+  // renderer, which compiles no shaders before the first frame; chosen before any window is made.
+  if (const auto graphics = ui::WindowGraphics::choose(); graphics.software)
+    platform::Log("window").info("drawing with the software renderer: the display's OpenGL is " +
+                                 graphics.renderer.toStdString());
   app::registerQmlTypes();
   // What only the window needs, on a thread of its own while this one imports the window's modules
   // and starts the services: the modules' plugins are loaded (the import below then finds them
