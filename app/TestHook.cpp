@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -156,6 +157,11 @@ void TestHook::write() {
   line("messages", QString::number(model_->messages().size()));
   line("busy", model_->busy() ? "1" : "0");
   line("frames", QString::number(frames_.load()));
+  // Which renderer draws the window: "software" for Qt Quick's own, else the graphics API's.
+  const QSGRendererInterface* renderer = window_->rendererInterface();
+  line("graphics", !renderer ? QStringLiteral("none")
+                   : renderer->graphicsApi() == QSGRendererInterface::Software ? QStringLiteral("software")
+                                                                                : QStringLiteral("gpu"));
   line("automations", QString::number(model_->automations().size()));
   {
     const auto& open = model_->automationOpen();
