@@ -1,6 +1,7 @@
 #include "TestHook.h"
 
 #include "app/appmodel/AppModel.h"
+#include "platform/DecimalText.h"
 #include "ui/browser/BrowserEngine.h"
 
 #include <QCoreApplication>
@@ -233,7 +234,8 @@ void TestHook::quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTi
       [&sinceStart] {
         const double ms = static_cast<double>(sinceStart.nsecsElapsed()) / 1e6;
         QMetaObject::invokeMethod(QCoreApplication::instance(), [ms] {
-          std::printf("first frame %.1f ms\n", ms);
+          // Read by the start-up bench: "12.3", whatever the desktop's locale.
+          std::printf("first frame %s ms\n", brisel::platform::fixedDecimal(ms, 1).c_str());
           std::fflush(stdout);
           QCoreApplication::quit();
         });

@@ -9,6 +9,8 @@
 //   bench_startup [RUNS]   (build in Release; runs build/app/brisel in throw-away homes)
 
 #include "Smoke.h"
+#include "platform/DecimalText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -45,7 +48,7 @@ int emptyWindow(int argc, char** argv, QElapsedTimer& sinceStart) {
       [&sinceStart] {
         const double ms = static_cast<double>(sinceStart.nsecsElapsed()) / 1e6;
         QMetaObject::invokeMethod(QCoreApplication::instance(), [ms] {
-          std::printf("first frame %.1f ms\n", ms);
+          std::printf("first frame %s ms\n", brisel::platform::fixedDecimal(ms, 1).c_str());
           std::fflush(stdout);
           QCoreApplication::quit();
         });
@@ -131,7 +134,10 @@ double measure(const QString& program, const QStringList& arguments, const QStri
   const QByteArray out = process.readAllStandardOutput();
   const int at = out.indexOf("first frame ");
   if (at < 0) return -1;
-  return out.mid(at + 12).split(' ').front().toDouble();
+  const QByteArray figure = out.mid(at + 12).split(' ').front();
+  return brisel::platform::readDouble(std::string_view(figure.constData(), figure.size()),
+                                      std::chars_format::fixed)
+      .value_or(-1);
 }
 
 double median(std::vector<double> times) {
