@@ -165,10 +165,10 @@ TEST_F(DappTypedDataDecoder, Permits) {
   };
   const std::string spender = S(kSpender);
   const std::vector<Case> cases = {
-      {"2^256-1 on a listed token, deadline 2^256-1",
+      {"2^256-1 on a listed token, deadline 2^256-1 reads never",
        permit(permitMessage(kMax256, kMax256)),
        "Permit unlimited USDC",
-       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "Unlimited"}}),
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "Unlimited"}, {"Valid until", "Never"}}),
        {unlimitedPermit("USDC")}},
       {"a limited value, a deadline past 4,000,000,000",
        permit(permitMessage("1500000", 4000000001LL)),
@@ -183,10 +183,43 @@ TEST_F(DappTypedDataDecoder, Permits) {
              {"Allowance", "2.5 USDC"},
              {"Valid until", DappDecoder::dateText(4000000000)}}),
        {limitedPermit(spender, "2.5 USDC")}},
-      {"a deadline of 2^64-1 has no row",
+      {"a deadline of 2^64-1 reads never",
        permit(permitMessage("0x5f5e100", k2to64less1)),
        "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}, {"Valid until", "Never"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"2^64-1 in hex, after zeros",
+       permit(permitMessage("0x5f5e100", "0x0000ffffffffffffffff")),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}, {"Valid until", "Never"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"2^256-1 in hex",
+       permit(permitMessage("0x5f5e100", "0x" + std::string(64, 'f'))),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}, {"Valid until", "Never"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"a number past every width, written with a plus",
+       permit(permitMessage("0x5f5e100", "+" + kMax256 + "0")),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}, {"Valid until", "Never"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"a negative or broken huge number has no row",
+       permit(permitMessage("0x5f5e100", "-" + kMax256)),
+       "Permit 100 USDC",
        rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"digits with a letter in them have no row",
+       permit(permitMessage("0x5f5e100", kMax256 + "x")),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"a deadline of 0 is the date it names",
+       permit(permitMessage("0x5f5e100", 0)),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"},
+             {"Spender", spender},
+             {"Allowance", "100 USDC"},
+             {"Valid until", DappDecoder::dateText(0)}}),
        {limitedPermit(spender, "100 USDC")}},
       {"2^64-2 is far enough to be never",
        permit(permitMessage("-0", "18446744073709551614")),
@@ -274,14 +307,14 @@ TEST_F(DappTypedDataDecoder, Permit2Allowances) {
       {"no token and a huge amount keep the blank",
        permit2("PermitSingle", detail(std::nullopt, kMax256, k2to64less1)),
        "Permit2: Unlimited ",
-       rows({{"Allowance", "Unlimited "}}),
+       rows({{"Allowance", "Unlimited "}, {"Expires", "Never"}}),
        {kUnlimitedPermit2}},
       {"a token that doesn't answer, expiring never",
        permit2("PermitSingle", detail(kMute, "0xffffffffffffffffffffffffffffffffffffffff", 4000000001LL)),
        "Permit2: Unlimited " + S(kMute),
        rows({{"Allowance", "Unlimited " + S(kMute)}, {"Expires", "Never"}}),
        {kUnlimitedPermit2}},
-      {"five details show four",
+      {"five details show five",
        permit2("PermitBatch", five),
        "Permit2 token approval",
        rows({{"Allowance", "1 USDC"},
@@ -291,8 +324,31 @@ TEST_F(DappTypedDataDecoder, Permit2Allowances) {
              {"Allowance", "3 USDC"},
              {"Expires", date},
              {"Allowance", "4 USDC"},
+             {"Expires", date},
+             {"Allowance", "5 USDC"},
              {"Expires", date}}),
        {kLimitedPermit2}},
+      {"an expiration of 0 lasts as long as its use, 2^48-1 never expires",
+       permit2("PermitBatch", JSON::array({detail(kUSDC, 1000000, 0), detail(kUSDC, 2000000, "281474976710655")})),
+       "Permit2 token approval",
+       rows({{"Allowance", "1 USDC"},
+             {"Expires", "As soon as it is used"},
+             {"Allowance", "2 USDC"},
+             {"Expires", "Never"}}),
+       {kLimitedPermit2}},
+      {"the unlimited entry comes first, wherever it stands",
+       permit2("PermitBatch", JSON::array({detail(kUSDC, 1000000), detail(kOdd, "2000000000000000000"),
+                                           detail(kUSDC, k2to100, 0), detail(kMute, 3)})),
+       "Permit2 token approval",
+       rows({{"Allowance", "Unlimited USDC"},
+             {"Expires", "As soon as it is used"},
+             {"Allowance", "1 USDC"},
+             {"Expires", date},
+             {"Allowance", "2 ODD (unverified)"},
+             {"Expires", date},
+             {"Allowance", "3 units"},
+             {"Expires", date}}),
+       {kUnlimitedPermit2}},
       {"one detail in a batch, among things that are no detail",
        permit2("PermitBatch", JSON::array({"x", 5, detail(kUSDC, 1000000, nullptr), JSON::array()})),
        "Permit2: 1 USDC",
@@ -311,13 +367,60 @@ TEST_F(DappTypedDataDecoder, Permit2Allowances) {
   };
   expectCases(cases, [&](const EIP712& d) { return decode(d); });
 
-  // Tokens are looked up for the details shown only: four, at two reads each for a contract that
-  // the table doesn't list.
+  // A token is looked up once, however many details name it: two reads for a contract that the
+  // table doesn't list.
   JSON odd = JSON::array();
   for (int i = 0; i < 6; ++i) odd.push_back(detail(kOdd, 1));
   const std::size_t before = calls();
   decode(permit2("PermitBatch", odd));
-  EXPECT_EQ(calls() - before, 8u);
+  EXPECT_EQ(calls() - before, 2u);
+}
+
+// A list longer than the review shows: its first 16 entries (the unlimited ones first) one by one,
+// the rest counted with how many of them are unlimited; tokens are looked up for the shown ones only.
+TEST_F(DappTypedDataDecoder, Permit2ListsLongerThanTheReviewShows) {
+  const auto other = [](int i) {
+    EVMAddress::Bytes20 bytes{};
+    bytes.fill(0x40);
+    bytes[19] = static_cast<std::uint8_t>(i);
+    return EVMAddress(bytes);
+  };
+  // 20 unlisted tokens that don't answer, 18 of them unlimited: 16 shown, 2 counted, both unlimited.
+  JSON details = JSON::array();
+  JSON permitted = JSON::array();
+  for (int i = 0; i < 20; ++i) {
+    const bool unlimited = i >= 2;
+    details.push_back(detail(other(i), unlimited ? k2to100 : "5"));
+    permitted.push_back({{"token", other(i).checksummed()}, {"amount", unlimited ? kMax256 : "5"}});
+  }
+  std::size_t before = calls();
+  const DappIntent allowances = decode(permit2("PermitBatch", details));
+  EXPECT_EQ(calls() - before, 32u);
+  ASSERT_EQ(allowances.lines.size(), 1u + 2 * 16 + 1 + 2);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(allowances.lines[1 + 2 * static_cast<std::size_t>(i)],
+              (std::vector<std::string>{"Allowance", "Unlimited " + S(other(i + 2))}));
+  }
+  EXPECT_EQ(allowances.lines[33], (std::vector<std::string>{"Allowance", "And 4 more, 2 of them unlimited"}));
+  EXPECT_EQ(allowances.warnings, std::vector<std::string>{kUnlimitedPermit2});
+
+  before = calls();
+  const DappIntent transfers = decode(document("PermitBatchTransferFrom", JSON::object(), JSON::object(),
+                                               {{"permitted", permitted},
+                                                {"spender", kSpender.checksummed()},
+                                                {"nonce", 1},
+                                                {"deadline", 1900000000}}));
+  EXPECT_EQ(calls() - before, 32u);
+  ASSERT_EQ(transfers.lines.size(), 1u + 16 + 1 + 1);
+  EXPECT_EQ(transfers.lines[1], (std::vector<std::string>{"Up to", "Unlimited"}));
+  EXPECT_EQ(transfers.lines[17], (std::vector<std::string>{"Up to", "And 4 more, 2 of them unlimited"}));
+
+  // Limited entries past the shown ones are counted without a word on unlimited ones.
+  JSON limited = JSON::array();
+  for (int i = 0; i < 17; ++i) limited.push_back(detail(kUSDC, 1000000));
+  const DappIntent counted = decode(permit2("PermitBatch", limited));
+  EXPECT_EQ(counted.lines.at(33), (std::vector<std::string>{"Allowance", "And 1 more"}));
+  EXPECT_EQ(counted.warnings, std::vector<std::string>{kLimitedPermit2});
 }
 
 TEST_F(DappTypedDataDecoder, Permit2TransfersAndOrders) {
@@ -339,14 +442,14 @@ TEST_F(DappTypedDataDecoder, Permit2TransfersAndOrders) {
         {"Valid until", DappDecoder::dateText(1900000000)},
         {"App", "Permit2"}},
        {once}},
-      {"a witness batch with a missing amount and an entry of another kind",
+      {"a witness batch with a missing amount, listed first as unlimited, and an entry of another kind",
        transfer(
            "PermitBatchWitnessTransferFrom",
            JSON::array(
                {{{"token", kUSDC.checksummed()}, {"amount", 250000}}, 7, {{"token", kOdd.checksummed()}}}),
            kMax256),
        "Permit2 transfer",
-       {{"Spender", spender}, {"Up to", "0.25 USDC"}, {"Up to", "Unlimited"}, {"App", "Permit2"}},
+       {{"Spender", spender}, {"Up to", "Unlimited"}, {"Up to", "0.25 USDC"}, {"Valid until", "Never"}, {"App", "Permit2"}},
        {once}},
       {"no spender",
        document("PermitWitnessTransferFrom", JSON::object(), JSON::object(), {{"permitted", JSON::array()}}),
