@@ -6,6 +6,7 @@
 #include "wallet/RpcTestSupport.h"
 
 #include "platform/Hex.h"
+#include "support/NodePeer.h"
 #include "wallet/dapps/DappDecoder.h"
 #include "wallet/evm/BigEndian.h"
 
@@ -421,6 +422,58 @@ TEST_F(DappTypedDataDecoder, Permit2ListsLongerThanTheReviewShows) {
   const DappIntent counted = decode(permit2("PermitBatch", limited));
   EXPECT_EQ(counted.lines.at(33), (std::vector<std::string>{"Allowance", "And 1 more"}));
   EXPECT_EQ(counted.warnings, std::vector<std::string>{kLimitedPermit2});
+}
+
+// Permit2 batches as its own package builds them, of 1 to 8 entries with its largest amount at each
+// position in turn, read as Permit2 reads them: every entry grants (or lets the spender take) its
+// amount, so every entry is listed, the unlimited one first; an expiration of 0 is stored as the time
+// of the block the permit lands in, and the package's largest expiration and signature deadline
+// never come.
+TEST_F(DappTypedDataDecoder, Permit2BatchesFromThePackageListEveryEntry) {
+  const EVMAddress usdt = *EVMAddress::parse("0xdAC17F958D2ee523a2206206994597C13D831ec7");
+  const std::vector<std::string> symbols{"USDC", "USDT"};
+  const JSON made = brisel::test::runNodePeer(
+      "dapp-signatures.mjs", {{"make",
+                               {{"permit2Lists",
+                                 {{"tokens", {kUSDC.checksummed(), usdt.checksummed()}},
+                                  {"spender", kSpender.checksummed()},
+                                  {"chainId", 1},
+                                  {"most", 8}}}}}});
+  ASSERT_EQ(made["permit2Lists"].size(), 36u);
+  const std::string permit2 = made["permit2Lists"][0]["batch"]["domain"]["verifyingContract"];
+  const Rows tail{{"App", "Permit2"}, {"Contract", S(*EVMAddress::parse(permit2))}};
+  for (const JSON& list : made["permit2Lists"]) {
+    const std::size_t n = list["n"], at = list["at"];
+    SCOPED_TRACE(std::to_string(n) + " entries, unlimited at " + std::to_string(at));
+    std::vector<std::size_t> order{at};
+    for (std::size_t i = 0; i < n; ++i)
+      if (i != at) order.push_back(i);
+    const auto expires = [&](std::size_t i) -> std::string {
+      const std::string e = list["expirations"][i % 3];
+      return e == "0" ? "As soon as it is used" : e == "281474976710655" ? "Never" : DappDecoder::dateText(1900000000);
+    };
+    const auto limited = [&](std::size_t i) { return std::to_string(i + 1) + " " + symbols[i % 2]; };
+
+    Rows allowances{{"Spender", S(kSpender)}};
+    Rows transfers{{"Spender", S(kSpender)}};
+    for (const std::size_t i : order) {
+      allowances.push_back({"Allowance", i == at ? "Unlimited " + symbols[i % 2] : limited(i)});
+      allowances.push_back({"Expires", expires(i)});
+      transfers.push_back({"Up to", i == at ? "Unlimited" : limited(i)});
+    }
+    transfers.push_back({"Valid until", "Never"});
+    allowances.insert(allowances.end(), tail.begin(), tail.end());
+    transfers.insert(transfers.end(), tail.begin(), tail.end());
+
+    const DappIntent batch = decode(EIP712::fromJSON(list["batch"].dump()));
+    EXPECT_EQ(batch.title, n == 1 ? "Permit2: Unlimited USDC" : "Permit2 token approval");
+    EXPECT_EQ(batch.lines, allowances);
+    EXPECT_EQ(batch.warnings, std::vector<std::string>{kUnlimitedPermit2});
+    const DappIntent transfer = decode(EIP712::fromJSON(list["transfer"].dump()));
+    EXPECT_EQ(transfer.title, "Permit2 transfer");
+    EXPECT_EQ(transfer.lines, transfers);
+  }
+  EXPECT_EQ(calls(), 0u);  // both tokens are in the table
 }
 
 TEST_F(DappTypedDataDecoder, Permit2TransfersAndOrders) {
