@@ -24,6 +24,18 @@ std::optional<std::pair<std::size_t, Bytes>> counted(Bytes area, std::size_t sta
   return std::pair(*length, area.subspan(body, *length * unit));
 }
 
+// An array of dynamic values whose offset is head word `head`: its length, and the area its elements'
+// offsets count from (the first word after the length).
+std::optional<std::pair<std::size_t, Bytes>> dynamicElements(Bytes area, std::size_t head) {
+  const auto offset = positionAt(area, 32 * head);
+  if (!offset) return std::nullopt;
+  const auto heads = counted(area, *offset, 32);
+  if (!heads) return std::nullopt;
+  const auto base = from(area, *offset + 32);
+  if (!base) return std::nullopt;
+  return std::pair(heads->first, *base);
+}
+
 }  // namespace
 
 std::optional<Bytes> wordAt(Bytes area, std::size_t at) {
@@ -60,16 +72,12 @@ std::optional<Bytes> bytesValue(Bytes area, std::size_t head) {
 }
 
 std::optional<std::vector<Bytes>> bytesArray(Bytes area, std::size_t head) {
-  const auto offset = positionAt(area, 32 * head);
-  if (!offset) return std::nullopt;
-  const auto heads = counted(area, *offset, 32);
-  if (!heads) return std::nullopt;
-  // The elements' offsets count from the first word after the length.
-  const auto base = from(area, *offset + 32);
-  if (!base) return std::nullopt;
+  const auto elements = dynamicElements(area, head);
+  if (!elements) return std::nullopt;
+  const auto& [count, base] = *elements;
   std::vector<Bytes> out;
-  for (std::size_t i = 0; i < heads->first; ++i) {
-    const auto element = bytesValue(*base, i);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto element = bytesValue(base, i);
     if (!element) return std::nullopt;
     out.push_back(*element);
   }
@@ -77,17 +85,14 @@ std::optional<std::vector<Bytes>> bytesArray(Bytes area, std::size_t head) {
 }
 
 std::optional<std::vector<Call>> callArray(Bytes area, std::size_t head, std::size_t dataWord) {
-  const auto offset = positionAt(area, 32 * head);
-  if (!offset) return std::nullopt;
-  const auto heads = counted(area, *offset, 32);
-  if (!heads) return std::nullopt;
-  const auto base = from(area, *offset + 32);
-  if (!base) return std::nullopt;
+  const auto elements = dynamicElements(area, head);
+  if (!elements) return std::nullopt;
+  const auto& [count, base] = *elements;
   std::vector<Call> out;
-  for (std::size_t i = 0; i < heads->first; ++i) {
-    const auto start = positionAt(*base, 32 * i);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto start = positionAt(base, 32 * i);
     if (!start) return std::nullopt;
-    const auto tuple = from(*base, *start);
+    const auto tuple = from(base, *start);
     if (!tuple) return std::nullopt;
     const auto target = wordAt(*tuple, 0);
     if (!target || !std::all_of(target->begin(), target->begin() + 12, [](std::uint8_t b) { return b == 0; }))
