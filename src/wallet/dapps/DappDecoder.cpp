@@ -364,8 +364,10 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
         // A contract that answers as neither could be a collection, where this grants item #0: it is
         // shown as the grant it may be, never as a removal.
         itemApproval(*spender, id);
-        intent.warnings.push_back(to + " didn't answer like a token contract or a collection, so Brisel "
-                                       "shows this as the grant it may be.");
+        if (*spender != EVMAddress(EVMAddress::Bytes20{})) {
+          intent.warnings.push_back(to + " didn't answer like a token contract or a collection, so Brisel "
+                                         "shows this as the grant it may be.");
+        }
         return true;
       }
     } else {
