@@ -4,6 +4,8 @@
 
 #include "wallet/dapps/DappDecoder.h"
 
+#include "wallet/dapps/DappCalls.h"
+
 #include "wallet/Token.h"
 
 #include <algorithm>
@@ -130,7 +132,10 @@ void applySimulation(DappIntent& intent, const std::optional<EVMSimulatedTransfe
   if (rows.empty()) rows.push_back({"Your balances", "No change"});
   intent.lines.insert(intent.lines.end(), rows.begin(), rows.end());
   intent.checks.push_back("Simulated on " + chain.name + ": balance changes shown");
-  if (const auto old = std::find(intent.warnings.begin(), intent.warnings.end(), kUndecoded);
+  // The undecoded call's warning (a wrapper's own, for a batch it couldn't read) gives way to the
+  // simulation's.
+  if (const auto old = std::find_if(intent.warnings.begin(), intent.warnings.end(),
+                                    [](const std::string& w) { return w == kUndecoded || w == calls::kUnreadBatch; });
       old != intent.warnings.end()) {
     *old = "Brisel can't decode this call. What you send and get comes from a simulation on " + chain.name +
            ", and it can change if the chain does before this lands. Only approve it if you trust this site.";
