@@ -4,6 +4,7 @@
 #include "app/AppRoot.h"
 #include "app/QmlTypes.h"
 #include "app/ServiceParts.h"
+#include "app/host/DesktopEntry.h"
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
 #include "app/host/UserTimers.h"
@@ -21,6 +22,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImageReader>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QQmlApplicationEngine>
@@ -82,6 +84,9 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName("Brisel");
   QGuiApplication::setOrganizationDomain("brisel.app");
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(app::desktopEntryId));
+  // The window's icon, where the desktop reads it from the window rather than from the entry (X11).
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/brisel/app.brisel.Brisel.png")));
   app::registerQmlTypes();
   // What only the window needs, on a thread of its own while this one imports the window's modules
   // and starts the services: the modules' plugins are loaded (the import below then finds them
