@@ -312,6 +312,22 @@ namespace calls {
 
 std::string digits(std::span<const std::uint8_t> number) { return wordDigits(number); }
 
+std::string sumDigits(const std::vector<std::span<const std::uint8_t>>& numbers) {
+  // Eight bytes past the widest number leave room for 2^64 of them.
+  std::vector<std::uint8_t> total(40, 0);
+  for (const auto& each : numbers) {
+    unsigned carry = 0;
+    for (std::size_t i = 0; i < total.size(); ++i) {
+      const std::size_t at = total.size() - 1 - i;
+      const unsigned add = i < each.size() ? each[each.size() - 1 - i] : 0;
+      const unsigned sum = total[at] + add + carry;
+      total[at] = static_cast<std::uint8_t>(sum & 0xff);
+      carry = sum >> 8;
+    }
+  }
+  return wordDigits(total);
+}
+
 Reading plainCall(const DappTransactionRequest& request, const Chain& chain, const EVMClient& client,
                   const Prices& prices, std::stop_token stop) {
   Reading reading;
@@ -477,19 +493,7 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
                           std::to_string(amounts->size()) + " amounts, so the collection will refuse it.";
       return false;
     }
-    // The total, exactly: a 256-bit amount per id, added up with room to spare.
-    std::vector<std::uint8_t> total(40, 0);
-    for (const auto& each : *amounts) {
-      unsigned carry = 0;
-      for (std::size_t i = 0; i < total.size(); ++i) {
-        const std::size_t at = total.size() - 1 - i;
-        const unsigned add = i < 32 ? each[31 - i] : 0;
-        const unsigned sum = total[at] + add + carry;
-        total[at] = static_cast<std::uint8_t>(sum & 0xff);
-        carry = sum >> 8;
-      }
-    }
-    const std::string count = wordDigits(total);
+    const std::string count = sumDigits(*amounts);
     intent.lines = {{"Collection", to}};
     if (ids->empty()) {
       intent.title = "Move no items";
