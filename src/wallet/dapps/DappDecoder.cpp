@@ -620,6 +620,7 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
     warnings.push_back(reading.undecodedWarning.value_or(kUndecoded));
     intent.warnings.insert(intent.warnings.begin(), warnings.begin(), warnings.end());
     intent.payee = std::nullopt;
+    intent.otherPayees.clear();
     intent.outflowUSD = std::nullopt;
     intent.movesFunds = false;
     intent.decoded = false;
@@ -631,6 +632,7 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
     if (reading.valueDecides) {
       intent.movesFunds = true;
       intent.payee = request.to;
+      intent.otherPayees.clear();
       intent.outflowUSD = nativeUSD;
     }
   }
