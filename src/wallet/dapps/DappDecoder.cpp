@@ -11,6 +11,8 @@
 #include "wallet/service/ConcurrentReads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,29 @@ std::optional<DappToken> token(const EVMAddress& contract, const Chain& chain, c
     decimalsAnswer = reads.await(decimalsRead);
   }
   return answeredToken(contract, symbolAnswer, decimalsAnswer);
+}
+
+std::vector<std::optional<DappToken>> tokens(const std::vector<EVMAddress>& contracts, const Chain& chain,
+                                             const EVMClient& client, std::stop_token stop) {
+  std::vector<std::optional<DappToken>> out(contracts.size());
+  if (contracts.size() == 1) {
+    out[0] = token(contracts[0], chain, client, stop);
+    return out;
+  }
+  // A few workers take the next contract until none is left; each writes only its own slots.
+  std::atomic<std::size_t> next{0};
+  ConcurrentReads reads(stop);
+  std::vector<std::future<std::size_t>> workers;
+  for (std::size_t i = 0; i < std::min(contracts.size(), tokenLookupsAtOnce); ++i) {
+    workers.push_back(reads.start([&](std::stop_token inner) {
+      std::size_t done = 0;
+      for (std::size_t at = next++; at < contracts.size() && !inner.stop_requested(); at = next++, ++done)
+        out[at] = token(contracts[at], chain, client, inner);
+      return done;
+    }));
+  }
+  for (auto& worker : workers) reads.await(worker);
+  return out;
 }
 
 std::optional<Decimal> nativeOutflowUSD(UInt128 value, const Chain& chain, const Prices& prices) {
