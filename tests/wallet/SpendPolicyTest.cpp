@@ -503,7 +503,13 @@ TEST_F(Policy, JudgesEveryPayeeOfOneOutflow) {
     std::vector<std::string> blocks;
   };
   const std::vector<Row> rows{
-      {"none is the user's own address", 30, {}, ActionOrigin::user, {"Within daily limit ($470 left today)", kOwn}, {}, {}},
+      {"none is the user's own address",
+       30,
+       {},
+       ActionOrigin::user,
+       {"Within daily limit ($470 left today)", kOwn},
+       {},
+       {}},
       {"one reads as it always has",
        30,
        {To::paid3},
@@ -551,7 +557,8 @@ TEST_F(Policy, JudgesEveryPayeeOfOneOutflow) {
     SCOPED_TRACE(row.name);
     std::vector<SpendPolicy::Payee> payees;
     for (const To to : row.to) payees.push_back(*payee(to));
-    const PolicyVerdict verdict = policy.evaluate(row.usd, std::span<const SpendPolicy::Payee>(payees), row.origin, kNow);
+    const PolicyVerdict verdict =
+        policy.evaluate(row.usd, std::span<const SpendPolicy::Payee>(payees), row.origin, kNow);
     EXPECT_EQ(verdict.passed, row.passed);
     EXPECT_EQ(verdict.warnings, row.warnings);
     EXPECT_EQ(verdict.blocks, row.blocks);

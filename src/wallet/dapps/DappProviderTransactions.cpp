@@ -250,13 +250,13 @@ void DappProvider::continueReview(TransactionReview& review, const Completion<st
     std::vector<SpendPolicy::Payee> payees;
     if (intent.payee) {
       payees.push_back({intent.payee->checksummed(), ChainKind::evm});
-      for (const EVMAddress& other : intent.otherPayees) payees.push_back({other.checksummed(), ChainKind::evm});
+      for (const EVMAddress& other : intent.otherPayees)
+        payees.push_back({other.checksummed(), ChainKind::evm});
     }
     const std::optional<double> usd =
         intent.outflowUSD ? std::optional(intent.outflowUSD->toDouble()) : std::nullopt;
-    const PolicyVerdict verdict =
-        service_.policy().evaluate(usd, std::span<const SpendPolicy::Payee>(payees), ActionOrigin::user,
-                                   platform::Date::now());
+    const PolicyVerdict verdict = service_.policy().evaluate(usd, std::span<const SpendPolicy::Payee>(payees),
+                                                             ActionOrigin::user, platform::Date::now());
     if (verdict.decision == PolicyVerdict::Decision::block) {
       if (auto presenter = presenter_.lock())
         presenter->notice(verdict.blocks.empty() ? "Blocked by your spending policy"

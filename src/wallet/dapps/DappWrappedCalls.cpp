@@ -118,7 +118,8 @@ Reading wrappedCalls(const DappTransactionRequest& request, const Chain& chain, 
   }
   intent.movesFunds = moves;
   intent.payee = payees.empty() ? std::nullopt : std::optional(payees.front());
-  intent.otherPayees = payees.empty() ? std::vector<EVMAddress>{} : std::vector(payees.begin() + 1, payees.end());
+  intent.otherPayees =
+      payees.empty() ? std::vector<EVMAddress>{} : std::vector(payees.begin() + 1, payees.end());
   intent.outflowUSD = moves ? total : std::nullopt;
   intent.decoded = true;
   if (moves) {

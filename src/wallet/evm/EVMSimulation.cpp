@@ -73,7 +73,8 @@ std::vector<std::pair<EVMNFTTransfer::Word, EVMNFTTransfer::Word>> multiItems(co
   }
   const auto ids = DappAbi::wordArray(area, 0);
   const auto amounts = DappAbi::wordArray(area, 1);
-  if (!ids || !amounts || ids->size() != amounts->size()) throw WalletError::badResponse("eth_simulateV1 log");
+  if (!ids || !amounts || ids->size() != amounts->size())
+    throw WalletError::badResponse("eth_simulateV1 log");
   for (std::size_t i = 0; i < ids->size(); ++i) out.emplace_back(toWord((*ids)[i]), toWord((*amounts)[i]));
   return out;
 }

@@ -235,7 +235,8 @@ TEST_F(DappReviewsOnNode, ItemBatchesOfNoneToSixIds) {
 }
 
 platform::Bytes selectorOf(std::string_view signature) {
-  const auto hash = Hash::keccak256(std::span(reinterpret_cast<const std::uint8_t*>(signature.data()), signature.size()));
+  const auto hash =
+      Hash::keccak256(std::span(reinterpret_cast<const std::uint8_t*>(signature.data()), signature.size()));
   return platform::Bytes(hash.begin(), hash.begin() + 4);
 }
 
@@ -254,8 +255,8 @@ TEST_F(DappReviewsOnNode, ItemMovesTheDecoderCantReadAreReviewedFromTheirEvents)
   const std::string safe721 = callHex(selectorOf("safeTransferFrom(address,address,uint256)"), {});
   const auto safe1155 = [&](UInt128 id, UInt128 amount) {
     return bytesOf(callHex(selectorOf("safeTransferFrom(address,address,uint256,uint256,bytes)"),
-                           {addressWord(kWallet), addressWord(kFriend), hexWord(id), hexWord(amount), hexWord(160),
-                            hexWord(0)}));
+                           {addressWord(kWallet), addressWord(kFriend), hexWord(id), hexWord(amount),
+                            hexWord(160), hexWord(0)}));
   };
   const std::string C = S(collection);
   const std::string I = S(items);
@@ -277,7 +278,12 @@ TEST_F(DappReviewsOnNode, ItemMovesTheDecoderCantReadAreReviewedFromTheirEvents)
        {{"You send", "1 NFT from " + C}, {"Item", "#20"}},
        {},
        {}},
-      {"an ERC-1155 safeTransferFrom of three", items, safe1155(2, 3), {{"You send", "3 NFTs from " + I}, times("3", "2")}, {2}, {3}},
+      {"an ERC-1155 safeTransferFrom of three",
+       items,
+       safe1155(2, 3),
+       {{"You send", "3 NFTs from " + I}, times("3", "2")},
+       {2},
+       {3}},
       {"one of nothing", items, safe1155(2, 0), {{"You send", "No NFTs from " + I}}, {2}, {0}},
       {"a batch with a repeated id, counted by its amounts",
        items,
@@ -285,7 +291,12 @@ TEST_F(DappReviewsOnNode, ItemMovesTheDecoderCantReadAreReviewedFromTheirEvents)
        {{"You send", "7 NFTs from " + I}, times("3", "1"), times("4", "3")},
        {1, 3},
        {3, 4}},
-      {"an empty batch names no item", items, batchCall(kWallet, kFriend, {}, {}), {{"Your balances", "No change"}}, {1}, {0}},
+      {"an empty batch names no item",
+       items,
+       batchCall(kWallet, kFriend, {}, {}),
+       {{"Your balances", "No change"}},
+       {1},
+       {0}},
   };
   const Chain chain = test::localChain(test::nodeURL());
   for (const Move& move : moves) {
@@ -294,11 +305,13 @@ TEST_F(DappReviewsOnNode, ItemMovesTheDecoderCantReadAreReviewedFromTheirEvents)
     for (const UInt128 id : move.ids) before.push_back(itemBalance(kFriend, id));
     const JSON receipt = node().rpc().call("eth_getTransactionReceipt", {send(move.to, move.data)});
     ASSERT_EQ(receipt.value("status", ""), "0x1");
-    const JSON trace = JSON::array({{{"calls", JSON::array({{{"status", "0x1"}, {"logs", receipt["logs"]}}})}}});
+    const JSON trace =
+        JSON::array({{{"calls", JSON::array({{{"status", "0x1"}, {"logs", receipt["logs"]}}})}}});
     DappIntent intent;
     intent.decoded = false;
     const DappTransactionRequest request{kWallet, move.to, 0, move.data, std::nullopt};
-    DappDecoder::applySimulation(intent, EVMClient::parseSimulatedTransfers(trace, kWallet), request, chain, node(), {});
+    DappDecoder::applySimulation(intent, EVMClient::parseSimulatedTransfers(trace, kWallet), request, chain,
+                                 node(), {});
     EXPECT_EQ(intent.lines, move.rows);
     for (std::size_t i = 0; i < move.ids.size(); ++i)
       EXPECT_EQ(itemBalance(kFriend, move.ids[i]), before[i] + move.gained[i]) << decimalString(move.ids[i]);
@@ -306,7 +319,9 @@ TEST_F(DappReviewsOnNode, ItemMovesTheDecoderCantReadAreReviewedFromTheirEvents)
   EXPECT_EQ(addressAnswer(collection, ownerOf(20)), kFriend);
   EXPECT_EQ(addressAnswer(collection, ownerOf(21)), kWallet);
   // The calls the decoder can't read are the single transfers.
-  EXPECT_FALSE(review(collection, bytesOf(safe721 + addressWord(kWallet) + addressWord(kFriend) + hexWord(21))).decoded);
+  EXPECT_FALSE(
+      review(collection, bytesOf(safe721 + addressWord(kWallet) + addressWord(kFriend) + hexWord(21)))
+          .decoded);
   EXPECT_FALSE(review(items, safe1155(1, 1)).decoded);
 }
 

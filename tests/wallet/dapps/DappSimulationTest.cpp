@@ -57,7 +57,8 @@ JSON transfer(const EVMAddress& contract, const EVMAddress& from, const EVMAddre
 JSON item(const EVMAddress& contract, const EVMAddress& from, const EVMAddress& to, UInt128 id) {
   return log(contract, {kTransfer, topic(from), topic(to), platform::hexEncode0x(word256(id))});
 }
-JSON single(const EVMAddress& contract, const EVMAddress& from, const EVMAddress& to, UInt128 id, UInt128 amount) {
+JSON single(const EVMAddress& contract, const EVMAddress& from, const EVMAddress& to, UInt128 id,
+            UInt128 amount) {
   return log(contract, {kTransferSingle, topic(kThird), topic(from), topic(to)},
              amountData(id) + platform::hexEncode(word256(amount)));
 }
@@ -71,8 +72,8 @@ std::string batchData(const std::vector<UInt128>& ids, const std::vector<UInt128
   return "0x" + platform::hexEncode(word256(64)) + platform::hexEncode(word256(64 + 32 * (ids.size() + 1))) +
          wordsHex(ids) + wordsHex(amounts);
 }
-JSON batch(const EVMAddress& contract, const EVMAddress& from, const EVMAddress& to, const std::vector<UInt128>& ids,
-           const std::vector<UInt128>& amounts) {
+JSON batch(const EVMAddress& contract, const EVMAddress& from, const EVMAddress& to,
+           const std::vector<UInt128>& ids, const std::vector<UInt128>& amounts) {
   return log(contract, {kTransferBatch, topic(kThird), topic(from), topic(to)}, batchData(ids, amounts));
 }
 EVMNFTTransfer::Word wordOf(UInt128 v) {
@@ -81,7 +82,9 @@ EVMNFTTransfer::Word wordOf(UInt128 v) {
   std::copy(bytes.begin(), bytes.end(), out.begin());
   return out;
 }
-EVMNFTTransfer nft(const EVMAddress& contract, UInt128 id) { return {contract, wordOf(id), wordOf(1), false}; }
+EVMNFTTransfer nft(const EVMAddress& contract, UInt128 id) {
+  return {contract, wordOf(id), wordOf(1), false};
+}
 EVMNFTTransfer items(const EVMAddress& contract, UInt128 id, UInt128 amount) {
   return {contract, wordOf(id), wordOf(amount), true};
 }
@@ -92,8 +95,10 @@ EVMNFTTransfer full(const EVMAddress& contract) {
   out.amount.fill(0xff);
   return out;
 }
-constexpr const char* k2to256less1 = "115792089237316195423570985008687907853269984665640564039457584007913129639935";
-constexpr const char* k2to257less2 = "231584178474632390847141970017375815706539969331281128078915168015826259279870";
+constexpr const char* k2to256less1 =
+    "115792089237316195423570985008687907853269984665640564039457584007913129639935";
+constexpr const char* k2to257less2 =
+    "231584178474632390847141970017375815706539969331281128078915168015826259279870";
 
 JSON answer(JSON logs, const std::string& status = "0x1") {
   JSON call = JSON::object({{"status", status}});
@@ -223,19 +228,21 @@ TEST(DappSimulationRead, Failures) {
   // NFT events out of the wallet that don't say which items and how many of them: the review can't
   // count what leaves, so the answer is no account of it.
   const std::vector<std::pair<std::string, JSON>> unreadable{
-      {"a TransferSingle of one word", log(kNftA, {kTransferSingle, topic(kThird), topic(kWallet), topic(kOther)},
-                                           amountData(1))},
+      {"a TransferSingle of one word",
+       log(kNftA, {kTransferSingle, topic(kThird), topic(kWallet), topic(kOther)}, amountData(1))},
       {"a TransferSingle of three words",
        log(kNftA, {kTransferSingle, topic(kThird), topic(kWallet), topic(kOther)},
            amountData(1) + std::string(128, '0'))},
-      {"a TransferBatch without data", log(kNftA, {kTransferBatch, topic(kThird), topic(kWallet), topic(kOther)})},
+      {"a TransferBatch without data",
+       log(kNftA, {kTransferBatch, topic(kThird), topic(kWallet), topic(kOther)})},
       {"a TransferBatch of more ids than amounts",
        log(kNftA, {kTransferBatch, topic(kThird), topic(kWallet), topic(kOther)},
-           "0x" + platform::hexEncode(word256(64)) + platform::hexEncode(word256(64 + 32 * 3)) + wordsHex({1, 2}) +
-               wordsHex({1}))},
+           "0x" + platform::hexEncode(word256(64)) + platform::hexEncode(word256(64 + 32 * 3)) +
+               wordsHex({1, 2}) + wordsHex({1}))},
       {"a TransferBatch whose array runs past its data",
        log(kNftA, {kTransferBatch, topic(kThird), topic(kWallet), topic(kOther)},
-           "0x" + platform::hexEncode(word256(64)) + platform::hexEncode(word256(96)) + platform::hexEncode(word256(9)))},
+           "0x" + platform::hexEncode(word256(64)) + platform::hexEncode(word256(96)) +
+               platform::hexEncode(word256(9)))},
       {"an item id of 31 bytes",
        log(kNftA, {kTransfer, topic(kWallet), topic(kOther), "0x" + std::string(62, '1')})},
   };

@@ -558,8 +558,9 @@ TEST_F(DappTransactions, AnUndecodedCallIsReviewedFromItsSimulation) {
 TEST_F(DappTransactions, EveryPayeeOfABatchMeetsTheSpendingPolicy) {
   const EVMAddress usdt = *EVMAddress::parse("0xdAC17F958D2ee523a2206206994597C13D831ec7");
   const EVMAddress usdtCode = deploy("0x" + test::contractCode("SiteCoin"));
-  node().rpc().call("evm_setAccountCode", {usdt.checksummed(), platform::hexEncode0x(node().getCode(usdtCode))});
-  mint(usdt, 1000000000);  // 1,000 USDT
+  node().rpc().call("evm_setAccountCode",
+                    {usdt.checksummed(), platform::hexEncode0x(node().getCode(usdtCode))});
+  mint(usdt, 1000000000);                                                 // 1,000 USDT
   const EVMAddress coin = deploy("0x" + test::contractCode("SiteCoin"));  // COIN: listed nowhere, no price
   mint(coin, 10 * kEther);
   const EVMAddress a(EVMAddress::Bytes20{0xa1, 0x0a}), b(EVMAddress::Bytes20{0xb2, 0x0b});
@@ -631,7 +632,8 @@ TEST_F(DappTransactions, EveryPayeeOfABatchMeetsTheSpendingPolicy) {
   std::size_t shown = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    auto slot = start({{"to", row.token.checksummed()}, {"data", platform::hexEncode0x(test::abi::multicall(row.calls))}});
+    auto slot = start(
+        {{"to", row.token.checksummed()}, {"data", platform::hexEncode0x(test::abi::multicall(row.calls))}});
     if (row.blocked) {
       EXPECT_FALSE(reviewOrAnswer(slot, shown));
       EXPECT_EQ(describe(**slot), *row.blocked);
@@ -644,9 +646,11 @@ TEST_F(DappTransactions, EveryPayeeOfABatchMeetsTheSpendingPolicy) {
     const auto& checks = review.approval.checks;
     const auto& warnings = review.approval.warnings;
     for (const auto& check : row.checks)
-      EXPECT_NE(std::find(checks.begin(), checks.end(), check), checks.end()) << check << testing::PrintToString(checks);
+      EXPECT_NE(std::find(checks.begin(), checks.end(), check), checks.end())
+          << check << testing::PrintToString(checks);
     for (const auto& warning : row.warnings)
-      EXPECT_EQ(std::count(warnings.begin(), warnings.end(), warning), 1) << warning << testing::PrintToString(warnings);
+      EXPECT_EQ(std::count(warnings.begin(), warnings.end(), warning), 1)
+          << warning << testing::PrintToString(warnings);
     for (const auto& warning : row.unwarned)
       EXPECT_EQ(std::find(warnings.begin(), warnings.end(), warning), warnings.end()) << warning;
     EXPECT_EQ(std::find(checks.begin(), checks.end(), "Pays out to your own address"), checks.end());

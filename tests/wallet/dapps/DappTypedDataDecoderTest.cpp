@@ -649,8 +649,9 @@ class GatheringNode {
       changed_.wait_for(lock, patience_, [&] { return released_ || mine < opened_; });
       --inFlight_;
     }
-    response.set_content(JSON::object({{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", answer_(body)}}).dump(),
-                         "application/json");
+    response.set_content(
+        JSON::object({{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", answer_(body)}}).dump(),
+        "application/json");
   }
 
   const std::size_t together_;
@@ -683,13 +684,16 @@ TEST(DappTypedDataLookups, ALongListLooksItsTokensUpSideBySideInItsOrder) {
     }
     return "0x";
   });
-  const EVMClient client(node.url(), std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>(
-                                         platform::HttpSession::Options{.maxConnectionsPerHost = 0})));
+  const EVMClient client(node.url(),
+                         std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>(
+                             platform::HttpSession::Options{.maxConnectionsPerHost = 0})));
   JSON details = JSON::array();
   for (std::size_t i = 0; i < kTokens; ++i)
-    details.push_back(detail(tokenAt(i), i == 9 ? JSON(k2to100) : JSON(std::to_string(i + 1) + "000000000000000000")));
+    details.push_back(
+        detail(tokenAt(i), i == 9 ? JSON(k2to100) : JSON(std::to_string(i + 1) + "000000000000000000")));
 
-  const DappIntent intent = DappDecoder::typedData(permit2("PermitBatch", details), Chain::ethereum(), client);
+  const DappIntent intent =
+      DappDecoder::typedData(permit2("PermitBatch", details), Chain::ethereum(), client);
   EXPECT_EQ(node.arrived(), 2 * kTokens);
   EXPECT_EQ(node.most(), atOnce);
   const std::string date = DappDecoder::dateText(1900000000);
@@ -700,7 +704,8 @@ TEST(DappTypedDataLookups, ALongListLooksItsTokensUpSideBySideInItsOrder) {
     expected.push_back({"Expires", date});
   }
   ASSERT_GE(intent.lines.size(), expected.size());
-  EXPECT_EQ(Rows(intent.lines.begin(), intent.lines.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+  EXPECT_EQ(Rows(intent.lines.begin(), intent.lines.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+            expected);
 }
 
 // Stopping a review ends its lookups at once, those still to come included: the stopped tokens read
