@@ -10,6 +10,7 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 namespace brisel::wallet::DappDecoder::calls {
 
@@ -47,5 +48,9 @@ Reading wrappedCalls(const DappTransactionRequest& request, const Chain& chain, 
 
 // The decimal digits of a big-endian number of any width.
 std::string digits(std::span<const std::uint8_t> number);
+
+// The decimal digits of the exact sum of big-endian numbers of at most 32 bytes each (a batch's
+// amounts), however many there are.
+std::string sumDigits(const std::vector<std::span<const std::uint8_t>>& numbers);
 
 }  // namespace brisel::wallet::DappDecoder::calls

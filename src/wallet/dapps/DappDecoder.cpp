@@ -11,6 +11,8 @@
 #include "wallet/service/ConcurrentReads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -298,6 +300,29 @@ std::optional<DappToken> token(const EVMAddress& contract, const Chain& chain, c
   return answeredToken(contract, symbolAnswer, decimalsAnswer);
 }
 
+std::vector<std::optional<DappToken>> tokens(const std::vector<EVMAddress>& contracts, const Chain& chain,
+                                             const EVMClient& client, std::stop_token stop) {
+  std::vector<std::optional<DappToken>> out(contracts.size());
+  if (contracts.size() == 1) {
+    out[0] = token(contracts[0], chain, client, stop);
+    return out;
+  }
+  // A few workers take the next contract until none is left; each writes only its own slots.
+  std::atomic<std::size_t> next{0};
+  ConcurrentReads reads(stop);
+  std::vector<std::future<std::size_t>> workers;
+  for (std::size_t i = 0; i < std::min(contracts.size(), tokenLookupsAtOnce); ++i) {
+    workers.push_back(reads.start([&](std::stop_token inner) {
+      std::size_t done = 0;
+      for (std::size_t at = next++; at < contracts.size() && !inner.stop_requested(); at = next++, ++done)
+        out[at] = token(contracts[at], chain, client, inner);
+      return done;
+    }));
+  }
+  for (auto& worker : workers) reads.await(worker);
+  return out;
+}
+
 std::optional<Decimal> nativeOutflowUSD(UInt128 value, const Chain& chain, const Prices& prices) {
   if (value == 0 || chain.isTestnet) return Decimal(0);
   const auto price = prices.find(chain.nativeSymbol);
@@ -311,6 +336,22 @@ std::optional<Decimal> nativeOutflowUSD(UInt128 value, const Chain& chain, const
 namespace calls {
 
 std::string digits(std::span<const std::uint8_t> number) { return wordDigits(number); }
+
+std::string sumDigits(const std::vector<std::span<const std::uint8_t>>& numbers) {
+  // Eight bytes past the widest number leave room for 2^64 of them.
+  std::vector<std::uint8_t> total(40, 0);
+  for (const auto& each : numbers) {
+    unsigned carry = 0;
+    for (std::size_t i = 0; i < total.size(); ++i) {
+      const std::size_t at = total.size() - 1 - i;
+      const unsigned add = i < each.size() ? each[each.size() - 1 - i] : 0;
+      const unsigned sum = total[at] + add + carry;
+      total[at] = static_cast<std::uint8_t>(sum & 0xff);
+      carry = sum >> 8;
+    }
+  }
+  return wordDigits(total);
+}
 
 Reading plainCall(const DappTransactionRequest& request, const Chain& chain, const EVMClient& client,
                   const Prices& prices, std::stop_token stop) {
@@ -477,19 +518,7 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
                           std::to_string(amounts->size()) + " amounts, so the collection will refuse it.";
       return false;
     }
-    // The total, exactly: a 256-bit amount per id, added up with room to spare.
-    std::vector<std::uint8_t> total(40, 0);
-    for (const auto& each : *amounts) {
-      unsigned carry = 0;
-      for (std::size_t i = 0; i < total.size(); ++i) {
-        const std::size_t at = total.size() - 1 - i;
-        const unsigned add = i < 32 ? each[31 - i] : 0;
-        const unsigned sum = total[at] + add + carry;
-        total[at] = static_cast<std::uint8_t>(sum & 0xff);
-        carry = sum >> 8;
-      }
-    }
-    const std::string count = wordDigits(total);
+    const std::string count = sumDigits(*amounts);
     intent.lines = {{"Collection", to}};
     if (ids->empty()) {
       intent.title = "Move no items";
@@ -616,6 +645,7 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
     warnings.push_back(reading.undecodedWarning.value_or(kUndecoded));
     intent.warnings.insert(intent.warnings.begin(), warnings.begin(), warnings.end());
     intent.payee = std::nullopt;
+    intent.otherPayees.clear();
     intent.outflowUSD = std::nullopt;
     intent.movesFunds = false;
     intent.decoded = false;
@@ -627,6 +657,7 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
     if (reading.valueDecides) {
       intent.movesFunds = true;
       intent.payee = request.to;
+      intent.otherPayees.clear();
       intent.outflowUSD = nativeUSD;
     }
   }

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace brisel::wallet {
 
@@ -63,6 +64,14 @@ void applySimulation(DappIntent& intent, const std::optional<EVMSimulatedTransfe
 // decimals (unknown); none when the contract answers no decimals of at most 36.
 std::optional<DappToken> token(const EVMAddress& contract, const Chain& chain, const EVMClient& client,
                                std::stop_token stop = {});
+
+// The tokens at `contracts`, in their order, each as token() reads it: side by side, at most
+// tokenLookupsAtOnce contracts at a time, so a long list costs a few round trips rather than one per
+// token. Three lookups of two reads each fill the six connections an HTTP session keeps to one host.
+// A lookup stopped early gives none.
+inline constexpr std::size_t tokenLookupsAtOnce = 3;
+std::vector<std::optional<DappToken>> tokens(const std::vector<EVMAddress>& contracts, const Chain& chain,
+                                             const EVMClient& client, std::stop_token stop = {});
 
 // ABI argument `index` after the 4-byte selector: its 32-byte word; the word as an address (upper 12
 // bytes zero); the word as an amount (outer none: no word; inner none: 2^128 or more).

@@ -295,6 +295,19 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
     if (const auto found = looked.find(*address); found != looked.end()) return found->second;
     return looked.emplace(*address, token(*address, chain, client, stop)).first->second;
   };
+  // The tokens of a list's shown entries are looked up side by side, before its rows are written in
+  // their order.
+  const auto lookUpShown = [&](const std::vector<Entry>& entries, std::size_t shown) {
+    std::vector<EVMAddress> addresses;
+    for (std::size_t i = 0; i < shown; ++i) {
+      const auto address = addressOf(member(*entries[i].object, "token"));
+      if (address && !looked.contains(*address) &&
+          std::find(addresses.begin(), addresses.end(), *address) == addresses.end())
+        addresses.push_back(*address);
+    }
+    const auto found = tokens(addresses, chain, client, stop);
+    for (std::size_t i = 0; i < addresses.size(); ++i) looked.emplace(addresses[i], found[i]);
+  };
 
   const TypedDataKind kind = typedDataKind(data);
   switch (kind) {
@@ -327,6 +340,7 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
       });
       intent.lines.push_back({"Spender", spenderRow});
       const std::size_t shown = std::min(entries.size(), kPermit2Entries);
+      lookUpShown(entries, shown);
       std::optional<std::string> firstAllowance;
       for (std::size_t i = 0; i < shown; ++i) {
         const JSON& detail = *entries[i].object;
@@ -361,6 +375,7 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
       intent.title = "Permit2 transfer";
       intent.lines.push_back({"Spender", spenderRow});
       const std::size_t shown = std::min(entries.size(), kPermit2Entries);
+      lookUpShown(entries, shown);
       for (std::size_t i = 0; i < shown; ++i) {
         const JSON& entry = *entries[i].object;
         const auto found = lookUp(addressOf(member(entry, "token")));

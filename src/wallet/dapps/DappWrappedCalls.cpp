@@ -96,15 +96,16 @@ Reading wrappedCalls(const DappTransactionRequest& request, const Chain& chain, 
   if (!whole) return reading;
   reading.recognised = true;
 
-  // What leaves the wallet: every call that moves funds counts, the first payee answers for the
-  // policy, and the dollars are known only when every moving call's are.
+  // What leaves the wallet: every call that moves funds counts, each recipient goes to the policy,
+  // and the dollars are known only when every moving call's are.
   bool moves = false;
   std::optional<Decimal> total = Decimal(0);
-  std::optional<EVMAddress> payee;
+  std::vector<EVMAddress> payees;
   for (const DappIntent& one : read) {
     if (!one.movesFunds) continue;
     moves = true;
-    if (!payee) payee = one.payee;
+    if (one.payee && std::find(payees.begin(), payees.end(), *one.payee) == payees.end())
+      payees.push_back(*one.payee);
     if (!total || !one.outflowUSD) {
       total = std::nullopt;
       continue;
@@ -116,7 +117,9 @@ Reading wrappedCalls(const DappTransactionRequest& request, const Chain& chain, 
     }
   }
   intent.movesFunds = moves;
-  intent.payee = moves ? payee : std::nullopt;
+  intent.payee = payees.empty() ? std::nullopt : std::optional(payees.front());
+  intent.otherPayees =
+      payees.empty() ? std::vector<EVMAddress>{} : std::vector(payees.begin() + 1, payees.end());
   intent.outflowUSD = moves ? total : std::nullopt;
   intent.decoded = true;
   if (moves) {

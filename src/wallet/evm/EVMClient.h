@@ -91,6 +91,8 @@ class EVMClient {
   static const EVMAddress& nativeTransferPseudo();
   // Logs an answer may hold; more is a bad answer.
   static constexpr std::size_t maxSimulatedLogs = 10000;
+  // NFT items (ERC-721 items, ERC-1155 ids) an answer may send out of the wallet; more is a bad answer.
+  static constexpr std::size_t maxSimulatedItems = 10000;
 
  private:
   JSONRPCClient rpc_;

@@ -401,5 +401,103 @@ TEST_F(DappSharedSelectors, WrappersReadOneLevelDown) {
   EXPECT_TRUE(simulated.warnings.front().starts_with("Brisel can't decode this call. What you send and get comes"));
 }
 
+// A wrapper whose calls pay several addresses: each recipient is a payee of its own (first, then the
+// others in call order, none twice), and the dollars are the sum of every moving call's, known only
+// when each of them is.
+TEST_F(DappSharedSelectors, EveryPayeeOfAWrapperAndTheirTotal) {
+  const EVMAddress a = filled(0xa1), b = filled(0xb2), c = filled(0xc3);
+  const auto usdc = [](const EVMAddress& to, UInt128 units) {
+    return callHex(DappDecoder::transferSel(), {addressWord(to), hexWord(units)});
+  };
+  const auto moveOut = [](const EVMAddress& from, const EVMAddress& to, UInt128 amount) {
+    return callHex(DappDecoder::transferFromSel(), {addressWord(from), addressWord(to), hexWord(amount)});
+  };
+  const std::string grant = callHex(DappDecoder::approveSel(), {addressWord(kSpender), hexWord(5)});
+  struct Row {
+    std::string name;
+    EVMAddress to;
+    platform::Bytes data;
+    UInt128 value;
+    std::optional<EVMAddress> payee;
+    std::vector<EVMAddress> others;
+    std::optional<Decimal> outflow;
+  };
+  const UInt128 eth = UInt128(1000000000000000000ull);
+  const std::vector<Row> rows{
+      {"two payees of a multicall, added up",
+       kUSDC,
+       multicall({usdc(a, 10000000), usdc(b, 20000000)}),
+       0,
+       a,
+       {b},
+       Decimal(30)},
+      {"a payee paid twice counts once, its dollars twice",
+       kUSDC,
+       multicall({usdc(a, 10000000), usdc(b, 20000000), usdc(a, 5000000)}),
+       0,
+       a,
+       {b},
+       Decimal(35)},
+      {"an aggregate of calls to itself",
+       kUSDC,
+       aggregate({{kUSDC, usdc(c, 1000000)}, {kUSDC, usdc(b, 2000000)}}),
+       0,
+       c,
+       {b},
+       Decimal(3)},
+      {"value sent along adds its dollars, and pays no one else",
+       kUSDC,
+       multicall({usdc(a, 10000000), usdc(b, 20000000)}),
+       eth,
+       a,
+       {b},
+       Decimal(3030)},
+      {"a move between others pays no one; one out of the wallet does",
+       kUSDC,
+       multicall({usdc(a, 10000000), moveOut(kFriend, b, 1), moveOut(kWallet, c, 2000000)}),
+       0,
+       a,
+       {c},
+       std::nullopt},
+      {"a grant beside a send pays only the send's recipient",
+       kUSDC,
+       multicall({grant, usdc(b, 1000000)}),
+       0,
+       b,
+       {},
+       Decimal(1)},
+      {"unpriced tokens leave the total unknown",
+       kCoin,
+       multicall({callHex(DappDecoder::transferSel(), {addressWord(a), hexWord(1)}),
+                  callHex(DappDecoder::transferSel(), {addressWord(b), hexWord(1)})}),
+       0,
+       a,
+       {b},
+       std::nullopt},
+      {"an item batch and an item, to two addresses",
+       kCollection,
+       multicall({platform::hexEncode(batchCall(kWallet, a, {1}, {2})), moveOut(kWallet, b, 7)}),
+       0,
+       a,
+       {b},
+       std::nullopt},
+      {"a batch it can't wholly read has no payee",
+       kUSDC,
+       multicall({usdc(a, 10000000), "40c10f19" + addressWord(b) + hexWord(7)}),
+       0,
+       std::nullopt,
+       {},
+       std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const DappIntent intent = decode(row.to, row.data, row.value);
+    EXPECT_EQ(intent.payee, row.payee);
+    EXPECT_EQ(intent.otherPayees, row.others);
+    EXPECT_EQ(intent.outflowUSD, row.outflow) << (intent.outflowUSD ? intent.outflowUSD->text() : "none");
+    EXPECT_EQ(intent.movesFunds, row.payee.has_value() || row.value != 0);
+  }
+}
+
 }  // namespace
 }  // namespace brisel::wallet

@@ -2,12 +2,14 @@
 // reviewed by the calldata decoder over the local chain node (scripts/with-services starts it), then
 // sent from the node's own account, and the contract's state is read back. The contracts are
 // OpenZeppelin's ERC-721, ERC-1155 and ERC-20 (with its multicall), compiled by the pinned solc
-// (tests/wallet/data). The node has no eth_simulateV1: what the review says comes from the decoder.
+// (tests/wallet/data). The node has no eth_simulateV1: what the review says comes from the decoder,
+// or, for calls it can't read, from the events the sent call emitted, read as a simulation's.
 
 #include "wallet/LocalEvmNode.h"
 #include "wallet/RpcTestSupport.h"
 #include "wallet/dapps/AbiCalls.h"
 
+#include "wallet/Hash.h"
 #include "wallet/dapps/DappDecoder.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +232,97 @@ TEST_F(DappReviewsOnNode, ItemBatchesOfNoneToSixIds) {
       EXPECT_EQ(balance(kFriend, static_cast<UInt128>(id)), before[static_cast<std::size_t>(id - 1)] + moved) << id;
     }
   }
+}
+
+platform::Bytes selectorOf(std::string_view signature) {
+  const auto hash =
+      Hash::keccak256(std::span(reinterpret_cast<const std::uint8_t*>(signature.data()), signature.size()));
+  return platform::Bytes(hash.begin(), hash.begin() + 4);
+}
+
+// Calls the decoder can't read that move items: each is sent, and the events it emitted are read as a
+// simulation's trace would give them; the review of an undecoded call then names what left the
+// wallet, item by item, as the collection's own state says it did.
+TEST_F(DappReviewsOnNode, ItemMovesTheDecoderCantReadAreReviewedFromTheirEvents) {
+  const EVMAddress collection = deploy("SiteCollection");
+  const EVMAddress items = deploy("SiteItems");
+  for (const UInt128 id : {UInt128(20), UInt128(21)}) send(collection, bytesOf(mintHex(kWallet, id)));
+  for (int id = 1; id <= 3; ++id)
+    send(items, bytesOf("156e29f6" + addressWord(kWallet) + hexWord(static_cast<UInt128>(id)) + hexWord(20)));
+  const auto itemBalance = [&](const EVMAddress& who, UInt128 id) {
+    return number(items, "00fdd58e" + addressWord(who) + hexWord(id));
+  };
+  const std::string safe721 = callHex(selectorOf("safeTransferFrom(address,address,uint256)"), {});
+  const auto safe1155 = [&](UInt128 id, UInt128 amount) {
+    return bytesOf(callHex(selectorOf("safeTransferFrom(address,address,uint256,uint256,bytes)"),
+                           {addressWord(kWallet), addressWord(kFriend), hexWord(id), hexWord(amount),
+                            hexWord(160), hexWord(0)}));
+  };
+  const std::string C = S(collection);
+  const std::string I = S(items);
+  const auto times = [](const std::string& amount, const std::string& id) {
+    return std::vector<std::string>{"Item", amount + " \u00d7 item #" + id};
+  };
+  struct Move {
+    std::string name;
+    EVMAddress to;
+    platform::Bytes data;
+    Rows rows;                 // after the undecoded call's own
+    std::vector<UInt128> ids;  // of `items`: what the friend must have gained of each
+    std::vector<UInt128> gained;
+  };
+  const std::vector<Move> moves{
+      {"an ERC-721 safeTransferFrom",
+       collection,
+       bytesOf(safe721 + addressWord(kWallet) + addressWord(kFriend) + hexWord(20)),
+       {{"You send", "1 NFT from " + C}, {"Item", "#20"}},
+       {},
+       {}},
+      {"an ERC-1155 safeTransferFrom of three",
+       items,
+       safe1155(2, 3),
+       {{"You send", "3 NFTs from " + I}, times("3", "2")},
+       {2},
+       {3}},
+      {"one of nothing", items, safe1155(2, 0), {{"You send", "No NFTs from " + I}}, {2}, {0}},
+      {"a batch with a repeated id, counted by its amounts",
+       items,
+       batchCall(kWallet, kFriend, {1, 3, 1}, {2, 4, 1}),
+       {{"You send", "7 NFTs from " + I}, times("3", "1"), times("4", "3")},
+       {1, 3},
+       {3, 4}},
+      {"an empty batch names no item",
+       items,
+       batchCall(kWallet, kFriend, {}, {}),
+       {{"Your balances", "No change"}},
+       {1},
+       {0}},
+  };
+  const Chain chain = test::localChain(test::nodeURL());
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.name);
+    std::vector<UInt128> before;
+    for (const UInt128 id : move.ids) before.push_back(itemBalance(kFriend, id));
+    const JSON receipt = node().rpc().call("eth_getTransactionReceipt", {send(move.to, move.data)});
+    ASSERT_EQ(receipt.value("status", ""), "0x1");
+    const JSON trace =
+        JSON::array({{{"calls", JSON::array({{{"status", "0x1"}, {"logs", receipt["logs"]}}})}}});
+    DappIntent intent;
+    intent.decoded = false;
+    const DappTransactionRequest request{kWallet, move.to, 0, move.data, std::nullopt};
+    DappDecoder::applySimulation(intent, EVMClient::parseSimulatedTransfers(trace, kWallet), request, chain,
+                                 node(), {});
+    EXPECT_EQ(intent.lines, move.rows);
+    for (std::size_t i = 0; i < move.ids.size(); ++i)
+      EXPECT_EQ(itemBalance(kFriend, move.ids[i]), before[i] + move.gained[i]) << decimalString(move.ids[i]);
+  }
+  EXPECT_EQ(addressAnswer(collection, ownerOf(20)), kFriend);
+  EXPECT_EQ(addressAnswer(collection, ownerOf(21)), kWallet);
+  // The calls the decoder can't read are the single transfers.
+  EXPECT_FALSE(
+      review(collection, bytesOf(safe721 + addressWord(kWallet) + addressWord(kFriend) + hexWord(21)))
+          .decoded);
+  EXPECT_FALSE(review(items, safe1155(1, 1)).decoded);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "DappTestSupport.h"
 
 #include "wallet/EvmNodeProxy.h"
+#include "wallet/dapps/AbiCalls.h"
 #include "wallet/dapps/SiteTokens.h"
 
 #include "platform/Text.h"
@@ -548,6 +549,119 @@ TEST_F(DappTransactions, AnUndecodedCallIsReviewedFromItsSimulation) {
         << testing::PrintToString(shown.warnings);
     decline(presenter->shown.back());
     answered(slot);
+  }
+}
+
+// A batch a page sends as one transaction, paying several addresses: every payee meets the check a
+// single one would, and the daily limit judges what they get together. The listed USDT address gets
+// OpenZeppelin's ERC-20 with its multicall.
+TEST_F(DappTransactions, EveryPayeeOfABatchMeetsTheSpendingPolicy) {
+  const EVMAddress usdt = *EVMAddress::parse("0xdAC17F958D2ee523a2206206994597C13D831ec7");
+  const EVMAddress usdtCode = deploy("0x" + test::contractCode("SiteCoin"));
+  node().rpc().call("evm_setAccountCode",
+                    {usdt.checksummed(), platform::hexEncode0x(node().getCode(usdtCode))});
+  mint(usdt, 1000000000);                                                 // 1,000 USDT
+  const EVMAddress coin = deploy("0x" + test::contractCode("SiteCoin"));  // COIN: listed nowhere, no price
+  mint(coin, 10 * kEther);
+  const EVMAddress a(EVMAddress::Bytes20{0xa1, 0x0a}), b(EVMAddress::Bytes20{0xb2, 0x0b});
+  const EVMAddress c(EVMAddress::Bytes20{0xc3, 0x0c}), d(EVMAddress::Bytes20{0xd4, 0x0d});
+  service->addressBook()->recordPayment(c.checksummed(), ChainKind::evm, std::nullopt, platform::Date::now());
+
+  const auto pay = [](const EVMAddress& to, UInt128 units) {
+    return calldata(DappDecoder::transferSel(), {addressWord(to), abiWordHex(units)}).substr(2);
+  };
+  const auto first = [](const EVMAddress& to) {
+    return "First payment to " + S(to) + ". Check it character by character.";
+  };
+  const auto balanceOf = [&](const EVMAddress& token, const EVMAddress& who) {
+    return read(token, "0x70a08231" + addressWord(who));
+  };
+  constexpr UInt128 kDollar = 1000000;  // of USDT
+  struct Row {
+    std::string name;
+    EVMAddress token;
+    std::vector<std::string> calls;
+    std::optional<std::string> blocked;  // the page's answer when the policy refuses it
+    std::vector<std::string> checks;     // among the review's
+    std::vector<std::string> warnings;   // among the review's, each once
+    std::vector<std::string> unwarned;
+    std::vector<std::pair<EVMAddress, UInt128>> balances;  // of `token` once sent; none: declined
+  };
+  const std::vector<Row> rows{
+      {"the sum over the daily limit is refused, though each part fits",
+       usdt,
+       {pay(a, 300 * kDollar), pay(b, 300 * kDollar)},
+       "error 4001 Blocked by Brisel's spending policy: Over your daily limit: $500 of $500 left today.",
+       {},
+       {},
+       {},
+       {}},
+      {"two new payees: each is a first payment",
+       usdt,
+       {pay(a, 10 * kDollar), pay(b, 20 * kDollar)},
+       std::nullopt,
+       {"Within daily limit ($470 left today)"},
+       {first(a), first(b)},
+       {},
+       {{a, 10 * kDollar}, {b, 20 * kDollar}}},
+      {"one paid before and a new one after it",
+       usdt,
+       {pay(c, 1 * kDollar), pay(d, 2 * kDollar)},
+       std::nullopt,
+       {"Within daily limit ($467 left today)", "Paid " + S(c) + " 1 time before"},
+       {first(d)},
+       {first(c)},
+       {{c, 1 * kDollar}, {d, 2 * kDollar}}},
+      {"one payee twice is one payee, paid both amounts",
+       usdt,
+       {pay(d, 1 * kDollar), pay(d, 1 * kDollar)},
+       std::nullopt,
+       {"Within daily limit ($465 left today)"},
+       {first(d)},
+       {},
+       {{d, 4 * kDollar}}},
+      {"a token without a price leaves the total unknown, and every payee is still judged",
+       coin,
+       {pay(a, kEther), pay(b, kEther)},
+       std::nullopt,
+       {},
+       {"No price for this token, so it isn't counted toward your $500 daily limit.", first(a), first(b)},
+       {},
+       {}},
+  };
+  std::size_t shown = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto slot = start(
+        {{"to", row.token.checksummed()}, {"data", platform::hexEncode0x(test::abi::multicall(row.calls))}});
+    if (row.blocked) {
+      EXPECT_FALSE(reviewOrAnswer(slot, shown));
+      EXPECT_EQ(describe(**slot), *row.blocked);
+      continue;
+    }
+    ASSERT_TRUE(reviewOrAnswer(slot, shown)) << describe(**slot);
+    ++shown;
+    FakePresenter::Shown& review = presenter->shown.back();
+    EXPECT_EQ(review.approval.title, "2 calls in one transaction");
+    const auto& checks = review.approval.checks;
+    const auto& warnings = review.approval.warnings;
+    for (const auto& check : row.checks)
+      EXPECT_NE(std::find(checks.begin(), checks.end(), check), checks.end())
+          << check << testing::PrintToString(checks);
+    for (const auto& warning : row.warnings)
+      EXPECT_EQ(std::count(warnings.begin(), warnings.end(), warning), 1)
+          << warning << testing::PrintToString(warnings);
+    for (const auto& warning : row.unwarned)
+      EXPECT_EQ(std::find(warnings.begin(), warnings.end(), warning), warnings.end()) << warning;
+    EXPECT_EQ(std::find(checks.begin(), checks.end(), "Pays out to your own address"), checks.end());
+    if (row.balances.empty()) {
+      decline(review);
+      EXPECT_EQ(describe(answered(slot)), "error 4001 User rejected the request.");
+      continue;
+    }
+    EXPECT_EQ(approve(review), std::nullopt);
+    ASSERT_TRUE(answered(slot).result);
+    for (const auto& [who, units] : row.balances) EXPECT_EQ(balanceOf(row.token, who), units) << S(who);
   }
 }
 

@@ -6,14 +6,19 @@
 #include "wallet/RpcTestSupport.h"
 
 #include "platform/Hex.h"
+#include "support/LocalServer.h"
 #include "support/NodePeer.h"
 #include "wallet/dapps/DappDecoder.h"
 #include "wallet/evm/BigEndian.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brisel::wallet {
@@ -593,6 +598,137 @@ TEST(DappTypedDataDates, AbbreviatedDateAndShortTimeInTheLocale) {
   EXPECT_EQ(DappDecoder::dateText(4000000000, "en_US", "UTC"), "Oct 2, 2096, 7:06\u202fAM");
   EXPECT_EQ(DappDecoder::dateText(4000000000, "de_DE", "Europe/Berlin"), "02.10.2096, 09:06");
   EXPECT_EQ(DappDecoder::dateText(0, "en_GB", "UTC"), "1 Jan 1970, 00:00");
+}
+
+// A node whose answers wait until `together` requests are in flight at once (or every one of `total`
+// has arrived), so the most it sees at once is what its client sends side by side. A request still
+// held after `patience` is answered anyway; stop() answers every one at once.
+class GatheringNode {
+ public:
+  GatheringNode(std::size_t together, std::size_t total, std::function<JSON(const JSON&)> answer)
+      : together_(together), total_(total), answer_(std::move(answer)) {
+    server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
+      server.new_task_queue = [] { return new httplib::ThreadPool(40); };
+      server.Post("/.*", [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response);
+      });
+    });
+  }
+  ~GatheringNode() {
+    release();
+    server_.reset();
+  }
+  std::string url() const { return server_->url("/rpc"); }
+  std::size_t most() const {
+    std::lock_guard lock(mutex_);
+    return most_;
+  }
+  std::size_t arrived() const {
+    std::lock_guard lock(mutex_);
+    return arrived_;
+  }
+  bool waitForInFlight(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return inFlight_ >= count; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  void handle(const httplib::Request& request, httplib::Response& response) {
+    const JSON body = JSON::parse(request.body);
+    {
+      std::unique_lock lock(mutex_);
+      const std::size_t mine = arrived_++;
+      most_ = std::max(most_, ++inFlight_);
+      if (inFlight_ >= together_ || arrived_ >= total_) opened_ = arrived_;
+      changed_.notify_all();
+      changed_.wait_for(lock, patience_, [&] { return released_ || mine < opened_; });
+      --inFlight_;
+    }
+    response.set_content(
+        JSON::object({{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", answer_(body)}}).dump(),
+        "application/json");
+  }
+
+  const std::size_t together_;
+  const std::size_t total_;
+  const std::function<JSON(const JSON&)> answer_;
+  const std::chrono::seconds patience_{10};
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t arrived_ = 0;
+  std::size_t opened_ = 0;
+  std::size_t inFlight_ = 0;
+  std::size_t most_ = 0;
+  bool released_ = false;
+  std::unique_ptr<brisel::test::LocalServer> server_;
+};
+
+// The tokens of a long list are looked up side by side, a few at a time, and its rows still come in
+// the list's order (the unlimited entry first). The client's session has no connection limit of its
+// own here, so the bound seen is the decoder's.
+TEST(DappTypedDataLookups, ALongListLooksItsTokensUpSideBySideInItsOrder) {
+  constexpr std::size_t kTokens = 16;
+  const auto tokenAt = [](std::size_t i) { return filled(static_cast<std::uint8_t>(0x40 + i)); };
+  const std::size_t atOnce = 2 * DappDecoder::tokenLookupsAtOnce;  // symbol() and decimals() of each
+  GatheringNode node(atOnce, 2 * kTokens, [&](const JSON& request) -> JSON {
+    const JSON& call = request["params"][0];
+    for (std::size_t i = 0; i < kTokens; ++i) {
+      if (*EVMAddress::parse(call["to"].get<std::string>()) != tokenAt(i)) continue;
+      if (call["data"] == "0x95d89b41") return abiText("T" + std::to_string(i));
+      return "0x" + hexWord(18);
+    }
+    return "0x";
+  });
+  const EVMClient client(node.url(),
+                         std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>(
+                             platform::HttpSession::Options{.maxConnectionsPerHost = 0})));
+  JSON details = JSON::array();
+  for (std::size_t i = 0; i < kTokens; ++i)
+    details.push_back(
+        detail(tokenAt(i), i == 9 ? JSON(k2to100) : JSON(std::to_string(i + 1) + "000000000000000000")));
+
+  const DappIntent intent =
+      DappDecoder::typedData(permit2("PermitBatch", details), Chain::ethereum(), client);
+  EXPECT_EQ(node.arrived(), 2 * kTokens);
+  EXPECT_EQ(node.most(), atOnce);
+  const std::string date = DappDecoder::dateText(1900000000);
+  Rows expected{{"Spender", S(kSpender)}, {"Allowance", "Unlimited T9 (unverified)"}, {"Expires", date}};
+  for (std::size_t i = 0; i < kTokens; ++i) {
+    if (i == 9) continue;
+    expected.push_back({"Allowance", std::to_string(i + 1) + " T" + std::to_string(i) + " (unverified)"});
+    expected.push_back({"Expires", date});
+  }
+  ASSERT_GE(intent.lines.size(), expected.size());
+  EXPECT_EQ(Rows(intent.lines.begin(), intent.lines.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+            expected);
+}
+
+// Stopping a review ends its lookups at once, those still to come included: the stopped tokens read
+// as contracts that didn't answer.
+TEST(DappTypedDataLookups, AStopEndsTheLookupsStillRunning) {
+  constexpr std::size_t kTokens = 8;
+  const auto tokenAt = [](std::size_t i) { return filled(static_cast<std::uint8_t>(0x60 + i)); };
+  // Held until the test lets them go: never enough of them arrive.
+  GatheringNode node(1000, 1000, [](const JSON&) -> JSON { return "0x" + hexWord(18); });
+  const EVMClient client(node.url(), testTransport());
+  std::vector<EVMAddress> contracts;
+  for (std::size_t i = 0; i < kTokens; ++i) contracts.push_back(tokenAt(i));
+  std::stop_source stop;
+  auto looked = std::async(std::launch::async, [&] {
+    return DappDecoder::tokens(contracts, Chain::ethereum(), client, stop.get_token());
+  });
+  ASSERT_TRUE(node.waitForInFlight(2 * DappDecoder::tokenLookupsAtOnce));
+  stop.request_stop();
+  const bool ended = looked.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  node.release();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(looked.get(), std::vector<std::optional<DappToken>>(kTokens));
+  EXPECT_EQ(node.arrived(), 2 * DappDecoder::tokenLookupsAtOnce);
 }
 
 }  // namespace
