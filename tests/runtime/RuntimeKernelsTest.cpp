@@ -1,5 +1,7 @@
 #include "model/runtime/DType.h"
 #include "model/runtime/Kernels.h"
+#include "model/runtime/LanguageModel.h"
+#include "model/runtime/RowStreams.h"
 #include "model/runtime/RuntimeError.h"
 #include "runtime/KernelsUnderTest.h"
 #include "support/ExpectedKernels.h"
@@ -25,13 +27,13 @@ namespace {
 using test::kAmxTileModel;
 using test::KernelsUnderTest;
 
-// A random matrix in memory, in the layout a model file has.
+// A random matrix in memory, in the layout a model file has, or in the runtime's own.
 struct MatrixFixture {
-  std::vector<unsigned char> packed, scales, biases, dense;
+  std::vector<unsigned char> packed, scales, biases, dense, streams;
   WeightMatrix w;
 
-  MatrixFixture(int rows, int cols, int bits, int groupSize, DType scaleType, DType denseType,
-                unsigned seed) {
+  MatrixFixture(int rows, int cols, int bits, int groupSize, DType scaleType, DType denseType, unsigned seed,
+                WeightLayout layout = WeightLayout::files) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
     w.rows = rows;
@@ -64,8 +66,15 @@ struct MatrixFixture {
     w.scales = scales.data();
     w.biases = biases.data();
     w.scaleType = w.biasType = scaleType;
+    if (layout == WeightLayout::rowStreams) {
+      streams.assign(rowStreamStride(w) * std::size_t(rows), 0xEE);
+      writeRowStreams(w, 0, rows, streams.data());
+      w = rowStreamMatrix(w, streams.data());
+    }
   }
 };
+
+std::string layoutName(WeightLayout layout) { return layout == WeightLayout::files ? "" : "_rows"; }
 
 // Products write into rows of `ldy` floats with this many to spare, and a row to spare after the
 // last token; those must keep this value.
@@ -102,13 +111,16 @@ struct KernelCase {
 
 void PrintTo(const KernelCase& c, std::ostream* out) { *out << c.name; }
 
-class KernelsAgreeWithTheDefinition : public ::testing::TestWithParam<std::tuple<KernelCase, Isa>> {};
+class KernelsAgreeWithTheDefinition
+    : public ::testing::TestWithParam<std::tuple<KernelCase, Isa, WeightLayout>> {};
 
+// In both layouts of the quantised matrices: the files' and the runtime's rows (RowStreams.h).
 TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
-  const auto& [c, isa] = GetParam();
+  const auto& [c, isa, layout] = GetParam();
   if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
+  if (layout == WeightLayout::rowStreams && c.bits == 0) GTEST_SKIP() << "no rows to lay out";
   const KernelSet& k = kernelsFor(isa);
-  MatrixFixture m(c.rows, c.cols, c.bits, c.groupSize, c.scaleType, c.denseType, 7);
+  MatrixFixture m(c.rows, c.cols, c.bits, c.groupSize, c.scaleType, c.denseType, 7, layout);
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
 
@@ -212,9 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
                           KernelCase{"denseF16", 13, 128, 0, 0, DType::f32, DType::f16},
                           KernelCase{"denseF32Odd", 7, 100, 0, 0, DType::f32, DType::f32}),
         ::testing::Values(Isa::generic, Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni,
-                          Isa::avx512bf16, Isa::amx)),
+                          Isa::avx512bf16, Isa::amx),
+        ::testing::Values(WeightLayout::files, WeightLayout::rowStreams)),
     [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param)));
+      return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param))) +
+             layoutName(std::get<2>(info.param));
     });
 
 // Activations of `tokens` tokens in the tiled layout (padded to whole tiles with zeros), row-major
@@ -273,17 +287,18 @@ const auto kLeveledIsas = ::testing::Values(KernelsUnderTest{Isa::avx2}, Kernels
                                             KernelsUnderTest{Isa::avx512vnni}, KernelsUnderTest{Isa::amx},
                                             kAmxTileModel);
 
-class LeveledMatmul : public ::testing::TestWithParam<std::tuple<LeveledCase, KernelsUnderTest>> {};
+class LeveledMatmul
+    : public ::testing::TestWithParam<std::tuple<LeveledCase, KernelsUnderTest, WeightLayout>> {};
 
 // The integer product of many tokens agrees with the definition as closely as the float one: rows
 // cut anywhere (tails of every row tile), inputs ending on a partial block, token counts that end
 // on a single vector of a tile, groups of zeros and outliers.
 TEST_P(LeveledMatmul, AgreesWithTheDefinition) {
-  const auto& [c, kernels] = GetParam();
+  const auto& [c, kernels, layout] = GetParam();
   const KernelSet* set = kernels.set();
   if (!set) GTEST_SKIP() << "processor lacks " << kernels.name();
   const KernelSet& k = *set;
-  MatrixFixture m(c.rows, c.cols, 4, c.groupSize, c.scaleType, DType::f32, 21);
+  MatrixFixture m(c.rows, c.cols, 4, c.groupSize, c.scaleType, DType::f32, 21, layout);
   ASSERT_TRUE(leveledMatmulHandles(m.w));
   std::mt19937 rng(8);
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
@@ -354,8 +369,11 @@ INSTANTIATE_TEST_SUITE_P(
             // of rows and a half one) over a chunk's last 17 tokens, which start a tile of tokens.
             LeveledCase{"g64_32rows_48tokens", 32, 256, 64, DType::bf16, 48, 32, {{0, 48}}},
             LeveledCase{"g64_40rows_chunkEnd", 47, 512, 64, DType::bf16, 81, 40, {{0, 64}, {64, 81}}}),
-        kLeveledIsas),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name(); });
+        kLeveledIsas, ::testing::Values(WeightLayout::files, WeightLayout::rowStreams)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name() +
+             layoutName(std::get<2>(info.param));
+    });
 
 // Inputs the levels cannot carry are refused, whichever token and group hold them, so the model
 // keeps the float product for that input.

@@ -164,7 +164,6 @@ void leveledBlocks(Tiles& tiles, const WeightMatrix& w, const TokenLevels& x, in
   float* factors = scratch + kAccFloats + kPanelFloats;
   auto* stage = reinterpret_cast<std::int32_t*>(factors + kFactorFloats);
   const auto* levels = reinterpret_cast<const std::uint8_t*>(x.words);
-  const std::size_t rowBytes = w.packedRowBytes();
   // Rows past the slice's end in its last tile of rows have zero codes and factors: whole tiles run,
   // and what they add is never stored.
   std::memset(panel + std::size_t(rows) * kPanelStride, 0, std::size_t(rowTiles * kTileRows - rows) * kPanelStride);
@@ -174,11 +173,10 @@ void leveledBlocks(Tiles& tiles, const WeightMatrix& w, const TokenLevels& x, in
   // ahead: each row's lie apart from the others', where the processor would not look ahead itself.
   auto fetch = [&](int kb) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    const std::size_t groups = std::size_t(w.groupsPerRow());
     for (int r = 0; r < rows; ++r) {
-      const unsigned char* codes = w.packed + std::size_t(r0 + r) * rowBytes + std::size_t(kb / 2);
+      const unsigned char* codes = w.rowCodes(r0 + r) + std::size_t(kb / 2);
       for (int at = 0; at < kc / 2; at += 64) _mm_prefetch(reinterpret_cast<const char*>(codes + at), _MM_HINT_T1);
-      const std::size_t group = std::size_t(r0 + r) * groups + std::size_t(kb / Group);
+      const std::size_t group = w.groupIndex(r0 + r, kb / Group);
       _mm_prefetch(reinterpret_cast<const char*>(w.scales + group * dtypeSize(w.scaleType)), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
     }
@@ -190,7 +188,7 @@ void leveledBlocks(Tiles& tiles, const WeightMatrix& w, const TokenLevels& x, in
     const int groups = kc / Group;
     if (kb + kMatmulBlockCols < w.cols) fetch(kb + kMatmulBlockCols);
     for (int i = 0; i < rows; ++i) {
-      unpackCodes(w.packed + std::size_t(r0 + i) * rowBytes, kb, kc, panel + std::size_t(i) * kPanelStride);
+      unpackCodes(w.rowCodes(r0 + i), kb, kc, panel + std::size_t(i) * kPanelStride);
       detail::groupFactors(w, r0 + i, kb / Group, groups, factors + i * kFactorStride, kBlockGroups);
     }
     for (int v = 0; v < vectors; ++v) {

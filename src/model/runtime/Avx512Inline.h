@@ -55,7 +55,7 @@ template <int Group, class Block>
 inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int r, const SliceEnd& end) {
   static_assert(Group == 64 || Group == 128);
   const int groups = w.groupsPerRow();
-  const unsigned char* row = w.packed + std::size_t(r) * w.packedRowBytes();
+  const unsigned char* row = w.rowCodes(r);
   const __m512i lowNibble = _mm512_set1_epi8(0x0F);
   // Lane l of block j in a window covers inputs 8l..8l+7 of the block: group 2j + l / 8 for groups
   // of 64, group j for groups of 128.
@@ -66,7 +66,7 @@ inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int 
   for (int g0 = 0; g0 < groups; g0 += 16) {
     const int count = std::min(16, groups - g0);
     const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
-    const std::size_t index = std::size_t(r) * std::size_t(groups) + std::size_t(g0);
+    const std::size_t index = w.groupIndex(r, g0);
     const char* scalesAhead =
         reinterpret_cast<const char*>(w.scales + index * dtypeSize(w.scaleType)) + kValuesAhead;
     const char* biasesAhead =

@@ -31,8 +31,8 @@ void genericDecodeRow(const WeightMatrix& w, int row, int k0, int k1, float* out
     for (int k = k0; k < k1; ++k) out[k - k0] = loadFloat(w.dense, w.denseType, base + std::size_t(k));
     return;
   }
-  const unsigned char* rowBytes = w.packed + std::size_t(row) * w.packedRowBytes();
-  std::size_t groupBase = std::size_t(row) * std::size_t(w.groupsPerRow());
+  const unsigned char* rowBytes = w.rowCodes(row);
+  std::size_t groupBase = w.groupIndex(row, 0);
   unsigned mask = (1u << w.bits) - 1u;
   int k = k0;
   while (k < k1) {

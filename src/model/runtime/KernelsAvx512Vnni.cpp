@@ -220,18 +220,16 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   float* acc = scratch;
   auto* panel = reinterpret_cast<std::int16_t*>(scratch + kAccFloats);
   float* factors = scratch + kAccFloats + std::size_t(kMatmulMaxRows) * kPanelCodes / 2;
-  const std::size_t rowBytes = w.packedRowBytes();
   // A block's codes (into the second-level cache: a slice has too many rows for the first level's
   // misses in flight), and its groups' scales and biases, fetched ahead: each row's lie apart from
   // the others', where the processor would not look ahead by itself.
   auto fetch = [&](int kb) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    const std::size_t groups = std::size_t(w.groupsPerRow());
     for (int r = 0; r < rows; ++r) {
-      const unsigned char* codes = w.packed + std::size_t(r0 + r) * rowBytes + std::size_t(kb / 2);
+      const unsigned char* codes = w.rowCodes(r0 + r) + std::size_t(kb / 2);
       for (int at = 0; at < kc / 2; at += 64)
         _mm_prefetch(reinterpret_cast<const char*>(codes + at), _MM_HINT_T1);
-      const std::size_t group = std::size_t(r0 + r) * groups + std::size_t(kb / Group);
+      const std::size_t group = w.groupIndex(r0 + r, kb / Group);
       _mm_prefetch(reinterpret_cast<const char*>(w.scales + group * dtypeSize(w.scaleType)), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
     }
@@ -247,7 +245,7 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
     // Every row's codes of the block, unpacked once (they stay in the first-level cache beside one
     // tile's words), then multiplied with each tile of tokens.
     for (int i = 0; i < rows; ++i) {
-      unpackCodes(w.packed + std::size_t(r0 + i) * rowBytes, kb, kc, panel + std::size_t(i) * kPanelCodes);
+      unpackCodes(w.rowCodes(r0 + i), kb, kc, panel + std::size_t(i) * kPanelCodes);
       detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factors + i * kFactorStride, kBlockGroups);
     }
     leveledVectors<Group>(x, panel, factors, rows, m0, vectors, kb, kc, acc, ld);
