@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -216,6 +217,14 @@ void writeCopy(const fs::path& path, std::vector<Source>& sources, const std::ve
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
   if (error) throw RuntimeError("The model's cache folder cannot be made: " + error.message() + ".");
+  // A copy that cannot fit is not begun: it would fill the disk and be thrown away at each load.
+  const std::uint64_t needed = 8 + text.size() + end;
+  struct statvfs space {};
+  if (::statvfs(path.parent_path().c_str(), &space) == 0 &&
+      std::uint64_t(space.f_bavail) * std::uint64_t(space.f_frsize) < needed + (std::uint64_t(256) << 20)) {
+    throw RuntimeError("The disk has no room for the model's weights laid out (" + decimal(needed >> 20) +
+                       " MiB).");
+  }
   std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) throw RuntimeError("The model's cache folder cannot be written: " + std::string(std::strerror(errno)) + ".");
