@@ -43,7 +43,8 @@ using test::nodeURL;
 
 // What the proxy does to "eth_sendRawTransaction".
 // `swallowed`: the broadcast never reaches the node, and its sender gets a gateway error.
-enum class Fault { none, rateLimited, otherHash, answerLost, refused, swallowed };
+// `lostAfterTake`: the node takes it, and its sender gets a gateway error (HTTP 502) all the same.
+enum class Fault { none, rateLimited, otherHash, answerLost, refused, swallowed, lostAfterTake };
 
 // Forwards JSON-RPC to the node and applies the fault of the moment to broadcasts. Counts the
 // broadcasts that reached the node.
@@ -131,6 +132,10 @@ class FaultProxy {
     }
     if (faulty && fault_ == Fault::answerLost) {
       res.set_content("{\"jsonrpc\":\"2.0\",", "application/json");  // cut off mid-answer
+      return;
+    }
+    if (faulty && fault_ == Fault::lostAfterTake) {
+      res.status = 502;
       return;
     }
     if (faulty && fault_ == Fault::otherHash) {
