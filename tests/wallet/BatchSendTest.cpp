@@ -10,10 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <map>
-#include <mutex>
-#include <thread>
 
 namespace brisel::wallet {
 namespace {
@@ -601,21 +598,7 @@ TEST_F(BatchSend, QuittingDuringARowsBroadcastKeepsTheRowOnRecord) {
       {"the node answers once the quit began", Fault::none},
       {"the answer is lost as the app quits", Fault::lostAfterTake},
   };
-  std::mutex m;
-  std::condition_variable_any cv;
-  int heldAt = 0;  // the broadcast, counted over the test, whose answer waits for the quit
-  bool taken = false;
-  bool quitting = false;
-  proxy_->afterBroadcast([&](int forwarded) {
-    std::unique_lock lock(m);
-    if (forwarded != heldAt) return;
-    taken = true;
-    executor.post([] {});
-    cv.wait_for(lock, std::chrono::seconds(20), [&] { return quitting; });
-    lock.unlock();
-    // The node's answer comes a moment after the quit asked the workers to stop.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  });
+  HeldAnswer held(*proxy_, executor);
   const Status C = Status::confirmed, S = Status::sent, R = Status::ready;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -628,11 +611,7 @@ TEST_F(BatchSend, QuittingDuringARowsBroadcastKeepsTheRowOnRecord) {
     BatchPlan kept = plan(recipients);  // as the batch store keeps it
     ASSERT_TRUE(kept.canSend());
     const int before = proxy_->forwardedBroadcasts();
-    {
-      std::lock_guard lock(m);
-      heldAt = before + 2;
-      taken = quitting = false;
-    }
+    held.holdAt(before + 2);  // the second row's
     proxy_->set(c.after, 2);
 
     auth->willAnswer(kPassword);
@@ -645,15 +624,8 @@ TEST_F(BatchSend, QuittingDuringARowsBroadcastKeepsTheRowOnRecord) {
           }
         },
         [&](WalletService::Outcome<bool>&) { finished = true; });
-    runUntil([&] {
-      std::lock_guard lock(m);
-      return taken;
-    });
-    {
-      std::lock_guard lock(m);
-      quitting = true;
-    }
-    cv.notify_all();
+    runUntil([&] { return held.taken(); });
+    held.quit();
     restart();  // the quit (every worker asked to stop, then joined), and the next start
     EXPECT_FALSE(finished);
     EXPECT_EQ(statuses(kept), (std::vector<Status>{C, S, R}));

@@ -24,12 +24,9 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace brisel::wallet {
 namespace {
@@ -669,37 +666,18 @@ TEST_F(EvmSend, QuittingDuringTheBroadcastKeepsTheSendOnRecord) {
       {"the node answers once the quit began", Fault::none},
       {"the answer is lost as the app quits", Fault::lostAfterTake},
   };
-  std::mutex m;
-  std::condition_variable_any cv;
-  bool taken = false;
-  bool quitting = false;
-  proxy_->afterBroadcast([&](int) {
-    std::unique_lock lock(m);
-    taken = true;
-    cv.notify_all();
-    cv.wait_for(lock, std::chrono::seconds(20), [&] { return quitting; });
-    lock.unlock();
-    // The node's answer comes a moment after the quit asked the workers to stop.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  });
+  HeldAnswer held(*proxy_, executor);
   std::uint64_t sent = 0;
   for (const auto& c : cases) {
-    {
-      std::lock_guard lock(m);
-      taken = quitting = false;
-    }
+    held.holdAt(proxy_->forwardedBroadcasts() + 1);
     proxy_->set(c.after);
     const EVMAddress to = freshAddress();
     PreparedSend send = prepare(to.checksummed(), ether(1) / 100);
     send.pays = "payment:rent@" + std::to_string(1767225600 + sent);
     auth->willAnswer(kPassword);
     service->execute(send, {});
-    {
-      std::unique_lock lock(m);
-      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return taken; })) << c.name;
-      quitting = true;
-    }
-    cv.notify_all();
+    runUntil([&] { return held.taken(); });
+    held.quit();
     service.reset();  // the quit: every worker is asked to stop, then joined
     ++sent;
     EXPECT_EQ(node().nonce(sender), sent) << c.name;
