@@ -18,7 +18,6 @@
 #include "wallet/dapps/SolanaPrograms.h"
 #include "wallet/dapps/SolanaReview.h"
 #include "wallet/defi/SolanaSimResult.h"
-#include "wallet/service/BroadcastFailure.h"
 #include "wallet/service/SendRecorder.h"
 #include "wallet/service/SolanaSendPlan.h"
 #include "wallet/solana/Base58.h"
@@ -538,6 +537,11 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
        walletID = g.signer.wallet.id, transaction = g.transaction, reason, send = g.send, outflow,
        chain = g.chain, box, slot = g.slot, client = g.client, skipPreflight = g.skipPreflight,
        title = review.title, host, onRecord, reviewID]() -> std::string {
+    // Once per review, also across restarts: one that went out, or may have, is on the books. Asked
+    // before the key is opened.
+    const auto& limit = service.spendLimit();
+    if (send && (limit->contains(reviewID) || service.pendingSends()->containsReview(reviewID)))
+      throw WalletError::blocked(WalletService::reviewUsedText);
     // The site chose the blockhash; read before the key is opened.
     const std::optional<std::uint64_t> lastValid =
         send ? onRecord.foreignLastValid(*client, platform::currentTaskStop()) : std::nullopt;
@@ -551,14 +555,10 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
     const std::string own = Base58::encode(signedTransaction.signatures.at(slot));
     if (!send) {
       // Counted when signed: the page may broadcast it.
-      if (counts) service.spendLimit()->record(*outflow, platform::Date::now());
+      if (counts) limit->record(*outflow, platform::Date::now());
       box->set(platform::base64Encode(signedTransaction.serialized()));
       return own;
     }
-    // Once per review, also across restarts: one that went out, or may have, is on the books.
-    const auto& limit = service.spendLimit();
-    if (limit->contains(reviewID) || service.pendingSends()->containsReview(reviewID))
-      throw WalletError::blocked(WalletService::reviewUsedText);
     // The review's dollars count before the transaction leaves, as a send's do: one whose spend can't
     // be written does not go out. Taken back only when it certainly stayed unsent.
     if (counts) {

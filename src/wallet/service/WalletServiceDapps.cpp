@@ -10,7 +10,6 @@
 #include "wallet/Hash.h"
 #include "wallet/WalletError.h"
 #include "wallet/keys/Secp256k1.h"
-#include "wallet/service/BroadcastFailure.h"
 #include "wallet/service/ConcurrentReads.h"
 #include "wallet/service/EvmSend.h"
 
