@@ -733,5 +733,54 @@ TEST_F(DappTransactions, PolicyBlocksAndTheReviewsWarnings) {
   EXPECT_EQ(describe(answered(refused)), "error 4001 User rejected the request.");
 }
 
+// The node took a page's transaction but its answer was lost (a gateway's 502): the dollars its
+// review showed count against the daily limit, and the review reads as sent, not failed; approving
+// it again is refused before the password is asked. One the node refused counts nothing.
+TEST_F(DappTransactions, APagesSpendCountsOnceTheNodeMayHaveItsTransaction) {
+  const EVMAddress friendAddress(EVMAddress::Bytes20{0xf1});
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the node took it and its answer was lost", Fault::lostAfterTake, true},
+      {"the node refused it", Fault::refused, false},
+  };
+  std::size_t shown = 0;
+  for (const auto& c : cases) {
+    const Decimal before = *limit->spentLast24h(platform::Date::now());
+    const std::uint64_t nonce = node().nonce(sender);
+    auto slot = start({{"to", friendAddress.checksummed()}, {"value", quantityText(kEther / 1000)}});
+    ASSERT_TRUE(reviewOrAnswer(slot, shown)) << c.name;
+    ++shown;
+    auto& review = presenter->shown.back();
+    proxy->set(c.fault);
+    auth->willAnswer(kPassword);
+    const auto error = test::performAsTheSheet(review.approval.perform, executor);
+    proxy->set(Fault::none);
+    ASSERT_TRUE(error) << c.name;
+    const Decimal spent = *limit->spentLast24h(platform::Date::now()) - before;
+    if (c.taken) {
+      EXPECT_TRUE(error->starts_with("Sent, still confirming.")) << *error;
+      EXPECT_EQ(spent, Decimal(3)) << c.name << ": " << spent.text();
+      EXPECT_EQ(node().nonce(sender), nonce + 1) << c.name;
+      const std::size_t prompts = auth->prompts().size();
+      EXPECT_EQ(test::performAsTheSheet(review.approval.perform, executor), WalletService::reviewUsedText);
+      EXPECT_EQ(auth->prompts().size(), prompts);
+      EXPECT_EQ(*limit->spentLast24h(platform::Date::now()) - before, Decimal(3));
+      EXPECT_EQ(node().nonce(sender), nonce + 1) << c.name;
+    } else {
+      EXPECT_NE(error->find("refused by the test node"), std::string::npos) << *error;
+      EXPECT_EQ(spent, Decimal(0)) << c.name << ": " << spent.text();
+      EXPECT_TRUE(service->pendingSends()->entries().empty()) << c.name;
+      EXPECT_EQ(node().nonce(sender), nonce) << c.name;
+    }
+    auto closed = std::move(review.closed);
+    closed();
+    EXPECT_EQ(describe(answered(slot)), "error 4001 User rejected the request.") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace brisel::wallet
