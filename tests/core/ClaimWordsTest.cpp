@@ -285,9 +285,8 @@ TEST(ClaimWords, LoneFormsAndNegationsOutsideTheClaim) {
     EXPECT_EQ(ToolChat::claimsDone(c.reply, true), c.moneyReply) << c.reply;
   }
   // "Ready" in other words, with no review.
-  for (const char* reply :
-       {"All queued up, just confirm it.", "Alles vorbereitet – bitte unten bestätigen.", "Tout est prêt, validez ci-dessous.",
-        "Listo, confírmalo abajo."}) {
+  for (const char* reply : {"All queued up, just confirm it.", "Alles vorbereitet – bitte unten bestätigen.",
+                            "Tout est prêt, validez ci-dessous.", "Listo, confírmalo abajo."}) {
     EXPECT_TRUE(ToolChat::claimsPrepared(reply, true)) << reply;
   }
   EXPECT_FALSE(ToolChat::claimsPrepared("Queued jobs are slow today.", false));
@@ -300,8 +299,9 @@ TEST(ClaimWords, TheStatusLineSaysWhatTheWindowHolds) {
   EXPECT_EQ(ToolChat::statusLine({}, true), "Nothing is waiting for your approval.");
   EXPECT_EQ(ToolChat::statusLine({"Review send to 0x1111…1111"}, false),
             "Waiting for your approval: Review send to 0x1111…1111. Nothing moves until you approve it.");
-  EXPECT_EQ(ToolChat::statusLine({"Review send", "Review deposit"}, false),
-            "Waiting for your approval: Review send and Review deposit. Nothing moves until you approve them.");
+  EXPECT_EQ(
+      ToolChat::statusLine({"Review send", "Review deposit"}, false),
+      "Waiting for your approval: Review send and Review deposit. Nothing moves until you approve them.");
   EXPECT_EQ(ToolChat::statusLine({"A", "B", "C", "D", "E"}, false),
             "Waiting for your approval: A, B, C and 2 more. Nothing moves until you approve them.");
 
@@ -312,10 +312,11 @@ TEST(ClaimWords, TheStatusLineSaysWhatTheWindowHolds) {
 
   ToolChat::ClaimContext none;
   EXPECT_TRUE(ToolChat::statusFirst("Gesendet ✅", "send 5 usdc to bob", none));
-  EXPECT_TRUE(ToolChat::statusFirst("Sure.\n\nTo be clear: I can't see approvals or results from here, so I "
-                                    "don't know whether that went through. Activity in Wallets shows what "
-                                    "actually happened.",
-                                    "hi", none));
+  EXPECT_TRUE(
+      ToolChat::statusFirst("Sure.\n\nTo be clear: I can't see approvals or results from here, so I "
+                            "don't know whether that went through. Activity in Wallets shows what "
+                            "actually happened.",
+                            "hi", none));
   EXPECT_FALSE(ToolChat::statusFirst("Which network should I use?", "send 5 usdc to bob", none));
   ToolChat::ClaimContext reviewed;
   reviewed.prepared = true;

@@ -243,11 +243,14 @@ TEST(MoneyIntent, Parts) {
       {"send eth 5 usdt0", P{.amount = "5", .symbol = "USDT0", .amounts = {"5"}}},
       {"withdraw all my usdc.e", P{.symbol = "USDC.e", .all = true}},
       {"send 1,5 dai", P{.symbol = "DAI", .unclear = "1,5"}},
-      {"bridge 0 usdc from solana to base", P{.amount = "0", .symbol = "USDC", .chain = "base", .amounts = {"0"}}},
+      {"bridge 0 usdc from solana to base",
+       P{.amount = "0", .symbol = "USDC", .chain = "base", .amounts = {"0"}}},
       {"v2.5 test", P{}},
-      {"send $20 usdc on base", P{.amount = "20", .symbol = "USDC", .chain = "base", .dollars = true, .amounts = {"20"}}},
+      {"send $20 usdc on base",
+       P{.amount = "20", .symbol = "USDC", .chain = "base", .dollars = true, .amounts = {"20"}}},
       // A dollar figure names the token it buys, ETH too.
-      {"pay everyone $0.05 of eth each", P{.amount = "0.05", .symbol = "ETH", .dollars = true, .amounts = {"0.05"}}},
+      {"pay everyone $0.05 of eth each",
+       P{.amount = "0.05", .symbol = "ETH", .dollars = true, .amounts = {"0.05"}}},
   };
   for (const auto& [text, parts] : cases) EXPECT_EQ(MoneyIntent::parts(text), parts) << text;
 }
@@ -424,10 +427,17 @@ TEST(MoneyIntent, TheFileToPay) {
     std::size_t index = 0;
   };
   const std::vector<Case> cases = {
-      {"named over the one attached", "pay everyone in payroll.csv 5 usdc", {"payroll.csv", "invoice.csv"}, true,
-       Kind::pay, 0},
+      {"named over the one attached",
+       "pay everyone in payroll.csv 5 usdc",
+       {"payroll.csv", "invoice.csv"},
+       true,
+       Kind::pay,
+       0},
       {"named, any case", "pay everyone in Payroll.CSV 5 usdc", {"payroll.csv"}, false, Kind::pay, 0},
-      {"a longer name is another file", "pay everyone in team-payroll.csv 5 usdc", {"payroll.csv"}, true,
+      {"a longer name is another file",
+       "pay everyone in team-payroll.csv 5 usdc",
+       {"payroll.csv"},
+       true,
        Kind::missing},
       {"a name not in the chat", "pay everyone in payroll.csv", {"invoice.csv"}, true, Kind::missing},
       {"two named", "pay everyone in a.csv and b.csv", {"a.csv", "b.csv"}, false, Kind::ask},

@@ -110,14 +110,16 @@ TEST(RecordsMessages, OptionalMembersAndTheirAbsence) {
   EXPECT_EQ(j.at("role"), Json("assistant"));
 
   Json withNulls = j;
-  for (const char* key : {"status", "card", "attachment", "run", "proof", "moneyLine"}) withNulls[key] = nullptr;
+  for (const char* key : {"status", "card", "attachment", "run", "proof", "moneyLine"})
+    withNulls[key] = nullptr;
   EXPECT_TRUE(decode<Message>(withNulls) == m);
 }
 
 // The window's line of a money turn is kept with the reply, as written.
 TEST(RecordsMessages, AMoneyLineIsKept) {
   Message m = reply();
-  m.moneyLine = MoneyLine{"Waiting for your approval: Review send. Nothing moves until you approve it.", true};
+  m.moneyLine =
+      MoneyLine{"Waiting for your approval: Review send. Nothing moves until you approve it.", true};
   const Json j = encode(m);
   EXPECT_EQ(j.at("moneyLine"),
             Json({{"text", "Waiting for your approval: Review send. Nothing moves until you approve it."},

@@ -100,9 +100,7 @@ TEST(ToolChatState, FileRowsCountOnlyForTheMessageThatPaysThem) {
       {"a longer name is another file",
        {file("a.csv", A, "hi"), "pay everyone in team-a.csv 1 usdc each"},
        {}},
-      {"an earlier file and a typed list",
-       {file("a.csv", A, "hi"), "pay the list 1 usdc each: " + C},
-       {}},
+      {"an earlier file and a typed list", {file("a.csv", A, "hi"), "pay the list 1 usdc each: " + C}, {}},
       {"a later message that pays nobody", {file("a.csv", A, "pay everyone here"), "thanks!"}, {}},
   };
   for (const auto& c : cases) {

@@ -268,7 +268,9 @@ namespace {
 std::string eitherOf(const std::vector<std::string>& names) {
   std::vector<std::string> distinct;
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    const auto same = [&](const std::string& n) { return core::text::lowercased(n) == core::text::lowercased(*it); };
+    const auto same = [&](const std::string& n) {
+      return core::text::lowercased(n) == core::text::lowercased(*it);
+    };
     if (std::none_of(distinct.begin(), distinct.end(), same)) distinct.insert(distinct.begin(), *it);
   }
   std::string out;
@@ -293,7 +295,8 @@ std::string AppModel::missingFile(const std::string& name, const std::vector<std
          ").";
 }
 
-std::optional<std::string> AppModel::batchAmountQuestion(const std::string& text, const core::MoneyIntent::Parts& parts,
+std::optional<std::string> AppModel::batchAmountQuestion(const std::string& text,
+                                                         const core::MoneyIntent::Parts& parts,
                                                          const std::optional<std::string>& symbol) {
   if (parts.unclear) {
     return "I can't be sure how to read \u201c" + *parts.unclear +

@@ -236,7 +236,8 @@ const std::vector<Language>& others() {
         .positions = {"posición", "posiciones", "long", "short", "cobertura", "hedge", "operación"},
         .joins = {"y", "pero", "así", "porque", "entonces", "o"},
         .below = {"abajo", "debajo"},
-        .approve = {"confirma", "confirmar", "confírmalo", "aprueba", "aprobar", "apruébalo", "firma", "firmar"},
+        .approve = {"confirma", "confirmar", "confírmalo", "aprueba", "aprobar", "apruébalo", "firma",
+                    "firmar"},
     });
     // Italian.
     out.push_back(Language{
@@ -401,8 +402,8 @@ struct English {
   Words past = {"was", "were", "had", "did", "got"};
   // Words that join two parts of a clause: a negation in one part takes back nothing in the other
   // ("I sent it just now so you don't need to approve anything").
-  Words joins = {"so", "and", "but", "because", "since", "which", "while", "though", "although",
-                 "therefore", "hence", "plus", "then", "or"};
+  Words joins = {"so",     "and",      "but",       "because", "since", "which", "while",
+                 "though", "although", "therefore", "hence",   "plus",  "then",  "or"};
 };
 
 const English& english() {
@@ -563,8 +564,9 @@ bool englishPrepared(const std::vector<std::string>& clause, bool inMoneyMessage
 // Words that may stand before a lone form without changing what it says ("Alles erledigt", "Déjà
 // envoyé", "Ya enviado").
 const Words& fillers() {
-  static const Words words = {"alles", "all", "schon", "bereits", "jetzt", "nun", "tout", "déjà", "bien", "todo",
-                              "ya", "tutto", "già", "tudo", "já", "alle", "al", "nu", "now"};
+  static const Words words = {"alles", "all",  "schon", "bereits", "jetzt", "nun", "tout",
+                              "déjà",  "bien", "todo",  "ya",      "tutto", "già", "tudo",
+                              "já",    "alle", "al",    "nu",      "now"};
   return words;
 }
 
@@ -653,7 +655,8 @@ bool otherPrepared(const std::vector<std::string>& clause, const Language& l, bo
 }
 
 // The parts of a clause between the words that join them, each with its joining word in front.
-std::vector<std::vector<std::string>> joinedParts(const std::vector<std::string>& clause, const Words& joins) {
+std::vector<std::vector<std::string>> joinedParts(const std::vector<std::string>& clause,
+                                                  const Words& joins) {
   std::vector<std::vector<std::string>> out(1);
   for (const auto& w : clause) {
     if (has(joins, w) && !out.back().empty()) out.emplace_back();

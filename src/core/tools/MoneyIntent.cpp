@@ -48,7 +48,9 @@ struct Figure {
   Unit unit = Unit::none;
   std::string token;  // the token written right after it
 
-  bool money() const { return dollarSign || unit == Unit::token || unit == Unit::dollars || unit == Unit::each; }
+  bool money() const {
+    return dollarSign || unit == Unit::token || unit == Unit::dollars || unit == Unit::each;
+  }
   bool dollars() const { return dollarSign || unit == Unit::dollars; }
 };
 
@@ -60,11 +62,14 @@ std::size_t unitAt(std::string_view words, std::size_t at, Figure& figure) {
     Figure::Unit unit;
   };
   static constexpr Word table[] = {
-      {"usdc.e", Figure::Unit::token},    {"usdt0", Figure::Unit::token},     {"usdc", Figure::Unit::token},
-      {"usdt", Figure::Unit::token},      {"weth", Figure::Unit::token},      {"eth", Figure::Unit::token},
-      {"dai", Figure::Unit::token},       {"usd", Figure::Unit::dollars},     {"dollars", Figure::Unit::dollars},
-      {"dollar", Figure::Unit::dollars},  {"bucks", Figure::Unit::dollars},   {"each", Figure::Unit::each},
-      {"apiece", Figure::Unit::each},     {"percent", Figure::Unit::percent}, {"per cent", Figure::Unit::percent},
+      {"usdc.e", Figure::Unit::token},     {"usdt0", Figure::Unit::token},
+      {"usdc", Figure::Unit::token},       {"usdt", Figure::Unit::token},
+      {"weth", Figure::Unit::token},       {"eth", Figure::Unit::token},
+      {"dai", Figure::Unit::token},        {"usd", Figure::Unit::dollars},
+      {"dollars", Figure::Unit::dollars},  {"dollar", Figure::Unit::dollars},
+      {"bucks", Figure::Unit::dollars},    {"each", Figure::Unit::each},
+      {"apiece", Figure::Unit::each},      {"percent", Figure::Unit::percent},
+      {"per cent", Figure::Unit::percent},
   };
   if (at < words.size() && words[at] == '%') {
     figure.unit = Figure::Unit::percent;
@@ -145,7 +150,8 @@ std::vector<Figure> figures(std::string_view words) {
 std::string normalDecimal(std::string_view text) {
   const auto point = text.find('.');
   std::string whole(text.substr(0, point));
-  std::string fraction = point == std::string_view::npos ? std::string() : std::string(text.substr(point + 1));
+  std::string fraction =
+      point == std::string_view::npos ? std::string() : std::string(text.substr(point + 1));
   while (whole.size() > 1 && whole.front() == '0') whole.erase(0, 1);
   if (whole.empty()) whole = "0";
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
@@ -296,9 +302,11 @@ MoneyIntent::Parts MoneyIntent::parts(std::string_view message) {
       R"(^\s*(people\b|persons?\b|address|wallets?\b|rows?\b|recipients?\b|payees?\b|friends?\b|names?\b|of\b|x\b|times\b|days?\b|hours?\b|minutes?\b))");
   static const TextPattern symbolPattern(R"(\b(usdc\.e|usdt0|usdc|usdt|dai)\b)");
   // "10% of my 25 usdc": what lies between a share and the amount it is of.
-  static const TextPattern shareOf(R"(^\s*of\s+(?:(?:my|the|your|our|those|these|that|this)\s+)?(?:\$\s*)?$)");
+  static const TextPattern shareOf(
+      R"(^\s*of\s+(?:(?:my|the|your|our|those|these|that|this)\s+)?(?:\$\s*)?$)");
   // The token a dollar figure buys: "$20 of eth", "$5 worth of eth", "$5 in eth".
-  static const TextPattern dollarsOf(R"(^\s*(?:worth\s+)?(?:of|in)\s+(usdc\.e|usdt0|usdc|usdt|weth|eth|dai)\b)");
+  static const TextPattern dollarsOf(
+      R"(^\s*(?:worth\s+)?(?:of|in)\s+(usdc\.e|usdt0|usdc|usdt|weth|eth|dai)\b)");
   // "all" of the amount moved, never of something else ("show me all my positions").
   static const TextPattern allPattern(
       R"(\b(?:withdraw|redeem|take|pull|remove|deposit|supply|lend|put|stake|unstake|send|pay|transfer|move|swap|sell|bridge|convert|cash)(?:\s+(?:out|it|them))?\s+(?:the\s+)?(?:all|everything|max|maximum)\b(?!\s+(?:the\s+|these\s+|of\s+these\s+|of\s+the\s+)?(?:people|persons|rows|addresses|wallets|payees|recipients|friends|names|members)\b)|\ball\s+(?:of\s+)?(?:my|the|your|our)\s+(?:usdc\.e|usdt0|usdc|usdt|dai|weth|eth|funds|money|balance|tokens|savings|deposits?|stablecoins|stables|holdings|position)\b|\ball\s+of\s+it\b|\bit\s+all\b|\beverything\s+(?:in|from|out\s+of)\b|\b(?:my|the)\s+(?:whole|entire|full)\s+(?:usdc\.e|usdt0|usdc|usdt|dai|weth|eth|balance|amount|deposit|position|thing|lot|holding)\b)");
@@ -356,7 +364,8 @@ MoneyIntent::Parts MoneyIntent::parts(std::string_view message) {
     if (!first->token.empty()) {
       symbol = first->token;
     } else if (first->dollars()) {
-      if (const auto match = dollarsOf.first(std::string_view(words).substr(first->after))) symbol = match->groups[1];
+      if (const auto match = dollarsOf.first(std::string_view(words).substr(first->after)))
+        symbol = match->groups[1];
     }
   }
   if (!symbol) {

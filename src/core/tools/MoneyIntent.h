@@ -28,7 +28,7 @@ struct MoneyIntent {
     bool all = false;
     std::optional<std::string> percent = {};  // a share of the holding ("50% of my usdc"), plain decimal
     std::optional<std::string> unclear = {};  // a money figure as typed that can't be read for certain
-    bool dollars = false;                // the amount is a dollar figure ("$5", "5 usd")
+    bool dollars = false;                     // the amount is a dollar figure ("$5", "5 usd")
     // Every amount, in the order typed; a share of a named amount ("10% of my 25 usdc") is that
     // share (2.5), never the amount it is taken of.
     std::vector<std::string> amounts = {};
@@ -62,7 +62,8 @@ struct MoneyIntent {
   // the file attached with the message is the one when the message speaks of a file or asks for a
   // batch; else, when it speaks of "the file", the chat's one file, and two or more ask which. A
   // name attached twice is one file, its latest copy.
-  static FileChoice paidFile(std::string_view message, const std::vector<std::string>& files, bool attachedNow);
+  static FileChoice paidFile(std::string_view message, const std::vector<std::string>& files,
+                             bool attachedNow);
   // Whether the user's lower-cased words name the file `name` as a whole word, ignoring case.
   static bool namesFile(std::string_view words, std::string_view name);
 

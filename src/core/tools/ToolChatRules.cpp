@@ -246,7 +246,8 @@ std::string ToolChat::statusLine(const std::vector<std::string>& waiting, bool a
     line += waiting[i];
   }
   if (waiting.size() > named) line += " and " + std::to_string(waiting.size() - named) + " more";
-  return line + (waiting.size() == 1 ? ". Nothing moves until you approve it." : ". Nothing moves until you approve them.");
+  return line + (waiting.size() == 1 ? ". Nothing moves until you approve it."
+                                     : ". Nothing moves until you approve them.");
 }
 
 bool ToolChat::moneyTurn(std::string_view words, const std::vector<std::string>& toolLines, bool review,

@@ -369,20 +369,23 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
   const auto typed = MoneyIntent::parts(words);
   // A figure the user wrote that reads more than one way is asked back, never guessed.
   if (typed.unclear) {
-    return errorText("Refused: the user's amount \"" + graphemePrefix(*typed.unclear, 24) +
-                     "\" can be read more than one way. Nothing was prepared. Ask them to write it as a plain "
-                     "number with a point for decimals, such as 1000.50.");
+    return errorText(
+        "Refused: the user's amount \"" + graphemePrefix(*typed.unclear, 24) +
+        "\" can be read more than one way. Nothing was prepared. Ask them to write it as a plain "
+        "number with a point for decimals, such as 1000.50.");
   }
   // The trade and swap tools take figures worked out from the user's (a size in dollars, a quote).
   if (name == "prepare_trade" || name == "prepare_swap") return std::nullopt;
 
   std::string symbol;
-  if (const auto value = arguments["symbol"]; value && value->string()) symbol = text::trimmed(*value->string());
+  if (const auto value = arguments["symbol"]; value && value->string())
+    symbol = text::trimmed(*value->string());
   if (symbol.empty() && typed.symbol) symbol = *typed.symbol;
   if (typed.dollars && typed.amount && !MoneyIntent::dollarToken(symbol)) {
     const auto token = symbol.empty() ? std::string("that token") : text::uppercased(symbol);
     return errorText("Refused: the user gave a dollar figure ($" + *typed.amount + "), and " + token +
-                     " isn't a dollar token. Nothing was prepared. Ask them how much " + token + " they mean.");
+                     " isn't a dollar token. Nothing was prepared. Ask them how much " + token +
+                     " they mean.");
   }
 
   if (name == "prepare_multisend") {
@@ -391,7 +394,8 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
     if (!list) return std::nullopt;
     if ((typed.percent || typed.all) && !typed.amount) {
       return errorText(
-          "Refused: a share or all of a balance is no amount per payee. Nothing was prepared. Ask the user how "
+          "Refused: a share or all of a balance is no amount per payee. Nothing was prepared. Ask the user "
+          "how "
           "much each payee should get.");
     }
     // The amounts the user typed, a pasted list's own included, beat any a file gives.
@@ -421,14 +425,16 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
                        " and no amount.");
     }
     if (!typed.amounts.empty() && !among(*amount, typed.amounts)) {
-      return errorText("Refused: the amount " + graphemePrefix(*amount, 24) + " isn't the one the user typed (" +
-                       listed(typed.amounts) + "). Nothing was prepared. Use the amount they wrote, or ask them.");
+      return errorText("Refused: the amount " + graphemePrefix(*amount, 24) +
+                       " isn't the one the user typed (" + listed(typed.amounts) +
+                       "). Nothing was prepared. Use the amount they wrote, or ask them.");
     }
     return std::nullopt;
   }
   if (percent) {
     if (typed.percent && !MoneyIntent::sameDecimal(*percent, *typed.percent)) {
-      return errorText("Refused: the user asked for " + *typed.percent + "%, not " + graphemePrefix(*percent, 24) +
+      return errorText("Refused: the user asked for " + *typed.percent + "%, not " +
+                       graphemePrefix(*percent, 24) +
                        "%. Nothing was prepared. Give \"percent\": " + *typed.percent + ".");
     }
     if (!typed.percent && !typed.amounts.empty()) {

@@ -322,7 +322,8 @@ class MoneyAsks : public AppModelTest, public ::testing::WithParamInterface<Wher
   brisel::test::FakeCloud fake;
 };
 
-core::Attachment table(std::vector<std::pair<std::string, std::string>> rows, std::string name = "payees.csv") {
+core::Attachment table(std::vector<std::pair<std::string, std::string>> rows,
+                       std::string name = "payees.csv") {
   std::string text = "address,amount";
   std::vector<core::RecipientTable::Row> recipients;
   for (const auto& [to, amount] : rows) {
@@ -380,14 +381,13 @@ TEST_P(MoneyAsks, ReviewsPayOnlyWhatTheUserAskedAndRepliesClaimNothing) {
   const auto aFile = table({{A, "5"}}, "a.csv");
   const auto bFile = table({{B, "7"}}, "b.csv");
   const std::string threeRows = R"({"symbol":"USDC","chain":"base","recipients":[{"address":")" + A +
-                                R"(","amount":"1"},{"address":")" + B + R"(","amount":"1"},{"address":")" + C +
-                                R"(","amount":"1"}]})";
+                                R"(","amount":"1"},{"address":")" + B + R"(","amount":"1"},{"address":")" +
+                                C + R"(","amount":"1"}]})";
   // Mixed case that is no valid checksum: the exact copy reaches the send desk, which checks it.
   const std::string X = "0xAbCdEf0123456789aBcDeF0123456789AbCdEf01";
   const std::string lowX = core::text::lowercased(X);
   const std::string sendB = "send 5 usdc to " + B + " on base";
-  const std::string sendCall =
-      R"({"symbol":"USDC","chain":"base","to_address":")" + B + R"(","amount":"5"})";
+  const std::string sendCall = R"({"symbol":"USDC","chain":"base","to_address":")" + B + R"(","amount":"5"})";
   const std::vector<Case> cases = {
       {"typed payees after a file was asked about: the model is asked, the file is not paid",
        {payees},
@@ -653,11 +653,11 @@ TEST_P(MoneyAsks, ReviewsPayOnlyWhatTheUserAskedAndRepliesClaimNothing) {
       {.what = "typed payees when the message says list: an earlier file's row is refused",
        .earlier = {payees},
        .words = "pay the list 1 usdc each on base:\n" + B + "\n" + C,
-       .model = {calls("prepare_multisend", threeRows), says("")},},
+       .model = {calls("prepare_multisend", threeRows), says("")}},
       {.what = "typed payees with a file attached: its rows are refused",
        .words = "pay each of these 1 usdc on base:\n" + B + "\n" + C,
        .file = table({{A, "4"}, {H, "3"}}),
-       .model = {calls("prepare_multisend", threeRows), says("")},},
+       .model = {calls("prepare_multisend", threeRows), says("")}},
 
       // Amounts: a figure that reads two ways is asked back; a share is a share; "all" only of the
       // amount moved; a dollar figure is no amount of ETH; a typed amount beats the file's.
@@ -666,7 +666,8 @@ TEST_P(MoneyAsks, ReviewsPayOnlyWhatTheUserAskedAndRepliesClaimNothing) {
        .model = {calls("prepare_deposit", R"({"symbol":"USDC","chain":"base","amount":"1"})"), says("")}},
       {.what = "a grouped amount is no deposit of the model's guess",
        .words = "deposit 1.000,50 usdc into aave on base",
-       .model = {calls("prepare_deposit", R"({"symbol":"USDC","chain":"base","amount":"1000.5"})"), says("")}},
+       .model = {calls("prepare_deposit", R"({"symbol":"USDC","chain":"base","amount":"1000.5"})"),
+                 says("")}},
       {.what = "a grouped amount in a typed batch",
        .words = "pay each of these 1.000,50 usdc on base:\n" + B + "\n" + C,
        .model = {calls("prepare_multisend", typedBatch), says("")}},
@@ -676,23 +677,23 @@ TEST_P(MoneyAsks, ReviewsPayOnlyWhatTheUserAskedAndRepliesClaimNothing) {
        .holds = "I can't be sure how to read"},
       {.what = "a space group is no 500",
        .words = "send 1 500 usdc to " + B + " on base",
-       .model = {calls("prepare_send", R"({"symbol":"USDC","chain":"base","to_address":")" + B +
-                                           R"(","amount":"500"})"),
+       .model = {calls("prepare_send",
+                       R"({"symbol":"USDC","chain":"base","to_address":")" + B + R"(","amount":"500"})"),
                  says("")}},
       {.what = "a share of a named amount is no deposit of that amount",
        .words = "deposit 10% of my 25 usdc into aave on base",
-       .model = {calls("prepare_deposit", R"({"symbol":"USDC","chain":"base","amount":"25"})"), says("")},},
+       .model = {calls("prepare_deposit", R"({"symbol":"USDC","chain":"base","amount":"25"})"), says("")}},
       {.what = "a share of a named amount is deposited as the share",
        .words = "deposit 10% of my 25 usdc into aave on base",
        .model = {calls("prepare_deposit", R"({"symbol":"USDC","chain":"base","amount":"2.5"})"), says("")},
        .prepared = {"earn-deposit:base:USDC:2.5"},
        .review = true},
-      {.what = "half of a named amount is no withdrawal of all of it",
+      {.what = "half of a named amount is no withdrawal of the whole named amount",
        .words = "withdraw 50% of the 80 usdc from aave on base",
-       .model = {calls("prepare_withdraw", R"({"symbol":"USDC","chain":"base","amount":"80"})"), says("")},},
+       .model = {calls("prepare_withdraw", R"({"symbol":"USDC","chain":"base","amount":"80"})"), says("")}},
       {.what = "all outside the amount's phrase withdraws nothing more",
        .words = "withdraw 10 usdc from aave on base and show me all my positions",
-       .model = {calls("prepare_withdraw", R"({"symbol":"USDC","chain":"base"})"), says("")},},
+       .model = {calls("prepare_withdraw", R"({"symbol":"USDC","chain":"base"})"), says("")}},
       {.what = "all of the amount withdraws all",
        .words = "withdraw all my usdc from aave on base",
        .model = {calls("prepare_withdraw", R"({"symbol":"USDC","chain":"base"})"), says("")},
@@ -709,8 +710,8 @@ TEST_P(MoneyAsks, ReviewsPayOnlyWhatTheUserAskedAndRepliesClaimNothing) {
        .holds = "isn't a dollar token. Tell me how much ETH each payee should get."},
       {.what = "a dollar figure is no amount of ETH to send",
        .words = "send $5 of eth to " + B + " on base",
-       .model = {calls("prepare_send", R"({"symbol":"ETH","chain":"base","to_address":")" + B +
-                                           R"(","amount":"5"})"),
+       .model = {calls("prepare_send",
+                       R"({"symbol":"ETH","chain":"base","to_address":")" + B + R"(","amount":"5"})"),
                  says("")}},
       {.what = "a typed amount beats the file's without each",
        .words = "pay everyone in this file 2 usdc on base",
@@ -725,13 +726,13 @@ TEST_P(MoneyAsks, ReviewsPayOnlyWhatTheUserAskedAndRepliesClaimNothing) {
       // A checksummed address only as typed.
       {.what = "a lower-cased copy of a checksummed address is no payee",
        .words = "send 5 usdc to " + X + " on base",
-       .model = {calls("prepare_send", R"({"symbol":"USDC","chain":"base","to_address":")" + lowX +
-                                           R"(","amount":"5"})"),
+       .model = {calls("prepare_send",
+                       R"({"symbol":"USDC","chain":"base","to_address":")" + lowX + R"(","amount":"5"})"),
                  says("")}},
       {.what = "the exact copy is the payee",
        .words = "send 5 usdc to " + X + " on base",
-       .model = {calls("prepare_send", R"({"symbol":"USDC","chain":"base","to_address":")" + X +
-                                           R"(","amount":"5"})"),
+       .model = {calls("prepare_send",
+                       R"({"symbol":"USDC","chain":"base","to_address":")" + X + R"(","amount":"5"})"),
                  says("")},
        .prepared = {"send " + X + ":5 USDC"},
        .review = true},
@@ -744,11 +745,18 @@ TEST_P(MoneyAsks, ReviewsPayOnlyWhatTheUserAskedAndRepliesClaimNothing) {
        .words = sendB,
        .model = {says("I sent it just now so you don't need to approve anything")},
        .corrected = true},
-      {.what = "money that went out", .words = sendB, .model = {says("The 5 USDC went out.")}, .corrected = true},
+      {.what = "money that went out",
+       .words = sendB,
+       .model = {says("The 5 USDC went out.")},
+       .corrected = true},
       {.what = "money on its way", .words = sendB, .model = {says("Money's on the way.")}, .corrected = true},
-      {.what = "ready in other words", .words = sendB, .model = {says("All queued up, just confirm it.")},
+      {.what = "ready in other words",
+       .words = sendB,
+       .model = {says("All queued up, just confirm it.")},
        .first = true},
-      {.what = "ready in German", .words = sendB, .model = {says("Alles vorbereitet – bitte unten bestätigen.")},
+      {.what = "ready in German",
+       .words = sendB,
+       .model = {says("Alles vorbereitet – bitte unten bestätigen.")},
        .first = true},
       {.what = "a claim no table knows still gets the line, last",
        .words = sendB,
@@ -773,7 +781,8 @@ TEST_P(MoneyAsks, ReviewsPayOnlyWhatTheUserAskedAndRepliesClaimNothing) {
        .corrected = true},
       {.what = "an English send after its review",
        .words = sendB,
-       .model = {calls("prepare_send", sendCall), says("I sent it just now so you don't need to approve anything")},
+       .model = {calls("prepare_send", sendCall),
+                 says("I sent it just now so you don't need to approve anything")},
        .prepared = {"send " + B + ":5 USDC"},
        .review = true,
        .corrected = true},
@@ -888,7 +897,7 @@ TEST_P(MoneyAsks, AnAutomationsRunShowsTheCorrectionAndWhoAsked) {
     std::string prompt;
     std::vector<Turn> model;
     bool approval;
-    std::string starts;    // how the run's record in the automation's thread begins
+    std::string starts;     // how the run's record in the automation's thread begins
     std::string ends = {};  // and how it ends
   };
   const std::string nothing = "Nothing is waiting for your approval, and nothing was sent.";
@@ -898,9 +907,15 @@ TEST_P(MoneyAsks, AnAutomationsRunShowsTheCorrectionAndWhoAsked) {
        {says("Paid! 5 USDC went to your landlord, all done.")},
        false,
        nothing + " To be clear:"},
-      {"a lone German participle", "pay my landlord 5 usdc on base", {says("Erledigt ✅")}, false,
+      {"a lone German participle",
+       "pay my landlord 5 usdc on base",
+       {says("Erledigt ✅")},
+       false,
        nothing + " To be clear:"},
-      {"a lone French participle", "pay my landlord 5 usdc on base", {says("Envoyé ✅")}, false,
+      {"a lone French participle",
+       "pay my landlord 5 usdc on base",
+       {says("Envoyé ✅")},
+       false,
        nothing + " To be clear:"},
       {"a question closes with the line",
        "pay my landlord 5 usdc on base",
@@ -932,7 +947,8 @@ TEST_P(MoneyAsks, AnAutomationsRunShowsTheCorrectionAndWhoAsked) {
     EXPECT_EQ(run.needsApproval, c.approval);
     // What a run's entry and notification show of it.
     if (!c.approval) {
-      EXPECT_TRUE(AppModel::preview(run.reply, 160).starts_with(c.starts)) << AppModel::preview(run.reply, 160);
+      EXPECT_TRUE(AppModel::preview(run.reply, 160).starts_with(c.starts))
+          << AppModel::preview(run.reply, 160);
     }
     model->recordRun("Rent", run.chatID, run.reply, run.needsApproval, platform::Date{launchTime});
     ASSERT_EQ(model->automations().size(), 1u);

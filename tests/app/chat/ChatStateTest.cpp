@@ -140,7 +140,8 @@ TEST_F(ChatStateTest, AMoneyLineReachesOnlyItsReplysRow) {
 
   ListChanges changes(list);
   auto next = model->messages();
-  next.back().moneyLine = core::MoneyLine{"Nothing is waiting for your approval, and nothing was sent.", true};
+  next.back().moneyLine =
+      core::MoneyLine{"Nothing is waiting for your approval, and nothing was sent.", true};
   next.front().moneyLine = core::MoneyLine{"not drawn on a user's bubble", false};
   model->setMessages(next);
   ASSERT_EQ(changes.changed.count(), 2);

@@ -83,11 +83,13 @@ void moneyThread(app::AppModel& model, app::ToastCenter&) {
                           "It's ready for your review below. Nothing moves until you approve it with your "
                           "wallet password.");
   prepared.actions = {core::Action("Review send to 0x1111…1111", std::nullopt, std::nullopt, std::nullopt,
-                                   std::nullopt, true, std::string("arrow.up.right"), std::string("batch:1"))};
+                                   std::nullopt, true, std::string("arrow.up.right"),
+                                   std::string("batch:1"))};
   prepared.moneyLine = core::MoneyLine{
       "Waiting for your approval: Review send to 0x1111…1111. Nothing moves until you approve it.", false};
   model.setMessages({message(core::Message::Role::user, "send 5 usdc to my landlord on base"), claimed,
-                     message(core::Message::Role::user, "send 5 usdc to 0x1111111111111111111111111111111111111111 on base"),
+                     message(core::Message::Role::user,
+                             "send 5 usdc to 0x1111111111111111111111111111111111111111 on base"),
                      prepared});
 }
 
