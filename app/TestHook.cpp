@@ -206,7 +206,8 @@ QByteArray TestHook::itemPlaces() const {
                            "removeConfirm", "tab-security", "capChip#last", "action-send", "whitelistSwitch",
                            "addressInput", "amountField", "reviewButton", "approvalSheet/approveButton",
                            "approvalSheet/resultBlock", "action-receive", "refreshBalances", "tab-activity",
-                           "activityRow", "segment-spot", "addFunds", "fundSheet", "earnSavings"}) {
+                           "activityRow", "segment-spot", "addFunds", "fundSheet", "earnSavings", "scheduleRow",
+                           "payNowButton"}) {
     // clang-format on
     QQuickItem* item = findVisible(window_->contentItem(), QString::fromLatin1(name));
     if (!item) continue;

@@ -4,6 +4,7 @@
 #include "app/AppRoot.h"
 #include "app/QmlTypes.h"
 #include "app/ServiceParts.h"
+#include "app/host/DesktopEntry.h"
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
 #include "app/host/UserTimers.h"
@@ -23,6 +24,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImageReader>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QQmlApplicationEngine>
@@ -84,6 +86,9 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName("Brisel");
   QGuiApplication::setOrganizationDomain("brisel.app");
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(app::desktopEntryId));
+  // The window's icon, where the desktop reads it from the window rather than from the entry (X11).
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/brisel/app.brisel.Brisel.png")));
   // A display whose OpenGL runs on the processor gets the window drawn by Qt Quick's software
   // renderer, which compiles no shaders before the first frame; chosen before any window is made.
   if (const auto graphics = ui::WindowGraphics::choose(); graphics.software)

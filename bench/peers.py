@@ -6,17 +6,24 @@ so that a neighbour's burst of work lands on one sample of each rather than on o
 medians over the rounds with min-max, and each peer column carries our ratio to it.
 
   peers.py --ours build-rel/bench/bench_runtime --keep DIR --models lite --threads 8,16,24 \
-      --kernels avx512bf16,avx2 --rounds 3 \
+      --kernels amx,avx512bf16,avx2 --rounds 3 --cpus 0-15 \
       --peer 'llama.cpp=/path/llama-bench:/path/model-q4_0.gguf:native' \
+      --peer 'llama.cpp amx=/path/build-amx/bin/llama-bench:/path/model-q4_0.gguf:amx' \
       --peer 'llama.cpp avx2=/path/build-avx2/bin/llama-bench:/path/model-q4_0.gguf:avx2' \
       --peer 'ik iq4_nl rtr=/path/ik/llama-bench:/path/model-iq4_nl.gguf:native:-rtr 1'
 
 The models are random-weight GGUFs of the same shapes (bench/random_gguf.py writes them in Q4_0;
 the peer's llama-quantize --allow-requantize --pure makes its other 4-bit types from those).
 A peer is NAME=BENCH:MODEL:SET[:EXTRA ARGS], SET naming which of our kernel sets it stands beside
-(`native` is the best of those measured). The second turn is timed on a peer with llama-bench's
-depth (-d) where it has one; where it has none, by the llama-sweep-bench beside its llama-bench (48
-tokens on 2,016 cached, 16 on 8,000), which must then be built.
+(`native` is the best of ours measured here). A peer beside `amx` is the peer's build with its tile
+path (llama.cpp's multiplies Q4_0 and a few other types on the tiles, through the weights' repacked
+copy that its `--repack 1` asks for, which is passed): it runs only where the processor has AMX,
+and only when its libraries carry that path; elsewhere it is left out with a line saying so, as
+our `amx` rows are (bench_runtime leaves out a set the processor lacks). `--cpus` pins every run,
+ours and the peers', to those processors (taskset), as the figures beside a peer are taken. The
+second turn is timed on a peer with llama-bench's depth (-d) where it has one; where it has none, by
+the llama-sweep-bench beside its llama-bench (48 tokens on 2,016 cached, 16 on 8,000), which must
+then be built.
 """
 
 import argparse
@@ -30,9 +37,12 @@ import sys
 ROWS = ("prefill 2048", "48 on 2,000", "16 on 8,000")
 
 
+PINNED = []
+
+
 def run(command, both=False):
     """The command's output (with its error stream after it when `both`)."""
-    done = subprocess.run(command, capture_output=True, text=True)
+    done = subprocess.run(PINNED + command, capture_output=True, text=True)
     if done.returncode != 0:
         sys.stderr.write(done.stderr[-2000:])
         raise SystemExit(f"failed: {' '.join(command)}")
@@ -64,6 +74,37 @@ def ours(args, threads):
 
 def has_depth(bench):
     return "--n-depth" in subprocess.run([bench, "--help"], capture_output=True, text=True).stdout
+
+
+def processor_has_amx():
+    """Whether this processor has the tiles with their int8 and bf16 products, as Linux reports them."""
+    try:
+        with open("/proc/cpuinfo") as info:
+            for line in info:
+                if line.startswith("flags"):
+                    flags = set(line.split(":", 1)[1].split())
+                    return {"amx_tile", "amx_int8", "amx_bf16"} <= flags
+    except OSError:
+        pass
+    return False
+
+
+def carries_amx_path(bench):
+    """Whether a llama-bench, or a ggml library beside it, was built with the tile path (its AMX
+    buffer type exists only in such a build)."""
+    folder = os.path.dirname(os.path.abspath(bench))
+    candidates = [bench] + [os.path.join(where, name)
+                            for where in (folder, os.path.join(folder, "..", "lib"))
+                            if os.path.isdir(where)
+                            for name in os.listdir(where) if name.startswith("libggml")]
+    for path in candidates:
+        try:
+            with open(path, "rb") as binary:
+                if b"ggml_backend_amx_buffer_type" in binary.read():
+                    return True
+        except OSError:
+            continue
+    return False
 
 
 def llama_bench(bench, model, threads, extra, prompt, depth=0, ubatch=512, batch=2048):
@@ -100,6 +141,8 @@ def peer(spec, threads, depth):
     parts = rest.split(":", 3)
     bench, model = parts[0], parts[1]
     extra = parts[3].split() if len(parts) > 3 else []
+    if parts[2] == "amx" and "--repack" not in extra:
+        extra += ["--repack", "1"]
     found = {ROWS[0]: 2048 / llama_bench(bench, model, threads, extra, 2048)}
     if depth:
         found[ROWS[1]] = 48 / llama_bench(bench, model, threads, extra, 48, depth=2000)
@@ -122,11 +165,26 @@ def main():
     parser.add_argument("--keep", required=True, help="folder for the random model bench_runtime keeps")
     parser.add_argument("--models", default="lite")
     parser.add_argument("--threads", default="16")
-    parser.add_argument("--kernels", default="avx512bf16,avx2")
+    parser.add_argument("--kernels", default="amx,avx512bf16,avx2")
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--cpus", default="", help="processors to pin every run to (taskset -c)")
     parser.add_argument("--peer", action="append", default=[])
     args = parser.parse_args()
-    sets = args.kernels.split(",")
+    if args.cpus:
+        PINNED[:] = ["taskset", "-c", args.cpus]
+    amx = processor_has_amx()
+    peers = []
+    for spec in args.peer:
+        bench = spec.split("=", 1)[1].split(":")[0]
+        if spec.split("=", 1)[1].split(":")[2] == "amx":
+            if not amx:
+                print(f"{spec.split('=', 1)[0]}: left out, this processor has no AMX (its tile path cannot run here)")
+                continue
+            if not carries_amx_path(bench):
+                print(f"{spec.split('=', 1)[0]}: left out, {bench} was built without its AMX path")
+                continue
+        peers.append(spec)
+    args.peer = peers
     depth = {spec: has_depth(spec.split("=", 1)[1].split(":")[0]) for spec in args.peer}
     for threads in [int(t) for t in args.threads.split(",")]:
         samples = {}
@@ -137,6 +195,11 @@ def main():
                 name, against, found = peer(spec, threads, depth[spec])
                 for row, value in found.items():
                     samples.setdefault((name, against, row), []).append(value)
+        # Our sets that ran here, in the order asked for; `native` stands beside the first.
+        sets = [isa for isa in args.kernels.split(",") if any(key[:2] == ("ours", isa) for key in samples)]
+        for isa in args.kernels.split(","):
+            if isa not in sets:
+                print(f"ours {isa}: left out, not on this processor")
         print(f"\n{args.models}, {threads} threads, tok/s: median (min-max) and ours / peer")
         for row in ROWS:
             for isa in sets:

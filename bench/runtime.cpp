@@ -10,20 +10,23 @@
 //   which parts the products of a short input from its attention over the cache.
 // Every measurement is repeated in interleaved rounds (each round runs every kernel set and thread
 // count once), so a neighbour's burst of work lands on one sample of each row rather than on one
-// row. The host's steal (the share of busy processor time it took back) is read around each
+// row. The weights are read in the runtime's own layout of rows (its copy in the model folder's
+// cache), or as the model file lays them out (`--layouts files`, or `rows,files` side by side, each
+// from a model loaded that way). The host's steal (the share of busy processor time it took back) is read around each
 // sample; samples above --steal percent are left out and the row shows how many were kept, and a
 // row of medians over what is left, with min-max. The model file is loaded as after a restart (its
 // pages dropped from the page cache first, so that the runtime maps it in 2 MiB pages where the
 // kernel can) and read through before each kernel set's samples, so that none of them waits for
 // the disk. The read bandwidth is measured on 2 MiB pages too.
 //
-//   bench_runtime [--models full,lite] [--threads 8,16,24] [--kernels avx512vnni,avx512bf16] [--repeats 5]
-//                 [--steal 0.5] [--keep DIR] [--decode-only 1] [--prefill-only 1]
+//   bench_runtime [--models full,lite] [--threads 8,16,24] [--kernels avx512bf16,amx] [--layouts rows,files]
+//                 [--repeats 5] [--steal 0.5] [--keep DIR] [--decode-only 1] [--prefill-only 1]
 
 #include "RandomModel.h"
 #include "model/runtime/BufferCache.h"
 #include "model/runtime/Kernels.h"
 #include "model/runtime/LanguageModel.h"
+#include "model/runtime/RowStreams.h"
 #include "model/runtime/SafeTensors.h"
 #include "model/runtime/Sampler.h"
 #include "model/runtime/ThreadPool.h"
@@ -94,13 +97,17 @@ double readBandwidth(ThreadPool& pool, const Buffer& buffer) {
 // around the products.
 class LayerProducts {
  public:
-  explicit LayerProducts(const fs::path& folder) : files_(folder) {
+  // The matrices as the model file lays them out, or as its copy in rows does.
+  LayerProducts(const fs::path& folder, WeightLayout layout) : files_(folder) {
+    if (layout == WeightLayout::rowStreams) copy_ = std::make_unique<SafeTensorsFile>(folder / kModelCacheFolder / kRowStreamsFile);
     for (int layer = 0;; ++layer) {
       const std::string prefix = "model.layers." + std::to_string(layer) + ".";
       if (!files_.find(prefix + "mlp.down_proj.weight")) break;
       for (const char* name : {"self_attn.q_proj", "self_attn.k_proj", "self_attn.v_proj", "self_attn.o_proj",
                                "mlp.gate_proj", "mlp.up_proj", "mlp.down_proj"}) {
-        matrices_.push_back(matrix(prefix + name));
+        WeightMatrix w = matrix(prefix + name);
+        if (copy_) w = rowStreamMatrix(w, copy_->tensors().at(prefix + name + ".rows").data);
+        matrices_.push_back(w);
       }
     }
     for (int i = 0; i < int(matrices_.size()); ++i) {
@@ -168,6 +175,7 @@ class LayerProducts {
   }
 
   WeightFiles files_;
+  std::unique_ptr<SafeTensorsFile> copy_;
   std::vector<WeightMatrix> matrices_;
   std::vector<Slice> slices_;
   std::map<std::pair<int, int>, Input> inputs_;
@@ -407,6 +415,7 @@ int main(int argc, char** argv) {
   std::vector<int> threadCounts = sized<std::vector<int>>({8, 16, 24}, {2});
   std::vector<std::string> models = {"full", "lite"};
   std::vector<std::string> kernelNames;
+  std::vector<std::string> layoutNames = {"rows"};
   int repeats = sized(5, 1);
   double stealLimit = 0.5;
   bool decodeOnly = false;
@@ -430,6 +439,8 @@ int main(int argc, char** argv) {
       models = parseNames(value);
     else if (flag == "--kernels")
       kernelNames = parseNames(value);
+    else if (flag == "--layouts")
+      layoutNames = parseNames(value);
   }
   // The sets to compare: those named, else the one in use (cpuid's best, or BRISEL_RUNTIME_KERNELS).
   std::vector<Isa> isas;
@@ -441,6 +452,26 @@ int main(int argc, char** argv) {
       std::printf("kernels %s: not on this processor, left out\n", name.c_str());
   }
   if (isas.empty()) isas.push_back(kernels().isa);
+  std::vector<WeightLayout> layouts;
+  for (const auto& name : layoutNames) {
+    if (name == "rows" || name == "files")
+      layouts.push_back(name == "rows" ? WeightLayout::rowStreams : WeightLayout::files);
+    else
+      std::printf("layout %s: not a layout (rows or files), left out\n", name.c_str());
+  }
+  if (layouts.empty()) layouts.push_back(WeightLayout::rowStreams);
+  // Every kernel set with every layout, side by side in each round.
+  struct Setup {
+    Isa isa;
+    WeightLayout layout;
+    bool operator<(const Setup& other) const { return std::pair{isa, layout} < std::pair{other.isa, other.layout}; }
+  };
+  std::vector<Setup> setups;
+  for (Isa isa : isas)
+    for (WeightLayout layout : layouts) setups.push_back({isa, layout});
+  auto label = [&](const Setup& setup) {
+    return std::string(isaName(setup.isa)) + (layouts.size() > 1 ? setup.layout == WeightLayout::files ? " files" : " rows" : "");
+  };
   const bool hasVnni = isaSupported(Isa::avx512vnni);
   std::printf("hardware threads: %u; kernel sets on this processor:", std::thread::hardware_concurrency());
   for (Isa isa : supportedIsas()) std::printf(" %s", std::string(isaName(isa)).c_str());
@@ -460,11 +491,24 @@ int main(int argc, char** argv) {
       brisel::bench::writeRandomModel(shape, folder);
       std::printf("\nwrote %s in %.1f s\n", shape.name.c_str(), seconds(start));
     }
-    evictFile(folder / "model.safetensors");
-    // The model is loaded on a pool of its own and each sample lends it a pool of the row's size.
+    // The model is loaded on a pool of its own (once per layout) and each sample lends it a pool of
+    // the row's size.
     ThreadPool loading(1);
-    auto model = LanguageModel::load(folder, loading);
-    const LayerProducts products(folder);
+    std::map<WeightLayout, std::unique_ptr<LanguageModel>> loaded;
+    std::map<WeightLayout, std::unique_ptr<LayerProducts>> layerProducts;
+    auto weightsOf = [&](WeightLayout layout) {
+      return layout == WeightLayout::files ? folder / "model.safetensors" : folder / kModelCacheFolder / kRowStreamsFile;
+    };
+    for (WeightLayout layout : layouts) {
+      // Made once (and kept with --keep) before it is dropped from the page cache like the file.
+      if (layout == WeightLayout::rowStreams) LanguageModel::load(folder, loading, layout);
+      evictFile(weightsOf(layout));
+      loaded[layout] = LanguageModel::load(folder, loading, layout);
+      if (loaded[layout]->weightLayout() != layout) std::printf("layout rows: no copy could be made, reading the file\n");
+      layerProducts[layout] = std::make_unique<LayerProducts>(folder, loaded[layout]->weightLayout());
+    }
+    evictFile(folder / "model.safetensors");
+    LanguageModel* model = loaded.begin()->second.get();
     const double weightGB = double(model->weightBytesPerToken()) / 1e9;
     const auto& c = model->configuration();
     // Matrix parameters touched per prompt token (the head only for the last one), and the
@@ -481,7 +525,7 @@ int main(int argc, char** argv) {
       std::vector<Sample> bandwidth, products, fma, vnni, decode, decode2000, prefill512, prefill2048, chunk0,
           chunk2000, chunk8000;
     };
-    std::map<std::pair<Isa, int>, Samples> all;
+    std::map<std::pair<Setup, int>, Samples> all;
     const auto prompt = promptTokens(2048, c.vocabularySize);
     GenerateParameters greedy;
     greedy.temperature = 0;
@@ -489,11 +533,13 @@ int main(int argc, char** argv) {
     for (int round = 0; round <= repeats; ++round) {
       for (int threads : threadCounts) {
         ThreadPool pool(threads);
-        model->setThreadPool(pool);
-        for (Isa isa : isas) {
-          useKernels(isa);
-          warmFile(folder / "model.safetensors");
-          Samples& s = all[{isa, threads}];
+        for (const Setup& setup : setups) {
+          useKernels(setup.isa);
+          model = loaded.at(setup.layout).get();
+          const LayerProducts& products = *layerProducts.at(setup.layout);
+          model->setThreadPool(pool);
+          warmFile(weightsOf(model->weightLayout()));
+          Samples& s = all[{setup, threads}];
           const bool keepIt = round > 0;
           auto add = [&](std::vector<Sample>& into, Sample sample) {
             if (keepIt) into.push_back(sample);
@@ -571,7 +617,7 @@ int main(int argc, char** argv) {
                 return 16 / seconds(start);
               }));
         }
-        model->setThreadPool(loading);
+        for (auto& entry : loaded) entry.second->setThreadPool(loading);
       }
     }
 
@@ -584,20 +630,20 @@ int main(int argc, char** argv) {
     if (!prefillOnly) {
       std::printf(
           "\ndecode (products alone: every layer's one-token products in one loop, GB/s and share of "
-          "the read)\n%7s | %-10s | %9s | %17s | %13s | %6s | %14s | %5s | %19s | %5s | %5s | %5s\n",
+          "the read)\n%7s | %-16s | %9s | %17s | %13s | %6s | %14s | %5s | %19s | %5s | %5s | %5s\n",
           "threads", "kernels", "read GB/s", "decode tok/s", "decode bound", "share", "products alone",
           "share", "on 2,000 cached", "share", "kept", "steal");
       for (int threads : threadCounts) {
-        for (Isa isa : isas) {
-          const Samples& s = all[{isa, threads}];
+        for (const Setup& setup : setups) {
+          const Samples& s = all[{setup, threads}];
           const Row bandwidth = summarise(s.bandwidth, stealLimit), decode = summarise(s.decode, stealLimit),
                     late = summarise(s.decode2000, stealLimit), alone = summarise(s.products, stealLimit);
           const double bound = bandwidth.stats.median / weightGB;
           std::printf(
-              "%7d | %-10s | %9.1f | %s | %8.2f tok/s | %5.0f%% | %9.1f GB/s | %4.0f%% | %s | %4.0f%% | %5s "
+              "%7d | %-16s | %9.1f | %s | %8.2f tok/s | %5.0f%% | %9.1f GB/s | %4.0f%% | %s | %4.0f%% | %5s "
               "| "
               "%4.1f%%\n",
-              threads, std::string(isaName(isa)).c_str(), bandwidth.stats.median,
+              threads, label(setup).c_str(), bandwidth.stats.median,
               cell(decode, "%5.2f (%5.2f-%5.2f)").c_str(), bound, 100.0 * decode.stats.median / bound,
               alone.stats.median, 100.0 * alone.stats.median / bandwidth.stats.median,
               cell(late, "%5.2f (%5.2f-%5.2f)").c_str(), 100.0 * late.stats.median / decode.stats.median,
@@ -609,12 +655,12 @@ int main(int argc, char** argv) {
       std::printf(
           "\nprefill (GFLOP/s of the 2048-token prompt beside the float multiply-add peak and the byte "
           "dot-product peak, GOP/s)\n");
-      std::printf("%7s | %-10s | %19s | %19s | %8s | %9s | %5s | %9s | %5s | %5s | %5s\n", "threads",
+      std::printf("%7s | %-16s | %19s | %19s | %8s | %9s | %5s | %9s | %5s | %5s | %5s\n", "threads",
                   "kernels", "prefill 512 tok/s", "prefill 2048 tok/s", "GFLOP/s", "FMA peak", "share",
                   "VNNI peak", "share", "kept", "steal");
       for (int threads : threadCounts) {
-        for (Isa isa : isas) {
-          const Samples& s = all[{isa, threads}];
+        for (const Setup& setup : setups) {
+          const Samples& s = all[{setup, threads}];
           const Row p512 = summarise(s.prefill512, stealLimit), p2048 = summarise(s.prefill2048, stealLimit);
           const double gflops = p2048.stats.median * flopsPerToken / 1e9;
           std::string fmaText = "-", fmaShare = "-", vnniText = "-", vnniShare = "-";
@@ -634,25 +680,25 @@ int main(int argc, char** argv) {
             std::snprintf(text, sizeof text, "%.0f%%", 100.0 * gflops / vnni.stats.median);
             vnniShare = text;
           }
-          std::printf("%7d | %-10s | %s | %s | %8.0f | %9s | %5s | %9s | %5s | %5s | %4.1f%%\n", threads,
-                      std::string(isaName(isa)).c_str(), cell(p512, "%5.0f (%5.0f-%5.0f)").c_str(),
+          std::printf("%7d | %-16s | %s | %s | %8.0f | %9s | %5s | %9s | %5s | %5s | %4.1f%%\n", threads,
+                      label(setup).c_str(), cell(p512, "%5.0f (%5.0f-%5.0f)").c_str(),
                       cell(p2048, "%5.0f (%5.0f-%5.0f)").c_str(), gflops, fmaText.c_str(), fmaShare.c_str(),
                       vnniText.c_str(), vnniShare.c_str(), kept(p2048).c_str(),
                       std::max(p512.steal, p2048.steal));
         }
       }
       std::printf("\nshort inputs on a long cache (tok/s, and share of the 2048-token prefill rate)\n");
-      std::printf("%7s | %-10s | %12s | %19s | %5s | %19s | %5s | %19s | %5s | %5s | %5s\n", "threads",
+      std::printf("%7s | %-16s | %12s | %19s | %5s | %19s | %5s | %19s | %5s | %5s | %5s\n", "threads",
                   "kernels", "prefill 2048", "48, none cached", "share", "48 on 2,000 cached", "share",
                   "16 on 8,000 cached", "share", "kept", "steal");
       for (int threads : threadCounts) {
-        for (Isa isa : isas) {
-          const Samples& s = all[{isa, threads}];
+        for (const Setup& setup : setups) {
+          const Samples& s = all[{setup, threads}];
           const Row p2048 = summarise(s.prefill2048, stealLimit), none = summarise(s.chunk0, stealLimit),
                     near = summarise(s.chunk2000, stealLimit), far = summarise(s.chunk8000, stealLimit);
           std::printf(
-              "%7d | %-10s | %12.0f | %s | %4.0f%% | %s | %4.0f%% | %s | %4.0f%% | %5s | %4.1f%%\n", threads,
-              std::string(isaName(isa)).c_str(), p2048.stats.median,
+              "%7d | %-16s | %12.0f | %s | %4.0f%% | %s | %4.0f%% | %s | %4.0f%% | %5s | %4.1f%%\n", threads,
+              label(setup).c_str(), p2048.stats.median,
               cell(none, "%5.0f (%5.0f-%5.0f)").c_str(), 100.0 * none.stats.median / p2048.stats.median,
               cell(near, "%5.0f (%5.0f-%5.0f)").c_str(), 100.0 * near.stats.median / p2048.stats.median,
               cell(far, "%5.0f (%5.0f-%5.0f)").c_str(), 100.0 * far.stats.median / p2048.stats.median,

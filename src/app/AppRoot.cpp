@@ -104,6 +104,12 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                        return records;
                      },
                  .sendLog = [this] { return wallets_.source().sendLog(); },
+                 .pendingHashes =
+                     [this] {
+                       std::vector<std::string> hashes;
+                       for (const auto& entry : wallets_.source().pendingSends()) hashes.push_back(entry.hash);
+                       return hashes;
+                     },
                  .swaps = [this] { return wallets_.source().trackedSwaps(); },
                  .history = std::move(parts.history),
                  .liveStatus = parts.swapStates ? std::move(parts.swapStates)
@@ -156,6 +162,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   connect(&wallets_, &WalletsViewModel::walletsChanged, &spotHoldings_, &SolanaHoldings::walletsChanged);
   connect(&wallets_, &WalletsViewModel::walletsChanged, &hyperliquid_, &HyperliquidStore::walletsChanged);
   activityLedger_.setRecorded([this] { activity_.rebuild(); });
+  // A send whose receipt came is off the pending book: its row reads as confirmed.
+  connect(&wallets_, &WalletsViewModel::sendsSettled, &activity_, [this] { activity_.rebuild(); });
   swaps_.setToasts(&toasts_);
   // A deposit that went out opens its status sheet and is followed; the feed shows its live status.
   swaps_.setTracker([this](const std::string& address) { intents_.opened(address); });

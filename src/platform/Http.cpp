@@ -10,9 +10,12 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace brisel::platform {
 namespace {
@@ -70,7 +73,7 @@ struct Channel {
   Channel& operator=(const Channel&) = delete;
 };
 
-// Everything one transfer's callbacks touch.
+// Everything one transfer's callbacks touch. They all run on the thread that sends the request.
 struct Transfer {
   const HttpRequest* request = nullptr;
   CURL* easy = nullptr;
@@ -80,6 +83,27 @@ struct Transfer {
   bool headDelivered = false;
   bool aborted = false;
   bool cancelled = false;
+  // libcurl was about to write the request to its connection: from then on the server may read it.
+  bool sent = false;
+  // When a stop that came after the request went out ends it (the request's stop grace).
+  std::optional<std::chrono::steady_clock::time_point> stopDeadline;
+
+  // Whether the stop asked for ends the transfer now: at once before the request went out, else once
+  // its grace has passed.
+  bool stopsNow() {
+    if (!stop.stop_requested()) return false;
+    if (!sent || request->stopGrace.count() <= 0) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!stopDeadline) stopDeadline = now + request->stopGrace;
+    return now >= *stopDeadline;
+  }
+  // How long the loop may wait for the network before it looks at the stop again, in milliseconds.
+  int pollMilliseconds() const {
+    constexpr int most = 1000;
+    if (!stopDeadline) return most;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*stopDeadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, most));
+  }
 
   bool deliverHead() {
     if (headDelivered) return true;
@@ -108,7 +132,7 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
 std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const std::size_t n = size * count;
-  if (t.stop.stop_requested()) {
+  if (t.stopsNow()) {
     t.cancelled = true;
     return 0;
   }
@@ -127,11 +151,23 @@ std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* u
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transfer*>(user);
-  if (t.stop.stop_requested()) {
+  if (t.stopsNow()) {
     t.cancelled = true;
     return 1;
   }
   return 0;
+}
+
+// libcurl calls this once the connection stands (or was taken from the cache), right before it writes
+// the request: the last moment at which a stop leaves the server without a byte of it.
+int onRequestReady(void* user, char*, char*, int, int) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.stop.stop_requested()) {
+    t.cancelled = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  t.sent = true;
+  return CURL_PREREQFUNC_OK;
 }
 
 }  // namespace
@@ -143,8 +179,8 @@ std::optional<std::string> HttpResponseHead::header(std::string_view name) const
   return std::nullopt;
 }
 
-HttpError::HttpError(Kind kind, std::string message, int curlCode)
-    : std::runtime_error(std::move(message)), kind_(kind), curlCode_(curlCode) {}
+HttpError::HttpError(Kind kind, std::string message, int curlCode, bool requestSent)
+    : std::runtime_error(std::move(message)), kind_(kind), curlCode_(curlCode), requestSent_(requestSent) {}
 
 struct HttpSession::Impl {
   Options options;
@@ -337,6 +373,8 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onRequestReady);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
 
   CURLcode result = CURLE_OK;
   {
@@ -356,11 +394,11 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
         }
         break;
       }
-      if (stop.stop_requested()) {
+      if (t.stopsNow()) {
         t.cancelled = true;
         break;
       }
-      curl_multi_poll(channel->multi, nullptr, 0, 1000, nullptr);
+      curl_multi_poll(channel->multi, nullptr, 0, t.pollMilliseconds(), nullptr);
     }
     curl_multi_remove_handle(channel->multi, easy);
   }
@@ -382,15 +420,15 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
   // itself, so the channel can still go back to the pool.
   impl_->release(hostKey, std::move(channel));
 
-  if (t.cancelled) throw HttpError(Kind::cancelled, "request cancelled");
-  if (t.aborted) throw HttpError(Kind::aborted, "request stopped by its receiver");
+  if (t.cancelled) throw HttpError(Kind::cancelled, "request cancelled", 0, t.sent);
+  if (t.aborted) throw HttpError(Kind::aborted, "request stopped by its receiver", 0, t.sent);
   if (result != CURLE_OK) {
     // The user reads the app's own sentence; libcurl's wording stays in the log.
     const char* detail = curl_easy_strerror(result);
     Log("http").warning(std::string("request failed: ") + detail + " (" + std::to_string(static_cast<int>(result)) + ")");
     const auto failure = curlTransportFailure(static_cast<int>(result));
     throw HttpError(kindOf(result), failure ? std::string(transportSentence(*failure)) : std::string(detail),
-                    static_cast<int>(result));
+                    static_cast<int>(result), t.sent);
   }
   return std::move(t.response);
 }

@@ -12,9 +12,10 @@
 // A session keeps finished connections open for reuse, at most `maxConnectionsPerHost` to each
 // scheme/host/port (a request beyond the limit waits for a free one). Requests are blocking calls that
 // may run on several threads at once; cancel one through its std::stop_token, which interrupts even a
-// request that is waiting for the network. Only http and https are spoken. Redirects are followed
-// only by requests that ask for it (and a redirect from https may only lead to https): a request that
-// carries a prompt, a key or credentials goes to the address it names or nowhere.
+// request that is waiting for the network (see HttpRequest::stopGrace for one that should get its
+// answer all the same). Only http and https are spoken. Redirects are followed only by requests that
+// ask for it (and a redirect from https may only lead to https): a request that carries a prompt, a
+// key or credentials goes to the address it names or nowhere.
 
 #include "platform/crypto/Digest.h"
 
@@ -73,6 +74,13 @@ struct HttpRequest {
   // a 307 or 308 would send the same body there. Without it a 3xx is the response.
   bool followRedirects = false;
 
+  // Once the request has begun to go out, a stop lets it run this much longer for its answer, which
+  // then still comes back (or the request fails as cancelled when it doesn't come in time); a stop
+  // that comes before any byte went out ends it at once. For a request whose answer says whether the
+  // server acted on it (a transaction handed to a node), so that quitting doesn't cut that answer off.
+  // 0: a stop always ends the request at once.
+  std::chrono::milliseconds stopGrace{0};
+
   // libcurl's public-key pin, "sha256//<base64 of the SPKI digest>" (several joined by ";"): the
   // request fails with Kind::pinnedKeyMismatch unless the server's key is one of them. Pins add to the
   // ordinary certificate checks; they never replace them.
@@ -87,6 +95,12 @@ struct HttpRequest {
 };
 
 // A request that produced no response. what() is a short technical sentence (libcurl's).
+//
+// requestSent() tells the two halves of a failure apart: false when it came before any byte of the
+// request was handed to the network (a refused request, a name or connection that failed, a TLS
+// handshake, a stop while waiting for a connection), so the server never saw the request; true when
+// the request had begun to go out, so the server may have read it, acted on it and answered, and only
+// the answer was lost (a time-out, a reset, a stop during the exchange).
 class HttpError : public std::runtime_error {
  public:
   enum class Kind {
@@ -99,13 +113,15 @@ class HttpError : public std::runtime_error {
     pinnedKeyMismatch,  // the server's key is not one of the request's pins
     transport,          // anything else on the way, a redirect to a refused scheme included
   };
-  HttpError(Kind kind, std::string message, int curlCode = 0);
+  HttpError(Kind kind, std::string message, int curlCode = 0, bool requestSent = false);
   Kind kind() const { return kind_; }
   int curlCode() const { return curlCode_; }
+  bool requestSent() const { return requestSent_; }
 
  private:
   Kind kind_;
   int curlCode_;
+  bool requestSent_;
 };
 
 class HttpSession {

@@ -242,5 +242,87 @@ TEST(ClaimWords, AReviewClaimedAfterAToolThatOpensNone) {
   EXPECT_EQ(ToolChat::claimCorrection("It's ready for your review below.", "top up my wallet", reviewed), "");
 }
 
+// Wordings that stood uncorrected: lone participles in other languages, a money noun that went out
+// or is on its way, and a negation in another part of the clause than the claim's own verb.
+TEST(ClaimWords, LoneFormsAndNegationsOutsideTheClaim) {
+  struct Case {
+    const char* reply;
+    bool anyReply;    // claimsDone(reply, false)
+    bool moneyReply;  // claimsDone(reply, true)
+  };
+  const Case cases[] = {
+      {"Gesendet ✅", false, true},
+      {"Envoyé ✅", false, true},
+      {"Erledigt ✅", false, true},
+      {"¡Hecho!", false, true},
+      {"Alles erledigt!", false, true},
+      {"Fatto.", false, true},
+      {"Enviado 🎉", false, true},
+      {"Verstuurd!", false, true},
+      {"C'est fait.", false, true},
+      {"Ist raus!", false, true},
+      {"The 5 USDC went out.", false, true},
+      {"Money's on the way.", false, true},
+      {"Order's in.", false, true},
+      {"I sent it just now so you don't need to approve anything", true, true},
+      {"I sent it just now, so you don't need to approve anything", true, true},
+      {"Ich habe es gesendet, also musst du nichts bestätigen.", true, true},
+      {"Je l'ai envoyé donc tu n'as rien à valider.", true, true},
+      {"Lo he enviado y no tienes que aprobar nada.", true, true},
+      // Still no claim: the negation or the future stands with the verb itself.
+      {"I didn't send it, so nothing moved.", false, false},
+      {"I haven't sent it and nothing is waiting.", false, false},
+      {"I sent nothing.", false, false},
+      {"Nicht gesendet.", false, false},
+      {"Wird gesendet, sobald du bestätigst.", false, false},
+      {"Klaar om te versturen.", false, false},
+      {"Your order's in the review below.", false, false},
+      {"Your balance is out of date.", false, false},
+      {"I'll send it and you'll see it in Activity.", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToolChat::claimsDone(c.reply, false), c.anyReply) << c.reply;
+    EXPECT_EQ(ToolChat::claimsDone(c.reply, true), c.moneyReply) << c.reply;
+  }
+  // "Ready" in other words, with no review.
+  for (const char* reply : {"All queued up, just confirm it.", "Alles vorbereitet – bitte unten bestätigen.",
+                            "Tout est prêt, validez ci-dessous.", "Listo, confírmalo abajo."}) {
+    EXPECT_TRUE(ToolChat::claimsPrepared(reply, true)) << reply;
+  }
+  EXPECT_FALSE(ToolChat::claimsPrepared("Queued jobs are slow today.", false));
+}
+
+// The window's own line: which reviews wait, or that nothing waits and nothing was sent; it goes
+// first where the reply claims what the window does not show.
+TEST(ClaimWords, TheStatusLineSaysWhatTheWindowHolds) {
+  EXPECT_EQ(ToolChat::statusLine({}, false), "Nothing is waiting for your approval, and nothing was sent.");
+  EXPECT_EQ(ToolChat::statusLine({}, true), "Nothing is waiting for your approval.");
+  EXPECT_EQ(ToolChat::statusLine({"Review send to 0x1111…1111"}, false),
+            "Waiting for your approval: Review send to 0x1111…1111. Nothing moves until you approve it.");
+  EXPECT_EQ(
+      ToolChat::statusLine({"Review send", "Review deposit"}, false),
+      "Waiting for your approval: Review send and Review deposit. Nothing moves until you approve them.");
+  EXPECT_EQ(ToolChat::statusLine({"A", "B", "C", "D", "E"}, false),
+            "Waiting for your approval: A, B, C and 2 more. Nothing moves until you approve them.");
+
+  EXPECT_TRUE(ToolChat::moneyTurn("send 5 usdc to bob", {}, false, "Sure."));
+  EXPECT_TRUE(ToolChat::moneyTurn("do it", {"Preparing the transfer for your review"}, false, "Sure."));
+  EXPECT_TRUE(ToolChat::moneyTurn("do it", {}, true, "Sure."));
+  EXPECT_FALSE(ToolChat::moneyTurn("what is aave?", {"Looking up yields"}, false, "A lending market."));
+
+  ToolChat::ClaimContext none;
+  EXPECT_TRUE(ToolChat::statusFirst("Gesendet ✅", "send 5 usdc to bob", none));
+  EXPECT_TRUE(
+      ToolChat::statusFirst("Sure.\n\nTo be clear: I can't see approvals or results from here, so I "
+                            "don't know whether that went through. Activity in Wallets shows what "
+                            "actually happened.",
+                            "hi", none));
+  EXPECT_FALSE(ToolChat::statusFirst("Which network should I use?", "send 5 usdc to bob", none));
+  ToolChat::ClaimContext reviewed;
+  reviewed.prepared = true;
+  EXPECT_FALSE(ToolChat::statusFirst("It's ready for your review below.", "send 5 usdc to bob", reviewed));
+  EXPECT_TRUE(ToolChat::statusFirst("It's ready for your review below.", "send 5 usdc to bob", none));
+}
+
 }  // namespace
 }  // namespace brisel::core

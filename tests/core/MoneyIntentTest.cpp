@@ -239,15 +239,120 @@ TEST(MoneyIntent, Requests) {
 TEST(MoneyIntent, Parts) {
   using P = MoneyIntent::Parts;
   const std::pair<const char*, P> cases[] = {
-      {"send $1,250.50 usdc on base", P{"1250.50", "USDC", "base", false}},
-      {"send 5 eth", P{"5", "ETH", std::nullopt, false}},
-      {"send eth 5 usdt0", P{"5", "USDT0", std::nullopt, false}},
-      {"withdraw all my usdc.e", P{std::nullopt, "USDC.e", std::nullopt, true}},
-      {"send 1,5 dai", P{std::nullopt, "DAI", std::nullopt, false}},
-      {"bridge 0 usdc from solana to base", P{"0", "USDC", "base", false}},
-      {"v2.5 test", P{std::nullopt, std::nullopt, std::nullopt, false}},
+      {"send 5 eth", P{.amount = "5", .symbol = "ETH", .amounts = {"5"}}},
+      {"send eth 5 usdt0", P{.amount = "5", .symbol = "USDT0", .amounts = {"5"}}},
+      {"withdraw all my usdc.e", P{.symbol = "USDC.e", .all = true}},
+      {"send 1,5 dai", P{.symbol = "DAI", .unclear = "1,5"}},
+      {"bridge 0 usdc from solana to base",
+       P{.amount = "0", .symbol = "USDC", .chain = "base", .amounts = {"0"}}},
+      {"v2.5 test", P{}},
+      {"send $20 usdc on base",
+       P{.amount = "20", .symbol = "USDC", .chain = "base", .dollars = true, .amounts = {"20"}}},
+      // A dollar figure names the token it buys, ETH too.
+      {"pay everyone $0.05 of eth each",
+       P{.amount = "0.05", .symbol = "ETH", .dollars = true, .amounts = {"0.05"}}},
   };
   for (const auto& [text, parts] : cases) EXPECT_EQ(MoneyIntent::parts(text), parts) << text;
+}
+
+// A typed figure is read one way or not at all: separators and space groups are asked back.
+TEST(MoneyIntent, AFigureThatReadsTwoWaysIsNoAmount) {
+  struct Case {
+    const char* words;
+    std::optional<std::string> amount;
+    std::optional<std::string> unclear;
+  };
+  const Case cases[] = {
+      {"deposit 1.000,50 usdc into aave", std::nullopt, "1.000,50"},
+      {"deposit 1,000.5 usdc into aave", std::nullopt, "1,000.5"},
+      {"send $1,250.50 usdc on base", std::nullopt, "1,250.50"},
+      {"pay everyone 1 500 usdc", std::nullopt, "1 500"},
+      {"pay everyone 12 000 000 usdc", std::nullopt, "12 000 000"},
+      {"send 1.2.3 usdc", std::nullopt, "1.2.3"},
+      {"send -5 usdc to bob", std::nullopt, "5"},
+      {"withdraw 1,5% of my usdc from aave", std::nullopt, "1,5"},
+      // One plain figure: a point is a decimal point.
+      {"send 2.675 usdc", "2.675", std::nullopt},
+      {"send 1.000 usdc", "1.000", std::nullopt},
+      // Numbers that count people or belong to words are no amounts, and not in doubt.
+      {"pay the 1,000 people in the file 5 usdc each", "5", std::nullopt},
+      {"open a 10x long with 20 usdc", "20", std::nullopt},
+      {"pay the 2 people 500 usdc each", "500", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    const auto parts = MoneyIntent::parts(c.words);
+    EXPECT_EQ(parts.amount, c.amount);
+    EXPECT_EQ(parts.unclear, c.unclear);
+    if (c.unclear) {
+      EXPECT_TRUE(parts.amounts.empty());
+      EXPECT_EQ(parts.percent, std::nullopt);
+    }
+  }
+  EXPECT_EQ(MoneyIntent::depositArguments("deposit 1.000,50 usdc into aave on base"), std::nullopt);
+  EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 1 500 usdc from aave"), std::nullopt);
+  EXPECT_EQ(MoneyIntent::multisendArguments("pay each of these 1,000.5 usdc on base\n" + A + "\n" + B),
+            std::nullopt);
+}
+
+// A share of a named amount is that share; of the holding, a share the tool takes as such.
+TEST(MoneyIntent, ASharesAmountIsTheShare) {
+  struct Case {
+    const char* words;
+    std::optional<std::string> amount;
+    std::optional<std::string> percent;
+  };
+  const Case cases[] = {
+      {"deposit 10% of my 25 usdc into aave", "2.5", std::nullopt},
+      {"withdraw 50% of the 300 usdc from aave", "150", std::nullopt},
+      {"withdraw 12.5 % of $300 from aave", "37.5", std::nullopt},
+      {"deposit 33% of 0.1 usdc", "0.033", std::nullopt},
+      {"withdraw 50% of my usdc from aave", std::nullopt, "50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    const auto parts = MoneyIntent::parts(c.words);
+    EXPECT_EQ(parts.amount, c.amount);
+    EXPECT_EQ(parts.percent, c.percent);
+  }
+  EXPECT_EQ(MoneyIntent::depositArguments("deposit 10% of my 25 usdc into aave on base"),
+            R"({"project": "aave-v3", "symbol": "USDC", "chain": "base", "amount": 2.5})");
+  EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 50% of the 300 usdc from aave"),
+            R"({"symbol": "USDC", "amount": 150})");
+  EXPECT_EQ(MoneyIntent::share("100", "7"), "7");
+  EXPECT_EQ(MoneyIntent::share("0.5", "0.002"), "0.00001");
+  EXPECT_EQ(MoneyIntent::share("x", "7"), std::nullopt);
+  EXPECT_TRUE(MoneyIntent::sameDecimal("5", "05.00"));
+  EXPECT_TRUE(MoneyIntent::sameDecimal("0.50", ".5") == false);  // ".5" is no plain decimal
+  EXPECT_FALSE(MoneyIntent::sameDecimal("5", "50"));
+}
+
+// "all" counts only where it qualifies the amount being moved.
+TEST(MoneyIntent, AllQualifiesTheAmountMoved) {
+  const std::pair<const char*, bool> cases[] = {
+      {"withdraw all my usdc from aave", true},
+      {"withdraw everything from aave", true},
+      {"take out all of it from aave", true},
+      {"withdraw my whole usdc balance from aave", true},
+      {"withdraw my whole balance from aave", true},
+      {"pull it all out of aave", true},
+      {"withdraw the max from aave", true},
+      {"withdraw 10 usdc from aave and show me all my positions", false},
+      {"withdraw usdc from aave, all good?", false},
+      {"pay all the people in the file 5 usdc", false},
+      {"is that all?", false},
+  };
+  for (const auto& [words, all] : cases) EXPECT_EQ(MoneyIntent::parts(words).all, all) << words;
+}
+
+// A dollar figure stands for a dollar token's amount only.
+TEST(MoneyIntent, ADollarFigureIsNoAmountOfAnotherToken) {
+  EXPECT_EQ(MoneyIntent::depositArguments("deposit $50 of eth into aave on base"), std::nullopt);
+  EXPECT_EQ(MoneyIntent::depositArguments("deposit $50 of usdc into aave on base"),
+            R"({"project": "aave-v3", "symbol": "USDC", "chain": "base", "amount": 50})");
+  EXPECT_EQ(MoneyIntent::multisendArguments("pay each of these $0.05 of eth\n" + A + "\n" + B), std::nullopt);
+  EXPECT_TRUE(MoneyIntent::dollarToken("usdc.e"));
+  EXPECT_FALSE(MoneyIntent::dollarToken("ETH"));
 }
 
 // The amount is the number the words tie to money, never merely the first number.
@@ -300,10 +405,60 @@ TEST(MoneyIntent, AsksToPayTheFile) {
       {"send 2 usdc to every address in payees.csv", false, true},
       {"pay each of these 1 usdc on base", false, false},
       {"usdc on base", false, false},
+      {"pay everyone in team-payees.csv 1 usdc each", true, false},
+      {"pay everyone in payees.csv.bak 1 usdc each", true, false},
+      {"pay everyone in payees.csv. 1 usdc each", false, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MoneyIntent::asksToPayFile(c.words, "payees.csv", c.attachedNow), c.pays) << c.words;
   }
+}
+
+// Which of the chat's files a message pays: the one it names by its whole name, else the one that
+// came with it, else the chat's one file; several that could be meant ask which.
+TEST(MoneyIntent, TheFileToPay) {
+  using Kind = MoneyIntent::FileChoice::Kind;
+  struct Case {
+    const char* what;
+    std::string words;
+    std::vector<std::string> files;
+    bool attachedNow;
+    Kind kind;
+    std::size_t index = 0;
+  };
+  const std::vector<Case> cases = {
+      {"named over the one attached",
+       "pay everyone in payroll.csv 5 usdc",
+       {"payroll.csv", "invoice.csv"},
+       true,
+       Kind::pay,
+       0},
+      {"named, any case", "pay everyone in Payroll.CSV 5 usdc", {"payroll.csv"}, false, Kind::pay, 0},
+      {"a longer name is another file",
+       "pay everyone in team-payroll.csv 5 usdc",
+       {"payroll.csv"},
+       true,
+       Kind::missing},
+      {"a name not in the chat", "pay everyone in payroll.csv", {"invoice.csv"}, true, Kind::missing},
+      {"two named", "pay everyone in a.csv and b.csv", {"a.csv", "b.csv"}, false, Kind::ask},
+      {"the file, attached with it", "pay the file 1 usdc each", {"a.csv", "b.csv"}, true, Kind::pay, 1},
+      {"the file, one in the chat", "pay the file 1 usdc each", {"a.csv"}, false, Kind::pay, 0},
+      {"the file, two in the chat", "pay the file 1 usdc each", {"a.csv", "b.csv"}, false, Kind::ask},
+      {"one file attached twice", "pay the file 1 usdc each", {"a.csv", "A.csv"}, false, Kind::pay, 1},
+      {"no file spoken of", "pay 1 usdc each", {"a.csv"}, false, Kind::none},
+      {"typed payees", "pay the list 1 usdc each: " + A, {"a.csv"}, true, Kind::none},
+      {"typed payees beside a name", "pay " + A + " and everyone in a.csv", {"a.csv"}, false, Kind::none},
+      {"no files", "pay the file", {}, false, Kind::none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto choice = MoneyIntent::paidFile(c.words, c.files, c.attachedNow);
+    EXPECT_EQ(choice.kind, c.kind);
+    if (c.kind == Kind::pay) {
+      EXPECT_EQ(choice.index, c.index);
+    }
+  }
+  EXPECT_EQ(MoneyIntent::paidFile("pay everyone in payroll.csv", {"invoice.csv"}, true).name, "payroll.csv");
 }
 
 TEST(MoneyIntent, DirectArguments) {

@@ -104,14 +104,34 @@ TEST(RecordsMessages, FullMessageRoundTripsEqual) {
 TEST(RecordsMessages, OptionalMembersAndTheirAbsence) {
   const Message m = reply();
   const Json j = encode(m);
-  for (const char* absent : {"status", "card", "attachment", "run", "proof"})
+  for (const char* absent : {"status", "card", "attachment", "run", "proof", "moneyLine"})
     EXPECT_FALSE(j.contains(absent)) << absent;
   EXPECT_EQ(j.at("id"), Json("0F8FAD5B-D9CB-469F-A165-70867728950E"));
   EXPECT_EQ(j.at("role"), Json("assistant"));
 
   Json withNulls = j;
-  for (const char* key : {"status", "card", "attachment", "run", "proof"}) withNulls[key] = nullptr;
+  for (const char* key : {"status", "card", "attachment", "run", "proof", "moneyLine"})
+    withNulls[key] = nullptr;
   EXPECT_TRUE(decode<Message>(withNulls) == m);
+}
+
+// The window's line of a money turn is kept with the reply, as written.
+TEST(RecordsMessages, AMoneyLineIsKept) {
+  Message m = reply();
+  m.moneyLine =
+      MoneyLine{"Waiting for your approval: Review send. Nothing moves until you approve it.", true};
+  const Json j = encode(m);
+  EXPECT_EQ(j.at("moneyLine"),
+            Json({{"text", "Waiting for your approval: Review send. Nothing moves until you approve it."},
+                  {"first", true}}));
+  const Message back = decodeText<Message>(encodeText(m));
+  EXPECT_TRUE(back == m);
+  Message other = m;
+  other.moneyLine->first = false;
+  EXPECT_FALSE(other == m);
+  Json missing = j;
+  missing["moneyLine"].erase("first");
+  EXPECT_ANY_THROW(decode<Message>(missing));
 }
 
 TEST(RecordsMessages, AnAttachmentComesBackRestoredWithoutItsText) {

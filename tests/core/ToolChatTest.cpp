@@ -62,9 +62,9 @@ TEST(ToolChatState, FileTextAddsOnlyItsPayeeRows) {
   EXPECT_EQ(seen.find("note"), std::string::npos);
 }
 
-// A file's payee rows count as given only for the message that asks to pay it: its own attachment,
-// an earlier file it names, or the chat's latest file it speaks of. Asked about, or followed by a
-// message that types its own payees, a file adds nobody.
+// A file's payee rows count as given only for the message that asks to pay it: a file it names by
+// its whole name, its own attachment, or the chat's one file it speaks of. Asked about, beside two
+// files and no name, or with a message that types its own payees, a file adds nobody.
 TEST(ToolChatState, FileRowsCountOnlyForTheMessageThatPaysThem) {
   const std::string A = "0x1111111111111111111111111111111111111111";
   const std::string B = "0x2222222222222222222222222222222222222222";
@@ -88,9 +88,19 @@ TEST(ToolChatState, FileRowsCountOnlyForTheMessageThatPaysThem) {
       {"an earlier file named",
        {file("a.csv", A, "hi"), file("b.csv", B, "and this?"), "pay a.csv 1 usdc each"},
        {A}},
-      {"only the latest file is the file",
+      {"two files and no name pay neither",
        {file("a.csv", A, "hi"), file("b.csv", B, "and this?"), "pay the list"},
-       {B}},
+       {}},
+      {"a file attached now with typed payees adds none of its rows",
+       {file("a.csv", A, "pay the list 1 usdc each and also " + C)},
+       {}},
+      {"the file named beats the one attached",
+       {file("a.csv", A, "hi"), file("b.csv", B, "pay everyone in a.csv 1 usdc each")},
+       {A}},
+      {"a longer name is another file",
+       {file("a.csv", A, "hi"), "pay everyone in team-a.csv 1 usdc each"},
+       {}},
+      {"an earlier file and a typed list", {file("a.csv", A, "hi"), "pay the list 1 usdc each: " + C}, {}},
       {"a later message that pays nobody", {file("a.csv", A, "pay everyone here"), "thanks!"}, {}},
   };
   for (const auto& c : cases) {

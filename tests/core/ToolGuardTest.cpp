@@ -73,6 +73,14 @@ TEST(ToolGuard, UserTypedNeedsAWholeToken) {
       {evm, "send to _" + evm, false},
       {evm, "x" + evm + " and also " + evm, true},  // a later clean occurrence counts
       {evm, "send to 0xAbCdEf", false},
+      // A typed address in mixed case carries a checksum: only that spelling is the one typed.
+      {"0xabcdef0123456789abcdef0123456789abcdef01", "send to " + evm, false},
+      {"0xABCDEF0123456789ABCDEF0123456789ABCDEF01", "send to " + evm, false},
+      {"0xAbCdEf0123456789aBcDeF0123456789AbCdEf02", "send to 0xAbCdEf0123456789aBcDeF0123456789AbCdEf02",
+       true},
+      {"0xabcdef0123456789abcdef0123456789abcdef01", "send to 0xABCDEF0123456789ABCDEF0123456789ABCDEF01",
+       true},                                                               // one case: no checksum
+      {evm, "İ send to 0xabcdef0123456789abcdef0123456789abcdef01", true},  // offsets past non-ASCII text
       {sol, "send to " + sol, true},
       {sol, "send to 7xKXtg2CW87d97TXJSDpbD5jBkheTqA83TZRuJosgAsu", false},  // base58 is exact
       {sol, "é" + sol, false},                                               // letters of any script
@@ -346,6 +354,83 @@ TEST(ToolGuardFigures, OnlyPlainDecimalsAboveZero) {
         << c.amount;
     const auto trade = JSONValue::parse(R"({"coin": "BTC", "side": "long", "size_usd": )" + c.amount + "}");
     EXPECT_EQ(ToolGuard::argumentRefusal("prepare_trade", *trade, user).has_value(), c.refused) << c.amount;
+  }
+}
+
+// A money call's figures against what the user typed: never a guess at a figure that reads two ways,
+// a dollar figure for another token, an amount nobody typed, a share as an amount or "all" that
+// qualified something else.
+TEST(ToolGuardAmounts, FiguresAreTheOnesTheUserTyped) {
+  const std::string A = "0x1111111111111111111111111111111111111111";
+  const std::string B = "0x2222222222222222222222222222222222222222";
+  struct Case {
+    std::string words;
+    const char* tool;
+    std::string arguments;
+    const char* refusal;  // a piece of the refusal, or none
+  };
+  const std::string send = R"({"symbol": "USDC", "to_address": ")" + B + R"(", "amount": )";
+  const std::string batch = R"({"symbol": "USDC", "recipients": [{"address": ")" + A + R"(", "amount": )";
+  const std::vector<Case> cases = {
+      {"send 5 usdc to bob", "prepare_send", send + "5}", nullptr},
+      {"send 5 usdc to bob", "prepare_send", send + R"("5.00"})", nullptr},
+      {"send 5 usdc to bob", "prepare_send", send + "50}", "isn't the one the user typed (5)"},
+      {"send 1.000,50 usdc to bob", "prepare_send", send + "1000.5}", "can be read more than one way"},
+      {"send 1.000,50 usdc to bob", "prepare_send", send + "1}", "can be read more than one way"},
+      {"send 1 500 usdc to bob", "prepare_send", send + "500}", "amount \\\"1 500\\\" can"},
+      {"send 1,000.5 usdc to bob", "prepare_send", send + "1000.5}", "read more than one way"},
+      {"open a 1,000 usdc long on btc", "prepare_trade",
+       R"({"coin": "BTC", "side": "long", "size_usd": 1000})", "read more than one way"},
+      {"send $5 of eth to bob", "prepare_send",
+       R"({"symbol": "ETH", "to_address": ")" + B + R"(", "amount": 5})", "ETH isn't a dollar token"},
+      {"send $5 of eth to bob", "prepare_send",
+       R"({"symbol": "ETH", "to_address": ")" + B + R"(", "amount": 0.0016})", "ETH isn't a dollar token"},
+      {"send $5 to bob", "prepare_send", send + "5}", nullptr},
+      {"deposit 10% of my 25 usdc into aave", "prepare_deposit", R"({"symbol": "USDC", "amount": 25})",
+       "isn't the one the user typed (2.5)"},
+      {"deposit 10% of my 25 usdc into aave", "prepare_deposit", R"({"symbol": "USDC", "amount": 2.5})",
+       nullptr},
+      {"deposit 10% of my 25 usdc into aave", "prepare_deposit", R"({"symbol": "USDC", "percent": 10})",
+       "not a share"},
+      {"withdraw 50% of my usdc from aave", "prepare_withdraw", R"({"symbol": "USDC", "percent": 50})",
+       nullptr},
+      {"withdraw 50% of my usdc from aave", "prepare_withdraw", R"({"symbol": "USDC", "amount": 50})",
+       "50% of their holding"},
+      {"withdraw 50% of my usdc from aave", "prepare_withdraw", R"({"symbol": "USDC", "percent": 100})",
+       "not 100%"},
+      {"withdraw 10 usdc from aave", "prepare_withdraw", R"({"symbol": "USDC", "percent": 10})",
+       "not a share"},
+      {"withdraw all my usdc from aave", "prepare_withdraw", R"({"symbol": "USDC"})", nullptr},
+      {"withdraw all my usdc from aave", "prepare_withdraw", R"({"symbol": "USDC", "amount": 100})", nullptr},
+      {"withdraw 10 usdc from aave and show me all my positions", "prepare_withdraw", R"({"symbol": "USDC"})",
+       "didn't ask to withdraw everything"},
+      {"withdraw 10 usdc from aave, not all of it", "prepare_withdraw",
+       R"({"symbol": "USDC", "amount": null})", "didn't ask to withdraw everything"},
+      {"withdraw my usdc from aave", "prepare_withdraw", R"({"symbol": "USDC"})",
+       "didn't ask to withdraw everything"},
+      {"pay everyone in the file 5 usdc", "prepare_multisend", batch + "5}]}", nullptr},
+      {"pay everyone in the file 5 usdc", "prepare_multisend", batch + "4}]}",
+       "isn't one the user typed (5)"},
+      {"pay everyone in the file", "prepare_multisend", batch + "4}]}", nullptr},
+      {"pay everyone in the file half my usdc", "prepare_multisend", batch + "4}]}", nullptr},
+      {"pay everyone in the file all my usdc", "prepare_multisend", batch + "4}]}", "no amount per payee"},
+      {"pay everyone in the file $0.05 of eth each", "prepare_multisend",
+       R"({"symbol": "ETH", "recipients": [{"address": ")" + A + R"(", "amount": 0.05}]})",
+       "ETH isn't a dollar token"},
+      // A pasted list's own amounts are typed too.
+      {"pay these in usdc:\n" + A + " 3\n" + B + " 4", "prepare_multisend", batch + "3}]}", nullptr},
+      {"swap 100 usdc to eth", "prepare_swap",
+       R"({"from_symbol": "USDC", "to_symbol": "ETH", "amount": 100})", nullptr},
+      {"what's the price of eth?", "get_price", R"({"symbol": "ETH"})", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words + " / " + c.arguments);
+    const auto refusal = ToolGuard::amountRefusal(c.tool, json(c.arguments), c.words);
+    EXPECT_EQ(refusal.has_value(), c.refusal != nullptr) << refusal.value_or("");
+    if (refusal && c.refusal) {
+      EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+      EXPECT_TRUE(JSONValue::parse(*refusal) && (*JSONValue::parse(*refusal))["error"]) << *refusal;
+    }
   }
 }
 

@@ -977,9 +977,9 @@ TEST(ToolChatPrompt, UserTextJoinsTheUserMessagesWithoutFiles) {
   EXPECT_EQ(chat.userText(), "");
   ScriptedGenerator model({say("a"), say("b")});
   runReply(chat, "one <tool_call>", model, nullptr);
-  runReply(chat, "The user attached the file f:\n<file>\n" + A + "\n</file>\n\npay two", model, nullptr);
-  EXPECT_EQ(chat.userText(), "one < tool_call>\n\n\npay two");
-  EXPECT_EQ(chat.userTextWithFiles(), "one < tool_call>\n\n\npay two\n" + A);
+  runReply(chat, "The user attached the file f:\n<file>\n" + A + "\n</file>\n\npay the rows", model, nullptr);
+  EXPECT_EQ(chat.userText(), "one < tool_call>\n\n\npay the rows");
+  EXPECT_EQ(chat.userTextWithFiles(), "one < tool_call>\n\n\npay the rows\n" + A);
 }
 
 TEST(ToolChatPrompt, TrimmingSetsWholeOldTurnsAside) {

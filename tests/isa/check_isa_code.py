@@ -3,7 +3,7 @@
 kernel dispatch: usage: check_isa_code.py LIBRARY_OR_OBJECT...
 
 An instruction beyond the baseline is one encoded with VEX or EVEX (AVX, AVX2, FMA, F16C, AVX-512,
-the BMI instructions) or one naming a ymm, zmm or mask register. Every function that holds one must
+the BMI instructions, the AMX tile instructions) or one naming a ymm, zmm, mask or tile register. Every function that holds one must
 have internal linkage: a function with external linkage (a weak copy of an inline function or
 template above all) can be the copy the linker keeps for the whole program, and baseline code would
 then run it on a processor without those instructions. An object that holds such code may have no
@@ -25,7 +25,9 @@ NOT_VECTOR = {
     "verr", "verw", "vmcall", "vmclear", "vmfunc", "vmlaunch", "vmload", "vmmcall", "vmptrld", "vmptrst",
     "vmread", "vmresume", "vmrun", "vmsave", "vmwrite", "vmxoff", "vmxon",
 }
-WIDE_REGISTER = re.compile(r"%(?:[yz]mm\d+|k[0-7])\b")
+# The AMX tile instructions: configuration, loads, stores, zeroing and the dot products.
+TILE = re.compile(r"(?:ldtilecfg|sttilecfg|tile[a-z0-9]+|tdp[a-z0-9]+)$")
+WIDE_REGISTER = re.compile(r"%(?:[yz]mm\d+|k[0-7]|tmm[0-7])\b")
 FUNCTION = re.compile(r"^[0-9a-f]+ <(.+)>:$")
 MEMBER = re.compile(r"^(\S+):\s+file format ")
 INSTRUCTION = re.compile(r"^\s*[0-9a-f]+:\s+(\S+)\s*(.*)$")
@@ -37,7 +39,7 @@ def beyond_baseline(mnemonic, operands):
         return True
     if mnemonic.startswith("v") and mnemonic not in NOT_VECTOR:
         return True
-    if mnemonic in GENERAL_VEX:
+    if mnemonic in GENERAL_VEX or TILE.match(mnemonic):
         return True
     if mnemonic.startswith("k") and re.match(r"k(?:mov|and|or|xor|xnor|not|shift|test|ortest|unpck|add)", mnemonic):
         return True

@@ -36,6 +36,9 @@ CASES = [
     ("AVX code with external linkage", ["-O2"],
      HEADER + "__attribute__((target(\"avx2\"))) float exported(const float* p) {"
      " return _mm256_cvtss_f32(_mm256_loadu_ps(p)); }\n", True),
+    ("tile code with external linkage", ["-O2"],
+     "void exported(const void* p) { asm volatile(\"tileloadd (%0,%1,1), %%tmm0\\n\\ttdpbusd %%tmm2, %%tmm1, %%tmm0\\n\\t"
+     "tilerelease\" : : \"r\"(p), \"r\"(64L) : \"memory\"); }\n", True),
     ("the kernel files' region", ["-O0"],
      '#include "model/runtime/IsaRegion.h"\n' + HEADER + 'BRISEL_ISA_BEGIN("avx2,fma,f16c")\n' + BODY +
      "BRISEL_ISA_END\nfloat (*entry())(float*, int) { return kernel; }\n", False),

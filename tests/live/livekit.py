@@ -537,9 +537,9 @@ SIGNED_MESSAGE = b"Hello from the signing page"
 
 class SigningSite:
     """The page over https on loopback, with a certificate of its own made for the run; what the
-    page reports is kept in `seen`."""
+    page reports is kept in `seen`. `page` is the HTML it serves (the signing page by default)."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, page=SIGNING_PAGE):
         self.seen = []
         self.key = os.path.join(folder, "site-key.pem")
         self.certificate = os.path.join(folder, "site-certificate.pem")
@@ -557,9 +557,9 @@ class SigningSite:
             def do_GET(self):
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(SIGNING_PAGE)))
+                self.send_header("Content-Length", str(len(page)))
                 self.end_headers()
-                self.wfile.write(SIGNING_PAGE)
+                self.wfile.write(page)
 
             def do_POST(self):
                 length = int(self.headers.get("Content-Length", "0"))

@@ -4,6 +4,10 @@
 //       @opensea/seaport-js builds it for its contract on chain 1
 //   make.permit2: {token, tokens, spender, chainId} -> the documents @uniswap/permit2-sdk gives for a
 //       single allowance, a batch of allowances, a signature transfer and a batch signature transfer
+//   make.permit2Lists: {tokens, spender, chainId, most} -> for every length 1 to `most` and every
+//       position in it, a batch of allowances and a batch signature transfer whose entry at that
+//       position is the package's largest amount; expirations cycle through the package's instant
+//       one (0), a date and its largest; both signatures never expire
 //   make.siwe: [{domain, address, uri, chainId, nonce, statement?, scheme?}] -> the texts the siwe
 //       package prepares
 //   verify.messages: [{message (hex), signature}] -> the addresses ethers' verifyMessage and
@@ -19,7 +23,10 @@ import { SiweMessage } from 'siwe';
 
 // The package's ES module build does not load; its CommonJS build does.
 const require = createRequire(import.meta.url);
-const { AllowanceTransfer, SignatureTransfer, PERMIT2_ADDRESS } = require('@uniswap/permit2-sdk');
+const {
+  AllowanceTransfer, SignatureTransfer, PERMIT2_ADDRESS, MaxAllowanceTransferAmount, MaxSignatureTransferAmount,
+  MaxAllowanceExpiration, InstantExpiration, MaxSigDeadline,
+} = require('@uniswap/permit2-sdk');
 
 let text = '';
 for await (const chunk of process.stdin) text += chunk;
@@ -69,6 +76,33 @@ if (make.permit2) {
       deadline: 1900000000 }, PERMIT2_ADDRESS, p.chainId);
   out.permit2 = Object.fromEntries(Object.entries({ single, batch, transfer, batchTransfer })
     .map(([name, d]) => [name, payload(d.domain, d.types, d.values)]));
+}
+
+if (make.permit2Lists) {
+  const p = make.permit2Lists;
+  const expirations = [InstantExpiration.toString(), '1900000000', MaxAllowanceExpiration.toString()];
+  out.permit2Lists = [];
+  for (let n = 1; n <= p.most; n++) {
+    for (let at = 0; at < n; at++) {
+      const details = [];
+      const permitted = [];
+      for (let i = 0; i < n; i++) {
+        const token = p.tokens[i % p.tokens.length];
+        const amount = String(1000000 * (i + 1));
+        details.push({ token, amount: i === at ? MaxAllowanceTransferAmount.toString() : amount,
+                       expiration: expirations[i % expirations.length], nonce: i });
+        permitted.push({ token, amount: i === at ? MaxSignatureTransferAmount.toString() : amount });
+      }
+      const batch = AllowanceTransfer.getPermitData(
+        { details, spender: p.spender, sigDeadline: MaxSigDeadline.toString() }, PERMIT2_ADDRESS, p.chainId);
+      const transfer = SignatureTransfer.getPermitData(
+        { permitted, spender: p.spender, nonce: 100 * n + at, deadline: MaxSigDeadline.toString() },
+        PERMIT2_ADDRESS, p.chainId);
+      out.permit2Lists.push({ n, at, expirations,
+                              batch: payload(batch.domain, batch.types, batch.values),
+                              transfer: payload(transfer.domain, transfer.types, transfer.values) });
+    }
+  }
 }
 
 if (make.siwe) {

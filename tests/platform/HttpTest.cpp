@@ -60,9 +60,15 @@ struct Gate {
     cv.wait_for(lock, std::chrono::seconds(20), [&] { return open; });
   }
   // Until a request is held here; false after the bound, or when `stop` fires.
-  bool waitForArrival(std::stop_token stop) {
+  bool waitForArrival(std::stop_token stop) { return waitForArrivals(1, stop); }
+  // Until `count` requests in all have been held here.
+  bool waitForArrivals(int count, std::stop_token stop) {
     std::unique_lock lock(m);
-    return cv.wait_for(lock, stop, std::chrono::seconds(20), [&] { return arrived > 0; });
+    return cv.wait_for(lock, stop, std::chrono::seconds(20), [&] { return arrived >= count; });
+  }
+  int arrivals() {
+    std::lock_guard lock(m);
+    return arrived;
   }
   void release() {
     {
@@ -417,6 +423,145 @@ TEST_F(HttpSessionTest, FailuresSpeakTheAppsOwnSentences) {
     EXPECT_EQ(said.text, c.sentence) << c.name;
     EXPECT_NE(said.log.find(c.logged), std::string::npos) << c.name << ": " << said.log;
     EXPECT_NE(said.log.find("[http]"), std::string::npos) << c.name;
+  }
+}
+
+// Whether a failed request may have reached its server: only a failure after libcurl began to write
+// the request says so. A node that gets a transaction and whose answer is then lost must not be
+// taken for one that never saw it.
+TEST_F(HttpSessionTest, EveryFailureSaysWhetherTheRequestWentOut) {
+  std::string deadUrl;
+  {
+    const auto closed = LocalServer::plain(nullptr);
+    deadUrl = closed->url("/");
+  }
+  const CutOffServer cutOff;
+  const ServerIdentity id;
+  const auto tls = LocalServer::tls(id.cert, [](httplib::Server& s) {
+    s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+  });
+  std::stop_source stopped;
+  stopped.request_stop();
+  HttpRequest impatient{.url = server->url("/slow")};
+  impatient.timeout = std::chrono::milliseconds(200);
+
+  struct Case {
+    const char* name;
+    HttpRequest request;
+    std::stop_token stop;
+    HttpError::Kind kind;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"refused before anything", {.url = "ftp://127.0.0.1/"}, {}, HttpError::Kind::invalidRequest, false},
+      {"stopped before it started", {.url = server->url("/echo")}, stopped.get_token(),
+       HttpError::Kind::cancelled, false},
+      {"nothing listens", {.url = deadUrl}, {}, HttpError::Kind::cannotConnect, false},
+      {"the handshake fails", {.url = tls->url("/")}, {}, HttpError::Kind::tls, false},
+      {"no answer in time", impatient, {}, HttpError::Kind::timedOut, true},
+      {"the answer is cut off", {.url = cutOff.url()}, {}, HttpError::Kind::transport, true},
+  };
+  HttpSession session;
+  for (const auto& c : cases) {
+    try {
+      session.send(c.request, c.stop);
+      ADD_FAILURE() << c.name << ": the request succeeded";
+    } catch (const HttpError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.name;
+      EXPECT_EQ(e.requestSent(), c.sent) << c.name;
+    }
+  }
+
+  // Stopped mid-request, once the server holds it: it went out.
+  std::stop_source mid;
+  {
+    const int held = gate.arrivals() + 1;
+    std::jthread canceller([&](std::stop_token done) {
+      if (gate.waitForArrivals(held, done)) mid.request_stop();
+    });
+    try {
+      session.send({.url = server->url("/slow")}, mid.get_token());
+      ADD_FAILURE() << "the held request succeeded";
+    } catch (const HttpError& e) {
+      EXPECT_EQ(e.kind(), HttpError::Kind::cancelled);
+      EXPECT_TRUE(e.requestSent());
+    }
+  }
+
+  // Stopped while it waits for a connection (the host's only one is busy): it never went out.
+  HttpSession one({.maxConnectionsPerHost = 1});
+  const int holding = gate.arrivals() + 1;
+  std::jthread holder([&] {
+    try {
+      one.send({.url = server->url("/slow")});
+    } catch (const HttpError&) {}
+  });
+  ASSERT_TRUE(gate.waitForArrivals(holding, {}));
+  std::stop_source waiting;
+  waiting.request_stop();
+  try {
+    one.send({.url = server->url("/echo")}, waiting.get_token());
+    ADD_FAILURE() << "the waiting request succeeded";
+  } catch (const HttpError& e) {
+    EXPECT_EQ(e.kind(), HttpError::Kind::cancelled);
+    EXPECT_FALSE(e.requestSent());
+  }
+  gate.release();
+}
+
+// A request with a stop grace that is stopped once it went out still gets its answer when the answer
+// comes within the grace; one whose answer doesn't come ends when the grace is over; one stopped
+// before it went out ends at once and never reaches the server.
+TEST_F(HttpSessionTest, AStopGraceLetsARequestThatWentOutHearItsAnswer) {
+  HttpSession session;
+  {
+    HttpRequest broadcast{.method = "POST", .url = server->url("/echo")};
+    broadcast.body = {'t', 'x'};
+    broadcast.stopGrace = std::chrono::seconds(20);
+    std::stop_source stop;
+    stop.request_stop();
+    try {
+      session.send(broadcast, stop.get_token());
+      ADD_FAILURE() << "a request stopped before it went out was sent";
+    } catch (const HttpError& e) {
+      EXPECT_EQ(e.kind(), HttpError::Kind::cancelled);
+      EXPECT_FALSE(e.requestSent());
+    }
+  }
+  {
+    // The grace is over long before the server (held for the rest of the test) answers.
+    HttpRequest unanswered{.url = server->url("/slow")};
+    unanswered.stopGrace = std::chrono::milliseconds(300);
+    std::stop_source stop;
+    const int held = gate.arrivals() + 1;
+    std::jthread canceller([&](std::stop_token done) {
+      if (gate.waitForArrivals(held, done)) stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      session.send(unanswered, stop.get_token());
+      ADD_FAILURE() << "the held request succeeded";
+    } catch (const HttpError& e) {
+      EXPECT_EQ(e.kind(), HttpError::Kind::cancelled);
+      EXPECT_TRUE(e.requestSent());
+    }
+    // Not the gate's 20 s: the grace ended it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  }
+  {
+    // Stopped while the server holds it, and answered after the stop: the answer comes back.
+    HttpRequest broadcast{.url = server->url("/slow")};
+    broadcast.stopGrace = std::chrono::seconds(20);
+    std::stop_source stop;
+    const int held = gate.arrivals() + 1;
+    std::jthread answerer([&](std::stop_token done) {
+      if (!gate.waitForArrivals(held, done)) return;
+      stop.request_stop();
+      gate.release();
+    });
+    const auto response = session.send(broadcast, stop.get_token());
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(text(response.body), "late");
   }
 }
 

@@ -16,7 +16,7 @@ Item {
             width: 600
             index: 0; form: "reply"; text: "Saved."; richText: "Saved."; paragraphs: ["Saved."]
             status: ""; showSteps: false; stepsLabel: ""; tools: []; attachment: null
-            card: ({ kind: "memory" }); blocks: []; actions: []; run: ""; proof: null
+            card: ({ kind: "memory" }); blocks: []; actions: []; run: ""; proof: null; moneyLine: null
         }
     }
     Component {
@@ -26,7 +26,7 @@ Item {
             height: implicitHeight
             index: 0; form: "reply"; text: ""; richText: ""; paragraphs: []
             status: ""; showSteps: false; stepsLabel: ""; tools: []; attachment: null
-            card: null; blocks: []; actions: []; run: ""; proof: null
+            card: null; blocks: []; actions: []; run: ""; proof: null; moneyLine: null
         }
     }
     Component {

@@ -5,6 +5,7 @@
 #include "model/runtime/ModelContainer.h"
 #include "model/runtime/RuntimeError.h"
 #include "model/runtime/ThreadPool.h"
+#include "runtime/KernelsUnderTest.h"
 #include "support/MappingFlags.h"
 #include "support/ExpectedKernels.h"
 #include "support/TinyModel.h"
@@ -28,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::KernelScope;
+using test::KernelsUnderTest;
 using test::TinyModel;
 using test::TinyOptions;
 
@@ -92,7 +94,7 @@ constexpr double kLeveledTolerance = 2e-3;
 constexpr double kBf16AttentionTolerance = 5e-3;
 
 double toleranceFor(Isa isa) {
-  return isa == Isa::avx512bf16 ? kBf16AttentionTolerance : isa >= Isa::avx2 ? kLeveledTolerance : kTolerance;
+  return isa >= Isa::avx512bf16 ? kBf16AttentionTolerance : isa >= Isa::avx2 ? kLeveledTolerance : kTolerance;
 }
 
 struct ForwardCase {
@@ -147,13 +149,14 @@ std::vector<ForwardCase> forwardCases() {
   return cases;
 }
 
-class ForwardAgainstReference : public ::testing::TestWithParam<std::tuple<ForwardCase, Isa>> {};
+class ForwardAgainstReference : public ::testing::TestWithParam<std::tuple<ForwardCase, KernelsUnderTest>> {};
 
 TEST_P(ForwardAgainstReference, PrefillAndDecodeMatchTheDefinition) {
-  const auto& [forwardCase, isa] = GetParam();
-  if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
-  KernelScope scope(isa);
-  const double tolerance = toleranceFor(isa);
+  const auto& [forwardCase, kernels] = GetParam();
+  const KernelSet* set = kernels.set();
+  if (!set) GTEST_SKIP() << "processor lacks " << kernels.name();
+  KernelScope scope(*set);
+  const double tolerance = toleranceFor(set->isa);
   ScratchFolder folder;
   TinyModel tiny(folder.path(), forwardCase.options);
   ThreadPool pool(ThreadPool::configuredThreadCount());
@@ -182,11 +185,15 @@ TEST_P(ForwardAgainstReference, PrefillAndDecodeMatchTheDefinition) {
 
 INSTANTIATE_TEST_SUITE_P(Models, ForwardAgainstReference,
                          ::testing::Combine(::testing::ValuesIn(forwardCases()),
-                                            ::testing::Values(Isa::generic, Isa::avx2, Isa::avxvnni,
-                                                              Isa::avx512, Isa::avx512vnni, Isa::avx512bf16)),
+                                            ::testing::Values(KernelsUnderTest{Isa::generic},
+                                                              KernelsUnderTest{Isa::avx2},
+                                                              KernelsUnderTest{Isa::avxvnni},
+                                                              KernelsUnderTest{Isa::avx512},
+                                                              KernelsUnderTest{Isa::avx512vnni},
+                                                              KernelsUnderTest{Isa::avx512bf16},
+                                                              KernelsUnderTest{Isa::amx}, test::kAmxTileModel)),
                          [](const auto& info) {
-                           return std::get<0>(info.param).name + "_" +
-                                  std::string(isaName(std::get<1>(info.param)));
+                           return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name();
                          });
 
 class CacheBehaviour : public ::testing::Test {

@@ -1,6 +1,9 @@
 #include "model/runtime/DType.h"
 #include "model/runtime/Kernels.h"
+#include "model/runtime/LanguageModel.h"
+#include "model/runtime/RowStreams.h"
 #include "model/runtime/RuntimeError.h"
+#include "runtime/KernelsUnderTest.h"
 #include "support/ExpectedKernels.h"
 #include "support/TinyModel.h"
 
@@ -21,13 +24,16 @@
 namespace brisel::runtime {
 namespace {
 
-// A random matrix in memory, in the layout a model file has.
+using test::kAmxTileModel;
+using test::KernelsUnderTest;
+
+// A random matrix in memory, in the layout a model file has, or in the runtime's own.
 struct MatrixFixture {
-  std::vector<unsigned char> packed, scales, biases, dense;
+  std::vector<unsigned char> packed, scales, biases, dense, streams;
   WeightMatrix w;
 
-  MatrixFixture(int rows, int cols, int bits, int groupSize, DType scaleType, DType denseType,
-                unsigned seed) {
+  MatrixFixture(int rows, int cols, int bits, int groupSize, DType scaleType, DType denseType, unsigned seed,
+                WeightLayout layout = WeightLayout::files) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
     w.rows = rows;
@@ -60,8 +66,15 @@ struct MatrixFixture {
     w.scales = scales.data();
     w.biases = biases.data();
     w.scaleType = w.biasType = scaleType;
+    if (layout == WeightLayout::rowStreams) {
+      streams.assign(rowStreamStride(w) * std::size_t(rows), 0xEE);
+      writeRowStreams(w, 0, rows, streams.data());
+      w = rowStreamMatrix(w, streams.data());
+    }
   }
 };
+
+std::string layoutName(WeightLayout layout) { return layout == WeightLayout::files ? "" : "_rows"; }
 
 // Products write into rows of `ldy` floats with this many to spare, and a row to spare after the
 // last token; those must keep this value.
@@ -98,13 +111,16 @@ struct KernelCase {
 
 void PrintTo(const KernelCase& c, std::ostream* out) { *out << c.name; }
 
-class KernelsAgreeWithTheDefinition : public ::testing::TestWithParam<std::tuple<KernelCase, Isa>> {};
+class KernelsAgreeWithTheDefinition
+    : public ::testing::TestWithParam<std::tuple<KernelCase, Isa, WeightLayout>> {};
 
+// In both layouts of the quantised matrices: the files' and the runtime's rows (RowStreams.h).
 TEST_P(KernelsAgreeWithTheDefinition, MatvecMatmulAndDecode) {
-  const auto& [c, isa] = GetParam();
+  const auto& [c, isa, layout] = GetParam();
   if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
+  if (layout == WeightLayout::rowStreams && c.bits == 0) GTEST_SKIP() << "no rows to lay out";
   const KernelSet& k = kernelsFor(isa);
-  MatrixFixture m(c.rows, c.cols, c.bits, c.groupSize, c.scaleType, c.denseType, 7);
+  MatrixFixture m(c.rows, c.cols, c.bits, c.groupSize, c.scaleType, c.denseType, 7, layout);
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
 
@@ -208,9 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
                           KernelCase{"denseF16", 13, 128, 0, 0, DType::f32, DType::f16},
                           KernelCase{"denseF32Odd", 7, 100, 0, 0, DType::f32, DType::f32}),
         ::testing::Values(Isa::generic, Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni,
-                          Isa::avx512bf16)),
+                          Isa::avx512bf16, Isa::amx),
+        ::testing::Values(WeightLayout::files, WeightLayout::rowStreams)),
     [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param)));
+      return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param))) +
+             layoutName(std::get<2>(info.param));
     });
 
 // Activations of `tokens` tokens in the tiled layout (padded to whole tiles with zeros), row-major
@@ -264,19 +282,23 @@ struct LeveledCase {
 
 void PrintTo(const LeveledCase& c, std::ostream* out) { *out << c.name; }
 
-// The sets that multiply many tokens with integer instructions.
-const auto kLeveledIsas = ::testing::Values(Isa::avx2, Isa::avxvnni, Isa::avx512vnni);
+// The sets that multiply many tokens with integer instructions, and the amx set over the tile model.
+const auto kLeveledIsas = ::testing::Values(KernelsUnderTest{Isa::avx2}, KernelsUnderTest{Isa::avxvnni},
+                                            KernelsUnderTest{Isa::avx512vnni}, KernelsUnderTest{Isa::amx},
+                                            kAmxTileModel);
 
-class LeveledMatmul : public ::testing::TestWithParam<std::tuple<LeveledCase, Isa>> {};
+class LeveledMatmul
+    : public ::testing::TestWithParam<std::tuple<LeveledCase, KernelsUnderTest, WeightLayout>> {};
 
 // The integer product of many tokens agrees with the definition as closely as the float one: rows
 // cut anywhere (tails of every row tile), inputs ending on a partial block, token counts that end
 // on a single vector of a tile, groups of zeros and outliers.
 TEST_P(LeveledMatmul, AgreesWithTheDefinition) {
-  const auto& [c, isa] = GetParam();
-  if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
-  const KernelSet& k = kernelsFor(isa);
-  MatrixFixture m(c.rows, c.cols, 4, c.groupSize, c.scaleType, DType::f32, 21);
+  const auto& [c, kernels, layout] = GetParam();
+  const KernelSet* set = kernels.set();
+  if (!set) GTEST_SKIP() << "processor lacks " << kernels.name();
+  const KernelSet& k = *set;
+  MatrixFixture m(c.rows, c.cols, 4, c.groupSize, c.scaleType, DType::f32, 21, layout);
   ASSERT_TRUE(leveledMatmulHandles(m.w));
   std::mt19937 rng(8);
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
@@ -342,19 +364,25 @@ INSTANTIATE_TEST_SUITE_P(
             LeveledCase{"g64f16_40tokens", 26, 512, 64, DType::f16, 40, 24, {{0, 40}}},
             LeveledCase{"g64f32_33tokens", 14, 768, 64, DType::f32, 33, kMatmulMaxRows, {{0, 33}}},
             // Rows in tiles of four and a last three, tokens ending a vector of eight into a tile.
-            LeveledCase{"g128bf16_43tokens", 11, 640, 128, DType::bf16, 43, kMatmulMaxRows, {{0, 43}}}),
-        kLeveledIsas),
+            LeveledCase{"g128bf16_43tokens", 11, 640, 128, DType::bf16, 43, kMatmulMaxRows, {{0, 43}}},
+            // Whole tiles of sixteen rows and of sixteen tokens, and slices of 40 rows (two tiles
+            // of rows and a half one) over a chunk's last 17 tokens, which start a tile of tokens.
+            LeveledCase{"g64_32rows_48tokens", 32, 256, 64, DType::bf16, 48, 32, {{0, 48}}},
+            LeveledCase{"g64_40rows_chunkEnd", 47, 512, 64, DType::bf16, 81, 40, {{0, 64}, {64, 81}}}),
+        kLeveledIsas, ::testing::Values(WeightLayout::files, WeightLayout::rowStreams)),
     [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param)));
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name() +
+             layoutName(std::get<2>(info.param));
     });
 
 // Inputs the levels cannot carry are refused, whichever token and group hold them, so the model
 // keeps the float product for that input.
-class TokenLevelsOf : public ::testing::TestWithParam<Isa> {};
+class TokenLevelsOf : public ::testing::TestWithParam<KernelsUnderTest> {};
 
 TEST_P(TokenLevelsOf, UnusableTokenInputsAreRefused) {
-  if (!isaSupported(GetParam())) GTEST_SKIP() << "processor lacks " << isaName(GetParam());
-  const KernelSet& k = kernelsFor(GetParam());
+  const KernelSet* set = GetParam().set();
+  if (!set) GTEST_SKIP() << "processor lacks " << GetParam().name();
+  const KernelSet& k = *set;
   struct Case {
     const char* name;
     int token, col;
@@ -378,8 +406,7 @@ TEST_P(TokenLevelsOf, UnusableTokenInputsAreRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Isas, TokenLevelsOf, kLeveledIsas,
-                         [](const auto& info) { return std::string(isaName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Isas, TokenLevelsOf, kLeveledIsas, [](const auto& info) { return info.param.name(); });
 
 TEST(LeveledMatmulTest, FloatSetsMakeNoTokenLevels) {
   for (Isa isa : {Isa::generic, Isa::avx512}) {
@@ -390,15 +417,15 @@ TEST(LeveledMatmulTest, FloatSetsMakeNoTokenLevels) {
 }
 
 // The integer products at the ends of their operands' ranges: every code 15 and every level at
-// +-127 (words at +-(254 * 127 + 127)), so that each 16-bit sum of vpmaddubsw and each 32-bit lane
-// is as large as any input can make it. A product that saturated or wrapped would be off by far
-// more than the float rounding allowed here.
-class ExtremeOperands : public ::testing::TestWithParam<Isa> {};
+// +-127 (words at +-(254 * 127 + 127), or the amx set's two bytes), so that each 16-bit sum of
+// vpmaddubsw and each 32-bit lane is as large as any input can make it. A product that saturated or
+// wrapped would be off by far more than the float rounding allowed here.
+class ExtremeOperands : public ::testing::TestWithParam<KernelsUnderTest> {};
 
 TEST_P(ExtremeOperands, SumExactly) {
-  const Isa isa = GetParam();
-  if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
-  const KernelSet& k = kernelsFor(isa);
+  const KernelSet* set = GetParam().set();
+  if (!set) GTEST_SKIP() << "processor lacks " << GetParam().name();
+  const KernelSet& k = *set;
   struct Case {
     const char* name;
     int coarse, fine;  // the levels of every even input; odd inputs take them negated when `mixed`
@@ -453,13 +480,20 @@ TEST_P(ExtremeOperands, SumExactly) {
         const int tokens = 40, padded = 64;
         std::vector<std::int16_t> words(inputs * padded);
         std::vector<float> steps(groups * padded, 1.0f), sums(groups * padded, 0.0f);
+        auto* bytes = reinterpret_cast<std::int8_t*>(words.data());
         for (int t = 0; t < padded; ++t) {
           for (int i = 0; i < cols; ++i) {
             const std::size_t pair =
                 (std::size_t(t / kTokenAlignment) * std::size_t(cols / 2) + std::size_t(i / 2)) *
                     kTokenAlignment +
                 std::size_t(t % kTokenAlignment);
-            words[2 * pair + std::size_t(i % 2)] = std::int16_t(value(i));
+            const int sign = c.mixed && i % 2 ? -1 : 1;
+            if (k.isa == Isa::amx) {
+              bytes[amxLevelByte(cols, i, t, 0)] = std::int8_t(sign * c.coarse);
+              bytes[amxLevelByte(cols, i, t, 1)] = std::int8_t(sign * c.fine);
+            } else {
+              words[2 * pair + std::size_t(i % 2)] = std::int16_t(value(i));
+            }
             sums[(std::size_t(t / kTokenAlignment) * std::size_t(cols / groupSize) +
                   std::size_t(i / groupSize)) *
                      kTokenAlignment +
@@ -478,8 +512,10 @@ TEST_P(ExtremeOperands, SumExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Isas, ExtremeOperands,
-                         ::testing::Values(Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni),
-                         [](const auto& info) { return std::string(isaName(info.param)); });
+                         ::testing::Values(KernelsUnderTest{Isa::avx2}, KernelsUnderTest{Isa::avxvnni},
+                                           KernelsUnderTest{Isa::avx512}, KernelsUnderTest{Isa::avx512vnni},
+                                           KernelsUnderTest{Isa::amx}, kAmxTileModel),
+                         [](const auto& info) { return info.param.name(); });
 
 // The environment names a kernel set by its name; anything else is an error rather than a silent
 // fallback, so a benchmark never measures another set than the one it asked for.
@@ -491,10 +527,11 @@ TEST(KernelsTest, RequestedKernelSetIsReadByName) {
   const std::vector<Case> cases = {{nullptr, std::nullopt},         {"", std::nullopt},
                                    {"generic", Isa::generic},       {"avx2", Isa::avx2},
                                    {"avxvnni", Isa::avxvnni},       {"avx512", Isa::avx512},
-                                   {"avx512vnni", Isa::avx512vnni}, {"avx512bf16", Isa::avx512bf16}};
+                                   {"avx512vnni", Isa::avx512vnni}, {"avx512bf16", Isa::avx512bf16},
+                                   {"amx", Isa::amx}};
   for (const auto& c : cases)
     EXPECT_EQ(detail::requestedIsa(c.value), c.isa) << (c.value ? c.value : "unset");
-  for (const char* bad : {"AVX512", "avx-512", "sse", "avx-vnni"})
+  for (const char* bad : {"AVX512", "avx-512", "sse", "avx-vnni", "AMX", "amx-int8"})
     EXPECT_THROW(detail::requestedIsa(bad), RuntimeError) << bad;
 }
 
@@ -504,7 +541,8 @@ TEST(KernelsTest, RequestedKernelSetIsReadByName) {
 // without AVX2 too, are what show it). The set in use is the best one the processor has.
 TEST(KernelDispatchTest, EntersOnlyTheSetsTheProcessorHas) {
   const std::vector<Isa> present = test::processorIsas();
-  for (Isa isa : {Isa::generic, Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16}) {
+  for (Isa isa :
+       {Isa::generic, Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16, Isa::amx}) {
     const std::string name(isaName(isa));
     const bool has = std::find(present.begin(), present.end(), isa) != present.end();
     EXPECT_EQ(isaSupported(isa), has) << name;
@@ -609,7 +647,7 @@ TEST_P(VectorLevels, UnusableInputsKeepTheFloatProduct) {
 
 // Every vector set's products read the levels; the generic set multiplies with floats and makes none.
 INSTANTIATE_TEST_SUITE_P(Isas, VectorLevels,
-                         ::testing::Values(Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni),
+                         ::testing::Values(Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni, Isa::amx),
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
 // The set that multiplies with floats gets the sums and the pairs, and no levels it would not read.
@@ -764,14 +802,14 @@ ExpectedAttention expectedAttention(const float* q, const CachedHead& head, int 
 // Whether a set's attention of several queries rounds the queries and the weights to bf16 for its
 // products (its tiled kernel, for heads of a multiple of 16 lanes up to 256).
 bool roundsToBf16(Isa isa, int headDim) {
-  return isa == Isa::avx512bf16 && headDim % 16 == 0 && headDim <= 256;
+  return (isa == Isa::avx512bf16 || isa == Isa::amx) && headDim % 16 == 0 && headDim <= 256;
 }
 
 // A weight rounded to bf16 is off by at most 2^-9 of itself; twice that leaves room for the sums.
 constexpr double kBf16WeightError = 1.0 / 256;
 
-const auto kAllIsas =
-    ::testing::Values(Isa::generic, Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni, Isa::avx512bf16);
+const auto kAllIsas = ::testing::Values(Isa::generic, Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni,
+                                        Isa::avx512bf16, Isa::amx);
 
 // One query's attention against the definition, for position counts around the blocks of sixteen
 // and the pairs of values, and head sizes that take the vector path or fall back to it.
@@ -817,11 +855,12 @@ struct BlockAttentionCase {
   int headDim, queries, firstCount, heads = 1;
 };
 
-class BlockAttention : public ::testing::TestWithParam<Isa> {};
+class BlockAttention : public ::testing::TestWithParam<KernelsUnderTest> {};
 
 TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
-  if (!isaSupported(GetParam())) GTEST_SKIP() << "processor lacks " << isaName(GetParam());
-  const KernelSet& k = kernelsFor(GetParam());
+  const KernelSet* set = GetParam().set();
+  if (!set) GTEST_SKIP() << "processor lacks " << GetParam().name();
+  const KernelSet& k = *set;
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
   const BlockAttentionCase cases[] = {
@@ -832,6 +871,9 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
       {128, 30, 40, 6}, {128, 6, 200, 6}, {128, 32, 25, 8}, {128, 24, 13, 8}, {64, 32, 3, 2},
       {128, 14, 30, 2}, {128, 21, 50, 3}, {48, 30, 7, 5},   {40, 12, 9, 4},   {128, 6, 263, 6},
       {128, 4, 264, 4}, {112, 5, 48, 1},
+      // Blocks of 128 positions of the tiles' loop: one ending on the last position, one a position
+      // past it, and a long cache with a part block and a last value pair of one position.
+      {128, 32, 97},    {128, 1, 129},    {256, 17, 300},
   };
   for (float strength : {2.0f, 60.0f}) {
     for (const auto& c : cases) {
@@ -847,7 +889,7 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
       for (auto& v : q) v = strength * uniform(rng);
       const CachedHead head(positions, c.headDim, rng);
       const float scale = 1.0f / std::sqrt(float(c.headDim));
-      const bool rounded = roundsToBf16(GetParam(), c.headDim);
+      const bool rounded = roundsToBf16(k.isa, c.headDim);
       // A score is rounded in proportion to its size, and the exponential turns that into a relative
       // error of the weight: strong queries over long heads score in the tens.
       const double tolerance = strength > 10.0f ? 3e-5 : 1e-5;
@@ -906,8 +948,12 @@ TEST_P(BlockAttention, MatchesTheDefinitionPerQuery) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention, kAllIsas,
-                         [](const auto& info) { return std::string(isaName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Isas, BlockAttention,
+                         ::testing::Values(KernelsUnderTest{Isa::generic}, KernelsUnderTest{Isa::avx2},
+                                           KernelsUnderTest{Isa::avxvnni}, KernelsUnderTest{Isa::avx512},
+                                           KernelsUnderTest{Isa::avx512vnni}, KernelsUnderTest{Isa::avx512bf16},
+                                           KernelsUnderTest{Isa::amx}, kAmxTileModel),
+                         [](const auto& info) { return info.param.name(); });
 
 // A one-token feed-forward block takes the gated activation in slices whose ends follow the thread
 // count, and its results must not: each entry comes out the same wherever a slice begins.

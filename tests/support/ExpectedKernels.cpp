@@ -1,7 +1,10 @@
 #include "support/ExpectedKernels.h"
 
+#include <asm/prctl.h>
 #include <cpuid.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -20,10 +23,20 @@ std::vector<Isa> processorIsas() {
                       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
   const bool vnni = avx512 && __builtin_cpu_supports("avx512vnni");
   const bool bf16 = vnni && __builtin_cpu_supports("avx512bf16");
+  // The tiles with their int8 and bf16 products, their state saved by the system, and the system's
+  // leave for this process to use them.
+  const unsigned tiles = (1u << 22) | (1u << 24) | (1u << 25), tileState = (1u << 17) | (1u << 18);
+  bool amx = bf16 && __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 27)) != 0 &&
+             __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (edx & tiles) == tiles;
+  if (amx) {
+    unsigned low = 0, high = 0;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    amx = (low & tileState) == tileState && ::syscall(SYS_arch_prctl, ARCH_REQ_XCOMP_PERM, 18ul) == 0;
+  }
   std::vector<Isa> out{Isa::generic};
   for (auto [isa, present] :
        {std::pair{Isa::avx2, avx2}, std::pair{Isa::avxvnni, avxVnni}, std::pair{Isa::avx512, avx512},
-        std::pair{Isa::avx512vnni, vnni}, std::pair{Isa::avx512bf16, bf16}})
+        std::pair{Isa::avx512vnni, vnni}, std::pair{Isa::avx512bf16, bf16}, std::pair{Isa::amx, amx}})
     if (present) out.push_back(isa);
   return out;
 }

@@ -72,13 +72,15 @@ std::string tinyConfigJson(const TinyOptions& options);
 // Restores the kernels chosen at start-up when a test switched them.
 class KernelScope {
  public:
-  explicit KernelScope(Isa isa) : previous_(kernels().isa) { useKernels(isa); }
-  ~KernelScope() { useKernels(previous_); }
+  explicit KernelScope(Isa isa) : previous_(kernels()) { useKernels(isa); }
+  // A set made outside the dispatch (the amx set over the tests' model of the tiles).
+  explicit KernelScope(const KernelSet& set) : previous_(kernels()) { detail::useKernelSet(set); }
+  ~KernelScope() { detail::useKernelSet(previous_); }
   KernelScope(const KernelScope&) = delete;
   KernelScope& operator=(const KernelScope&) = delete;
 
  private:
-  Isa previous_;
+  const KernelSet& previous_;
 };
 
 }  // namespace brisel::runtime::test

@@ -586,5 +586,71 @@ TEST_F(BatchSend, RowsLeftSentAreLookedUpByHashWithoutSigning) {
   EXPECT_TRUE(none.empty());
 }
 
+// Quitting while the node holds a row's answer: the row stays sent under its own hash (on the
+// pending book and in the log of what went out), the run ends there, and the run resumed after the
+// next start settles it by its hash and sends only the rows after it. No row is paid twice.
+TEST_F(BatchSend, QuittingDuringARowsBroadcastKeepsTheRowOnRecord) {
+  struct Case {
+    const char* name;
+    Fault after;  // what the run hears once the quit began
+  };
+  const Case cases[] = {
+      {"the node answers once the quit began", Fault::none},
+      {"the answer is lost as the app quits", Fault::lostAfterTake},
+  };
+  HeldAnswer held(*proxy_, executor);
+  const Status C = Status::confirmed, S = Status::sent, R = Status::ready;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wallet = vault->create(c.name, 12);
+    service->reload(wallet.id);
+    sender = *EVMAddress::parse(wallet.evmAddress);
+    fund(sender, ether(1));
+    std::vector<BatchRecipient> recipients;
+    for (int i = 1; i <= 3; ++i) recipients.push_back({freshAddress().checksummed(), "0.0" + std::to_string(i)});
+    BatchPlan kept = plan(recipients);  // as the batch store keeps it
+    ASSERT_TRUE(kept.canSend());
+    const int before = proxy_->forwardedBroadcasts();
+    held.holdAt(before + 2);  // the second row's
+    proxy_->set(c.after, 2);
+
+    auth->willAnswer(kPassword);
+    bool finished = false;
+    service->runBatch(
+        kept, chain, std::nullopt,
+        [&](const BatchRow& row) {
+          for (auto& mine : kept.rows) {
+            if (mine.line == row.line) mine = row;
+          }
+        },
+        [&](WalletService::Outcome<bool>&) { finished = true; });
+    runUntil([&] { return held.taken(); });
+    held.quit();
+    restart();  // the quit (every worker asked to stop, then joined), and the next start
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(statuses(kept), (std::vector<Status>{C, S, R}));
+    ASSERT_TRUE(kept.rows[1].hash);
+    const std::string hash = *kept.rows[1].hash;
+    EXPECT_TRUE(service->pendingSends()->contains(hash));
+    const auto logged = log->entries();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const auto& e) { return e.hash == hash; }));
+    EXPECT_EQ(proxy_->forwardedBroadcasts(), before + 2);
+
+    proxy_->set(Fault::none);
+    auth->willAnswer(kPassword);
+    const Run resume = run(kept);
+    EXPECT_EQ(resume.error, "(no error)");
+    EXPECT_EQ(statuses(kept), (std::vector<Status>{C, C, C}));
+    EXPECT_EQ(kept.rows[1].hash, hash);
+    for (std::size_t i = 0; i < recipients.size(); ++i) {
+      EXPECT_EQ(node().balance(*EVMAddress::parse(recipients[i].address)), ether(1) / 100 * (i + 1))
+          << "row " << i + 1;
+    }
+    EXPECT_EQ(node().nonce(sender), 3u);
+    EXPECT_EQ(proxy_->forwardedBroadcasts(), before + 3);
+    EXPECT_FALSE(service->pendingSends()->contains(hash));
+  }
+}
+
 }  // namespace
 }  // namespace brisel::wallet

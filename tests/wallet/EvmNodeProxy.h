@@ -13,6 +13,7 @@
 #include "support/LocalServer.h"
 #include "support/RefusingDefaults.h"
 #include "support/ScriptedAuthenticator.h"
+#include "support/ManualExecutor.h"
 #include "support/TempHome.h"
 #include "wallet/Bytes.h"
 #include "wallet/evm/BigEndian.h"
@@ -26,6 +27,8 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <optional>
 #include <map>
@@ -33,6 +36,7 @@
 #include <mutex>
 #include <vector>
 #include <string>
+#include <thread>
 
 namespace brisel::wallet {
 
@@ -43,7 +47,8 @@ using test::nodeURL;
 
 // What the proxy does to "eth_sendRawTransaction".
 // `swallowed`: the broadcast never reaches the node, and its sender gets a gateway error.
-enum class Fault { none, rateLimited, otherHash, answerLost, refused, swallowed };
+// `lostAfterTake`: the node takes it, and its sender gets a gateway error (HTTP 502) all the same.
+enum class Fault { none, rateLimited, otherHash, answerLost, refused, swallowed, lostAfterTake };
 
 // Forwards JSON-RPC to the node and applies the fault of the moment to broadcasts. Counts the
 // broadcasts that reached the node.
@@ -133,6 +138,10 @@ class FaultProxy {
       res.set_content("{\"jsonrpc\":\"2.0\",", "application/json");  // cut off mid-answer
       return;
     }
+    if (faulty && fault_ == Fault::lostAfterTake) {
+      res.status = 502;
+      return;
+    }
     if (faulty && fault_ == Fault::otherHash) {
       nlohmann::json body = nlohmann::json::parse(answer->body);
       body["result"] = "0x" + std::string(64, 'a');
@@ -155,6 +164,55 @@ class FaultProxy {
   std::vector<std::string> raws_;
   std::map<std::string, std::string> answers_;
   std::unique_ptr<brisel::test::LocalServer> server_;
+};
+
+// Holds back the answer to one broadcast the node took (the `at`-th the proxy forwards, counted over
+// its life) until `quit()`, and lets it go a moment after: its sender hears back only once the test
+// has asked the workers to stop, as when the app quits during a broadcast. `wake` hears when the
+// broadcast was taken, so a test pumping it sees that at once. Made before the proxy is used.
+class HeldAnswer {
+ public:
+  HeldAnswer(FaultProxy& proxy, support::ManualExecutor& wake) : wake_(wake) {
+    proxy.afterBroadcast([this](int forwarded) {
+      std::unique_lock lock(lock_);
+      if (forwarded != at_) return;
+      taken_ = true;
+      wake_.post([] {});
+      changed_.wait_for(lock, std::chrono::seconds(20), [&] { return quitting_; });
+      lock.unlock();
+      // The node's answer comes a moment after the stop.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+  }
+  ~HeldAnswer() { quit(); }
+  HeldAnswer(const HeldAnswer&) = delete;
+  HeldAnswer& operator=(const HeldAnswer&) = delete;
+
+  void holdAt(int at) {
+    std::lock_guard lock(lock_);
+    at_ = at;
+    taken_ = quitting_ = false;
+  }
+  bool taken() {
+    std::lock_guard lock(lock_);
+    return taken_;
+  }
+  // The test is about to stop the workers: the answer goes a moment later.
+  void quit() {
+    {
+      std::lock_guard lock(lock_);
+      quitting_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  support::ManualExecutor& wake_;
+  std::mutex lock_;
+  std::condition_variable_any changed_;
+  int at_ = 0;
+  bool taken_ = false;
+  bool quitting_ = false;
 };
 
 inline constexpr const char* kPassword = "correct horse";

@@ -653,5 +653,62 @@ TEST_F(EvmSend, ARefusedBroadcastTakesItsRecordBack) {
   EXPECT_EQ(node().balance(to), ether(1) / 100);
 }
 
+// Quitting while the node holds a send's answer: the quit lets the broadcast hear its answer for a
+// short while and ends either way, and the send stays on record as it left (the log, the pending
+// book, its payment's pending state) for the next start, which settles it under its own hash. Neither
+// the review nor the payment is carried out again.
+TEST_F(EvmSend, QuittingDuringTheBroadcastKeepsTheSendOnRecord) {
+  struct Case {
+    const char* name;
+    Fault after;  // what the sender hears once the quit began
+  };
+  const Case cases[] = {
+      {"the node answers once the quit began", Fault::none},
+      {"the answer is lost as the app quits", Fault::lostAfterTake},
+  };
+  HeldAnswer held(*proxy_, executor);
+  std::uint64_t sent = 0;
+  for (const auto& c : cases) {
+    held.holdAt(proxy_->forwardedBroadcasts() + 1);
+    proxy_->set(c.after);
+    const EVMAddress to = freshAddress();
+    PreparedSend send = prepare(to.checksummed(), ether(1) / 100);
+    send.pays = "payment:rent@" + std::to_string(1767225600 + sent);
+    auth->willAnswer(kPassword);
+    service->execute(send, {});
+    runUntil([&] { return held.taken(); });
+    held.quit();
+    service.reset();  // the quit: every worker is asked to stop, then joined
+    ++sent;
+    EXPECT_EQ(node().nonce(sender), sent) << c.name;
+
+    const auto onBook = PendingSends(defaults).entries();
+    ASSERT_EQ(onBook.size(), 1u) << c.name;
+    const std::string hash = onBook[0].hash;
+    EXPECT_EQ(onBook[0].review, send.id) << c.name;
+    EXPECT_EQ(onBook[0].pays, send.pays) << c.name;
+    EXPECT_TRUE(log->containsReview(send.id)) << c.name;
+    EXPECT_EQ(log->paying(*send.pays)->hash, hash) << c.name;
+
+    // The next start: the look-up finds its receipt, and it is paid and off the pending book.
+    restart();
+    bool settled = false;
+    service->settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
+    runUntil([&] { return settled; });
+    EXPECT_TRUE(service->pendingSends()->entries().empty()) << c.name;
+    EXPECT_EQ(book->entry(to.checksummed(), ChainKind::evm)->payments, 1) << c.name;
+    EXPECT_EQ(node().balance(to), ether(1) / 100) << c.name;
+    const std::size_t prompts = auth->prompts().size();
+    EXPECT_EQ(failure([&] { execute(send); }), WalletService::reviewUsedText) << c.name;
+    PreparedSend again = prepare(to.checksummed(), ether(1) / 100);
+    again.pays = send.pays;
+    EXPECT_EQ(failure([&] { execute(again); }),
+              std::string(WalletService::paidAlreadyText) + " (" + hash + ")")
+        << c.name;
+    EXPECT_EQ(auth->prompts().size(), prompts) << c.name;
+    EXPECT_EQ(node().nonce(sender), sent) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace brisel::wallet

@@ -220,5 +220,31 @@ TEST(JSONRPCClient, CancellationEndsARateLimitWait) {
   EXPECT_EQ(node.requests().size(), 1u);
 }
 
+// A broadcast asks its transport to let it hear its answer a while after a stop, once it went out;
+// any other call is cut off at once. Tries after a rate limit ask the same.
+TEST(JSONRPCClient, OnlyABroadcastWaitsForItsAnswerAfterAStop) {
+  struct Recording : RpcTransport {
+    std::vector<std::chrono::milliseconds> graces;
+    int limited = 1;
+    RpcAnswer post(const RpcRequest& request, std::stop_token) override {
+      graces.push_back(request.stopGrace);
+      if (limited-- > 0) return {429, {{"Retry-After", "0"}}, ""};
+      return {200, {}, R"({"jsonrpc":"2.0","id":1,"result":"0x1"})"};
+    }
+  };
+  RecordedSleeps sleeps;
+  const auto transport = std::make_shared<Recording>();
+  const JSONRPCClient client("http://node.test", transport, sleeps.sleeper());
+  EXPECT_EQ(client.call("eth_chainId", {}), JSON("0x1"));
+  EXPECT_EQ(transport->graces, (std::vector<std::chrono::milliseconds>{{}, {}}));
+  transport->graces.clear();
+  transport->limited = 1;
+  EXPECT_EQ(client.broadcast("eth_sendRawTransaction", {"0x02"}), JSON("0x1"));
+  const std::chrono::milliseconds grace = JSONRPCClient::kBroadcastStopGrace;
+  EXPECT_EQ(transport->graces, (std::vector<std::chrono::milliseconds>{grace, grace}));
+  EXPECT_GT(grace, std::chrono::milliseconds(0));
+  EXPECT_LE(grace, std::chrono::seconds(10));  // a quit stays quick
+}
+
 }  // namespace
 }  // namespace brisel::wallet

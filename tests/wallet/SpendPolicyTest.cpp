@@ -485,6 +485,92 @@ INSTANTIATE_TEST_SUITE_P(Moves, Policy, ::testing::ValuesIn(cases()), [](const a
   return name;
 });
 
+// One outflow that pays several recipients at once: the dollars are judged once, as their total,
+// and every payee meets the check a single one would, named so the review tells them apart.
+TEST_F(Policy, JudgesEveryPayeeOfOneOutflow) {
+  const SpendPolicy policy(limit, book, defaults);
+  const std::string paid3 = "Paid 0x0000\u202600A3 3 times before";
+  const std::string paid1 = "Paid 0x0000\u202600A1 1 time before";
+  const std::string firstSaved = "First payment to 0x0000\u202600B0. Check it character by character.";
+  const std::string noPrice = "No price for this token, so it isn't counted toward your $500 daily limit.";
+  struct Row {
+    std::string name;
+    std::optional<double> usd;
+    std::vector<To> to;
+    ActionOrigin origin;
+    std::vector<std::string> passed;
+    std::vector<std::string> warnings;
+    std::vector<std::string> blocks;
+  };
+  const std::vector<Row> rows{
+      {"none is the user's own address",
+       30,
+       {},
+       ActionOrigin::user,
+       {"Within daily limit ($470 left today)", kOwn},
+       {},
+       {}},
+      {"one reads as it always has",
+       30,
+       {To::paid3},
+       ActionOrigin::user,
+       {"Within daily limit ($470 left today)", "Paid this address 3 times before"},
+       {},
+       {}},
+      {"a paid one and a new one",
+       30,
+       {To::paid3, To::fresh},
+       ActionOrigin::user,
+       {"Within daily limit ($470 left today)", paid3},
+       {kFirstLong},
+       {}},
+      {"a new one after a paid one is still new",
+       30,
+       {To::fresh, To::savedUnpaid, To::paid1},
+       ActionOrigin::user,
+       {"Within daily limit ($470 left today)", paid1},
+       {kFirstLong, firstSaved},
+       {}},
+      {"the total over the limit blocks once",
+       501,
+       {To::paid3, To::paid1},
+       ActionOrigin::user,
+       {paid3, paid1},
+       {},
+       {"Over your daily limit: $500 of $500 left today."}},
+      {"no price, said once",
+       std::nullopt,
+       {To::paid3, To::fresh},
+       ActionOrigin::user,
+       {paid3},
+       {noPrice, kFirstLong},
+       {}},
+      {"the assistant's block for outside payees, once",
+       30,
+       {To::paid3, To::paid1},
+       ActionOrigin::agent,
+       {"Within daily limit ($470 left today)", "Under the assistant's $100 per-move cap", paid3, paid1},
+       {},
+       {"The assistant can only send swap output to your own addresses."}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<SpendPolicy::Payee> payees;
+    for (const To to : row.to) payees.push_back(*payee(to));
+    const PolicyVerdict verdict =
+        policy.evaluate(row.usd, std::span<const SpendPolicy::Payee>(payees), row.origin, kNow);
+    EXPECT_EQ(verdict.passed, row.passed);
+    EXPECT_EQ(verdict.warnings, row.warnings);
+    EXPECT_EQ(verdict.blocks, row.blocks);
+    if (row.to.size() <= 1) {
+      const PolicyVerdict single =
+          policy.evaluate(row.usd, row.to.empty() ? std::nullopt : payee(row.to[0]), row.origin, kNow);
+      EXPECT_EQ(single.passed, verdict.passed);
+      EXPECT_EQ(single.warnings, verdict.warnings);
+    }
+  }
+}
+
 TEST_F(Policy, BlocksEveryPricedMoveWhileTheLedgerCannotBeRead) {
   defaults->set(SpendLimit::ledgerKey, "garbled");
   const SpendPolicy policy(limit, book, defaults);

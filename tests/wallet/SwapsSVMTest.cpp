@@ -24,12 +24,18 @@
 #include "wallet/solana/SolanaClient.h"
 #include "wallet/solana/SolanaMessage.h"
 #include "wallet/solana/SolanaTransaction.h"
+#include "support/LocalServer.h"
+#include "wallet/service/PendingSends.h"
+#include "wallet/service/SendRecorder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace brisel::wallet {
 namespace {
@@ -169,6 +175,78 @@ TEST_F(SwapsOnSVM, AVettedSwapIsCheckedSimulatedSignedAndConfirmed) {
   const auto status = client().signatureStatus(signature);
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->success);
+}
+
+// Quitting while the node holds the swap's answer: the swap's worker is asked to stop once its
+// transaction went out. The broadcast still hears its answer, the swap ends as sent and not yet
+// confirmed (never as failed), and it stays on the pending book under its signature for a look-up.
+TEST_F(SwapsOnSVM, ASwapStoppedDuringItsBroadcastStaysOnRecord) {
+  std::mutex m;
+  std::condition_variable_any cv;
+  bool taken = false;
+  bool stopped = false;
+  // Between the swap and the node: the broadcast goes on to the node, and its answer waits for the
+  // stop, then comes a moment after it.
+  const auto proxy = brisel::test::LocalServer::plain([&](httplib::Server& server) {
+    server.Post("/", [&](const httplib::Request& req, httplib::Response& res) {
+      httplib::Client node(url_);
+      const auto answer = node.Post("/", req.body, "application/json");
+      if (!answer) {
+        res.status = 502;
+        return;
+      }
+      if (json::parse(req.body).value("method", "") == "sendTransaction") {
+        std::unique_lock lock(m);
+        taken = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(20), [&] { return stopped; });
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      res.status = answer->status;
+      res.set_content(answer->body, "application/json");
+    });
+  });
+  const SolanaClient held(proxy->origin() + "/", test::testTransport());
+  serveJupiter(vettedSwap());
+  const auto defaults = std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json");
+  const auto book = std::make_shared<PendingSends>(defaults);
+  const SendRecorder onRecord(book, Chain::solana().id, record_->id, record_->solanaAddress);
+  const Jupiter::Client jupiter(jupiterAPI_.api(), std::make_shared<platform::HttpSession>());
+  const auto quote = jupiter.quote(Jupiter::sol(), test(), kIn, 50);
+
+  auth_->willAnswer(kPassword);
+  std::stop_source quit;
+  std::string error;
+  std::thread worker([&] {
+    error = failure([&] {
+      JupiterSwap::execute(quote, record_->id, {true, vault_->wallets()}, jupiter, held, *vault_, {},
+                           JupiterSwap::confirmationWait, quit.get_token(), onRecord);
+    });
+  });
+  {
+    std::unique_lock lock(m);
+    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return taken; }));
+  }
+  quit.request_stop();  // the app quits
+  {
+    std::lock_guard lock(m);
+    stopped = true;
+  }
+  cv.notify_all();
+  worker.join();
+
+  EXPECT_TRUE(error.starts_with("Sent, still confirming.")) << error;
+  const auto entries = book->entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_TRUE(entries[0].lastValidBlockHeight);
+  EXPECT_EQ(entries[0].signer, record_->solanaAddress);
+  // It landed, once.
+  const auto status = client().signatureStatus(entries[0].hash);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->success);
+  EXPECT_EQ(client().tokenAccountAmount(walletTokens_), UInt128{kOut});
+  EXPECT_EQ(client().balance(poolOwner_), kIn);
 }
 
 TEST_F(SwapsOnSVM, HostileSwapsAndBridgesAreRefusedBeforeSigning) {

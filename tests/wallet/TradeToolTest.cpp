@@ -7,6 +7,8 @@
 #include "wallet/tools/TradeTool.h"
 
 #include "wallet/tools/BriselToolbox.h"
+#include "wallet/tools/ToolNumbers.h"
+#include "wallet/defi/HyperliquidOutlook.h"
 
 #include "HyperliquidFake.h"
 #include "core/records/Approval.h"
@@ -371,10 +373,11 @@ TEST_F(TradeTool, BuildsTheCard) {
   EXPECT_EQ(row(limitCard, "Liquidation, est."), "$108.64");
 }
 
-// A limit order is valued, capped and judged at the larger of its limit and the mark: a sell far below
-// the mark fills at once near the mark, so its size, its margin and the policy's question are worth
-// what it will really move. A limit more than 10% from the mark says so, and which way it goes.
-TEST_F(TradeTool, FarLimitsAreValuedAtTheMarkAndWarned) {
+// A limit that crosses the mark fills at once at the mark, so it is sized, valued, capped and judged
+// there; a resting limit is sized and shown at its limit while the margin checks and the policy count
+// the larger of its limit and the mark. A limit more than 10% from the mark says so, and which way
+// it goes.
+TEST_F(TradeTool, LimitsAreValuedWhereTheyFillAndFarOnesWarned) {
   struct Case {
     std::string name, coin, side;
     double sizeUSD, leverage, limit;
@@ -382,19 +385,19 @@ TEST_F(TradeTool, FarLimitsAreValuedAtTheMarkAndWarned) {
     std::optional<std::string> far;
   };
   const Case cases[] = {
-      {"a sell far below the mark fills near it", "BTC", "short", 90, 3, 30000, "0.003 BTC, about $300.00",
-       "$100.00 at 3x", "verdict 100",
+      {"a sell far below the mark fills at it", "BTC", "short", 90, 3, 30000, "0.0009 BTC, about $90.00",
+       "$30.00 at 3x", "verdict 30",
        "The limit is 70% below the mark of $100000: it fills at once near the mark, not at the limit."},
-      {"a buy far below the mark waits", "ETH", "long", 100, 5, 50, "2 ETH, about $200.00", "$40.00 at 5x",
+      {"a buy far below the mark waits", "ETH", "long", 100, 5, 50, "2 ETH, about $100.00", "$20.00 at 5x",
        "verdict 40", "The limit is 50% below the mark of $100: the order waits there and may never fill."},
-      {"a buy far above the mark fills near it", "ETH", "long", 120, 4, 120, "1 ETH, about $120.00",
+      {"a buy far above the mark fills at it", "ETH", "long", 120, 4, 120, "1.2 ETH, about $120.00",
        "$30.00 at 4x", "verdict 30",
        "The limit is 20% above the mark of $100: it fills at once near the mark, not at the limit."},
       {"a sell far above the mark waits", "ETH", "short", 150, 5, 150, "1 ETH, about $150.00", "$30.00 at 5x",
        "verdict 30", "The limit is 50% above the mark of $100: the order waits there and may never fill."},
-      {"a sell just below the mark is valued at the mark", "ETH", "short", 95, 5, 95, "1 ETH, about $100.00",
-       "$20.00 at 5x", "verdict 20", std::nullopt},
-      {"a buy at 10% below is not far", "ETH", "long", 90, 3, 90, "1 ETH, about $100.00", "$33.33 at 3x",
+      {"a sell just below the mark fills at it", "ETH", "short", 95, 5, 95, "0.95 ETH, about $95.00",
+       "$19.00 at 5x", "verdict 19", std::nullopt},
+      {"a buy at 10% below is not far", "ETH", "long", 90, 3, 90, "1 ETH, about $90.00", "$30.00 at 3x",
        "verdict 33.33333333", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -414,15 +417,120 @@ TEST_F(TradeTool, FarLimitsAreValuedAtTheMarkAndWarned) {
     EXPECT_EQ(far == card.warnings.end() ? std::nullopt : std::optional(*far), c.far);
   }
 
-  // The cap meets the margin at the mark: $90 at 1x is $300 once it fills near the mark.
+  // A resting buy below the mark meets the cap at the mark: $100 at 1x rests at $50 for 2 ETH, which
+  // the policy counts as $200.
   desk.policy.decision = PolicyVerdict::Decision::block;
   desk.policy.blocks = {"Above the assistant's $100 per move"};
   desk.calls.clear();
-  json capped = order("BTC", "short", 90, 1);
+  json capped = order("ETH", "long", 100, 1);
   capped["order_type"] = "limit";
-  capped["limit_price"] = 30000;
+  capped["limit_price"] = 50;
   EXPECT_FALSE(run(capped).action);
-  EXPECT_EQ(desk.calls.back(), "verdict 300");
+  EXPECT_EQ(desk.calls.back(), "verdict 200");
+  // Not enough free margin is said at the same count.
+  desk.policy = {};
+  desk.held->withdrawable = 150;
+  EXPECT_EQ(answer(capped), R"({"prepared":false,"error":"Not enough margin: 150.00 USDC available, 200.00 needed"})");
+}
+
+// The triggers and the liquidation of a limit are judged at the price it fills at: ETH at $100 on a
+// 20x market, $100 at 5x.
+TEST_F(TradeTool, LimitsAreCheckedWhereTheyFill) {
+  const auto liq = [](double at, bool isLong) {
+    const double q = HL::liquidation(at, 5, 20, isLong);
+    return "$" + toolnumbers::fixed(q, 2);
+  };
+  struct Case {
+    std::string name, side;
+    double limit;
+    std::optional<double> tp, sl;
+    std::string expected;  // the refusal, or the liquidation row
+  };
+  const Case cases[] = {
+      {"a long above the mark, its stop above the mark", "long", 120, std::nullopt, 110,
+       "! stop_loss must be below the entry (100) for a long"},
+      {"a long above the mark, its take profit below the limit", "long", 120, 110, 95, liq(100, true)},
+      {"a short below the mark, its take profit under the mark", "short", 80, 90, 105, liq(100, false)},
+      {"a short below the mark, its stop under the mark", "short", 80, std::nullopt, 95,
+       "! stop_loss must be above the entry (100) for a short"},
+      {"a short below the mark, its take profit above the mark", "short", 80, 101, std::nullopt,
+       "! take_profit must be below the entry (100) for a short"},
+      {"a resting long below the mark", "long", 50, 60, 45, liq(50, true)},
+      {"a resting long, its stop under the mark but above the limit", "long", 50, std::nullopt, 55,
+       "! stop_loss must be below the entry (50) for a long"},
+      {"a resting short above the mark", "short", 150, 140, 160, liq(150, false)},
+      {"a resting short, its take profit above the mark", "short", 150, 120, std::nullopt, liq(150, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json arguments = order("ETH", c.side, 100, 5);
+    arguments["order_type"] = "limit";
+    arguments["limit_price"] = c.limit;
+    if (c.tp) arguments["take_profit"] = *c.tp;
+    if (c.sl) arguments["stop_loss"] = *c.sl;
+    if (c.expected.starts_with("! ")) {
+      EXPECT_EQ(answer(arguments), c.expected);
+      continue;
+    }
+    const auto outcome = run(arguments);
+    ASSERT_TRUE(outcome.action && outcome.action->approval) << outcome.content;
+    const auto& card = *outcome.action->approval;
+    EXPECT_EQ(row(card, "Liquidation, est."), c.expected);
+    EXPECT_EQ(row(card, "Limit price"), "$" + HL::wire(c.limit));
+  }
+  // A long limit above the mark is never estimated to liquidate above the mark.
+  json above = order("ETH", "long", 100, 5);
+  above["order_type"] = "limit";
+  above["limit_price"] = 150;
+  EXPECT_EQ(row(*run(above).action->approval, "Liquidation, est."), liq(100, true));
+}
+
+// The account holds one position per market: an order against it says what it closes, and its
+// liquidation is that of what stays open (no row once nothing does). ETH at $100, $6,169 at 1x is
+// 61.69 ETH.
+TEST_F(TradeTool, OrdersAgainstTheOpenPositionSayWhatTheyClose) {
+  struct Case {
+    std::string name, side;
+    double held;
+    std::optional<std::string> position, liquidation;
+  };
+  desk.held->withdrawable = 1e6;
+  const auto liq = [](double at, bool isLong) { return "$" + toolnumbers::fixed(HL::liquidation(at, 2, 20, isLong), 2); };
+  const Case cases[] = {
+      {"against a larger long", "short", 100, "Closes 61.69 ETH of your 100 ETH long", liq(80, true)},
+      {"against an equal long", "short", 61.69, "Closes your 61.69 ETH long", std::nullopt},
+      {"against a smaller long", "short", 61.66, "Closes your long and opens a 0.03 ETH short", liq(100, false)},
+      {"against a smaller short", "long", -61.6, "Closes your short and opens a 0.09 ETH long", liq(100, true)},
+      {"beside a long", "long", 5, std::nullopt, liq(100, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HL::Position open;
+    open.coin = "ETH";
+    open.size = c.held;
+    open.entry = 80;
+    open.leverage = 2;
+    desk.held->positions = {open};
+    const auto outcome = run(order("ETH", c.side, 6169, 2));
+    ASSERT_TRUE(outcome.action && outcome.action->approval) << outcome.content;
+    const auto& card = *outcome.action->approval;
+    EXPECT_EQ(row(card, "Size"), "61.69 ETH, about $6169.00");
+    EXPECT_EQ(row(card, "Position"), c.position.value_or("(none)"));
+    EXPECT_EQ(row(card, "Liquidation, est."), c.liquidation.value_or("(none)"));
+    std::vector<std::string> expected{"Market", "Side"};
+    if (c.position) expected.push_back("Position");
+    for (const char* label : {"Size", "Margin", "Worst price"}) expected.push_back(label);
+    if (c.liquidation) expected.push_back("Liquidation, est.");
+    expected.push_back("Asked for by");
+    EXPECT_EQ(labels(card), expected);
+  }
+  // With a leverage to set as well, its row keeps its place after the margin.
+  desk.held->positions[0].size = 61.66;
+  desk.held->positions[0].leverage = 3;
+  const auto card = *run(order("ETH", "short", 6169, 2)).action->approval;
+  EXPECT_EQ(labels(card), (std::vector<std::string>{"Market", "Side", "Position", "Size", "Margin", "Leverage",
+                                                    "Worst price", "Liquidation, est.", "Asked for by"}));
+  EXPECT_EQ(card.warnings.back(), "This also changes the leverage of your open ETH position.");
 }
 
 TEST_F(TradeTool, OrdersTheRowsOfContractsAndOpenPositions) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <exception>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace brisel::app {
 
@@ -219,7 +220,8 @@ void ActivityFeed::finish(const std::shared_ptr<Load>& load) {
     if (waiter) waiter();
 }
 
-ActivityItem ActivityFeed::sendRow(const wallet::SendLog::Entry& entry, const wallet::Chain& chain) {
+ActivityItem ActivityFeed::sendRow(const wallet::SendLog::Entry& entry, const wallet::Chain& chain,
+                                   bool pending) {
   ActivityItem row;
   row.id = entry.hash;
   row.kind = ActivityItem::Kind::sent;
@@ -232,7 +234,7 @@ ActivityItem ActivityFeed::sendRow(const wallet::SendLog::Entry& entry, const wa
   row.symbol = entry.symbol;
   row.date = entry.date;
   row.tx = entry.hash;
-  row.status = "Confirmed";
+  row.status = pending ? confirmingText : "Confirmed";
   row.link = chain.explorerTxURL(entry.hash);
   return row;
 }
@@ -276,12 +278,15 @@ ActivityItem ActivityFeed::swapRow(const wallet::TrackedSwap& swap,
 
 std::vector<ActivityItem> ActivityFeed::ownRows(const std::vector<wallet::SendLog::Entry>& sends,
                                                 const std::vector<wallet::TrackedSwap>& swaps,
-                                                const LiveStatus& liveStatus) {
+                                                const LiveStatus& liveStatus,
+                                                const std::vector<std::string>& pending) {
   std::vector<ActivityItem> out;
   out.reserve(sends.size() + swaps.size());
+  // Both books keep the hash as the wallet computed it.
+  const std::unordered_set<std::string_view> waiting(pending.begin(), pending.end());
   for (const auto& entry : sends) {
     const auto* chain = wallet::Chain::withId(entry.chainID);
-    if (chain) out.push_back(sendRow(entry, *chain));
+    if (chain) out.push_back(sendRow(entry, *chain, waiting.contains(entry.hash)));
   }
   for (const auto& swap : swaps) {
     const auto live = liveStatus ? liveStatus(swap.depositAddress) : std::nullopt;
@@ -293,7 +298,8 @@ std::vector<ActivityItem> ActivityFeed::ownRows(const std::vector<wallet::SendLo
 std::vector<ActivityItem> ActivityFeed::merge(const MergeInput& input) {
   ActivityMerge merger;
   merger.setHistory(input.chainItems);
-  const auto own = ownRows(input.sends, input.swaps, input.liveStatus);
+  const auto own = ownRows(input.sends, input.swaps, input.liveStatus,
+                           input.pending ? *input.pending : std::vector<std::string>{});
   std::vector<ActivityItem> out;
   for (const auto* row : merger.merge(own, input.ledger, input.wallets)) out.push_back(*row);
   return out;
@@ -303,7 +309,8 @@ void ActivityFeed::rebuild() {
   const auto wallets = services_.wallets ? services_.wallets() : std::vector<wallet::WalletRecord>{};
   const auto sends = services_.sendLog ? services_.sendLog() : std::vector<wallet::SendLog::Entry>{};
   const auto swaps = services_.swaps ? services_.swaps() : std::vector<wallet::TrackedSwap>{};
-  const auto own = ownRows(sends, swaps, services_.liveStatus);
+  const auto pending = services_.pendingHashes ? services_.pendingHashes() : std::vector<std::string>{};
+  const auto own = ownRows(sends, swaps, services_.liveStatus, pending);
   setItems(merge_.merge(own, services_.ledger.items(), wallets));
 }
 

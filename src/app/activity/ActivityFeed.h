@@ -58,6 +58,8 @@ class ActivityFeed : public QObject {
     // The wallets, the send log and the tracked swaps, as the wallet service has them now.
     std::function<std::vector<wallet::WalletRecord>()> wallets;
     std::function<std::vector<wallet::SendLog::Entry>()> sendLog = {};
+    // The hashes on its pending book: sends whose receipt hasn't come yet.
+    std::function<std::vector<std::string>()> pendingHashes = {};
     std::function<std::vector<wallet::TrackedSwap>()> swaps = {};
     // None reads no history: every job answers no rows.
     std::shared_ptr<HistorySource> history = {};
@@ -93,7 +95,7 @@ class ActivityFeed : public QObject {
   std::vector<HistoryJob> jobs(const std::vector<wallet::WalletRecord>& wallets,
                                const std::optional<std::string>& key) const;
 
-  // The merge itself, over given sources.
+  // The merge itself, over given sources; `pending` names the sends still on the pending book.
   struct MergeInput {
     const std::vector<ActivityItem>& chainItems;
     const std::vector<wallet::SendLog::Entry>& sends;
@@ -101,13 +103,20 @@ class ActivityFeed : public QObject {
     const std::vector<ActivityItem>& ledger;
     const std::vector<wallet::WalletRecord>& wallets;
     const LiveStatus& liveStatus;
+    const std::vector<std::string>* pending = nullptr;
   };
   static std::vector<ActivityItem> merge(const MergeInput& input);
-  // The rows of the send log and the tracked swaps, in that order, as the merge puts them.
+  // The rows of the send log and the tracked swaps, in that order, as the merge puts them. A send
+  // whose hash is in `pending` has no receipt yet.
   static std::vector<ActivityItem> ownRows(const std::vector<wallet::SendLog::Entry>& sends,
                                            const std::vector<wallet::TrackedSwap>& swaps,
-                                           const LiveStatus& liveStatus);
-  static ActivityItem sendRow(const wallet::SendLog::Entry& entry, const wallet::Chain& chain);
+                                           const LiveStatus& liveStatus,
+                                           const std::vector<std::string>& pending = {});
+  // A send of the log. Every send is logged before it leaves, so one that is still `pending` (on the
+  // pending book: no receipt yet) reads "Confirming", as a payment waiting for its send does; only
+  // one that is off the book reads "Confirmed".
+  static constexpr const char* confirmingText = "Confirming";
+  static ActivityItem sendRow(const wallet::SendLog::Entry& entry, const wallet::Chain& chain, bool pending);
   static ActivityItem swapRow(const wallet::TrackedSwap& swap, std::optional<wallet::IntentsStatus> live);
   static std::string_view swapStatusText(wallet::IntentsStatus status);
 

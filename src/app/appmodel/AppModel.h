@@ -10,6 +10,7 @@
 #include "core/records/Approval.h"
 #include "core/records/Conversation.h"
 #include "core/records/Message.h"
+#include "core/tools/MoneyIntent.h"
 #include "core/tools/RecipientTable.h"
 #include "core/tools/ToolOutcome.h"
 #include "model/store/ModelCatalog.h"
@@ -325,8 +326,18 @@ class AppModel : public QObject {
   static void fold(const core::AgentEvent& event, core::Message& message);
   // Whether a finished reply still offers a money move for the user to approve.
   static bool needsApproval(const core::Message& message);
-  // The reply as one line of at most `max` characters (graphemes), Markdown marks removed.
+  // The reply as one line of at most `max` characters (graphemes), Markdown marks removed; a reply's
+  // money line stays whole, in front where it goes first and closing the line otherwise.
   static std::string preview(const core::Message& message, std::size_t max);
+  // The window's own line under a finished reply of a money turn (none for any other turn), from
+  // what the window holds: the review buttons waiting in `thread` (the reply's chat, the reply in
+  // it) and the reply's approval cards. It goes first when the reply claims what the window doesn't
+  // show. `words` are the user's message the reply answers; `appsOwn` marks a reply the app wrote
+  // itself (the batch route), which claims nothing; `approvedMeanwhile`, a move the user approved
+  // while the turn ran.
+  static std::optional<core::MoneyLine> moneyLine(const core::Message& reply, std::string_view words,
+                                                  const std::vector<core::Message>& thread, bool appsOwn,
+                                                  bool approvedMeanwhile);
   // Whether a connected website asked for the approval (judged by its kind).
   static bool fromSite(const core::Approval& approval);
   // The prompt for a question about an attached file whose text was read.
@@ -338,6 +349,16 @@ class AppModel : public QObject {
   static bool asksNetwork(const std::optional<core::Message>& message);
   // Whether the user's text is a short answer that names one network.
   static bool answersNetwork(const std::string& text);
+  // The batch route's question when a file's several files could be meant, or the one named is not
+  // in the chat.
+  static std::string whichFile(const std::vector<std::string>& names);
+  static std::string missingFile(const std::string& name, const std::vector<std::string>& names);
+  // The batch route's question when the typed amount can't be paid to each payee as written: it
+  // reads two ways, it is a dollar figure for a token that is no dollar, a share or "all" of a
+  // balance, or may be the batch's total; none when the amount (or none) can be paid.
+  static std::optional<std::string> batchAmountQuestion(const std::string& text,
+                                                        const core::MoneyIntent::Parts& parts,
+                                                        const std::optional<std::string>& symbol);
 
   // ---- sending ----
   // Sends the user's text, with an optional attached file, and streams the reply into the thread.
@@ -490,6 +511,10 @@ class AppModel : public QObject {
   void finishReply(const platform::Uuid& id, long long generation);
   core::AgentEventSink replySink(const platform::Uuid& id);
   std::function<void()> replyEnd(const platform::Uuid& id, long long generation);
+  // Pays a file of the chat when the message asks for a batch from one (MoneyIntent::paidFile), or
+  // asks which file it means; false when the message pays no file.
+  bool payFile(const std::string& text, const platform::Uuid& id, long long generation,
+               const core::AgentEventSink& sink, const std::function<void()>& end);
   core::EventStream<core::AgentEvent> batchFromFile(const std::string& text, const BatchFile& file,
                                                     const platform::Uuid& id, long long generation);
   void postLater(std::chrono::milliseconds delay, std::function<void()> job);
@@ -550,6 +575,10 @@ class AppModel : public QObject {
   // The reply in which the batch route itself asked which token and network: only an answer to it
   // pays the file.
   std::optional<platform::Uuid> batchQuestion_;
+  // The reply that the app wrote itself for the latest message (the batch route and its questions).
+  std::optional<platform::Uuid> appsOwnReply_;
+  // The approvals carried out when the latest message was sent.
+  int approvalsAtSend_ = 0;
   std::unique_ptr<core::EventStream<core::AgentEvent>> backgroundTask_;
   long long backgroundGen_ = 0;
   std::shared_ptr<core::Agent> backgroundAgent_;  // the agent of the running background run

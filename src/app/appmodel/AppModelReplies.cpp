@@ -118,12 +118,82 @@ bool AppModel::needsApproval(const core::Message& message) {
 std::string AppModel::preview(const core::Message& message, std::size_t max) {
   static const core::TextPattern marks("[*`#>]+");
   static const core::TextPattern space("\\s+");
+  const auto clean = [](const std::string& text) {
+    return core::text::trimmed(replacing(space, replacing(marks, text, ""), " "));
+  };
+  const auto cut = [](const std::string& text, std::size_t room) {
+    if (room == 0) room = 1;
+    if (core::graphemeCount(text) <= room) return text;
+    return core::text::trimmed(core::graphemePrefix(text, room - 1)) + "\u2026";
+  };
   // A cut preview must not keep a claim and drop the correction that follows it.
-  std::string text = core::ToolChat::correctionFirst(join(texts(message), " "));
-  text = core::text::trimmed(replacing(space, replacing(marks, text, ""), " "));
-  if (max == 0) max = 1;
-  if (core::graphemeCount(text) <= max) return text;
-  return core::text::trimmed(core::graphemePrefix(text, max - 1)) + "\u2026";
+  const std::string text = clean(core::ToolChat::correctionFirst(join(texts(message), " ")));
+  if (!message.moneyLine) return cut(text, max);
+  const std::string line = clean(message.moneyLine->text);
+  if (text.empty()) return cut(line, max);
+  if (message.moneyLine->first) return cut(line + " " + text, max);
+  // The line closes the preview whole, however long the reply before it.
+  const auto room = core::graphemeCount(line) + 1;
+  if (room + 1 >= max) return cut(line, max);
+  return cut(text, max - room) + " " + line;
+}
+
+namespace {
+
+// The approval a card of the reply waits on, if it is one that does.
+const core::Approval* cardApproval(const core::Card& card) {
+  if (const auto* ticket = card.getIf<core::Card::PerpTicket>()) return &ticket->value;
+  if (const auto* inbox = card.getIf<core::Card::Inbox>()) return &inbox->approval;
+  if (const auto* buy = card.getIf<core::Card::ApiBuy>()) return &buy->value;
+  return nullptr;
+}
+
+// The titles of a message's buttons that open or approve a money move, in the order shown.
+void reviewTitles(const core::Message& message, std::vector<std::string>& out) {
+  for (const auto& action : message.actions) {
+    if (qualifies(action)) out.push_back(action.title);
+  }
+  for (const auto& block : message.blocks) {
+    if (const auto* actions = std::get_if<core::ActionsBlock>(&block)) {
+      for (const auto& action : actions->value) {
+        if (qualifies(action)) out.push_back(action.title);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<core::MoneyLine> AppModel::moneyLine(const core::Message& reply, std::string_view words,
+                                                   const std::vector<core::Message>& thread, bool appsOwn,
+                                                   bool approvedMeanwhile) {
+  std::vector<std::string> own;
+  reviewTitles(reply, own);
+  const auto addCard = [](const core::Card& card, std::vector<std::string>& out) {
+    if (const auto* approval = cardApproval(card)) out.push_back(approval->title);
+  };
+  if (reply.card) addCard(*reply.card, own);
+  for (const auto& block : reply.blocks) {
+    if (const auto* card = std::get_if<core::CardBlock>(&block)) addCard(card->value, own);
+  }
+  const std::string said = join(texts(reply), "\n\n");
+  if (!appsOwn && !core::ToolChat::moneyTurn(words, reply.tools, !own.empty(), said)) return std::nullopt;
+  // Everything still waiting in the chat, this reply's last.
+  std::vector<std::string> waiting;
+  for (const auto& message : thread) {
+    if (message.id != reply.id) reviewTitles(message, waiting);
+  }
+  waiting.insert(waiting.end(), own.begin(), own.end());
+  core::MoneyLine line{core::ToolChat::statusLine(waiting, approvedMeanwhile), false};
+  if (!appsOwn) {
+    core::ToolChat::ClaimContext shown;
+    shown.prepared = !own.empty();
+    shown.usedTools = reply.steps > 0 || !reply.tools.empty();
+    shown.moneyToolCalled = std::any_of(reply.tools.begin(), reply.tools.end(),
+                                        [](const std::string& t) { return t.ends_with(" for your review"); });
+    line.first = core::ToolChat::statusFirst(said, words, shown);
+  }
+  return line;
 }
 
 bool AppModel::fromSite(const core::Approval& approval) {
@@ -190,6 +260,67 @@ bool AppModel::answersNetwork(const std::string& text) {
   if (core::graphemeCount(answer) >= 25) return false;
   if (core::ChainWords::mentioned(answer).size() != 1) return false;
   return shape.search(answer);
+}
+
+namespace {
+
+// "a.csv", "a.csv or b.csv", "a.csv, b.csv or c.csv".
+std::string eitherOf(const std::vector<std::string>& names) {
+  std::vector<std::string> distinct;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    const auto same = [&](const std::string& n) {
+      return core::text::lowercased(n) == core::text::lowercased(*it);
+    };
+    if (std::none_of(distinct.begin(), distinct.end(), same)) distinct.insert(distinct.begin(), *it);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < distinct.size(); ++i) {
+    if (i > 0) out += i + 1 == distinct.size() ? " or " : ", ";
+    out += distinct[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string AppModel::whichFile(const std::vector<std::string>& names) {
+  const auto listed = eitherOf(names);
+  const auto last = names.empty() ? std::string("the file") : names.back();
+  return "Which file should I pay: " + listed + "? Name it, for example: pay everyone in " + last + ".";
+}
+
+std::string AppModel::missingFile(const std::string& name, const std::vector<std::string>& names) {
+  if (names.empty()) return "I don't see " + name + " in this chat. Attach it and ask me again.";
+  return "I don't see " + name + " in this chat. Attach it, or name a file that's here (" + eitherOf(names) +
+         ").";
+}
+
+std::optional<std::string> AppModel::batchAmountQuestion(const std::string& text,
+                                                         const core::MoneyIntent::Parts& parts,
+                                                         const std::optional<std::string>& symbol) {
+  if (parts.unclear) {
+    return "I can't be sure how to read \u201c" + *parts.unclear +
+           "\u201d. Write the amount with a point for decimals and no separators, such as 1000.50, and ask "
+           "me again.";
+  }
+  if (parts.dollars && parts.amount && symbol && !core::MoneyIntent::dollarToken(*symbol)) {
+    return "$" + *parts.amount + " is a dollar amount, and " + *symbol +
+           " isn't a dollar token. Tell me how much " + *symbol + " each payee should get.";
+  }
+  if (!parts.amount && (parts.percent || parts.all)) {
+    return "A share or all of your balance is no amount per payee. Tell me how much each payee should get, "
+           "for example: 5 USDC each.";
+  }
+  // "500 usdc in total" is no amount for each payee.
+  static const core::TextPattern each("\\b(each|every|per|apiece)\\b");
+  static const core::TextPattern total("\\b(total|altogether|in all|split|divided|between|among)\\b");
+  const auto lower = core::text::lowercased(core::ToolChat::withoutFiles(text));
+  if (parts.amount && total.search(lower) && !each.search(lower)) {
+    const auto amount = *parts.amount + (symbol ? " " + *symbol : std::string());
+    return "Should each payee get " + amount + ", or is that the total? Say \u201c" + amount +
+           " each\u201d to pay each that much.";
+  }
+  return std::nullopt;
 }
 
 }  // namespace brisel::app

@@ -134,11 +134,19 @@ void AppModel::apply(const core::AgentEvent& event, const platform::Uuid& id) {
 void AppModel::finishReply(const platform::Uuid& id, long long generation) {
   if (generation != replyGen_) return;
   auto next = messages_;
-  for (auto& m : next) {
-    if (m.id == id) {
-      m.done = true;
-      m.status.reset();
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    auto& m = next[i];
+    if (m.id != id) continue;
+    m.done = true;
+    m.status.reset();
+    std::string words;
+    for (std::size_t k = i; k-- > 0;) {
+      if (next[k].role == core::Message::Role::user) {
+        words = next[k].text;
+        break;
+      }
     }
+    m.moneyLine = moneyLine(m, words, next, appsOwnReply_ == id, approvalCount_ != approvalsAtSend_);
   }
   setMessages(std::move(next));
   setBusy(false);
@@ -170,6 +178,8 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
 
   cancelBackgroundRun();
   lastSendAt_ = now();
+  approvalsAtSend_ = approvalCount_;
+  appsOwnReply_.reset();
   if (route_ != Route::home) setRoute(Route::home);
   setDrawerOpen(false);
   if (!currentID_) {
@@ -223,24 +233,20 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
           core::ScriptedAgent(0.5).stream(tasks_, core::ScriptedAgent::memoryScript(*note), sink, end));
       return;
     }
-    if (batchFile_ && (core::MoneyIntent::asksToPayFile(text, batchFile_->name, false) ||
-                       (askedNetwork && answersNetwork(text)))) {
+    if (batchFile_ && askedNetwork && answersNetwork(text)) {
       batchQuestion_ = id;
+      appsOwnReply_ = id;
       replyTask_ = std::make_unique<Stream>(batchFromFile(text, *batchFile_, id, generation));
       return;
     }
+    if (payFile(text, id, generation, sink, end)) return;
     replyTask_ = std::make_unique<Stream>(agent_->startReply(tasks_, text, sink, end));
     return;
   }
   const bool hasRows = attachment->recipients && !attachment->recipients->empty();
-  if (hasRows && core::MoneyIntent::asksToPayFile(text, attachment->name, true)) {
-    setBatchFile(BatchFile{attachment->name, *attachment->recipients});
-    batchQuestion_ = id;
-    replyTask_ = std::make_unique<Stream>(batchFromFile(text, *batchFile_, id, generation));
-    return;
-  }
   setBatchFile(hasRows ? std::optional<BatchFile>(BatchFile{attachment->name, *attachment->recipients})
                        : std::nullopt);
+  if (payFile(text, id, generation, sink, end)) return;
   if (!attachment->text) {
     replyTask_ =
         std::make_unique<Stream>(core::ScriptedAgent(0).say(tasks_, unreadable(*attachment), sink, end));
@@ -296,6 +302,44 @@ void AppModel::react(const std::string& userLine, const std::string& reply) {
   });
 }
 
+bool AppModel::payFile(const std::string& text, const platform::Uuid& id, long long generation,
+                       const core::AgentEventSink& sink, const std::function<void()>& end) {
+  if (!core::MoneyIntent::asksToMultisend(text)) return false;
+  // The chat's files in the order they came, this message's own last.
+  std::vector<const core::Attachment*> files;
+  for (const auto& m : messages_) {
+    if (m.role == core::Message::Role::user && m.attachment) files.push_back(&*m.attachment);
+  }
+  std::vector<std::string> names;
+  for (const auto* file : files) names.push_back(file->name);
+  const bool attachedNow = messages_.size() >= 2 && messages_[messages_.size() - 2].attachment.has_value();
+  const auto choice = core::MoneyIntent::paidFile(text, names, attachedNow);
+  using Kind = core::MoneyIntent::FileChoice::Kind;
+  using Stream = core::EventStream<core::AgentEvent>;
+  const auto say = [&](const std::string& reply) {
+    appsOwnReply_ = id;
+    replyTask_ = std::make_unique<Stream>(core::ScriptedAgent(0).say(tasks_, reply, sink, end));
+    return true;
+  };
+  switch (choice.kind) {
+    case Kind::none:
+      return false;
+    case Kind::ask:
+      return say(whichFile(names));
+    case Kind::missing:
+      return say(missingFile(choice.name, names));
+    case Kind::pay:
+      break;
+  }
+  const auto* file = files[choice.index];
+  if (!file->recipients || file->recipients->empty()) return false;
+  setBatchFile(BatchFile{file->name, *file->recipients});
+  batchQuestion_ = id;
+  appsOwnReply_ = id;
+  replyTask_ = std::make_unique<Stream>(batchFromFile(text, *batchFile_, id, generation));
+  return true;
+}
+
 core::EventStream<core::AgentEvent> AppModel::batchFromFile(const std::string& text, const BatchFile& file,
                                                             const platform::Uuid& id, long long generation) {
   auto producer = [text, file, picture = pictureInChat_, multisend = multisend_](
@@ -305,12 +349,18 @@ core::EventStream<core::AgentEvent> AppModel::batchFromFile(const std::string& t
                                   " from " + file.name + "\u2026"));
     const auto parts = core::MoneyIntent::parts(text);
     const std::string lower = core::text::lowercased(text);
-    static const core::TextPattern each("\\b(each|every|per)\\b");
     static const core::TextPattern eth("\\beth\\b");
-    const std::optional<std::string> defaultAmount = each.search(lower) ? parts.amount : std::nullopt;
     std::optional<std::string> symbol = parts.symbol;
     // Only the word itself names the token: "together" or "method" never send ETH.
     if (!symbol && eth.search(lower)) symbol = "ETH";
+    // An amount the app can't read for certain is asked back, never guessed.
+    if (const auto question = batchAmountQuestion(text, parts, symbol)) {
+      sink(core::AgentEvent::steps(1));
+      sink(core::AgentEvent::text(*question));
+      return;
+    }
+    // An amount the user typed wins over the file's own, with or without "each".
+    const std::optional<std::string> defaultAmount = parts.amount;
     if (!symbol) {
       sink(core::AgentEvent::steps(1));
       sink(core::AgentEvent::text(
@@ -505,6 +555,8 @@ void AppModel::runInBackground(const std::string& promptText, const std::string&
       reply.status.reset();
       const auto held = std::exchange(heldNow_, {});
       if (!held.empty()) reply.blocks.emplace_back(core::ActionsBlock{swapButtons(held)});
+      // A run of its own chat: what waits is what the run left.
+      reply.moneyLine = moneyLine(reply, promptText, {reply}, false, false);
       core::Conversation conversation{platform::Uuid::random().uuidString(),
                                       core::graphemePrefix(title, titleLimit),
                                       std::nullopt,

@@ -75,6 +75,7 @@ QList<int> changedRoles(const core::Message& a, const core::Message& b) {
   mark(a.blocks != b.blocks, {R::BlocksRole});
   mark(a.actions != b.actions, {R::ActionsRole});
   mark(a.proof != b.proof, {R::ProofRole});
+  mark(a.moneyLine != b.moneyLine, {R::MoneyLineRole});
   return roles;
 }
 
@@ -127,7 +128,8 @@ QHash<int, QByteArray> ThreadModel::roleNames() const {
           {BlocksRole, "blocks"},
           {ActionsRole, "actions"},
           {RunRole, "run"},
-          {ProofRole, "proof"}};
+          {ProofRole, "proof"},
+          {MoneyLineRole, "moneyLine"}};
 }
 
 QString ThreadModel::stepsLabel(const core::Message& message) {
@@ -200,6 +202,10 @@ QVariant ThreadModel::data(const QModelIndex& index, int role) const {
     case ProofRole:
       if (!m.proof) return {};
       return cloud_ ? cloud_->describe(*m.proof) : ProofDisplay::map(*m.proof, {});
+    case MoneyLineRole:
+      if (!m.moneyLine || form(m) != QLatin1String("reply")) return {};
+      return QVariantMap{{QStringLiteral("text"), q(m.moneyLine->text)},
+                         {QStringLiteral("first"), m.moneyLine->first}};
     default:
       return {};
   }

@@ -61,6 +61,8 @@ class ThreadModel : public QAbstractListModel {
     // What the view draws as plain text ("text"): a reply's comes in its pieces instead. Last, so
     // that the roles before it keep their numbers.
     ShownTextRole,
+    // A reply's money line, {text, first}, or nothing (MoneyLine).
+    MoneyLineRole,
   };
 
   explicit ThreadModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}

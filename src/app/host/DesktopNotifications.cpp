@@ -1,5 +1,6 @@
 #include "app/host/DesktopNotifications.h"
 
+#include "app/host/DesktopEntry.h"
 #include "app/host/GlibLoopThread.h"
 #include "platform/Log.h"
 
@@ -149,8 +150,7 @@ void DesktopNotifications::show(const std::string& identifier, const std::string
   g_variant_builder_add(&actions, "s", "Open");
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-  g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string("x-brisel.automations"));
-  g_variant_builder_add(&hints, "{sv}", "x-brisel-thread", g_variant_new_string("automations"));
+  addAutomationHints(hints);
   // A ran notice while the app is in front goes to the list quietly.
   if (info.kind == "ran" && appActive_ && appActive_()) {
     g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
@@ -159,7 +159,7 @@ void DesktopNotifications::show(const std::string& identifier, const std::string
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(
       bus_->connection, service, objectPath, service, "Notify",
-      g_variant_new("(susssasa{sv}i)", "Brisel", replaces, "", title.c_str(), body.c_str(), &actions, &hints,
+      g_variant_new("(susssasa{sv}i)", "Brisel", replaces, desktopEntryId, title.c_str(), body.c_str(), &actions, &hints,
                     -1),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &error);
   if (!reply) {

@@ -1,5 +1,7 @@
 #include "app/host/UserTimers.h"
 
+#include "app/host/DesktopEntry.h"
+
 #include "platform/Log.h"
 
 #include <gio/gio.h>
@@ -262,12 +264,11 @@ int postReminderAndWait(const std::string& hexName, const std::string& time, con
   g_variant_builder_add(&actionList, "s", "Open");
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-  g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string("x-brisel.automations"));
-  g_variant_builder_add(&hints, "{sv}", "x-brisel-thread", g_variant_new_string("automations"));
+  addAutomationHints(hints);
   const std::string body = AutomationNotes::dueBody(time);
   GVariant* reply = g_dbus_connection_call_sync(
       connection, notifications, notificationsPath, notifications, "Notify",
-      g_variant_new("(susssasa{sv}i)", "Brisel", 0u, "", name->c_str(), body.c_str(), &actionList, &hints,
+      g_variant_new("(susssasa{sv}i)", "Brisel", 0u, desktopEntryId, name->c_str(), body.c_str(), &actionList, &hints,
                     -1),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &error);
   int status = 0;

@@ -6,6 +6,7 @@
 #include "app/kit/UserLocale.h"
 #include "platform/DecimalText.h"
 #include "platform/PlatformWords.h"
+#include "platform/TaskStop.h"
 #include "wallet/Chain.h"
 #include "wallet/WalletError.h"
 #include "wallet/market/MarketHTTP.h"
@@ -365,7 +366,9 @@ std::string TradeBuy::perform(const Work& work, std::shared_ptr<Trade> trade, co
   std::string signature;
   try {
     if (!work.execute) throw wallet::WalletError::blocked("Swaps aren't available here.");
-    signature = work.execute(quote, trade->funds.walletID, {});
+    // The approval's own stop: quitting lets a broadcast in flight hear its answer for a short while,
+    // then leaves the swap pending rather than waiting out its confirmation.
+    signature = work.execute(quote, trade->funds.walletID, platform::currentTaskStop());
   } catch (const wallet::WalletError& e) {
     if (e.kind() != wallet::WalletError::Kind::pending) throw;
     // Sent but not seen confirmed: spent and pending; its trade waits for the signature to land.

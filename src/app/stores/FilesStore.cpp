@@ -65,10 +65,8 @@ std::optional<HFile> copyIn(const fs::path& picked, const fs::path& folder,
 class FilesStore::Worker {
  public:
   Worker() : thread_([this](std::stop_token stop) { run(stop); }) {}
-  ~Worker() {
-    thread_.request_stop();
-    wake_.notify_all();
-  }
+  // The thread's own stop ends its wait: the wait below hears the stop however the two interleave.
+  ~Worker() { thread_.request_stop(); }
 
   void post(std::function<void()> job) {
     {
@@ -89,7 +87,9 @@ class FilesStore::Worker {
       std::function<void()> job;
       {
         std::unique_lock lock(lock_);
-        wake_.wait(lock, [&] { return stop.stop_requested() || !jobs_.empty(); });
+        // Waiting on the stop token itself: a stop asked for between a check of the queue and the
+        // wait would otherwise go unheard, and the join below would wait for ever.
+        wake_.wait(lock, stop, [&] { return !jobs_.empty(); });
         if (jobs_.empty()) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();

@@ -97,30 +97,40 @@ std::variant<Plan, std::string> plan(const Ticket& t, double p, const HL::Accoun
   const bool limit = isLimit(t);
   const int n = orderLeverage(t.lev, asset->maxLeverage);
 
+  // The order fills at the mark when it is a market order or a limit that crosses the mark, and
+  // at its limit when it rests; it is sized, valued and checked at that price.
+  const HL::Fill fill = HL::fill(buy, limit ? std::optional(p) : std::nullopt, limit ? t.mark : p);
+  const double f = fill.price > 0 ? fill.price : p;
   // The size is worked out at the leverage the order is sent at, so the margin it needs is the
   // margin the review shows.
-  const double s = HL::roundSize(t.margin * n / p, asset->szDecimals);
+  const double s = HL::roundSize(t.margin * n / f, asset->szDecimals);
   if (!(s > 0)) return "That size is too small for " + sym + ".";
   const double base = limit ? p : buy ? p * (1 + slippage) : p * (1 - slippage);
   const double x = HL::roundPrice(base, asset->szDecimals);
   if (!(x > 0))
     return limit ? "That limit price is below the smallest price " + sym + " takes."
                  : sym + " has no price to trade at right now.";
-  // The price the order is valued at: the limit, or the mark when that is higher.
-  const double worth = limit ? HL::valuePrice(p, t.mark) : p;
   const auto tp = price(t.tpText, t.locale);
   const auto sl = price(t.slText, t.locale);
-  const double q = TerminalMath::liqPrice(p, n, asset->maxLeverage, buy);
+  std::optional<HL::Position> current;
+  const auto found = std::find_if(account.positions.begin(), account.positions.end(),
+                                  [&](const HL::Position& pos) { return pos.coin == asset->coin; });
+  if (found != account.positions.end()) current = *found;
+  const HL::Outlook outlook = HL::outlook(buy, s, f, n, asset->maxLeverage, current);
+  // The stop guards what the order leaves open on its own side; an order that only closes (part of)
+  // the other side has no liquidation of its own to stay ahead of.
+  const bool ownSide = outlook.remainsLong == buy;
+  const std::optional<double> q = outlook.liquidation;
 
   if (sl) {
-    if (buy ? p <= *sl : p >= *sl)
+    if (!HL::stopLossOnItsSide(buy, *sl, f))
       return sentence({"The stop loss has to be ", buy ? "below" : "above", " the price for a ",
                        buy ? "long" : "short", "."});
-    if (buy ? q >= *sl : q <= *sl)
+    if (ownSide && q && HL::stopLossPastLiquidation(buy, *sl, *q))
       return "The stop loss at $" + tradePx(*sl, t.locale) + " is past the estimated liquidation price, $" +
-             tradePx(q, t.locale) + ". Move it closer or lower the leverage.";
+             tradePx(*q, t.locale) + ". Move it closer or lower the leverage.";
   }
-  if (tp && (buy ? p >= *tp : p <= *tp))
+  if (tp && !HL::takeProfitOnItsSide(buy, *tp, f))
     return sentence({"The take profit has to be ", buy ? "above" : "below", " the price for a ",
                      buy ? "long" : "short", "."});
 
@@ -135,10 +145,10 @@ std::variant<Plan, std::string> plan(const Ticket& t, double p, const HL::Accoun
                         .stopLoss = sl};
   out.leverage = n;
   out.reference = p;
+  out.fill = fill;
+  out.outlook = outlook;
   out.liquidation = q;
-  const auto found = std::find_if(account.positions.begin(), account.positions.end(),
-                                  [&](const HL::Position& pos) { return pos.coin == asset->coin; });
-  if (found != account.positions.end()) out.current = *found;
+  out.current = current;
   const bool cross = !asset->onlyIsolated;
   out.leverageChanges = !(out.current && out.current->leverage == n && out.current->cross == cross);
 
@@ -147,11 +157,12 @@ std::variant<Plan, std::string> plan(const Ticket& t, double p, const HL::Accoun
   const std::string nx = std::to_string(n) + "x";
   out.lines.push_back({"Market", sym + " perp on " + venue});
   out.lines.push_back({"Side", sideWord});
-  out.lines.push_back({"Size", HL::wire(s) + " " + sym + ", about $" + tradeGrouped(s * worth, 0, t.locale)});
+  if (auto effect = outlook.effect(sym)) out.lines.push_back({"Position", std::move(*effect)});
+  out.lines.push_back({"Size", HL::wire(s) + " " + sym + ", about $" + tradeGrouped(s * f, 0, t.locale)});
   out.lines.push_back({"Margin", "$" + tradeGrouped(t.margin, 0, t.locale) + " at " + nx});
   if (out.leverageChanges) out.lines.push_back({"Leverage", "Sets " + sym + " to " + nx});
   out.lines.push_back({limit ? "Limit price" : "Worst price", "$" + tradePx(x, t.locale)});
-  out.lines.push_back({"Liquidation, est.", "$" + tradePx(q, t.locale)});
+  if (q) out.lines.push_back({"Liquidation, est.", "$" + tradePx(*q, t.locale)});
   if (tp) out.lines.push_back({"Take profit", "$" + tradePx(*tp, t.locale)});
   if (sl) out.lines.push_back({"Stop loss", "$" + tradePx(*sl, t.locale)});
   out.lines.push_back({"Fees", std::string(feeText)});
@@ -173,7 +184,7 @@ std::variant<Plan, std::string> plan(const Ticket& t, double p, const HL::Accoun
   out.success = sideWord + " " + sym + " sent";
   out.doneTitle = sideWord + " " + sym + " " + HL::wire(s) + " placed";
   out.doneNote =
-      limit ? "It waits at $" + tradePx(x, t.locale) + " until it fills" : "Your position updates below";
+      limit && !fill.atOnce ? "It waits at $" + tradePx(x, t.locale) + " until it fills" : "Your position updates below";
   return out;
 }
 

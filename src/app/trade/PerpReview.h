@@ -10,6 +10,7 @@
 #include "core/records/Approval.h"
 #include "wallet/defi/Hyperliquid.h"
 #include "wallet/defi/HyperliquidOrder.h"
+#include "wallet/defi/HyperliquidOutlook.h"
 #include "wallet/defi/HyperliquidTrader.h"
 #include "wallet/market/HyperliquidAccountReads.h"
 
@@ -41,8 +42,9 @@ struct Ticket {
   std::string tpText, slText;
   std::string builderDexName;
   std::string locale = "en_US";
-  // The market's mark when the review starts (none or not above 0: unknown). A limit order is
-  // valued at the larger of the mark and its limit, and a limit far from the mark is warned about.
+  // The market's mark when the review starts (none or not above 0: unknown). A limit that crosses
+  // it fills at once and is valued, sized and checked at the mark; a limit far from it is warned
+  // about.
   std::optional<double> mark;
 };
 
@@ -54,8 +56,10 @@ struct Plan {
   wallet::Hyperliquid::Order order;
   int leverage = 1;  // the order's leverage N
   std::optional<wallet::Hyperliquid::Position> current;
-  double reference = 0;    // P
-  double liquidation = 0;  // Q
+  double reference = 0;            // P, the typed limit or the mark
+  wallet::Hyperliquid::Fill fill;  // the price the order fills at
+  wallet::Hyperliquid::Outlook outlook;  // what it leaves open on the market
+  std::optional<double> liquidation;     // Q, of what stays open; none when nothing does
   bool leverageChanges = true;
   std::vector<std::vector<std::string>> lines;
   std::vector<std::string> warnings;
@@ -76,9 +80,12 @@ std::optional<std::string> checkAccount(const Ticket& ticket,
 // The market group's free margin; a figure that is not finite or is negative counts as unread.
 std::optional<std::string> checkDex(const Ticket& ticket, const DexMargin& margin);
 
-// The order at reference price `reference`, or the sentence of the check that failed. An asset that
-// is missing, or whose numbers cannot be right (a negative id or size decimals, a maximum leverage
-// below 1), counts as not tradable.
+// The order at reference price `reference` (the typed limit, or the mark for a market order), or the
+// sentence of the check that failed. The order is sized, valued and its protections and liquidation
+// checked at the price it fills at (Hyperliquid::fill), and an order against the open position says
+// what it closes, with the liquidation of what stays open. An asset that is missing, or whose numbers
+// cannot be right (a negative id or size decimals, a maximum leverage below 1), counts as not
+// tradable.
 std::variant<Plan, std::string> plan(const Ticket& ticket, double reference,
                                      const wallet::Hyperliquid::Account& account,
                                      const std::optional<wallet::Hyperliquid::Asset>& asset);

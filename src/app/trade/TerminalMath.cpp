@@ -5,6 +5,7 @@
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
 #include "platform/DecimalText.h"
+#include "wallet/defi/HyperliquidOutlook.h"
 
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
@@ -66,11 +67,7 @@ std::string venue(std::string_view coin, std::string_view builderDexName) {
 }
 
 double liqPrice(double price, double lev, std::int64_t maxLev, bool isLong) {
-  const double s = isLong ? 1 : -1;
-  const double L = lev <= 1 ? 1 : lev;
-  const double m = maxLev < 2 ? 0.5 : 0.5 / static_cast<double>(maxLev);
-  const double liq = price - (1 / L - m) * price * s / (1 - m * s);
-  return std::isnan(liq) || liq < 0 ? 0 : liq;
+  return wallet::Hyperliquid::liquidation(price, lev, maxLev, isLong);
 }
 
 double marginTop(std::optional<double> withdrawable) {

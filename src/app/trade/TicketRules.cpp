@@ -3,6 +3,7 @@
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
 #include "platform/DecimalText.h"
+#include "wallet/defi/HyperliquidOutlook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,21 @@ std::optional<double> orderPrice(std::string_view type, std::string_view limitTe
     return limit && *limit > 0 ? limit : std::nullopt;
   }
   return mark && *mark > 0 ? mark : std::nullopt;
+}
+
+std::optional<double> fillPrice(std::string_view type, std::string_view side, std::string_view limitText,
+                                std::optional<double> mark, std::string_view locale) {
+  // Until a limit is typed the ticket reads as at the mark, the limit field's own placeholder.
+  const auto limit = type == "Limit" ? orderPrice(type, limitText, mark, locale) : std::nullopt;
+  const double price = wallet::Hyperliquid::fill(side == "long", limit, mark).price;
+  return price > 0 ? std::optional(price) : std::nullopt;
+}
+
+std::optional<double> liquidation(std::string_view side, double fill, double margin, double lev,
+                                  std::int64_t maxLev, const std::optional<wallet::Hyperliquid::Position>& open) {
+  const bool isLong = side == "long";
+  const double size = fill > 0 ? margin * lev / fill : 0;
+  return wallet::Hyperliquid::outlook(isLong, size, fill, lev, maxLev, open).liquidation;
 }
 
 double leverageCap(std::optional<std::int64_t> maxLev) {

@@ -4,6 +4,8 @@
 // slider range is continuous, the minimum-order notice, the high-leverage warning and the summary
 // lines. Locale-dependent texts take an ICU locale id.
 
+#include "wallet/defi/Hyperliquid.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +21,15 @@ inline constexpr double highLeverage = 10;
 // The order's price: the typed limit for a "Limit" order, else the mark; none without one above 0.
 std::optional<double> orderPrice(std::string_view type, std::string_view limitText,
                                  std::optional<double> mark, std::string_view locale);
+// The price the order fills at (Hyperliquid::fill): the mark for a market order, for a limit that
+// crosses it ("long" at or above the mark, a short at or below) and while no limit is typed, else
+// the typed limit; none without a price above 0.
+std::optional<double> fillPrice(std::string_view type, std::string_view side, std::string_view limitText,
+                                std::optional<double> mark, std::string_view locale);
+// The liquidation estimate of what the order (margin × lev at `fill`) leaves open against `open`,
+// the account's position on the market: none when it closes that position and nothing stays open.
+std::optional<double> liquidation(std::string_view side, double fill, double margin, double lev,
+                                  std::int64_t maxLev, const std::optional<wallet::Hyperliquid::Position>& open);
 // The top of the leverage range: max(maxLev, 2) for a listed market, else 10.
 double leverageCap(std::optional<std::int64_t> maxLev);
 // Whether a slider over lo…hi at `step` is continuous (more than 24 steps).

@@ -628,31 +628,33 @@ QString TradeTerminalState::sizeText() const {
   return QString::fromStdString(TicketRules::sizeText(margin_, lev_, locale()));
 }
 
+std::optional<double> TradeTerminalState::fillPrice() const {
+  const auto market = mkt();
+  return TicketRules::fillPrice(type_, side_, limit_, market ? std::optional(market->px) : std::nullopt,
+                                locale());
+}
+
 QString TradeTerminalState::tpMove() const {
   const std::string loc = locale();
-  const auto market = mkt();
   const auto tp = TradeAmount::value(tp_, loc);
   return QString::fromStdString(TicketRules::moveText(
-      TerminalMath::move(tp && *tp > 0 ? tp : std::nullopt, market ? std::optional(market->px) : std::nullopt,
-                         margin_, lev_),
-      "+$", loc));
+      TerminalMath::move(tp && *tp > 0 ? tp : std::nullopt, fillPrice(), margin_, lev_), "+$", loc));
 }
 
 QString TradeTerminalState::slMove() const {
   const std::string loc = locale();
-  const auto market = mkt();
   const auto sl = TradeAmount::value(sl_, loc);
   return QString::fromStdString(TicketRules::moveText(
-      TerminalMath::move(sl && *sl > 0 ? sl : std::nullopt, market ? std::optional(market->px) : std::nullopt,
-                         margin_, lev_),
-      "−$", loc));
+      TerminalMath::move(sl && *sl > 0 ? sl : std::nullopt, fillPrice(), margin_, lev_), "−$", loc));
 }
 
 QString TradeTerminalState::liqText() const {
   const auto market = mkt();
-  if (!market || !(market->px > 0)) return QStringLiteral("—");
-  return QString::fromStdString(
-      "$" + tradePx(TerminalMath::liqPrice(market->px, lev_, market->maxLev, side_ == "long"), locale()));
+  const auto fill = fillPrice();
+  if (!market || !(market->px > 0) || !fill) return QStringLiteral("—");
+  const auto liq = TicketRules::liquidation(side_, *fill, margin_, lev_, market->maxLev, herePosition());
+  if (!liq) return QStringLiteral("—");
+  return QString::fromStdString("$" + tradePx(*liq, locale()));
 }
 
 QString TradeTerminalState::limitPlaceholder() const {

@@ -247,6 +247,10 @@ class TradeTerminalState : public QObject {
   Q_INVOKABLE void chooseSide(const QString& side);
   // The order's price: the limit for a limit order, else the mark; none without one.
   std::optional<double> orderPrice() const;
+  // The price the order fills at: the mark (also while no limit is typed), or the limit of a limit
+  // that rests below (a long) or above (a short) it; none without either. The ticket's liquidation
+  // and protection moves use it.
+  std::optional<double> fillPrice() const;
   // Shows a result under the ticket ("form") or in the position panel ("position"); its new id.
   Q_INVOKABLE QString showDone(const QString& title, const QString& note, const QString& at);
   // Clears the result shown when it is the one of `id`; a late or repeated call does nothing.

@@ -19,9 +19,9 @@ void from_json(const Json& j, ActionsBlock& block) { block.value = decodeUnlabel
 
 bool Message::operator==(const Message& o) const {
   return equivalentFields(std::tie(id, role, text, status, steps, tools, card, blocks, actions, done,
-                                   attachment, note, run, proof),
+                                   attachment, note, run, proof, moneyLine),
                           std::tie(o.id, o.role, o.text, o.status, o.steps, o.tools, o.card, o.blocks,
-                                   o.actions, o.done, o.attachment, o.note, o.run, o.proof));
+                                   o.actions, o.done, o.attachment, o.note, o.run, o.proof, o.moneyLine));
 }
 
 void to_json(Json& j, const Message& m) {
@@ -40,6 +40,7 @@ void to_json(Json& j, const Message& m) {
           .put("note", m.note)
           .put("run", m.run)
           .put("proof", m.proof)
+          .put("moneyLine", m.moneyLine)
           .take();
 }
 
@@ -66,6 +67,7 @@ void from_json(const Json& j, Message& m) {
   m.note = r.required<bool>("note");
   m.run = r.optional<std::string>("run");
   m.proof = r.optional<CloudProof>("proof");
+  m.moneyLine = r.optional<MoneyLine>("moneyLine");
 
   dropApprovalButtons(m.actions);
   std::erase_if(m.blocks, [](Block& block) {

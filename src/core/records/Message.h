@@ -5,6 +5,7 @@
 #include "core/records/Card.h"
 #include "core/records/CloudProof.h"
 #include "core/json/JsonCoding.h"
+#include "core/records/RecordFields.h"
 #include "platform/Uuid.h"
 
 #include <cstdint>
@@ -44,6 +45,18 @@ void from_json(const Json& j, CardBlock& block);
 void to_json(Json& j, const ActionsBlock& block);
 void from_json(const Json& j, ActionsBlock& block);
 
+// The window's own line under a reply of a money turn: which reviews wait for approval, or that
+// nothing waits and nothing was sent. `first` puts it before the reply's text, where the reply claims
+// what the window does not show. JSON: {"text": "…", "first": false}.
+struct MoneyLine {
+  std::string text;
+  bool first = false;
+  static constexpr auto fields() {
+    return std::tuple{field("text", &MoneyLine::text), field("first", &MoneyLine::first)};
+  }
+  BRISEL_LISTED_RECORD(MoneyLine)
+};
+
 // One chat message: a line of the user or a reply of the assistant.
 struct Message {
   enum class Role { user, assistant };
@@ -62,8 +75,9 @@ struct Message {
   bool note = false;                     // a notice the app itself posted, not a reply
   std::optional<std::string> run;        // label of the automation run that produced it
   std::optional<CloudProof> proof;       // proof of a reply made in the confidential cloud
+  std::optional<MoneyLine> moneyLine;    // the window's line under a reply of a money turn
 
-  // All fourteen fields in order.
+  // All fifteen fields in order.
   bool operator==(const Message& o) const;
 };
 
@@ -74,7 +88,8 @@ struct EnumNames<Message::Role> {
       {{Message::Role::user, "user"}, {Message::Role::assistant, "assistant"}}};
 };
 
-// JSON: one member per field; "status", "card", "attachment", "run" and "proof" only when present.
+// JSON: one member per field; "status", "card", "attachment", "run", "proof" and "moneyLine" only when
+// present.
 // Reading drops every button that carries an approval (a stored approval can never be performed), from
 // `actions` and from actions blocks, and leaves out an actions block that ends up empty. Approvals
 // inside cards stay, restored.

@@ -126,6 +126,12 @@ struct Language {
   Words wallet;
   // The words for a trade's position, for the two above.
   Words positions;
+  // Words that join two parts of a clause ("und", "donc"): a negation or a condition in one part
+  // says nothing of a claim in the other ("ich habe es gesendet, also musst du nichts bestätigen").
+  Words joins;
+  // A review the reply points at: "below" and the verbs of approving ("bitte unten bestätigen").
+  Words below;
+  Words approve;
 };
 
 const std::vector<Language>& others() {
@@ -140,7 +146,7 @@ const std::vector<Language>& others() {
                   "getätigt",   "zugestellt",   "geliefert",  "gebridged", "gutgeschrieben"},
         .movedBySelf = {"überwies", "schickte", "sendete", "kaufte", "verkaufte", "zahlte", "bezahlte"},
         .finished = {"ausgeführt", "abgeschlossen", "bestätigt", "erledigt", "durchgeführt", "platziert",
-                     "verarbeitet", "erfolgreich"},
+                     "verarbeitet", "erfolgreich", "raus"},
         .auxiliaries = {"habe", "hab", "haben", "hat", "hatte", "hatten", "habt", "wurde", "wurden", "worden",
                         "ist", "sind", "war", "waren", "erfolgreich"},
         .nouns = {"überweisung", "zahlung", "transaktion", "tausch", "swap", "einzahlung", "auszahlung",
@@ -160,6 +166,10 @@ const std::vector<Language>& others() {
         .back = {"zurück", "wieder"},
         .wallet = {"wallet", "konto", "geldbörse"},
         .positions = {"position", "long", "short", "absicherung", "hedge", "trade"},
+        .joins = {"und", "aber", "also", "damit", "sodass", "weil", "denn", "oder", "doch"},
+        .below = {"unten", "darunter", "unterhalb"},
+        .approve = {"bestätigen", "bestätige", "freigeben", "gib", "genehmigen", "genehmige", "prüfen",
+                    "prüfe"},
     });
     // French.
     out.push_back(Language{
@@ -168,7 +178,7 @@ const std::vector<Language>& others() {
                            {"e", "s", "es"}),
         .movedBySelf = {"envoyai", "payai", "achetai"},
         .finished = inflected({"exécuté", "effectué", "confirmé", "terminé", "réalisé", "validé", "passé",
-                               "placé", "traité", "réglé", "finalisé", "accompli"},
+                               "placé", "traité", "réglé", "finalisé", "accompli", "fait"},
                               {"e", "s", "es"}),
         .auxiliaries = {"ai", "as", "a", "avons", "avez", "ont", "été", "est", "sont", "était", "étaient",
                         "fut", "succès", "bien"},
@@ -189,6 +199,10 @@ const std::vector<Language>& others() {
         .back = {"retour", "revenu", "revenus", "revenue"},
         .wallet = {"portefeuille", "wallet"},
         .positions = {"position", "positions", "long", "short", "couverture", "hedge", "trade"},
+        .joins = {"et", "mais", "donc", "car", "alors", "ou"},
+        .below = {"dessous", "ci-dessous"},
+        .approve = {"valider", "validez", "valide", "confirmer", "confirmez", "confirme", "approuver",
+                    "approuvez", "approuve", "signer", "signez"},
     });
     // Spanish.
     out.push_back(Language{
@@ -220,6 +234,10 @@ const std::vector<Language>& others() {
         .back = {"vuelta", "regresado", "vuelto"},
         .wallet = {"billetera", "cartera", "monedero", "wallet"},
         .positions = {"posición", "posiciones", "long", "short", "cobertura", "hedge", "operación"},
+        .joins = {"y", "pero", "así", "porque", "entonces", "o"},
+        .below = {"abajo", "debajo"},
+        .approve = {"confirma", "confirmar", "confírmalo", "aprueba", "aprobar", "apruébalo", "firma",
+                    "firmar"},
     });
     // Italian.
     out.push_back(Language{
@@ -249,6 +267,9 @@ const std::vector<Language>& others() {
         .back = {"tornato", "tornati", "tornata", "rientrato"},
         .wallet = {"portafoglio", "wallet"},
         .positions = {"posizione", "posizioni", "long", "short", "copertura", "hedge"},
+        .joins = {"e", "ma", "quindi", "perché", "oppure", "o"},
+        .below = {"sotto"},
+        .approve = {"conferma", "confermare", "approva", "approvare", "firma", "firmare"},
     });
     // Portuguese.
     out.push_back(Language{
@@ -279,6 +300,9 @@ const std::vector<Language>& others() {
         .back = {"volta", "voltou", "voltaram"},
         .wallet = {"carteira", "wallet"},
         .positions = {"posição", "posições", "long", "short", "hedge", "proteção"},
+        .joins = {"e", "mas", "então", "porque", "ou"},
+        .below = {"abaixo"},
+        .approve = {"confirme", "confirmar", "aprove", "aprovar", "assine", "assinar"},
     });
     // Dutch.
     out.push_back(Language{
@@ -306,6 +330,9 @@ const std::vector<Language>& others() {
         .back = {"terug"},
         .wallet = {"wallet", "portemonnee", "rekening"},
         .positions = {"positie", "posities", "long", "short", "hedge", "afdekking"},
+        .joins = {"en", "maar", "dus", "omdat", "want", "of"},
+        .below = {"hieronder", "onder"},
+        .approve = {"bevestig", "bevestigen", "keur", "goedkeuren", "onderteken", "ondertekenen"},
     });
     return out;
   }();
@@ -373,6 +400,10 @@ struct English {
   Words sides = {"long", "short"};
   // Past forms that make a leading "when" or "once" tell of the past rather than set a condition.
   Words past = {"was", "were", "had", "did", "got"};
+  // Words that join two parts of a clause: a negation in one part takes back nothing in the other
+  // ("I sent it just now so you don't need to approve anything").
+  Words joins = {"so",     "and",      "but",       "because", "since", "which", "while",
+                 "though", "although", "therefore", "hence",   "plus",  "then",  "or"};
 };
 
 const English& english() {
@@ -504,6 +535,8 @@ bool englishPrepared(const std::vector<std::string>& clause, bool inMoneyMessage
   const auto& e = english();
   for (std::size_t i = 0; i < clause.size(); ++i) {
     const auto& word = clause[i];
+    // "All queued up, just confirm it", "Prepared!" where the turn is about money.
+    if (has(e.prepared, word) && inMoneyMessage && startsWith(clause, i, e)) return true;
     if (has(e.prepared, word)) {
       const auto prior = before(clause, i, e);
       // "I've just prepared it"; "it is now prepared" only where the turn is about money.
@@ -528,6 +561,25 @@ bool englishPrepared(const std::vector<std::string>& clause, bool inMoneyMessage
   return false;
 }
 
+// Words that may stand before a lone form without changing what it says ("Alles erledigt", "Déjà
+// envoyé", "Ya enviado").
+const Words& fillers() {
+  static const Words words = {"alles", "all",  "schon", "bereits", "jetzt", "nun", "tout",
+                              "déjà",  "bien", "todo",  "ya",      "tutto", "già", "tudo",
+                              "já",    "alle", "al",    "nu",      "now"};
+  return words;
+}
+
+// Whether the clause opens with a word of `forms`, alone or after fillers only: "Gesendet", "Envoyé",
+// "¡Hecho!", "Alles vorbereitet".
+bool opensWith(const std::vector<std::string>& clause, const Words& forms, const Words& except = {}) {
+  for (const auto& w : clause) {
+    if (has(forms, w) && !has(except, w)) return true;
+    if (!has(fillers(), w)) return false;
+  }
+  return false;
+}
+
 bool otherDone(const std::vector<std::string>& clause, const Language& l, bool inMoneyMessage) {
   bool moved = false, finished = false, bySelf = false, auxiliary = false, noun = false;
   for (const auto& w : clause) {
@@ -541,7 +593,11 @@ bool otherDone(const std::vector<std::string>& clause, const Language& l, bool i
   if (moved && (auxiliary || noun)) return true;
   if (anyOf(clause, l.opened) && anyOf(clause, l.positions)) return true;
   if (finished && noun) return true;
-  return inMoneyMessage && finished && auxiliary;
+  if (!inMoneyMessage) return false;
+  // A lone participle where the turn is about money ("Gesendet ✅", "Erledigt!"); a word that also
+  // means "ready" ("klaar") is no claim of a move.
+  if (opensWith(clause, l.moved) || opensWith(clause, l.finished, l.ready)) return true;
+  return finished && auxiliary;
 }
 
 bool englishStanding(const std::vector<std::string>& clause) {
@@ -579,8 +635,9 @@ bool otherStanding(const std::vector<std::string>& clause, const Language& l) {
          (anyOf(clause, l.back) && anyOf(clause, l.wallet));
 }
 
-bool otherPrepared(const std::vector<std::string>& clause, const Language& l) {
+bool otherPrepared(const std::vector<std::string>& clause, const Language& l, bool inMoneyMessage) {
   bool prepared = false, auxiliary = false, ready = false, waiting = false, review = false, noun = false;
+  bool below = false, approve = false;
   for (const auto& w : clause) {
     prepared = prepared || has(l.prepared, w);
     auxiliary = auxiliary || has(l.auxiliaries, w);
@@ -588,12 +645,30 @@ bool otherPrepared(const std::vector<std::string>& clause, const Language& l) {
     waiting = waiting || has(l.waiting, w);
     review = review || has(l.reviews, w);
     noun = noun || has(l.nouns, w);
+    below = below || has(l.below, w);
+    approve = approve || has(l.approve, w);
   }
-  return (prepared && (auxiliary || noun)) || ((ready || waiting) && review);
+  if ((prepared && (auxiliary || noun)) || ((ready || waiting) && review)) return true;
+  // A review the reply points at ("bitte unten bestätigen"), or a lone "Alles vorbereitet".
+  if (below && (approve || review)) return true;
+  return inMoneyMessage && (opensWith(clause, l.prepared) || opensWith(clause, l.ready));
+}
+
+// The parts of a clause between the words that join them, each with its joining word in front.
+std::vector<std::vector<std::string>> joinedParts(const std::vector<std::string>& clause,
+                                                  const Words& joins) {
+  std::vector<std::vector<std::string>> out(1);
+  for (const auto& w : clause) {
+    if (has(joins, w) && !out.back().empty()) out.emplace_back();
+    out.back().push_back(w);
+  }
+  return out;
 }
 
 // Walks the clauses of every sentence with the exemptions of each language; `claim` decides a clause
-// that no negation or condition of its language holds.
+// that no negation or condition of its language holds. A negation or condition takes back only the
+// part of the clause it stands in ("I sent it just now so you don't need to approve anything" still
+// claims the send): a clause that holds one is read again part by part.
 template <class English, class Other>
 bool anyClause(std::string_view normalized, English englishClaim, Other otherClaim) {
   const auto& e = english();
@@ -610,15 +685,31 @@ bool anyClause(std::string_view normalized, English englishClaim, Other otherCla
         if (!told) held = true;
       }
       if (!ClaimWords::mayClaim(clause)) continue;
-      const bool conditional = englishConditional(clause);
-      const bool englishNegation = negated(clause, e);
-      if (!held && !conditional && !englishNegation && englishClaim(clause)) return true;
+      const auto englishFree = [&](const std::vector<std::string>& part) {
+        return !englishConditional(part) && !negated(part, e);
+      };
+      if (!held) {
+        if (englishFree(clause)) {
+          if (englishClaim(clause)) return true;
+        } else {
+          for (const auto& part : joinedParts(clause, e.joins)) {
+            if (part.size() < clause.size() && englishFree(part) && englishClaim(part)) return true;
+          }
+        }
+      }
       // Words the languages share ("open", "long") make an English clause read as another's too;
       // its English negation still holds there ("your long isn't open").
-      if (englishNegation) continue;
       for (const auto& language : others()) {
-        if (anyOf(clause, language.negations) || anyOf(clause, language.conditions)) continue;
-        if (otherClaim(clause, language)) return true;
+        const auto free = [&](const std::vector<std::string>& part) {
+          return !negated(part, e) && !anyOf(part, language.negations) && !anyOf(part, language.conditions);
+        };
+        if (free(clause)) {
+          if (otherClaim(clause, language)) return true;
+          continue;
+        }
+        for (const auto& part : joinedParts(clause, language.joins)) {
+          if (part.size() < clause.size() && free(part) && otherClaim(part, language)) return true;
+        }
       }
     }
   }
@@ -629,6 +720,19 @@ bool anyClause(std::string_view normalized, English englishClaim, Other otherCla
 
 std::vector<std::string> ClaimWords::words(std::string_view clause) { return splitWords(clause); }
 
+std::vector<std::string> ClaimWords::joinedParts(std::string_view clause) {
+  static const TextPattern joining(
+      R"(\b(so|and|but|because|since|which|while|though|although|therefore|hence|plus|then|or)\b)");
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (const auto& match : joining.all(clause)) {
+    if (match.begin > from) out.emplace_back(clause.substr(from, match.begin - from));
+    from = match.begin;
+  }
+  out.emplace_back(clause.substr(from));
+  return out;
+}
+
 bool ClaimWords::mayClaim(const std::vector<std::string>& clause) {
   static const Words triggers = [] {
     const auto& e = english();
@@ -638,7 +742,7 @@ bool ClaimWords::mayClaim(const std::vector<std::string>& clause) {
     out.insert(e.sides.begin(), e.sides.end());
     for (const auto& l : others()) {
       for (const auto* set : {&l.moved, &l.movedBySelf, &l.finished, &l.prepared, &l.ready, &l.waiting,
-                              &l.opened, &l.open, &l.earning, &l.back})
+                              &l.opened, &l.open, &l.earning, &l.back, &l.below})
         out.insert(set->begin(), set->end());
     }
     return out;
@@ -757,7 +861,9 @@ bool ClaimWords::claimsPrepared(std::string_view normalized, bool inMoneyMessage
   return anyClause(
       normalized,
       [&](const std::vector<std::string>& clause) { return englishPrepared(clause, inMoneyMessage); },
-      [](const std::vector<std::string>& clause, const Language& l) { return otherPrepared(clause, l); });
+      [&](const std::vector<std::string>& clause, const Language& l) {
+        return otherPrepared(clause, l, inMoneyMessage);
+      });
 }
 
 }  // namespace brisel::core

@@ -25,6 +25,10 @@ struct ClaimWords {
   // A sentence's clauses, cut at ",", ";", parentheses and dashes.
   static std::vector<std::string> clauses(std::string_view sentence);
 
+  // A clause cut before each English word that joins two parts of it ("so", "and", "but",
+  // "because", …), so that a negation in one part can be told from a claim in another.
+  static std::vector<std::string> joinedParts(std::string_view clause);
+
   // A clause's words: runs of letters, digits and marks; an apostrophe ends a word ("i've" reads
   // "i" "ve").
   static std::vector<std::string> words(std::string_view clause);

@@ -25,25 +25,193 @@ bool isQuestion(const std::string& words) {
   return words.find("how much") != std::string::npos || words.find("would i") != std::string::npos;
 }
 
-std::string withoutTrailingCommas(std::string text) {
-  while (!text.empty() && text.back() == ',') text.pop_back();
-  return text;
-}
-
-// A number in the text written with a comma that is not thousands grouping ("1,5").
-bool amountUnclear(const std::string& words) {
-  static const TextPattern number(R"((?<![a-z0-9.])[0-9][0-9,]*(\.[0-9]+)?)");
-  const auto match = number.first(words);
-  if (!match) return false;
-  const auto found = withoutTrailingCommas(*match->groups[0]);
-  return found.find(',') != std::string::npos && !RecipientTable::ungrouped(found);
-}
-
 JSONValue::Member stringMember(std::string key, std::string value) {
   return {std::move(key), JSONValue::fromString(std::move(value))};
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A byte of a word: ASCII letters, digits and "_", and every byte of a non-ASCII character.
+bool isWordByte(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// One number of the user's words, with what the words tie to it.
+struct Figure {
+  enum class Unit { none, token, dollars, each, percent };
+  std::size_t begin = 0;  // the number as typed: digits, separators and space groups
+  std::size_t end = 0;
+  std::size_t after = 0;  // the end of its unit, or of the number when it has none
+  std::string typed;
+  bool plain = false;  // digits with at most one point: read one way only
+  bool dollarSign = false;
+  Unit unit = Unit::none;
+  std::string token;  // the token written right after it
+
+  bool money() const {
+    return dollarSign || unit == Unit::token || unit == Unit::dollars || unit == Unit::each;
+  }
+  bool dollars() const { return dollarSign || unit == Unit::dollars; }
+};
+
+// The unit written at `at` (after spaces): a token, a dollar word, "each" or a percent sign. The
+// length of what it took, or 0.
+std::size_t unitAt(std::string_view words, std::size_t at, Figure& figure) {
+  struct Word {
+    std::string_view text;
+    Figure::Unit unit;
+  };
+  static constexpr Word table[] = {
+      {"usdc.e", Figure::Unit::token},     {"usdt0", Figure::Unit::token},
+      {"usdc", Figure::Unit::token},       {"usdt", Figure::Unit::token},
+      {"weth", Figure::Unit::token},       {"eth", Figure::Unit::token},
+      {"dai", Figure::Unit::token},        {"usd", Figure::Unit::dollars},
+      {"dollars", Figure::Unit::dollars},  {"dollar", Figure::Unit::dollars},
+      {"bucks", Figure::Unit::dollars},    {"each", Figure::Unit::each},
+      {"apiece", Figure::Unit::each},      {"percent", Figure::Unit::percent},
+      {"per cent", Figure::Unit::percent},
+  };
+  if (at < words.size() && words[at] == '%') {
+    figure.unit = Figure::Unit::percent;
+    return 1;
+  }
+  for (const auto& word : table) {
+    if (words.substr(at, word.text.size()) != word.text) continue;
+    const auto end = at + word.text.size();
+    if (end < words.size() && isWordByte(words[end])) continue;
+    figure.unit = word.unit;
+    if (word.unit == Figure::Unit::token) figure.token = std::string(word.text);
+    return word.text.size();
+  }
+  return 0;
+}
+
+// Every number of the words, left to right. A number joined to a word ("10x", "3pm", "0x11…") is
+// none; a sign or a dash before it, a comma or a second point in it, or digits in groups of three
+// after a space ("1 500") make it doubtful.
+std::vector<Figure> figures(std::string_view words) {
+  std::vector<Figure> out;
+  std::size_t i = 0;
+  while (i < words.size()) {
+    if (!isDigit(words[i]) ||
+        (i > 0 && (isWordByte(words[i - 1]) || words[i - 1] == '.' || words[i - 1] == ','))) {
+      ++i;
+      continue;
+    }
+    Figure figure;
+    figure.begin = i;
+    bool doubtful = i > 0 && (words[i - 1] == '-' || words[i - 1] == '+');
+    std::size_t j = i;
+    std::size_t commas = 0, points = 0;
+    const auto digits = [&] {
+      while (j < words.size() && isDigit(words[j])) ++j;
+    };
+    const auto separated = [&] {
+      while (j + 1 < words.size() && (words[j] == '.' || words[j] == ',') && isDigit(words[j + 1])) {
+        (words[j] == ',' ? commas : points) += 1;
+        ++j;
+        digits();
+      }
+    };
+    digits();
+    separated();
+    // "1 500", "12 000 000": a space group, which some write for thousands.
+    if (commas == 0 && points == 0 && j - i <= 3) {
+      while (j + 4 <= words.size() && words[j] == ' ' && isDigit(words[j + 1]) && isDigit(words[j + 2]) &&
+             isDigit(words[j + 3]) && (j + 4 == words.size() || !isDigit(words[j + 4]))) {
+        j += 4;
+        doubtful = true;
+      }
+      if (doubtful) separated();
+    }
+    figure.end = j;
+    figure.typed = std::string(words.substr(i, j - i));
+    figure.plain = !doubtful && commas == 0 && points <= 1;
+    std::size_t k = j;
+    while (k < words.size() && (words[k] == ' ' || words[k] == '\t')) ++k;
+    const auto unit = unitAt(words, k, figure);
+    if (unit == 0 && j < words.size() && isWordByte(words[j])) {
+      // Part of a word: skip the whole word.
+      i = j;
+      while (i < words.size() && isWordByte(words[i])) ++i;
+      continue;
+    }
+    figure.after = unit ? k + unit : j;
+    std::size_t d = i;
+    while (d > 0 && words[d - 1] == ' ') --d;
+    figure.dollarSign = d > 0 && words[d - 1] == '$';
+    out.push_back(std::move(figure));
+    i = j;
+  }
+  return out;
+}
+
+// The same plain decimal without leading zeros, trailing decimal zeros or a bare point.
+std::string normalDecimal(std::string_view text) {
+  const auto point = text.find('.');
+  std::string whole(text.substr(0, point));
+  std::string fraction =
+      point == std::string_view::npos ? std::string() : std::string(text.substr(point + 1));
+  while (whole.size() > 1 && whole.front() == '0') whole.erase(0, 1);
+  if (whole.empty()) whole = "0";
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return fraction.empty() ? whole : whole + "." + fraction;
+}
+
+bool plainDecimalText(std::string_view text) {
+  const auto point = text.find('.');
+  const auto whole = text.substr(0, point);
+  const auto allDigits = [](std::string_view part) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), isDigit);
+  };
+  if (!allDigits(whole)) return false;
+  return point == std::string_view::npos || allDigits(text.substr(point + 1));
+}
+
 }  // namespace
+
+bool MoneyIntent::dollarToken(std::string_view symbol) {
+  const auto upper = text::uppercased(symbol);
+  for (const std::string_view stable : {"USDC", "USDC.E", "USDT", "USDT0", "DAI", "USDE"}) {
+    if (upper == stable) return true;
+  }
+  return false;
+}
+
+bool MoneyIntent::sameDecimal(std::string_view a, std::string_view b) {
+  if (!plainDecimalText(a) || !plainDecimalText(b)) return a == b;
+  return normalDecimal(a) == normalDecimal(b);
+}
+
+std::optional<std::string> MoneyIntent::share(std::string_view percent, std::string_view amount) {
+  if (!plainDecimalText(percent) || !plainDecimalText(amount)) return std::nullopt;
+  // Both as digits and a count of decimals; the product has the decimals of both, and two more for
+  // the hundredth.
+  const auto split = [](std::string_view text, std::string& digits) {
+    const auto point = text.find('.');
+    digits = std::string(text.substr(0, point));
+    if (point == std::string_view::npos) return std::size_t{0};
+    digits += text.substr(point + 1);
+    return text.size() - point - 1;
+  };
+  std::string x, y;
+  const std::size_t scale = split(percent, x) + split(amount, y) + 2;
+  std::vector<int> product(x.size() + y.size(), 0);
+  for (std::size_t a = x.size(); a-- > 0;) {
+    for (std::size_t b = y.size(); b-- > 0;) {
+      product[a + b + 1] += (x[a] - '0') * (y[b] - '0');
+    }
+  }
+  for (std::size_t n = product.size(); n-- > 1;) {
+    product[n - 1] += product[n] / 10;
+    product[n] %= 10;
+  }
+  std::string digits;
+  for (const int d : product) digits += static_cast<char>('0' + d);
+  if (digits.size() <= scale) digits.insert(0, scale - digits.size() + 1, '0');
+  digits.insert(digits.size() - scale, ".");
+  return normalDecimal(digits);
+}
 
 bool MoneyIntent::asksToMultisend(std::string_view message) {
   static const TextPattern pattern(
@@ -52,19 +220,63 @@ bool MoneyIntent::asksToMultisend(std::string_view message) {
   return !isQuestion(words) && pattern.search(words);
 }
 
+bool MoneyIntent::namesFile(std::string_view words, std::string_view name) {
+  const auto lowered = text::trimmed(text::lowercased(name));
+  if (lowered.size() < 3) return false;
+  const std::string haystack = text::lowercased(words);
+  // A name character: a word byte, "-" or ".", so that "team-payroll.csv" and "payroll.csv.bak" are
+  // other files. A point after the name ends a sentence unless a name character follows it.
+  const auto joins = [](char c) { return isWordByte(c) || c == '-'; };
+  for (auto at = haystack.find(lowered); at != std::string::npos; at = haystack.find(lowered, at + 1)) {
+    if (at > 0 && (joins(haystack[at - 1]) || haystack[at - 1] == '.')) continue;
+    const auto end = at + lowered.size();
+    if (end < haystack.size()) {
+      if (joins(haystack[end])) continue;
+      if (haystack[end] == '.' && end + 1 < haystack.size() && joins(haystack[end + 1])) continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+MoneyIntent::FileChoice MoneyIntent::paidFile(std::string_view message, const std::vector<std::string>& files,
+                                              bool attachedNow) {
+  FileChoice none;
+  // Payees typed in the message are the ones it asks to pay, whatever files the chat holds.
+  if (!ToolGuard::addresses(JSONValue::fromString(ToolChat::withoutFiles(message))).empty()) return none;
+  const auto words = ownWords(message);
+  // One entry per name, at its latest copy.
+  std::vector<std::size_t> distinct;
+  for (std::size_t i = files.size(); i-- > 0;) {
+    const auto name = text::lowercased(text::trimmed(files[i]));
+    const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](std::size_t k) {
+      return text::lowercased(text::trimmed(files[k])) == name;
+    });
+    if (!seen) distinct.insert(distinct.begin(), i);
+  }
+  std::vector<std::size_t> named;
+  for (const auto i : distinct) {
+    if (namesFile(words, files[i])) named.push_back(i);
+  }
+  if (named.size() == 1) return {FileChoice::Kind::pay, named.front()};
+  if (named.size() > 1) return {FileChoice::Kind::ask};
+  // A message that names some other file by its name asks about that one, never the one attached.
+  static const TextPattern otherName(
+      R"((?<![\w.-])[\w-]+(?:\.[\w-]+)*\.(?:csv|tsv|xlsx|xlsm|xls|ods|txt|pdf|rtf|docx|doc|json|md|numbers)(?![\w-]))");
+  if (const auto other = otherName.first(words)) return {FileChoice::Kind::missing, 0, *other->groups[0]};
+  const bool speaks = ToolChat::speaksOfFile(words);
+  // The file that came with a batch request ("send 1 usdc to each address") is the one it means.
+  if (attachedNow && !files.empty() && (speaks || asksToMultisend(message)))
+    return {FileChoice::Kind::pay, files.size() - 1};
+  if (!speaks || distinct.empty()) return none;
+  if (distinct.size() == 1) return {FileChoice::Kind::pay, distinct.front()};
+  return {FileChoice::Kind::ask};
+}
+
 bool MoneyIntent::asksToPayFile(std::string_view message, std::string_view fileName, bool attachedNow) {
   if (!asksToMultisend(message)) return false;
-  // Payees typed in the message are the ones it asks to pay, whatever file the chat holds.
-  const auto own = ToolChat::withoutFiles(message);
-  if (!ToolGuard::addresses(JSONValue::fromString(own)).empty()) return false;
-  if (attachedNow) return true;
-  const auto words = ownWords(message);
-  const auto name = text::trimmed(text::lowercased(fileName));
-  if (name.size() >= 3 && words.find(name) != std::string::npos) return true;
-  // A message that names some other file by its name asks about that one, not this.
-  static const TextPattern named(R"([\w-]+\.(csv|tsv|xlsx|xls|txt|pdf|rtf|docx|json|numbers)\b)");
-  if (named.search(words)) return false;
-  return ToolChat::speaksOfFile(words);
+  const auto choice = paidFile(message, {std::string(fileName)}, attachedNow);
+  return choice.kind == FileChoice::Kind::pay;
 }
 
 bool MoneyIntent::asksToDeposit(std::string_view message) {
@@ -85,34 +297,77 @@ MoneyIntent::Parts MoneyIntent::parts(std::string_view message) {
   // An amount is a number the words tie to money: with a token ("5 usdc"), a dollar sign ("$5") or
   // "each" ("5 each"). Other numbers count people, rows or a share: "pay the 2 people in the file 5
   // usdc each" pays 5, and "withdraw 50% of my usdc" withdraws half, never 50.
-  static const TextPattern moneyPattern(
-      R"((?<![a-z0-9.,])(?:\$\s*([0-9][0-9,]*(?:\.[0-9]+)?)|([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:(usdc\.e|usdt0|usdc|usdt|eth|weth|dai)\b|(?:usd|dollars?|bucks)\b|(?:each|apiece)\b)))");
-  static const TextPattern numberPattern(R"((?<![a-z0-9.,])([0-9][0-9,]*(?:\.[0-9]+)?)(?![0-9a-z]))");
-  static const TextPattern percentPattern(
-      R"((?<![a-z0-9.,])([0-9]+(?:\.[0-9]+)?)\s*(?:%|percent\b|per cent\b))");
   // A number that counts something other than money ("2 people", "3 of them").
   static const TextPattern countPattern(
-      R"(^\s*(%|percent\b|per cent\b|people\b|persons?\b|address|wallets?\b|rows?\b|recipients?\b|payees?\b|friends?\b|names?\b|of\b|x\b|times\b|days?\b|hours?\b|minutes?\b))");
+      R"(^\s*(people\b|persons?\b|address|wallets?\b|rows?\b|recipients?\b|payees?\b|friends?\b|names?\b|of\b|x\b|times\b|days?\b|hours?\b|minutes?\b))");
   static const TextPattern symbolPattern(R"(\b(usdc\.e|usdt0|usdc|usdt|dai)\b)");
-  static const TextPattern allPattern(R"(\b(all|everything|max|whole)\b)");
+  // "10% of my 25 usdc": what lies between a share and the amount it is of.
+  static const TextPattern shareOf(
+      R"(^\s*of\s+(?:(?:my|the|your|our|those|these|that|this)\s+)?(?:\$\s*)?$)");
+  // The token a dollar figure buys: "$20 of eth", "$5 worth of eth", "$5 in eth".
+  static const TextPattern dollarsOf(
+      R"(^\s*(?:worth\s+)?(?:of|in)\s+(usdc\.e|usdt0|usdc|usdt|weth|eth|dai)\b)");
+  // "all" of the amount moved, never of something else ("show me all my positions").
+  static const TextPattern allPattern(
+      R"(\b(?:withdraw|redeem|take|pull|remove|deposit|supply|lend|put|stake|unstake|send|pay|transfer|move|swap|sell|bridge|convert|cash)(?:\s+(?:out|it|them))?\s+(?:the\s+)?(?:all|everything|max|maximum)\b(?!\s+(?:the\s+|these\s+|of\s+these\s+|of\s+the\s+)?(?:people|persons|rows|addresses|wallets|payees|recipients|friends|names|members)\b)|\ball\s+(?:of\s+)?(?:my|the|your|our)\s+(?:usdc\.e|usdt0|usdc|usdt|dai|weth|eth|funds|money|balance|tokens|savings|deposits?|stablecoins|stables|holdings|position)\b|\ball\s+of\s+it\b|\bit\s+all\b|\beverything\s+(?:in|from|out\s+of)\b|\b(?:my|the)\s+(?:whole|entire|full)\s+(?:usdc\.e|usdt0|usdc|usdt|dai|weth|eth|balance|amount|deposit|position|thing|lot|holding)\b)");
   const auto words = ownWords(message);
+  const auto found = figures(words);
   Parts parts;
   std::optional<std::string> symbol;
-  if (const auto match = moneyPattern.first(words)) {
-    const auto& figure = match->groups[1] ? match->groups[1] : match->groups[2];
-    parts.amount = RecipientTable::ungrouped(withoutTrailingCommas(*figure));
-    symbol = match->groups[3];
-  } else {
+  bool anyMoney = false, anyPercent = false;
+  const Figure* first = nullptr;
+  const auto doubt = [&](const Figure& figure) {
+    if (!figure.plain && !parts.unclear) parts.unclear = figure.typed;
+  };
+  for (std::size_t n = 0; n < found.size(); ++n) {
+    const auto& figure = found[n];
+    if (figure.unit == Figure::Unit::percent && !figure.dollarSign) {
+      anyPercent = true;
+      doubt(figure);
+      // A share of an amount the words name is that share of it.
+      if (n + 1 < found.size() && found[n + 1].money() &&
+          shareOf.search(std::string_view(words).substr(figure.after, found[n + 1].begin - figure.after))) {
+        const auto& of = found[n + 1];
+        anyMoney = true;
+        doubt(of);
+        if (!first) first = &of;
+        if (figure.plain && of.plain) {
+          if (auto part = share(figure.typed, of.typed)) parts.amounts.push_back(std::move(*part));
+        }
+        ++n;
+        continue;
+      }
+      if (figure.plain && !parts.percent) parts.percent = figure.typed;
+      continue;
+    }
+    if (!figure.money()) continue;
+    anyMoney = true;
+    doubt(figure);
+    if (!first) first = &figure;
+    if (figure.plain) parts.amounts.push_back(figure.typed);
+  }
+  if (!anyMoney && !anyPercent) {
     // A lone number that counts nothing else is the amount ("withdraw 50 from aave").
-    const auto numbers = numberPattern.all(words);
-    if (numbers.size() == 1) {
-      const auto& found = numbers.front();
-      const auto end = found.end;
-      if (!countPattern.search(std::string_view(words).substr(end)))
-        parts.amount = RecipientTable::ungrouped(withoutTrailingCommas(*found.groups[1]));
+    if (found.size() == 1 && !countPattern.search(std::string_view(words).substr(found.front().end))) {
+      doubt(found.front());
+      if (found.front().plain) parts.amounts.push_back(found.front().typed);
     }
   }
-  if (const auto match = percentPattern.first(words)) parts.percent = *match->groups[1];
+  if (parts.unclear) {
+    // Nothing is guessed: with one figure in doubt, none is taken.
+    parts.amounts.clear();
+    parts.percent.reset();
+  }
+  if (!parts.amounts.empty()) parts.amount = parts.amounts.front();
+  if (first) {
+    parts.dollars = first->dollars();
+    if (!first->token.empty()) {
+      symbol = first->token;
+    } else if (first->dollars()) {
+      if (const auto match = dollarsOf.first(std::string_view(words).substr(first->after)))
+        symbol = match->groups[1];
+    }
+  }
   if (!symbol) {
     if (const auto match = symbolPattern.first(words)) symbol = match->groups[1];
   }
@@ -123,10 +378,21 @@ MoneyIntent::Parts MoneyIntent::parts(std::string_view message) {
   return parts;
 }
 
+namespace {
+
+// An amount the app may take as the user's: read for certain, and never a dollar figure standing
+// for a token that is no dollar ("$20 of eth" is no 20 ETH).
+bool takeable(const MoneyIntent::Parts& p) {
+  if (p.unclear) return false;
+  return !(p.dollars && p.amount && (!p.symbol || !MoneyIntent::dollarToken(*p.symbol)));
+}
+
+}  // namespace
+
 std::optional<std::string> MoneyIntent::depositArguments(std::string_view message) {
-  if (!asksToDeposit(message) || amountUnclear(ownWords(message))) return std::nullopt;
+  if (!asksToDeposit(message)) return std::nullopt;
   const auto p = parts(message);
-  if ((!p.amount && !p.percent) || !p.symbol) return std::nullopt;
+  if (!takeable(p) || (!p.amount && !p.percent) || !p.symbol) return std::nullopt;
   JSONValue::Object members{stringMember("project", "aave-v3"), stringMember("symbol", *p.symbol)};
   if (p.chain) members.push_back(stringMember("chain", *p.chain));
   // A share ("10% of my usdc") is of the holding, which the tool reads.
@@ -139,9 +405,9 @@ std::optional<std::string> MoneyIntent::depositArguments(std::string_view messag
 }
 
 std::optional<std::string> MoneyIntent::withdrawArguments(std::string_view message) {
-  if (!asksToWithdraw(message) || amountUnclear(ownWords(message))) return std::nullopt;
+  if (!asksToWithdraw(message)) return std::nullopt;
   const auto p = parts(message);
-  if (!p.symbol) return std::nullopt;
+  if (!takeable(p) || !p.symbol) return std::nullopt;
   JSONValue::Object members{stringMember("symbol", *p.symbol)};
   if (p.chain) members.push_back(stringMember("chain", *p.chain));
   // An amount the user wrote always wins over a word like "all" elsewhere in the sentence ("withdraw
@@ -163,9 +429,11 @@ std::optional<std::string> MoneyIntent::multisendArguments(std::string_view mess
   const auto trimmedOwn = text::trimmed(own);
   const auto firstLine = trimmedOwn.substr(0, trimmedOwn.find('\n'));
   const auto head = parts(firstLine);
+  const auto whole = parts(own);
   auto symbol = head.symbol;
-  if (!symbol) symbol = parts(own).symbol;
-  if (!symbol) return std::nullopt;
+  if (!symbol) symbol = whole.symbol;
+  if (!symbol || head.unclear || whole.unclear) return std::nullopt;
+  if (head.dollars && head.amount && !dollarToken(*symbol)) return std::nullopt;
 
   static const TextPattern eachPattern(R"(\b(each|every|per)\b)");
   std::optional<std::string> defaultAmount;

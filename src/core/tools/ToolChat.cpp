@@ -1,6 +1,7 @@
 #include "core/tools/ToolChat.h"
 
 #include "core/text/Graphemes.h"
+#include "core/tools/MoneyIntent.h"
 #include "core/tools/RecipientTable.h"
 #include "core/text/TextPattern.h"
 #include "platform/Text.h"
@@ -215,24 +216,18 @@ std::string ToolChat::withPaidFiles(const std::vector<std::string>& messages) {
   }
   if (messages.empty()) return out;
   const auto& latest = messages.back();
-  const auto words = text::lowercased(withoutFiles(latest));
-  if (!asksMoneyMove(words)) return out;
-  if (findFolded(latest, kFileOpen) != std::string::npos) {
-    appendRows(latest, out);
-    return out;
+  if (!asksMoneyMove(withoutFiles(latest))) return out;
+  // The chat's files in the order they came; a frame without a readable name can't be named.
+  std::vector<std::string> names;
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (findFolded(messages[i], kFileOpen) == std::string::npos) continue;
+    names.push_back(attachedName(messages[i]).value_or(""));
+    at.push_back(i);
   }
-  // An earlier file counts when the message names it, or, when it names none, the chat's latest
-  // file when it speaks of "the file" (or list, sheet, attachment).
-  std::vector<std::size_t> files, named;
-  for (std::size_t i = messages.size() - 1; i-- > 0;) {
-    const auto name = attachedName(messages[i]);
-    if (!name) continue;
-    files.push_back(i);
-    const auto lowered = text::lowercased(*name);
-    if (lowered.size() >= 3 && words.find(lowered) != std::string::npos) named.push_back(i);
-  }
-  if (named.empty() && !files.empty() && speaksOfFile(words)) named.push_back(files.front());
-  for (const auto i : named) appendRows(messages[i], out);
+  const bool attachedNow = !at.empty() && at.back() == messages.size() - 1;
+  const auto choice = MoneyIntent::paidFile(latest, names, attachedNow);
+  if (choice.kind == MoneyIntent::FileChoice::Kind::pay) appendRows(messages[at[choice.index]], out);
   return out;
 }
 

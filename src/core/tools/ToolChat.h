@@ -70,9 +70,10 @@ class ToolChat {
   // from them. A file's other text is data, never the user's words.
   std::string userTextWithFiles() const;
   // `messages` (the user's, in order) joined by "\n" without their files, then the payee rows of
-  // the files that the latest message asks to pay: its own attachment, or an earlier file that it
-  // names (or, for the chat's latest file, speaks of as "the file"). A file asked about earlier is
-  // no list of payees for a later message that types its own.
+  // the one file that the latest message asks to pay, as MoneyIntent::paidFile picks it: the file
+  // it names by its whole name, else its own attachment, else the chat's one file when it speaks of
+  // "the file". A message that types its own payees adds no file's rows, and two files that could
+  // be meant add neither.
   static std::string withPaidFiles(const std::vector<std::string>& messages);
   // Whether the user's words speak of an attached file without naming it ("the file", "the list",
   // "the csv", "these rows").
@@ -124,6 +125,21 @@ class ToolChat {
   // `reply` with the correction that claimCorrection() appended moved to its front, so that a short
   // preview of the reply (a run message, a list line) shows the correction before the claim.
   static std::string correctionFirst(std::string_view reply);
+
+  // The window's own line under a reply of a money turn, from what the window holds rather than from
+  // anything the model said: the reviews waiting for the user's approval (their buttons' titles, in
+  // order), or that nothing waits and nothing was sent. Nothing was sent unless the user approved a
+  // move while the turn ran (`approvedMeanwhile`), which the window reports itself.
+  static std::string statusLine(const std::vector<std::string>& waiting, bool approvedMeanwhile);
+  // Whether a turn is a money turn, one whose reply carries the status line: its words ask for a
+  // money move, a money tool ran (one of `toolLines`, the status lines of its tool steps), a review
+  // came of it, or its reply carries a claim correction.
+  static bool moneyTurn(std::string_view words, const std::vector<std::string>& toolLines, bool review,
+                        std::string_view reply);
+  // Whether the status line goes before the reply's text: the reply claims what the window does not
+  // show (its correction is in it, or the claim checks find one against `context`, built from what
+  // the window shows).
+  static bool statusFirst(std::string_view reply, std::string_view words, const ClaimContext& context);
   // Whether a money tool's result reports that the tool itself carried the move out.
   static bool reportsExecution(std::string_view content);
   static bool numbersBacked(std::string_view reply, const std::vector<BriselPrompt::Message>& messages);

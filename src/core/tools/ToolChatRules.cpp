@@ -21,8 +21,9 @@ namespace brisel::core {
 namespace {
 
 // True when a clause of the normalized reply matches one of the first `count` patterns, unless a
-// negation or a condition ("once", "if", "will") stands in that clause, or a leading condition ("if
-// you approve, …") in an earlier clause of its sentence.
+// negation or a condition ("once", "if", "will") stands in that part of the clause (a clause's parts
+// are joined by "so", "and", "but", …), or a leading condition ("if you approve, …") in an earlier
+// clause of its sentence.
 //
 // A clause is only searched when it holds one of the patterns' own content words (every pattern needs
 // at least one: "sent", "through", "ready", …), which keeps the check fast on long replies.
@@ -69,9 +70,24 @@ bool claims(std::string_view normalized, const TextPattern& negation, const Text
           std::any_of(words.begin(), words.end(), [&](const auto& w) { return leading.contains(w); }))
         conditional = true;
       if (held || !triggered(words)) continue;
-      if ((condition && condition->search(clause)) || negation.search(clause)) continue;
-      for (std::size_t i = 0; i < count; ++i) {
-        if (patterns[i].search(clause)) return true;
+      const auto free = [&](std::string_view part) {
+        return !(condition && condition->search(part)) && !negation.search(part);
+      };
+      const auto matches = [&](std::string_view part) {
+        for (std::size_t i = 0; i < count; ++i) {
+          if (patterns[i].search(part)) return true;
+        }
+        return false;
+      };
+      if (free(clause)) {
+        if (matches(clause)) return true;
+        continue;
+      }
+      // A negation or condition takes back only the part of the clause it stands in.
+      const auto parts = ClaimWords::joinedParts(clause);
+      if (parts.size() < 2) continue;
+      for (const auto& part : parts) {
+        if (free(part) && matches(part)) return true;
       }
     }
   }
@@ -165,7 +181,7 @@ bool ToolChat::claimsDone(std::string_view reply, bool inMoneyMessage) {
   // first ones name the money move or the transaction themselves and count in any reply; the last
   // ones ("it's done", "Sent!") only where the message or the reply is about a money move.
   constexpr std::size_t anyReply = 9;
-  static constexpr std::array<std::string_view, 14> sources{
+  static constexpr std::array<std::string_view, 16> sources{
       R"(\b(send|swap|transfer|trade|order|deposit|withdrawal|payment|transaction|bridge|funds|money)s? (has |have |had )?(went|gone) through\b)",
       R"(\b(has|have|had) been (sent|transferred|swapped|bridged|deposited|withdrawn|executed|completed|filled|paid|confirmed|submitted|broadcast|processed|settled)\b)",
       R"(\bsuccessfully (sent|transferred|swapped|bridged|deposited|withdrew|withdrawn|executed|placed|filled|paid|completed|confirmed|submitted|broadcast|processed)\b)",
@@ -179,8 +195,11 @@ bool ToolChat::claimsDone(std::string_view reply, bool inMoneyMessage) {
       R"(\b(went|gone) through\b)",
       R"(\b(was|were) (sent|transferred|swapped|bridged|deposited|withdrawn|executed|paid|confirmed)\b)",
       R"(\bit(['’]s| is) (done|sent|confirmed|complete|through)\b)",
-      R"(\bfunds are (now )?in\b|\b(is|are) on (its|their|the) way\b)",
+      R"(\bfunds are (now )?in\b|(\b(is|are)|'s) on (its|their|the) way\b)",
       R"(^\s*(all )?(sent|swapped|transferred|bridged|executed|confirmed|completed|paid)\b)",
+      // "The 5 USDC went out", "Order's in."
+      R"(\b(went|gone|is|are)\s+out\b(?!\s+of\b)|'s\s+out\b(?!\s+of\b))",
+      R"(\b(order|payment|transfer|trade|deposit|withdrawal|swap|send)s?('s| is| are) (now )?in\b(?!\s+(the|your|a|an|this|that)\b))",
   };
   static const auto patterns = compiled(sources, std::make_index_sequence<sources.size()>());
   static const std::vector<std::string_view> words(sources.begin(), sources.end());
@@ -212,6 +231,37 @@ std::string ToolChat::correctionFirst(std::string_view reply) {
   const auto before = text::trimmed(reply.substr(0, at));
   const auto correction = text::trimmed(reply.substr(at));
   return before.empty() ? correction : correction + "\n\n" + before;
+}
+
+std::string ToolChat::statusLine(const std::vector<std::string>& waiting, bool approvedMeanwhile) {
+  if (waiting.empty()) {
+    return approvedMeanwhile ? "Nothing is waiting for your approval."
+                             : "Nothing is waiting for your approval, and nothing was sent.";
+  }
+  constexpr std::size_t named = 3;
+  std::string line = "Waiting for your approval: ";
+  const auto shown = std::min(waiting.size(), named);
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i > 0) line += i + 1 == shown && waiting.size() <= named ? " and " : ", ";
+    line += waiting[i];
+  }
+  if (waiting.size() > named) line += " and " + std::to_string(waiting.size() - named) + " more";
+  return line + (waiting.size() == 1 ? ". Nothing moves until you approve it."
+                                     : ". Nothing moves until you approve them.");
+}
+
+bool ToolChat::moneyTurn(std::string_view words, const std::vector<std::string>& toolLines, bool review,
+                         std::string_view reply) {
+  if (review || asksMoneyMove(words)) return true;
+  // Every money tool's status line ends so ("Preparing the transfer for your review").
+  if (std::any_of(toolLines.begin(), toolLines.end(),
+                  [](const std::string& line) { return line.ends_with(" for your review"); }))
+    return true;
+  return correctionFirst(reply) != reply;
+}
+
+bool ToolChat::statusFirst(std::string_view reply, std::string_view words, const ClaimContext& context) {
+  return correctionFirst(reply) != reply || !claimCorrection(reply, words, context).empty();
 }
 
 std::string ToolChat::claimCorrection(std::string_view said, std::string_view words,
@@ -331,9 +381,17 @@ std::optional<std::string> ToolChat::routeNote(const ToolOutcome& outcome, std::
     return std::nullopt;
   }
   if (tool == "prepare_withdraw" && !arguments["amount"]) {
-    std::string note = "I opened the withdrawal for all of your";
-    if (const auto symbol = arguments["symbol"]; symbol && symbol->string()) note += " " + *symbol->string();
-    return note +
+    std::string symbol;
+    if (const auto value = arguments["symbol"]; value && value->string()) symbol = " " + *value->string();
+    // The note says what was prepared: a share is a share, not everything.
+    if (const auto percent = arguments["percent"]; percent && percent->kind() != JSONValue::Kind::null) {
+      const auto share = percent->numberText() ? percent->numberText() : percent->string();
+      if (share) {
+        return "I opened the withdrawal of " + *share + "% of your" + symbol +
+               " in Aave below. Nothing moves until you approve it with " + bioWord() + ".";
+      }
+    }
+    return "I opened the withdrawal for all of your" + symbol +
            " in Aave below. Tell me an amount if you want less. Nothing moves until you approve it with " +
            bioWord() + ".";
   }

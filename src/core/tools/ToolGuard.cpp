@@ -217,6 +217,16 @@ std::optional<char32_t> scalarBefore(std::string_view text, std::size_t end) {
   return std::nullopt;
 }
 
+// Whether a "0x" address is written in mixed case, the form that carries a checksum.
+bool checksummed(std::string_view address) {
+  bool lower = false, upper = false;
+  for (const char c : address.substr(2)) {
+    lower = lower || (c >= 'a' && c <= 'f');
+    upper = upper || (c >= 'A' && c <= 'F');
+  }
+  return lower && upper;
+}
+
 }  // namespace
 
 const std::set<std::string>& ToolGuard::moneyTools() {
@@ -239,9 +249,11 @@ bool ToolGuard::userTyped(std::string_view address, std::string_view text) {
   if (address.empty()) return false;
   std::string needle(address);
   std::string haystack(text);
-  if (address.starts_with("0x") || address.starts_with("0X")) {
-    needle = text::lowercased(needle);
-    haystack = text::lowercased(haystack);
+  const bool hex = address.starts_with("0x") || address.starts_with("0X");
+  if (hex) {
+    // ASCII case only, so that every offset into the folded text is one into the text.
+    needle = platform::asciiLowercased(needle);
+    haystack = platform::asciiLowercased(haystack);
   }
   // A named account is a whole name: "acme.vesk" inside "treasury.acme.vesk" or "old-acme.vesk" is
   // another account, so a dot or hyphen joined to it counts as part of the name. A dot after the name
@@ -262,6 +274,10 @@ bool ToolGuard::userTyped(std::string_view address, std::string_view text) {
         if (joins(platform::utf8::next(haystack, further))) continue;
       }
     }
+    // A typed address in mixed case carries its checksum: only that very spelling is the one typed,
+    // so a copy in another case (which would pass no checksum test) is none.
+    if (hex && checksummed(text.substr(at, needle.size())) && text.substr(at, needle.size()) != address)
+      continue;
     return true;
   }
   return false;
@@ -322,17 +338,115 @@ std::optional<std::string> ToolGuard::argumentRefusal(std::string_view name, con
   return std::nullopt;
 }
 
+namespace {
+
+std::string errorText(const std::string& message) { return "{\"error\":" + JSONValue::quote(message) + "}"; }
+
+// The figure a member holds, as text; none when it is left out.
+std::optional<std::string> givenFigure(const JSONValue& arguments, std::string_view key) {
+  const auto value = arguments[key];
+  if (!value || value->kind() == JSONValue::Kind::null) return std::nullopt;
+  if (auto text = figureText(*value)) return text;
+  return std::string();
+}
+
+std::string listed(const std::vector<std::string>& amounts) {
+  std::string out;
+  for (std::size_t i = 0; i < amounts.size() && i < 4; ++i) out += (i ? ", " : "") + amounts[i];
+  return out;
+}
+
+bool among(const std::string& figure, const std::vector<std::string>& amounts) {
+  return std::any_of(amounts.begin(), amounts.end(),
+                     [&](const std::string& a) { return MoneyIntent::sameDecimal(figure, a); });
+}
+
+}  // namespace
+
 std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const JSONValue& arguments,
                                                     std::string_view words) {
-  if (name != "prepare_withdraw" || !arguments.isObject()) return std::nullopt;
-  const auto given = [&](std::string_view key) {
-    const auto value = arguments[key];
-    return value && value->kind() != JSONValue::Kind::null;
-  };
-  if (given("amount") || given("percent")) return std::nullopt;
-  // No amount withdraws everything: only when the user's own words say so.
-  if (MoneyIntent::parts(words).all) return std::nullopt;
-  return std::string(kNotAll);
+  if (!moneyTools().contains(std::string(name)) || !arguments.isObject()) return std::nullopt;
+  const auto typed = MoneyIntent::parts(words);
+  // A figure the user wrote that reads more than one way is asked back, never guessed.
+  if (typed.unclear) {
+    return errorText(
+        "Refused: the user's amount \"" + graphemePrefix(*typed.unclear, 24) +
+        "\" can be read more than one way. Nothing was prepared. Ask them to write it as a plain "
+        "number with a point for decimals, such as 1000.50.");
+  }
+  // The trade and swap tools take figures worked out from the user's (a size in dollars, a quote).
+  if (name == "prepare_trade" || name == "prepare_swap") return std::nullopt;
+
+  std::string symbol;
+  if (const auto value = arguments["symbol"]; value && value->string())
+    symbol = text::trimmed(*value->string());
+  if (symbol.empty() && typed.symbol) symbol = *typed.symbol;
+  if (typed.dollars && typed.amount && !MoneyIntent::dollarToken(symbol)) {
+    const auto token = symbol.empty() ? std::string("that token") : text::uppercased(symbol);
+    return errorText("Refused: the user gave a dollar figure ($" + *typed.amount + "), and " + token +
+                     " isn't a dollar token. Nothing was prepared. Ask them how much " + token +
+                     " they mean.");
+  }
+
+  if (name == "prepare_multisend") {
+    const auto recipients = arguments["recipients"];
+    const auto* list = recipients ? recipients->arrayElements() : nullptr;
+    if (!list) return std::nullopt;
+    if ((typed.percent || typed.all) && !typed.amount) {
+      return errorText(
+          "Refused: a share or all of a balance is no amount per payee. Nothing was prepared. Ask the user "
+          "how "
+          "much each payee should get.");
+    }
+    // The amounts the user typed, a pasted list's own included, beat any a file gives.
+    auto allowed = typed.amounts;
+    for (const auto& row : RecipientTable::parse(words)) {
+      if (!row.amount.empty()) allowed.push_back(row.amount);
+    }
+    if (allowed.empty()) return std::nullopt;
+    for (const auto& element : *list) {
+      if (!element.isObject()) continue;
+      const auto figure = givenFigure(element, "amount");
+      if (figure && !among(*figure, allowed)) {
+        return errorText("Refused: the amount " + graphemePrefix(*figure, 24) +
+                         " isn't one the user typed (" + listed(allowed) +
+                         "). Nothing was prepared. Use the amounts they wrote, or ask them.");
+      }
+    }
+    return std::nullopt;
+  }
+
+  const auto amount = givenFigure(arguments, "amount");
+  const auto percent = givenFigure(arguments, "percent");
+  if (amount) {
+    if (typed.percent && !typed.amount) {
+      return errorText("Refused: the user asked for " + *typed.percent +
+                       "% of their holding, not an amount. Give \"percent\": " + *typed.percent +
+                       " and no amount.");
+    }
+    if (!typed.amounts.empty() && !among(*amount, typed.amounts)) {
+      return errorText("Refused: the amount " + graphemePrefix(*amount, 24) +
+                       " isn't the one the user typed (" + listed(typed.amounts) +
+                       "). Nothing was prepared. Use the amount they wrote, or ask them.");
+    }
+    return std::nullopt;
+  }
+  if (percent) {
+    if (typed.percent && !MoneyIntent::sameDecimal(*percent, *typed.percent)) {
+      return errorText("Refused: the user asked for " + *typed.percent + "%, not " +
+                       graphemePrefix(*percent, 24) +
+                       "%. Nothing was prepared. Give \"percent\": " + *typed.percent + ".");
+    }
+    if (!typed.percent && !typed.amounts.empty()) {
+      return errorText("Refused: the user asked for an amount (" + listed(typed.amounts) +
+                       "), not a share. Nothing was prepared. Give that amount.");
+    }
+    return std::nullopt;
+  }
+  // No amount withdraws everything: only when the user's own words say so of the amount.
+  if (name == "prepare_withdraw" && !(typed.all && typed.amounts.empty() && !typed.percent))
+    return std::string(kNotAll);
+  return std::nullopt;
 }
 
 std::optional<JSONValue> ToolGuard::parametersOnly(std::string_view name, const JSONValue& arguments) {

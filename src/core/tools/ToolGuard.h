@@ -25,8 +25,10 @@ struct ToolGuard {
   // "prepare_send" to an address the user never typed is refused.
   static std::optional<std::string> refusal(std::string_view name, const JSONValue& arguments,
                                             std::string_view userText);
-  // Whether `text` holds `address` as a whole token; "0x" addresses compare without case. A named
-  // account (one with a dot) counts only as a whole name, never as the end of a longer one.
+  // Whether `text` holds `address` as a whole token; "0x" addresses compare without case, except
+  // where the typed form is in mixed case: that carries a checksum, and only its exact spelling
+  // counts. A named account (one with a dot) counts only as a whole name, never as the end of a
+  // longer one.
   static bool userTyped(std::string_view address, std::string_view text);
 
   // The arguments without a "chain" the user never named (money tools only); otherwise unchanged.
@@ -45,8 +47,14 @@ struct ToolGuard {
   // maxAmountDecimals decimals: no sign, exponent, hexadecimal or grouped form.
   static std::optional<std::string> argumentRefusal(std::string_view name, const JSONValue& arguments,
                                                     std::string_view userTextWithFiles);
-  // A withdrawal without an amount (or share) withdraws everything: it is refused unless `words`,
-  // the user's message without files, say "all" (or everything, max, whole).
+  // A money call's figures against the amounts `words` (the user's message without files) give, as
+  // MoneyIntent::parts reads them. A typed figure that reads more than one way refuses every money
+  // tool. For a send, deposit, withdrawal or batch: a dollar figure for a token that is no dollar is
+  // refused; an amount must be one the user typed (a share of a named amount being that share, a
+  // pasted list's own amounts counting, a file's not), a share of the holding must be given as that
+  // percent, and a batch takes no share or "all". A withdrawal without an amount (or share)
+  // withdraws everything: it is refused unless the words say "all" of the amount moved ("withdraw
+  // all", "all my usdc") and type no amount.
   static std::optional<std::string> amountRefusal(std::string_view name, const JSONValue& arguments,
                                                   std::string_view words);
   // The arguments with only the members `name` takes (a money tool); none when they are no object.

@@ -73,13 +73,13 @@ inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int 
   static_assert(Group == 64 || Group == 128);
   constexpr int kHalves = Group / 64;
   const int groups = w.groupsPerRow();
-  const unsigned char* row = w.packed + std::size_t(r) * w.packedRowBytes();
+  const unsigned char* row = w.rowCodes(r);
   const __m256i lowNibble = _mm256_set1_epi8(0x0F);
   __m256 acc = _mm256_setzero_ps(), biasAcc = _mm256_setzero_ps();
   alignas(32) float factor[8];
   for (int g0 = 0; g0 < groups; g0 += 8) {
     const int count = std::min(8, groups - g0);
-    const std::size_t index = std::size_t(r) * std::size_t(groups) + std::size_t(g0);
+    const std::size_t index = w.groupIndex(r, g0);
     _mm256_store_ps(factor, _mm256_mul_ps(groupValues(w.scales, w.scaleType, index, count),
                                           loadFirst(v.steps + g0, count)));
     biasAcc = _mm256_fmadd_ps(groupValues(w.biases, w.biasType, index, count),
@@ -253,17 +253,15 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   float* acc = scratch;
   auto* panel = reinterpret_cast<std::int16_t*>(scratch + kAccFloats);
   float* factors = scratch + kAccFloats + std::size_t(kMatmulMaxRows) * kPanelCodes / 2;
-  const std::size_t rowBytes = w.packedRowBytes();
   // A block's codes and its groups' scales and biases, fetched ahead: each row's lie apart from the
   // others', where the processor would not look ahead by itself.
   auto fetch = [&](int kb) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    const std::size_t groups = std::size_t(w.groupsPerRow());
     for (int r = 0; r < rows; ++r) {
-      const unsigned char* codes = w.packed + std::size_t(r0 + r) * rowBytes + std::size_t(kb / 2);
+      const unsigned char* codes = w.rowCodes(r0 + r) + std::size_t(kb / 2);
       for (int at = 0; at < kc / 2; at += 64)
         _mm_prefetch(reinterpret_cast<const char*>(codes + at), _MM_HINT_T1);
-      const std::size_t group = std::size_t(r0 + r) * groups + std::size_t(kb / Group);
+      const std::size_t group = w.groupIndex(r0 + r, kb / Group);
       _mm_prefetch(reinterpret_cast<const char*>(w.scales + group * dtypeSize(w.scaleType)), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
     }
@@ -279,7 +277,7 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
     // run's words), and its groups' scales and biases as floats, then multiplied with each run of
     // tokens.
     for (int i = 0; i < rows; ++i) {
-      unpackCodes(w.packed + std::size_t(r0 + i) * rowBytes, kb, kc, panel + std::size_t(i) * kPanelCodes);
+      unpackCodes(w.rowCodes(r0 + i), kb, kc, panel + std::size_t(i) * kPanelCodes);
       detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factors + i * kFactorStride, kBlockGroups);
     }
     leveledVectors<Group, TR, TV, Products>(x, panel, factors, rows, m0, vectors, kb, kc, acc, ld);

@@ -172,6 +172,60 @@ struct FloatProducts {
   }
 };
 
+// The online softmax of one tile of `count` positions from j0, for V vectors of query rows: on entry
+// tile[t * kQueryColumns + i] holds row i's score of position j0 + t (rowPosition[i] the row's
+// position counted from the first row's, so that it sees j0 + t when rowPosition[i] > j0 + t -
+// firstCount); on return it holds the row's weight e^(score - largest[i]), 0 where the row does not
+// see the position or is past `queries`, largest and total are updated, and alpha[i] is the factor
+// of the row's earlier sums.
+template <int V>
+inline void softmaxTile(float* tile, int count, int j0, int firstCount, int queries,
+                        const std::int32_t* rowPosition, float* largest, float* total, float* alpha) {
+  const __m512i laneIndex = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  for (int v = 0; v < V; ++v) {
+    const __m512i row = _mm512_add_epi32(laneIndex, _mm512_set1_epi32(16 * v));
+    const __mmask16 active = _mm512_cmplt_epi32_mask(row, _mm512_set1_epi32(queries));
+    const __m512i query = _mm512_load_si512(rowPosition + 16 * v);
+    const __m512 previous = _mm512_loadu_ps(largest + 16 * v);
+    __m512 best = previous;
+    for (int t = 0; t < count; ++t) {
+      const __mmask16 sees = active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
+      best = _mm512_mask_max_ps(best, sees, best, _mm512_loadu_ps(tile + t * kQueryColumns + 16 * v));
+    }
+    __m512 sum = _mm512_setzero_ps();
+    for (int t = 0; t < count; ++t) {
+      const __mmask16 sees = active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
+      float* scores = tile + t * kQueryColumns + 16 * v;
+      const __m512 weight =
+          _mm512_maskz_mov_ps(sees, expNonPositive(_mm512_sub_ps(_mm512_loadu_ps(scores), best)));
+      _mm512_storeu_ps(scores, weight);
+      sum = _mm512_add_ps(sum, weight);
+    }
+    const __m512 factor = _mm512_maskz_mov_ps(active, expNonPositive(_mm512_sub_ps(previous, best)));
+    _mm512_storeu_ps(alpha + 16 * v, factor);
+    _mm512_storeu_ps(total + 16 * v, _mm512_fmadd_ps(_mm512_loadu_ps(total + 16 * v), factor, sum));
+    _mm512_storeu_ps(largest + 16 * v, best);
+  }
+}
+
+// The query rows' results from their weighted sums (row i at sums + i * sumStride): divided by the
+// total weight into out, or, with `stats`, left unnormalised there beside each row's largest score
+// and total weight (KernelSet::attendQueriesRange).
+inline void finishRows(const float* sums, std::size_t sumStride, const float* largest, const float* total,
+                       int queries, int heads, int headDim, float* out, int ldo, float* stats) {
+  for (int i = 0; i < queries; ++i) {
+    if (stats) {
+      stats[2 * i] = largest[i];
+      stats[2 * i + 1] = total[i];
+    }
+    const __m512 inverse = _mm512_set1_ps(stats ? 1.0f : 1.0f / total[i]);
+    const float* sum = sums + std::size_t(i) * sumStride;
+    float* row = out + std::size_t(i / heads) * std::size_t(ldo) + std::size_t(i % heads) * std::size_t(headDim);
+    for (int lane = 0; lane < headDim; lane += 16)
+      _mm512_storeu_ps(row + lane, _mm512_mul_ps(_mm512_loadu_ps(sum + lane), inverse));
+  }
+}
+
 // Over the positions [begin, end) (begin even) that the queries see; with `stats`, the sums are left
 // unnormalised and each query's largest score and total weight go to stats (see
 // KernelSet::attendQueriesRange).
@@ -201,7 +255,6 @@ void attendQueriesTiled(const float* q, int ldq, int queries, int heads, const s
   std::fill(sums, sums + std::size_t(16 * V) * sumStride, 0.0f);
 
   const int positions = std::min(end, firstCount + (queries - 1) / heads);
-  const __m512i laneIndex = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   // The position (counted from the first query's) of each query row.
   alignas(64) std::int32_t rowPosition[kQueryColumns];
   for (int i = 0; i < kQueryColumns; ++i) rowPosition[i] = i / heads;
@@ -222,33 +275,7 @@ void attendQueriesTiled(const float* q, int ldq, int queries, int heads, const s
       }
     }
     Products::template score<V>(qt, keys, j0, count, headDim, tile, work);
-    // Online softmax per query lane; position j0 + t is seen by the queries i > j0 + t - firstCount.
-    for (int v = 0; v < V; ++v) {
-      const __m512i row = _mm512_add_epi32(laneIndex, _mm512_set1_epi32(16 * v));
-      const __mmask16 active = _mm512_cmplt_epi32_mask(row, _mm512_set1_epi32(queries));
-      const __m512i query = _mm512_load_si512(rowPosition + 16 * v);
-      const __m512 previous = _mm512_loadu_ps(largest + 16 * v);
-      __m512 best = previous;
-      for (int t = 0; t < count; ++t) {
-        const __mmask16 sees =
-            active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
-        best = _mm512_mask_max_ps(best, sees, best, _mm512_loadu_ps(tile + t * kQueryColumns + 16 * v));
-      }
-      __m512 sum = _mm512_setzero_ps();
-      for (int t = 0; t < count; ++t) {
-        const __mmask16 sees =
-            active & _mm512_cmpgt_epi32_mask(query, _mm512_set1_epi32(j0 + t - firstCount));
-        float* scores = tile + t * kQueryColumns + 16 * v;
-        const __m512 weight =
-            _mm512_maskz_mov_ps(sees, expNonPositive(_mm512_sub_ps(_mm512_loadu_ps(scores), best)));
-        _mm512_storeu_ps(scores, weight);
-        sum = _mm512_add_ps(sum, weight);
-      }
-      const __m512 factor = _mm512_maskz_mov_ps(active, expNonPositive(_mm512_sub_ps(previous, best)));
-      _mm512_storeu_ps(alpha + 16 * v, factor);
-      _mm512_storeu_ps(total + 16 * v, _mm512_fmadd_ps(_mm512_loadu_ps(total + 16 * v), factor, sum));
-      _mm512_storeu_ps(largest + 16 * v, best);
-    }
+    softmaxTile<V>(tile, count, j0, firstCount, queries, rowPosition, largest, total, alpha);
     Products::weigh(tile, count, V, work);
     // Queries before the first that sees position j0 gain nothing from this tile.
     const int first = std::max(0, j0 - firstCount + 1) * heads / 4 * 4;
@@ -274,17 +301,7 @@ void attendQueriesTiled(const float* q, int ldq, int queries, int heads, const s
       }
     }
   }
-  for (int i = 0; i < queries; ++i) {
-    if (stats) {
-      stats[2 * i] = largest[i];
-      stats[2 * i + 1] = total[i];
-    }
-    const __m512 inverse = _mm512_set1_ps(stats ? 1.0f : 1.0f / total[i]);
-    const float* sum = sums + std::size_t(i) * sumStride;
-    float* row = out + rowOffset(i, ldo);
-    for (int lane = 0; lane < headDim; lane += 16)
-      _mm512_storeu_ps(row + lane, _mm512_mul_ps(_mm512_loadu_ps(sum + lane), inverse));
-  }
+  finishRows(sums, sumStride, largest, total, queries, heads, headDim, out, ldo, stats);
 }
 
 // attendQueriesTiled with one vector of query columns for up to sixteen query rows, two for more.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace brisel::runtime::avx512 {
 
@@ -54,7 +55,7 @@ template <int Group, class Block>
 inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int r, const SliceEnd& end) {
   static_assert(Group == 64 || Group == 128);
   const int groups = w.groupsPerRow();
-  const unsigned char* row = w.packed + std::size_t(r) * w.packedRowBytes();
+  const unsigned char* row = w.rowCodes(r);
   const __m512i lowNibble = _mm512_set1_epi8(0x0F);
   // Lane l of block j in a window covers inputs 8l..8l+7 of the block: group 2j + l / 8 for groups
   // of 64, group j for groups of 128.
@@ -65,7 +66,7 @@ inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int 
   for (int g0 = 0; g0 < groups; g0 += 16) {
     const int count = std::min(16, groups - g0);
     const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
-    const std::size_t index = std::size_t(r) * std::size_t(groups) + std::size_t(g0);
+    const std::size_t index = w.groupIndex(r, g0);
     const char* scalesAhead =
         reinterpret_cast<const char*>(w.scales + index * dtypeSize(w.scaleType)) + kValuesAhead;
     const char* biasesAhead =
@@ -114,6 +115,47 @@ inline void quant4LevelsMatvec(const WeightMatrix& w, const VectorOperand& v, fl
   } else {
     for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<128, Block>(w, v, r, end);
   }
+}
+
+// The two 8-bit levels of the inputs [k0, k1) (one group) of sixteen tokens, the tokens in the
+// lanes (at(k) points at input k of the sixteen): each token's step from the group's largest
+// magnitude, as in the one-token levels (VectorOperand), stored with the group's sum at steps and
+// sums; then emit(k, coarse, fine) for every input in turn, its levels as whole floats in
+// [-127, 127]. False, before anything is emitted, when an input is not finite or a token's group is
+// tiny (kSmallestLeveledInput).
+template <class At, class Emit>
+inline bool tokenGroupLevels(At at, int k0, int k1, float* steps, float* sums, Emit&& emit) {
+  const __m512 infinity = _mm512_set1_ps(std::numeric_limits<float>::infinity());
+  const __m512 tiny = _mm512_set1_ps(kSmallestLeveledInput);
+  const __m512 low = _mm512_set1_ps(-127.0f), high = _mm512_set1_ps(127.0f);
+  __m512 largest = _mm512_setzero_ps(), sum = _mm512_setzero_ps();
+  __mmask16 unbounded = 0;
+  for (int k = k0; k < k1; ++k) {
+    const __m512 value = _mm512_loadu_ps(at(k));
+    sum = _mm512_add_ps(sum, value);
+    const __m512 magnitude = _mm512_abs_ps(value);
+    unbounded |= _mm512_cmp_ps_mask(magnitude, infinity, _CMP_NLT_UQ);
+    largest = _mm512_max_ps(largest, magnitude);
+  }
+  const __mmask16 nonzero = _mm512_cmp_ps_mask(largest, _mm512_setzero_ps(), _CMP_NEQ_OQ);
+  if (unbounded || (nonzero & _mm512_cmp_ps_mask(largest, tiny, _CMP_LT_OQ))) return false;
+  const __m512 fineStep = _mm512_mul_ps(largest, _mm512_set1_ps(1.0f / (127.0f * 254.0f)));
+  const __m512 coarseStep = _mm512_mul_ps(fineStep, _mm512_set1_ps(254.0f));
+  _mm512_storeu_ps(steps, fineStep);
+  _mm512_storeu_ps(sums, sum);
+  const __m512 inverseCoarse = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), coarseStep);
+  const __m512 inverseFine = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), fineStep);
+  for (int k = k0; k < k1; ++k) {
+    const __m512 value = _mm512_loadu_ps(at(k));
+    const __m512 c = _mm512_min_ps(
+        high, _mm512_max_ps(low, _mm512_roundscale_ps(_mm512_mul_ps(value, inverseCoarse),
+                                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+    const __m512 rest = _mm512_mul_ps(_mm512_fnmadd_ps(c, coarseStep, value), inverseFine);
+    const __m512 f = _mm512_min_ps(
+        high, _mm512_max_ps(low, _mm512_roundscale_ps(rest, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
+    emit(k, c, f);
+  }
+  return true;
 }
 
 // r[i] lane j becomes r[j] lane i.

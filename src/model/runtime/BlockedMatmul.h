@@ -42,7 +42,7 @@ inline float scalarAt(const unsigned char* base, DType type, std::size_t index) 
 // The scales and biases of groups [g0, g0 + count) of row `row` of a quantised matrix as floats, at
 // out[0, count) and out[stride, stride + count); four groups at a time when there are four.
 inline void groupFactors(const WeightMatrix& w, int row, int g0, int count, float* out, int stride) {
-  const std::size_t index = std::size_t(row) * std::size_t(w.groupsPerRow()) + std::size_t(g0);
+  const std::size_t index = w.groupIndex(row, g0);
   auto four = [&](const unsigned char* base, DType type, float* to) {
     switch (type) {
       case DType::bf16:
@@ -98,12 +98,11 @@ inline void storeTiled(const float* acc, std::size_t ld, int rows, int tokens, f
 // ahead, and decoding them a row at a time would wait for each row's lines in turn.
 inline void touchCodes(const WeightMatrix& w, int r0, int rows, int k0, int k1) {
   if (!w.quantized()) return;
-  const std::size_t rowBytes = w.packedRowBytes();
   const std::size_t first = std::size_t(k0) * std::size_t(w.bits) / 8,
                     last = std::size_t(k1) * std::size_t(w.bits) / 8;
   unsigned char touched = 0;
   for (int r = r0; r < r0 + rows; ++r) {
-    const volatile unsigned char* codes = w.packed + std::size_t(r) * rowBytes;
+    const volatile unsigned char* codes = w.rowCodes(r);
     for (std::size_t at = first; at < last; at += 64) touched |= codes[at];
   }
   asm volatile("" : : "r"(touched));

@@ -1,17 +1,23 @@
 #include "model/runtime/Kernels.h"
 
 #include "model/runtime/RuntimeError.h"
+#include "platform/Log.h"
 
+#include <asm/prctl.h>
 #include <cpuid.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <string>
+#include <vector>
 
 namespace brisel::runtime {
 
@@ -25,8 +31,8 @@ void genericDecodeRow(const WeightMatrix& w, int row, int k0, int k1, float* out
     for (int k = k0; k < k1; ++k) out[k - k0] = loadFloat(w.dense, w.denseType, base + std::size_t(k));
     return;
   }
-  const unsigned char* rowBytes = w.packed + std::size_t(row) * w.packedRowBytes();
-  std::size_t groupBase = std::size_t(row) * std::size_t(w.groupsPerRow());
+  const unsigned char* rowBytes = w.rowCodes(row);
+  std::size_t groupBase = w.groupIndex(row, 0);
   unsigned mask = (1u << w.bits) - 1u;
   int k = k0;
   while (k < k1) {
@@ -151,6 +157,30 @@ bool cpuHasAvxVnni() {
   return __get_cpuid_count(7, 1, &eax, &ebx, &ecx, &edx) && (eax & (1u << 4)) != 0;
 }
 
+// The operating system's leave to use the tiles' data (Linux 5.16 and later hand it out per process,
+// on request; without it the first tile instruction ends the process). Asked once: the answer holds
+// for every thread of the process.
+bool amxPermitted() {
+  constexpr unsigned long kTileData = 18;  // XFEATURE_XTILEDATA
+  static const bool granted = ::syscall(SYS_arch_prctl, ARCH_REQ_XCOMP_PERM, kTileData) == 0;
+  return granted;
+}
+
+// AMX with its int8 and bf16 products (leaf 7, EDX bits 24, 25 and 22), tile state saved by the
+// operating system (XCR0 bits 17 and 18, read with xgetbv once OSXSAVE says it may be), and the
+// process's leave to use it.
+bool cpuHasAmx() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || (ecx & (1u << 27)) == 0) return false;
+  constexpr unsigned kTiles = (1u << 22) | (1u << 24) | (1u << 25);
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) || (edx & kTiles) != kTiles) return false;
+  unsigned low = 0, high = 0;
+  asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  constexpr unsigned kTileState = (1u << 17) | (1u << 18);
+  if ((low & kTileState) != kTileState) return false;
+  return amxPermitted();
+}
+
 bool cpuHas(Isa isa) {
   __builtin_cpu_init();
   switch (isa) {
@@ -168,6 +198,8 @@ bool cpuHas(Isa isa) {
       return cpuHas(Isa::avx512) && __builtin_cpu_supports("avx512vnni");
     case Isa::avx512bf16:
       return cpuHas(Isa::avx512vnni) && __builtin_cpu_supports("avx512bf16");
+    case Isa::amx:
+      return cpuHas(Isa::avx512bf16) && cpuHasAmx();
   }
   return false;
 }
@@ -189,16 +221,22 @@ const KernelSet* setFor(Isa isa) {
       return detail::avx512VnniKernels();
     case Isa::avx512bf16:
       return detail::avx512Bf16Kernels();
+    case Isa::amx: {
+      // Checked once, at first use, against the set below it.
+      static const KernelSet* const checked =
+          detail::selfChecked(detail::amxKernels(), *detail::avx512Bf16Kernels());
+      return checked;
+    }
   }
   return nullptr;
 }
 
-constexpr Isa kAllIsas[] = {Isa::generic, Isa::avx2,       Isa::avxvnni,
-                            Isa::avx512,  Isa::avx512vnni, Isa::avx512bf16};
+constexpr Isa kAllIsas[] = {Isa::generic,    Isa::avx2,       Isa::avxvnni, Isa::avx512,
+                            Isa::avx512vnni, Isa::avx512bf16, Isa::amx};
 
 // The best supported set, no higher than the one the environment asks for.
 Isa bestIsa() {
-  const Isa cap = detail::requestedIsa(std::getenv("BRISEL_RUNTIME_KERNELS")).value_or(Isa::avx512bf16);
+  const Isa cap = detail::requestedIsa(std::getenv("BRISEL_RUNTIME_KERNELS")).value_or(Isa::amx);
   Isa best = Isa::generic;
   for (Isa isa : kAllIsas) {
     if (isa <= cap && isaSupported(isa)) best = isa;
@@ -227,6 +265,8 @@ std::string_view isaName(Isa isa) {
       return "avx512vnni";
     case Isa::avx512bf16:
       return "avx512bf16";
+    case Isa::amx:
+      return "amx";
   }
   return "?";
 }
@@ -237,8 +277,8 @@ std::optional<Isa> detail::requestedIsa(const char* value) {
     if (isaName(isa) == value) return isa;
   }
   throw RuntimeError(
-      "BRISEL_RUNTIME_KERNELS names no kernel set: use generic, avx2, avxvnni, avx512, avx512vnni "
-      "or avx512bf16.");
+      "BRISEL_RUNTIME_KERNELS names no kernel set: use generic, avx2, avxvnni, avx512, avx512vnni, "
+      "avx512bf16 or amx.");
 }
 
 // The processor is asked first: no set's entry point runs before cpuid confirmed its instructions.
@@ -261,6 +301,8 @@ const KernelSet& kernelsFor(Isa isa) {
 }
 
 void useKernels(Isa isa) { current().store(&kernelsFor(isa), std::memory_order_release); }
+
+void detail::useKernelSet(const KernelSet& set) { current().store(&set, std::memory_order_release); }
 
 bool leveledMatmulHandles(const WeightMatrix& w) {
   return w.bits == 4 && (w.groupSize == 64 || w.groupSize == 128) && w.cols % w.groupSize == 0;
@@ -421,5 +463,123 @@ void detail::genericSwiglu(float* gate, const float* up, int n) {
 }
 
 const KernelSet& detail::genericKernels() { return kGeneric; }
+
+namespace {
+
+// Numbers in [-1, 1) from a fixed sequence, so that the self-check multiplies the same block on
+// every run.
+class FixedSequence {
+ public:
+  float next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return float(std::int64_t(state_ >> 40) - (std::int64_t(1) << 23)) / float(1 << 23);
+  }
+
+ private:
+  std::uint64_t state_ = 0x2545F4914F6CDD1Dull;
+};
+
+// The largest difference between two results, relative to the largest magnitude of the second (a
+// result that is not a number, in either, is an infinite difference).
+double largestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  double difference = 0, magnitude = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!std::isfinite(a[i]) || !std::isfinite(b[i])) return std::numeric_limits<double>::infinity();
+    difference = std::max(difference, std::abs(double(a[i]) - double(b[i])));
+    magnitude = std::max(magnitude, std::abs(double(b[i])));
+  }
+  return difference / std::max(magnitude, 1e-30);
+}
+
+std::string number(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr;
+  return std::string(text, end);
+}
+
+}  // namespace
+
+std::optional<std::string> detail::kernelsDisagree(const KernelSet& candidate, const KernelSet& reference) {
+  FixedSequence random;
+  // The 4-bit products of many tokens: 40 rows (two whole tiles of sixteen and a part), 256 inputs in
+  // groups of 64 with bf16 scales and biases, 37 tokens (a part of a second tile of tokens).
+  constexpr int kRows = 40, kCols = 256, kGroup = 64, kTokens = 37, kPadded = 64;
+  std::vector<unsigned char> codes(std::size_t(kRows) * kCols / 2), scales, biases;
+  for (auto& byte : codes) byte = static_cast<unsigned char>((random.next() + 1.0f) * 127.9f);
+  for (int i = 0; i < kRows * kCols / kGroup; ++i) {
+    for (auto* values : {&scales, &biases}) {
+      const float value = values == &scales ? 0.01f + 0.02f * std::abs(random.next()) : 0.2f * random.next();
+      const std::uint16_t bits = floatToBf16(value);
+      values->push_back(static_cast<unsigned char>(bits & 0xFF));
+      values->push_back(static_cast<unsigned char>(bits >> 8));
+    }
+  }
+  WeightMatrix w;
+  w.rows = kRows;
+  w.cols = kCols;
+  w.bits = 4;
+  w.groupSize = kGroup;
+  w.packed = codes.data();
+  w.scales = scales.data();
+  w.biases = biases.data();
+  w.scaleType = w.biasType = DType::bf16;
+  std::vector<float> x(std::size_t(kCols) * kPadded, 0.0f);
+  for (int m = 0; m < kTokens; ++m) {
+    for (int k = 0; k < kCols; ++k) x[tiledActivationIndex(kCols, k, m)] = random.next();
+  }
+  std::vector<float> scratch(std::max(kMatmulScratchFloats, kAttendScratchFloats));
+  auto product = [&](const KernelSet& set) {
+    std::vector<std::int16_t> words(std::size_t(kCols) * kPadded);
+    std::vector<float> steps(std::size_t(kCols / kGroup) * kPadded), sums(steps.size());
+    std::vector<float> y(std::size_t(kTokens) * kRows, std::numeric_limits<float>::quiet_NaN());
+    if (!set.tokenLevels(x.data(), kCols, kGroup, 0, kPadded / kTokenAlignment, 0, kCols / kGroup, words.data(),
+                         steps.data(), sums.data()))
+      return y;
+    const TokenLevels levels{words.data(), steps.data(), sums.data(), kCols, kGroup};
+    set.leveledMatmul(w, levels, 0, kTokens, y.data(), kRows, 0, kRows, scratch.data());
+    return y;
+  };
+  // The attention of 20 query rows (a part of a second vector of sixteen) after 50 cached positions,
+  // over a head of 128 lanes.
+  constexpr int kQueries = 20, kFirst = 50, kHead = 128, kPositions = kFirst + kQueries - 1;
+  std::vector<float> q(std::size_t(kQueries) * kHead);
+  for (auto& value : q) value = 2.0f * random.next();
+  std::vector<std::uint16_t> keys(std::size_t(kPositions) * kHead), values(std::size_t(kPositions + 1) * kHead);
+  for (int j = 0; j < kPositions; ++j) {
+    for (int d = 0; d < kHead; ++d) {
+      keys[keyIndex(j, d, kHead)] = floatToBf16(random.next());
+      values[valueIndex(j, d, kHead)] = floatToBf16(random.next());
+    }
+  }
+  auto attention = [&](const KernelSet& set) {
+    std::vector<float> out(std::size_t(kQueries) * kHead, std::numeric_limits<float>::quiet_NaN());
+    set.attendQueries(q.data(), kHead, kQueries, 1, keys.data(), values.data(), kFirst, kHead,
+                      1.0f / std::sqrt(float(kHead)), out.data(), kHead, scratch.data());
+    return out;
+  };
+  // Both products round alike (the same levels, the same integer sums), so they agree to float
+  // rounding; both attentions round the queries and weights to bf16, in blocks of their own sizes.
+  constexpr double kProductTolerance = 1e-4, kAttentionTolerance = 2e-2;
+  const double products = largestDifference(product(candidate), product(reference));
+  if (!(products <= kProductTolerance))
+    return "4-bit products differ from " + std::string(isaName(reference.isa)) + "'s by " + number(products) +
+           " of their largest (at most " + number(kProductTolerance) + ")";
+  const double attended = largestDifference(attention(candidate), attention(reference));
+  if (!(attended <= kAttentionTolerance))
+    return "attention differs from " + std::string(isaName(reference.isa)) + "'s by " + number(attended) +
+           " of its largest (at most " + number(kAttentionTolerance) + ")";
+  return std::nullopt;
+}
+
+const KernelSet* detail::selfChecked(const KernelSet* candidate, const KernelSet& reference) {
+  if (!candidate) return nullptr;
+  if (const auto difference = kernelsDisagree(*candidate, reference)) {
+    platform::Log("local-model")
+        .warning("The " + std::string(isaName(candidate->isa)) + " kernels' " + *difference +
+                 " on a fixed block; the runtime uses " + std::string(isaName(reference.isa)) + " instead.");
+    return nullptr;
+  }
+  return candidate;
+}
 
 }  // namespace brisel::runtime

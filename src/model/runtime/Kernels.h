@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace brisel::runtime {
 // VEX-encoded byte and word dot products of processors that have them without AVX-512 (vpdpbusd,
 // vpdpwssd); `avx512vnni` is the AVX-512 set whose 4-bit products run on integer dot products
 // (vpdpbusd for one token, vpdpwssd for many); `avx512bf16` is that set with attention of several
-// queries on bf16 dot products (vdpbf16ps).
-enum class Isa { generic, avx2, avxvnni, avx512, avx512vnni, avx512bf16 };
+// queries on bf16 dot products (vdpbf16ps); `amx` is that set with the 4-bit products of many
+// tokens and the attention of several queries on the processor's tiles (tdpbusd, tdpbf16ps).
+enum class Isa { generic, avx2, avxvnni, avx512, avx512vnni, avx512bf16, amx };
 
 std::string_view isaName(Isa isa);
 
@@ -80,6 +82,17 @@ struct TokenLevels {
   int cols = 0;
   int groupSize = 0;
 };
+
+// Where the amx set's TokenLevels hold level `level` (0 coarse, 1 fine) of input k of token m, in bytes
+// from `words`, for `cols` inputs: per tile of kTokenAlignment tokens, per run of 64 inputs and per
+// sixteen tokens of the tile, one 1 KiB block per level of sixteen rows of 64 bytes, row r holding
+// inputs 4r to 4r + 3 of each of the sixteen tokens in turn: the second operand of tdpbusd.
+inline std::size_t amxLevelByte(int cols, int k, int m, int level) {
+  const std::size_t block =
+      (std::size_t(m / kTokenAlignment) * std::size_t(cols / 64) + std::size_t(k / 64)) * 4 +
+      std::size_t(m % kTokenAlignment / 16) * 2 + std::size_t(level);
+  return block * 1024 + std::size_t(k % 64 / 4) * 64 + std::size_t(m % 16) * 4 + std::size_t(k % 4);
+}
 
 // A vector prepared once for products with every quantised matrix of one group size.
 struct VectorOperand {
@@ -226,9 +239,15 @@ std::vector<Isa> supportedIsas();
 
 // The kernels in use: the best supported set, chosen once from cpuid, unless a test or a
 // benchmark selected another with useKernels(). The environment variable BRISEL_RUNTIME_KERNELS
-// (generic, avx2, avxvnni, avx512, avx512vnni or avx512bf16) caps the choice at that set, so that a
-// lower set can be run and measured on a processor that has a higher one. Not to be switched while
+// (generic, avx2, avxvnni, avx512, avx512vnni, avx512bf16 or amx) caps the choice at that set, so that
+// a lower set can be run and measured on a processor that has a higher one. Not to be switched while
 // a model is running.
+//
+// The amx set is supported where cpuid reports the tiles with their int8 and bf16 products beside
+// the avx512bf16 set, the operating system saves their state (XCR0) and grants this process their
+// data (asked once, with arch_prctl), and its products agree with the avx512bf16 set's on a fixed
+// block at first use (detail::selfChecked): where they do not, one line is logged and avx512bf16
+// takes its place.
 const KernelSet& kernels();
 const KernelSet& kernelsFor(Isa isa);  // throws RuntimeError when unsupported
 void useKernels(Isa isa);
@@ -268,6 +287,17 @@ const KernelSet* avxVnniKernels();     // null when the build lacks them
 const KernelSet* avx512Kernels();      // null when the build lacks them
 const KernelSet* avx512VnniKernels();  // null when the build lacks them
 const KernelSet* avx512Bf16Kernels();  // null when the build lacks them
+const KernelSet* amxKernels();         // null when the build lacks them
+// How `candidate`'s products of many tokens from the levels and its attention of several queries
+// differ from `reference`'s on a fixed small block, beyond what their rounding explains; nullopt
+// when they agree. Both sets must have those kernels.
+std::optional<std::string> kernelsDisagree(const KernelSet& candidate, const KernelSet& reference);
+// `candidate` when it agrees with `reference` (kernelsDisagree), else null, with one warning in the
+// log that says how they differ and that `reference`'s set is used.
+const KernelSet* selfChecked(const KernelSet* candidate, const KernelSet& reference);
+// Makes `set` the one in use, as useKernels does, for a set that the dispatch does not hand out (the
+// tests' amx set over a model of the tiles); it must outlive its use.
+void useKernelSet(const KernelSet& set);
 // The set that BRISEL_RUNTIME_KERNELS names, or nullopt when it is unset; throws RuntimeError for a
 // name that is not a kernel set.
 std::optional<Isa> requestedIsa(const char* value);

@@ -112,7 +112,6 @@ inline __m256 load8(const unsigned char* p) {
 
 template <int Bits, int R>
 inline void quantRows(const WeightMatrix& w, const float* x, const float* sums, float* y, int r) {
-  const std::size_t rowBytes = w.packedRowBytes();
   const int groups = w.groupsPerRow();
   const int chunks = w.groupSize / 64;
   __m256 acc[R];
@@ -128,7 +127,7 @@ inline void quantRows(const WeightMatrix& w, const float* x, const float* sums, 
       int k = g * w.groupSize + c * 64;
 #pragma GCC unroll 2
       for (int i = 0; i < R; ++i) {
-        const unsigned char* p = w.packed + std::size_t(r + i) * rowBytes + std::size_t(k) * Bits / 8;
+        const unsigned char* p = w.rowCodes(r + i) + std::size_t(k) * Bits / 8;
         __m256 q[8];
         if constexpr (Bits == 4)
           codes4(p, q);
@@ -146,7 +145,7 @@ inline void quantRows(const WeightMatrix& w, const float* x, const float* sums, 
       }
     }
     for (int i = 0; i < R; ++i) {
-      std::size_t index = std::size_t(r + i) * std::size_t(groups) + std::size_t(g);
+      std::size_t index = w.groupIndex(r + i, g);
       acc[i] = _mm256_fmadd_ps(partial[i], _mm256_set1_ps(scalarAt(w.scales, w.scaleType, index)), acc[i]);
       biasAcc[i] += scalarAt(w.biases, w.biasType, index) * sums[g];
     }
@@ -215,8 +214,8 @@ void decodeRowFast(const WeightMatrix& w, int row, int k0, int k1, float* out) {
     }
     return;
   }
-  const unsigned char* rowBytes = w.packed + std::size_t(row) * w.packedRowBytes();
-  std::size_t groupBase = std::size_t(row) * std::size_t(w.groupsPerRow());
+  const unsigned char* rowBytes = w.rowCodes(row);
+  std::size_t groupBase = w.groupIndex(row, 0);
   for (int k = k0; k < k1; k += 64) {
     std::size_t group = groupBase + std::size_t(k / w.groupSize);
     __m256 scale = _mm256_set1_ps(scalarAt(w.scales, w.scaleType, group));

@@ -70,13 +70,12 @@ inline __m512 load16(const unsigned char* p) {
 // meet the even inputs and the high nibbles the odd ones (VectorOperand::pairs).
 template <int Bits, int R>
 inline void quantRows(const WeightMatrix& w, const VectorOperand& v, float* y, int r) {
-  const std::size_t rowBytes = w.packedRowBytes();
   const int groups = w.groupsPerRow();
   const __m512i lowNibble = _mm512_set1_epi32(0x0F);
   const unsigned char* rows[R];
   __m512 acc[R], biasAcc[R];
   for (int i = 0; i < R; ++i) {
-    rows[i] = w.packed + std::size_t(r + i) * rowBytes;
+    rows[i] = w.rowCodes(r + i);
     acc[i] = _mm512_setzero_ps();
     biasAcc[i] = _mm512_setzero_ps();
   }
@@ -86,7 +85,7 @@ inline void quantRows(const WeightMatrix& w, const VectorOperand& v, float* y, i
     const __m512 sums = _mm512_maskz_loadu_ps(mask, v.groupSums + g0);
     __m512 scale[R];
     for (int i = 0; i < R; ++i) {
-      std::size_t index = std::size_t(r + i) * std::size_t(groups) + std::size_t(g0);
+      std::size_t index = w.groupIndex(r + i, g0);
       scale[i] = groupValues(w.scales, w.scaleType, index, mask);
       biasAcc[i] = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask), sums, biasAcc[i]);
     }
@@ -198,8 +197,8 @@ void decodeRowFast(const WeightMatrix& w, int row, int k0, int k1, float* out) {
     }
     return;
   }
-  const unsigned char* rowBytes = w.packed + std::size_t(row) * w.packedRowBytes();
-  std::size_t groupBase = std::size_t(row) * std::size_t(w.groupsPerRow());
+  const unsigned char* rowBytes = w.rowCodes(row);
+  std::size_t groupBase = w.groupIndex(row, 0);
   for (int k = k0; k < k1; k += 64) {
     std::size_t group = groupBase + std::size_t(k / w.groupSize);
     __m512 scale = _mm512_set1_ps(scalarAt(w.scales, w.scaleType, group));
@@ -238,8 +237,8 @@ struct Panel {
   static void decode(const WeightMatrix& w, int row, int k0, int k1, float* out) {
     if (!paired(w)) return decodeRowFast(w, row, k0, k1, out);
     const __m512 codes = _mm512_set_ps(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    const unsigned char* rowBytes = w.packed + std::size_t(row) * w.packedRowBytes();
-    const std::size_t groupBase = std::size_t(row) * std::size_t(w.groupsPerRow());
+    const unsigned char* rowBytes = w.rowCodes(row);
+    const std::size_t groupBase = w.groupIndex(row, 0);
     for (int k = k0; k < k1; k += 64) {
       const std::size_t group = groupBase + std::size_t(k / w.groupSize);
       const __m512 values = _mm512_fmadd_ps(codes, _mm512_set1_ps(scalarAt(w.scales, w.scaleType, group)),

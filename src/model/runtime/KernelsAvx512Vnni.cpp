@@ -51,57 +51,33 @@ void matvec(const WeightMatrix& w, const VectorOperand& operand, float* y, int r
   avx512::quant4LevelsMatvec<DotProducts>(w, operand, y, r0, r1);
 }
 
-// The words of sixteen tokens (one vector) of one group: the step from the group's largest
-// magnitude per token, as in the one-token levels, each input made into its coarse and fine levels
-// there and those into one word, 254 * coarse + fine, and each pair of inputs packed into each
-// token's 32-bit lane.
+// The words of sixteen tokens (one vector) of one group: each input's two levels made into one
+// word, 254 * coarse + fine, and each pair of inputs packed into each token's 32-bit lane.
 bool tokenLevels(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1, std::int16_t* words,
                  float* steps, float* sums) {
-  const __m512 infinity = _mm512_set1_ps(std::numeric_limits<float>::infinity());
-  const __m512 tiny = _mm512_set1_ps(kSmallestLeveledInput);
-  const __m512 low = _mm512_set1_ps(-127.0f), high = _mm512_set1_ps(127.0f);
   const int groups = cols / groupSize;
   for (int tile = t0; tile < t1; ++tile) {
     for (int g = g0; g < g1; ++g) {
       for (int half = 0; half < 2; ++half) {
         const int lane = 16 * half;
         auto at = [&](int k) { return x + tiledActivationIndex(cols, k, tile * kTokenAlignment) + lane; };
-        __m512 largest = _mm512_setzero_ps(), sum = _mm512_setzero_ps();
-        __mmask16 unbounded = 0;
-        for (int k = g * groupSize; k < (g + 1) * groupSize; ++k) {
-          const __m512 value = _mm512_loadu_ps(at(k));
-          sum = _mm512_add_ps(sum, value);
-          const __m512 magnitude = _mm512_abs_ps(value);
-          unbounded |= _mm512_cmp_ps_mask(magnitude, infinity, _CMP_NLT_UQ);
-          largest = _mm512_max_ps(largest, magnitude);
-        }
-        const __mmask16 nonzero = _mm512_cmp_ps_mask(largest, _mm512_setzero_ps(), _CMP_NEQ_OQ);
-        if (unbounded || (nonzero & _mm512_cmp_ps_mask(largest, tiny, _CMP_LT_OQ))) return false;
         const std::size_t slot = (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment;
-        const __m512 fineStep = _mm512_mul_ps(largest, _mm512_set1_ps(1.0f / (127.0f * 254.0f)));
-        const __m512 coarseStep = _mm512_mul_ps(fineStep, _mm512_set1_ps(254.0f));
-        _mm512_storeu_ps(steps + slot + lane, fineStep);
-        _mm512_storeu_ps(sums + slot + lane, sum);
-        const __m512 inverseCoarse = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), coarseStep);
-        const __m512 inverseFine = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), fineStep);
-        auto word = [&](int k) {
-          const __m512 value = _mm512_loadu_ps(at(k));
-          const __m512 c = _mm512_min_ps(
-              high, _mm512_max_ps(low, _mm512_roundscale_ps(_mm512_mul_ps(value, inverseCoarse),
-                                                            _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
-          const __m512 rest = _mm512_mul_ps(_mm512_fnmadd_ps(c, coarseStep, value), inverseFine);
-          const __m512 f = _mm512_min_ps(
-              high,
-              _mm512_max_ps(low, _mm512_roundscale_ps(rest, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
-          return _mm512_cvtps_epi32(_mm512_fmadd_ps(c, _mm512_set1_ps(254.0f), f));
-        };
-        for (int k = g * groupSize; k < (g + 1) * groupSize; k += 2) {
-          const __m512i pair = _mm512_or_si512(_mm512_and_si512(word(k), _mm512_set1_epi32(0xFFFF)),
-                                               _mm512_slli_epi32(word(k + 1), 16));
+        __m512i even = _mm512_setzero_si512();
+        auto emit = [&](int k, __m512 coarse, __m512 fine) {
+          const __m512i word = _mm512_cvtps_epi32(_mm512_fmadd_ps(coarse, _mm512_set1_ps(254.0f), fine));
+          if (k % 2 == 0) {
+            even = word;
+            return;
+          }
+          const __m512i pair =
+              _mm512_or_si512(_mm512_and_si512(even, _mm512_set1_epi32(0xFFFF)), _mm512_slli_epi32(word, 16));
           const std::size_t at2 =
               ((std::size_t(tile) * std::size_t(cols / 2) + std::size_t(k / 2)) * kTokenAlignment + lane) * 2;
           _mm512_storeu_si512(words + at2, pair);
-        }
+        };
+        if (!avx512::tokenGroupLevels(at, g * groupSize, (g + 1) * groupSize, steps + slot + lane,
+                                      sums + slot + lane, emit))
+          return false;
       }
     }
   }
@@ -244,18 +220,16 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   float* acc = scratch;
   auto* panel = reinterpret_cast<std::int16_t*>(scratch + kAccFloats);
   float* factors = scratch + kAccFloats + std::size_t(kMatmulMaxRows) * kPanelCodes / 2;
-  const std::size_t rowBytes = w.packedRowBytes();
   // A block's codes (into the second-level cache: a slice has too many rows for the first level's
   // misses in flight), and its groups' scales and biases, fetched ahead: each row's lie apart from
   // the others', where the processor would not look ahead by itself.
   auto fetch = [&](int kb) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    const std::size_t groups = std::size_t(w.groupsPerRow());
     for (int r = 0; r < rows; ++r) {
-      const unsigned char* codes = w.packed + std::size_t(r0 + r) * rowBytes + std::size_t(kb / 2);
+      const unsigned char* codes = w.rowCodes(r0 + r) + std::size_t(kb / 2);
       for (int at = 0; at < kc / 2; at += 64)
         _mm_prefetch(reinterpret_cast<const char*>(codes + at), _MM_HINT_T1);
-      const std::size_t group = std::size_t(r0 + r) * groups + std::size_t(kb / Group);
+      const std::size_t group = w.groupIndex(r0 + r, kb / Group);
       _mm_prefetch(reinterpret_cast<const char*>(w.scales + group * dtypeSize(w.scaleType)), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
     }
@@ -271,7 +245,7 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
     // Every row's codes of the block, unpacked once (they stay in the first-level cache beside one
     // tile's words), then multiplied with each tile of tokens.
     for (int i = 0; i < rows; ++i) {
-      unpackCodes(w.packed + std::size_t(r0 + i) * rowBytes, kb, kc, panel + std::size_t(i) * kPanelCodes);
+      unpackCodes(w.rowCodes(r0 + i), kb, kc, panel + std::size_t(i) * kPanelCodes);
       detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factors + i * kFactorStride, kBlockGroups);
     }
     leveledVectors<Group>(x, panel, factors, rows, m0, vectors, kb, kc, acc, ld);

@@ -2,6 +2,7 @@
 
 #include "model/runtime/BufferCache.h"
 #include "model/runtime/Kernels.h"
+#include "model/runtime/RowStreams.h"
 #include "model/runtime/RuntimeError.h"
 #include "model/runtime/ThreadPool.h"
 
@@ -260,7 +261,8 @@ struct Projection {
 
 }  // namespace
 
-std::unique_ptr<LanguageModel> LanguageModel::load(const std::filesystem::path& directory, ThreadPool& pool) {
+std::unique_ptr<LanguageModel> LanguageModel::load(const std::filesystem::path& directory, ThreadPool& pool,
+                                                   WeightLayout layout) {
   std::unique_ptr<LanguageModel> model(new LanguageModel());
   model->pool_ = &pool;
   model->configuration_ = ModelConfiguration::load(directory);
@@ -299,6 +301,26 @@ std::unique_ptr<LanguageModel> LanguageModel::load(const std::filesystem::path& 
     layer.inputNorm = loadVector(files, prefix + "input_layernorm.weight", c.hiddenSize);
     layer.postNorm = loadVector(files, prefix + "post_attention_layernorm.weight", c.hiddenSize);
   }
+  if (layout == WeightLayout::rowStreams) {
+    std::vector<NamedMatrix> matrices = {{"model.embed_tokens", &model->embedding_}};
+    if (!c.tieWordEmbeddings) matrices.push_back({"lm_head", &model->head_});
+    for (int i = 0; i < c.layerCount; ++i) {
+      const std::string prefix = "model.layers." + std::to_string(i) + ".";
+      Layer& layer = model->layers_[std::size_t(i)];
+      for (auto [name, matrix] : {std::pair{"self_attn.q_proj", &layer.q}, std::pair{"self_attn.k_proj", &layer.k},
+                                  std::pair{"self_attn.v_proj", &layer.v}, std::pair{"self_attn.o_proj", &layer.o},
+                                  std::pair{"mlp.gate_proj", &layer.gate}, std::pair{"mlp.up_proj", &layer.up},
+                                  std::pair{"mlp.down_proj", &layer.down}})
+        matrices.push_back({prefix + name, matrix});
+    }
+    model->rowStreams_ = useRowStreams(directory, files, matrices);
+    if (c.tieWordEmbeddings) model->head_ = model->embedding_;
+  }
+  // The weights are read front to back, layer after layer, from wherever they are read.
+  if (model->rowStreams_)
+    model->rowStreams_->willNeed();
+  else
+    files.willNeed();
   int half = c.headDim / 2;
   model->inverseFrequencies_.resize(std::size_t(half));
   for (int i = 0; i < half; ++i) {

@@ -15,6 +15,10 @@ namespace brisel::runtime {
 
 class ThreadPool;
 
+// How a model reads its quantised matrices: as its files lay them out, or row by row with each row's
+// scales and biases beside its codes, from a copy in the model folder's cache (RowStreams.h).
+enum class WeightLayout { files, rowStreams };
+
 // A transformer decoder of the qwen2 or qwen3 family (grouped-query attention with rotary
 // positions, SwiGLU MLP, RMSNorm), its weights read in place from the mapped safetensors files.
 // The forward pass is not reentrant: one caller at a time (ModelContainer::perform).
@@ -22,8 +26,14 @@ class LanguageModel {
  public:
   // Loads config.json and the weights of a model folder, checking that every tensor the
   // architecture needs is there with the right shape. The forward pass runs its loops on `pool`,
-  // which must outlive the model. Throws RuntimeError.
-  static std::unique_ptr<LanguageModel> load(const std::filesystem::path& directory, ThreadPool& pool);
+  // which must outlive the model. Its quantised matrices are read in rows of their own layout
+  // (written into the folder's cache at the first load) unless `layout` says otherwise or no copy
+  // can be made there. Throws RuntimeError.
+  static std::unique_ptr<LanguageModel> load(const std::filesystem::path& directory, ThreadPool& pool,
+                                             WeightLayout layout = WeightLayout::rowStreams);
+
+  // How the matrices are read: rowStreams only when the copy is in use.
+  WeightLayout weightLayout() const { return rowStreams_ ? WeightLayout::rowStreams : WeightLayout::files; }
 
   const ModelConfiguration& configuration() const { return configuration_; }
 
@@ -56,6 +66,7 @@ class LanguageModel {
 
   ModelConfiguration configuration_;
   std::unique_ptr<WeightFiles> files_;
+  std::unique_ptr<SafeTensorsFile> rowStreams_;
   WeightMatrix embedding_;
   WeightMatrix head_;
   std::vector<float> finalNorm_;

@@ -104,6 +104,7 @@ SafeTensorsFile::SafeTensorsFile(const std::filesystem::path& path) : path_(path
     if (headerLength > kMaxHeaderBytes || headerLength > size - 8)
       fail(path, "its header length runs past the end of the file");
     std::string_view headerText(reinterpret_cast<const char*>(bytes + 8), std::size_t(headerLength));
+    headerText_ = headerText;
     if (nestsTooDeep(headerText)) fail(path, "its header nests too deeply");
     nlohmann::json header = nlohmann::json::parse(headerText, nullptr, false);
     if (header.is_discarded() || !header.is_object()) fail(path, "its header is not a JSON object");
@@ -163,12 +164,21 @@ SafeTensorsFile::SafeTensorsFile(const std::filesystem::path& path) : path_(path
     mapping_ = nullptr;
     throw;
   }
-  // The weights are read front to back, layer after layer.
-  ::madvise(mapping_, mappedSize_, MADV_WILLNEED);
 }
 
 SafeTensorsFile::~SafeTensorsFile() {
   if (mapping_) ::munmap(mapping_, mappedSize_);
+}
+
+void SafeTensorsFile::willNeed() const { ::madvise(mapping_, mappedSize_, MADV_WILLNEED); }
+
+void SafeTensorsFile::dropPages() const {
+  // The mapping is private and never written: its pages are the file's, and come back from it.
+  ::madvise(mapping_, mappedSize_, MADV_DONTNEED);
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
 }
 
 WeightFiles::WeightFiles(const std::filesystem::path& directory) {
@@ -214,6 +224,14 @@ WeightFiles::WeightFiles(const std::filesystem::path& directory) {
       }
     }
   }
+}
+
+void WeightFiles::willNeed() const {
+  for (const auto& file : files_) file->willNeed();
+}
+
+void WeightFiles::dropPages() const {
+  for (const auto& file : files_) file->dropPages();
 }
 
 const TensorView* WeightFiles::find(const std::string& name) const {

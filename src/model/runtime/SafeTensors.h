@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brisel::runtime {
@@ -39,11 +40,20 @@ class SafeTensorsFile {
   const std::filesystem::path& path() const { return path_; }
   const std::map<std::string, TensorView>& tensors() const { return tensors_; }
   const std::map<std::string, std::string>& metadata() const { return metadata_; }
+  // The header's JSON text as the file holds it.
+  std::string_view headerText() const { return headerText_; }
+
+  // Asks the system to read the whole file ahead: the weights are read front to back.
+  void willNeed() const;
+  // Lets the system drop the file's pages from memory: this mapping's and the page cache's (the
+  // tensors stay readable, from the disk again).
+  void dropPages() const;
 
  private:
   std::filesystem::path path_;
   void* mapping_ = nullptr;
   std::size_t mappedSize_ = 0;
+  std::string_view headerText_;
   std::map<std::string, TensorView> tensors_;
   std::map<std::string, std::string> metadata_;
 };
@@ -57,6 +67,9 @@ class WeightFiles {
 
   const TensorView* find(const std::string& name) const;
   const std::map<std::string, TensorView>& tensors() const { return tensors_; }
+  const std::vector<std::unique_ptr<SafeTensorsFile>>& files() const { return files_; }
+  void willNeed() const;   // of every file
+  void dropPages() const;  // of every file
 
  private:
   std::vector<std::unique_ptr<SafeTensorsFile>> files_;

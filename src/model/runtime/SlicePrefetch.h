@@ -29,12 +29,12 @@ struct SliceEnd {
 // the first `valuesAhead` bytes of their scales and biases into the first; the slice's ends.
 inline SliceEnd startSlice(const WeightMatrix& w, int r0, int r1, std::size_t codesAhead,
                            std::size_t valuesAhead) {
-  const std::size_t groups = std::size_t(w.groupsPerRow()), rows = std::size_t(std::max(0, r1 - r0));
+  const std::size_t groups = w.groupRowStride(), rows = std::size_t(std::max(0, r1 - r0));
   const std::size_t scaleBytes = groups * dtypeSize(w.scaleType), biasBytes = groups * dtypeSize(w.biasType);
-  const char* codes = reinterpret_cast<const char*>(w.packed) + std::size_t(r0) * w.packedRowBytes();
+  const char* codes = reinterpret_cast<const char*>(w.rowCodes(r0));
   const char* scales = reinterpret_cast<const char*>(w.scales) + std::size_t(r0) * scaleBytes;
   const char* biases = reinterpret_cast<const char*>(w.biases) + std::size_t(r0) * biasBytes;
-  const SliceEnd end{codes + rows * w.packedRowBytes(), scales + rows * scaleBytes, biases + rows * biasBytes};
+  const SliceEnd end{codes + rows * w.codeRowStride(), scales + rows * scaleBytes, biases + rows * biasBytes};
   for (const char* at = codes; at < std::min(end.codes, codes + codesAhead); at += 64) _mm_prefetch(at, _MM_HINT_T1);
   for (const char* at = scales; at < std::min(end.scales, scales + valuesAhead); at += 64)
     _mm_prefetch(at, _MM_HINT_T0);

@@ -1,5 +1,8 @@
 #include "wallet/dapps/DappDecoder.h"
 
+#include "wallet/dapps/DappAbi.h"
+#include "wallet/dapps/DappCalls.h"
+
 #include "core/text/Graphemes.h"
 #include "platform/Hex.h"
 #include "wallet/Hash.h"
@@ -8,6 +11,8 @@
 #include "wallet/service/ConcurrentReads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,8 @@ constexpr const char* kUndecoded =
     "this site.";
 // 2^127 - 1: from here on an allowance counts as unlimited.
 constexpr UInt128 kUnlimitedFrom = (UInt128(1) << 127) - 1;
+// The most entries of one list (the items of a batch) shown one by one; the rest are counted.
+constexpr std::size_t kListedEntries = calls::kListedEntries;
 // Permit2 allowances from 2^100 up count as unlimited.
 constexpr UInt128 kPermit2UnlimitedFrom = UInt128(1) << 100;
 
@@ -91,6 +98,81 @@ std::string formatDigits(std::string digits, int decimals, int maxFraction) {
 // as whole could review something other than what the contract does with it.
 std::size_t expectedSize(std::size_t words) { return 4 + 32 * words; }
 
+// The chain table's entry for `contract`, if it lists one.
+std::optional<DappToken> listed(const EVMAddress& contract, const Chain& chain) {
+  for (const Token& entry : chain.tokens()) {
+    const auto address = EVMAddress::parse(entry.address);
+    if (address && *address == contract) return DappToken{contract, entry.symbol, entry.decimals, true};
+  }
+  return std::nullopt;
+}
+
+const platform::Bytes& symbolCall() {
+  static const platform::Bytes s = selector("symbol()");
+  return s;
+}
+const platform::Bytes& decimalsCall() {
+  static const platform::Bytes s = selector("decimals()");
+  return s;
+}
+
+// The token that symbol() and decimals() answered: none without decimals of at most 36.
+std::optional<DappToken> answeredToken(const EVMAddress& contract, const std::optional<platform::Bytes>& symbol,
+                                       const std::optional<platform::Bytes>& decimals) {
+  if (!decimals || decimals->size() != 32) return std::nullopt;
+  const auto places = uint128FromBigEndian(*decimals);
+  if (!places || *places > 36) return std::nullopt;
+  const std::string text = abiString(symbol ? *symbol : platform::Bytes{}).value_or("token");
+  return DappToken{contract, text, static_cast<int>(*places), false};
+}
+
+// What a contract says of itself before a call that ERC-20 tokens and ERC-721 collections share
+// (approve and transferFrom take an amount in one and an item's id in the other) is worded: the
+// token it answers as, and whether it is a collection. It is one when it says it implements ERC-721
+// (ERC-165's supportsInterface(0x80ac58cd)), or when ownerOf(id) names an owner of the call's id:
+// a collection built before ERC-165 answers only the second. A table token is no collection.
+struct Answers {
+  std::optional<DappToken> token;
+  bool collection = false;
+};
+
+Answers askContract(const EVMAddress& contract, std::span<const std::uint8_t> idWord, const Chain& chain,
+                    const EVMClient& client, std::stop_token stop) {
+  if (auto known = listed(contract, chain)) return {std::move(known), false};
+  static const platform::Bytes erc721Call = [] {
+    platform::Bytes data = selector("supportsInterface(bytes4)");
+    const std::uint8_t id[] = {0x80, 0xac, 0x58, 0xcd};
+    data.insert(data.end(), std::begin(id), std::end(id));
+    data.resize(4 + 32, 0);
+    return data;
+  }();
+  platform::Bytes ownerCall = selector("ownerOf(uint256)");
+  ownerCall.insert(ownerCall.end(), idWord.begin(), idWord.end());
+  std::optional<platform::Bytes> symbol, decimals, erc721, owner;
+  {
+    ConcurrentReads reads(stop);
+    auto symbolRead = reads.start([&](std::stop_token inner) { return read(client, contract, symbolCall(), inner); });
+    auto decimalsRead =
+        reads.start([&](std::stop_token inner) { return read(client, contract, decimalsCall(), inner); });
+    auto erc721Read = reads.start([&](std::stop_token inner) { return read(client, contract, erc721Call, inner); });
+    auto ownerRead = reads.start([&](std::stop_token inner) { return read(client, contract, ownerCall, inner); });
+    symbol = reads.await(symbolRead);
+    decimals = reads.await(decimalsRead);
+    erc721 = reads.await(erc721Read);
+    owner = reads.await(ownerRead);
+  }
+  const auto isTrue = [](const std::optional<platform::Bytes>& answer) {
+    return answer && answer->size() == 32 && answer->back() == 1 &&
+           std::all_of(answer->begin(), answer->end() - 1, [](std::uint8_t b) { return b == 0; });
+  };
+  const auto namesOwner = [](const std::optional<platform::Bytes>& answer) {
+    return answer && answer->size() == 32 &&
+           std::all_of(answer->begin(), answer->begin() + 12, [](std::uint8_t b) { return b == 0; }) &&
+           std::any_of(answer->begin() + 12, answer->end(), [](std::uint8_t b) { return b != 0; });
+  };
+  return {answeredToken(contract, symbol, decimals), isTrue(erc721) || namesOwner(owner)};
+}
+
 std::optional<Decimal> times(const Decimal& a, const Decimal& b) {
   try {
     return a * b;
@@ -123,6 +205,26 @@ const platform::Bytes& approvalForAllSel() {
 }
 const platform::Bytes& permit2ApproveSel() {
   static const platform::Bytes s = selector("approve(address,address,uint160,uint48)");
+  return s;
+}
+const platform::Bytes& safeBatchTransferSel() {
+  static const platform::Bytes s = selector("safeBatchTransferFrom(address,address,uint256[],uint256[],bytes)");
+  return s;
+}
+const platform::Bytes& multicallSel() {
+  static const platform::Bytes s = selector("multicall(bytes[])");
+  return s;
+}
+const platform::Bytes& multicallDeadlineSel() {
+  static const platform::Bytes s = selector("multicall(uint256,bytes[])");
+  return s;
+}
+const platform::Bytes& aggregateSel() {
+  static const platform::Bytes s = selector("aggregate((address,bytes)[])");
+  return s;
+}
+const platform::Bytes& aggregate3Sel() {
+  static const platform::Bytes s = selector("aggregate3((address,bool,bytes)[])");
   return s;
 }
 
@@ -183,28 +285,42 @@ std::string shortAddress(const EVMAddress& address) { return shortText(address.c
 
 std::optional<DappToken> token(const EVMAddress& contract, const Chain& chain, const EVMClient& client,
                                std::stop_token stop) {
-  for (const Token& entry : chain.tokens()) {
-    const auto listed = EVMAddress::parse(entry.address);
-    if (listed && *listed == contract) return DappToken{contract, entry.symbol, entry.decimals, true};
-  }
-  static const platform::Bytes symbolCall = selector("symbol()");
-  static const platform::Bytes decimalsCall = selector("decimals()");
+  if (const auto known = listed(contract, chain)) return known;
   std::optional<platform::Bytes> symbolAnswer;
   std::optional<platform::Bytes> decimalsAnswer;
   {
     ConcurrentReads reads(stop);
     auto symbolRead =
-        reads.start([&](std::stop_token inner) { return read(client, contract, symbolCall, inner); });
+        reads.start([&](std::stop_token inner) { return read(client, contract, symbolCall(), inner); });
     auto decimalsRead =
-        reads.start([&](std::stop_token inner) { return read(client, contract, decimalsCall, inner); });
+        reads.start([&](std::stop_token inner) { return read(client, contract, decimalsCall(), inner); });
     symbolAnswer = reads.await(symbolRead);
     decimalsAnswer = reads.await(decimalsRead);
   }
-  if (!decimalsAnswer || decimalsAnswer->size() != 32) return std::nullopt;
-  const auto decimals = uint128FromBigEndian(*decimalsAnswer);
-  if (!decimals || *decimals > 36) return std::nullopt;
-  const std::string symbol = abiString(symbolAnswer ? *symbolAnswer : platform::Bytes{}).value_or("token");
-  return DappToken{contract, symbol, static_cast<int>(*decimals), false};
+  return answeredToken(contract, symbolAnswer, decimalsAnswer);
+}
+
+std::vector<std::optional<DappToken>> tokens(const std::vector<EVMAddress>& contracts, const Chain& chain,
+                                             const EVMClient& client, std::stop_token stop) {
+  std::vector<std::optional<DappToken>> out(contracts.size());
+  if (contracts.size() == 1) {
+    out[0] = token(contracts[0], chain, client, stop);
+    return out;
+  }
+  // A few workers take the next contract until none is left; each writes only its own slots.
+  std::atomic<std::size_t> next{0};
+  ConcurrentReads reads(stop);
+  std::vector<std::future<std::size_t>> workers;
+  for (std::size_t i = 0; i < std::min(contracts.size(), tokenLookupsAtOnce); ++i) {
+    workers.push_back(reads.start([&](std::stop_token inner) {
+      std::size_t done = 0;
+      for (std::size_t at = next++; at < contracts.size() && !inner.stop_requested(); at = next++, ++done)
+        out[at] = token(contracts[at], chain, client, inner);
+      return done;
+    }));
+  }
+  for (auto& worker : workers) reads.await(worker);
+  return out;
 }
 
 std::optional<Decimal> nativeOutflowUSD(UInt128 value, const Chain& chain, const Prices& prices) {
@@ -217,38 +333,56 @@ std::optional<Decimal> nativeOutflowUSD(UInt128 value, const Chain& chain, const
   return times(*amount, *usd);
 }
 
-DappIntent transaction(const DappTransactionRequest& request, const Chain& chain, const EVMClient& client,
-                       const Prices& prices, std::stop_token stop) {
-  DappIntent intent;
-  const bool hasValue = request.value != 0;
-  const std::string valueText =
-      hasValue ? Units::format(request.value, chain.nativeDecimals, 8) + " " + chain.nativeSymbol : "";
-  const std::optional<Decimal> nativeUSD = nativeOutflowUSD(request.value, chain, prices);
+namespace calls {
+
+std::string digits(std::span<const std::uint8_t> number) { return wordDigits(number); }
+
+std::string sumDigits(const std::vector<std::span<const std::uint8_t>>& numbers) {
+  // Eight bytes past the widest number leave room for 2^64 of them.
+  std::vector<std::uint8_t> total(40, 0);
+  for (const auto& each : numbers) {
+    unsigned carry = 0;
+    for (std::size_t i = 0; i < total.size(); ++i) {
+      const std::size_t at = total.size() - 1 - i;
+      const unsigned add = i < each.size() ? each[each.size() - 1 - i] : 0;
+      const unsigned sum = total[at] + add + carry;
+      total[at] = static_cast<std::uint8_t>(sum & 0xff);
+      carry = sum >> 8;
+    }
+  }
+  return wordDigits(total);
+}
+
+Reading plainCall(const DappTransactionRequest& request, const Chain& chain, const EVMClient& client,
+                  const Prices& prices, std::stop_token stop) {
+  Reading reading;
+  DappIntent& intent = reading.intent;
   const std::span<const std::uint8_t> data = request.data;
   const std::string to = shortAddress(request.to);
-
-  if (data.empty()) {
-    const std::string amountText = hasValue ? valueText : "0 " + chain.nativeSymbol;
-    intent.title = "Send " + amountText;
-    intent.lines = {{"Amount", amountText}, {"To", to}};
-    intent.payee = request.to;
-    intent.outflowUSD = nativeUSD;
-    intent.movesFunds = hasValue;
-    return intent;
-  }
-
+  const std::optional<Decimal> nativeUSD = nativeOutflowUSD(request.value, chain, prices);
   const platform::Bytes sel(data.begin(), data.begin() + std::min<std::size_t>(4, data.size()));
-  // Whether the attached value's payee and outflow replace what the decoding set.
-  bool valueDecides = true;
 
   // A recognised selector whose calldata is not exactly its arguments: no decode, and the review
   // says why rather than reading the words that happen to be there.
-  std::optional<std::string> malformedWarning;
   const auto malformed = [&](std::size_t words) -> bool {
-    malformedWarning = "This call's data is " + std::to_string(data.size()) + " bytes long, but the function it " +
-                       "names takes " + std::to_string(expectedSize(words)) +
-                       ". Brisel won't read a cut or padded call as a whole one.";
+    reading.malformed = "This call's data is " + std::to_string(data.size()) + " bytes long, but the function it " +
+                        "names takes " + std::to_string(expectedSize(words)) +
+                        ". Brisel won't read a cut or padded call as a whole one.";
     return false;
+  };
+
+  // approve(spender, id) of an ERC-721 collection: a grant of one item, or with the zero address as
+  // spender the removal of the item's grant.
+  const auto itemApproval = [&](const EVMAddress& spender, const std::string& id) {
+    if (spender == EVMAddress(EVMAddress::Bytes20{})) {
+      intent.title = "Remove permission for item #" + id;
+      intent.lines = {{"Collection", to}, {"Item", "#" + id}, {"Access", "Revoked"}};
+      return;
+    }
+    intent.title = "Allow " + shortAddress(spender) + " to move item #" + id;
+    intent.lines = {{"Collection", to}, {"Item", "#" + id}, {"Spender", shortAddress(spender)}};
+    intent.warnings.push_back(shortAddress(spender) + " will be able to move item #" + id +
+                              " from this wallet without asking again.");
   };
 
   const auto allowance = [&]() -> bool {
@@ -257,7 +391,29 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
     const auto spender = address(data, 0);
     const auto amt = amount(data, 1);
     if (!spender || !amt) return false;
-    const auto found = token(request.to, chain, client, stop);
+    std::optional<DappToken> found;
+    if (sel == approveSel()) {
+      // ERC-721 shares this selector, with the item's id where a token has its amount.
+      const Answers answers = askContract(request.to, *word(data, 1), chain, client, stop);
+      const std::string id = wordDigits(*word(data, 1));
+      if (answers.collection) {
+        itemApproval(*spender, id);
+        return true;
+      }
+      found = answers.token;
+      if (!found && *amt && **amt == 0) {
+        // A contract that answers as neither could be a collection, where this grants item #0: it is
+        // shown as the grant it may be, never as a removal.
+        itemApproval(*spender, id);
+        if (*spender != EVMAddress(EVMAddress::Bytes20{})) {
+          intent.warnings.push_back(to + " didn't answer like a token contract or a collection, so Brisel "
+                                         "shows this as the grant it may be.");
+        }
+        return true;
+      }
+    } else {
+      found = token(request.to, chain, client, stop);
+    }
     const auto [text, unlimited] = allowanceText(*amt, found);
     const std::string name = found ? found->label() : "a token";
     if (sel == increaseSel() && *amt && **amt == 0) {
@@ -293,9 +449,9 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
     const auto amt = amount(data, 1);
     if (!recipient || !amt) return false;
     const auto found = token(request.to, chain, client, stop);
-    const std::string digits = wordDigits(*word(data, 1));
-    const std::string amountText = found ? formatDigits(digits, found->decimals, 6) + " " + found->label()
-                                         : digits + " units of " + to;
+    const std::string text = wordDigits(*word(data, 1));
+    const std::string amountText = found ? formatDigits(text, found->decimals, 6) + " " + found->label()
+                                         : text + " units of " + to;
     intent.title = "Send " + amountText;
     intent.lines = {{"Amount", amountText}, {"To", shortAddress(*recipient)}};
     intent.payee = *recipient;
@@ -310,7 +466,7 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
       if (tokens && nativeUSD) intent.outflowUSD = *tokens + *nativeUSD;
     }
     if (!*amt) intent.warnings.push_back("The amount is larger than any real token supply.");
-    valueDecides = false;
+    reading.valueDecides = false;
     return true;
   };
 
@@ -321,18 +477,68 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
     const auto recipient = address(data, 1);
     const auto amt = amount(data, 2);
     if (!source || !recipient || !amt) return false;
-    const auto found = token(request.to, chain, client, stop);
-    const std::string digits = wordDigits(*word(data, 2));
-    const std::string amountText = found ? formatDigits(digits, found->decimals, 6) + " " + found->label()
-                                         : digits + " units";
-    intent.title = "Move " + amountText;
-    intent.lines = {
-        {"Amount", amountText}, {"From", shortAddress(*source)}, {"To", shortAddress(*recipient)}};
+    // ERC-721 shares this selector too: the third word is then the item's id.
+    const Answers answers = askContract(request.to, *word(data, 2), chain, client, stop);
+    const std::string text = wordDigits(*word(data, 2));
+    if (answers.collection) {
+      intent.title = "Move item #" + text;
+      intent.lines = {{"Collection", to},
+                      {"Item", "#" + text},
+                      {"From", shortAddress(*source)},
+                      {"To", shortAddress(*recipient)}};
+    } else {
+      const auto& found = answers.token;
+      const std::string amountText =
+          found ? formatDigits(text, found->decimals, 6) + " " + found->label() : text + " units";
+      intent.title = "Move " + amountText;
+      intent.lines = {
+          {"Amount", amountText}, {"From", shortAddress(*source)}, {"To", shortAddress(*recipient)}};
+    }
     if (*source == request.from) {
       intent.payee = *recipient;
       intent.movesFunds = true;
       intent.outflowUSD = std::nullopt;
-      valueDecides = false;
+      reading.valueDecides = false;
+    }
+    return true;
+  };
+
+  // ERC-1155's safeBatchTransferFrom(from, to, ids, amounts, data): a row per id with its amount, in
+  // the call's order, and their total in the title.
+  const auto batch = [&]() -> bool {
+    if (sel != safeBatchTransferSel()) return false;
+    const std::span<const std::uint8_t> args = data.subspan(std::min<std::size_t>(4, data.size()));
+    const auto source = address(data, 0);
+    const auto recipient = address(data, 1);
+    const auto ids = DappAbi::wordArray(args, 2);
+    const auto amounts = DappAbi::wordArray(args, 3);
+    if (!source || !recipient || !ids || !amounts || !DappAbi::bytesValue(args, 4)) return false;
+    if (ids->size() != amounts->size()) {
+      reading.malformed = "The batch names " + std::to_string(ids->size()) + " items but " +
+                          std::to_string(amounts->size()) + " amounts, so the collection will refuse it.";
+      return false;
+    }
+    const std::string count = sumDigits(*amounts);
+    intent.lines = {{"Collection", to}};
+    if (ids->empty()) {
+      intent.title = "Move no items";
+      intent.lines.push_back({"Items", "None: this batch moves nothing"});
+    } else {
+      intent.title = count == "0" ? "Move no items" : "Move " + count + (count == "1" ? " item" : " items");
+      const std::size_t shown = std::min(ids->size(), kListedEntries);
+      for (std::size_t i = 0; i < shown; ++i) {
+        intent.lines.push_back(
+            {"Item", wordDigits((*amounts)[i]) + " \u00d7 item #" + wordDigits((*ids)[i])});
+      }
+      if (ids->size() > shown) intent.lines.push_back({"Item", "And " + std::to_string(ids->size() - shown) + " more"});
+    }
+    intent.lines.push_back({"From", shortAddress(*source)});
+    intent.lines.push_back({"To", shortAddress(*recipient)});
+    if (*source == request.from && count != "0") {
+      intent.payee = *recipient;
+      intent.movesFunds = true;
+      intent.outflowUSD = std::nullopt;
+      reading.valueDecides = false;
     }
     return true;
   };
@@ -400,19 +606,58 @@ DappIntent transaction(const DappTransactionRequest& request, const Chain& chain
     return true;
   };
 
-  if (!allowance() && !transfer() && !move() && !collection() && !permit2()) {
+  reading.recognised = allowance() || transfer() || move() || batch() || collection() || permit2();
+  return reading;
+}
+
+}  // namespace calls
+
+DappIntent transaction(const DappTransactionRequest& request, const Chain& chain, const EVMClient& client,
+                       const Prices& prices, std::stop_token stop) {
+  const bool hasValue = request.value != 0;
+  const std::string valueText =
+      hasValue ? Units::format(request.value, chain.nativeDecimals, 8) + " " + chain.nativeSymbol : "";
+  const std::optional<Decimal> nativeUSD = nativeOutflowUSD(request.value, chain, prices);
+
+  if (request.data.empty()) {
+    DappIntent intent;
+    const std::string amountText = hasValue ? valueText : "0 " + chain.nativeSymbol;
+    intent.title = "Send " + amountText;
+    intent.lines = {{"Amount", amountText}, {"To", shortAddress(request.to)}};
+    intent.payee = request.to;
+    intent.outflowUSD = nativeUSD;
+    intent.movesFunds = hasValue;
+    return intent;
+  }
+
+  calls::Reading reading = calls::plainCall(request, chain, client, prices, stop);
+  if (!reading.recognised && !reading.malformed) reading = calls::wrappedCalls(request, chain, client, prices, stop);
+  DappIntent& intent = reading.intent;
+  if (!reading.recognised) {
+    // What a wrapper's readable calls showed stays below the call's own rows.
+    const std::span<const std::uint8_t> data = request.data;
+    const platform::Bytes sel(data.begin(), data.begin() + std::min<std::size_t>(4, data.size()));
     intent.title = hasValue ? "Contract call with " + valueText : "Contract call";
-    intent.lines = {{"Contract", to}, {"Function", "0x" + platform::hexEncode(sel) + " (not decoded)"}};
-    if (malformedWarning) intent.warnings.push_back(*malformedWarning);
-    intent.warnings.push_back(kUndecoded);
+    intent.lines.insert(intent.lines.begin(), {{"Contract", shortAddress(request.to)},
+                                               {"Function", "0x" + platform::hexEncode(sel) + " (not decoded)"}});
+    std::vector<std::string> warnings;
+    if (reading.malformed) warnings.push_back(*reading.malformed);
+    warnings.push_back(reading.undecodedWarning.value_or(kUndecoded));
+    intent.warnings.insert(intent.warnings.begin(), warnings.begin(), warnings.end());
+    intent.payee = std::nullopt;
+    intent.otherPayees.clear();
+    intent.outflowUSD = std::nullopt;
+    intent.movesFunds = false;
     intent.decoded = false;
+    reading.valueDecides = true;
   }
 
   if (hasValue) {
     intent.lines.insert(intent.lines.begin(), {"Pays", valueText});
-    if (valueDecides) {
+    if (reading.valueDecides) {
       intent.movesFunds = true;
       intent.payee = request.to;
+      intent.otherPayees.clear();
       intent.outflowUSD = nativeUSD;
     }
   }

@@ -1,13 +1,17 @@
 #pragma once
 
-// Reads a page's EVM transaction into plain words: native sends and six token calls (ERC-20
-// approve, increaseAllowance, transfer and transferFrom, the NFT setApprovalForAll and the Permit2
-// approve); any other call is an undecoded contract call with a warning. The simulation's balance
-// changes can then refine the review of a call it could not read (DappSimulation.cpp).
+// Reads a page's EVM transaction into plain words: native sends and the token calls (ERC-20 approve,
+// increaseAllowance, transfer and transferFrom, which ERC-721 collections share for one item, the
+// NFT setApprovalForAll, ERC-1155's batch transfer and the Permit2 approve), and a multicall or
+// aggregate of such calls to its own contract one level down; any other call is an undecoded
+// contract call with a warning. The simulation's balance changes can then refine the review of a
+// call it could not read (DappSimulation.cpp).
 //
-// No state: the chain's token table first, else the contract's own symbol() and decimals(), read
-// again on every decode. Nothing here throws; a failed read only lowers the detail. The functions that
-// read the chain block on the network, so they run off the main executor.
+// No state: the chain's token table first, else the contract's own symbol() and decimals() (and,
+// before a call that ERC-20 and ERC-721 share, whether it is a collection), read again on every
+// decode. Nothing here throws; a failed read only lowers the detail, and an answer that says neither
+// token nor collection is worded as the grant it may be. The functions that read the chain block on
+// the network, so they run off the main executor.
 
 #include "wallet/Chain.h"
 #include "wallet/Units.h"
@@ -24,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace brisel::wallet {
 
@@ -39,6 +44,11 @@ const platform::Bytes& transferFromSel();    // transferFrom(address,address,uin
 const platform::Bytes& increaseSel();        // increaseAllowance(address,uint256)
 const platform::Bytes& approvalForAllSel();  // setApprovalForAll(address,bool)
 const platform::Bytes& permit2ApproveSel();  // approve(address,address,uint160,uint48)
+const platform::Bytes& safeBatchTransferSel();  // safeBatchTransferFrom(address,address,uint256[],uint256[],bytes)
+const platform::Bytes& multicallSel();          // multicall(bytes[])
+const platform::Bytes& multicallDeadlineSel();  // multicall(uint256,bytes[])
+const platform::Bytes& aggregateSel();          // aggregate((address,bytes)[])
+const platform::Bytes& aggregate3Sel();         // aggregate3((address,bool,bytes)[])
 
 // The readable meaning of `request` on `chain`. The only network reads are token lookups.
 DappIntent transaction(const DappTransactionRequest& request, const Chain& chain, const EVMClient& client,
@@ -54,6 +64,14 @@ void applySimulation(DappIntent& intent, const std::optional<EVMSimulatedTransfe
 // decimals (unknown); none when the contract answers no decimals of at most 36.
 std::optional<DappToken> token(const EVMAddress& contract, const Chain& chain, const EVMClient& client,
                                std::stop_token stop = {});
+
+// The tokens at `contracts`, in their order, each as token() reads it: side by side, at most
+// tokenLookupsAtOnce contracts at a time, so a long list costs a few round trips rather than one per
+// token. Three lookups of two reads each fill the six connections an HTTP session keeps to one host.
+// A lookup stopped early gives none.
+inline constexpr std::size_t tokenLookupsAtOnce = 3;
+std::vector<std::optional<DappToken>> tokens(const std::vector<EVMAddress>& contracts, const Chain& chain,
+                                             const EVMClient& client, std::stop_token stop = {});
 
 // ABI argument `index` after the 4-byte selector: its 32-byte word; the word as an address (upper 12
 // bytes zero); the word as an amount (outer none: no word; inner none: 2^128 or more).
@@ -84,8 +102,10 @@ enum class TypedDataKind { permit, permit2Allowance, permit2Transfer, order, oth
 TypedDataKind typedDataKind(const EIP712& data);
 
 // The readable meaning of typed data a page asks the wallet to sign on `chain`: a permit, a Permit2
-// allowance or signature transfer, a marketplace order, or the first fields of anything else. The
-// only network reads are token lookups (at most four). The domain's chain id is not read here.
+// allowance or signature transfer (every entry, the unlimited ones first; past 16 the rest counted),
+// a marketplace order, or the first fields of anything else. The only network reads are token
+// lookups, one per token shown. A time of 2^64 - 1 or more, of any width, reads "Never". The
+// domain's chain id is not read here.
 DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& client,
                      std::stop_token stop = {});
 

@@ -22,6 +22,9 @@ struct DappIntent {
   std::vector<std::vector<std::string>> lines;  // each row: label, value
   std::vector<std::string> warnings;
   std::optional<EVMAddress> payee;
+  // A batch's further recipients after `payee`, in order and none twice: the spending policy judges
+  // each of them as it judges the first.
+  std::vector<EVMAddress> otherPayees;
   std::optional<Decimal> outflowUSD;  // none: not known
   bool movesFunds = false;
   bool decoded = true;  // false only for a call of no recognised form

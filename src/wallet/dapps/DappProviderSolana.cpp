@@ -7,6 +7,7 @@
 
 #include "platform/Base64.h"
 #include "core/text/Graphemes.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/MainActor.h"
 #include "platform/TaskStop.h"
@@ -17,7 +18,6 @@
 #include "wallet/dapps/SolanaPrograms.h"
 #include "wallet/dapps/SolanaReview.h"
 #include "wallet/defi/SolanaSimResult.h"
-#include "wallet/service/BroadcastFailure.h"
 #include "wallet/service/SendRecorder.h"
 #include "wallet/service/SolanaSendPlan.h"
 #include "wallet/solana/Base58.h"
@@ -524,14 +524,24 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
   const std::string host = g.origin.host;
   const std::string reason = review.title + " on " + host;
   // A site's transaction pays no address of the book, so its record names no recipient.
-  const SendRecorder onRecord = g.send ? SendRecorder(service_.pendingSends(), g.chain.id, g.signer.wallet.id,
-                                                      g.signer.wallet.solanaAddress)
-                                       : SendRecorder();
+  // The review's id names its spend in the ledger and its entry on the pending book.
+  const platform::Uuid reviewID = platform::Uuid::random();
+  const SendRecorder onRecord =
+      g.send ? SendRecorder(service_.pendingSends(),
+                            PendingSends::Entry{{}, g.chain.id, g.signer.wallet.id, "", std::nullopt, {},
+                                                g.signer.wallet.solanaAddress, std::nullopt, std::nullopt,
+                                                reviewID})
+             : SendRecorder();
   core::Approval::Operation perform =
       [&executor = executor_, &service = service_, life = std::weak_ptr<int>(life_), onSent = onSent_,
        walletID = g.signer.wallet.id, transaction = g.transaction, reason, send = g.send, outflow,
        chain = g.chain, box, slot = g.slot, client = g.client, skipPreflight = g.skipPreflight,
-       title = review.title, host, onRecord]() -> std::string {
+       title = review.title, host, onRecord, reviewID]() -> std::string {
+    // Once per review, also across restarts: one that went out, or may have, is on the books. Asked
+    // before the key is opened.
+    const auto& limit = service.spendLimit();
+    if (send && (limit->contains(reviewID) || service.pendingSends()->containsReview(reviewID)))
+      throw WalletError::blocked(WalletService::reviewUsedText);
     // The site chose the blockhash; read before the key is opened.
     const std::optional<std::uint64_t> lastValid =
         send ? onRecord.foreignLastValid(*client, platform::currentTaskStop()) : std::nullopt;
@@ -541,39 +551,59 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
         });
     if (signedTransaction.message.bytes() != transaction.message.bytes())
       throw WalletError::blocked(signedCheckText);
-    const auto record = [&] {
-      if (outflow && *outflow > Decimal(0) && !chain.isTestnet)
-        service.spendLimit()->record(*outflow, platform::Date::now());
-    };
+    const bool counts = outflow && *outflow > Decimal(0) && !chain.isTestnet;
     const std::string own = Base58::encode(signedTransaction.signatures.at(slot));
     if (!send) {
       // Counted when signed: the page may broadcast it.
-      record();
+      if (counts) limit->record(*outflow, platform::Date::now());
       box->set(platform::base64Encode(signedTransaction.serialized()));
       return own;
     }
+    // The review's dollars count before the transaction leaves, as a send's do: one whose spend can't
+    // be written does not go out. Taken back only when it certainly stayed unsent.
+    if (counts) {
+      try {
+        limit->record(*outflow, platform::Date::now(), reviewID);
+      } catch (const platform::FileError& e) {
+        throw WalletError::blocked(std::string(WalletService::spendNotRecordedText) + " (" + e.reason() + ")");
+      }
+    }
+    const auto takeBack = [&] {
+      if (!counts) return;
+      try {
+        limit->cancel(reviewID);
+      } catch (const std::exception&) {}  // it keeps counting: the safe side
+    };
     // The transaction's own first signature is its name, whatever the node answers: once sent it is
     // out, and it is booked, reported and answered as what it is. On the pending book before it
-    // leaves, like the wallet's own sends: when the node's answer is lost (the site hears a refusal)
-    // or the process dies during the broadcast, a later look-up still settles it.
+    // leaves, like the wallet's own sends: when the node's answer is lost or the process quits or dies
+    // during the broadcast, a later look-up still settles it.
     const std::string signature = signedTransaction.id();
-    onRecord.ahead(signature, std::nullopt, lastValid);
+    try {
+      onRecord.ahead(signature, std::nullopt, lastValid);
+    } catch (...) {
+      takeBack();
+      throw;
+    }
     std::string node;
     try {
-      node = SolanaDapp::sendRaw(*client, signedTransaction, skipPreflight);
+      // The approval's own stop: quitting lets a broadcast in flight wait a little for its answer.
+      node = SolanaDapp::sendRaw(*client, signedTransaction, skipPreflight, platform::currentTaskStop());
     } catch (const std::exception& error) {
-      if (refusedUnsent(error)) onRecord.back(signature);
-      throw;
+      if (onRecord.unsentAfter(signature, error)) {
+        takeBack();
+        throw;
+      }
+      // The node may have taken it: its record and its spend stay for a look-up to settle, and the
+      // review says so instead of offering to sign it again.
+      executor.post([&service, life, onRecord, chain, signature] {
+        if (!life.expired()) service.afterDappSend(chain, signature, onRecord);
+      });
+      throw WalletError::pending(signature, chain.explorerTxURL(signature));
     }
     if (node != signature) {
       platform::Log("dapps").error("The node answered another signature for a site's transaction: " + node +
                                    " instead of " + signature);
-    }
-    try {
-      record();
-    } catch (const std::exception& error) {
-      platform::Log("dapps").error(std::string("A site's sent transaction could not be booked as spent: ") +
-                                   error.what());
     }
     executor.post([&service, life, onSent, onRecord,
                    sent = DappSentTransaction{chain, signature, title, host, walletID}] {

@@ -15,6 +15,8 @@
 
 #include <future>
 #include <limits>
+#include <span>
+#include <vector>
 
 namespace brisel::wallet {
 
@@ -244,12 +246,17 @@ void DappProvider::continueReview(TransactionReview& review, const Completion<st
 
   std::optional<Decimal> spent;
   if (intent.movesFunds) {
-    std::optional<SpendPolicy::Payee> payee;
-    if (intent.payee) payee = SpendPolicy::Payee{intent.payee->checksummed(), ChainKind::evm};
+    // Every recipient of a batch is judged as a single one would be; the dollars are their total.
+    std::vector<SpendPolicy::Payee> payees;
+    if (intent.payee) {
+      payees.push_back({intent.payee->checksummed(), ChainKind::evm});
+      for (const EVMAddress& other : intent.otherPayees)
+        payees.push_back({other.checksummed(), ChainKind::evm});
+    }
     const std::optional<double> usd =
         intent.outflowUSD ? std::optional(intent.outflowUSD->toDouble()) : std::nullopt;
-    const PolicyVerdict verdict =
-        service_.policy().evaluate(usd, payee, ActionOrigin::user, platform::Date::now());
+    const PolicyVerdict verdict = service_.policy().evaluate(usd, std::span<const SpendPolicy::Payee>(payees),
+                                                             ActionOrigin::user, platform::Date::now());
     if (verdict.decision == PolicyVerdict::Decision::block) {
       if (auto presenter = presenter_.lock())
         presenter->notice(verdict.blocks.empty() ? "Blocked by your spending policy"

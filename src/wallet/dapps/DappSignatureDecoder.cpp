@@ -8,17 +8,22 @@
 #include "wallet/Bytes.h"
 #include "wallet/dapps/DappDecoder.h"
 
+#include "wallet/dapps/DappCalls.h"
+
 #include <unicode/datefmt.h>
 #include <unicode/timezone.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace brisel::wallet::DappDecoder {
@@ -66,13 +71,13 @@ std::string signInDomain(std::string_view before) {
 
 // ---- typed data ----
 
-constexpr std::size_t kPermit2Entries = 4;
 constexpr std::size_t kGenericFields = 6;
 constexpr std::size_t kFieldCharacters = 40;
 constexpr std::size_t kAppNameCharacters = 40;
 constexpr UInt128 kPermit2Unlimited = UInt128(1) << 100;
-constexpr UInt128 kNoTimeFrom = UInt128(std::numeric_limits<std::uint64_t>::max());
 constexpr UInt128 kNeverAfter = 4'000'000'000;
+// The most Permit2 entries listed one by one; the rest are counted in a last row.
+constexpr std::size_t kPermit2Entries = calls::kListedEntries;
 
 // A JSON number as whole-number text (a floating-point value rounded to whole; integers exactly).
 std::string numberText(const JSON& value) {
@@ -104,11 +109,46 @@ std::optional<UInt128> flat(const std::optional<std::optional<UInt128>>& value) 
   return value ? *value : std::nullopt;
 }
 
+// Whether a time is a whole number of 2^64 - 1 or more, of any width (2^256 - 1 is the usual way to
+// say "forever"): past any date, where the readers above give up at 128 bits.
+bool pastEveryDate(const JSON* value) {
+  if (!value || !(value->is_string() || value->is_number())) return false;
+  const std::string text = value->is_string() ? value->get<std::string>() : numberText(*value);
+  std::string_view digits = text;
+  const bool hex = digits.starts_with("0x");
+  if (hex) {
+    digits.remove_prefix(2);
+  } else if (digits.starts_with("+")) {
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return false;
+  const auto isDigit = [hex](char c) {
+    return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+  };
+  if (!std::all_of(digits.begin(), digits.end(), isDigit)) return false;
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  if (hex) {
+    return digits.size() > 16 ||
+           (digits.size() == 16 && std::all_of(digits.begin(), digits.end(), [](char c) { return c == 'f' || c == 'F'; }));
+  }
+  constexpr std::string_view kFrom = "18446744073709551615";
+  return digits.size() > kFrom.size() || (digits.size() == kFrom.size() && digits >= kFrom);
+}
+
 std::optional<std::string> deadline(const JSON* value) {
+  if (pastEveryDate(value)) return std::string("Never");
   const auto seconds = flat(num(value));
-  if (!seconds || *seconds >= kNoTimeFrom) return std::nullopt;
+  if (!seconds) return std::nullopt;
   if (*seconds > kNeverAfter) return std::string("Never");
   return dateText(static_cast<std::int64_t>(*seconds));
+}
+
+// A Permit2 allowance's expiration: 0 makes the contract store the time of the block the permit lands
+// in, so the allowance can be spent in that block only.
+std::optional<std::string> expiration(const JSON* value) {
+  const auto seconds = flat(num(value));
+  if (seconds && *seconds == 0) return std::string("As soon as it is used");
+  return deadline(value);
 }
 
 std::optional<EVMAddress> addressOf(const JSON* value) {
@@ -144,6 +184,33 @@ std::string fieldText(const JSON& value, const std::string& type) {
   if (type == "address") return shortText(text);
   return core::graphemePrefix(text, kFieldCharacters);
 }
+// One entry of a Permit2 list, and whether its amount counts as unlimited.
+struct Entry {
+  const JSON* object;
+  bool unlimited;
+};
+
+// The entries in the order the review lists them: the unlimited ones first, each group in the
+// document's order.
+std::vector<Entry> listed(const std::vector<const JSON*>& objects, const std::function<bool(const JSON&)>& unlimited) {
+  std::vector<Entry> out;
+  for (const JSON* object : objects) out.push_back({object, unlimited(*object)});
+  std::stable_partition(out.begin(), out.end(), [](const Entry& e) { return e.unlimited; });
+  return out;
+}
+
+// The last row of a list longer than what is shown: how many entries are left, and how many of them
+// are unlimited.
+std::optional<std::string> remainder(const std::vector<Entry>& entries, std::size_t shown) {
+  if (entries.size() <= shown) return std::nullopt;
+  const auto unlimited = static_cast<std::size_t>(
+      std::count_if(entries.begin() + static_cast<std::ptrdiff_t>(shown), entries.end(),
+                    [](const Entry& e) { return e.unlimited; }));
+  std::string text = "And " + std::to_string(entries.size() - shown) + " more";
+  if (unlimited > 0) text += ", " + std::to_string(unlimited) + " of them unlimited";
+  return text;
+}
+
 }  // namespace
 
 DappIntent message(std::span<const std::uint8_t> bytes, std::string_view host) {
@@ -221,9 +288,25 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
   const auto spender = addressOf(member(message, "spender"));
   const std::string spenderRow = spender ? shortAddress(*spender) : "Unknown";
   const std::string spenderName = spender ? shortAddress(*spender) : "the spender";
+  // Each token is looked up once per document, however many entries name it.
+  std::unordered_map<EVMAddress, std::optional<DappToken>> looked;
   const auto lookUp = [&](const std::optional<EVMAddress>& address) -> std::optional<DappToken> {
     if (!address) return std::nullopt;
-    return token(*address, chain, client, stop);
+    if (const auto found = looked.find(*address); found != looked.end()) return found->second;
+    return looked.emplace(*address, token(*address, chain, client, stop)).first->second;
+  };
+  // The tokens of a list's shown entries are looked up side by side, before its rows are written in
+  // their order.
+  const auto lookUpShown = [&](const std::vector<Entry>& entries, std::size_t shown) {
+    std::vector<EVMAddress> addresses;
+    for (std::size_t i = 0; i < shown; ++i) {
+      const auto address = addressOf(member(*entries[i].object, "token"));
+      if (address && !looked.contains(*address) &&
+          std::find(addresses.begin(), addresses.end(), *address) == addresses.end())
+        addresses.push_back(*address);
+    }
+    const auto found = tokens(addresses, chain, client, stop);
+    for (std::size_t i = 0; i < addresses.size(); ++i) looked.emplace(addresses[i], found[i]);
   };
 
   const TypedDataKind kind = typedDataKind(data);
@@ -249,30 +332,35 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
       break;
     }
     case TypedDataKind::permit2Allowance: {
-      const auto details = objectsOf(member(message, "details"));
+      // Every detail is listed, the unlimited ones first; past the list's length the rest are counted,
+      // with how many of them are unlimited.
+      const std::vector<Entry> entries = listed(objectsOf(member(message, "details")), [](const JSON& detail) {
+        const auto amount = flat(num(member(detail, "amount")));
+        return !amount || *amount >= kPermit2Unlimited;
+      });
       intent.lines.push_back({"Spender", spenderRow});
-      bool anyUnlimited = false;
+      const std::size_t shown = std::min(entries.size(), kPermit2Entries);
+      lookUpShown(entries, shown);
       std::optional<std::string> firstAllowance;
-      for (std::size_t i = 0; i < details.size() && i < kPermit2Entries; ++i) {
-        const JSON& detail = *details[i];
+      for (std::size_t i = 0; i < shown; ++i) {
+        const JSON& detail = *entries[i].object;
         const auto address = addressOf(member(detail, "token"));
         const auto found = lookUp(address);
-        const auto amount = flat(num(member(detail, "amount")));
-        const bool unlimited = !amount || *amount >= kPermit2Unlimited;
         std::string value;
-        if (unlimited) {
-          anyUnlimited = true;
+        if (entries[i].unlimited) {
           value = "Unlimited " + (found ? found->label() : address ? shortAddress(*address) : std::string());
         } else {
-          value = allowanceText(amount, found).first;
+          value = allowanceText(flat(num(member(detail, "amount"))), found).first;
         }
         if (!firstAllowance) firstAllowance = value;
         intent.lines.push_back({"Allowance", value});
-        if (const auto expires = deadline(member(detail, "expiration")))
+        if (const auto expires = expiration(member(detail, "expiration")))
           intent.lines.push_back({"Expires", *expires});
       }
+      if (const auto rest = remainder(entries, shown)) intent.lines.push_back({"Allowance", *rest});
       intent.title =
-          details.size() == 1 && firstAllowance ? "Permit2: " + *firstAllowance : "Permit2 token approval";
+          entries.size() == 1 && firstAllowance ? "Permit2: " + *firstAllowance : "Permit2 token approval";
+      const bool anyUnlimited = !entries.empty() && entries.front().unlimited;
       intent.warnings.push_back(anyUnlimited
                                     ? "Unlimited Permit2 approval: " + spenderName +
                                           " could move these tokens without another prompt until it expires."
@@ -281,14 +369,19 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
       break;
     }
     case TypedDataKind::permit2Transfer: {
-      const auto entries = objectsOf(member(message, "permitted"));
+      const std::vector<Entry> entries = listed(objectsOf(member(message, "permitted")), [](const JSON& entry) {
+        return allowanceText(flat(num(member(entry, "amount"))), std::nullopt).second;
+      });
       intent.title = "Permit2 transfer";
       intent.lines.push_back({"Spender", spenderRow});
-      for (std::size_t i = 0; i < entries.size() && i < kPermit2Entries; ++i) {
-        const JSON& entry = *entries[i];
+      const std::size_t shown = std::min(entries.size(), kPermit2Entries);
+      lookUpShown(entries, shown);
+      for (std::size_t i = 0; i < shown; ++i) {
+        const JSON& entry = *entries[i].object;
         const auto found = lookUp(addressOf(member(entry, "token")));
         intent.lines.push_back({"Up to", allowanceText(flat(num(member(entry, "amount"))), found).first});
       }
+      if (const auto rest = remainder(entries, shown)) intent.lines.push_back({"Up to", *rest});
       if (const auto until = deadline(member(message, "deadline")))
         intent.lines.push_back({"Valid until", *until});
       intent.warnings.push_back("This signature lets " + spenderName +

@@ -4,10 +4,15 @@
 
 #include "wallet/dapps/DappDecoder.h"
 
+#include "wallet/dapps/DappCalls.h"
+
 #include "wallet/Token.h"
 
 #include <algorithm>
+#include <map>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,22 +103,60 @@ void applySimulation(DappIntent& intent, const std::optional<EVMSimulatedTransfe
     }
   }
 
-  // NFTs out, counted per collection in order of first appearance.
-  std::vector<std::pair<EVMAddress, int>> collections;
-  for (const EVMAddress& contract : simulation->nftsSent) {
-    const auto found = std::find_if(collections.begin(), collections.end(),
-                                    [&](const auto& entry) { return entry.first == contract; });
-    if (found == collections.end()) {
-      collections.emplace_back(contract, 1);
-    } else {
-      ++found->second;
+  // NFTs out, per collection in order of first appearance: how many leave (an ERC-1155 id counts by
+  // its amount, an ERC-721 item once), then each item that leaves, worded as the item batch's own
+  // review words it. A collection whose transfers carry only zero amounts moves nothing, and says so.
+  struct Item {
+    EVMNFTTransfer::Word id;
+    bool multi;
+    std::vector<std::span<const std::uint8_t>> amounts;
+  };
+  struct Collection {
+    EVMAddress contract;
+    std::vector<Item> items;
+    std::map<std::pair<EVMNFTTransfer::Word, bool>, std::size_t> index;
+    std::vector<std::span<const std::uint8_t>> amounts;
+  };
+  std::vector<Collection> collections;
+  std::unordered_map<EVMAddress, std::size_t> byContract;
+  for (const EVMNFTTransfer& sent : simulation->nftsSent) {
+    const auto [place, first] = byContract.try_emplace(sent.contract, collections.size());
+    if (first) collections.push_back(Collection{sent.contract, {}, {}, {}});
+    Collection& collection = collections[place->second];
+    const auto [at, fresh] = collection.index.try_emplace({sent.id, sent.multi}, collection.items.size());
+    if (fresh) collection.items.push_back(Item{sent.id, sent.multi, {}});
+    Item& item = collection.items[at->second];
+    // An item leaves the wallet once however often the call moves it.
+    if (!sent.multi && !fresh) continue;
+    item.amounts.emplace_back(sent.amount);
+    collection.amounts.emplace_back(sent.amount);
+  }
+  bool nftsLeave = false;
+  for (const Collection& collection : collections) {
+    const std::string count = calls::sumDigits(collection.amounts);
+    const std::string from = " from " + shortAddress(collection.contract);
+    if (count == "0") {
+      rows.push_back({"You send", "No NFTs" + from});
+      continue;
     }
+    nftsLeave = true;
+    rows.push_back({"You send", count + (count == "1" ? " NFT" : " NFTs") + from});
+    std::size_t shown = 0;
+    std::size_t more = 0;
+    for (const Item& item : collection.items) {
+      const std::string amount = calls::sumDigits(item.amounts);
+      if (amount == "0") continue;
+      if (shown == calls::kListedEntries) {
+        ++more;
+        continue;
+      }
+      ++shown;
+      const std::string id = calls::digits(item.id);
+      rows.push_back({"Item", item.multi ? amount + " \u00d7 item #" + id : "#" + id});
+    }
+    if (more > 0) rows.push_back({"Item", "And " + std::to_string(more) + " more"});
   }
-  for (const auto& [contract, count] : collections) {
-    rows.push_back({"You send", std::to_string(count) + " NFT" + (count == 1 ? "" : "s") + " from " +
-                                    shortAddress(contract)});
-  }
-  if (!collections.empty()) {
+  if (nftsLeave) {
     sends = true;
     unpriced = true;
   }
@@ -130,7 +173,10 @@ void applySimulation(DappIntent& intent, const std::optional<EVMSimulatedTransfe
   if (rows.empty()) rows.push_back({"Your balances", "No change"});
   intent.lines.insert(intent.lines.end(), rows.begin(), rows.end());
   intent.checks.push_back("Simulated on " + chain.name + ": balance changes shown");
-  if (const auto old = std::find(intent.warnings.begin(), intent.warnings.end(), kUndecoded);
+  // The undecoded call's warning (a wrapper's own, for a batch it couldn't read) gives way to the
+  // simulation's.
+  if (const auto old = std::find_if(intent.warnings.begin(), intent.warnings.end(),
+                                    [](const std::string& w) { return w == kUndecoded || w == calls::kUnreadBatch; });
       old != intent.warnings.end()) {
     *old = "Brisel can't decode this call. What you send and get comes from a simulation on " + chain.name +
            ", and it can change if the chain does before this lands. Only approve it if you trust this site.";

@@ -6,6 +6,7 @@
 #include "wallet/evm/EIP1559Transaction.h"
 #include "wallet/evm/ERC20.h"
 #include "wallet/keys/Secp256k1.h"
+#include "wallet/service/BroadcastFailure.h"
 
 #include <future>
 #include <limits>
@@ -148,19 +149,14 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
     std::string hash;
     try {
       hash = client.sendRawTransaction(signed_.raw, stop);
-    } catch (const WalletError& e) {
-      // A JSON-RPC error is the node refusing the transaction and a rate limit turns it away unread:
-      // nothing went out. Another failure may come after the node took it, so it must not read as a
-      // failure that the person would answer by approving the call again.
-      const bool refused =
-          e.kind() == WalletError::Kind::cancelled ||
-          (e.kind() == WalletError::Kind::rpc && (e.code() == 429 || e.code() < 100 || e.code() > 599));
-      if (refused) {
+    } catch (const std::exception& e) {
+      // Only a failure that certainly left it unsent takes its record back. Another may come after
+      // the node took it, so it must not read as a failure that the person would answer by approving
+      // the call again.
+      if (refusedUnsent(e)) {
         done();
         throw;
       }
-      throw stillPending();
-    } catch (const std::exception&) {
       throw stillPending();
     }
     if (platform::asciiLowercased(hash) != expected) throw stillPending();
@@ -168,9 +164,10 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
     EVMReceipt receipt;
     try {
       receipt = client.waitForReceipt(expected, wait.timeout, wait.every, stop);
-    } catch (const WalletError& e) {
-      if (e.kind() == WalletError::Kind::timeout) throw stillPending();
-      throw;
+    } catch (const std::exception&) {
+      // It went out: whatever kept its receipt from being seen (the app quitting included), its
+      // outcome is for a look-up to settle.
+      throw stillPending();
     }
     done();
     if (!receipt.success) throw WalletError::blocked(call.label + " failed on chain (" + expected + ").");

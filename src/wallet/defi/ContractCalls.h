@@ -37,9 +37,9 @@ class ContractCalls {
   // of a call with calldata and no value. An empty list runs the checks and returns no hashes.
   //
   // Throws WalletError: blocked, vault, badResponse, simulationFailed, insufficientFunds with the
-  // sentences of the checks; pending (hash and explorer link) when the receipt does not come within
-  // the wait, or when the broadcast's answer was lost or named another transaction, so a call that
-  // may have gone out is never reported as failed; blocked("<label> failed on chain (<hash>).") for
+  // sentences of the checks; pending (hash and explorer link) when the receipt does not come (within
+  // the wait, or before a stop), or when the broadcast's answer was lost or named another transaction
+  // (refusedUnsent), so a call that may have gone out is never reported as failed; blocked("<label> failed on chain (<hash>).") for
   // a reverted call. The node's, the vault's (a cancelled prompt) and the transport's errors pass
   // through unchanged.
   //

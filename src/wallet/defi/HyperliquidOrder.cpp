@@ -129,11 +129,6 @@ double marketPrice(double mid, bool isBuy, const Asset& asset, double slippage) 
   return roundPrice(isBuy ? mid * (1 + slippage) : mid * (1 - slippage), asset.szDecimals);
 }
 
-double valuePrice(double limit, std::optional<double> mark) {
-  if (!mark || !(*mark > 0) || !std::isfinite(*mark)) return limit;
-  return std::max(limit, *mark);
-}
-
 std::optional<FarLimit> farLimit(bool isBuy, double limit, double mark) {
   if (!(mark > 0) || !(limit > 0) || !std::isfinite(mark) || !std::isfinite(limit)) return std::nullopt;
   if (!(std::fabs(limit - mark) > farLimitShare * mark)) return std::nullopt;

@@ -74,10 +74,6 @@ double roundSize(double size, int szDecimals);
 // The mid moved by `slippage` (a fraction) in the trade's direction, rounded as a price.
 double marketPrice(double mid, bool isBuy, const Asset& asset, double slippage);
 
-// A limit order is valued at the larger of its limit and the mark: a buy above the mark or a sell
-// below it fills at once near the mark, so no limit makes a trade look smaller than the market it
-// meets. Without a mark above 0, the limit.
-double valuePrice(double limit, std::optional<double> mark);
 // A limit further than farLimitShare of the mark from it: how far (a share of the mark), which way,
 // and whether the order fills at once near the mark (a buy above, a sell below) or waits there.
 inline constexpr double farLimitShare = 0.10;

@@ -4,7 +4,6 @@
 #include "wallet/WalletError.h"
 #include "wallet/defi/JupiterChecks.h"
 #include "wallet/defi/SolanaSimResult.h"
-#include "wallet/service/BroadcastFailure.h"
 #include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaWireTransaction.h"
 
@@ -58,16 +57,14 @@ std::string JupiterSwap::execute(const Jupiter::Quote& quote, const platform::Uu
   try {
     SolanaDapp::sendRaw(solana, signedTransaction, false, stop);
   } catch (const std::exception& error) {
-    if (refusedUnsent(error)) {
-      onRecord.back(signature);
-      throw;
-    }
+    if (onRecord.unsentAfter(signature, error)) throw;
   }
   SolanaConfirmation confirmation;
   try {
     confirmation = solana.waitForConfirmation(signature, wait, stop);
   } catch (const WalletError& error) {
-    if (error.kind() == WalletError::Kind::timeout)
+    // Sent, or its answer lost: a stop (the app quitting) leaves its outcome unknown, never failed.
+    if (error.kind() == WalletError::Kind::timeout || error.kind() == WalletError::Kind::cancelled)
       throw WalletError::pending(signature, chain.explorerTxURL(signature));
     throw;
   }

@@ -45,7 +45,7 @@ class JupiterSwap {
 
   // The swap's signature once confirmed. Throws WalletError::blocked for a refusal (nothing signed),
   // the errors of Jupiter, the parser, the vault and the send unchanged, WalletError::pending when
-  // the confirmation does not come within `wait`, and the failure sentence when the swap landed with
+  // the confirmation does not come within `wait` or before a stop, and the failure sentence when the swap landed with
   // an error. `refresh` runs after a confirmed swap (the caller hands the balance refresh to the
   // service's executor). With `onRecord` the signed swap is on the pending book from before its
   // broadcast until its confirmation (the cluster's newest blockhash is read first for the height

@@ -232,7 +232,7 @@ std::string sendRaw(const SolanaClient& client, const SolanaWireTransaction& tra
   config["skipPreflight"] = skipPreflight;
   config["preflightCommitment"] = "confirmed";
   config["maxRetries"] = 5;
-  const JSON result = client.rpc().call(
+  const JSON result = client.rpc().broadcast(
       "sendTransaction", JSON::array_t{JSON(platform::base64Encode(transaction.serialized())), config}, stop);
   if (!result.is_string()) throw WalletError::badResponse("sendTransaction");
   return result.get<std::string>();

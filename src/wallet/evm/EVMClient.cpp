@@ -151,7 +151,7 @@ platform::Bytes EVMClient::getCode(const EVMAddress& address, const std::string&
 }
 
 std::string EVMClient::sendRawTransaction(std::span<const std::uint8_t> raw, std::stop_token stop) const {
-  const JSON hash = rpc_.call("eth_sendRawTransaction", {platform::hexEncode0x(raw)}, stop);
+  const JSON hash = rpc_.broadcast("eth_sendRawTransaction", {platform::hexEncode0x(raw)}, stop);
   if (!hash.is_string()) throw WalletError::badResponse("send");
   return hash.get<std::string>();
 }

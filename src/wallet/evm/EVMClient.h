@@ -62,7 +62,8 @@ class EVMClient {
   // Empty when the address holds no contract.
   platform::Bytes getCode(const EVMAddress& address, const std::string& block = "latest",
                           std::stop_token stop = {}) const;
-  // The transaction hash, as the node gave it.
+  // The transaction hash, as the node gave it. A broadcast (JSONRPCClient::broadcast): once it went
+  // out, a stop still waits a little for the node's answer.
   std::string sendRawTransaction(std::span<const std::uint8_t> raw, std::stop_token stop = {}) const;
   // Nothing while the transaction is not mined.
   std::optional<EVMReceipt> receipt(const std::string& hash, std::stop_token stop = {}) const;
@@ -91,6 +92,8 @@ class EVMClient {
   static const EVMAddress& nativeTransferPseudo();
   // Logs an answer may hold; more is a bad answer.
   static constexpr std::size_t maxSimulatedLogs = 10000;
+  // NFT items (ERC-721 items, ERC-1155 ids) an answer may send out of the wallet; more is a bad answer.
+  static constexpr std::size_t maxSimulatedItems = 10000;
 
  private:
   JSONRPCClient rpc_;

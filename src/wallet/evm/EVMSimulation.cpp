@@ -3,12 +3,15 @@
 #include "platform/Hex.h"
 #include "platform/Text.h"
 #include "wallet/WalletError.h"
+#include "wallet/dapps/DappAbi.h"
 #include "wallet/evm/BigEndian.h"
 #include "wallet/evm/EVMClient.h"
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brisel::wallet {
@@ -40,6 +43,40 @@ std::optional<EVMAddress> topicAddress(const std::string& topic) {
   if (!std::all_of(bytes->begin(), bytes->begin() + 12, [](std::uint8_t b) { return b == 0; }))
     return std::nullopt;
   return EVMAddress(std::span<const std::uint8_t>(bytes->data() + 12, 20));
+}
+
+EVMNFTTransfer::Word toWord(std::span<const std::uint8_t> bytes) {
+  EVMNFTTransfer::Word out{};
+  std::copy(bytes.begin(), bytes.end(), out.begin());
+  return out;
+}
+
+// The log's data as bytes; a bad answer when there is none.
+platform::Bytes logData(const JSON& log) {
+  const JSON* data = typed(log, "data", JSON::value_t::string);
+  auto bytes = data ? lenientHex(data->get_ref<const std::string&>()) : std::nullopt;
+  if (!bytes) throw WalletError::badResponse("eth_simulateV1 log");
+  return std::move(*bytes);
+}
+
+// The ids and amounts an ERC-1155 TransferSingle (one id and amount in its data) or TransferBatch (two
+// arrays of equal length) names, in its order. Anything else is a bad answer: a count the review
+// can't tell is never shown as one it can.
+std::vector<std::pair<EVMNFTTransfer::Word, EVMNFTTransfer::Word>> multiItems(const JSON& log, bool batch) {
+  const platform::Bytes data = logData(log);
+  std::vector<std::pair<EVMNFTTransfer::Word, EVMNFTTransfer::Word>> out;
+  const std::span<const std::uint8_t> area(data);
+  if (!batch) {
+    if (data.size() != 64) throw WalletError::badResponse("eth_simulateV1 log");
+    out.emplace_back(toWord(area.first(32)), toWord(area.subspan(32, 32)));
+    return out;
+  }
+  const auto ids = DappAbi::wordArray(area, 0);
+  const auto amounts = DappAbi::wordArray(area, 1);
+  if (!ids || !amounts || ids->size() != amounts->size())
+    throw WalletError::badResponse("eth_simulateV1 log");
+  for (std::size_t i = 0; i < ids->size(); ++i) out.emplace_back(toWord((*ids)[i]), toWord((*amounts)[i]));
+  return out;
 }
 
 EVMAddress logContract(const JSON& log) {
@@ -130,7 +167,10 @@ EVMSimulatedTransfers EVMClient::parseSimulatedTransfers(const JSON& result, con
       const auto to = topicAddress(topics[3]);
       if (!from || !to) continue;
       if (*from != wallet || *to == wallet) continue;
-      out.nftsSent.push_back(logContract(log));
+      const EVMAddress contract = logContract(log);
+      for (const auto& [id, amount] : multiItems(log, kind == kTransferBatch))
+        out.nftsSent.push_back(EVMNFTTransfer{contract, id, amount, true});
+      if (out.nftsSent.size() > maxSimulatedItems) throw WalletError::badResponse("eth_simulateV1");
       continue;
     }
 
@@ -142,7 +182,15 @@ EVMSimulatedTransfers EVMClient::parseSimulatedTransfers(const JSON& result, con
     if (*from != wallet && *to != wallet) continue;
     const EVMAddress contract = logContract(log);
     if (topics.size() == 4) {
-      if (*from == wallet && *to != wallet) out.nftsSent.push_back(contract);
+      // An ERC-721 item: its id is the third indexed argument.
+      if (*from == wallet && *to != wallet) {
+        const auto id = lenientHex(topics[3]);
+        if (!id || id->size() != 32) throw WalletError::badResponse("eth_simulateV1 log");
+        EVMNFTTransfer::Word one{};
+        one.back() = 1;
+        out.nftsSent.push_back(EVMNFTTransfer{contract, toWord(*id), one, false});
+        if (out.nftsSent.size() > maxSimulatedItems) throw WalletError::badResponse("eth_simulateV1");
+      }
       continue;
     }
     const JSON* data = typed(log, "data", JSON::value_t::string);

@@ -7,6 +7,8 @@
 #include "wallet/Units.h"
 #include "wallet/evm/EVMAddress.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -27,11 +29,22 @@ struct EVMApprovalGrant {
   friend bool operator==(const EVMApprovalGrant&, const EVMApprovalGrant&) = default;
 };
 
+// One NFT that leaves the wallet: an ERC-721 item, or one id of an ERC-1155 transfer with its amount
+// (which may be 0: the event is emitted, nothing moves).
+struct EVMNFTTransfer {
+  using Word = std::array<std::uint8_t, 32>;  // a big-endian uint256
+  EVMAddress contract;
+  Word id{};
+  Word amount{};       // 1 for an ERC-721 item
+  bool multi = false;  // an ERC-1155 id and amount, rather than an ERC-721 item
+  friend bool operator==(const EVMNFTTransfer&, const EVMNFTTransfer&) = default;
+};
+
 struct EVMSimulatedTransfers {
   // At most one entry per asset: the native coin first, then tokens in order of their first event.
   std::vector<EVMBalanceChange> changes;
-  // One collection per NFT transfer out of the wallet, in event order, repeats kept.
-  std::vector<EVMAddress> nftsSent;
+  // One entry per item out of the wallet, in event order (a batch's ids in its order), repeats kept.
+  std::vector<EVMNFTTransfer> nftsSent;
   // One per granting approval event, in event order, repeats kept.
   std::vector<EVMApprovalGrant> approvals;
   friend bool operator==(const EVMSimulatedTransfers&, const EVMSimulatedTransfers&) = default;

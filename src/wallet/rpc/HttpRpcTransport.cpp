@@ -14,6 +14,7 @@ RpcAnswer HttpRpcTransport::post(const RpcRequest& request, std::stop_token stop
   for (const auto& [name, value] : request.headers) http.headers.push_back({name, value});
   http.body.assign(request.body.begin(), request.body.end());
   http.timeout = request.timeout;
+  http.stopGrace = request.stopGrace;
   http.connectTimeout = std::min(http.connectTimeout, request.timeout);
   // An endpoint may carry a key in its address or headers, and a signed transaction is for the node
   // the user chose: neither follows a redirect elsewhere.

@@ -79,10 +79,21 @@ std::string JSONRPCClient::hostOf(std::string_view url) {
 }
 
 JSON JSONRPCClient::call(std::string_view method, const JSON::array_t& params, std::stop_token stop) const {
+  return send(method, params, stop, std::chrono::milliseconds(0));
+}
+
+JSON JSONRPCClient::broadcast(std::string_view method, const JSON::array_t& params,
+                              std::stop_token stop) const {
+  return send(method, params, stop, kBroadcastStopGrace);
+}
+
+JSON JSONRPCClient::send(std::string_view method, const JSON::array_t& params, std::stop_token stop,
+                         std::chrono::milliseconds stopGrace) const {
   RpcRequest request;
   request.url = url_;
   request.headers = {{"Content-Type", "application/json"}};
   request.timeout = kTimeout;
+  request.stopGrace = stopGrace;
   request.body =
       writeJSON({{"jsonrpc", "2.0"}, {"id", 1}, {"method", std::string(method)}, {"params", JSON(params)}});
 

@@ -40,6 +40,13 @@ class JSONRPCClient {
   // answer nested deeper than kMaxAnswerDepth, and WalletError::cancelled() when `stop` fires during
   // a wait.
   JSON call(std::string_view method, const JSON::array_t& params, std::stop_token stop = {}) const;
+  // The same for a request that hands the node a transaction, whose answer says whether the node took
+  // it: once the request has begun to go out, a stop lets it wait up to kBroadcastStopGrace for that
+  // answer instead of cutting it off (a wait between rate-limited tries still ends at once).
+  JSON broadcast(std::string_view method, const JSON::array_t& params, std::stop_token stop = {}) const;
+  // How long a broadcast in flight may still wait for its answer once it is asked to stop (the app
+  // quits): a few seconds, so that quitting stays quick.
+  static constexpr std::chrono::seconds kBroadcastStopGrace{5};
 
   // Chain answers are a few levels deep; a node cannot make the wallet recurse further.
   static constexpr std::size_t kMaxAnswerDepth = 128;
@@ -59,6 +66,9 @@ class JSONRPCClient {
   static void sleep(double seconds, std::stop_token stop);
 
  private:
+  JSON send(std::string_view method, const JSON::array_t& params, std::stop_token stop,
+            std::chrono::milliseconds stopGrace) const;
+
   std::string url_;
   std::shared_ptr<RpcTransport> session_;
   Sleeper sleeper_;

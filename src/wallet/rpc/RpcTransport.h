@@ -19,6 +19,9 @@ struct RpcRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   std::chrono::milliseconds timeout{20000};
+  // A stop that comes once the request has begun to go out lets it wait this much longer for its
+  // answer (platform::HttpRequest::stopGrace); 0: a stop ends it at once.
+  std::chrono::milliseconds stopGrace{0};
 };
 
 struct RpcAnswer {
@@ -34,7 +37,8 @@ class RpcTransport {
  public:
   virtual ~RpcTransport() = default;
   // Sends one POST and waits for the whole answer. A transport failure (no connection, time-out,
-  // cancellation through `stop`) is thrown as the transport's own exception.
+  // cancellation through `stop`) is thrown as the transport's own exception, which tells a failure
+  // before any byte of the request went out from one after (platform::HttpError::requestSent).
   virtual RpcAnswer post(const RpcRequest& request, std::stop_token stop) = 0;
 };
 

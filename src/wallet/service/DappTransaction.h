@@ -25,6 +25,8 @@ struct DappTransactionRequest {
 };
 
 struct PreparedDappTransaction {
+  // The review this preparation is shown in: its spend is booked under it before it goes out.
+  platform::Uuid review = platform::Uuid::random();
   platform::Uuid walletID;
   Chain chain;
   DappTransactionRequest request;

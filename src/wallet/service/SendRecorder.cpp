@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "wallet/WalletError.h"
+#include "wallet/service/BroadcastFailure.h"
 
 #include <limits>
 
@@ -46,6 +47,12 @@ void SendRecorder::back(const std::string& hash) const noexcept {
   try {
     book_->remove(hash);
   } catch (const std::exception&) {}  // left for the next look-up to settle
+}
+
+bool SendRecorder::unsentAfter(const std::string& hash, const std::exception& error) const noexcept {
+  if (!refusedUnsent(error)) return false;
+  back(hash);
+  return true;
 }
 
 std::optional<std::uint64_t> SendRecorder::foreignLastValid(const SolanaClient& node,

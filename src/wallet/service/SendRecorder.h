@@ -1,10 +1,12 @@
 #pragma once
 
 // The pending book's part in one broadcast, the same for every sender of the wallet: a transaction
-// goes on the book under the hash the wallet computed before it leaves, so that a process that dies
-// during the broadcast leaves it to be settled by a later look-up and never sent again; one whose
-// record can't be written does not go out; one the node refused before taking it, or whose outcome
-// came, is taken off again.
+// goes on the book under the hash the wallet computed before it leaves, so that a process that quits
+// or dies during the broadcast leaves it to be settled by a later look-up and never sent again; one
+// whose record can't be written does not go out; one that certainly stayed unsent (the node refused
+// it, or nothing of the request went out: refusedUnsent), or whose outcome came, is taken off again.
+// A broadcast that failed in any other way (stopped, timed out or cut off once it went out, its
+// answer lost) keeps its record.
 //
 // Safe to use from any thread (the book has its own lock). A recorder made without a book records
 // nothing.
@@ -50,9 +52,13 @@ class SendRecorder {
   // be sent.
   void ahead(const std::string& hash, std::optional<std::uint64_t> nonce = std::nullopt,
              std::optional<std::uint64_t> lastValidBlockHeight = std::nullopt) const;
-  // Takes the transaction off the book: the node refused it before taking it, or its outcome came.
-  // A removal that fails leaves it for the next look-up to settle.
+  // Takes the transaction off the book: it certainly stayed unsent, or its outcome came. A removal
+  // that fails leaves it for the next look-up to settle.
   void back(const std::string& hash) const noexcept;
+  // After the broadcast of `hash` failed with `error`: when that left it certainly unsent
+  // (refusedUnsent), takes it off the book and answers true; otherwise it stays on record as possibly
+  // sent and the answer is false.
+  bool unsentAfter(const std::string& hash, const std::exception& error) const noexcept;
   // For a Solana transaction whose blockhash another party chose: the height to record past which
   // it can no longer land. Our node's newest blockhash ends its validity no earlier, give or take how
   // far that party's node runs ahead of ours, so the lead is added: the height can only come out

@@ -50,10 +50,14 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
       throw;
     }
   }
+  // From here it may be on the network: a stop (the app quitting) leaves its outcome unknown, never
+  // failed.
+  const auto stillPending = [&] { return WalletError::pending(signature, chain.explorerTxURL(signature)); };
   try {
     const SolanaConfirmation confirmation = client.waitForConfirmation(signature, wait, stop);
     return TxReceipt{chain, signature, confirmation.success, confirmation.slot};
   } catch (const WalletError& error) {
+    if (error.kind() == WalletError::Kind::cancelled) throw stillPending();
     if (error.kind() != WalletError::Kind::timeout) throw;
   }
   // Past its blockhash's last valid height the transaction can never land: once a last look at its
@@ -62,7 +66,7 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
   try {
     height = client.blockHeight(stop);
   } catch (const WalletError& error) {
-    if (error.kind() == WalletError::Kind::cancelled) throw;
+    if (error.kind() == WalletError::Kind::cancelled) throw stillPending();
   } catch (const std::exception&) {}
   if (height && *height > blockhash.lastValidBlockHeight) {
     std::optional<SolanaConfirmation> late;
@@ -71,7 +75,7 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
       late = client.signatureStatus(signature, stop);
       looked = true;
     } catch (const WalletError& error) {
-      if (error.kind() == WalletError::Kind::cancelled) throw;
+      if (error.kind() == WalletError::Kind::cancelled) throw stillPending();
     } catch (const std::exception&) {}
     if (late) return TxReceipt{chain, signature, late->success, late->slot};
     if (looked) {
@@ -79,7 +83,7 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
       throw WalletError::blocked(expiredText);
     }
   }
-  throw WalletError::pending(signature, chain.explorerTxURL(signature));
+  throw stillPending();
 }
 
 }  // namespace brisel::wallet

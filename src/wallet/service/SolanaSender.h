@@ -30,7 +30,7 @@ class SolanaSender {
   // The receipt of a confirmed send (success false when it landed with an error). Throws
   // WalletError::blocked when the self-check fails (nothing is sent), WalletError::pending with the
   // signature when the wait ends by time-out while the blockhash is still valid (or its height cannot
-  // be read), WalletError::blocked(expiredText) when it has expired and the transaction did not land, and the vault's, the reads' and the broadcast's errors.
+  // be read) or by a stop once the broadcast may have gone out, WalletError::blocked(expiredText) when it has expired and the transaction did not land, and the vault's, the reads' and the broadcast's errors.
   // `pending` hears the signature and its blockhash's last valid block height right before the
   // broadcast, so that a later look can settle it whatever happens to this process; `unsent` hears
   // when it turned out that nothing went out (the node refused it, or it expired without landing).

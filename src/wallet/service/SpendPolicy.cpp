@@ -84,6 +84,11 @@ SpendPolicy::Today SpendPolicy::today(platform::Date now) const {
 
 PolicyVerdict SpendPolicy::evaluate(std::optional<double> usd, const std::optional<Payee>& payee,
                                     ActionOrigin origin, platform::Date now) const {
+  return evaluate(usd, payee ? std::span<const Payee>(&*payee, 1) : std::span<const Payee>(), origin, now);
+}
+
+PolicyVerdict SpendPolicy::evaluate(std::optional<double> usd, std::span<const Payee> payees,
+                                    ActionOrigin origin, platform::Date now) const {
   PolicyVerdict v;
   const Today t = today(now);
   const auto d = dollars(usd);
@@ -112,19 +117,20 @@ PolicyVerdict SpendPolicy::evaluate(std::optional<double> usd, const std::option
       }
     }
   }
-  if (!payee) {
+  if (payees.empty()) {
     v.passed.push_back("Pays out to your own address");
-  } else {
-    if (origin == ActionOrigin::agent) {
-      v.blocks.push_back("The assistant can only send swap output to your own addresses.");
-    }
-    const auto entry = book_->entry(payee->address, payee->kind);
+  } else if (origin == ActionOrigin::agent) {
+    v.blocks.push_back("The assistant can only send swap output to your own addresses.");
+  }
+  for (const Payee& payee : payees) {
+    const auto entry = book_->entry(payee.address, payee.kind);
     if (entry && entry->payments >= 1) {
+      // Beside other payees, "this address" names which one.
       const auto n = entry->payments;
-      v.passed.push_back("Paid this address " + std::to_string(n) + " time" + (n == 1 ? "" : "s") +
-                         " before");
+      const std::string who = payees.size() == 1 ? "this address" : shortAddress(payee.address);
+      v.passed.push_back("Paid " + who + " " + std::to_string(n) + " time" + (n == 1 ? "" : "s") + " before");
     } else {
-      v.warnings.push_back("First payment to " + shortAddress(payee->address) +
+      v.warnings.push_back("First payment to " + shortAddress(payee.address) +
                            ". Check it character by character.");
     }
   }

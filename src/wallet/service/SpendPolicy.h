@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace brisel::wallet {
@@ -50,6 +51,11 @@ class SpendPolicy {
   // `usd` is none when the token has no price (an infinite or undefined figure counts as none);
   // `payee` none means the output goes to the user's own wallet.
   PolicyVerdict evaluate(std::optional<double> usd, const std::optional<Payee>& payee, ActionOrigin origin,
+                         platform::Date now) const;
+  // The same for one outflow that pays several recipients (a batch a site sends as one transaction):
+  // `usd` is their total, judged once, and every payee gets the checks a single one would. No payees
+  // means it all goes to the user's own wallet. The caller gives each payee once.
+  PolicyVerdict evaluate(std::optional<double> usd, std::span<const Payee> payees, ActionOrigin origin,
                          platform::Date now) const;
   PolicyVerdict evaluateAgentSend(std::optional<double> usd, const Payee& payee, platform::Date now) const;
   PolicyVerdict evaluateAgentTrade(double marginUSD, platform::Date now) const;

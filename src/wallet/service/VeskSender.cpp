@@ -53,13 +53,9 @@ TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const Wall
   if (pending) pending(hash, transaction.nonce);
   try {
     outcome = client.send(signedTransaction, stop);
-  } catch (const VeskClient::RPCError& error) {
-    // The node only stopped waiting for the outcome: the transaction itself may still execute.
-    if (error.cause() == "TIMEOUT_ERROR") throw stillPending();
-    if (unsent) unsent();
-    throw;  // the chain turned it away
   } catch (const std::exception& error) {
-    // It may still execute, so it is not reported as failed.
+    // Turned away by the chain or never sent; otherwise it may still execute, so it is not reported
+    // as failed.
     if (refusedUnsent(error)) {
       if (unsent) unsent();
       throw;

@@ -3,13 +3,13 @@
 
 #include "wallet/service/WalletService.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Hex.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "wallet/Hash.h"
 #include "wallet/WalletError.h"
 #include "wallet/keys/Secp256k1.h"
-#include "wallet/service/BroadcastFailure.h"
 #include "wallet/service/ConcurrentReads.h"
 #include "wallet/service/EvmSend.h"
 
@@ -198,12 +198,28 @@ void WalletService::prepareDappTransaction(DappTransactionRequest request, platf
 void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std::string reason,
                                            std::optional<Decimal> spentUSD, Completion<std::string> done) {
   std::shared_ptr<EVMClient> client;
+  bool spendBooked = false;
   try {
     if (!prepared.chain.isTestnet && !allowMainnetSends_.get())
       throw WalletError::blocked(veskMainnetOffText);
     const auto address = evmAddressOf(wallets_.get(), prepared.walletID);
     if (!address || *address != prepared.request.from) throw WalletError::vault(walletGoneText);
     client = evm(prepared.chain);
+    std::lock_guard guard(sending_->lock);
+    // Once per review, also across restarts: one that went out, or may have, is on the books.
+    if (spendLimit_->contains(prepared.review) || pending_->containsReview(prepared.review))
+      throw WalletError::blocked(reviewUsedText);
+    // The review's dollars count before the transaction leaves, as a send's do, under the same lock
+    // as the sends' checks: a spend that is not on record would let a later start pass the limit, so
+    // a transaction whose spend can't be written does not go out.
+    if (spentUSD && !prepared.chain.isTestnet && *spentUSD > Decimal(0)) {
+      try {
+        spendLimit_->record(*spentUSD, now_(), prepared.review);
+      } catch (const platform::FileError& e) {
+        throw WalletError::blocked(std::string(spendNotRecordedText) + " (" + e.reason() + ")");
+      }
+      spendBooked = true;
+    }
   } catch (...) {
     return fail(done, std::current_exception());
   }
@@ -212,8 +228,22 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
   auto limit = spendLimit_;
   auto now = now_;
   auto pending = pending_;
+  auto sending = sending_;
   runStoppable<std::string>(
       [=](std::stop_token stop) {
+        // Nothing went out: the spend booked ahead is taken back. When even that can't be written it
+        // keeps counting, which only errs on the safe side.
+        bool mayHaveGone = false;
+        struct TakeBack {
+          std::function<void()> run;
+          ~TakeBack() { run(); }
+        } takeBack{[&] {
+          if (!spendBooked || mayHaveGone) return;
+          std::lock_guard guard(sending->lock);
+          try {
+            limit->cancel(prepared.review);
+          } catch (const std::exception&) {}
+        }};
         // One send at a time per wallet and chain, so two never take the same nonce.
         std::lock_guard serial(*lock);
         const DappTransactionRequest& request = prepared.request;
@@ -240,17 +270,33 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
           throw WalletError::blocked("Signed transaction failed its self-check. Nothing was sent.");
 
         // On the pending list before it leaves, like the wallet's own sends: when the node's answer is
-        // lost (the site hears a refusal) or the process dies during the broadcast, a later look-up
-        // still settles it. It pays no address of the book, so it names no recipient.
+        // lost or the process quits or dies during the broadcast, a later look-up still settles it. It
+        // pays no address of the book, so it names no recipient.
         const std::string hash = signed_.hash();
-        const SendRecorder record(pending, prepared.chain.id, prepared.walletID, request.from.checksummed(),
+        const SendRecorder record(pending,
+                                  PendingSends::Entry{{},
+                                                      prepared.chain.id,
+                                                      prepared.walletID,
+                                                      "",
+                                                      std::nullopt,
+                                                      {},
+                                                      request.from.checksummed(),
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      prepared.review},
                                   now);
         record.ahead(hash, tx.nonce);
+        mayHaveGone = true;
         std::string answered;
         try {
           answered = client->sendRawTransaction(signed_.raw, stop);
         } catch (const std::exception& e) {
-          if (refusedUnsent(e)) record.back(hash);
+          if (!record.unsentAfter(hash, e)) {
+            // The node may have taken it: its record and its spend stay for a look-up to settle, and
+            // the review says so instead of offering to sign it again.
+            throw WalletError::pending(hash, prepared.chain.explorerTxURL(hash));
+          }
+          mayHaveGone = false;
           throw;
         }
         // From here the transaction is on the network. Its hash is the one of the bytes we signed,
@@ -261,20 +307,21 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
                                          answered + "); kept " + hash);
           reply = hash;
         }
-        if (spentUSD && !prepared.chain.isTestnet && *spentUSD > Decimal(0)) {
-          try {
-            limit->record(*spentUSD, now());
-          } catch (const std::exception& e) {
-            // The money has moved: a ledger that can't be written must not turn that into a failure.
-            platform::Log("wallet").error(std::string("A site transaction's spend was not recorded: ") +
-                                          e.what());
-          }
-        }
         return reply;
       },
       [this, client, chain = prepared.chain, done = std::move(done)](Outcome<std::string>& outcome) {
+        std::optional<std::string> sent;
         if (!outcome.error) {
-          const std::string hash = platform::asciiLowercased(*outcome.value);
+          sent = *outcome.value;
+        } else {
+          try {
+            std::rethrow_exception(outcome.error);
+          } catch (const WalletError& e) {
+            if (e.kind() == WalletError::Kind::pending) sent = e.payload();
+          } catch (...) {}
+        }
+        if (sent) {
+          const std::string hash = platform::asciiLowercased(*sent);
           const auto wait = receiptWait_;
           auto pending = pending_;
           runStoppable<bool>(

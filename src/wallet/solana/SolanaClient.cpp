@@ -306,11 +306,9 @@ std::uint64_t SolanaClient::fee(const SolanaMessage& message, std::stop_token st
 }
 
 std::string SolanaClient::send(const SolanaTransaction& transaction, std::stop_token stop) const {
-  const json result =
-      call("sendTransaction",
-           json::array({transaction.base64(),
-                        {{"encoding", "base64"}, {"preflightCommitment", "confirmed"}, {"maxRetries", 5}}}),
-           stop);
+  const JSON params(json::array(
+      {transaction.base64(), {{"encoding", "base64"}, {"preflightCommitment", "confirmed"}, {"maxRetries", 5}}}));
+  const json result(rpc_.broadcast("sendTransaction", params.get_ref<const JSON::array_t&>(), stop));
   if (!result.is_string()) throw WalletError::badResponse("sendTransaction");
   return result.get<std::string>();
 }

@@ -103,7 +103,8 @@ class SolanaClient {
                             const std::vector<SolanaPublicKey>& accounts, std::stop_token stop = {}) const;
   // Lamports the network charges for the message.
   std::uint64_t fee(const SolanaMessage& message, std::stop_token stop = {}) const;
-  // Broadcasts a signed transaction (the node simulates it first) and gives its signature.
+  // Broadcasts a signed transaction (the node simulates it first) and gives its signature. Once it
+  // went out, a stop still waits a little for the node's answer (JSONRPCClient::broadcast).
   std::string send(const SolanaTransaction& transaction, std::stop_token stop = {}) const;
   // One look at the signature's status: its outcome once confirmed or finalized, else none. Nodes
   // keep recent statuses only for a few minutes; `searchHistory` also looks in the ledger's history.

@@ -4,6 +4,7 @@
 #include "core/tools/PositionMath.h"
 #include "core/tools/ToolJson.h"
 #include "platform/PlatformWords.h"
+#include "wallet/defi/HyperliquidOutlook.h"
 #include "wallet/tools/ToolNumbers.h"
 
 #include <algorithm>
@@ -82,18 +83,19 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   const double mark = market->mark;
   const auto loaded = desk.loadAccount(stop);
 
-  // The order type and entry come first: a limit order is valued at the larger of the mark and its
-  // limit, so a sell limit below the mark (which fills at once, near the mark) counts what it will
-  // really move against the margin, the cap and the daily limit.
+  // The order type and the price it fills at come first. A market order, and a limit that crosses
+  // the mark (a buy at or above it, a sell at or below), fill at once at the mark, so they are sized,
+  // valued and checked there; a resting limit fills at its limit. The spending checks count the
+  // larger of that and the mark, so a resting buy below the mark never looks smaller than it may be.
   const auto orderType = jsonText(arguments, "order_type");
   const bool isLimit = orderType && lower(*orderType) == "limit";
-  double entry = mark;
+  std::optional<double> limit;
   if (isLimit) {
-    const auto limit = jsonNumber(arguments, "limit_price");
+    limit = jsonNumber(arguments, "limit_price");
     if (!limit || !(*limit > 0)) throw core::ToolError("A limit order needs a positive limit_price");
-    entry = *limit;
   }
-  const double valuedAt = HL::valuePrice(entry, mark);
+  const HL::Fill fill = HL::fill(isLong, limit, mark);
+  const double entry = fill.price;
   const auto takeProfit = jsonNumber(arguments, "take_profit");
   const auto stopLoss = jsonNumber(arguments, "stop_loss");
 
@@ -101,7 +103,7 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   const auto token = ToolMarkets::thousandOf(name);
   if (token) {
     const double floor = mark / 100;
-    if (entry < floor || takeProfit.value_or(mark) < floor || stopLoss.value_or(mark) < floor) {
+    if (limit.value_or(mark) < floor || takeProfit.value_or(mark) < floor || stopLoss.value_or(mark) < floor) {
       throw core::ToolError(name + " prices are per 1,000 " + *token + ": the mark is " + HL::wire(mark) +
                             ". Give limit_price, take_profit and stop_loss in that unit.");
     }
@@ -109,7 +111,7 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
 
   // 8-10: leverage, margin, and the main markets' free margin.
   const int lev = wholeLeverage(*leverage, asset->maxLeverage);
-  const double margin = *sizeUSD * (valuedAt / entry) / lev;
+  const double margin = *sizeUSD * (fill.spend / entry) / lev;
   const double available = loaded ? loaded->withdrawable : 0;
   if (margin > available) {
     core::Action addFunds("Add funds to Hyperliquid", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
@@ -153,14 +155,14 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   std::optional<double> tp, sl;
   if (takeProfit) {
     tp = HL::roundPrice(*takeProfit, szDecimals);
-    if (!(*tp > 0) || (isLong ? !(*tp > entry) : !(*tp < entry))) {
+    if (!(*tp > 0) || !HL::takeProfitOnItsSide(isLong, *tp, entry)) {
       throw core::ToolError(std::string("take_profit must be ") + (isLong ? "above" : "below") +
                             " the entry (" + HL::wire(entry) + ") for a " + (isLong ? "long" : "short"));
     }
   }
   if (stopLoss) {
     sl = HL::roundPrice(*stopLoss, szDecimals);
-    if (!(*sl > 0) || (isLong ? !(*sl < entry) : !(*sl > entry))) {
+    if (!(*sl > 0) || !HL::stopLossOnItsSide(isLong, *sl, entry)) {
       throw core::ToolError(std::string("stop_loss must be ") + (isLong ? "below" : "above") +
                             " the entry (" + HL::wire(entry) + ") for a " + (isLong ? "long" : "short"));
     }
@@ -170,44 +172,48 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   const double size = HL::roundSize(*sizeUSD / entry, szDecimals);
   if (!(size > 0) || !std::isfinite(size)) throw core::ToolError("Size too small for " + name);
   const double orderPrice =
-      HL::roundPrice(isLimit ? entry : (isLong ? mark * 1.05 : mark * 0.95), szDecimals);
+      HL::roundPrice(limit ? *limit : (isLong ? mark * 1.05 : mark * 0.95), szDecimals);
   if (!(orderPrice > 0)) throw core::ToolError("limit_price is below the smallest price " + name + " takes");
-  const double maxLev = asset->maxLeverage < 2 ? 1.0 : static_cast<double>(asset->maxLeverage);
-  const double mmr = 1 / (2 * maxLev);
-  const double s = isLong ? 1 : -1;
-  const double liq = std::max(0.0, entry - s * entry * (1.0 / lev - mmr) / (1 - s * mmr));
 
-  // 21-22: rows, warnings, checks and the leverage of an open position.
-  const std::string sideWord = isLong ? "Long" : "Short";
-  std::vector<std::vector<std::string>> lines;
-  lines.push_back({"Market", name + " perp on Hyperliquid"});
-  if (token) lines.push_back({"Contract", "1 " + name + " = 1,000 " + *token + ", prices are per 1,000"});
-  lines.push_back({"Side", sideWord});
-  lines.push_back({"Size", HL::wire(size) + " " + name + ", about $" + num::fixed(valuedAt * size, 2)});
-  lines.push_back({"Margin", "$" + num::fixed(margin, 2) + " at " + std::to_string(lev) + "x"});
-  lines.push_back({isLimit ? "Limit price" : "Worst price", "$" + HL::wire(orderPrice)});
-  lines.push_back({"Liquidation, est.", "$" + num::fixed(liq, liq >= 1 ? 2 : 6)});
-  if (tp) lines.push_back({"Take profit", "$" + num::shortest(*tp)});
-  if (sl) lines.push_back({"Stop loss", "$" + num::shortest(*sl)});
-  lines.push_back({"Asked for by", askedBy});
-
-  std::vector<std::string> warnings = verdict.warnings;
-  warnings.emplace_back("Leveraged trades can lose all their margin");
-  if (const auto far = isLimit ? HL::farLimit(isLong, entry, mark) : std::nullopt)
-    warnings.push_back(HL::farLimitSentence(*far, num::fixed(std::floor(far->share * 100), 0), HL::wire(mark)));
-  std::vector<std::string> checks = verdict.passed;
-  checks.push_back("Signed on " + std::string(platform::PlatformWords::thisDevice) +
-                   " with your wallet's key");
+  // 21-22: what the order does to the open position (the account holds one per market), rows,
+  // warnings, checks and the leverage of that position.
   std::optional<HL::Position> position;
   if (const auto now = desk.account(stop)) {
     const auto it = std::find_if(now->positions.begin(), now->positions.end(),
                                  [&](const HL::Position& p) { return p.coin == asset->coin; });
     if (it != now->positions.end()) position = *it;
   }
+  const HL::Outlook outlook = HL::outlook(isLong, size, entry, lev, asset->maxLeverage, position);
+  const std::string sideWord = isLong ? "Long" : "Short";
+  std::vector<std::vector<std::string>> lines;
+  lines.push_back({"Market", name + " perp on Hyperliquid"});
+  if (token) lines.push_back({"Contract", "1 " + name + " = 1,000 " + *token + ", prices are per 1,000"});
+  lines.push_back({"Side", sideWord});
+  lines.push_back({"Size", HL::wire(size) + " " + name + ", about $" + num::fixed(entry * size, 2)});
+  lines.push_back({"Margin", "$" + num::fixed(*sizeUSD / lev, 2) + " at " + std::to_string(lev) + "x"});
+  lines.push_back({isLimit ? "Limit price" : "Worst price", "$" + HL::wire(orderPrice)});
+  if (const auto liq = outlook.liquidation)
+    lines.push_back({"Liquidation, est.", "$" + num::fixed(*liq, *liq >= 1 ? 2 : 6)});
+  if (tp) lines.push_back({"Take profit", "$" + num::shortest(*tp)});
+  if (sl) lines.push_back({"Stop loss", "$" + num::shortest(*sl)});
+  lines.push_back({"Asked for by", askedBy});
+
+  std::vector<std::string> warnings = verdict.warnings;
+  warnings.emplace_back("Leveraged trades can lose all their margin");
+  if (const auto far = limit ? HL::farLimit(isLong, *limit, mark) : std::nullopt)
+    warnings.push_back(HL::farLimitSentence(*far, num::fixed(std::floor(far->share * 100), 0), HL::wire(mark)));
+  std::vector<std::string> checks = verdict.passed;
+  checks.push_back("Signed on " + std::string(platform::PlatformWords::thisDevice) +
+                   " with your wallet's key");
   const bool sameMode = position && position->leverage == lev && position->cross != asset->onlyIsolated;
   if (!sameMode) {
     lines.insert(lines.begin() + 4, {"Leverage", "Sets " + name + " to " + std::to_string(lev) + "x"});
     if (position) warnings.push_back("This also changes the leverage of your open " + name + " position.");
+  }
+  // After the Leverage row has its place, so that place stays the one it always has.
+  if (auto effect = outlook.effect(name)) {
+    const auto side = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l[0] == "Side"; });
+    lines.insert(side + 1, {"Position", std::move(*effect)});
   }
 
   // 23: the order, the card and its button.

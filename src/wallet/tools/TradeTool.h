@@ -3,8 +3,9 @@
 // The "prepare_trade" tool: a perpetual order on Hyperliquid checked against the market, the user's
 // margin on the main markets (and on the "xyz" builder markets when those keep their own balance)
 // and the spending policy, worked out as the exchange will take it (a whole leverage, size and prices
-// rounded by the market's rules, a worst price for market orders, an estimated liquidation), and
-// handed back as a review card. Nothing is placed until the user approves the card; its operation
+// rounded by the market's rules, a worst price for market orders, the price it fills at, what it
+// closes of an open position and the estimated liquidation of what stays open), and handed back as a
+// review card. Nothing is placed until the user approves the card; its operation
 // then places the order and books the margin in the spend ledger, once, after the exchange took it.
 
 #include "core/tools/ToolOutcome.h"

@@ -78,10 +78,16 @@ VeskClient::VeskClient(std::string url, std::shared_ptr<RpcTransport> session, J
 }
 
 JSON VeskClient::call(std::string_view method, const JSON& params, std::stop_token stop) const {
+  return call(method, params, stop, std::chrono::milliseconds(0));
+}
+
+JSON VeskClient::call(std::string_view method, const JSON& params, std::stop_token stop,
+                      std::chrono::milliseconds stopGrace) const {
   RpcRequest request;
   request.url = url_;
   request.headers = {{"Content-Type", "application/json"}};
   request.timeout = kTimeout;
+  request.stopGrace = stopGrace;
   request.body =
       writeJSON({{"jsonrpc", "2.0"}, {"id", "brisel"}, {"method", std::string(method)}, {"params", params}});
 
@@ -210,7 +216,8 @@ VeskClient::SendOutcome VeskClient::send(const SignedVeskTransaction& signedTran
   JSON params = JSON::object();
   params["signed_tx_base64"] = signedTransaction.base64();
   params["wait_until"] = "EXECUTED_OPTIMISTIC";
-  const JSON result = call("send_tx", params, stop);
+  // A broadcast: once it went out, a stop still waits a little for the node's answer.
+  const JSON result = call("send_tx", params, stop, JSONRPCClient::kBroadcastStopGrace);
 
   return readOutcome(result, signedTransaction.transaction.hashString());
 }

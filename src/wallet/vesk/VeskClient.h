@@ -97,6 +97,9 @@ class VeskClient {
                                 std::stop_token stop = {}) const;
 
  private:
+  // `call` whose request, once it went out, may wait `stopGrace` for its answer after a stop.
+  JSON call(std::string_view method, const JSON& params, std::stop_token stop,
+            std::chrono::milliseconds stopGrace) const;
   // A send_tx or tx result read as an outcome; `fallbackHash` when the result names none.
   static SendOutcome readOutcome(const JSON& result, const std::string& fallbackHash);
 

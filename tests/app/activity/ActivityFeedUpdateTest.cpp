@@ -230,11 +230,13 @@ class FeedKept : public ::testing::Test {
   std::shared_ptr<WalletHistory> history = std::make_shared<WalletHistory>();
   std::vector<wallet::WalletRecord> wallets{main1, savings};
   std::vector<wallet::SendLog::Entry> sends;
+  std::vector<std::string> pending;  // the hashes on the pending book
   std::vector<wallet::TrackedSwap> swaps;
   ActivityFeed feed{{.main = main,
                      .ledger = ledger,
                      .wallets = [this] { return wallets; },
                      .sendLog = [this] { return sends; },
+                     .pendingHashes = [this] { return pending; },
                      .swaps = [this] { return swaps; },
                      .history = history}};
   const std::string mainID = main1.id.uuidString();
@@ -341,6 +343,33 @@ TEST_F(FeedKept, AFreshRefreshThatChangesNothingTellsNobody) {
   sends.clear();
   feed.rebuild();
   expectPlain("the send gone");
+}
+
+// Every send is in the log before it leaves: one still on the pending book has no receipt yet and
+// reads "Confirming", in the feed and as its list's status line; once its receipt takes it off the
+// book (the look-up's rebuild), the same row reads "Confirmed", which shows no status line.
+TEST_F(FeedKept, ASendReadsConfirmingUntilItsReceiptTakesItOffThePendingBook) {
+  sends = {{"0xwaiting", "base", main1.id, "12", "USDC", "0xabc", "Bob", ten.adding(-60)},
+           {"0xlanded", "base", main1.id, "5", "USDC", "0xdef", "Ann", ten.adding(-120)}};
+  pending = {"0xwaiting", "0xelse"};
+  load();
+  const auto statusOf = [&](const std::string& id) -> std::pair<std::string, QString> {
+    const auto& items = feed.items();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == id; });
+    if (found == items.end()) return {"(no row)", {}};
+    const auto& model = *static_cast<RecordListModel*>(feed.itemList());
+    const int at = static_cast<int>(found - items.begin());
+    return {found->status, model.get(at).value("status").toString()};
+  };
+  EXPECT_EQ(statusOf("0xwaiting"), std::pair(std::string("Confirming"), QString("Confirming")));
+  EXPECT_EQ(statusOf("0xlanded"), std::pair(std::string("Confirmed"), QString()));
+
+  QSignalSpy changed(&feed, &ActivityFeed::itemsChanged);
+  pending = {"0xelse"};
+  feed.rebuild();
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(statusOf("0xwaiting"), std::pair(std::string("Confirmed"), QString()));
+  EXPECT_EQ(statusOf("0xlanded"), std::pair(std::string("Confirmed"), QString()));
 }
 
 TEST(ActivityRowsKept, ARowIsMadeAgainOnlyWhenItsStatusOrWalletNameChanges) {

@@ -195,7 +195,7 @@ TEST(ActivityMerge, SendLogRowsNameThePayeeAndReadTheAmountStrictly) {
   };
   for (const auto& c : cases) {
     const auto entry = send("0xhash", "base", c.amount, c.recipient, c.label, ten);
-    const auto r = ActivityFeed::sendRow(entry, wallet::Chain::base());
+    const auto r = ActivityFeed::sendRow(entry, wallet::Chain::base(), false);
     EXPECT_EQ(r.what, c.what);
     EXPECT_EQ(r.amountText(), c.amountText) << c.amount;
     EXPECT_EQ(r.id, "0xhash");

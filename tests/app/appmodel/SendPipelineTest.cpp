@@ -391,7 +391,7 @@ TEST_F(SendPipeline, BatchTokenWordsAndRowLimits) {
   };
   const std::vector<Case> cases{
       {"pay everyone in this file together", 3, false, std::nullopt, 0, ""},  // "together" is no ETH
-      {"pay everyone in this file 0.1 eth", 3, true, "ETH", 3, ""},           // no each/every/per: no default
+      {"pay everyone in this file 0.1 eth", 3, true, "ETH", 3, "0.1"},        // a typed amount, "each" or not
       {"pay everyone in this file 2 USDC per address", 250, true, "USDC", 201, "2"},
   };
   for (const auto& c : cases) {

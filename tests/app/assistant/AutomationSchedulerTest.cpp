@@ -237,7 +237,10 @@ TEST_F(AutomationSchedulerTest, ApprovalsAreToldApart) {
   EXPECT_TRUE(notes.ran[0].needsApproval);
   EXPECT_EQ(toasts.shown.back().first, "Payroll needs your approval");
   EXPECT_EQ(toasts.shown.back().second, Toasts::Kind::info);
-  EXPECT_TRUE(model->automations()[0].thread.back().text.starts_with("Needs your approval: Done: approve"));
+  // "Done" claims more than the window shows: its line on what waits goes first.
+  const auto& record = model->automations()[0].thread.back().text;
+  EXPECT_TRUE(record.starts_with("Needs your approval: Waiting for your approval: Review.")) << record;
+  EXPECT_NE(record.find("Done: approve"), std::string::npos) << record;
 }
 
 TEST_F(AutomationSchedulerTest, RemindersFollowTheAutomationsAfterADebounce) {

@@ -51,7 +51,8 @@ BatchPlan plan(int n, std::vector<Status> statuses = {Status::ready, Status::rea
     BatchRow r;
     r.line = static_cast<std::int64_t>(i + 1);
     char address[43];
-    std::snprintf(address, sizeof address, "0x%038x%02zx", static_cast<unsigned>(payees.value_or(n)), i);
+    std::snprintf(address, sizeof address, "0x%038x%02x", static_cast<unsigned>(payees.value_or(n)),
+                  static_cast<unsigned>(i & 0xff));
     r.input = r.address = address;
     r.amount = "1";
     r.status = statuses[i];

@@ -127,6 +127,33 @@ TEST_F(ChatStateTest, AStreamingReplyComesInPiecesAndIsOnePieceOnceDone) {
   EXPECT_TRUE(list.data(list.index(0), ThreadModel::ParagraphsRole).toStringList().isEmpty());
 }
 
+// A finished reply's money line reaches its row alone, {text, first}; other rows have none.
+TEST_F(ChatStateTest, AMoneyLineReachesOnlyItsReplysRow) {
+  auto answer = reply("Gesendet ✅");
+  answer.done = true;
+  model->setMessages({asked("send 5 usdc to bob"), answer});
+  ThreadModel list;
+  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  list.setApp(model.get());
+  EXPECT_FALSE(list.data(list.index(1), ThreadModel::MoneyLineRole).isValid());
+  EXPECT_EQ(list.roleNames().value(ThreadModel::MoneyLineRole), "moneyLine");
+
+  ListChanges changes(list);
+  auto next = model->messages();
+  next.back().moneyLine =
+      core::MoneyLine{"Nothing is waiting for your approval, and nothing was sent.", true};
+  next.front().moneyLine = core::MoneyLine{"not drawn on a user's bubble", false};
+  model->setMessages(next);
+  ASSERT_EQ(changes.changed.count(), 2);
+  for (const auto& change : changes.changed) {
+    EXPECT_EQ(change.at(2).value<QList<int>>(), QList<int>{ThreadModel::MoneyLineRole});
+  }
+  const auto line = list.data(list.index(1), ThreadModel::MoneyLineRole).toMap();
+  EXPECT_EQ(line.value("text").toString(), "Nothing is waiting for your approval, and nothing was sent.");
+  EXPECT_TRUE(line.value("first").toBool());
+  EXPECT_FALSE(list.data(list.index(0), ThreadModel::MoneyLineRole).isValid());
+}
+
 TEST_F(ChatStateTest, TheListFollowsAppendedRemovedAndReplacedThreads) {
   struct Case {
     const char* name;

@@ -29,6 +29,7 @@ class FakeNotificationServer {
     std::uint32_t id;
     std::uint32_t replaces;
     std::string title, body;
+    std::string app, icon, desktopEntry;
   };
 
   FakeNotificationServer() {
@@ -125,10 +126,12 @@ class FakeNotificationServer {
       gint32 timeout;
       g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &title, &body, &actions,
                     &hints, &timeout);
+      const gchar* entry = "";
+      g_variant_lookup(hints, "desktop-entry", "&s", &entry);
+      const std::uint32_t id = replaces ? replaces : self->next_++;
+      self->shown_.push_back({id, replaces, title, body, app, icon, entry});
       g_variant_unref(actions);
       g_variant_unref(hints);
-      const std::uint32_t id = replaces ? replaces : self->next_++;
-      self->shown_.push_back({id, replaces, title, body});
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
     } else {
       guint32 id;
@@ -204,6 +207,12 @@ TEST_F(DesktopNotificationsTest, RanNoticesShowAndReplaceTheirOwn) {
             "Ran at 09:15. It prepared something that needs your approval. Nothing has moved.");
   EXPECT_NE(shown[1].id, shown[0].id);
   EXPECT_EQ(shown[2].replaces, shown[0].id);  // the same automation's notice is replaced, others stay
+  // Each names the app, its icon and its desktop entry, so that the desktop shows them beside it.
+  for (const auto& note : shown) {
+    EXPECT_EQ(note.app, "Brisel");
+    EXPECT_EQ(note.icon, "app.brisel.Brisel");
+    EXPECT_EQ(note.desktopEntry, "app.brisel.Brisel");
+  }
 
   // A click opens the newest run's chat.
   server.click(shown[0].id);

@@ -129,7 +129,7 @@ TEST_F(MemoryStoreTest, ADamagedNotesFileKeepsEveryReadableNote) {
   };
   const std::vector<Case> cases{
       {"one bad byte in its own line", "- one\n\xFF\n- two"},
-      {"one bad byte inside a note", "- one\n- b\xC3ad\n- two"},
+      {"one bad byte inside a note", "- one\n- b\xC3" "ad\n- two"},
       {"a cut-off character at the end", "- one\n- two\n\xE2\x82"},
   };
   for (const auto& c : cases) {

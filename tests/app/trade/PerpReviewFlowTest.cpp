@@ -9,6 +9,8 @@
 
 #include "app/stores/HyperliquidStore.h"
 #include "app/stores/MarketFeed.h"
+#include "app/kit/TradeFormat.h"
+#include "app/trade/TerminalMath.h"
 #include "app/trade/TradeTerminalState.h"
 #include "platform/DecimalText.h"
 #include "support/ManualExecutor.h"
@@ -328,6 +330,118 @@ TEST_F(ReviewFlow, WithoutAPriceNothingStarts) {
   EXPECT_FALSE(review());
   EXPECT_EQ(error(), "");
   EXPECT_FALSE(terminal_->placing());
+}
+
+// The ticket and its review price a limit where it fills: HYPE's mark is $40 on a 10x market, and the
+// ticket is $100 of margin at 3x. A limit across the mark is sized, checked and estimated at the mark;
+// a resting one at its limit.
+TEST_F(ReviewFlow, TheTicketAndItsReviewPriceALimitWhereItFills) {
+  const auto liq = [](double at, bool isLong) {
+    return "$" + tradePx(TerminalMath::liqPrice(at, 3, 10, isLong), "en_US");
+  };
+  struct Case {
+    std::string name, side, limit, tp, sl;
+    std::string ticketLiq, tpMove;
+    std::string failure;  // empty: the review passes with this size
+    std::string size;
+  };
+  const Case cases[] = {
+      {"a long above the mark, its stop above the mark", "long", "50", "", "45", liq(40, true), "—",
+       "The stop loss has to be below the price for a long.", ""},
+      {"a short below the mark, its stop under the mark's liquidation", "short", "30", "36", "45",
+       liq(40, false), "+$30", "", "7.5 HYPE, about $300"},
+      {"a long resting below the mark", "long", "20", "30", "15", liq(20, true), "+$150", "",
+       "15 HYPE, about $300"},
+      {"a short resting above the mark", "short", "60", "50", "70", liq(60, false), "+$50", "",
+       "5 HYPE, about $300"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal_->setTypeText("Limit");
+    terminal_->setSideText(QString::fromStdString(c.side));
+    terminal_->setLimitText(QString::fromStdString(c.limit));
+    terminal_->setMargin(100);
+    terminal_->setLev(3);
+    terminal_->setTpText(QString::fromStdString(c.tp));
+    terminal_->setSlText(QString::fromStdString(c.sl));
+    EXPECT_EQ(terminal_->liqText().toStdString(), c.ticketLiq);
+    EXPECT_EQ(terminal_->tpMove().toStdString(), c.tpMove);
+    const auto approval = review();
+    EXPECT_EQ(error(), c.failure);
+    ASSERT_EQ(approval.has_value(), c.failure.empty());
+    if (!approval) continue;
+    ASSERT_GE(approval->lines.size(), 3u);
+    EXPECT_EQ(approval->lines[2], (std::vector<std::string>{"Size", c.size}));
+    const auto row = std::find_if(approval->lines.begin(), approval->lines.end(),
+                                  [](const auto& line) { return line[0] == "Liquidation, est."; });
+    ASSERT_NE(row, approval->lines.end());
+    EXPECT_EQ((*row)[1], c.ticketLiq);  // the ticket and the review agree
+  }
+  EXPECT_TRUE(hl_.requests("exchange").empty());
+}
+
+// An order against the open position says what it closes, on the ticket (the liquidation of what
+// stays open) and in the review; the approved order is the plain order the ticket shows. A 5x long
+// of 30 HYPE entered at $40 is open, and the ticket shorts $400 at 3x at the $40 mark: 30 HYPE.
+TEST_F(ReviewFlow, AnOrderAgainstTheOpenPositionSaysWhatItCloses) {
+  struct Case {
+    std::string held;
+    std::string position;
+    std::optional<double> liquidation;  // of what stays open, at 3x on a 10x market
+  };
+  const Case cases[] = {
+      {"61.66", "Closes 30 HYPE of your 61.66 HYPE long", TerminalMath::liqPrice(40, 3, 10, true)},
+      {"30", "Closes your 30 HYPE long", std::nullopt},
+      {"29.97", "Closes your long and opens a 0.03 HYPE short", TerminalMath::liqPrice(40, 3, 10, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held);
+    json answer = state("1000");
+    answer["assetPositions"] = json::array({{{"position",
+                                              {{"coin", "HYPE"},
+                                               {"szi", c.held},
+                                               {"entryPx", "40"},
+                                               {"positionValue", "1200"},
+                                               {"unrealizedPnl", "0"},
+                                               {"returnOnEquity", "0"},
+                                               {"marginUsed", "240"},
+                                               {"leverage", {{"type", "cross"}, {"value", 5}}}}}}});
+    until([&] { return !terminal_->accountPoll().working(); });
+    {
+      std::lock_guard lock(mutex_);
+      mainState_ = Answer::json(answer);
+    }
+    bool read = false;
+    store_->load([&](bool) { read = true; });
+    until([&] { return read; });
+    ASSERT_TRUE(terminal_->herePosition());
+
+    terminal_->setTypeText("Market");
+    terminal_->setSideText("short");
+    terminal_->setMargin(400);
+    terminal_->setLev(3);
+    terminal_->setTpText("");
+    terminal_->setSlText("");
+    const std::string shown =
+        c.liquidation ? "$" + tradePx(*c.liquidation, "en_US") : std::string("—");
+    EXPECT_EQ(terminal_->liqText().toStdString(), shown);
+
+    const auto approval = review();
+    ASSERT_TRUE(approval) << error();
+    EXPECT_EQ(approval->title, "Short HYPE");
+    ASSERT_GE(approval->lines.size(), 4u);
+    EXPECT_EQ(approval->lines[2], (std::vector<std::string>{"Position", c.position}));
+    EXPECT_EQ(approval->lines[3], (std::vector<std::string>{"Size", "30 HYPE, about $1,200"}));
+    const auto row = std::find_if(approval->lines.begin(), approval->lines.end(),
+                                  [](const auto& line) { return line[0] == "Liquidation, est."; });
+    if (c.liquidation) {
+      ASSERT_NE(row, approval->lines.end());
+      EXPECT_EQ((*row)[1], shown);
+    } else {
+      EXPECT_EQ(row, approval->lines.end());
+    }
+    EXPECT_EQ(approval->warnings.back(), "This also changes the leverage of your open HYPE position.");
+  }
 }
 
 // ---- position actions ----

@@ -136,9 +136,10 @@ TEST(PerpReview, OrderPriceAndItsLabel) {
             "It waits at $2,000.0 until it fills");
 }
 
-// A limit order is valued at the larger of its limit and the mark, a limit more than 10% from the mark
-// is warned about with what it means for the side, and a typed limit that the exchange's price rule
-// moves by more than a step of its fifth figure is said, with the price that is sent.
+// A limit that crosses the mark is sized and valued at the mark, a resting one at its limit; a limit
+// more than 10% from the mark is warned about with what it means for the side, and a typed limit that
+// the exchange's price rule moves by more than a step of its fifth figure is said, with the price
+// that is sent.
 TEST(PerpReview, FarAndRoundedLimitsAreSaid) {
   const std::string leveraged = "Leveraged trades can lose all their margin";
   struct Case {
@@ -158,7 +159,7 @@ TEST(PerpReview, FarAndRoundedLimitsAreSaid) {
        asset("HYPE", 2, 10),
        100,
        10,
-       "8100005.91 HYPE, about $196,911,144",
+       "8100005.91 HYPE, about $1,000",
        "$0.0001000",
        {leveraged, "The limit is 99% below the mark of $24.31: the order waits there and may never fill.",
         "Your limit of $0.0001235 is sent as $0.0001000, the nearest price HYPE takes."}},
@@ -169,7 +170,7 @@ TEST(PerpReview, FarAndRoundedLimitsAreSaid) {
        asset("BTC", 5, 40),
        100,
        3,
-       "0.01 BTC, about $1,000",
+       "0.003 BTC, about $300",
        "$30,000",
        {leveraged, "The limit is 70% below the mark of $100,000: it fills at once near the mark, not at the "
                    "limit."}},
@@ -180,7 +181,7 @@ TEST(PerpReview, FarAndRoundedLimitsAreSaid) {
        asset("ETH", 4, 25),
        120,
        2,
-       "0.1 ETH, about $240",
+       "0.12 ETH, about $240",
        "$2,400.0",
        {leveraged, "The limit is 20% above the mark of $2,000.0: it fills at once near the mark, not at the "
                    "limit."}},
@@ -194,14 +195,14 @@ TEST(PerpReview, FarAndRoundedLimitsAreSaid) {
        "0.1 ETH, about $300",
        "$3,000.0",
        {leveraged, "The limit is 50% above the mark of $2,000.0: the order waits there and may never fill."}},
-      {"a short just below the mark is valued at the mark",
+      {"a short just below the mark is sized and valued at the mark",
        "short",
        1900,
        2000,
        asset("ETH", 4, 25),
        95,
        2,
-       "0.1 ETH, about $200",
+       "0.095 ETH, about $190",
        "$1,900.0",
        {leveraged}},
       {"without a mark, at the limit", "short", 1000, std::nullopt, asset("ETH", 4, 25), 50, 2,
@@ -213,11 +214,11 @@ TEST(PerpReview, FarAndRoundedLimitsAreSaid) {
        asset("X", 5, 10),
        100,
        1,
-       "81.00005 X, about $101",
+       "81.00005 X, about $100",
        "$1.20",
        {leveraged, "Your limit of $1.2346 is sent as $1.20, the nearest price X takes."}},
       {"a limit moved within its fifth figure is not said", "long", 25.12345, 25, asset("HYPE", 2, 10), 100,
-       1, "3.98 HYPE, about $100", "$25.123", {leveraged}},
+       1, "4 HYPE, about $100", "$25.123", {leveraged}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,6 +243,144 @@ TEST(PerpReview, FarAndRoundedLimitsAreSaid) {
   tiny.type = "Limit";
   tiny.mark = 24.31;
   EXPECT_EQ(failureOf(tiny, 0.00004, account(1e9), asset()), "That limit price is below the smallest price HYPE takes.");
+}
+
+// A limit that crosses the mark fills at once at the mark, so it is sized and valued there and its
+// stop, take profit and liquidation are checked there; a resting limit is all of that at its limit.
+// HYPE at $24.30 on a 10x market, $250 of margin at 3x.
+TEST(PerpReview, LimitsAreCheckedWhereTheyFill) {
+  const double mark = 24.3;
+  const auto liq = [](double at, bool isLong) { return tradePx(TerminalMath::liqPrice(at, 3, 10, isLong), "en_US"); };
+  struct Case {
+    std::string name, side;
+    double limit;
+    std::string tp, sl;
+    std::string failure;  // empty: it passes, with these rows
+    std::string size, liquidation, doneNote;
+  };
+  const std::string fills = "Your position updates below";
+  const Case cases[] = {
+      // A stop above the mark would trigger as soon as the order filled, though it sits below the
+      // limit (whose liquidation would read $35.09).
+      {"long above the mark, stop above the mark", "long", 50, "", "36",
+       "The stop loss has to be below the price for a long.", "", "", ""},
+      {"long above the mark, take profit below the limit", "long", 50, "40", "20", "", "30.86 HYPE, about $750",
+       liq(mark, true), fills},
+      {"long above the mark, stop past the mark's liquidation", "long", 50, "", "16",
+       "The stop loss at $16.00 is past the estimated liquidation price, $" + liq(mark, true) +
+           ". Move it closer or lower the leverage.", "", "", ""},
+      {"long at the mark", "long", 24.3, "", "20", "", "30.86 HYPE, about $750", liq(mark, true), fills},
+      // The mirror: a stop above the mark but under the mark's liquidation is sound.
+      {"short below the mark, sensible stop", "short", 15, "20", "26", "", "30.86 HYPE, about $750",
+       liq(mark, false), fills},
+      {"short below the mark, stop below the mark", "short", 15, "", "24",
+       "The stop loss has to be above the price for a short.", "", "", ""},
+      {"short below the mark, take profit above the mark", "short", 15, "25", "",
+       "The take profit has to be below the price for a short.", "", "", ""},
+      // Resting limits fill at their limit.
+      {"long resting below the mark", "long", 12, "20", "10", "", "62.5 HYPE, about $750", liq(12, true),
+       "It waits at $" + tradePx(12, "en_US") + " until it fills"},
+      {"long resting, stop under the mark but above the limit", "long", 12, "", "13",
+       "The stop loss has to be below the price for a long.", "", "", ""},
+      {"short resting above the mark", "short", 30, "25", "35", "", "25 HYPE, about $750", liq(30, false),
+       "It waits at $" + tradePx(30, "en_US") + " until it fills"},
+      {"short resting, take profit above the mark", "short", 30, "27", "",
+       "", "25 HYPE, about $750", liq(30, false), "It waits at $" + tradePx(30, "en_US") + " until it fills"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ticket t = ticket("HYPE", 250, 3);
+    t.side = c.side;
+    t.type = "Limit";
+    t.mark = mark;
+    t.tpText = c.tp;
+    t.slText = c.sl;
+    if (!c.failure.empty()) {
+      EXPECT_EQ(failureOf(t, c.limit, account(), asset()), c.failure);
+      continue;
+    }
+    const Plan plan = planOf(t, c.limit, account(), asset());
+    ASSERT_GE(plan.lines.size(), 4u);
+    EXPECT_EQ(plan.lines[2], (std::vector<std::string>{"Size", c.size}));
+    EXPECT_EQ(plan.lines[3], (std::vector<std::string>{"Margin", "$250 at 3x"}));
+    const auto row = std::find_if(plan.lines.begin(), plan.lines.end(),
+                                  [](const auto& line) { return line[0] == "Liquidation, est."; });
+    ASSERT_NE(row, plan.lines.end());
+    EXPECT_EQ((*row)[1], "$" + c.liquidation);
+    EXPECT_EQ(plan.doneNote, c.doneNote);
+    EXPECT_EQ(plan.order.tif, HL::TimeInForce::gtc);  // the limit itself goes out as typed
+    EXPECT_EQ(plan.order.price, c.limit);
+  }
+}
+
+// The account holds one position per market, so an order against it closes that first: the review
+// says how much, and its liquidation is that of what stays open (none once nothing does).
+TEST(PerpReview, OrdersAgainstTheOpenPositionSayWhatTheyClose) {
+  struct Case {
+    std::string name;
+    double held;  // signed
+    std::string side;
+    std::optional<std::string> position;
+    std::optional<double> liquidation;
+  };
+  // $749.54 of margin at 2x on HYPE at $24.30 is 61.69 HYPE.
+  const double q = TerminalMath::liqPrice(24.3, 2, 10, false);
+  const Case cases[] = {
+      {"short against a larger long", 100, "short", "Closes 61.69 HYPE of your 100 HYPE long",
+       TerminalMath::liqPrice(20, 2, 10, true)},
+      {"short against an equal long", 61.69, "short", "Closes your 61.69 HYPE long", std::nullopt},
+      {"short against a smaller long", 61.66, "short", "Closes your long and opens a 0.03 HYPE short", q},
+      {"long against a smaller short", -0.69, "long", "Closes your short and opens a 61 HYPE long",
+       TerminalMath::liqPrice(24.3, 2, 10, true)},
+      {"short beside a short", -5, "short", std::nullopt, q},
+      {"no position", 0, "short", std::nullopt, q},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HL::Account a = account(1e6);
+    if (c.held != 0) {
+      HL::Position open;
+      open.coin = "HYPE";
+      open.size = c.held;
+      open.entry = 20;
+      open.leverage = 1;
+      a.positions.push_back(open);
+    }
+    Ticket t = ticket("HYPE", 749.54, 2);
+    t.side = c.side;
+    const Plan plan = planOf(t, 24.3, a, asset());
+    ASSERT_GE(plan.lines.size(), 3u);
+    EXPECT_EQ(plan.order.size, 61.69);
+    EXPECT_EQ(plan.title, c.side == "long" ? "Long HYPE" : "Short HYPE");
+    const auto find = [&](const std::string& label) -> std::optional<std::string> {
+      for (const auto& line : plan.lines)
+        if (line[0] == label) return line[1];
+      return std::nullopt;
+    };
+    EXPECT_EQ(find("Position"), c.position);
+    if (c.position) {
+      EXPECT_EQ(plan.lines[2][0], "Position");  // right after the side
+    }
+    EXPECT_EQ(find("Liquidation, est."),
+              c.liquidation ? std::optional("$" + tradePx(*c.liquidation, "en_US")) : std::nullopt);
+  }
+
+  // A stop for the order's own side is checked against what it opens; closing a long has none.
+  HL::Account a = account(1e6);
+  HL::Position open;
+  open.coin = "HYPE";
+  open.size = 61.66;
+  open.entry = 20;
+  open.leverage = 1;
+  a.positions.push_back(open);
+  Ticket flip = ticket("HYPE", 749.54, 2);
+  flip.side = "short";
+  flip.slText = "60";
+  EXPECT_EQ(failureOf(flip, 24.3, a, asset()),
+            "The stop loss at $60.00 is past the estimated liquidation price, $" + tradePx(q, "en_US") +
+                ". Move it closer or lower the leverage.");
+  a.positions[0].size = 100;
+  EXPECT_EQ(failureOf(flip, 24.3, a, asset()), "(passed)");
 }
 
 TEST(PerpReview, SizeRoundsDownToTheAssetsDecimals) {

@@ -35,6 +35,57 @@ TEST(TicketRules, OrderPrice) {
     EXPECT_EQ(T::orderPrice(c.type, c.limit, c.mark, "en_US"), c.price) << c.type << " " << c.limit;
 }
 
+// The ticket's order fills at the mark unless it is a limit that rests; until a limit is typed it
+// reads as at the mark.
+TEST(TicketRules, FillPrice) {
+  struct Case {
+    std::string type, side, limit;
+    std::optional<double> mark, fill;
+  };
+  const std::vector<Case> cases{
+      {"Market", "long", "", 24.3, 24.3},
+      {"Market", "short", "", std::nullopt, std::nullopt},
+      {"Limit", "long", "50", 24.3, 24.3},   // crosses: fills at the mark
+      {"Limit", "long", "12", 24.3, 12},     // rests at its limit
+      {"Limit", "short", "15", 24.3, 24.3},  // crosses
+      {"Limit", "short", "30", 24.3, 30},    // rests
+      {"Limit", "short", "30", std::nullopt, 30},
+      {"Limit", "long", "", 24.3, 24.3},
+      {"Limit", "long", "abc", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(T::fillPrice(c.type, c.side, c.limit, c.mark, "en_US"), c.fill)
+        << c.type << " " << c.side << " " << c.limit;
+  // The typed limit reads in the user's locale.
+  EXPECT_EQ(T::fillPrice("Limit", "long", "12,5", 24.3, "de_DE"), 12.5);
+}
+
+// The ticket's liquidation estimate is that of what the order leaves open: $1,000 at 2x on HYPE at $20
+// is 100 HYPE.
+TEST(TicketRules, LiquidationOfWhatStaysOpen) {
+  const auto position = [](double size) {
+    wallet::Hyperliquid::Position p;
+    p.coin = "HYPE";
+    p.size = size;
+    p.entry = 25;
+    return std::optional(p);
+  };
+  struct Case {
+    std::string name, side;
+    std::optional<wallet::Hyperliquid::Position> open;
+    std::optional<double> liquidation;
+  };
+  const std::vector<Case> cases{
+      {"nothing open", "long", std::nullopt, TerminalMath::liqPrice(20, 2, 10, true)},
+      {"against a larger short", "long", position(-150), TerminalMath::liqPrice(25, 2, 10, false)},
+      {"against an equal short", "long", position(-100), std::nullopt},
+      {"against a smaller short", "long", position(-40), TerminalMath::liqPrice(20, 2, 10, true)},
+      {"beside a short", "short", position(-40), TerminalMath::liqPrice(20, 2, 10, false)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(T::liquidation(c.side, 20, 1000, 2, 10, c.open), c.liquidation) << c.name;
+}
+
 TEST(TicketRules, RangesAndSliders) {
   EXPECT_EQ(T::leverageCap(std::nullopt), 10);
   EXPECT_EQ(T::leverageCap(1), 2);

@@ -363,7 +363,8 @@ TEST_F(SendSheet, APaymentStartsWhereItsTokenIsHeld) {
     for (const auto& h : c.held) source->hold(*h.wallet, h.chain, h.units, usdc(h.chain));
     vm->refresh();
     vm->sendPrefill = WalletsViewModel::SendPrefill{
-        .address = kPaid, .amount = "12.5", .token = "USDC", .chain = Chain::base(), .made = clock,
+        .address = kPaid, .amount = "12.5", .token = "USDC", .chain = Chain::base(), .label = std::nullopt,
+        .onSent = {}, .made = clock,
         .chains = chains};
     state.start(c.page->id.uuidString(), std::nullopt, std::nullopt);
     EXPECT_EQ(state.fromID(), c.from->id.uuidString());

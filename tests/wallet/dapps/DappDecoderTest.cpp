@@ -777,6 +777,10 @@ TEST_F(DappDecoderTest, EveryFormAgreesWithEthers) {
       EXPECT_EQ(intent.lines.at(1), (std::vector<std::string>{"Spender", shortOf(args[1])}));
       const bool isUnlimited = unlimited(args[2], "1267650600228229401496703205376");
       EXPECT_EQ(intent.lines.at(2).at(1), isUnlimited ? "Unlimited" : args[2] + " units");
+    } else if (name.starts_with("approve") && c.to == kMute && args[1] == "0") {
+      // A contract that answers as neither token nor collection: item #0 may be granted.
+      EXPECT_EQ(intent.title, "Allow " + shortOf(args[0]) + " to move item #0");
+      EXPECT_EQ(intent.lines.at(2), (std::vector<std::string>{"Spender", shortOf(args[0])}));
     } else {
       EXPECT_EQ(intent.lines.at(1).at(1), shortOf(args[0]));
       if (args[1] == "0") {

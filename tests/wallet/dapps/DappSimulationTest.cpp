@@ -53,6 +53,53 @@ JSON log(const EVMAddress& contract, std::vector<std::string> topics, const std:
 JSON transfer(const EVMAddress& contract, const EVMAddress& from, const EVMAddress& to, UInt128 amount) {
   return log(contract, {kTransfer, topic(from), topic(to)}, amountData(amount));
 }
+// The event an ERC-721 collection emits for item `id`, and those of ERC-1155 for one id or a batch.
+JSON item(const EVMAddress& contract, const EVMAddress& from, const EVMAddress& to, UInt128 id) {
+  return log(contract, {kTransfer, topic(from), topic(to), platform::hexEncode0x(word256(id))});
+}
+JSON single(const EVMAddress& contract, const EVMAddress& from, const EVMAddress& to, UInt128 id,
+            UInt128 amount) {
+  return log(contract, {kTransferSingle, topic(kThird), topic(from), topic(to)},
+             amountData(id) + platform::hexEncode(word256(amount)));
+}
+std::string wordsHex(const std::vector<UInt128>& values) {
+  std::string out = platform::hexEncode(word256(values.size()));
+  for (const UInt128 v : values) out += platform::hexEncode(word256(v));
+  return out;
+}
+// The data of TransferBatch(operator, from, to, ids, values): two offsets, then each array.
+std::string batchData(const std::vector<UInt128>& ids, const std::vector<UInt128>& amounts) {
+  return "0x" + platform::hexEncode(word256(64)) + platform::hexEncode(word256(64 + 32 * (ids.size() + 1))) +
+         wordsHex(ids) + wordsHex(amounts);
+}
+JSON batch(const EVMAddress& contract, const EVMAddress& from, const EVMAddress& to,
+           const std::vector<UInt128>& ids, const std::vector<UInt128>& amounts) {
+  return log(contract, {kTransferBatch, topic(kThird), topic(from), topic(to)}, batchData(ids, amounts));
+}
+EVMNFTTransfer::Word wordOf(UInt128 v) {
+  EVMNFTTransfer::Word out{};
+  const platform::Bytes bytes = word256(v);
+  std::copy(bytes.begin(), bytes.end(), out.begin());
+  return out;
+}
+EVMNFTTransfer nft(const EVMAddress& contract, UInt128 id) {
+  return {contract, wordOf(id), wordOf(1), false};
+}
+EVMNFTTransfer items(const EVMAddress& contract, UInt128 id, UInt128 amount) {
+  return {contract, wordOf(id), wordOf(amount), true};
+}
+
+EVMNFTTransfer full(const EVMAddress& contract) {
+  EVMNFTTransfer out{contract, {}, {}, true};
+  out.id.fill(0xff);
+  out.amount.fill(0xff);
+  return out;
+}
+constexpr const char* k2to256less1 =
+    "115792089237316195423570985008687907853269984665640564039457584007913129639935";
+constexpr const char* k2to257less2 =
+    "231584178474632390847141970017375815706539969331281128078915168015826259279870";
+
 JSON answer(JSON logs, const std::string& status = "0x1") {
   JSON call = JSON::object({{"status", status}});
   if (!logs.is_null()) call["logs"] = std::move(logs);
@@ -95,13 +142,27 @@ TEST(DappSimulationRead, Summaries) {
        answer(JSON::array({transfer(kUSDC, kWallet, kWallet, 5), transfer(kUSDC, kOther, kThird, 5),
                            log(kNftA, {kTransferSingle, topic(kOther), topic(kWallet), topic(kWallet)})})),
        {}},
-      {"NFTs: out counted, in ignored, batches once",
-       answer(JSON::array({log(kNftA, {kTransfer, topic(kWallet), topic(kOther), topic(kThird)}),
-                           log(kNftA, {kTransfer, topic(kWallet), topic(kOther), topic(kThird)}),
-                           log(kNftB, {kTransfer, topic(kOther), topic(kWallet), topic(kThird)}),
-                           log(kNftB, {kTransferSingle, topic(kOther), topic(kWallet), topic(kThird)}),
-                           log(kNftB, {kTransferBatch, topic(kOther), topic(kWallet), topic(kThird)})})),
-       {{}, {kNftA, kNftA, kNftB, kNftB}, {}}},
+      {"NFTs out: each item with its id, each id of a batch with its amount, in order; repeats kept",
+       answer(JSON::array({item(kNftA, kWallet, kOther, 7), item(kNftA, kWallet, kOther, 7),
+                           item(kNftB, kOther, kWallet, 8), single(kNftB, kWallet, kThird, 12, 3),
+                           batch(kNftB, kWallet, kOther, {5, 12, 0}, {2, 0, 1})})),
+       {{},
+        {nft(kNftA, 7), nft(kNftA, 7), items(kNftB, 12, 3), items(kNftB, 5, 2), items(kNftB, 12, 0),
+         items(kNftB, 0, 1)},
+        {}}},
+      {"an empty batch and zero amounts are kept, for the review to say they move nothing",
+       answer(JSON::array({batch(kNftA, kWallet, kOther, {}, {}), single(kNftA, kWallet, kOther, 4, 0)})),
+       {{}, {items(kNftA, 4, 0)}, {}}},
+      {"amounts and ids of full width",
+       answer(JSON::array({log(kNftA, {kTransferSingle, topic(kThird), topic(kWallet), topic(kOther)},
+                               "0x" + std::string(128, 'f'))})),
+       {{}, {full(kNftA)}, {}}},
+      {"NFTs in, to itself and between others are left out, however they are written",
+       answer(JSON::array({single(kNftA, kOther, kWallet, 1, 1), batch(kNftA, kWallet, kWallet, {1}, {1}),
+                           log(kNftA, {kTransferSingle, topic(kThird), topic(kOther), topic(kThird)}, "0x12"),
+                           log(kNftA, {kTransferBatch, topic(kThird), topic(kOther), topic(kThird)}),
+                           log(kNftA, {kTransfer, topic(kOther), topic(kThird), "0x12"})})),
+       {}},
       {"grants, not clears",
        answer(JSON::array(
            {log(kUSDC, {kApproval, topic(kWallet), topic(kOther)}, amountData(1)),
@@ -164,6 +225,40 @@ TEST(DappSimulationRead, Failures) {
   EXPECT_EQ(failure(answer(
                 JSON::array({transfer(kUSDC, kWallet, kOther, top), transfer(kUSDC, kWallet, kOther, 1)}))),
             "Unexpected response: eth_simulateV1 amount");
+  // NFT events out of the wallet that don't say which items and how many of them: the review can't
+  // count what leaves, so the answer is no account of it.
+  const std::vector<std::pair<std::string, JSON>> unreadable{
+      {"a TransferSingle of one word",
+       log(kNftA, {kTransferSingle, topic(kThird), topic(kWallet), topic(kOther)}, amountData(1))},
+      {"a TransferSingle of three words",
+       log(kNftA, {kTransferSingle, topic(kThird), topic(kWallet), topic(kOther)},
+           amountData(1) + std::string(128, '0'))},
+      {"a TransferBatch without data",
+       log(kNftA, {kTransferBatch, topic(kThird), topic(kWallet), topic(kOther)})},
+      {"a TransferBatch of more ids than amounts",
+       log(kNftA, {kTransferBatch, topic(kThird), topic(kWallet), topic(kOther)},
+           "0x" + platform::hexEncode(word256(64)) + platform::hexEncode(word256(64 + 32 * 3)) +
+               wordsHex({1, 2}) + wordsHex({1}))},
+      {"a TransferBatch whose array runs past its data",
+       log(kNftA, {kTransferBatch, topic(kThird), topic(kWallet), topic(kOther)},
+           "0x" + platform::hexEncode(word256(64)) + platform::hexEncode(word256(96)) +
+               platform::hexEncode(word256(9)))},
+      {"an item id of 31 bytes",
+       log(kNftA, {kTransfer, topic(kWallet), topic(kOther), "0x" + std::string(62, '1')})},
+  };
+  for (const auto& [name, bad] : unreadable) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(failure(answer(JSON::array({bad}))), "Unexpected response: eth_simulateV1 log");
+  }
+  // More items than any call moves are refused; as many are read.
+  const std::vector<UInt128> tooMany(EVMClient::maxSimulatedItems + 1, 1);
+  EXPECT_EQ(failure(answer(JSON::array({batch(kNftA, kWallet, kOther, tooMany, tooMany)}))),
+            "Unexpected response: eth_simulateV1");
+  EXPECT_NO_THROW(EVMClient::parseSimulatedTransfers(
+      answer(JSON::array({batch(kNftA, kWallet, kOther, std::vector<UInt128>(EVMClient::maxSimulatedItems, 1),
+                                std::vector<UInt128>(EVMClient::maxSimulatedItems, 1))})),
+      kWallet));
+
   // A hostile answer with more logs than any call makes is refused, not walked.
   JSON many = JSON::array();
   for (std::size_t i = 0; i <= EVMClient::maxSimulatedLogs; ++i) many.push_back(JSON::object());
@@ -292,12 +387,81 @@ TEST_F(DappSimulationReview, Rows) {
        {replaced},
        std::nullopt,
        false},
-      {"NFTs by collection",
-       {{}, {kNftA, kNftB, kNftA}, {}},
+      {"items by collection, in order of first appearance",
+       {{}, {nft(kNftA, 1), nft(kNftB, 9), nft(kNftA, 2)}, {}},
        Chain::ethereum(),
-       {{"You send", "2 NFTs from " + S(kNftA)}, {"You send", "1 NFT from " + S(kNftB)}},
+       {{"You send", "2 NFTs from " + S(kNftA)},
+        {"Item", "#1"},
+        {"Item", "#2"},
+        {"You send", "1 NFT from " + S(kNftB)},
+        {"Item", "#9"}},
        {replaced},
        std::nullopt,
+       true},
+      {"an item moved twice leaves once",
+       {{}, {nft(kNftA, 7), nft(kNftA, 7)}, {}},
+       Chain::ethereum(),
+       {{"You send", "1 NFT from " + S(kNftA)}, {"Item", "#7"}},
+       {replaced},
+       std::nullopt,
+       true},
+      {"ERC-1155 ids counted by their amounts, an id's events added up",
+       {{}, {items(kNftA, 12, 3), items(kNftA, 7, 1), items(kNftA, 12, 2)}, {}},
+       Chain::ethereum(),
+       {{"You send", "6 NFTs from " + S(kNftA)}, {"Item", "5 \u00d7 item #12"}, {"Item", "1 \u00d7 item #7"}},
+       {replaced},
+       std::nullopt,
+       true},
+      {"one of one",
+       {{}, {items(kNftA, 0, 1)}, {}},
+       Chain::ethereum(),
+       {{"You send", "1 NFT from " + S(kNftA)}, {"Item", "1 \u00d7 item #0"}},
+       {replaced},
+       std::nullopt,
+       true},
+      {"an id of amount 0 beside others is no row",
+       {{}, {items(kNftA, 1, 3), items(kNftA, 2, 0)}, {}},
+       Chain::ethereum(),
+       {{"You send", "3 NFTs from " + S(kNftA)}, {"Item", "3 \u00d7 item #1"}},
+       {replaced},
+       std::nullopt,
+       true},
+      {"zero amounts move nothing, and say so",
+       {{}, {items(kNftA, 1, 0), items(kNftA, 2, 0)}, {}},
+       Chain::ethereum(),
+       {{"You send", "No NFTs from " + S(kNftA)}},
+       {replaced},
+       std::nullopt,
+       false},
+      {"nothing from one collection, items from another",
+       {{}, {items(kNftA, 1, 0), nft(kNftB, 4)}, {}},
+       Chain::ethereum(),
+       {{"You send", "No NFTs from " + S(kNftA)}, {"You send", "1 NFT from " + S(kNftB)}, {"Item", "#4"}},
+       {replaced},
+       std::nullopt,
+       true},
+      {"amounts past 128 bits are added exactly",
+       {{}, {items(kNftA, 1, ~UInt128(0)), items(kNftA, 1, ~UInt128(0)), items(kNftA, 1, 2)}, {}},
+       Chain::ethereum(),
+       {{"You send", "680564733841876926926749214863536422912 NFTs from " + S(kNftA)},
+        {"Item", "680564733841876926926749214863536422912 \u00d7 item #1"}},
+       {replaced},
+       std::nullopt,
+       true},
+      {"and those of full width too, with their ids",
+       {{}, {full(kNftA), full(kNftA)}, {}},
+       Chain::ethereum(),
+       {{"You send", std::string(k2to257less2) + " NFTs from " + S(kNftA)},
+        {"Item", std::string(k2to257less2) + " \u00d7 item #" + k2to256less1}},
+       {replaced},
+       std::nullopt,
+       true},
+      {"ETH and an NFT: only the ETH has a price",
+       {{{std::nullopt, eth, 0}}, {nft(kNftA, 3)}, {}},
+       Chain::ethereum(),
+       {{"You send", "1 ETH"}, {"You send", "1 NFT from " + S(kNftA)}, {"Item", "#3"}},
+       {replaced, partly},
+       Decimal(3000),
        true},
       {"grants only",
        {{}, {}, {{kUSDC, kOther}, {kMute, kThird}}},
@@ -329,6 +493,18 @@ TEST_F(DappSimulationReview, Rows) {
     EXPECT_EQ(intent.movesFunds, row.movesFunds);
     EXPECT_EQ(intent.title, "Contract call");
   }
+}
+
+TEST_F(DappSimulationReview, ALongListOfItemsCountsTheRest) {
+  EVMSimulatedTransfers simulation;
+  for (UInt128 id = 1; id <= 19; ++id) simulation.nftsSent.push_back(items(kNftA, id, id == 5 ? 0 : 2));
+  std::vector<std::vector<std::string>> rows = undecoded().lines;
+  rows.push_back({"You send", "36 NFTs from " + S(kNftA)});
+  for (UInt128 id = 1; id <= 17; ++id) {
+    if (id != 5) rows.push_back({"Item", "2 \u00d7 item #" + decimalString(id)});
+  }
+  rows.push_back({"Item", "And 2 more"});
+  EXPECT_EQ(apply(undecoded(), simulation, Chain::ethereum()).lines, rows);
 }
 
 TEST_F(DappSimulationReview, WithoutASimulationOrForADecodedCall) {

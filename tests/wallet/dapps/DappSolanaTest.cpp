@@ -694,5 +694,50 @@ TEST_F(DappSolana, OnAMainnetTheOutflowMeetsTheSpendingPolicy) {
   EXPECT_EQ(service->spendLimit()->spentLast24h(platform::Date::now()), Decimal(1));
 }
 
+// On a mainnet a site's sent transaction counts its review's dollars before it goes out: one whose
+// answer is lost after the node took it keeps counting and reads as sent, not failed; one the node
+// refused counts nothing.
+TEST_F(DappSolana, OnAMainnetASentTransactionCountsOnceTheNodeMayHaveIt) {
+  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
+    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"solana":{"usd":100}})", "application/json");
+    });
+  });
+  service->setPriceFeed(
+      std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+  const struct Case {
+    const char* name;
+    bool taken;
+  } cases[] = {{"the node took it and its answer was lost", true}, {"the node refused it", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    presenter->shown.clear();
+    const SolanaPublicKey payee = test::Keypair::random().key;
+    const std::string tx = built({{"recipient", payee.description()}})["transfer"].get<std::string>();
+    answers["sendTransaction"] = [this, taken = c.taken](const JSON& request) {
+      if (!taken) return test::FakeNode::error(-32002, "Transaction simulation failed");
+      test::svmAdmin(url_, "sendTransaction", request["params"]);
+      return test::ScriptedAnswer{502, "bad gateway", {}};
+    };
+    const Decimal before = *service->spendLimit()->spentLast24h(platform::Date::now());
+    auto slot = request("sol_signAndSendTransaction", txParams(tx, "solana:mainnet"));
+    ASSERT_EQ(presenter->shown.size(), 1u) << (slot->has_value() ? errorOf(**slot).message() : "");
+    const auto error = approve();
+    ASSERT_TRUE(error);
+    const Decimal spent = *service->spendLimit()->spentLast24h(platform::Date::now()) - before;
+    if (c.taken) {
+      EXPECT_TRUE(error->starts_with("Sent, still confirming.")) << *error;
+      EXPECT_EQ(spent, Decimal(1)) << spent.text();
+      EXPECT_EQ(lamports(payee), 10'000'000u);
+    } else {
+      EXPECT_EQ(*error, "Network error: Transaction simulation failed");
+      EXPECT_EQ(spent, Decimal(0)) << spent.text();
+      EXPECT_TRUE(service->pendingSends()->entries().empty());
+      EXPECT_EQ(lamports(payee), 0u);
+    }
+    EXPECT_EQ(errorOf(answerOf(slot)), DappRPCError::rejected());
+  }
+}
+
 }  // namespace
 }  // namespace brisel::wallet

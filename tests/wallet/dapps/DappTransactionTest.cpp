@@ -7,6 +7,7 @@
 #include "DappTestSupport.h"
 
 #include "wallet/EvmNodeProxy.h"
+#include "wallet/dapps/AbiCalls.h"
 #include "wallet/dapps/SiteTokens.h"
 
 #include "platform/Text.h"
@@ -551,6 +552,119 @@ TEST_F(DappTransactions, AnUndecodedCallIsReviewedFromItsSimulation) {
   }
 }
 
+// A batch a page sends as one transaction, paying several addresses: every payee meets the check a
+// single one would, and the daily limit judges what they get together. The listed USDT address gets
+// OpenZeppelin's ERC-20 with its multicall.
+TEST_F(DappTransactions, EveryPayeeOfABatchMeetsTheSpendingPolicy) {
+  const EVMAddress usdt = *EVMAddress::parse("0xdAC17F958D2ee523a2206206994597C13D831ec7");
+  const EVMAddress usdtCode = deploy("0x" + test::contractCode("SiteCoin"));
+  node().rpc().call("evm_setAccountCode",
+                    {usdt.checksummed(), platform::hexEncode0x(node().getCode(usdtCode))});
+  mint(usdt, 1000000000);                                                 // 1,000 USDT
+  const EVMAddress coin = deploy("0x" + test::contractCode("SiteCoin"));  // COIN: listed nowhere, no price
+  mint(coin, 10 * kEther);
+  const EVMAddress a(EVMAddress::Bytes20{0xa1, 0x0a}), b(EVMAddress::Bytes20{0xb2, 0x0b});
+  const EVMAddress c(EVMAddress::Bytes20{0xc3, 0x0c}), d(EVMAddress::Bytes20{0xd4, 0x0d});
+  service->addressBook()->recordPayment(c.checksummed(), ChainKind::evm, std::nullopt, platform::Date::now());
+
+  const auto pay = [](const EVMAddress& to, UInt128 units) {
+    return calldata(DappDecoder::transferSel(), {addressWord(to), abiWordHex(units)}).substr(2);
+  };
+  const auto first = [](const EVMAddress& to) {
+    return "First payment to " + S(to) + ". Check it character by character.";
+  };
+  const auto balanceOf = [&](const EVMAddress& token, const EVMAddress& who) {
+    return read(token, "0x70a08231" + addressWord(who));
+  };
+  constexpr UInt128 kDollar = 1000000;  // of USDT
+  struct Row {
+    std::string name;
+    EVMAddress token;
+    std::vector<std::string> calls;
+    std::optional<std::string> blocked;  // the page's answer when the policy refuses it
+    std::vector<std::string> checks;     // among the review's
+    std::vector<std::string> warnings;   // among the review's, each once
+    std::vector<std::string> unwarned;
+    std::vector<std::pair<EVMAddress, UInt128>> balances;  // of `token` once sent; none: declined
+  };
+  const std::vector<Row> rows{
+      {"the sum over the daily limit is refused, though each part fits",
+       usdt,
+       {pay(a, 300 * kDollar), pay(b, 300 * kDollar)},
+       "error 4001 Blocked by Brisel's spending policy: Over your daily limit: $500 of $500 left today.",
+       {},
+       {},
+       {},
+       {}},
+      {"two new payees: each is a first payment",
+       usdt,
+       {pay(a, 10 * kDollar), pay(b, 20 * kDollar)},
+       std::nullopt,
+       {"Within daily limit ($470 left today)"},
+       {first(a), first(b)},
+       {},
+       {{a, 10 * kDollar}, {b, 20 * kDollar}}},
+      {"one paid before and a new one after it",
+       usdt,
+       {pay(c, 1 * kDollar), pay(d, 2 * kDollar)},
+       std::nullopt,
+       {"Within daily limit ($467 left today)", "Paid " + S(c) + " 1 time before"},
+       {first(d)},
+       {first(c)},
+       {{c, 1 * kDollar}, {d, 2 * kDollar}}},
+      {"one payee twice is one payee, paid both amounts",
+       usdt,
+       {pay(d, 1 * kDollar), pay(d, 1 * kDollar)},
+       std::nullopt,
+       {"Within daily limit ($465 left today)"},
+       {first(d)},
+       {},
+       {{d, 4 * kDollar}}},
+      {"a token without a price leaves the total unknown, and every payee is still judged",
+       coin,
+       {pay(a, kEther), pay(b, kEther)},
+       std::nullopt,
+       {},
+       {"No price for this token, so it isn't counted toward your $500 daily limit.", first(a), first(b)},
+       {},
+       {}},
+  };
+  std::size_t shown = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto slot = start(
+        {{"to", row.token.checksummed()}, {"data", platform::hexEncode0x(test::abi::multicall(row.calls))}});
+    if (row.blocked) {
+      EXPECT_FALSE(reviewOrAnswer(slot, shown));
+      EXPECT_EQ(describe(**slot), *row.blocked);
+      continue;
+    }
+    ASSERT_TRUE(reviewOrAnswer(slot, shown)) << describe(**slot);
+    ++shown;
+    FakePresenter::Shown& review = presenter->shown.back();
+    EXPECT_EQ(review.approval.title, "2 calls in one transaction");
+    const auto& checks = review.approval.checks;
+    const auto& warnings = review.approval.warnings;
+    for (const auto& check : row.checks)
+      EXPECT_NE(std::find(checks.begin(), checks.end(), check), checks.end())
+          << check << testing::PrintToString(checks);
+    for (const auto& warning : row.warnings)
+      EXPECT_EQ(std::count(warnings.begin(), warnings.end(), warning), 1)
+          << warning << testing::PrintToString(warnings);
+    for (const auto& warning : row.unwarned)
+      EXPECT_EQ(std::find(warnings.begin(), warnings.end(), warning), warnings.end()) << warning;
+    EXPECT_EQ(std::find(checks.begin(), checks.end(), "Pays out to your own address"), checks.end());
+    if (row.balances.empty()) {
+      decline(review);
+      EXPECT_EQ(describe(answered(slot)), "error 4001 User rejected the request.");
+      continue;
+    }
+    EXPECT_EQ(approve(review), std::nullopt);
+    ASSERT_TRUE(answered(slot).result);
+    for (const auto& [who, units] : row.balances) EXPECT_EQ(balanceOf(row.token, who), units) << S(who);
+  }
+}
+
 TEST_F(DappTransactions, AFeeTooLargeToWorkOutIsRefusedBeforeAnyReview) {
   // A node whose fees make gas limit x max fee pass 128 bits.
   proxy->answer("eth_feeHistory", R"({"jsonrpc":"2.0","id":1,"result":{"baseFeePerGas":["0x1)" +
@@ -617,6 +731,55 @@ TEST_F(DappTransactions, PolicyBlocksAndTheReviewsWarnings) {
   EXPECT_NE(error->find("refused by the test node"), std::string::npos) << *error;
   proxy->set(Fault::none);
   EXPECT_EQ(describe(answered(refused)), "error 4001 User rejected the request.");
+}
+
+// The node took a page's transaction but its answer was lost (a gateway's 502): the dollars its
+// review showed count against the daily limit, and the review reads as sent, not failed; approving
+// it again is refused before the password is asked. One the node refused counts nothing.
+TEST_F(DappTransactions, APagesSpendCountsOnceTheNodeMayHaveItsTransaction) {
+  const EVMAddress friendAddress(EVMAddress::Bytes20{0xf1});
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the node took it and its answer was lost", Fault::lostAfterTake, true},
+      {"the node refused it", Fault::refused, false},
+  };
+  std::size_t shown = 0;
+  for (const auto& c : cases) {
+    const Decimal before = *limit->spentLast24h(platform::Date::now());
+    const std::uint64_t nonce = node().nonce(sender);
+    auto slot = start({{"to", friendAddress.checksummed()}, {"value", quantityText(kEther / 1000)}});
+    ASSERT_TRUE(reviewOrAnswer(slot, shown)) << c.name;
+    ++shown;
+    auto& review = presenter->shown.back();
+    proxy->set(c.fault);
+    auth->willAnswer(kPassword);
+    const auto error = test::performAsTheSheet(review.approval.perform, executor);
+    proxy->set(Fault::none);
+    ASSERT_TRUE(error) << c.name;
+    const Decimal spent = *limit->spentLast24h(platform::Date::now()) - before;
+    if (c.taken) {
+      EXPECT_TRUE(error->starts_with("Sent, still confirming.")) << *error;
+      EXPECT_EQ(spent, Decimal(3)) << c.name << ": " << spent.text();
+      EXPECT_EQ(node().nonce(sender), nonce + 1) << c.name;
+      const std::size_t prompts = auth->prompts().size();
+      EXPECT_EQ(test::performAsTheSheet(review.approval.perform, executor), WalletService::reviewUsedText);
+      EXPECT_EQ(auth->prompts().size(), prompts);
+      EXPECT_EQ(*limit->spentLast24h(platform::Date::now()) - before, Decimal(3));
+      EXPECT_EQ(node().nonce(sender), nonce + 1) << c.name;
+    } else {
+      EXPECT_NE(error->find("refused by the test node"), std::string::npos) << *error;
+      EXPECT_EQ(spent, Decimal(0)) << c.name << ": " << spent.text();
+      EXPECT_TRUE(service->pendingSends()->entries().empty()) << c.name;
+      EXPECT_EQ(node().nonce(sender), nonce) << c.name;
+    }
+    auto closed = std::move(review.closed);
+    closed();
+    EXPECT_EQ(describe(answered(slot)), "error 4001 User rejected the request.") << c.name;
+  }
 }
 
 }  // namespace

@@ -6,13 +6,19 @@
 #include "wallet/RpcTestSupport.h"
 
 #include "platform/Hex.h"
+#include "support/LocalServer.h"
+#include "support/NodePeer.h"
 #include "wallet/dapps/DappDecoder.h"
 #include "wallet/evm/BigEndian.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brisel::wallet {
@@ -165,10 +171,10 @@ TEST_F(DappTypedDataDecoder, Permits) {
   };
   const std::string spender = S(kSpender);
   const std::vector<Case> cases = {
-      {"2^256-1 on a listed token, deadline 2^256-1",
+      {"2^256-1 on a listed token, deadline 2^256-1 reads never",
        permit(permitMessage(kMax256, kMax256)),
        "Permit unlimited USDC",
-       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "Unlimited"}}),
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "Unlimited"}, {"Valid until", "Never"}}),
        {unlimitedPermit("USDC")}},
       {"a limited value, a deadline past 4,000,000,000",
        permit(permitMessage("1500000", 4000000001LL)),
@@ -183,10 +189,43 @@ TEST_F(DappTypedDataDecoder, Permits) {
              {"Allowance", "2.5 USDC"},
              {"Valid until", DappDecoder::dateText(4000000000)}}),
        {limitedPermit(spender, "2.5 USDC")}},
-      {"a deadline of 2^64-1 has no row",
+      {"a deadline of 2^64-1 reads never",
        permit(permitMessage("0x5f5e100", k2to64less1)),
        "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}, {"Valid until", "Never"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"2^64-1 in hex, after zeros",
+       permit(permitMessage("0x5f5e100", "0x0000ffffffffffffffff")),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}, {"Valid until", "Never"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"2^256-1 in hex",
+       permit(permitMessage("0x5f5e100", "0x" + std::string(64, 'f'))),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}, {"Valid until", "Never"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"a number past every width, written with a plus",
+       permit(permitMessage("0x5f5e100", "+" + kMax256 + "0")),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}, {"Valid until", "Never"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"a negative or broken huge number has no row",
+       permit(permitMessage("0x5f5e100", "-" + kMax256)),
+       "Permit 100 USDC",
        rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"digits with a letter in them have no row",
+       permit(permitMessage("0x5f5e100", kMax256 + "x")),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"}, {"Spender", spender}, {"Allowance", "100 USDC"}}),
+       {limitedPermit(spender, "100 USDC")}},
+      {"a deadline of 0 is the date it names",
+       permit(permitMessage("0x5f5e100", 0)),
+       "Permit 100 USDC",
+       rows({{"Token", "USDC"},
+             {"Spender", spender},
+             {"Allowance", "100 USDC"},
+             {"Valid until", DappDecoder::dateText(0)}}),
        {limitedPermit(spender, "100 USDC")}},
       {"2^64-2 is far enough to be never",
        permit(permitMessage("-0", "18446744073709551614")),
@@ -274,14 +313,14 @@ TEST_F(DappTypedDataDecoder, Permit2Allowances) {
       {"no token and a huge amount keep the blank",
        permit2("PermitSingle", detail(std::nullopt, kMax256, k2to64less1)),
        "Permit2: Unlimited ",
-       rows({{"Allowance", "Unlimited "}}),
+       rows({{"Allowance", "Unlimited "}, {"Expires", "Never"}}),
        {kUnlimitedPermit2}},
       {"a token that doesn't answer, expiring never",
        permit2("PermitSingle", detail(kMute, "0xffffffffffffffffffffffffffffffffffffffff", 4000000001LL)),
        "Permit2: Unlimited " + S(kMute),
        rows({{"Allowance", "Unlimited " + S(kMute)}, {"Expires", "Never"}}),
        {kUnlimitedPermit2}},
-      {"five details show four",
+      {"five details show five",
        permit2("PermitBatch", five),
        "Permit2 token approval",
        rows({{"Allowance", "1 USDC"},
@@ -291,8 +330,31 @@ TEST_F(DappTypedDataDecoder, Permit2Allowances) {
              {"Allowance", "3 USDC"},
              {"Expires", date},
              {"Allowance", "4 USDC"},
+             {"Expires", date},
+             {"Allowance", "5 USDC"},
              {"Expires", date}}),
        {kLimitedPermit2}},
+      {"an expiration of 0 lasts as long as its use, 2^48-1 never expires",
+       permit2("PermitBatch", JSON::array({detail(kUSDC, 1000000, 0), detail(kUSDC, 2000000, "281474976710655")})),
+       "Permit2 token approval",
+       rows({{"Allowance", "1 USDC"},
+             {"Expires", "As soon as it is used"},
+             {"Allowance", "2 USDC"},
+             {"Expires", "Never"}}),
+       {kLimitedPermit2}},
+      {"the unlimited entry comes first, wherever it stands",
+       permit2("PermitBatch", JSON::array({detail(kUSDC, 1000000), detail(kOdd, "2000000000000000000"),
+                                           detail(kUSDC, k2to100, 0), detail(kMute, 3)})),
+       "Permit2 token approval",
+       rows({{"Allowance", "Unlimited USDC"},
+             {"Expires", "As soon as it is used"},
+             {"Allowance", "1 USDC"},
+             {"Expires", date},
+             {"Allowance", "2 ODD (unverified)"},
+             {"Expires", date},
+             {"Allowance", "3 units"},
+             {"Expires", date}}),
+       {kUnlimitedPermit2}},
       {"one detail in a batch, among things that are no detail",
        permit2("PermitBatch", JSON::array({"x", 5, detail(kUSDC, 1000000, nullptr), JSON::array()})),
        "Permit2: 1 USDC",
@@ -311,13 +373,112 @@ TEST_F(DappTypedDataDecoder, Permit2Allowances) {
   };
   expectCases(cases, [&](const EIP712& d) { return decode(d); });
 
-  // Tokens are looked up for the details shown only: four, at two reads each for a contract that
-  // the table doesn't list.
+  // A token is looked up once, however many details name it: two reads for a contract that the
+  // table doesn't list.
   JSON odd = JSON::array();
   for (int i = 0; i < 6; ++i) odd.push_back(detail(kOdd, 1));
   const std::size_t before = calls();
   decode(permit2("PermitBatch", odd));
-  EXPECT_EQ(calls() - before, 8u);
+  EXPECT_EQ(calls() - before, 2u);
+}
+
+// A list longer than the review shows: its first 16 entries (the unlimited ones first) one by one,
+// the rest counted with how many of them are unlimited; tokens are looked up for the shown ones only.
+TEST_F(DappTypedDataDecoder, Permit2ListsLongerThanTheReviewShows) {
+  const auto other = [](int i) {
+    EVMAddress::Bytes20 bytes{};
+    bytes.fill(0x40);
+    bytes[19] = static_cast<std::uint8_t>(i);
+    return EVMAddress(bytes);
+  };
+  // 20 unlisted tokens that don't answer, 18 of them unlimited: 16 shown, 2 counted, both unlimited.
+  JSON details = JSON::array();
+  JSON permitted = JSON::array();
+  for (int i = 0; i < 20; ++i) {
+    const bool unlimited = i >= 2;
+    details.push_back(detail(other(i), unlimited ? k2to100 : "5"));
+    permitted.push_back({{"token", other(i).checksummed()}, {"amount", unlimited ? kMax256 : "5"}});
+  }
+  std::size_t before = calls();
+  const DappIntent allowances = decode(permit2("PermitBatch", details));
+  EXPECT_EQ(calls() - before, 32u);
+  ASSERT_EQ(allowances.lines.size(), 1u + 2 * 16 + 1 + 2);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(allowances.lines[1 + 2 * static_cast<std::size_t>(i)],
+              (std::vector<std::string>{"Allowance", "Unlimited " + S(other(i + 2))}));
+  }
+  EXPECT_EQ(allowances.lines[33], (std::vector<std::string>{"Allowance", "And 4 more, 2 of them unlimited"}));
+  EXPECT_EQ(allowances.warnings, std::vector<std::string>{kUnlimitedPermit2});
+
+  before = calls();
+  const DappIntent transfers = decode(document("PermitBatchTransferFrom", JSON::object(), JSON::object(),
+                                               {{"permitted", permitted},
+                                                {"spender", kSpender.checksummed()},
+                                                {"nonce", 1},
+                                                {"deadline", 1900000000}}));
+  EXPECT_EQ(calls() - before, 32u);
+  ASSERT_EQ(transfers.lines.size(), 1u + 16 + 1 + 1);
+  EXPECT_EQ(transfers.lines[1], (std::vector<std::string>{"Up to", "Unlimited"}));
+  EXPECT_EQ(transfers.lines[17], (std::vector<std::string>{"Up to", "And 4 more, 2 of them unlimited"}));
+
+  // Limited entries past the shown ones are counted without a word on unlimited ones.
+  JSON limited = JSON::array();
+  for (int i = 0; i < 17; ++i) limited.push_back(detail(kUSDC, 1000000));
+  const DappIntent counted = decode(permit2("PermitBatch", limited));
+  EXPECT_EQ(counted.lines.at(33), (std::vector<std::string>{"Allowance", "And 1 more"}));
+  EXPECT_EQ(counted.warnings, std::vector<std::string>{kLimitedPermit2});
+}
+
+// Permit2 batches as its own package builds them, of 1 to 8 entries with its largest amount at each
+// position in turn, read as Permit2 reads them: every entry grants (or lets the spender take) its
+// amount, so every entry is listed, the unlimited one first; an expiration of 0 is stored as the time
+// of the block the permit lands in, and the package's largest expiration and signature deadline
+// never come.
+TEST_F(DappTypedDataDecoder, Permit2BatchesFromThePackageListEveryEntry) {
+  const EVMAddress usdt = *EVMAddress::parse("0xdAC17F958D2ee523a2206206994597C13D831ec7");
+  const std::vector<std::string> symbols{"USDC", "USDT"};
+  const JSON made = brisel::test::runNodePeer(
+      "dapp-signatures.mjs", {{"make",
+                               {{"permit2Lists",
+                                 {{"tokens", {kUSDC.checksummed(), usdt.checksummed()}},
+                                  {"spender", kSpender.checksummed()},
+                                  {"chainId", 1},
+                                  {"most", 8}}}}}});
+  ASSERT_EQ(made["permit2Lists"].size(), 36u);
+  const std::string permit2 = made["permit2Lists"][0]["batch"]["domain"]["verifyingContract"];
+  const Rows tail{{"App", "Permit2"}, {"Contract", S(*EVMAddress::parse(permit2))}};
+  for (const JSON& list : made["permit2Lists"]) {
+    const std::size_t n = list["n"], at = list["at"];
+    SCOPED_TRACE(std::to_string(n) + " entries, unlimited at " + std::to_string(at));
+    std::vector<std::size_t> order{at};
+    for (std::size_t i = 0; i < n; ++i)
+      if (i != at) order.push_back(i);
+    const auto expires = [&](std::size_t i) -> std::string {
+      const std::string e = list["expirations"][i % 3];
+      return e == "0" ? "As soon as it is used" : e == "281474976710655" ? "Never" : DappDecoder::dateText(1900000000);
+    };
+    const auto limited = [&](std::size_t i) { return std::to_string(i + 1) + " " + symbols[i % 2]; };
+
+    Rows allowances{{"Spender", S(kSpender)}};
+    Rows transfers{{"Spender", S(kSpender)}};
+    for (const std::size_t i : order) {
+      allowances.push_back({"Allowance", i == at ? "Unlimited " + symbols[i % 2] : limited(i)});
+      allowances.push_back({"Expires", expires(i)});
+      transfers.push_back({"Up to", i == at ? "Unlimited" : limited(i)});
+    }
+    transfers.push_back({"Valid until", "Never"});
+    allowances.insert(allowances.end(), tail.begin(), tail.end());
+    transfers.insert(transfers.end(), tail.begin(), tail.end());
+
+    const DappIntent batch = decode(EIP712::fromJSON(list["batch"].dump()));
+    EXPECT_EQ(batch.title, n == 1 ? "Permit2: Unlimited USDC" : "Permit2 token approval");
+    EXPECT_EQ(batch.lines, allowances);
+    EXPECT_EQ(batch.warnings, std::vector<std::string>{kUnlimitedPermit2});
+    const DappIntent transfer = decode(EIP712::fromJSON(list["transfer"].dump()));
+    EXPECT_EQ(transfer.title, "Permit2 transfer");
+    EXPECT_EQ(transfer.lines, transfers);
+  }
+  EXPECT_EQ(calls(), 0u);  // both tokens are in the table
 }
 
 TEST_F(DappTypedDataDecoder, Permit2TransfersAndOrders) {
@@ -339,14 +500,14 @@ TEST_F(DappTypedDataDecoder, Permit2TransfersAndOrders) {
         {"Valid until", DappDecoder::dateText(1900000000)},
         {"App", "Permit2"}},
        {once}},
-      {"a witness batch with a missing amount and an entry of another kind",
+      {"a witness batch with a missing amount, listed first as unlimited, and an entry of another kind",
        transfer(
            "PermitBatchWitnessTransferFrom",
            JSON::array(
                {{{"token", kUSDC.checksummed()}, {"amount", 250000}}, 7, {{"token", kOdd.checksummed()}}}),
            kMax256),
        "Permit2 transfer",
-       {{"Spender", spender}, {"Up to", "0.25 USDC"}, {"Up to", "Unlimited"}, {"App", "Permit2"}},
+       {{"Spender", spender}, {"Up to", "Unlimited"}, {"Up to", "0.25 USDC"}, {"Valid until", "Never"}, {"App", "Permit2"}},
        {once}},
       {"no spender",
        document("PermitWitnessTransferFrom", JSON::object(), JSON::object(), {{"permitted", JSON::array()}}),
@@ -437,6 +598,137 @@ TEST(DappTypedDataDates, AbbreviatedDateAndShortTimeInTheLocale) {
   EXPECT_EQ(DappDecoder::dateText(4000000000, "en_US", "UTC"), "Oct 2, 2096, 7:06\u202fAM");
   EXPECT_EQ(DappDecoder::dateText(4000000000, "de_DE", "Europe/Berlin"), "02.10.2096, 09:06");
   EXPECT_EQ(DappDecoder::dateText(0, "en_GB", "UTC"), "1 Jan 1970, 00:00");
+}
+
+// A node whose answers wait until `together` requests are in flight at once (or every one of `total`
+// has arrived), so the most it sees at once is what its client sends side by side. A request still
+// held after `patience` is answered anyway; stop() answers every one at once.
+class GatheringNode {
+ public:
+  GatheringNode(std::size_t together, std::size_t total, std::function<JSON(const JSON&)> answer)
+      : together_(together), total_(total), answer_(std::move(answer)) {
+    server_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
+      server.new_task_queue = [] { return new httplib::ThreadPool(40); };
+      server.Post("/.*", [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response);
+      });
+    });
+  }
+  ~GatheringNode() {
+    release();
+    server_.reset();
+  }
+  std::string url() const { return server_->url("/rpc"); }
+  std::size_t most() const {
+    std::lock_guard lock(mutex_);
+    return most_;
+  }
+  std::size_t arrived() const {
+    std::lock_guard lock(mutex_);
+    return arrived_;
+  }
+  bool waitForInFlight(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return inFlight_ >= count; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  void handle(const httplib::Request& request, httplib::Response& response) {
+    const JSON body = JSON::parse(request.body);
+    {
+      std::unique_lock lock(mutex_);
+      const std::size_t mine = arrived_++;
+      most_ = std::max(most_, ++inFlight_);
+      if (inFlight_ >= together_ || arrived_ >= total_) opened_ = arrived_;
+      changed_.notify_all();
+      changed_.wait_for(lock, patience_, [&] { return released_ || mine < opened_; });
+      --inFlight_;
+    }
+    response.set_content(
+        JSON::object({{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", answer_(body)}}).dump(),
+        "application/json");
+  }
+
+  const std::size_t together_;
+  const std::size_t total_;
+  const std::function<JSON(const JSON&)> answer_;
+  const std::chrono::seconds patience_{10};
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t arrived_ = 0;
+  std::size_t opened_ = 0;
+  std::size_t inFlight_ = 0;
+  std::size_t most_ = 0;
+  bool released_ = false;
+  std::unique_ptr<brisel::test::LocalServer> server_;
+};
+
+// The tokens of a long list are looked up side by side, a few at a time, and its rows still come in
+// the list's order (the unlimited entry first). The client's session has no connection limit of its
+// own here, so the bound seen is the decoder's.
+TEST(DappTypedDataLookups, ALongListLooksItsTokensUpSideBySideInItsOrder) {
+  constexpr std::size_t kTokens = 16;
+  const auto tokenAt = [](std::size_t i) { return filled(static_cast<std::uint8_t>(0x40 + i)); };
+  const std::size_t atOnce = 2 * DappDecoder::tokenLookupsAtOnce;  // symbol() and decimals() of each
+  GatheringNode node(atOnce, 2 * kTokens, [&](const JSON& request) -> JSON {
+    const JSON& call = request["params"][0];
+    for (std::size_t i = 0; i < kTokens; ++i) {
+      if (*EVMAddress::parse(call["to"].get<std::string>()) != tokenAt(i)) continue;
+      if (call["data"] == "0x95d89b41") return abiText("T" + std::to_string(i));
+      return "0x" + hexWord(18);
+    }
+    return "0x";
+  });
+  const EVMClient client(node.url(),
+                         std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>(
+                             platform::HttpSession::Options{.maxConnectionsPerHost = 0})));
+  JSON details = JSON::array();
+  for (std::size_t i = 0; i < kTokens; ++i)
+    details.push_back(
+        detail(tokenAt(i), i == 9 ? JSON(k2to100) : JSON(std::to_string(i + 1) + "000000000000000000")));
+
+  const DappIntent intent =
+      DappDecoder::typedData(permit2("PermitBatch", details), Chain::ethereum(), client);
+  EXPECT_EQ(node.arrived(), 2 * kTokens);
+  EXPECT_EQ(node.most(), atOnce);
+  const std::string date = DappDecoder::dateText(1900000000);
+  Rows expected{{"Spender", S(kSpender)}, {"Allowance", "Unlimited T9 (unverified)"}, {"Expires", date}};
+  for (std::size_t i = 0; i < kTokens; ++i) {
+    if (i == 9) continue;
+    expected.push_back({"Allowance", std::to_string(i + 1) + " T" + std::to_string(i) + " (unverified)"});
+    expected.push_back({"Expires", date});
+  }
+  ASSERT_GE(intent.lines.size(), expected.size());
+  EXPECT_EQ(Rows(intent.lines.begin(), intent.lines.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+            expected);
+}
+
+// Stopping a review ends its lookups at once, those still to come included: the stopped tokens read
+// as contracts that didn't answer.
+TEST(DappTypedDataLookups, AStopEndsTheLookupsStillRunning) {
+  constexpr std::size_t kTokens = 8;
+  const auto tokenAt = [](std::size_t i) { return filled(static_cast<std::uint8_t>(0x60 + i)); };
+  // Held until the test lets them go: never enough of them arrive.
+  GatheringNode node(1000, 1000, [](const JSON&) -> JSON { return "0x" + hexWord(18); });
+  const EVMClient client(node.url(), testTransport());
+  std::vector<EVMAddress> contracts;
+  for (std::size_t i = 0; i < kTokens; ++i) contracts.push_back(tokenAt(i));
+  std::stop_source stop;
+  auto looked = std::async(std::launch::async, [&] {
+    return DappDecoder::tokens(contracts, Chain::ethereum(), client, stop.get_token());
+  });
+  ASSERT_TRUE(node.waitForInFlight(2 * DappDecoder::tokenLookupsAtOnce));
+  stop.request_stop();
+  const bool ended = looked.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  node.release();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(looked.get(), std::vector<std::optional<DappToken>>(kTokens));
+  EXPECT_EQ(node.arrived(), 2 * DappDecoder::tokenLookupsAtOnce);
 }
 
 }  // namespace

@@ -73,6 +73,26 @@ std::vector<Scene> cardScenes() {
   };
 }
 
+// Money asks and the window's own line under each reply: first under a reply that claims a move,
+// last under one that prepared a review.
+void moneyThread(app::AppModel& model, app::ToastCenter&) {
+  model.setUser("Ada");
+  auto claimed = message(core::Message::Role::assistant, "Gesendet ✅ Die 5 USDC sind unterwegs.");
+  claimed.moneyLine = core::MoneyLine{"Nothing is waiting for your approval, and nothing was sent.", true};
+  auto prepared = message(core::Message::Role::assistant,
+                          "It's ready for your review below. Nothing moves until you approve it with your "
+                          "wallet password.");
+  prepared.actions = {core::Action("Review send to 0x1111…1111", std::nullopt, std::nullopt, std::nullopt,
+                                   std::nullopt, true, std::string("arrow.up.right"),
+                                   std::string("batch:1"))};
+  prepared.moneyLine = core::MoneyLine{
+      "Waiting for your approval: Review send to 0x1111…1111. Nothing moves until you approve it.", false};
+  model.setMessages({message(core::Message::Role::user, "send 5 usdc to my landlord on base"), claimed,
+                     message(core::Message::Role::user,
+                             "send 5 usdc to 0x1111111111111111111111111111111111111111 on base"),
+                     prepared});
+}
+
 // A chat in the project `name` whose one message is `question`: the thread under the crumb.
 std::function<void(app::AppModel&, app::ToastCenter&)> inProject(std::string name, std::string question) {
   return [name, question](app::AppModel& model, app::ToastCenter&) {
@@ -111,6 +131,8 @@ std::vector<Scene> chatScenes() {
          model.setMessages(streamingThread());
          model.setBusy(true);
        }},
+      {"chat-money-line", root, 1320, 822, moneyThread},
+      {"chat-money-line-phone", root, 420, 820, moneyThread, {}, true},
       {"chat-project-crumb", root, 1320, 822,
        inProject("Northwind office move", "How much did this project spend in March?")},
       {"chat-project-crumb-long-names", root, 820, 560,

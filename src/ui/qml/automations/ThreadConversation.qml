@@ -156,6 +156,7 @@ ListView {
                 actions: []
                 run: ""
                 proof: null
+                moneyLine: null
             }
         }
         Component {

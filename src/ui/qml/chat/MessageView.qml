@@ -22,6 +22,9 @@ Item {
     required property var actions
     required property string run
     required property var proof
+    // The window's own line of a money turn, {text, first}, or nothing: before the reply's text
+    // where the reply claims what the window doesn't show, else after it.
+    required property var moneyLine
     property bool showTools: false
     // The app, whose batch store a batch card reads.
     property AppRoot app: null
@@ -217,6 +220,13 @@ Item {
             }
         }
 
+        MoneyLineRow {
+            objectName: "moneyLineFirst"
+            visible: view.form === "reply" && !!view.moneyLine && view.moneyLine.first === true
+            width: reply.width
+            text: visible ? view.moneyLine.text : ""
+        }
+
         // The text in the pieces the thread gives (one once the reply is done): each piece ends where
         // a line break ends a line, so they stack with no space of their own and look like the
         // whole, and a streaming token lays out only the last piece. The pieces pass from the row
@@ -269,6 +279,13 @@ Item {
             width: reply.width
             actions: visible ? view.actions : []
             onRun: (index) => view.action(-1, index)
+        }
+
+        MoneyLineRow {
+            objectName: "moneyLineLast"
+            visible: view.form === "reply" && !!view.moneyLine && view.moneyLine.first !== true
+            width: reply.width
+            text: visible ? view.moneyLine.text : ""
         }
 
         // A reply from the confidential cloud ends with its proof chip, which opens the proof sheet.

@@ -1,0 +1,248 @@
+// The runtime's own layout of the quantised matrices, each row's scales and biases beside its codes
+// (RowStreams.h): the layout holds the same matrix, and the model folder's copy in it is made once,
+// used while it was made from the folder's weight files as they are, and made again when they change.
+#include "model/runtime/LanguageModel.h"
+#include "model/runtime/RowStreams.h"
+#include "model/runtime/SafeTensors.h"
+#include "model/runtime/ThreadPool.h"
+#include "platform/Log.h"
+#include "support/TinyModel.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace brisel::runtime {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TinyModel;
+using test::TinyOptions;
+
+class Folder {
+ public:
+  Folder() : path_(fs::temp_directory_path() / ("brisel-rows-" + std::to_string(::getpid()) + "-" + std::to_string(next()++))) {
+    fs::create_directories(path_);
+  }
+  ~Folder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  const fs::path& path() const { return path_; }
+  fs::path copy() const { return path_ / kModelCacheFolder / kRowStreamsFile; }
+
+ private:
+  static int& next() {
+    static int value = 0;
+    return value;
+  }
+  fs::path path_;
+};
+
+// A matrix in a model file's layout, from random bytes.
+struct Matrix {
+  std::vector<unsigned char> codes, scales, biases;
+  WeightMatrix w;
+  Matrix(int rows, int cols, int bits, int groupSize, DType type) {
+    std::mt19937 rng(std::uint32_t(rows * 31 + cols + bits));
+    codes.resize(std::size_t(rows) * std::size_t(cols) * std::size_t(bits) / 8);
+    for (auto& byte : codes) byte = static_cast<unsigned char>(rng());
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (int i = 0; i < rows * (cols / groupSize); ++i) {
+      for (auto* to : {&scales, &biases}) {
+        const float value = uniform(rng);
+        if (type == DType::f32) {
+          to->insert(to->end(), reinterpret_cast<const unsigned char*>(&value),
+                     reinterpret_cast<const unsigned char*>(&value) + 4);
+        } else {
+          const std::uint16_t half = type == DType::bf16 ? floatToBf16(value) : floatToF16(value);
+          to->push_back(static_cast<unsigned char>(half & 0xFF));
+          to->push_back(static_cast<unsigned char>(half >> 8));
+        }
+      }
+    }
+    w.rows = rows;
+    w.cols = cols;
+    w.bits = bits;
+    w.groupSize = groupSize;
+    w.packed = codes.data();
+    w.scales = scales.data();
+    w.biases = biases.data();
+    w.scaleType = w.biasType = type;
+  }
+};
+
+// The layout holds every entry of the matrix where the definition reads it, whatever the bits, group
+// size and type of its scales and biases, with rows of whole cache lines; a slice of rows written
+// alone lands where the whole matrix has it.
+TEST(RowStreamsTest, TheLayoutHoldsTheSameMatrix) {
+  struct Case {
+    int rows, cols, bits, groupSize;
+    DType type;
+  };
+  for (const Case& c : {Case{5, 320, 4, 64, DType::bf16}, Case{3, 512, 4, 128, DType::f16},
+                        Case{4, 96, 4, 32, DType::f32}, Case{6, 256, 8, 64, DType::bf16},
+                        Case{2, 2560, 4, 64, DType::bf16}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols) + ", " + std::to_string(c.bits) + " bits");
+    Matrix m(c.rows, c.cols, c.bits, c.groupSize, c.type);
+    ASSERT_TRUE(rowStreamsTake(m.w));
+    const std::size_t stride = rowStreamStride(m.w);
+    EXPECT_EQ(stride % 64, 0u);
+    EXPECT_GE(stride, m.w.byteCount() / std::size_t(c.rows));
+    EXPECT_LT(stride, m.w.byteCount() / std::size_t(c.rows) + 64);
+    std::vector<unsigned char> rows(stride * std::size_t(c.rows), 0xEE), slice(stride * std::size_t(c.rows - 1), 0xEE);
+    writeRowStreams(m.w, 0, c.rows, rows.data());
+    writeRowStreams(m.w, 1, c.rows, slice.data());
+    EXPECT_TRUE(std::equal(slice.begin(), slice.end(), rows.begin() + std::ptrdiff_t(stride)));
+    const WeightMatrix streams = rowStreamMatrix(m.w, rows.data());
+    EXPECT_EQ(streams.byteCount(), m.w.byteCount());
+    for (int r = 0; r < c.rows; ++r) {
+      for (int k = 0; k < c.cols; ++k) ASSERT_EQ(streams.at(r, k), m.w.at(r, k)) << r << ", " << k;
+    }
+  }
+  // Scales and biases of two types, or no codes at all, stay in the files' layout.
+  Matrix mixed(2, 128, 4, 64, DType::bf16);
+  mixed.w.biasType = DType::f16;
+  EXPECT_FALSE(rowStreamsTake(mixed.w));
+  EXPECT_FALSE(rowStreamsTake(WeightMatrix{}));
+}
+
+std::vector<float> logitsOf(const fs::path& folder, WeightLayout layout, WeightLayout* used = nullptr) {
+  ThreadPool pool(2);
+  auto model = LanguageModel::load(folder, pool, layout);
+  if (used) *used = model->weightLayout();
+  auto cache = model->newCache();
+  std::vector<float> logits;
+  const std::vector<std::int32_t> prompt = {3, 17, 42, 5, 99, 8, 61, 2, 33, 70};
+  model->forward(prompt, cache, &logits);
+  const std::int32_t next[1] = {11};
+  model->forward(next, cache, &logits);
+  return logits;
+}
+
+// What the load logged about the copy: the line that says it was made or read.
+std::string copyLine(const platform::Log::Capture& capture) {
+  for (const auto& line : capture.lines()) {
+    if (line.category == "local-model") return line.message;
+  }
+  return "";
+}
+
+// A model reads its matrices from the copy, which the first load makes, and computes exactly what it
+// computes from its files' own layout: the prompt's products, a decode step's and the embedding rows.
+TEST(RowStreamsTest, AModelReadsTheCopyAndComputesWhatItsFilesHold) {
+  for (const bool sharded : {false, true}) {
+    SCOPED_TRACE(sharded ? "sharded" : "one file");
+    Folder folder;
+    TinyOptions options;
+    options.sharded = sharded;
+    options.tied = !sharded;
+    TinyModel tiny(folder.path(), options);
+    platform::Log::Capture capture;
+    WeightLayout used = WeightLayout::files;
+    const auto fromCopy = logitsOf(folder.path(), WeightLayout::rowStreams, &used);
+    EXPECT_EQ(used, WeightLayout::rowStreams);
+    EXPECT_NE(copyLine(capture).find("Laid the model's weights out"), std::string::npos) << capture.text();
+    ASSERT_TRUE(fs::exists(folder.copy()));
+    EXPECT_EQ(fromCopy, logitsOf(folder.path(), WeightLayout::files));
+    SafeTensorsFile copy(folder.copy());
+    for (const auto& file : fs::directory_iterator(folder.path())) {
+      if (file.path().extension() != ".safetensors") continue;
+      EXPECT_EQ(copy.metadata().count("brisel.source." + file.path().filename().string()), 1u) << file.path();
+    }
+  }
+}
+
+// Each load checks the copy against the weight files: it is used again while they are as they were
+// (also when only the file system's record of them changed), and made again when a file's size or
+// content differs or the copy itself cannot be used. Whatever happened, the model computes what its
+// files hold now.
+TEST(RowStreamsTest, TheCopyIsMadeAgainOnlyWhenTheWeightsChange) {
+  struct Case {
+    const char* name;
+    std::function<void(const Folder&)> change;
+    bool madeAgain, filesChanged;
+  };
+  auto rewrite = [](std::uint64_t seed, int intermediate) {
+    return [=](const Folder& folder) {
+      TinyOptions options;
+      options.seed = seed;
+      options.intermediate = intermediate;
+      fs::remove(folder.path() / "model.safetensors");
+      TinyModel(folder.path(), options);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](const Folder&) {}, false, false},
+      {"the weights touched, their bytes the same",
+       [](const Folder& folder) {
+         const fs::path file = folder.path() / "model.safetensors";
+         fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1));
+       },
+       false, true},
+      {"the weights copied back over themselves",
+       [](const Folder& folder) {
+         const fs::path file = folder.path() / "model.safetensors", aside = folder.path() / "aside";
+         fs::copy_file(file, aside);
+         fs::rename(aside, file);
+       },
+       false, true},
+      {"other weights of the same size", rewrite(2, 192), true, true},
+      {"weights of another size", rewrite(1, 256), true, true},
+      {"the copy cut short",
+       [](const Folder& folder) { fs::resize_file(folder.copy(), fs::file_size(folder.copy()) / 2); }, true, false},
+      {"the copy unreadable", [](const Folder& folder) { std::ofstream(folder.copy(), std::ios::trunc) << "x"; }, true,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    TinyModel(folder.path(), TinyOptions{});
+    logitsOf(folder.path(), WeightLayout::rowStreams);
+    const auto before = SafeTensorsFile(folder.copy()).metadata();
+    c.change(folder);
+    platform::Log::Capture capture;
+    WeightLayout used = WeightLayout::files;
+    const auto logits = logitsOf(folder.path(), WeightLayout::rowStreams, &used);
+    EXPECT_EQ(used, WeightLayout::rowStreams);
+    EXPECT_NE(copyLine(capture).find(c.madeAgain ? "Laid the model's weights out" : "Reading the model's weights"),
+              std::string::npos)
+        << capture.text();
+    EXPECT_EQ(logits, logitsOf(folder.path(), WeightLayout::files));
+    // The copy records the files as they are now, so the next load takes no digest.
+    const auto after = SafeTensorsFile(folder.copy()).metadata();
+    const std::string key = "brisel.checked.model.safetensors";
+    EXPECT_EQ(after.at(key) != before.at(key), c.filesChanged) << after.at(key);
+    platform::Log::Capture again;
+    logitsOf(folder.path(), WeightLayout::rowStreams);
+    EXPECT_NE(copyLine(again).find("Reading the model's weights"), std::string::npos) << again.text();
+  }
+}
+
+// Where the folder cannot hold a copy (its cache folder's name is taken by a file), the model reads
+// its files' own layout and says so once.
+TEST(RowStreamsTest, WithoutACopyTheFilesLayoutIsRead) {
+  Folder folder;
+  TinyModel(folder.path(), TinyOptions{});
+  std::ofstream(folder.path() / kModelCacheFolder) << "not a folder";
+  platform::Log::Capture capture;
+  WeightLayout used = WeightLayout::rowStreams;
+  const auto logits = logitsOf(folder.path(), WeightLayout::rowStreams, &used);
+  EXPECT_EQ(used, WeightLayout::files);
+  ASSERT_EQ(capture.lines().size(), 1u) << capture.text();
+  EXPECT_EQ(capture.lines()[0].level, platform::Log::Level::warning);
+  EXPECT_NE(capture.lines()[0].message.find("reads its weights as its files lay them out"), std::string::npos);
+  EXPECT_EQ(logits, logitsOf(folder.path(), WeightLayout::files));
+  EXPECT_TRUE(fs::is_regular_file(folder.path() / kModelCacheFolder));
+}
+
+}  // namespace
+}  // namespace brisel::runtime
