@@ -1,7 +1,7 @@
 #include "TestHook.h"
 
 #include "app/appmodel/AppModel.h"
-#include "platform/DecimalText.h"
+#include "ui/FirstFrame.h"
 #include "ui/browser/BrowserEngine.h"
 
 #include <QCoreApplication>
@@ -227,21 +227,7 @@ QByteArray TestHook::itemPlaces() const {
 }
 
 void TestHook::quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTimer& sinceStart) {
-  if (!std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) return;
-  // Read where the frame is swapped (the render thread, maybe): what the main thread does next,
-  // such as starting the welcome's film, comes after the frame and is not counted.
-  QObject::connect(
-      &window, &QQuickWindow::frameSwapped, &window,
-      [&sinceStart] {
-        const double ms = static_cast<double>(sinceStart.nsecsElapsed()) / 1e6;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [ms] {
-          // Read by the start-up bench: "12.3", whatever the desktop's locale.
-          std::printf("first frame %s ms\n", brisel::platform::fixedDecimal(ms, 1).c_str());
-          std::fflush(stdout);
-          QCoreApplication::quit();
-        });
-      },
-      static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+  if (std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) brisel::ui::quitAfterFirstFrame(window, sinceStart);
 }
 
 void TestHook::exitAfterFirstFrameIfAsked(QQuickWindow& window) {

@@ -10,6 +10,7 @@
 
 #include "Smoke.h"
 #include "platform/DecimalText.h"
+#include "ui/FirstFrame.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,23 +38,12 @@ namespace {
 constexpr int kWidth = 1320;
 constexpr int kHeight = 822;
 
-// The peer: an empty Qt Quick window that reports its own first frame the same way, read where the
-// frame is swapped (the render thread, maybe) as the app's test hook reads it.
+// The peer: an empty Qt Quick window that reports its own first frame as the app's test hook does.
 int emptyWindow(int argc, char** argv, QElapsedTimer& sinceStart) {
   QGuiApplication application(argc, argv);
   QQuickWindow window;
   window.resize(kWidth, kHeight);
-  QObject::connect(
-      &window, &QQuickWindow::frameSwapped, &window,
-      [&sinceStart] {
-        const double ms = static_cast<double>(sinceStart.nsecsElapsed()) / 1e6;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [ms] {
-          std::printf("first frame %s ms\n", brisel::platform::fixedDecimal(ms, 1).c_str());
-          std::fflush(stdout);
-          QCoreApplication::quit();
-        });
-      },
-      static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+  brisel::ui::quitAfterFirstFrame(window, sinceStart);
   window.show();
   return QGuiApplication::exec();
 }
