@@ -160,9 +160,12 @@ void TestHook::write() {
   line("frames", QString::number(frames_.load()));
   // Which renderer draws the window: "software" for Qt Quick's own, else the graphics API's.
   const QSGRendererInterface* renderer = window_->rendererInterface();
-  line("graphics", !renderer ? QStringLiteral("none")
-                   : renderer->graphicsApi() == QSGRendererInterface::Software ? QStringLiteral("software")
-                                                                                : QStringLiteral("gpu"));
+  QString graphics = QStringLiteral("none");
+  if (renderer) {
+    graphics = renderer->graphicsApi() == QSGRendererInterface::Software ? QStringLiteral("software")
+                                                                          : QStringLiteral("gpu");
+  }
+  line("graphics", graphics);
   line("automations", QString::number(model_->automations().size()));
   {
     const auto& open = model_->automationOpen();
