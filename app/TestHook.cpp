@@ -163,7 +163,7 @@ void TestHook::write() {
   QString graphics = QStringLiteral("none");
   if (renderer) {
     graphics = renderer->graphicsApi() == QSGRendererInterface::Software ? QStringLiteral("software")
-                                                                          : QStringLiteral("gpu");
+                                                                         : QStringLiteral("gpu");
   }
   line("graphics", graphics);
   line("automations", QString::number(model_->automations().size()));
