@@ -338,6 +338,9 @@ class AppModel : public QObject {
   static std::optional<core::MoneyLine> moneyLine(const core::Message& reply, std::string_view words,
                                                   const std::vector<core::Message>& thread, bool appsOwn,
                                                   bool approvedMeanwhile);
+  // The status lines of one chat's replies, written again from what waits in it now: once a move is
+  // carried out or its button retired, no line still names it as waiting.
+  static void refreshMoneyLines(std::vector<core::Message>& messages, const std::set<platform::Uuid>& carriedOut);
   // Whether a connected website asked for the approval (judged by its kind).
   static bool fromSite(const core::Approval& approval);
   // The prompt for a question about an attached file whose text was read.

@@ -453,11 +453,19 @@ void AppModel::retireLink(const std::string& link) {
 
 void AppModel::dropActions(const std::function<bool(const core::Action&)>& gone) {
   auto thread = messages_;
-  if (withoutActions(thread, gone)) setMessages(std::move(thread));
+  if (withoutActions(thread, gone)) {
+    refreshMoneyLines(thread, carriedOut_);
+    setMessages(std::move(thread));
+  }
   // Saved chats lose the buttons too, so reopening one cannot repeat the move.
   auto list = conversations_;
   bool changed = false;
-  for (auto& c : list) changed |= withoutActions(c.messages, gone);
+  for (auto& c : list) {
+    if (withoutActions(c.messages, gone)) {
+      refreshMoneyLines(c.messages, carriedOut_);
+      changed = true;
+    }
+  }
   if (changed) {
     setConversations(std::move(list));
     save();
