@@ -446,6 +446,9 @@ class AppModel : public QObject {
   static std::vector<core::Message> helpExchange();
 
  signals:
+  // Emitted just before the route changes, while the page that is being left is still the route:
+  // what belongs to that page goes now, before the next page is built (which may open its own).
+  void routeLeaving();
   void routeChanged();
   void messagesChanged();
   void approvalChanged();
