@@ -143,8 +143,10 @@ bool FileViewerState::canAsk() const {
 }
 
 QString FileViewerState::askTip() const {
-  return canAsk() ? QStringLiteral("Ask Brisel about this file")
-                  : QStringLiteral("Brisel can't read this kind of file yet");
+  if (canAsk()) return QStringLiteral("Ask Brisel about this file");
+  // A file of a kind Brisel reads, over the reader's bound: its size is the reason, not its kind.
+  if (const auto f = shown(); f && f->tooLargeToRead()) return QString::fromUtf8(tooLargeTip);
+  return QStringLiteral("Brisel can't read this kind of file yet");
 }
 
 QVariantList FileViewerState::properties() const {

@@ -53,6 +53,9 @@ class FileViewerState : public QObject {
   Q_PROPERTY(QString tableFooter READ tableFooter NOTIFY bodyChanged)
 
  public:
+  // Ask's tooltip for a file of a kind Brisel reads that is larger than the reader takes.
+  static constexpr const char* tooLargeTip = "This file is too large for Brisel to read";
+
   explicit FileViewerState(QObject* parent = nullptr);
 
   FilesStore* store() const { return store_; }
