@@ -4,6 +4,7 @@
 #include "app/payments/PayViaWallet.h"
 #include "app/stores/PayAmount.h"
 #include "app/stores/PaymentsStore.h"
+#include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "core/text/TextPattern.h"
 #include "platform/Text.h"
@@ -225,7 +226,7 @@ bool PayScheduleForm::routable() const { return payChain(normalisedAddress(), f_
 
 bool PayScheduleForm::valid() const {
   return !trimmedName(f_.payee).empty() && usableAddress() && PayAmount::exact(amount_).has_value() &&
-         routable();
+         routable() && !extraDecimals();
 }
 
 std::optional<PayScheduleForm::Payee> PayScheduleForm::linked() const {
@@ -253,10 +254,23 @@ std::optional<std::string> PayScheduleForm::addressProblem() const {
   return std::nullopt;
 }
 
+std::optional<std::string> PayScheduleForm::extraDecimals() const {
+  const auto exact = PayAmount::exact(amount_);
+  if (!exact) return std::nullopt;
+  // The fewest decimals among the networks the payment can go over (every main network that lists
+  // the token while no address says which), so the amount can be sent from any of them.
+  std::vector<wallet::Chain> chains = usableAddress() ? payChains(normalisedAddress(), f_.token)
+                                                      : std::vector<wallet::Chain>(wallet::Chain::mainnets());
+  std::optional<int> places;
+  for (const auto& chain : chains)
+    if (const auto known = decimalsOf(chain, f_.token); known && (!places || *known < *places)) places = known;
+  return extraDecimalsText(f_.token, places, *exact);
+}
+
 std::optional<std::string> PayScheduleForm::amountProblem() const {
   if (auto problem = PayAmount::problem(amount_)) return problem;
   if (usableAddress() && !routable()) return f_.token + kNoRoute;
-  return std::nullopt;
+  return extraDecimals();
 }
 
 bool PayScheduleForm::matchesStored() const {
@@ -266,7 +280,8 @@ bool PayScheduleForm::matchesStored() const {
 }
 
 bool PayScheduleForm::canPayNow() const {
-  return !isNew_ && matchesStored() && usableAddress() && PayAmount::exact(amount_).has_value() && routable();
+  return !isNew_ && matchesStored() && usableAddress() && PayAmount::exact(amount_).has_value() && routable() &&
+         !extraDecimals();
 }
 
 bool PayScheduleForm::save() {

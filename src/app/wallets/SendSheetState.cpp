@@ -53,12 +53,6 @@ bool evmShaped(std::string_view text) {
   return text.size() == 42 && text.starts_with("0x") && std::all_of(text.begin() + 2, text.end(), isHexDigit);
 }
 
-// The digits typed after the point of a plain amount.
-std::size_t fractionDigits(const std::string& plain) {
-  const auto point = plain.find('.');
-  return point == std::string::npos ? 0 : plain.size() - point - 1;
-}
-
 std::optional<wallet::ChainKind> kindFromText(const QString& text) {
   return wallet::chainKindFromRawValue(text.toStdString());
 }
@@ -348,11 +342,7 @@ std::optional<int> SendSheetState::decimals() const {
 }
 
 std::optional<std::string> SendSheetState::extraDecimals() const {
-  const auto places = decimals();
-  const std::size_t typed = fractionDigits(AmountInput::plain(amount_));
-  if (!places || typed <= static_cast<std::size_t>(std::max(*places, 0))) return std::nullopt;
-  return token_ + " has " + std::to_string(*places) + (*places == 1 ? " decimal" : " decimals") +
-         "; this amount has " + std::to_string(typed) + ".";
+  return extraDecimalsText(token_, decimals(), AmountInput::plain(amount_));
 }
 
 std::optional<SendSheetState::Status> SendSheetState::status() const {
