@@ -158,6 +158,10 @@ void AppModel::setRoute(Route route) {
   emit routeChanged();
 }
 
+void AppModel::withdrawApproval(const platform::Uuid& uid) {
+  if (approval_ && approval_->uid == uid) emit approvalWithdrawn(QString::fromStdString(uid.uuidString()));
+}
+
 void AppModel::setMessages(std::vector<core::Message> messages) {
   if (assign(messages_, std::move(messages))) emit messagesChanged();
   emitTitleIfChanged();

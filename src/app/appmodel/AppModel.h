@@ -204,6 +204,10 @@ class AppModel : public QObject {
   // Guarded: an approval is refused while the one before it, or another with the same title, is
   // being signed; its operation is wrapped so that the model knows while it runs.
   void setApproval(std::optional<core::Approval> approval);
+  // The one who asked for the approval with this uid is gone (a page that moved to another site):
+  // its review closes as its Cancel closes it, which it never does once approved. Nothing when
+  // another approval is under review.
+  void withdrawApproval(const platform::Uuid& uid);
   bool busy() const { return busy_; }
   void setBusy(bool busy);
   const std::optional<std::filesystem::path>& droppedFile() const { return droppedFile_; }
@@ -452,6 +456,8 @@ class AppModel : public QObject {
   void routeChanged();
   void messagesChanged();
   void approvalChanged();
+  // The review of the approval with this uid (its text) is asked to close.
+  void approvalWithdrawn(const QString& uid);
   void busyChanged();
   void droppedFileChanged();
   void userChanged();
