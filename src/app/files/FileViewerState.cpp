@@ -65,11 +65,17 @@ void FileViewerState::follow() {
 void FileViewerState::setBody(QString body, const std::optional<std::string>& text) {
   body_ = std::move(body);
   text_.clear();
+  textLines_.clear();
   codeLines_.clear();
   tableRows_.clear();
   tableColumns_ = 0;
   tableFooter_.clear();
-  if (text && body_ == QLatin1String("text")) text_ = q(*text);
+  if (text && body_ == QLatin1String("text")) {
+    text_ = q(*text);
+    const auto rows = core::FileBodyRules::textRows(*text);
+    textLines_.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto row : rows) textLines_.push_back(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
+  }
   if (text && body_ == QLatin1String("code")) {
     const auto lines = core::FileBodyRules::codeLines(*text);
     codeLines_.reserve(static_cast<qsizetype>(lines.size()));

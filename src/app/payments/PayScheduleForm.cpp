@@ -6,6 +6,7 @@
 #include "app/stores/PaymentsStore.h"
 #include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "core/text/TextPattern.h"
 #include "platform/Text.h"
 
@@ -183,6 +184,7 @@ void PayScheduleForm::startForPayee(const QString& payeeID) {
 void PayScheduleForm::edit() { emit changed(); }
 
 void PayScheduleForm::setPayee(std::string payee) {
+  payee = core::names::bounded(payee);
   if (f_.payee == payee) return;
   f_.payee = std::move(payee);
   edit();
@@ -242,11 +244,11 @@ std::optional<PayScheduleForm::Note> PayScheduleForm::payeeNote() const {
   const std::string a = normalisedAddress();
   if (const auto l = linked()) {
     if (l->addr == a) return std::nullopt;
-    return Note{"Saving also updates " + l->name + " in Payees", Tone::muted};
+    return Note{"Saving also updates " + core::names::inSentence(l->name) + " in Payees", Tone::muted};
   }
   const auto named = payments_ ? payments_->payee(std::string_view(name)) : std::nullopt;
   if (!named || named->addr == a) return std::nullopt;
-  return Note{"Not the address saved for " + named->name, Tone::amber};
+  return Note{"Not the address saved for " + core::names::inSentence(named->name), Tone::amber};
 }
 
 std::optional<std::string> PayScheduleForm::addressProblem() const {

@@ -13,6 +13,7 @@
 #include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsPageModel.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "platform/Utf8.h"
 #include "wallet/WalletError.h"
 #include "wallet/evm/ENS.h"
@@ -246,6 +247,7 @@ void SendSheetState::setNewKind(wallet::ChainKind kind) {
 }
 
 void SendSheetState::setNewLabel(std::string label) {
+  label = core::names::bounded(label);
   if (newLabel_ == label) return;
   newLabel_ = std::move(label);
   emit changed();
@@ -351,9 +353,10 @@ std::optional<SendSheetState::Status> SendSheetState::status() const {
     if (saved->kind != chain_.kind)
       return Status{
           "exclamationmark.triangle.fill",
-          saved->label + " is saved as a " + familyTitle(saved->kind) + " address, not " + chain_.name,
+          core::names::inSentence(saved->label) + " is saved as a " + familyTitle(saved->kind) + " address, not " +
+              chain_.name,
           "red"};
-    if (!saved->hold(vm_->now())) return Status{"checkmark.shield.fill", "Saved: " + saved->label, "green"};
+    if (!saved->hold(vm_->now())) return Status{"checkmark.shield.fill", "Saved: " + core::names::inSentence(saved->label), "green"};
     return Status{"clock", "Unlocks 24 hours after it was saved", "amber"};
   }
   if (address_.starts_with("0x") && !wallet::EVMAddress::parse(trimAll(address_))) {
@@ -483,7 +486,7 @@ void SendSheetState::review() {
         if (!card || !host_) return;
         // However the address was entered, a saved one still on hold says so in the review itself.
         if (const auto saved = vm_->saved(to); saved && saved->hold(vm_->now()))
-          card->warnings.push_back(holdLine(saved->label));
+          card->warnings.push_back(holdLine(core::names::inSentence(saved->label)));
         host_->ask(std::move(*card), [onSent, to, amountText, symbol] {
           if (onSent) onSent(to, amountText, symbol);
         });
@@ -513,7 +516,7 @@ void SendSheetState::save() {
     // Not saved: the form stays, and says why.
     return toast(e.what(), Toasts::Kind::error);
   }
-  toast(label + " saved. Usable in 24 hours.");
+  toast(core::names::inSentence(label) + " saved. Usable in 24 hours.");
   newLabel_.clear();
   newAddress_.clear();
   adding_ = false;

@@ -37,6 +37,13 @@ struct FileBodyRules {
   // The code view's lines: split at each line feed, empty pieces kept, the first maxCodeLines.
   static std::vector<std::string_view> codeLines(std::string_view text);
 
+  // The plain view's rows, so that the view lays out only those near the visible part: the text
+  // split at each line feed (a carriage return before it dropped; no row after a final line feed,
+  // and none for an empty text). A line of more than maxTextRowBytes is cut after the last space or
+  // tab within that bound, or, with none there, at the bound's last character boundary.
+  static constexpr std::size_t maxTextRowBytes = 2000;
+  static std::vector<std::string_view> textRows(std::string_view text);
+
   struct Table {
     std::vector<std::vector<std::string>> rows;  // each padded to `columns` cells
     std::size_t columns = 0;

@@ -135,11 +135,13 @@ TEST_F(FileViewerStateTest, TheBodyFollowsTheShownFile) {
   settle();
   EXPECT_EQ(viewer.body(), "text");
   EXPECT_EQ(viewer.text(), "notes.md");
+  EXPECT_EQ(viewer.textLines(), QStringList{"notes.md"});
 
   store.open(code);
   settle();
   EXPECT_EQ(viewer.body(), "code");
   EXPECT_EQ(viewer.codeLines(), (QStringList{"def f():", "", "    return 1", ""}));
+  EXPECT_TRUE(viewer.textLines().isEmpty()) << "only a text body has text rows";
 
   store.open(table);
   settle();

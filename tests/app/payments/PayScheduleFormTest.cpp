@@ -8,6 +8,7 @@
 #include "app/stores/PaymentsStore.h"
 #include "app/wallets/WalletSourceFake.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -195,6 +196,20 @@ TEST_F(PayFormsTest, ChecksTheFormAndExplainsTheSavedPayee) {
     EXPECT_EQ(form.payeeNoteTone().toStdString(), row.tone);
     EXPECT_EQ(form.amountProblemText().toStdString(), row.amountProblem);
   }
+}
+
+// A payee's name typed past the bound keeps its first characters, in both sheets.
+TEST_F(PayFormsTest, NamesAreBoundedWhereTheyAreTyped) {
+  const std::string typed(10'000, 'p');
+  const std::string kept(core::names::maxLength, 'p');
+  form.startNew();
+  form.setPayeeText(QString::fromStdString(typed));
+  EXPECT_EQ(form.form().payee, kept);
+  payee.setNameText(QString::fromStdString(typed));
+  EXPECT_EQ(payee.form().name, kept);
+  // Within the bound, what was typed stays as it is.
+  form.setPayee("Landlord");
+  EXPECT_EQ(form.form().payee, "Landlord");
 }
 
 TEST_F(PayFormsTest, SavingLinksThePaymentToItsPayee) {

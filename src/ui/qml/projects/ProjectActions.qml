@@ -52,6 +52,7 @@ Item {
                 objectName: "projectNameField"
                 Layout.fillWidth: true
                 placeholder: "Name"
+                maximumLength: NameRules.maxLength
                 input.onAccepted: renamePrompt.confirm()
             }
             RowLayout {
