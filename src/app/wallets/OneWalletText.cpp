@@ -54,7 +54,7 @@ std::string abbreviatedDate(platform::Date date, const core::UserCalendar& calen
 }  // namespace
 
 std::string OneWalletText::label(const std::string& name, int wordCount) {
-  return name + ", " + lowerASCII("Recovery phrase, " + std::to_string(wordCount) + " words");
+  return core::names::inSentence(name) + ", " + lowerASCII("Recovery phrase, " + std::to_string(wordCount) + " words");
 }
 
 std::string OneWalletText::phraseButton(bool backedUp) {

@@ -378,7 +378,7 @@ std::optional<SendSheetState::Status> SendSheetState::status() const {
   }
   if (accepts(chain_, address_)) {
     if (const auto own = vm_->ownWallet(address_))
-      return Status{"person.crop.circle.badge.checkmark", "Your own wallet: " + own->record.name, "green"};
+      return Status{"person.crop.circle.badge.checkmark", "Your own wallet: " + core::names::inSentence(own->record.name), "green"};
     if (vm_->whitelistOnly())
       return Status{"lock.fill", "Not saved. Add it first, or turn off Whitelist only.", "red"};
     if (wallet::ENS::looksLikeName(address_))
@@ -397,7 +397,7 @@ SendSheetState::Line SendSheetState::line() const {
     if (vm_ && vm_->loaded()) {
       const auto w = wallet();
       return {"shortfall", "Only " + (h ? h->exact : std::string("0")) + " " + token_ + " in " +
-                               (w ? w->record.name : std::string("this wallet")) + " on " + chain_.name +
+                               (w ? core::names::inSentence(w->record.name) : std::string("this wallet")) + " on " + chain_.name +
                                "."};
     }
     return {"shortfall", "Balances are still loading."};

@@ -111,6 +111,12 @@ std::vector<Scene> homeScenes() {
              fixtures::lengthenNames(source);
            },
            balanceOn),
+      home("home-compact-balance-huge-name", true,
+           [](app::FixedWalletSource& source) {
+             twoWallets(source);
+             fixtures::hugeNames(source);
+           },
+           balanceOn),
       // A chat project of no known name keeps the balance card, which invites to a first wallet.
       home("home-wide-balance-invitation", false, noWallets, balanceOn,
            [](app::AppModel& model, app::ToastCenter& toasts) {
