@@ -75,7 +75,17 @@ std::vector<std::string_view> FileBodyRules::textRows(std::string_view text) {
   const auto addLine = [&rows](std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     while (line.size() > maxTextRowBytes) {
-      std::size_t cut = line.find_last_of(" \t", maxTextRowBytes - 1);
+      // Best after a sentence in the second half of the bound, where the row's early end reads as
+      // one; else after the last space.
+      std::size_t cut = std::string_view::npos;
+      for (std::size_t at = maxTextRowBytes - 1; at >= maxTextRowBytes / 2; --at) {
+        const char c = line[at - 1];
+        if ((line[at] == ' ' || line[at] == '\t') && (c == '.' || c == '!' || c == '?')) {
+          cut = at;
+          break;
+        }
+      }
+      if (cut == std::string_view::npos) cut = line.find_last_of(" \t", maxTextRowBytes - 1);
       if (cut == std::string_view::npos || cut == 0) {
         // No white space to break at: the bound, moved back off any UTF-8 continuation byte.
         cut = maxTextRowBytes;

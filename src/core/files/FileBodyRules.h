@@ -39,8 +39,9 @@ struct FileBodyRules {
 
   // The plain view's rows, so that the view lays out only those near the visible part: the text
   // split at each line feed (a carriage return before it dropped; no row after a final line feed,
-  // and none for an empty text). A line of more than maxTextRowBytes is cut after the last space or
-  // tab within that bound, or, with none there, at the bound's last character boundary.
+  // and none for an empty text). A line of more than maxTextRowBytes is cut within that bound after
+  // the space that follows the last sentence (".", "!" or "?") of its second half, else after its
+  // last space or tab, else at its last character boundary.
   static constexpr std::size_t maxTextRowBytes = 2000;
   static std::vector<std::string_view> textRows(std::string_view text);
 

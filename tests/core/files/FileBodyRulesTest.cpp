@@ -79,6 +79,11 @@ TEST(FileBodyRules, TextRowsAreTheLinesWithLongOnesCut) {
   for (const Case& c : {Case{std::string(bound, 'x'), {bound}},
                         Case{std::string(bound + 1, 'x'), {bound, 1}},
                         Case{word + " " + std::string(20, 'y'), {bound - 9, 20}},
+                        // After the sentence rather than the last space, when it ends in the second half.
+                        Case{std::string(bound - 100, 's') + ". " + std::string(90, 'w') + " " + std::string(20, 'y'),
+                             {bound - 98, 111}},
+                        Case{std::string(bound / 2 - 10, 's') + ". " + std::string(bound, 'w') + " y",
+                             {bound / 2 - 8, bound, 2}},
                         Case{std::string(3 * bound, 'x'), {bound, bound, bound}},
                         Case{euros, {bound - bound % 3, euros.size() - (bound - bound % 3)}}}) {
     const auto rows = FileBodyRules::textRows(c.text);
