@@ -74,7 +74,8 @@ void FileViewerState::setBody(QString body, const std::optional<std::string>& te
     text_ = q(*text);
     const auto rows = core::FileBodyRules::textRows(*text);
     textLines_.reserve(static_cast<qsizetype>(rows.size()));
-    for (const auto row : rows) textLines_.push_back(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
+    for (const auto row : rows)
+      textLines_.push_back(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
   }
   if (text && body_ == QLatin1String("code")) {
     const auto lines = core::FileBodyRules::codeLines(*text);

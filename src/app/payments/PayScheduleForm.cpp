@@ -265,7 +265,8 @@ std::optional<std::string> PayScheduleForm::extraDecimals() const {
                                                       : std::vector<wallet::Chain>(wallet::Chain::mainnets());
   std::optional<int> places;
   for (const auto& chain : chains)
-    if (const auto known = decimalsOf(chain, f_.token); known && (!places || *known < *places)) places = known;
+    if (const auto known = decimalsOf(chain, f_.token); known && (!places || *known < *places))
+      places = known;
   return extraDecimalsText(f_.token, places, *exact);
 }
 
@@ -282,8 +283,8 @@ bool PayScheduleForm::matchesStored() const {
 }
 
 bool PayScheduleForm::canPayNow() const {
-  return !isNew_ && matchesStored() && usableAddress() && PayAmount::exact(amount_).has_value() && routable() &&
-         !extraDecimals();
+  return !isNew_ && matchesStored() && usableAddress() && PayAmount::exact(amount_).has_value() &&
+         routable() && !extraDecimals();
 }
 
 bool PayScheduleForm::save() {

@@ -351,12 +351,12 @@ std::optional<SendSheetState::Status> SendSheetState::status() const {
   if (address_.empty() || !vm_) return std::nullopt;
   if (const auto saved = vm_->saved(address_)) {
     if (saved->kind != chain_.kind)
-      return Status{
-          "exclamationmark.triangle.fill",
-          core::names::inSentence(saved->label) + " is saved as a " + familyTitle(saved->kind) + " address, not " +
-              chain_.name,
-          "red"};
-    if (!saved->hold(vm_->now())) return Status{"checkmark.shield.fill", "Saved: " + core::names::inSentence(saved->label), "green"};
+      return Status{"exclamationmark.triangle.fill",
+                    core::names::inSentence(saved->label) + " is saved as a " + familyTitle(saved->kind) +
+                        " address, not " + chain_.name,
+                    "red"};
+    if (!saved->hold(vm_->now()))
+      return Status{"checkmark.shield.fill", "Saved: " + core::names::inSentence(saved->label), "green"};
     return Status{"clock", "Unlocks 24 hours after it was saved", "amber"};
   }
   if (address_.starts_with("0x") && !wallet::EVMAddress::parse(trimAll(address_))) {
@@ -378,7 +378,8 @@ std::optional<SendSheetState::Status> SendSheetState::status() const {
   }
   if (accepts(chain_, address_)) {
     if (const auto own = vm_->ownWallet(address_))
-      return Status{"person.crop.circle.badge.checkmark", "Your own wallet: " + core::names::inSentence(own->record.name), "green"};
+      return Status{"person.crop.circle.badge.checkmark",
+                    "Your own wallet: " + core::names::inSentence(own->record.name), "green"};
     if (vm_->whitelistOnly())
       return Status{"lock.fill", "Not saved. Add it first, or turn off Whitelist only.", "red"};
     if (wallet::ENS::looksLikeName(address_))
@@ -397,8 +398,8 @@ SendSheetState::Line SendSheetState::line() const {
     if (vm_ && vm_->loaded()) {
       const auto w = wallet();
       return {"shortfall", "Only " + (h ? h->exact : std::string("0")) + " " + token_ + " in " +
-                               (w ? core::names::inSentence(w->record.name) : std::string("this wallet")) + " on " + chain_.name +
-                               "."};
+                               (w ? core::names::inSentence(w->record.name) : std::string("this wallet")) +
+                               " on " + chain_.name + "."};
     }
     return {"shortfall", "Balances are still loading."};
   }

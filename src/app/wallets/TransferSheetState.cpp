@@ -269,8 +269,8 @@ QString TransferSheetState::lineText() const {
 QString TransferSheetState::arrival() const {
   const auto to = find(toID_);
   if (!to) return {};
-  return q("Arrives at " + core::names::inSentence(to->record.name) + ", " + shortAddr(addressFor(*to, chain_.kind)) + " on " +
-           chain_.name + ".");
+  return q("Arrives at " + core::names::inSentence(to->record.name) + ", " +
+           shortAddr(addressFor(*to, chain_.kind)) + " on " + chain_.name + ".");
 }
 
 }  // namespace brisel::app

@@ -233,8 +233,8 @@ DappProvider::Header DappProvider::header(const DappOrigin& origin, const std::o
   head.lines.push_back({"Site", host});
   if (wallet && address) {
     const std::string checksum = address->checksummed();
-    head.lines.push_back({"Wallet", core::names::inSentence(wallet->name) + ", " + checksum.substr(0, 6) + "\u2026" +
-                                        checksum.substr(checksum.size() - 4)});
+    head.lines.push_back({"Wallet", core::names::inSentence(wallet->name) + ", " + checksum.substr(0, 6) +
+                                        "\u2026" + checksum.substr(checksum.size() - 4)});
   } else if (wallet) {
     const std::string& solana = wallet->solanaAddress;
     const std::string shortened =

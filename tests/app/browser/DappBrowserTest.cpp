@@ -301,9 +301,10 @@ TEST_F(BrowserSessionTest, AReviewClosesWhenItsPageMovesToAnotherSite) {
     const char* to;
     bool closes;
   };
-  for (const Case& c : {Case{"https://other.example/", true}, Case{"http://app.example.com/", true},
-                        Case{"https://app.example.com:8443/", true}, Case{"https://app.example.com/swap?x=1", false},
-                        Case{"https://APP.example.com/#top", false}}) {
+  for (const Case& c :
+       {Case{"https://other.example/", true}, Case{"http://app.example.com/", true},
+        Case{"https://app.example.com:8443/", true}, Case{"https://app.example.com/swap?x=1", false},
+        Case{"https://APP.example.com/#top", false}}) {
     SCOPED_TRACE(c.to);
     DappBrowserSession& session = openPage();
     ApprovalReview review;

@@ -589,7 +589,8 @@ TEST_F(SendSheet, TheSaveForm) {
   state.setNewAddress(kHeld);
   state.save();
   EXPECT_EQ(vm->saved(kHeld)->label, std::string(core::names::maxLength, 'l'));
-  EXPECT_EQ(toasts.shown.back(), std::string(core::names::inSentenceLength - 1, 'l') + "\u2026 saved. Usable in 24 hours.");
+  EXPECT_EQ(toasts.shown.back(),
+            std::string(core::names::inSentenceLength - 1, 'l') + "\u2026 saved. Usable in 24 hours.");
   state.openAdd();
   state.setNewLabel("Landlord");
   state.setNewKind(ChainKind::evm);

@@ -76,16 +76,16 @@ TEST(FileBodyRules, TextRowsAreTheLinesWithLongOnesCut) {
   const std::string euro = "\xE2\x82\xAC";  // three bytes
   std::string euros;
   while (euros.size() < bound + 10) euros += euro;
-  for (const Case& c : {Case{std::string(bound, 'x'), {bound}},
-                        Case{std::string(bound + 1, 'x'), {bound, 1}},
-                        Case{word + " " + std::string(20, 'y'), {bound - 9, 20}},
-                        // After the sentence rather than the last space, when it ends in the second half.
-                        Case{std::string(bound - 100, 's') + ". " + std::string(90, 'w') + " " + std::string(20, 'y'),
-                             {bound - 98, 111}},
-                        Case{std::string(bound / 2 - 10, 's') + ". " + std::string(bound, 'w') + " y",
-                             {bound / 2 - 8, bound, 2}},
-                        Case{std::string(3 * bound, 'x'), {bound, bound, bound}},
-                        Case{euros, {bound - bound % 3, euros.size() - (bound - bound % 3)}}}) {
+  for (const Case& c :
+       {Case{std::string(bound, 'x'), {bound}}, Case{std::string(bound + 1, 'x'), {bound, 1}},
+        Case{word + " " + std::string(20, 'y'), {bound - 9, 20}},
+        // After the sentence rather than the last space, when it ends in the second half.
+        Case{std::string(bound - 100, 's') + ". " + std::string(90, 'w') + " " + std::string(20, 'y'),
+             {bound - 98, 111}},
+        Case{std::string(bound / 2 - 10, 's') + ". " + std::string(bound, 'w') + " y",
+             {bound / 2 - 8, bound, 2}},
+        Case{std::string(3 * bound, 'x'), {bound, bound, bound}},
+        Case{euros, {bound - bound % 3, euros.size() - (bound - bound % 3)}}}) {
     const auto rows = FileBodyRules::textRows(c.text);
     std::vector<std::size_t> sizes;
     std::string joined;
