@@ -90,7 +90,7 @@ Item {
             Text {
                 objectName: "deleteTitle"
                 Layout.fillWidth: true
-                text: "Delete " + actions.project + "?"
+                text: "Delete " + NameRules.inSentence(actions.project) + "?"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 15
