@@ -274,9 +274,11 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                                                     .routes = std::move(parts.fundRoutes),
                                                                     .anyChain = anyChainHooks()});
   funding_->setModel(model_.get());
-  // The sheets over the window belong to the page they were opened from: going to another page
-  // closes them, as it closes that page's own sheets.
-  connect(model_.get(), &AppModel::routeChanged, this, [this] {
+  // The sheets over the window belong to the page they were opened on: leaving that page closes
+  // them, as it closes the page's own sheets. They close as the old page is left, before the next
+  // one is built, so a sheet the next page opens as it appears (Home's Receive: the Wallets page
+  // opens Add funds) belongs to that page and stays.
+  connect(model_.get(), &AppModel::routeLeaving, this, [this] {
     funding_->close();
     intents_.setFocus(std::nullopt);
   });

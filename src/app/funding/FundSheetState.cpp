@@ -13,6 +13,7 @@
 #include "app/wallets/ChainRules.h"
 #include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "platform/Text.h"
 #include "wallet/WalletError.h"
 #include "wallet/market/TradeData.h"
@@ -208,7 +209,7 @@ QString FundSheetState::addressLine() const { return q(FundingRules::addressLine
 QString FundSheetState::walletLine() const {
   if (!funding_ || funding_->wallets().wallets().size() < 2) return {};
   const auto wallet = fundedWallet();
-  return wallet ? q("Wallet: " + wallet->name) : QString();
+  return wallet ? q("Wallet: " + core::names::inSentence(wallet->name)) : QString();
 }
 
 QString FundSheetState::familyLogo() const { return q(FundingRules::familyLogo(family_)); }

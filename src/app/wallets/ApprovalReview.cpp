@@ -53,6 +53,7 @@ ApprovalReview::~ApprovalReview() = default;
 void ApprovalReview::setApp(AppModel* app) {
   if (app_ == app) return;
   disconnect(approvalConnection_);
+  disconnect(withdrawnConnection_);
   app_ = app;
   if (app_) {
     // Another approval raised while the sheet is up takes its place and is scanned afresh.
@@ -61,6 +62,13 @@ void ApprovalReview::setApp(AppModel* app) {
       if (!next || (approval_ && next->uid == approval_->uid) || phase_ == Phase::signing) return;
       setApproval(*next);
       scan();
+    });
+    // Withdrawn by whoever asked: closed as Cancel closes it, only while nothing was carried out (a
+    // move under way, or one whose outcome shows, stays in front of the user).
+    withdrawnConnection_ = connect(app_, &AppModel::approvalWithdrawn, this, [this](const QString& uid) {
+      if (!approval_ || uid.toStdString() != approval_->uid.uuidString()) return;
+      if (phase_ == Phase::signing || phase_ == Phase::done) return;
+      close();
     });
   }
   emit appChanged();

@@ -6,6 +6,7 @@
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/RecordListModel.h"
 #include "app/stores/HyperliquidStore.h"
+#include "core/text/Names.h"
 #include "platform/MainActor.h"
 #include "platform/Text.h"
 #include "wallet/Units.h"
@@ -702,7 +703,7 @@ core::Approval WalletsViewModel::approval(const wallet::PreparedSend& send) {
   std::string from = "Wallet";
   for (const auto& w : wallets_) {
     if (w.record.id == send.walletID) {
-      from = w.record.name;
+      from = core::names::inSentence(w.record.name);
       break;
     }
   }
@@ -715,7 +716,7 @@ core::Approval WalletsViewModel::approval(const wallet::PreparedSend& send) {
           send.recipient.size() >= 15
               ? send.recipient.substr(0, 6) + "…" + send.recipient.substr(send.recipient.size() - 4)
               : send.recipient;
-      lines.push_back({"To", own->record.name + " (" + shown + ")"});
+      lines.push_back({"To", core::names::inSentence(own->record.name) + " (" + shown + ")"});
       toReplaced = true;
       continue;
     }
