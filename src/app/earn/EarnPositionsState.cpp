@@ -4,6 +4,7 @@
 #include "app/earn/EarnTabRules.h"
 #include "app/earn/EarnViewModel.h"
 #include "app/kit/ApprovalHost.h"
+#include "app/kit/FailureText.h"
 #include "app/kit/RecordListModel.h"
 #include "app/kit/TradeFormat.h"
 #include "app/stores/HyperliquidStore.h"
@@ -201,7 +202,7 @@ void EarnPositionsState::withdraw(const QString& id) {
   try {
     review = withdrawal->approval(*position, std::nullopt, std::nullopt);
   } catch (const std::exception& error) {
-    return setError(QString::fromUtf8(error.what()));
+    return setError(QString::fromStdString(failureText(error, "earn")));
   }
   if (!host_) return;
   // After the approval went through: the rows, then the wallets' balances, follow the withdrawal.

@@ -1,5 +1,7 @@
 #include "app/shell/SaveToast.h"
 
+#include "app/kit/FailureText.h"
+#include "platform/FailureSentence.h"
 #include "platform/Log.h"
 
 #include <exception>
@@ -19,9 +21,9 @@ std::optional<std::string> failure(const std::function<void()>& write) noexcept 
     write();
     return std::nullopt;
   } catch (const std::exception& e) {
-    return std::string(e.what());
+    return failureText(e, "saving");
   } catch (...) {
-    return std::string("unknown error");
+    return std::string(platform::genericSentence);
   }
 }
 

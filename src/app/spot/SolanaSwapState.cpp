@@ -1,5 +1,6 @@
 #include "app/spot/SolanaSwapState.h"
 
+#include "app/kit/FailureText.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
@@ -304,7 +305,7 @@ void SolanaSwapState::startQuote(std::uint64_t generation, wallet::Jupiter::Toke
       if (!quoteCall_) throw std::runtime_error("Quotes are not available here.");
       quote = quoteCall_(pay, to, units, slippageBps, stop->get_token());
     } catch (const std::exception& e) {
-      error = e.what();
+      error = failureText(e, "spot");
     }
     if (stop->stop_requested()) return;
     main_.post([this, life, generation, quote = std::move(quote), error = std::move(error)]() mutable {
