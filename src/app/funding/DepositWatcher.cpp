@@ -114,6 +114,10 @@ void DepositWatcher::watch(const wallet::WalletRecord& wallet, FundFamily family
   cycle(run);
 }
 
+std::vector<wallet::Chain> DepositWatcher::watched() const {
+  return run_ ? run_->chains : std::vector<wallet::Chain>{};
+}
+
 void DepositWatcher::cancel() {
   if (!run_) return;
   finish(std::nullopt);

@@ -94,6 +94,8 @@ class DepositWatcher {
   // Ends the pause between cycles now, or the next one at once when a cycle is reading.
   void kick();
   bool watching() const { return run_ != nullptr; }
+  // The networks the running watch reads, in its order; none without one.
+  std::vector<wallet::Chain> watched() const;
 
   // Reads at "latest", through the chain's own endpoint, whether the wallet holds at least what the
   // arrival reached; `done` (main thread) gets the answer, false when the read fails.

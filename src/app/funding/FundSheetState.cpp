@@ -217,7 +217,7 @@ QString FundSheetState::waitingNetwork() const { return q(FundingRules::waitingN
 
 QString FundSheetState::waitingLine() const {
   return q(FundingRules::waitingLine(family_, watching() ? unanswered_ : std::nullopt,
-                                     DepositWatcher::chains(family_).size()));
+                                     watching() ? watcher_->watched().size() : 0));
 }
 
 QStringList FundSheetState::steps() const {
