@@ -8,6 +8,7 @@
 #include "app/wallets/WalletsViewModel.h"
 #include "core/text/Graphemes.h"
 #include "platform/DecimalText.h"
+#include "platform/EndpointSetting.h"
 #include "wallet/Chain.h"
 #include "wallet/Units.h"
 #include "wallet/market/TradeData.h"
@@ -552,7 +553,7 @@ QVariantMap SolanaSwapState::lead() const {
   const auto n = searchLength();
   if (tokens_.rows().empty() && n < 2) {
     return tokens_.state() == FeedState::failed
-               ? status("failed", "Couldn't reach Jupiter", "list")
+               ? status("failed", tokens_.failureText().value_or("Couldn't reach Jupiter").c_str(), "list")
                : status("loading", "Loading Solana tokens from Jupiter", "list");
   }
   if (!shownRows().empty()) return {};

@@ -7,6 +7,7 @@
 
 #include "app/spot/SolanaSwapState.h"
 #include "wallet/defi/Jupiter.h"
+#include "platform/EndpointSetting.h"
 #include "support/LibraryText.h"
 #include "support/ProcessLocale.h"
 
@@ -213,6 +214,30 @@ TEST_F(Screen, AnAnswerThatIsNotJSONShowsTheProgramsSentence) {
     EXPECT_FALSE(test::hasLibraryText(s->footnote()));
     fake.garble(row.route, false);
   }
+}
+
+TEST_F(Screen, ARefusedSettingIsWhatTheFailedListSays) {
+  JupiterTokens refused{{.main = main,
+                         .api = std::make_shared<wallet::JupiterTokenAPI>(
+                             http, platform::refusedEndpoint("brisel.jupiter.api")),
+                         .cache = std::nullopt,
+                         .now = [this] { return now; }}};
+  auto s = std::make_unique<SolanaSwapState>(
+      false, SolanaSwapState::Services{.main = main,
+                                       .wakeups = wakeups,
+                                       .tokens = refused,
+                                       .holdings = *model,
+                                       .toasts = toasts,
+                                       .search = {},
+                                       .quote = {},
+                                       .now = [this] { return now; },
+                                       .locale = [] { return std::string("en_US"); }});
+  s->setActive(true);
+  until([&] { return refused.state() == FeedState::failed; });
+  EXPECT_EQ(s->lead().value("text").toString().toStdString(),
+            "The setting brisel.jupiter.api isn't an http or https address. Correct it in the settings file and "
+            "start Brisel again.");
+  EXPECT_EQ(fake.count("verified"), 0);
 }
 
 TEST_F(Screen, QuotesOnce045SecondsAfterTheLastKey) {
