@@ -47,6 +47,7 @@ void EarnPositionsState::setEarn(EarnViewModel* earn) {
   if (earn_) {
     if (auto* wallets = earn_->wallets()) disconnect(wallets, nullptr, this, nullptr);
     if (auto* model = earn_->model()) disconnect(model, nullptr, this, nullptr);
+    if (auto* account = earn_->hyperliquid()) disconnect(account, nullptr, this, nullptr);
   }
   earn_ = earn;
   if (earn_) {
@@ -54,6 +55,9 @@ void EarnPositionsState::setEarn(EarnViewModel* earn) {
       connect(wallets, &WalletsViewModel::walletsChanged, this, &EarnPositionsState::walletsChanged);
       connect(wallets, &WalletsViewModel::loadedChanged, this, &EarnPositionsState::walletsChanged);
     }
+    // The account's value from a read that has since failed is marked.
+    if (auto* account = earn_->hyperliquid())
+      connect(account, &HyperliquidStore::accountStaleChanged, this, &EarnPositionsState::accountValueChanged);
     // An approval carried out anywhere in the window may have moved a deposit.
     if (auto* model = earn_->model())
       connect(model, &AppModel::approvalCountChanged, this, [this] { load(); });
@@ -181,6 +185,12 @@ QString EarnPositionsState::hyperliquidValue() const {
   const double value = accountValue_.toDouble(&ok);
   if (accountValue_.isNull() || !ok || !(value > 0) || !std::isfinite(value)) return {};
   return "$" + qt(tradeGrouped(value, 2));
+}
+
+QString EarnPositionsState::accountLabel() const {
+  const auto* account = earn_ ? earn_->hyperliquid() : nullptr;
+  return qt(EarnPositionTexts::accountValue) +
+         (account && account->accountStale() ? QStringLiteral(", not updating") : QString());
 }
 
 QVariantMap EarnPositionsState::texts() const {

@@ -1,7 +1,5 @@
 #include "app/shell/SaveToast.h"
 
-#include "app/kit/FailureText.h"
-#include "platform/FailureSentence.h"
 #include "platform/Log.h"
 
 #include <exception>
@@ -21,9 +19,9 @@ std::optional<std::string> failure(const std::function<void()>& write) noexcept 
     write();
     return std::nullopt;
   } catch (const std::exception& e) {
-    return failureText(e, "saving");
+    return std::string(e.what());
   } catch (...) {
-    return std::string(platform::genericSentence);
+    return std::string("unknown error");
   }
 }
 
