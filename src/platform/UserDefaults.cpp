@@ -138,6 +138,7 @@ void UserDefaults::recover(const std::string& bytes, std::string aside) {
   values_ = salvage.object.is_object() ? std::move(salvage.object) : nlohmann::json::object();
   values_[damageKey] = {
       {"date", Date::now().secondsSinceReferenceDate}, {"aside", aside}, {"intact", intact}};
+  written_.insert(damageKey);
   damagedAtStart_ = true;
   log().error("The settings file was damaged; kept it as " + aside + " and carried over " +
               std::to_string(intact.size()) + " settings that read whole.");
@@ -204,6 +205,7 @@ void UserDefaults::set(const std::vector<std::pair<std::string, nlohmann::json>>
   }
   save(next);
   values_ = std::move(next);
+  for (const auto& [key, value] : values) written_.insert(key);
 }
 
 void UserDefaults::remove(std::string_view key) {
@@ -217,6 +219,7 @@ void UserDefaults::remove(std::string_view key) {
   markKnown(next, key);
   save(next);
   values_ = std::move(next);
+  written_.insert(std::string(key));
 }
 
 std::optional<UserDefaults::Damage> UserDefaults::damage() const {
@@ -261,11 +264,28 @@ nlohmann::json UserDefaults::current() {
   try {
     text = readOwnFile(file_, maxFileBytes);
   } catch (const FileError& e) {
-    log().error(std::string("Couldn't read the settings file again before writing it: ") + e.what());
+    // What cannot be read now is not written over: the write fails and is tried with the next one.
+    if (e.kind() == FileError::Kind::system) {
+      log().error(std::string("Couldn't read the settings file again before writing it: ") + e.what());
+      throw;
+    }
+    // Something that is no settings file took its place: moved aside, as at a start.
+    log().error(std::string("The settings file changed on disk into something that is not one: ") + e.what());
+    moveAsideCorrupt(file_);
     return values_;
   }
   if (!text) return values_;
   if (auto parsed = settingsObject(*text)) {
+    // The keys this run wrote keep what it wrote (an editor's older copy must not bring back a spent
+    // limit or drop a send on record); every other key is the file's.
+    for (const auto& key : written_) {
+      const auto held = values_.find(key);
+      if (held != values_.end()) {
+        (*parsed)[key] = *held;
+      } else {
+        parsed->erase(key);
+      }
+    }
     log().info("The settings file changed on disk; the change is kept.");
     return std::move(*parsed);
   }

@@ -25,8 +25,10 @@ namespace brisel::platform {
 //
 // The file is the user's too: an edit made to it while the program runs (an endpoint of their own,
 // say) is kept. A write finds the file changed since it was last read or written, reads it again, and
-// puts only the keys it changes into that copy, which then becomes the values read from here; a copy
-// that does not read as settings is kept aside as below and the values held here are written.
+// puts the keys it changes into that copy, which then becomes the values read from here. The keys
+// this run has written keep their values over the file's (an editor that saves an older copy must not
+// undo the program's books); a copy that does not read as settings is kept aside as below and the
+// values held here are written; a file that cannot be read again fails the write.
 //
 // A file that cannot be parsed (cut off, a byte that is not UTF-8, not an object, not a regular file)
 // is never written over: its bytes are kept beside it under its name plus ".corrupt-" plus the Unix
@@ -114,6 +116,7 @@ class UserDefaults {
   mutable std::mutex lock_;
   nlohmann::json values_ = nlohmann::json::object();
   std::optional<Identity> seen_;  // the file as last read or written; none before either
+  std::set<std::string> written_;  // keys this run set or removed
   bool damagedAtStart_ = false;
 };
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -79,6 +81,48 @@ TEST(SettingsMerge, AnEditMadeWhileTheProgramRunsSurvivesItsNextWrite) {
     for (const auto& [key, value] : row.expected.items()) EXPECT_EQ(defaults.value(key), value) << key;
     EXPECT_TRUE(asideFiles(file).empty());
   }
+}
+
+// An editor that saves the copy it opened before the program wrote: the program's own books stay
+// as the program wrote them this run, the edit to the endpoint stays too.
+TEST(SettingsMerge, KeysThisRunWroteKeepTheirValuesOverAnOlderCopy) {
+  test::TempHome home;
+  const auto file = paths::configuration() / "defaults.json";
+  writeFileAtomically(file, R"({"brisel.wallet.spendLedger":[],"brisel.wallet.pendingSends":[]})");
+  const std::string opened = *readFile(file);  // what the editor holds
+  UserDefaults defaults(file);
+  defaults.set("brisel.wallet.spendLedger", json::array({{{"usd", "900"}}}));
+  defaults.set("brisel.wallet.pendingSends", json::array({"0xabc"}));
+  defaults.remove("brisel.wallet.pendingSends");
+  defaults.set("brisel.wallet.pendingSends", json::array({"0xdef"}));
+  auto edited = json::parse(opened);
+  edited["brisel.rpc.ethereum"] = "http://127.0.0.1:8545";
+  writeFileAtomically(file, edited.dump());
+  defaults.set("brisel.sidebarWidth", 200);
+  EXPECT_EQ(onDisk(file), (json{{"brisel.wallet.spendLedger", json::array({{{"usd", "900"}}})},
+                                {"brisel.wallet.pendingSends", json::array({"0xdef"})},
+                                {"brisel.rpc.ethereum", "http://127.0.0.1:8545"},
+                                {"brisel.sidebarWidth", 200}}));
+  // A key this run removed stays removed, whatever the older copy holds.
+  defaults.remove("brisel.wallet.pendingSends");
+  writeFileAtomically(file, edited.dump());
+  defaults.set("brisel.sidebarWidth", 210);
+  EXPECT_FALSE(onDisk(file).contains("brisel.wallet.pendingSends"));
+  EXPECT_EQ(onDisk(file)["brisel.rpc.ethereum"], "http://127.0.0.1:8545");
+}
+
+TEST(SettingsMerge, SomethingThatIsNoFileInItsPlaceIsMovedAside) {
+  test::TempHome home;
+  const auto file = paths::configuration() / "defaults.json";
+  UserDefaults defaults(file);
+  defaults.set("brisel.userName", "Ada");
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  defaults.set("brisel.sidebarWidth", 200);  // never blocks on the FIFO
+  EXPECT_EQ(onDisk(file), (json{{"brisel.userName", "Ada"}, {"brisel.sidebarWidth", 200}}));
+  const auto aside = asideFiles(file);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_fifo(aside[0]));
 }
 
 TEST(SettingsMerge, AnEditInPlaceIsSeenToo) {
