@@ -34,8 +34,9 @@ std::string endpointSetting(const UserDefaults& defaults, std::string_view key, 
   const auto value = given(defaults, key);
   if (!value) return std::string(fallback);
   if (!isEndpointAddress(*value)) {
-    Log("settings").warning("The setting " + std::string(key) +
-                            " is not an http or https address; the service it names is not used.");
+    Log("settings")
+        .warning("The setting " + std::string(key) +
+                 " is not an http or https address; the service it names is not used.");
     return refusedEndpoint(key);
   }
   return *value;

@@ -52,7 +52,8 @@ bool isLibraryFailure(const std::exception& error) { return replacement(error).h
 std::string failureSentence(const std::exception& error, std::string_view category) {
   auto sentence = replacement(error);
   if (!sentence) return error.what();
-  Log(std::string(category)).warning(std::string("A failure shown as \"") + *sentence + "\": " + error.what());
+  Log(std::string(category))
+      .warning(std::string("A failure shown as \"") + *sentence + "\": " + error.what());
   return *sentence;
 }
 
@@ -63,8 +64,9 @@ std::string failureSentence(const std::exception_ptr& error, std::string_view ca
   } catch (const std::exception& e) {
     return failureSentence(e, category);
   } catch (...) {
-    Log(std::string(category)).warning("A failure that is no exception of the standard library, shown as \"" +
-                          std::string(genericSentence) + "\".");
+    Log(std::string(category))
+        .warning("A failure that is no exception of the standard library, shown as \"" +
+                 std::string(genericSentence) + "\".");
   }
   return std::string(genericSentence);
 }

@@ -27,8 +27,9 @@ std::string_view transportSentence(TransportFailure failure) {
 }
 
 bool isTransportSentence(std::string_view sentence) {
-  for (const auto failure : {TransportFailure::noConnection, TransportFailure::tookTooLong, TransportFailure::cutOff,
-                             TransportFailure::badCertificate, TransportFailure::unreadable, TransportFailure::other}) {
+  for (const auto failure :
+       {TransportFailure::noConnection, TransportFailure::tookTooLong, TransportFailure::cutOff,
+        TransportFailure::badCertificate, TransportFailure::unreadable, TransportFailure::other}) {
     if (sentence == transportSentence(failure)) return true;
   }
   return false;

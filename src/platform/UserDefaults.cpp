@@ -253,7 +253,8 @@ std::optional<UserDefaults::Identity> UserDefaults::identity(const std::filesyst
     return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + static_cast<long long>(t.tv_nsec);
   };
   return Identity{static_cast<std::uintmax_t>(info.st_dev), static_cast<std::uintmax_t>(info.st_ino),
-                  static_cast<std::uintmax_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+                  static_cast<std::uintmax_t>(info.st_size), nanoseconds(info.st_mtim),
+                  nanoseconds(info.st_ctim)};
 }
 
 nlohmann::json UserDefaults::current() {

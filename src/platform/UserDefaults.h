@@ -115,7 +115,7 @@ class UserDefaults {
   FileWriter writeFile_;
   mutable std::mutex lock_;
   nlohmann::json values_ = nlohmann::json::object();
-  std::optional<Identity> seen_;  // the file as last read or written; none before either
+  std::optional<Identity> seen_;   // the file as last read or written; none before either
   std::set<std::string> written_;  // keys this run set or removed
   bool damagedAtStart_ = false;
 };

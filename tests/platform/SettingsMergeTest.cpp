@@ -36,18 +36,21 @@ std::vector<std::filesystem::path> asideFiles(const std::filesystem::path& file)
 TEST(SettingsMerge, AnEditMadeWhileTheProgramRunsSurvivesItsNextWrite) {
   struct Case {
     const char* name;
-    json edited;                                 // the whole file as the user leaves it
-    std::function<void(UserDefaults&)> change;   // the program's next write
-    json expected;                               // the file afterwards, and what the program reads
+    json edited;                                // the whole file as the user leaves it
+    std::function<void(UserDefaults&)> change;  // the program's next write
+    json expected;                              // the file afterwards, and what the program reads
   };
   // The program started on {"brisel.userName":"Ada","brisel.rpc.base":"http://127.0.0.1:1"}.
   const std::vector<Case> cases = {
       {"a key added, another set",
-       {{"brisel.userName", "Ada"}, {"brisel.rpc.base", "http://127.0.0.1:1"},
+       {{"brisel.userName", "Ada"},
+        {"brisel.rpc.base", "http://127.0.0.1:1"},
         {"brisel.rpc.ethereum", "http://127.0.0.1:8545"}},
        [](UserDefaults& d) { d.set("brisel.sidebarWidth", 240); },
-       {{"brisel.userName", "Ada"}, {"brisel.rpc.base", "http://127.0.0.1:1"},
-        {"brisel.rpc.ethereum", "http://127.0.0.1:8545"}, {"brisel.sidebarWidth", 240}}},
+       {{"brisel.userName", "Ada"},
+        {"brisel.rpc.base", "http://127.0.0.1:1"},
+        {"brisel.rpc.ethereum", "http://127.0.0.1:8545"},
+        {"brisel.sidebarWidth", 240}}},
       {"a key changed, another set",
        {{"brisel.userName", "Ada"}, {"brisel.rpc.base", "http://127.0.0.1:2"}},
        [](UserDefaults& d) { d.set("brisel.userName", "Grace"); },
@@ -62,10 +65,14 @@ TEST(SettingsMerge, AnEditMadeWhileTheProgramRunsSurvivesItsNextWrite) {
        {{"brisel.userName", "Grace"}, {"brisel.rpc.base", "http://127.0.0.1:1"}}},
       {"several keys in one write",
        {{"brisel.userName", "Ada"}, {"brisel.rpc.base", "http://127.0.0.1:3"}},
-       [](UserDefaults& d) { d.set({{"a", 1}, {"b", 2}}); },
+       [](UserDefaults& d) {
+         d.set({{"a", 1}, {"b", 2}});
+       },
        {{"brisel.userName", "Ada"}, {"brisel.rpc.base", "http://127.0.0.1:3"}, {"a", 1}, {"b", 2}}},
       {"a removal",
-       {{"brisel.userName", "Ada"}, {"brisel.rpc.base", "http://127.0.0.1:1"}, {"brisel.rpc.bnb", "http://h"}},
+       {{"brisel.userName", "Ada"},
+        {"brisel.rpc.base", "http://127.0.0.1:1"},
+        {"brisel.rpc.bnb", "http://h"}},
        [](UserDefaults& d) { d.remove("brisel.userName"); },
        {{"brisel.rpc.base", "http://127.0.0.1:1"}, {"brisel.rpc.bnb", "http://h"}}},
   };

@@ -16,11 +16,28 @@ inline bool hasLibraryText(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  static constexpr std::array<std::string_view, 22> marks{
-      "json.exception", "parse_error", "parse error", "type_error", "out_of_range", "syntax error",
-      "unexpected '",   "[json",       "basic_string", "std::",     "vector::",     "map::at",
-      "stoi",           "stod",        "bad_optional",  "bad_variant", "curl",        "could not resolve",
-      "couldn't connect to server",    "timeout was reached",        "ssl_",        "errno"};
+  static constexpr std::array<std::string_view, 22> marks{"json.exception",
+                                                          "parse_error",
+                                                          "parse error",
+                                                          "type_error",
+                                                          "out_of_range",
+                                                          "syntax error",
+                                                          "unexpected '",
+                                                          "[json",
+                                                          "basic_string",
+                                                          "std::",
+                                                          "vector::",
+                                                          "map::at",
+                                                          "stoi",
+                                                          "stod",
+                                                          "bad_optional",
+                                                          "bad_variant",
+                                                          "curl",
+                                                          "could not resolve",
+                                                          "couldn't connect to server",
+                                                          "timeout was reached",
+                                                          "ssl_",
+                                                          "errno"};
   return std::any_of(marks.begin(), marks.end(),
                      [&](std::string_view mark) { return lower.find(mark) != std::string::npos; });
 }

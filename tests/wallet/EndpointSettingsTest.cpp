@@ -134,9 +134,10 @@ TEST_F(EndpointSettingsOnNode, ABadValueIsNotReplacedByTheBuiltInEndpoint) {
     FAIL() << "a refused endpoint was read";
   } catch (const std::exception& e) {
     EXPECT_EQ(platform::refusedSettingSentence(e), platform::refusedSettingText("brisel.rpc.ethereum"));
-    EXPECT_EQ(std::string(e.what()),
-              "The setting brisel.rpc.ethereum isn't an http or https address. Correct it in the settings file "
-              "and start Brisel again.");
+    EXPECT_EQ(
+        std::string(e.what()),
+        "The setting brisel.rpc.ethereum isn't an http or https address. Correct it in the settings file "
+        "and start Brisel again.");
   }
 }
 

@@ -57,7 +57,8 @@ void EarnPositionsState::setEarn(EarnViewModel* earn) {
     }
     // The account's value from a read that has since failed is marked.
     if (auto* account = earn_->hyperliquid())
-      connect(account, &HyperliquidStore::accountStaleChanged, this, &EarnPositionsState::accountValueChanged);
+      connect(account, &HyperliquidStore::accountStaleChanged, this,
+              &EarnPositionsState::accountValueChanged);
     // An approval carried out anywhere in the window may have moved a deposit.
     if (auto* model = earn_->model())
       connect(model, &AppModel::approvalCountChanged, this, [this] { load(); });

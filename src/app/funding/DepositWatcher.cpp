@@ -33,8 +33,8 @@ struct DepositWatcher::Run {
   int cycle = 0;
   Done done;
   Unanswered answered;
-  std::set<std::string> failing;                       // networks whose last read failed
-  std::optional<std::vector<wallet::Chain>> lastTold;  // what `answered` last heard
+  std::set<std::string> failing;                                            // networks whose last read failed
+  std::optional<std::vector<wallet::Chain>> lastTold;                       // what `answered` last heard
   std::map<std::string, std::shared_ptr<const wallet::EVMClient>> clients;  // by endpoint
   std::function<void()> stopPush;
   bool waiting = false;

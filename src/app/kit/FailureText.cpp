@@ -8,7 +8,8 @@ namespace brisel::app {
 
 std::string failureText(const std::exception& error, std::string_view category) {
   if (dynamic_cast<const core::DecodingError*>(&error)) {
-    platform::Log(std::string(category)).warning(std::string("A record that would not decode: ") + error.what());
+    platform::Log(std::string(category))
+        .warning(std::string("A record that would not decode: ") + error.what());
     return std::string(wrongFormatText);
   }
   return platform::failureSentence(error, category);
@@ -20,8 +21,7 @@ std::string failureText(const std::exception_ptr& error, std::string_view catego
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
     return failureText(e, category);
-  } catch (...) {
-  }
+  } catch (...) {}
   return platform::failureSentence(error, category);
 }
 

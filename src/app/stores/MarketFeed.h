@@ -111,7 +111,8 @@ class MarketFeed : public QObject {
   void predStateChanged();
 
  private:
-  void applyPerps(std::optional<std::vector<wallet::TradeData::Perp>> result, std::optional<std::string> refusal);
+  void applyPerps(std::optional<std::vector<wallet::TradeData::Perp>> result,
+                  std::optional<std::string> refusal);
   void applyPredictions(std::optional<std::vector<wallet::TradeData::Prediction>> result);
   void noteStale();
   // Wakes once the perps are older than staleAfter, to tell the views.

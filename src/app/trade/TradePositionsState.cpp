@@ -66,8 +66,10 @@ void TradePositionsState::setTerminal(TradeTerminalState* terminal) {
     auto& store = terminal_->accountStore();
     accountMoved_ = connect(&store, &HyperliquidStore::accountChanged, this, &TradePositionsState::changed);
     stateMoved_ = connect(&store, &HyperliquidStore::stateChanged, this, &TradePositionsState::changed);
-    staleMoved_ = connect(&store, &HyperliquidStore::accountStaleChanged, this, &TradePositionsState::changed);
-    failureMoved_ = connect(&store, &HyperliquidStore::failureTextChanged, this, &TradePositionsState::changed);
+    staleMoved_ =
+        connect(&store, &HyperliquidStore::accountStaleChanged, this, &TradePositionsState::changed);
+    failureMoved_ =
+        connect(&store, &HyperliquidStore::failureTextChanged, this, &TradePositionsState::changed);
     walletMoved_ = connect(&store, &HyperliquidStore::walletChanged, this, [this] {
       follow();
       emit changed();
@@ -214,7 +216,7 @@ QString TradePositionsState::emptyFor(const std::optional<HL::Account>& account,
 }
 
 QString TradePositionsState::statusFor(const std::optional<HL::Account>& account, FeedState state,
-                                      const std::optional<std::string>& failure) {
+                                       const std::optional<std::string>& failure) {
   switch (Texts::emptyPositions(account, state)) {
     case Texts::Empty::loading:
       return QString::fromUtf8(Texts::loading.data(), Texts::loading.size());

@@ -41,7 +41,8 @@ std::vector<PerpCards::Stat> summary(const std::optional<HL::Account>& account, 
   const double total = totalPnl(*account);
   return {{staleLabel("Account value", stale), dollars(account->accountValue, locale), "text"},
           {staleLabel("Free margin", stale), dollars(account->withdrawable, locale), "text"},
-          {staleLabel("Unrealized P&L", stale), PerpCards::signedMoney(total, locale), total >= 0 ? "green" : "red"}};
+          {staleLabel("Unrealized P&L", stale), PerpCards::signedMoney(total, locale),
+           total >= 0 ? "green" : "red"}};
 }
 
 std::vector<HL::Position> openPositions(const std::optional<HL::Account>& account) {

@@ -39,7 +39,8 @@ Status status(const Facts& facts, platform::Date now, std::string_view locale) {
   }
   if (!names.empty()) return {"Couldn't reach " + names + ". Total unknown.", true};
   if (facts.loaded && !facts.totalKnown && facts.pricesEmpty)
-    return {facts.pricesRefused ? platform::refusedSettingText("brisel.market.prices") : "Prices unavailable right now.",
+    return {facts.pricesRefused ? platform::refusedSettingText("brisel.market.prices")
+                                : "Prices unavailable right now.",
             false};
   if (facts.pricesStale && !facts.pricesEmpty && facts.pricesAt) {
     const double age = now.secondsSince(*facts.pricesAt);

@@ -30,8 +30,9 @@ void NetworksCardState::update() {
   if (wallets_) {
     const std::string id = walletID_.toStdString();
     // A network this wallet was never read on has no value yet, not even $0.
-    rows = NetworkRow::rows(wallets_->holdings(id, std::nullopt), wallets_->unreachable(),
-                            [this, &id](const wallet::Chain& chain) { return wallets_->balanceKnown(id, chain.id); });
+    rows = NetworkRow::rows(
+        wallets_->holdings(id, std::nullopt), wallets_->unreachable(),
+        [this, &id](const wallet::Chain& chain) { return wallets_->balanceKnown(id, chain.id); });
   } else
     rows = NetworkRow::rows({}, {});
   QVariantList out;

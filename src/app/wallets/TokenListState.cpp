@@ -70,7 +70,8 @@ bool TokenListState::known(const wallet::Chain* filter) const {
 std::vector<wallet::Chain> TokenListState::failed(const wallet::Chain* filter) const {
   std::vector<wallet::Chain> out;
   if (!wallets_ || !wallets_->loaded()) return out;
-  const std::vector<wallet::Chain> scope = filter ? std::vector<wallet::Chain>{*filter} : wallet::Chain::mainnets();
+  const std::vector<wallet::Chain> scope =
+      filter ? std::vector<wallet::Chain>{*filter} : wallet::Chain::mainnets();
   for (const auto& chain : scope) {
     bool unknown = false;
     if (walletID_.isEmpty()) {
@@ -120,8 +121,9 @@ void TokenListState::update() {
   if (groups.empty()) {
     // A read that failed says so, rather than loading for ever or claiming there is nothing.
     const auto down = failed(filter ? &*filter : nullptr);
-    empty = QString::fromStdString(down.empty() ? TokenRow::emptyText(known(filter ? &*filter : nullptr), filter)
-                                                : TokenRow::failedText(down));
+    empty =
+        QString::fromStdString(down.empty() ? TokenRow::emptyText(known(filter ? &*filter : nullptr), filter)
+                                            : TokenRow::failedText(down));
   }
   if (header == header_ && empty == emptyText_) return;
   header_ = header;

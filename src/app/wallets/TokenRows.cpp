@@ -61,7 +61,8 @@ std::string TokenRow::emptyText(bool loaded, const std::optional<wallet::Chain>&
 }
 
 std::string TokenRow::failedText(const std::vector<wallet::Chain>& failed) {
-  if (failed.size() >= wallet::Chain::mainnets().size()) return "Couldn't reach any network. What's held there is unknown.";
+  if (failed.size() >= wallet::Chain::mainnets().size())
+    return "Couldn't reach any network. What's held there is unknown.";
   std::string names;
   for (const auto& chain : failed) names += (names.empty() ? "" : ", ") + chain.name;
   return "Couldn't reach " + names + ". What's held there is unknown.";

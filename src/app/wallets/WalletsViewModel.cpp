@@ -528,7 +528,8 @@ std::vector<TokenGroup> WalletsViewModel::tokenGroups(const std::optional<std::s
   return TokenGroup::group(holdings(wallet, chain), chain);  // the rows move into the groups
 }
 
-bool WalletsViewModel::balanceFailed(const std::string& walletID, const std::optional<std::string>& chainID) const {
+bool WalletsViewModel::balanceFailed(const std::string& walletID,
+                                     const std::optional<std::string>& chainID) const {
   for (const auto& [wallet, chain] : askedBalances_) {
     if (wallet != walletID || (chainID && chain != *chainID)) continue;
     if (knownBalances_.count({wallet, chain})) return false;
@@ -544,7 +545,8 @@ std::vector<wallet::Chain> WalletsViewModel::refusedNetworks() const {
   std::vector<wallet::Chain> out;
   if (!services_.defaults) return out;
   for (const auto& chain : wallet::Chain::mainnets()) {
-    if (platform::endpointRefused(*services_.defaults, wallet::Chain::rpcSettingKey(chain.id))) out.push_back(chain);
+    if (platform::endpointRefused(*services_.defaults, wallet::Chain::rpcSettingKey(chain.id)))
+      out.push_back(chain);
   }
   return out;
 }

@@ -78,7 +78,8 @@ ExploreAPI::Totals ExploreAPI::tvls(const std::set<std::string>& keys, std::stop
   // A refused setting asks nothing, and is why there is no figure (each key's failure below would
   // otherwise hide it).
   if (const auto refused = platform::refusedSettingOf(base_))
-    throw platform::HttpError(platform::HttpError::Kind::refusedSetting, platform::refusedSettingText(*refused));
+    throw platform::HttpError(platform::HttpError::Kind::refusedSetting,
+                              platform::refusedSettingText(*refused));
   const std::vector<std::string> list(keys.begin(), keys.end());
   std::vector<std::optional<double>> values(list.size());
   std::atomic<std::size_t> next{0};

@@ -41,7 +41,9 @@ class DepositWatchLive : public ::testing::Test {
       return std::make_shared<const wallet::EVMClient>(url, wallet::test::testTransport());
     };
     reads.basePreconf = nodes.at("base").node.url();
-    reads.chains = [](FundFamily) { return std::vector<Chain>{Chain::ethereum(), Chain::base(), Chain::arbitrum()}; };
+    reads.chains = [](FundFamily) {
+      return std::vector<Chain>{Chain::ethereum(), Chain::base(), Chain::arbitrum()};
+    };
     reads.tokens = [](const Chain&) { return std::vector<wallet::Token>{}; };
     return std::make_unique<DepositWatcher>(
         DepositWatcher::Services{.main = main, .wakeups = wakeups, .reads = reads, .pause = 1.0});
@@ -77,8 +79,9 @@ TEST_F(DepositWatchLive, TheWatchTellsWhichNetworksDoNotAnswer) {
   nodes.at("base").up = false;
   nodes.at("arbitrum").up = false;
   auto watch = watcher();
-  watch->watch(wallet, FundFamily::evm, {}, [](auto) {},
-               [this](const std::vector<Chain>& unanswered) { told.push_back(unanswered); });
+  watch->watch(
+      wallet, FundFamily::evm, {}, [](auto) {},
+      [this](const std::vector<Chain>& unanswered) { told.push_back(unanswered); });
   EXPECT_EQ(watch->watched().size(), 3u);
   untilTold(1);
   EXPECT_EQ(names(told[0]), (std::vector<std::string>{"Base", "Arbitrum"}));
@@ -118,7 +121,8 @@ TEST(DepositWaitingLine, SaysLiveOnlyWhileEveryNetworkAnswers) {
   }
   EXPECT_EQ(FundingRules::waitingLine(FundFamily::solana, std::vector<Chain>{Chain::solana()}, 1),
             "Can't reach Solana right now. Trying again.");
-  EXPECT_EQ(FundingRules::waitingLine(FundFamily::evm, std::vector<Chain>{Chain::base(), Chain::bnb(), Chain::polygon()}, 8),
+  EXPECT_EQ(FundingRules::waitingLine(FundFamily::evm,
+                                      std::vector<Chain>{Chain::base(), Chain::bnb(), Chain::polygon()}, 8),
             "Can't reach Base, BNB Chain and Polygon right now. Trying again.");
 }
 

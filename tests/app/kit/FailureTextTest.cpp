@@ -55,44 +55,63 @@ TEST(FailureText, ALibrarysTextIsReplacedAndLogged) {
     bool logged;  // the original text went to the log
   };
   const std::vector<Case> cases = {
-      {"a swap quote that is not JSON", [] { keep(wallet::readJSON("<html>502</html>")); }, std::string(unreadable), true},
-      {"JSON cut off", [] { keep(nlohmann::json::parse(R"({"outAmount": "12)")); }, std::string(unreadable), true},
-      {"a member of the wrong type", [] { keep(nlohmann::json::parse(R"({"a":1})")["a"].get<std::string>()); },
+      {"a swap quote that is not JSON", [] { keep(wallet::readJSON("<html>502</html>")); },
        std::string(unreadable), true},
+      {"JSON cut off", [] { keep(nlohmann::json::parse(R"({"outAmount": "12)")); }, std::string(unreadable),
+       true},
+      {"a member of the wrong type",
+       [] { keep(nlohmann::json::parse(R"({"a":1})")["a"].get<std::string>()); }, std::string(unreadable),
+       true},
       {"a missing member read with at()", [] { keep(nlohmann::json::object().at("routePlan")); },
        std::string(unreadable), true},
-      {"an index out of range", [] { keep(std::string("ab").at(5)); }, std::string(platform::genericSentence), true},
-      {"a number that does not parse", [] { keep(std::stoi("twelve")); }, std::string(platform::genericSentence), true},
-      {"an empty optional", [] { keep(std::optional<int>().value()); }, std::string(platform::genericSentence), true},
+      {"an index out of range", [] { keep(std::string("ab").at(5)); }, std::string(platform::genericSentence),
+       true},
+      {"a number that does not parse", [] { keep(std::stoi("twelve")); },
+       std::string(platform::genericSentence), true},
+      {"an empty optional", [] { keep(std::optional<int>().value()); },
+       std::string(platform::genericSentence), true},
       {"a variant of the other kind",
        [] { keep(std::get<int>(std::variant<int, std::string>(std::string("x")))); },
        std::string(platform::genericSentence), true},
       {"a system error", [] { throw std::system_error(std::make_error_code(std::errc::io_error), "read"); },
        std::string(platform::genericSentence), true},
-      {"a file system error",
-       [] { keep(std::filesystem::file_size("/nonexistent/brisel-no-such-file")); },
+      {"a file system error", [] { keep(std::filesystem::file_size("/nonexistent/brisel-no-such-file")); },
        std::string(platform::genericSentence), true},
       {"libcurl's own words",
-       [] { throw platform::HttpError(platform::HttpError::Kind::transport, "Failed writing received data to disk/application", 23); },
+       [] {
+         throw platform::HttpError(platform::HttpError::Kind::transport,
+                                   "Failed writing received data to disk/application", 23);
+       },
        std::string(connectionFailed), true},
       {"a request the HTTP layer refused",
        [] { throw platform::HttpError(platform::HttpError::Kind::invalidRequest, "invalid URL"); },
        std::string(connectionFailed), true},
       {"a record that would not decode",
-       [] { throw core::DecodingError(core::DecodingError::Kind::typeMismatch, "Expected to decode String but found number instead."); },
+       [] {
+         throw core::DecodingError(core::DecodingError::Kind::typeMismatch,
+                                   "Expected to decode String but found number instead.");
+       },
        std::string(wrongFormatText), true},
-      {"an error without text", [] { throw std::runtime_error(""); }, std::string(platform::genericSentence), true},
+      {"an error without text", [] { throw std::runtime_error(""); }, std::string(platform::genericSentence),
+       true},
       // The program's own sentences pass.
       {"the transport's sentence",
-       [] { throw platform::HttpError(platform::HttpError::Kind::cannotConnect,
-                                      std::string(platform::transportSentence(platform::TransportFailure::noConnection))); },
+       [] {
+         throw platform::HttpError(
+             platform::HttpError::Kind::cannotConnect,
+             std::string(platform::transportSentence(platform::TransportFailure::noConnection)));
+       },
        "No connection to the server. Check your internet connection.", false},
       {"a refused setting",
-       [] { throw platform::HttpError(platform::HttpError::Kind::refusedSetting,
-                                      platform::refusedSettingText("brisel.market.relay")); },
+       [] {
+         throw platform::HttpError(platform::HttpError::Kind::refusedSetting,
+                                   platform::refusedSettingText("brisel.market.relay"));
+       },
        "The setting brisel.market.relay isn't an http or https address. Correct it in the settings file and "
-       "start Brisel again.", false},
-      {"a wallet error", [] { throw wallet::WalletError::blocked("That wallet is gone."); }, "That wallet is gone.", false},
+       "start Brisel again.",
+       false},
+      {"a wallet error", [] { throw wallet::WalletError::blocked("That wallet is gone."); },
+       "That wallet is gone.", false},
       {"a sentence of the program's own", [] { throw std::runtime_error("Quotes aren't available here."); },
        "Quotes aren't available here.", false},
   };

@@ -234,9 +234,10 @@ TEST_F(Screen, ARefusedSettingIsWhatTheFailedListSays) {
                                        .locale = [] { return std::string("en_US"); }});
   s->setActive(true);
   until([&] { return refused.state() == FeedState::failed; });
-  EXPECT_EQ(s->lead().value("text").toString().toStdString(),
-            "The setting brisel.jupiter.api isn't an http or https address. Correct it in the settings file and "
-            "start Brisel again.");
+  EXPECT_EQ(
+      s->lead().value("text").toString().toStdString(),
+      "The setting brisel.jupiter.api isn't an http or https address. Correct it in the settings file and "
+      "start Brisel again.");
   EXPECT_EQ(fake.count("verified"), 0);
 }
 

@@ -77,17 +77,19 @@ TEST_F(Explore, AFailedReadSaysWhyWhenASettingWasRefused) {
   refresh(true);
   EXPECT_EQ(store_->state(), FeedState::failed);
   EXPECT_EQ(store_->failureText(), std::nullopt);
-  store_ = std::make_unique<ExploreStore>(ExploreStore::Services{
-      main_,
-      std::make_shared<const wallet::ExploreAPI>(std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
-                                                 platform::refusedEndpoint("brisel.market.tvl")),
-      cache(), [this] { return now_; }});
+  store_ = std::make_unique<ExploreStore>(
+      ExploreStore::Services{main_,
+                             std::make_shared<const wallet::ExploreAPI>(
+                                 std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
+                                 platform::refusedEndpoint("brisel.market.tvl")),
+                             cache(), [this] { return now_; }});
   const auto asked = fake_.requests().size();
   refresh(true);
   EXPECT_EQ(store_->state(), FeedState::failed);
-  EXPECT_EQ(store_->failureText(),
-            "The setting brisel.market.tvl isn't an http or https address. Correct it in the settings file and "
-            "start Brisel again.");
+  EXPECT_EQ(
+      store_->failureText(),
+      "The setting brisel.market.tvl isn't an http or https address. Correct it in the settings file and "
+      "start Brisel again.");
   EXPECT_EQ(fake_.requests().size(), asked);
 }
 

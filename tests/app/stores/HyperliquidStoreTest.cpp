@@ -215,7 +215,8 @@ TEST_F(HyperliquidAccount, FiguresFromAFailedReadAreMarkedNotUpdating) {
        "Account value, not updating"},
       {"an answer that is not JSON", Answer{200, "{\"marginSummary\": <html>"}, true,
        "$80.00 available on Hyperliquid, not updating", "Account value, not updating"},
-      {"answering again", Answer::json(state("1250", "80")), false, "$80.00 available on Hyperliquid", "Account value"},
+      {"answering again", Answer::json(state("1250", "80")), false, "$80.00 available on Hyperliquid",
+       "Account value"},
   };
   ASSERT_TRUE(load());
   QSignalSpy told(store_.get(), &HyperliquidStore::accountStaleChanged);

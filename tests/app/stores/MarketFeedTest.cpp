@@ -188,9 +188,10 @@ TEST_F(Feed, ARefusedSettingIsWhatTheFailedFeedSays) {
   QSignalSpy text(feed_.get(), &MarketFeed::perpFailureTextChanged);
   refreshPerps();
   EXPECT_EQ(feed_->perpState(), FeedState::failed);
-  EXPECT_EQ(feed_->perpFailureText(),
-            "The setting brisel.market.hyperliquid isn't an http or https address. Correct it in the settings "
-            "file and start Brisel again.");
+  EXPECT_EQ(
+      feed_->perpFailureText(),
+      "The setting brisel.market.hyperliquid isn't an http or https address. Correct it in the settings "
+      "file and start Brisel again.");
   EXPECT_EQ(text.count(), 1);
   EXPECT_TRUE(fake_.requests().empty()) << "nothing is asked of any address";
   // Garbage from a service that is there: the plain failure.

@@ -69,10 +69,20 @@ TEST(NetworkRows, AValueNotKnownIsADash) {
   };
   const Case cases[] = {
       {"never read", {}, {}, {}, "\u2014", "\u2014"},
-      {"read on Ethereum only", {held(Chain::ethereum(), 998, 3000)}, {}, {"ethereum"}, "$2,994,000", "\u2014"},
+      {"read on Ethereum only",
+       {held(Chain::ethereum(), 998, 3000)},
+       {},
+       {"ethereum"},
+       "$2,994,000",
+       "\u2014"},
       {"read on both", {held(Chain::ethereum(), 998, 3000)}, {}, {"ethereum", "base"}, "$2,994,000", "$0"},
       {"Base unreachable after a read", {}, {Chain::base()}, {"ethereum", "base"}, "$0", "\u2014"},
-      {"no price yet", {held(Chain::ethereum(), 998, std::nullopt)}, {}, {"ethereum", "base"}, "\u2014", "$0"},
+      {"no price yet",
+       {held(Chain::ethereum(), 998, std::nullopt)},
+       {},
+       {"ethereum", "base"},
+       "\u2014",
+       "$0"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -80,7 +90,8 @@ TEST(NetworkRows, AValueNotKnownIsADash) {
       return std::find(row.known.begin(), row.known.end(), chain.id) != row.known.end();
     });
     const auto text = [&](const std::string& id) {
-      return std::find_if(rows.begin(), rows.end(), [&](const NetworkRow& r) { return r.chain.id == id; })->text;
+      return std::find_if(rows.begin(), rows.end(), [&](const NetworkRow& r) { return r.chain.id == id; })
+          ->text;
     };
     EXPECT_EQ(text("ethereum"), row.ethereum);
     EXPECT_EQ(text("base"), row.base);

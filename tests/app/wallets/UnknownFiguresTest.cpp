@@ -61,7 +61,8 @@ class UnknownFigures : public ::testing::Test {
     networks.reset();
     list.reset();
     overview.reset();
-    vm = std::make_unique<WalletsViewModel>(WalletsViewModel::Services{.source = source, .defaults = defaults});
+    vm = std::make_unique<WalletsViewModel>(
+        WalletsViewModel::Services{.source = source, .defaults = defaults});
     vm->reloadLocal();
     card = std::make_unique<BalanceCardState>();
     networks = std::make_unique<NetworksCardState>();
@@ -116,7 +117,9 @@ TEST_F(UnknownFigures, EachStateOfTheReadsShowsWhatIsKnown) {
   };
   const std::vector<Case> cases = {
       // Nothing read yet: dashes, and the list says it is loading.
-      {"unknown", [](UnknownFigures&) {}, {dollarDash, "Mainnet value.", dash, "Loading balances\u2026", dollarDash}},
+      {"unknown",
+       [](UnknownFigures&) {},
+       {dollarDash, "Mainnet value.", dash, "Loading balances\u2026", dollarDash}},
       // Offline from the start: the reads failed, and every line says so rather than loading for ever.
       {"failed",
        [&](UnknownFigures& t) {
@@ -142,7 +145,8 @@ TEST_F(UnknownFigures, EachStateOfTheReadsShowsWhatIsKnown) {
          t.source->pricesAt = t.vm->now().adding(-5 * 60);
          t.load();
        },
-       {"$2,994,000", "Prices from 5 min ago. Testnet coins count as $0.", "$2,994,000", "", "$2,994,000.00"}},
+       {"$2,994,000", "Prices from 5 min ago. Testnet coins count as $0.", "$2,994,000", "",
+        "$2,994,000.00"}},
       // No price at all: the holding stays, its worth unknown.
       {"no prices",
        [](UnknownFigures& t) {
@@ -169,7 +173,8 @@ TEST_F(UnknownFigures, EachStateOfTheReadsShowsWhatIsKnown) {
          t.load();
        },
        {dollarDash,
-        "The setting brisel.market.prices isn't an http or https address. Correct it in the settings file and "
+        "The setting brisel.market.prices isn't an http or https address. Correct it in the settings file "
+        "and "
         "start Brisel again.",
         dash, "", dollarDash}},
   };
