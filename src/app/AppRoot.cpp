@@ -57,7 +57,9 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       ownTradeAPI_(parts.tradeAPI ? nullptr : ownTradeAPI(parts.marketHTTP, parts.hyperliquidAPI)),
       tradeAPI_(parts.tradeAPI ? *parts.tradeAPI : *ownTradeAPI_),
       main_(parts.main),
-      market_({parts.main, tradeAPI_}),
+      // The feed's age checks wake on the root's timers, made further down; it asks them only from
+      // a refresh's answer on the main loop, once the root is whole.
+      market_({parts.main, tradeAPI_, platform::Date::now, &wakeups_}),
       spendLimit_(parts.defaults ? std::make_shared<wallet::SpendLimit>(parts.defaults) : nullptr),
       connectors_({.main = parts.main,
                    .files = files_,

@@ -3,6 +3,7 @@
 // their streams' threads and reach the model through the main executor.
 
 #include "app/appmodel/AppModel.h"
+#include "app/kit/FailureText.h"
 #include "app/stores/MemoryNotes.h"
 #include "app/shell/Toasts.h"
 #include "core/agent/ScriptedAgent.h"
@@ -382,7 +383,7 @@ core::EventStream<core::AgentEvent> AppModel::batchFromFile(const std::string& t
       if (!multisend) throw std::runtime_error("Batch sends aren't available here yet.");
       outcome = multisend(arguments, file.name, picture);
     } catch (const std::exception& e) {
-      outcome = core::BatchSend::failure(e.what());
+      outcome = core::BatchSend::failure(failureText(e));
     }
     if (stop.stop_requested()) return;
     sink(core::AgentEvent::steps(2));

@@ -1,6 +1,7 @@
 #include "app/wallets/ApprovalReview.h"
 
 #include "app/appmodel/AppModel.h"
+#include "app/kit/FailureText.h"
 #include "core/text/TextPattern.h"
 #include "wallet/WalletError.h"
 
@@ -209,7 +210,7 @@ void ApprovalReview::finish(std::optional<std::string> result, std::exception_pt
       outcome_ = Outcome::failedOnChain;
     }
   } catch (const std::exception& e) {
-    sentence = e.what();
+    sentence = failureText(e, "wallet");
   } catch (...) {
     sentence = "Something went wrong.";
   }

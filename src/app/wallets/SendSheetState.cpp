@@ -1,5 +1,6 @@
 #include "app/wallets/SendSheetState.h"
 
+#include "app/kit/FailureText.h"
 #include "app/wallets/ErrorSentence.h"
 
 #include "app/appmodel/AppModel.h"
@@ -515,7 +516,7 @@ void SendSheetState::save() {
     vm_->addAddress(label, address, newKind_);
   } catch (const std::exception& e) {
     // Not saved: the form stays, and says why.
-    return toast(e.what(), Toasts::Kind::error);
+    return toast(failureText(e, "wallet"), Toasts::Kind::error);
   }
   toast(core::names::inSentence(label) + " saved. Usable in 24 hours.");
   newLabel_.clear();
