@@ -209,8 +209,11 @@ QByteArray TestHook::itemPlaces() const {
                            "removeConfirm", "tab-security", "capChip#last", "action-send", "whitelistSwitch",
                            "addressInput", "amountField", "reviewButton", "approvalSheet/approveButton",
                            "approvalSheet/resultBlock", "action-receive", "refreshBalances", "tab-activity",
-                           "activityRow", "segment-spot", "addFunds", "fundSheet", "earnSavings", "scheduleRow",
-                           "payNowButton"}) {
+                           "activityRow", "segment-spot", "addFunds", "fundSheet", "earnSavings",
+                           "walletAction_receive", "toastPill", "removeDialog", "removeCancel", "removeBackUp",
+                           "passwordCancel", "passwordUnlock", "scheduleButton", "payeeField", "addrField",
+                           "mainButton", "deleteButton", "scheduleRow", "payNowButton", "menuEdit",
+                           "accountButton", "filesItem", "fileRow", "filePage", "textLine"}) {
     // clang-format on
     QQuickItem* item = findVisible(window_->contentItem(), QString::fromLatin1(name));
     if (!item) continue;

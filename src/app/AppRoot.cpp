@@ -57,7 +57,9 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       ownTradeAPI_(parts.tradeAPI ? nullptr : ownTradeAPI(parts.marketHTTP, parts.hyperliquidAPI)),
       tradeAPI_(parts.tradeAPI ? *parts.tradeAPI : *ownTradeAPI_),
       main_(parts.main),
-      market_({parts.main, tradeAPI_}),
+      // The feed's age checks wake on the root's timers, made further down; it asks them only from
+      // a refresh's answer on the main loop, once the root is whole.
+      market_({parts.main, tradeAPI_, platform::Date::now, &wakeups_}),
       spendLimit_(parts.defaults ? std::make_shared<wallet::SpendLimit>(parts.defaults) : nullptr),
       connectors_({.main = parts.main,
                    .files = files_,
@@ -274,9 +276,11 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                                                                     .routes = std::move(parts.fundRoutes),
                                                                     .anyChain = anyChainHooks()});
   funding_->setModel(model_.get());
-  // The sheets over the window belong to the page they were opened from: going to another page
-  // closes them, as it closes that page's own sheets.
-  connect(model_.get(), &AppModel::routeChanged, this, [this] {
+  // The sheets over the window belong to the page they were opened on: leaving that page closes
+  // them, as it closes the page's own sheets. They close as the old page is left, before the next
+  // one is built, so a sheet the next page opens as it appears (Home's Receive: the Wallets page
+  // opens Add funds) belongs to that page and stays.
+  connect(model_.get(), &AppModel::routeLeaving, this, [this] {
     funding_->close();
     intents_.setFocus(std::nullopt);
   });

@@ -10,6 +10,7 @@
 #include "app/swap/ClientSwapRoutes.h"
 #include "app/trade/PerpSheetTexts.h"
 #include "app/wallets/WalletServiceSource.h"
+#include "platform/EndpointSetting.h"
 #include "platform/MainActor.h"
 #include "platform/Uuid.h"
 #include "services/Services.h"
@@ -37,8 +38,8 @@ DepositWatcher::Reads depositReads(const platform::UserDefaults& defaults) {
             auto rpc = std::make_shared<wallet::HttpRpcTransport>(std::make_shared<platform::HttpSession>());
             return std::make_shared<const wallet::EVMClient>(url, rpc);
           },
-      .basePreconf =
-          defaults.string("brisel.deposit.basePreconf").value_or("https://mainnet-preconf.base.org"),
+      .basePreconf = platform::endpointSetting(defaults, "brisel.deposit.basePreconf",
+                                               "https://mainnet-preconf.base.org"),
       .solanaSocket =
           defaults.string("brisel.deposit.solanaSocket").value_or("wss://api.mainnet-beta.solana.com"),
       .endpoint = [&defaults](const wallet::Chain& chain) { return chain.rpcEndpoint(defaults); },
@@ -85,6 +86,12 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
                             std::shared_ptr<PasswordPrompt> passwords, std::unique_ptr<AgentFactory> agents) {
   auto* s = &services;
   const auto historyHosts = wallet::ChainHistory::Endpoints::fromSettings(services.defaults());
+  // Jupiter's API carries the spot screens' token list, prices, quotes and swaps; Relay's the swap
+  // sheet's and the add-funds sheet's cross-network quotes.
+  const std::string jupiterAPI =
+      platform::endpointSetting(services.defaults(), "brisel.jupiter.api", wallet::Jupiter::defaultAPI);
+  const std::string relayAPI =
+      platform::endpointSetting(services.defaults(), "brisel.market.relay", wallet::Relay::defaultAPI);
   return {
       .main = main,
       // The services own the user defaults and outlive the root; the root only borrows them.
@@ -140,33 +147,24 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
       // A fresh Drovo client for each request, with the partner token in force then.
       .swapRoutes = std::make_shared<ClientSwapRoutes>(ClientSwapRoutes::Parts{
           .drovo = [s] { return s->intents().withJWT(wallet::Drovo::configuredJWT(s->defaults())); },
-          .relay = wallet::Relay::Client(std::string(wallet::Relay::defaultAPI),
-                                         std::make_shared<platform::HttpSession>()),
+          .relay = wallet::Relay::Client(relayAPI, std::make_shared<platform::HttpSession>()),
           .service = [s]() -> wallet::WalletService& { return s->walletService(); },
-          .main = &s->executor()}),
+          .main = &s->executor(),
+          .jupiter = jupiterAPI}),
       // The host of Jupiter's token API is a setting.
-      .jupiter = std::make_shared<const wallet::JupiterTokenAPI>(
-          services.marketHTTP(),
-          services.defaults().string("brisel.jupiter.api").value_or(wallet::JupiterTokenAPI::defaultBase)),
+      .jupiter = std::make_shared<const wallet::JupiterTokenAPI>(services.marketHTTP(), jupiterAPI),
       // The spot screens read Solana mainnet and Jupiter's price API on the same host setting.
       .solanaReads = std::make_shared<const wallet::SolanaTokenReads>(wallet::SolanaTokenReads::Options{
           .rpc = wallet::Chain::solana().rpcEndpoint(services.defaults()),
           .transport = services.rpcTransport(),
           .http = services.marketHTTP(),
-          .priceBase = services.defaults()
-                           .string("brisel.jupiter.api")
-                           .value_or(wallet::JupiterTokenAPI::defaultBase)}),
+          .priceBase = jupiterAPI}),
       .spotQuote = [client = std::make_shared<const wallet::Jupiter::Client>(
-                        services.defaults()
-                            .string("brisel.jupiter.api")
-                            .value_or(std::string(wallet::Jupiter::defaultAPI)),
-                        std::make_shared<platform::HttpSession>())](
+                        jupiterAPI, std::make_shared<platform::HttpSession>())](
                        const wallet::Jupiter::Token& from, const wallet::Jupiter::Token& to,
                        std::uint64_t amount, int slippageBps,
                        std::stop_token stop) { return client->quote(from, to, amount, slippageBps, stop); },
-      .spotSwap = spotSwap(services, services.defaults()
-                                         .string("brisel.jupiter.api")
-                                         .value_or(std::string(wallet::Jupiter::defaultAPI))),
+      .spotSwap = spotSwap(services, jupiterAPI),
       // A sent spot swap is looked up in the chain's history too: it may be minutes old.
       .spotLanded = [client = std::make_shared<const wallet::SolanaClient>(wallet::Chain::solana().rpcEndpoint(services.defaults()),
                                                                            services.rpcTransport())](
@@ -202,14 +200,14 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
                          .string("brisel.browser.plasmaHost")
                          .value_or(browser::MovedHosts{}.plasma)},
       .fundRoutes = std::make_shared<ClientFundRoutes>(
-          wallet::Relay::Client(std::string(wallet::Relay::defaultAPI),
-                                std::make_shared<platform::HttpSession>()),
+          wallet::Relay::Client(relayAPI, std::make_shared<platform::HttpSession>()),
           std::make_shared<const wallet::EVMClient>(wallet::Chain::arbitrum().rpcEndpoint(services.defaults()),
                                                     services.rpcTransport()),
           ClientFundRoutes::Moves{.service = [s]() -> wallet::WalletService& { return s->walletService(); },
                                   .main = &s->executor(),
                                   .defaults = std::shared_ptr<platform::UserDefaults>(
-                                      std::shared_ptr<void>(), &services.defaults())})};
+                                      std::shared_ptr<void>(), &services.defaults()),
+                                  .jupiter = jupiterAPI})};
 }
 
 std::unique_ptr<AgentFactory> serviceAgents(services::Services& services, platform::MainExecutor& main) {

@@ -1,5 +1,6 @@
 #include "platform/Http.h"
 
+#include "platform/EndpointSetting.h"
 #include "platform/Log.h"
 #include "platform/TransportFailure.h"
 #include "platform/Text.h"
@@ -50,6 +51,7 @@ HttpError::Kind kindOf(CURLcode code) {
     case TransportFailure::badCertificate:
       return HttpError::Kind::tls;
     case TransportFailure::cutOff:
+    case TransportFailure::unreadable:
     case TransportFailure::other:
       break;
   }
@@ -281,6 +283,9 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
       request.method.find(' ') != std::string::npos) {
     throw HttpError(Kind::invalidRequest, "invalid HTTP method");
   }
+  // A service whose setting was refused is not asked, at no address.
+  if (const auto refused = refusedSettingOf(request.url))
+    throw HttpError(Kind::refusedSetting, refusedSettingText(*refused));
   const auto url = Url::tryParse(request.url);
   if (!url) throw HttpError(Kind::invalidRequest, "invalid URL");
   if (!url->isHttp()) throw HttpError(Kind::invalidRequest, "unsupported URL scheme");

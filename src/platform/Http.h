@@ -112,6 +112,8 @@ class HttpError : public std::runtime_error {
     tls,                // handshake or certificate failure
     pinnedKeyMismatch,  // the server's key is not one of the request's pins
     transport,          // anything else on the way, a redirect to a refused scheme included
+    refusedSetting,     // the address stands for a setting that was refused (EndpointSetting.h);
+                        // what() is the sentence that says so, and nothing was sent
   };
   HttpError(Kind kind, std::string message, int curlCode = 0, bool requestSent = false);
   Kind kind() const { return kind_; }

@@ -1,6 +1,7 @@
 #include "platform/TransportFailure.h"
 
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <utility>
@@ -17,10 +18,26 @@ std::string_view transportSentence(TransportFailure failure) {
       return "The server's answer was cut off.";
     case TransportFailure::badCertificate:
       return "The server's certificate isn't valid.";
+    case TransportFailure::unreadable:
+      return "The server's answer couldn't be read.";
     case TransportFailure::other:
       break;
   }
   return "The connection to the server failed.";
+}
+
+bool isTransportSentence(std::string_view sentence) {
+  for (const auto failure :
+       {TransportFailure::noConnection, TransportFailure::tookTooLong, TransportFailure::cutOff,
+        TransportFailure::badCertificate, TransportFailure::unreadable, TransportFailure::other}) {
+    if (sentence == transportSentence(failure)) return true;
+  }
+  return false;
+}
+
+std::optional<TransportFailure> parseFailure(const std::exception& error) {
+  if (dynamic_cast<const nlohmann::json::exception*>(&error)) return TransportFailure::unreadable;
+  return std::nullopt;
 }
 
 std::optional<TransportFailure> curlTransportFailure(int curlCode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -13,13 +14,21 @@ enum class TransportFailure {
   tookTooLong,     // the server did not answer in time
   cutOff,          // the answer stopped half way, or the connection dropped
   badCertificate,  // the TLS handshake or the server's certificate failed
+  unreadable,      // an answer came, but not in a form that can be read (not JSON, or the wrong shape)
   other,
 };
 
 // "No connection to the server. Check your internet connection.", "The server took too long to
 // answer.", "The server's answer was cut off.", "The server's certificate isn't valid.", "The
-// connection to the server failed."
+// server's answer couldn't be read.", "The connection to the server failed."
 std::string_view transportSentence(TransportFailure failure);
+
+// Whether `sentence` is one of the sentences above.
+bool isTransportSentence(std::string_view sentence);
+
+// A JSON reader's failure on an answer (nlohmann's parse, type, range and other errors) as
+// `unreadable`; nullopt for any other error.
+std::optional<TransportFailure> parseFailure(const std::exception& error);
 
 // A libcurl result code (CURLcode) as a failure; CURLE_OK and codes that are not transport failures
 // (a bad URL, a stopped transfer) give nullopt.

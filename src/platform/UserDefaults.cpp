@@ -3,6 +3,8 @@
 #include "platform/JsonSalvage.h"
 #include "platform/Log.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -48,6 +50,19 @@ std::string readHead(const std::filesystem::path& path, std::uintmax_t maxBytes)
   return head;
 }
 
+// The settings object `text` holds, read under the depth bound; none for anything else.
+std::optional<nlohmann::json> settingsObject(const std::string& text) {
+  bool tooDeep = false;
+  const nlohmann::json::parser_callback_t guard = [&](int depth, nlohmann::json::parse_event_t,
+                                                      nlohmann::json&) {
+    if (depth > UserDefaults::maxDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  auto parsed = nlohmann::json::parse(text, guard, /*allow_exceptions=*/false);
+  if (tooDeep || !parsed.is_object()) return std::nullopt;
+  return parsed;
+}
+
 UserDefaults::Unreadable unreadable(const std::filesystem::path& path, const FileError& e) {
   return UserDefaults::Unreadable(
       "Brisel couldn't read its settings file " + path.string() + " (" + e.reason() +
@@ -80,19 +95,14 @@ UserDefaults::UserDefaults(std::filesystem::path file, FileWriter writeFile)
     } catch (const FileError& moved) {
       throw unreadable(file_, moved);
     }
+    seen_ = identity(file_);
     recover(head, std::move(aside));
     return;
   }
   if (!text) return;
-  bool tooDeep = false;
-  const nlohmann::json::parser_callback_t guard = [&](int depth, nlohmann::json::parse_event_t,
-                                                      nlohmann::json&) {
-    if (depth > maxDepth) tooDeep = true;
-    return !tooDeep;
-  };
-  auto parsed = nlohmann::json::parse(*text, guard, /*allow_exceptions=*/false);
-  if (!tooDeep && parsed.is_object()) {
-    values_ = std::move(parsed);
+  if (auto parsed = settingsObject(*text)) {
+    values_ = std::move(*parsed);
+    seen_ = identity(file_);
     return;
   }
   // Never overwrite settings we could not read: keep their bytes before anything else is written.
@@ -102,6 +112,7 @@ UserDefaults::UserDefaults(std::filesystem::path file, FileWriter writeFile)
   } catch (const FileError& e) {
     throw unreadable(file_, e);
   }
+  seen_ = identity(file_);  // the damaged bytes are kept: a write may replace them
   recover(*text, std::move(aside));
 }
 
@@ -127,6 +138,7 @@ void UserDefaults::recover(const std::string& bytes, std::string aside) {
   values_ = salvage.object.is_object() ? std::move(salvage.object) : nlohmann::json::object();
   values_[damageKey] = {
       {"date", Date::now().secondsSinceReferenceDate}, {"aside", aside}, {"intact", intact}};
+  written_.insert(damageKey);
   damagedAtStart_ = true;
   log().error("The settings file was damaged; kept it as " + aside + " and carried over " +
               std::to_string(intact.size()) + " settings that read whole.");
@@ -186,23 +198,28 @@ void UserDefaults::set(std::string_view key, nlohmann::json value) {
 
 void UserDefaults::set(const std::vector<std::pair<std::string, nlohmann::json>>& values) {
   std::lock_guard guard(lock_);
-  auto next = values_;
+  auto next = current();
   for (const auto& [key, value] : values) {
     next[key] = value;
     if (key != damageKey) markKnown(next, key);
   }
   save(next);
   values_ = std::move(next);
+  for (const auto& [key, value] : values) written_.insert(key);
 }
 
 void UserDefaults::remove(std::string_view key) {
   std::lock_guard guard(lock_);
-  if (!values_.contains(key)) return;
-  auto next = values_;
+  auto next = current();
+  if (!next.contains(key)) {
+    values_ = std::move(next);
+    return;
+  }
   next.erase(std::string(key));
   markKnown(next, key);
   save(next);
   values_ = std::move(next);
+  written_.insert(std::string(key));
 }
 
 std::optional<UserDefaults::Damage> UserDefaults::damage() const {
@@ -229,6 +246,64 @@ bool UserDefaults::known(std::string_view key) const {
   return !found || found->intact.contains(std::string(key));
 }
 
-void UserDefaults::save(const nlohmann::json& next) { writeFile_(file_, next.dump()); }
+std::optional<UserDefaults::Identity> UserDefaults::identity(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+  const auto nanoseconds = [](const timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + static_cast<long long>(t.tv_nsec);
+  };
+  return Identity{static_cast<std::uintmax_t>(info.st_dev), static_cast<std::uintmax_t>(info.st_ino),
+                  static_cast<std::uintmax_t>(info.st_size), nanoseconds(info.st_mtim),
+                  nanoseconds(info.st_ctim)};
+}
+
+nlohmann::json UserDefaults::current() {
+  const auto now = identity(file_);
+  // Unchanged since it was last seen, or gone (a missing file loses nothing of what is held here).
+  if (!now || now == seen_) return values_;
+  std::optional<std::string> text;
+  try {
+    text = readOwnFile(file_, maxFileBytes);
+  } catch (const FileError& e) {
+    // What cannot be read now is not written over: the write fails and is tried with the next one.
+    if (e.kind() == FileError::Kind::system) {
+      log().error(std::string("Couldn't read the settings file again before writing it: ") + e.what());
+      throw;
+    }
+    // Something that is no settings file took its place: moved aside, as at a start.
+    log().error(std::string("The settings file changed on disk into something that is not one: ") + e.what());
+    moveAsideCorrupt(file_);
+    return values_;
+  }
+  if (!text) return values_;
+  if (auto parsed = settingsObject(*text)) {
+    // The keys this run wrote keep what it wrote (an editor's older copy must not bring back a spent
+    // limit or drop a send on record); every other key is the file's.
+    for (const auto& key : written_) {
+      const auto held = values_.find(key);
+      if (held != values_.end()) {
+        (*parsed)[key] = *held;
+      } else {
+        parsed->erase(key);
+      }
+    }
+    log().info("The settings file changed on disk; the change is kept.");
+    return std::move(*parsed);
+  }
+  // Someone else's bytes that are not settings: kept aside before the values held here replace them.
+  try {
+    log().error("The settings file changed on disk into something that is not settings; kept it as " +
+                copyAsideCorrupt(file_, *text).filename().string() + ".");
+  } catch (const FileError& e) {
+    log().error(std::string("Couldn't keep the changed settings file aside: ") + e.what());
+    throw;
+  }
+  return values_;
+}
+
+void UserDefaults::save(const nlohmann::json& next) {
+  writeFile_(file_, next.dump());
+  seen_ = identity(file_);
+}
 
 }  // namespace brisel::platform

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +22,13 @@ namespace brisel::platform {
 // Small settings and books kept as one JSON object in a file, written atomically on every change.
 // The program has one, on $XDG_CONFIG_HOME/Brisel/defaults.json, built and owned by its services and
 // handed to whatever reads a setting. Thread-safe.
+//
+// The file is the user's too: an edit made to it while the program runs (an endpoint of their own,
+// say) is kept. A write finds the file changed since it was last read or written, reads it again, and
+// puts the keys it changes into that copy, which then becomes the values read from here. The keys
+// this run has written keep their values over the file's (an editor that saves an older copy must not
+// undo the program's books); a copy that does not read as settings is kept aside as below and the
+// values held here are written; a file that cannot be read again fails the write.
 //
 // A file that cannot be parsed (cut off, a byte that is not UTF-8, not an object, not a regular file)
 // is never written over: its bytes are kept beside it under its name plus ".corrupt-" plus the Unix
@@ -63,8 +71,8 @@ class UserDefaults {
   std::optional<long long> integer(std::string_view key) const;
   std::optional<double> number(std::string_view key) const;
 
-  // Stores `value` under `key` and writes the file; throws FileError when the write fails, in which
-  // case the stored value is left as it was.
+  // Stores `value` under `key` and writes the file (merged into the file's copy when it changed on
+  // disk); throws FileError when the write fails, in which case every value is left as it was.
   void set(std::string_view key, nlohmann::json value);
   // Several keys in one write: all of them or none.
   void set(const std::vector<std::pair<std::string, nlohmann::json>>& values);
@@ -87,8 +95,19 @@ class UserDefaults {
       "on.";
 
  private:
+  // Which file was last read or written: a file changed by someone else differs in one of these.
+  struct Identity {
+    std::uintmax_t device = 0, inode = 0, size = 0;
+    long long modifiedNanoseconds = 0, changedNanoseconds = 0;
+    friend bool operator==(const Identity&, const Identity&) = default;
+  };
+  static std::optional<Identity> identity(const std::filesystem::path& file);
+
   void save(const nlohmann::json& next);
   void recover(const std::string& bytes, std::string aside);
+  // The values a change applies to: the file's own when it changed since it was last seen and still
+  // reads as settings, else those held here.
+  nlohmann::json current();
   // `next` with `key` counted as known.
   void markKnown(nlohmann::json& next, std::string_view key) const;
 
@@ -96,6 +115,8 @@ class UserDefaults {
   FileWriter writeFile_;
   mutable std::mutex lock_;
   nlohmann::json values_ = nlohmann::json::object();
+  std::optional<Identity> seen_;   // the file as last read or written; none before either
+  std::set<std::string> written_;  // keys this run set or removed
   bool damagedAtStart_ = false;
 };
 

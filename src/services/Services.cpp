@@ -94,7 +94,8 @@ Services::Services(platform::MainExecutor& executor, Options options)
                                                                 options.binanceDataHost),
                                        .builderDexName = builderDexName_})),
       intents_(
-          wallet::Drovo::defaultBase, wallet::Drovo::configuredJWT(defaults_),
+          platform::endpointSetting(defaults_, "brisel.market.intents", wallet::Drovo::defaultBase),
+          wallet::Drovo::configuredJWT(defaults_),
           wallet::Drovo::urlSession(std::make_shared<platform::HttpSession>()),
           std::make_shared<wallet::IntentsTokenCache>(folders_.cache / wallet::IntentsTokenCache::fileName)) {
   // The caches folder, as a system would give it to the program: its caches write into it and never

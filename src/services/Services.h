@@ -53,7 +53,9 @@ class Services {
   // The hosts below are the defaults of settings of the same service, which win when they hold an
   // http(s) address: "brisel.market.prices", "brisel.market.hyperliquid", "brisel.market.predictions",
   // "brisel.market.yields", "brisel.market.yieldIcons", "brisel.market.tvl", "brisel.market.binance",
-  // "brisel.market.binanceData"; each network's JSON-RPC endpoint is "brisel.rpc.<chain id>".
+  // "brisel.market.binanceData"; VESK Intents' quote service is "brisel.market.intents" and each
+  // network's JSON-RPC endpoint is "brisel.rpc.<chain id>". A value of another form is refused, and
+  // the service it names is then not used at all (platform/EndpointSetting.h).
   struct Options {
     Folders folders = Folders::fromEnvironment();
     // Threads of the inference pool (ThreadPool::configuredThreadCount() for the program).

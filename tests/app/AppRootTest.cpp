@@ -1,6 +1,7 @@
 // The app root over fixtures: what it builds and how it joins its objects.
 
 #include "app/AppRoot.h"
+#include "app/wallets/WalletsPageModel.h"
 #include "app/wallets/FixedWalletSource.h"
 #include "cloud/client/CloudSettings.h"
 #include "support/ManualExecutor.h"
@@ -42,10 +43,12 @@ class AppRootTest : public ::testing::Test {
   void SetUp() override {
     auto agents = std::make_unique<RecordingAgents>();
     factory = agents.get();
+    // A new user's one wallet.
+    auto source = std::make_shared<FixedWalletSource>();
+    source->records.push_back(fixtures::walletRecord("Main", 1));
     auto parts = fixtures::rootParts(
         main, defaults, settings, [] { return cloud::VeskAICloud(cloud::VeskAICloud::Options{}); },
-        std::make_shared<fixtures::SilentAgent>(), std::make_shared<FixedWalletSource>(),
-        home.root() / "data");
+        std::make_shared<fixtures::SilentAgent>(), std::move(source), home.root() / "data");
     parts.agents = std::move(agents);
     root = std::make_unique<AppRoot>(std::move(parts));
   }
@@ -144,6 +147,37 @@ TEST_F(AppRootTest, ANewPlanForTheSamePayeesRetiresTheFirst) {
   root->model()->run(core::Action("Review batch send", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                   true, std::string("list.bullet.rectangle"), "batch:" + first.id));
   EXPECT_FALSE(root->batches()->reviewing());
+}
+
+// The sheets over the window (Add funds, a swap's status) belong to the page they were opened on.
+// Leaving the page closes them; a sheet the next page opens as it appears stays, whichever of the
+// route's observers runs first (the window builds the next page before any other observer runs).
+TEST_F(AppRootTest, AWindowSheetBelongsToThePageItWasOpenedOn) {
+  auto* model = root->model();
+  // Opened on Home, closed by going to Wallets.
+  model->setFundGoal(AppModel::FundGoal::wallet);
+  root->intents()->setFocus(std::string("deposit-address"));
+  model->open(Route::wallets, std::nullopt);
+  EXPECT_FALSE(model->fundGoal());
+  EXPECT_FALSE(root->intents()->focus());
+
+  // Home's Receive: the Wallets page is built as the route changes and opens Add funds as it
+  // appears, as the window's page loader does.
+  model->open(Route::home, std::nullopt);
+  std::unique_ptr<WalletsPageModel> page;
+  const auto build = QObject::connect(model, &AppModel::routeChanged, [&] {
+    if (model->route() != Route::wallets) return page.reset();
+    page = std::make_unique<WalletsPageModel>(model, root->wallets(), [](auto, auto) {});
+    page->appeared();
+  });
+  model->open(Route::wallets, "receive");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(model->fundGoal(), AppModel::FundGoal::wallet);
+  EXPECT_FALSE(model->tabRequest());
+  // Opened on the same page again (the page's own "Add funds"), then left: closed.
+  model->open(Route::home, std::nullopt);
+  EXPECT_FALSE(model->fundGoal());
+  QObject::disconnect(build);
 }
 
 }  // namespace

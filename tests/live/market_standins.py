@@ -3,9 +3,11 @@ paths start with the service's name, answering in each service's own shapes with
 calm day (prices, the perp exchange's info endpoint, prediction markets, yields and their charts,
 protocol TVL, the Solana token list and its prices). A start points its settings at it through
 `settings()`. Requests it has no answer for get a 404 and are kept in `unknown`, so a walk can say
-what a page asked for that nobody answered.
+what a page asked for that nobody answered. The paths under any of `garbage`'s prefixes are answered
+with 200 and a body that is not JSON (a proxy's error page), as a broken service of the user's would.
 
   market_standins.py            serves until interrupted, printing its settings (to look at by hand)
+  market_standins.py --garbage  the same, every answer not JSON
 """
 import http.server
 import json
@@ -113,6 +115,12 @@ PREDICTIONS = [
 
 DAY = 86_400
 
+# What a broken service answers: a proxy's page, with a JSON-looking start a lenient reader might take.
+GARBAGE = b'{"status": <html><body><h1>502 Bad Gateway</h1>upstream sent an invalid header</body></html>'
+
+# Every host `settings()` names, as the path prefixes their requests come under.
+SERVICES = ("/prices", "/hyperliquid", "/predictions", "/yields", "/yieldIcons", "/tvl", "/jupiter")
+
 
 def decimal(value, places):
     """A price as the exchange writes it: decimal text, no exponent."""
@@ -126,7 +134,8 @@ def perp_places(price):
 class MarketStandIns:
     """The server, on a free port of 127.0.0.1, serving from a thread of its own until `close()`."""
 
-    def __init__(self):
+    def __init__(self, garbage=()):
+        self.garbage = tuple(garbage)
         self.unknown = []
         self.asked = {}
         self.lock = threading.Lock()
@@ -145,7 +154,14 @@ class MarketStandIns:
             def log_message(self, *args):
                 pass
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        class Server(http.server.ThreadingHTTPServer):
+            def handle_error(self, request, client_address):
+                # A client that went away before its answer was written (a page left, a request
+                # stopped) is no failure of the stand-ins.
+                if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+                    super().handle_error(request, client_address)
+
+        self.server = Server(("127.0.0.1", 0), Handler)
         self.server.daemon_threads = True
         self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -186,6 +202,14 @@ class MarketStandIns:
             what += " " + asked["type"]
         with self.lock:
             self.asked[what] = self.asked.get(what, 0) + 1
+        if url.path.startswith(self.garbage):
+            payload, status = GARBAGE, 200
+            request.send_response(status)
+            request.send_header("Content-Type", "application/json")
+            request.send_header("Content-Length", str(len(payload)))
+            request.end_headers()
+            request.wfile.write(payload)
+            return
         found = self.route(url.path, query, asked)
         if found is None:
             with self.lock:
@@ -375,7 +399,7 @@ def swap_quote(query):
 
 
 def main():
-    stand_ins = MarketStandIns()
+    stand_ins = MarketStandIns(garbage=SERVICES if "--garbage" in sys.argv[1:] else ())
     print(json.dumps(stand_ins.settings(), indent=2), flush=True)
     try:
         while True:

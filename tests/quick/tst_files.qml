@@ -144,6 +144,12 @@ TestCase {
         compare(state.shownName, "notes.md")
         tryCompare(state, "body", "text")
         compare(state.text, "Line one\nLine two\n")
+        compare(state.textLines, ["Line one", "Line two"])
+        // Each line is a row of the page, made as it comes into view.
+        const filePage = findChild(viewer, "filePage")
+        tryCompare(filePage, "count", 2)
+        tryVerify(() => findChild(filePage, "textLine") !== null)
+        compare(findChild(filePage, "textLine").text, "Line one")
         store.openId(idAt(page.list, 2))
         compare(state.shownName, "paper.pdf")
         compare(store.openCount, 2)

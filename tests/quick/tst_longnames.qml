@@ -14,13 +14,16 @@ TestCase {
 
     readonly property string longName: "Everyday spending for the house, the car and the children's school, "
                                        + "kept apart from the savings since the spring"
+    // What a record from before names were bounded at typing may hold.
+    readonly property string hugeName: longName.repeat(90).slice(0, 10000)
+    property string shownName: longName
 
     Component {
         id: walletRow
         WalletRow {
             width: 360
             walletID: "w1"
-            name: test.longName
+            name: test.shownName
             shortAddress: "0xa11c…0001"
             total: "$9,000"
             phraseTitle: "Back up recovery phrase"
@@ -28,19 +31,19 @@ TestCase {
     }
     Component {
         id: fileRow
-        FileRow { width: 360; name: test.longName + ".md"; details: "Markdown, 2 KB"; when: "Today" }
+        FileRow { width: 360; name: test.shownName + ".md"; details: "Markdown, 2 KB"; when: "Today" }
     }
     Component {
         id: projectTile
-        ProjectTile { width: 260; name: test.longName; desc: test.longName; chats: "3 chats" }
+        ProjectTile { width: 260; name: test.shownName; desc: test.shownName; chats: "3 chats" }
     }
     Component {
         id: scheduleRow
-        PayScheduleRow { width: 360; payee: test.longName; detail: "Rent, monthly"; amountText: "1,200 USDC"; whenText: "In 3 days" }
+        PayScheduleRow { width: 360; payee: test.shownName; detail: "Rent, monthly"; amountText: "1,200 USDC"; whenText: "In 3 days" }
     }
     Component {
         id: payeeRow
-        PayPayeeRow { width: 360; name: test.longName; addr: "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed" }
+        PayPayeeRow { width: 360; name: test.shownName; addr: "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed" }
     }
     Component {
         id: sitesRow
@@ -64,14 +67,20 @@ TestCase {
     }
 
     function test_aLongNameStaysOnItsLineInsideItsRow_data() {
-        return [{ tag: "wallet row", component: walletRow, text: longName },
-                { tag: "file row", component: fileRow, text: longName + ".md" },
-                { tag: "project tile", component: projectTile, text: longName },
-                { tag: "scheduled payment", component: scheduleRow, text: longName },
-                { tag: "payee", component: payeeRow, text: longName },
-                { tag: "saved site", component: sitesRow, text: "A saved site whose page title runs on and on past any chip" }]
+        const rows = []
+        for (const name of [longName, hugeName]) {
+            const size = name === longName ? "long" : "10,000 characters"
+            rows.push({ tag: "wallet row, " + size, component: walletRow, name: name, text: name },
+                      { tag: "file row, " + size, component: fileRow, name: name, text: name + ".md" },
+                      { tag: "project tile, " + size, component: projectTile, name: name, text: name },
+                      { tag: "scheduled payment, " + size, component: scheduleRow, name: name, text: name },
+                      { tag: "payee, " + size, component: payeeRow, name: name, text: name })
+        }
+        rows.push({ tag: "saved site", component: sitesRow, name: longName, text: "A saved site whose page title runs on and on past any chip" })
+        return rows
     }
     function test_aLongNameStaysOnItsLineInsideItsRow(data) {
+        shownName = data.name
         const row = createTemporaryObject(data.component, test)
         verify(row)
         waitForRendering(row)

@@ -15,25 +15,32 @@ TestCase {
 
     Component { id: fileRow; FileRow { width: 400; name: "notes.md"; details: "Text, 1 KB"; when: "Today" } }
     Component { id: projectTile; ProjectTile { width: 220; name: "Taxes"; desc: "Receipts"; chats: "1 chat" } }
-    SignalSpy { id: opens; signalName: "open" }
+    Component { id: scheduleRow; PayScheduleRow { width: 400; payee: "Landlord"; detail: "Rent, monthly"; amountText: "1,200 USDC"; whenText: "In 3 days"; payable: true } }
+    Component { id: payeeRow; PayPayeeRow { width: 400; name: "Landlord"; addr: "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed" } }
+    SignalSpy { id: opens }
     Component { id: menuField; MenuField { width: 300; current: "Base"; options: ["Ethereum", "Base", "Arbitrum"] } }
     Component { id: payMenuField; PayMenuField { width: 300; selection: "week"; options: [["day", "Daily"], ["week", "Weekly"]] } }
 
     function cases() {
         return [
-            { tag: "file row", component: fileRow, menu: "fileMenu" },
-            { tag: "project tile", component: projectTile, menu: "tileMenu" },
+            { tag: "file row", component: fileRow, menu: "fileMenu", signal: "open" },
+            { tag: "project tile", component: projectTile, menu: "tileMenu", signal: "open" },
+            { tag: "scheduled payment", component: scheduleRow, menu: "rowMenu", signal: "opened" },
+            { tag: "payee", component: payeeRow, menu: "rowMenu", signal: "opened" },
         ]
     }
     function test_rightClickOnlyOpensTheMenu_data() { return cases() }
 
     function test_rightClickOnlyOpensTheMenu(data) {
         const item = createTemporaryObject(data.component, test, { x: 20, y: 20 })
-        const menu = findChild(item, data.menu)
         opens.clear()
+        opens.signalName = data.signal
         opens.target = item
         waitForRendering(item)
         mouseClick(item, 30, 20, Qt.RightButton)
+        // A menu made the first time it opens is found once it is there.
+        tryVerify(() => findChild(item, data.menu) !== null)
+        const menu = findChild(item, data.menu)
         tryCompare(menu, "opened", true)
         wait(50)
         compare(opens.count, 0)

@@ -178,6 +178,28 @@ TestCase {
         tryVerify(() => detail.tabView && detail.tabView.editing === false && findChild(detail.tabView, "shownInstructions").visible)
     }
 
+    // A name typed past the bound keeps its first 200 characters; the delete question names it
+    // short, its buttons inside the window.
+    function test_aLongNameIsBoundedAndItsDeleteQuestionIsShort() {
+        const detailHost = openPage()
+        const page = detailHost.page
+        const typed = "Quarterly treasury rebalancing across every network ".repeat(6)
+        create(page, typed)
+        const name = typed.slice(0, NameRules.maxLength).trim()  // kept without the space it ends on
+        compare(chatApp.model.projectOpen, name)
+        const detail = page.detailView
+        detail.actions.remove()
+        tryVerify(() => detail.actions.deleting)
+        compare(findChild(detail.actions, "deleteTitle").text, "Delete " + name.slice(0, 39).trim() + "\u2026?")
+        for (const button of ["cancelDelete", "confirmDelete"]) {
+            const item = findChild(detail.actions, button)
+            const at = item.mapToItem(detailHost, 0, 0)
+            verify(at.x >= 0 && at.y >= 0 && at.x + item.width <= detailHost.width && at.y + item.height <= detailHost.height, button)
+        }
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !detail.actions.deleting)
+    }
+
     function test_theFilesTabARequestAndTheRenamePrompt() {
         const page = openPage().page
         create(page, "Docs")

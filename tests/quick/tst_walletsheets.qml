@@ -211,6 +211,28 @@ TestCase {
         compare(sheet.phrase.gridWords.length, 0)
     }
 
+    // Escape at the password prompt cancels it, as Cancel does, whether the field holds text or not.
+    function test_escapeCancelsThePasswordPrompt_data() {
+        return [{ tag: "empty field", typed: "" }, { tag: "typed password", typed: "correct" }]
+    }
+    function test_escapeCancelsThePasswordPrompt(data) {
+        const id = walletFixtures.add(sample, "Main")
+        const root = makePhrase(id)
+        const sheet = root.sheet
+        mouseClick(findChild(sheet, "phraseButton"))
+        const dialog = findChild(root, "passwordDialog")
+        tryVerify(() => dialog.visible)
+        const field = findChild(dialog, "passwordField")
+        tryVerify(() => field.activeFocus)
+        if (data.typed.length > 0) typeInto(field, data.typed)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !walletApp.passwords.open)
+        tryCompare(sheet.phrase, "busy", false)
+        compare(findChild(sheet, "errorLine").text, "Cancelled.")
+        compare(field.text, "")  // nothing typed stays behind
+        verify(!sheet.phrase.revealed)
+    }
+
     function test_aFailedMarkKeepsTheWords() {
         const id = walletFixtures.add(sample, "Main")
         walletFixtures.failMarking(true)

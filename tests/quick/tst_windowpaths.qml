@@ -117,6 +117,36 @@ TestCase {
         tryCompare(sheet, "visible", false)
     }
 
+    // Home's quick actions go to the Wallets page and open their sheet there: a sheet opened as the
+    // page appears belongs to that page, so the change of page that made it does not close it.
+    function test_homesQuickActionsOpenTheirSheetOnTheWalletsPage_data() {
+        return [{ tag: "receive", shown: "fundSheet" },
+                { tag: "send", shown: "sendSheet" },
+                { tag: "swap", shown: "swapSheet" }]
+    }
+    function test_homesQuickActionsOpenTheirSheetOnTheWalletsPage(data) {
+        tryVerify(() => testApp.wallets.loaded && testApp.wallets.hasFunds)
+        const root = createTemporaryObject(rootView, test)
+        mouseClick(findChild(findChild(root, "sidebar"), "pageRow-home"))
+        const home = shownPage(root, "home")
+        mouseClick(findChild(home, "walletAction_" + data.tag))
+        const page = shownPage(root, "wallets")
+        if (data.tag === "receive") {
+            tryVerify(() => findChild(root, "fundSheet") !== null && findChild(root, "fundSheet").visible, 5000)
+            verify(testApp.funding.goalID.length > 0)
+            wait(100)  // a change of page still on its way would close it now
+            verify(findChild(root, "fundSheet") !== null && testApp.funding.goalID.length > 0)
+            testApp.funding.close()
+            tryVerify(() => findChild(root, "fundSheet") === null)
+        } else {
+            const sheet = findChild(page, "walletSheet")
+            tryCompare(sheet, "opened", true)
+            tryVerify(() => findChild(sheet.contentItem, data.shown) !== null, 5000, data.shown)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+        }
+    }
+
     function test_theWideHomeShowsTheProjectsStrip() {
         calendarFixtures.setProjects(testApp.model, [["Garden", 0x15803D], ["Treasury", 0x2563EB]])
         const root = createTemporaryObject(rootView, test)

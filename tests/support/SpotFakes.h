@@ -3,7 +3,8 @@
 // Local stand-ins of what the spot screens talk to, on one cpp-httplib server: Jupiter's token API
 // (the verified list and the search), its price API and its quote, and a Solana JSON-RPC node's
 // token-account read. The test writes the answers; any route can be held (its answers wait until
-// released) or made to fail, and every request is counted by route.
+// released), made to fail, or made to answer 200 with a body that is not JSON, and every request is
+// counted by route.
 
 #include "support/LocalServer.h"
 
@@ -129,6 +130,15 @@ class SpotFake {
     else
       failing_.erase(route);
   }
+  // Answers of `route` are 200 with a proxy's error page in place of JSON.
+  void garble(const std::string& route, bool garbled = true) {
+    std::lock_guard guard(lock);
+    if (garbled)
+      garbled_.insert(route);
+    else
+      garbled_.erase(route);
+  }
+  static constexpr const char* garbage = "{\"status\": <html><body>502 Bad Gateway</body></html>";
   int count(const std::string& route) {
     std::lock_guard guard(lock);
     return counts_[route];
@@ -163,11 +173,15 @@ class SpotFake {
       res.set_content("{}", "application/json");
       return;
     }
+    if (garbled_.count(route)) {
+      res.set_content(garbage, "application/json");
+      return;
+    }
     res.set_content(body(), "application/json");
   }
 
   std::condition_variable wake_;
-  std::set<std::string> held_, failing_;
+  std::set<std::string> held_, failing_, garbled_;
   std::map<std::string, int> counts_;
   std::unique_ptr<LocalServer> server_;
 };

@@ -1,6 +1,8 @@
 // The networks' JSON-RPC endpoints and the market hosts are settings: a value of the user's own sends
 // the reads to their node, an empty one keeps the built-in address, and a value that is not an http(s)
-// address is refused (the built-in one stays) with a log line that names the setting, not its value.
+// address is refused with a log line that names the setting, not its value. A refused value is not
+// replaced by the built-in address (the user meant a service of their own): the service's requests
+// fail at once, with the sentence that names the setting.
 
 #include "LocalEvmNode.h"
 #include "RpcTestSupport.h"
@@ -27,6 +29,7 @@ class EndpointSettings : public ::testing::Test {
 
 TEST_F(EndpointSettings, AValueIsUsedOnlyWhenItIsAnHttpAddress) {
   constexpr std::string_view fallback = "https://built.in/rpc";
+  const std::string refused = platform::refusedEndpoint("brisel.test.endpoint");
   struct Case {
     const char* name;
     std::optional<nlohmann::json> value;
@@ -39,12 +42,13 @@ TEST_F(EndpointSettings, AValueIsUsedOnlyWhenItIsAnHttpAddress) {
       {"a local node", "http://127.0.0.1:8545", "http://127.0.0.1:8545", false},
       {"trailing slashes", "https://node.example/rpc//", "https://node.example/rpc", false},
       {"a path and key", "https://node.example/v3/abc123", "https://node.example/v3/abc123", false},
-      {"another scheme", "ftp://node.example", std::string(fallback), true},
-      {"a websocket", "wss://node.example", std::string(fallback), true},
-      {"no scheme", "node.example:8545", std::string(fallback), true},
-      {"no host", "http://", std::string(fallback), true},
-      {"a space", "http://node.example/a b", std::string(fallback), true},
-      {"a line break", "http://node.example\n", std::string(fallback), true},
+      {"another scheme", "ftp://node.example", refused, true},
+      {"a websocket", "wss://node.example", refused, true},
+      {"no scheme", "node.example:8545", refused, true},
+      {"no host", "http://", refused, true},
+      {"a space", "http://node.example/a b", refused, true},
+      {"a line break", "http://node.example\n", refused, true},
+      {"the refusal's own address", "http://refused.invalid/brisel.rpc.base", refused, true},
       {"not text", 8545, std::string(fallback), false},
   };
   for (const auto& row : cases) {
@@ -56,6 +60,7 @@ TEST_F(EndpointSettings, AValueIsUsedOnlyWhenItIsAnHttpAddress) {
     }
     platform::Log::Capture capture;
     EXPECT_EQ(platform::endpointSetting(defaults, "brisel.test.endpoint", fallback), row.expected);
+    EXPECT_EQ(platform::endpointRefused(defaults, "brisel.test.endpoint"), row.refused);
     const auto lines = capture.lines();
     ASSERT_EQ(lines.size(), row.refused ? 1u : 0u);
     if (row.refused) {
@@ -116,12 +121,24 @@ TEST_F(EndpointSettingsOnNode, TheSettingMovesTheNetworksReadsToTheNode) {
   EXPECT_EQ(client->balance(fresh), UInt128(42));
 }
 
-TEST_F(EndpointSettingsOnNode, ABadValueKeepsTheBuiltInEndpoint) {
+TEST_F(EndpointSettingsOnNode, ABadValueIsNotReplacedByTheBuiltInEndpoint) {
   defaults->set(Chain::rpcSettingKey("ethereum"), "localhost 8545");
   platform::Log::Capture capture;
-  EXPECT_EQ(service()->endpoint(Chain::ethereum()), Chain::ethereum().rpc);
+  auto wallets = service();
+  EXPECT_EQ(wallets->endpoint(Chain::ethereum()), platform::refusedEndpoint("brisel.rpc.ethereum"));
   ASSERT_FALSE(capture.lines().empty());
   EXPECT_NE(capture.lines().back().message.find("brisel.rpc.ethereum"), std::string::npos);
+  // Nothing is asked anywhere: the read fails at once with the sentence that names the setting.
+  try {
+    wallets->evm(Chain::ethereum())->chainId();
+    FAIL() << "a refused endpoint was read";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(platform::refusedSettingSentence(e), platform::refusedSettingText("brisel.rpc.ethereum"));
+    EXPECT_EQ(
+        std::string(e.what()),
+        "The setting brisel.rpc.ethereum isn't an http or https address. Correct it in the settings file "
+        "and start Brisel again.");
+  }
 }
 
 }  // namespace

@@ -152,7 +152,14 @@ platform::Date AppModel::now() const { return clock_ ? clock_() : platform::Date
 // MARK: - Observed state
 
 void AppModel::setRoute(Route route) {
-  if (assign(route_, route)) emit routeChanged();
+  if (route == route_) return;
+  emit routeLeaving();
+  route_ = route;
+  emit routeChanged();
+}
+
+void AppModel::withdrawApproval(const platform::Uuid& uid) {
+  if (approval_ && approval_->uid == uid) emit approvalWithdrawn(QString::fromStdString(uid.uuidString()));
 }
 
 void AppModel::setMessages(std::vector<core::Message> messages) {

@@ -205,6 +205,10 @@ class AppModel : public QObject {
   // Guarded: an approval is refused while the one before it, or another with the same title, is
   // being signed; its operation is wrapped so that the model knows while it runs.
   void setApproval(std::optional<core::Approval> approval);
+  // The one who asked for the approval with this uid is gone (a page that moved to another site):
+  // its review closes as its Cancel closes it, which it never does once approved. Nothing when
+  // another approval is under review.
+  void withdrawApproval(const platform::Uuid& uid);
   bool busy() const { return busy_; }
   void setBusy(bool busy);
   const std::optional<std::filesystem::path>& droppedFile() const { return droppedFile_; }
@@ -338,6 +342,9 @@ class AppModel : public QObject {
   static std::optional<core::MoneyLine> moneyLine(const core::Message& reply, std::string_view words,
                                                   const std::vector<core::Message>& thread, bool appsOwn,
                                                   bool approvedMeanwhile);
+  // The status lines of one chat's replies, written again from what waits in it now: once a move is
+  // carried out or its button retired, no line still names it as waiting.
+  static void refreshMoneyLines(std::vector<core::Message>& messages, const std::set<platform::Uuid>& carriedOut);
   // Whether a connected website asked for the approval (judged by its kind).
   static bool fromSite(const core::Approval& approval);
   // The prompt for a question about an attached file whose text was read.
@@ -467,9 +474,14 @@ class AppModel : public QObject {
   static std::vector<core::Message> helpExchange();
 
  signals:
+  // Emitted just before the route changes, while the page that is being left is still the route:
+  // what belongs to that page goes now, before the next page is built (which may open its own).
+  void routeLeaving();
   void routeChanged();
   void messagesChanged();
   void approvalChanged();
+  // The review of the approval with this uid (its text) is asked to close.
+  void approvalWithdrawn(const QString& uid);
   void busyChanged();
   void droppedFileChanged();
   void userChanged();

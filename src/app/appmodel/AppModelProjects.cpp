@@ -7,6 +7,7 @@
 #include "app/stores/CalendarStore.h"
 #include "app/stores/FilesStore.h"
 #include "app/workspace/ProjectNames.h"
+#include "core/text/Names.h"
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ void AppModel::renameProject(const QString& name, const QString& to) {
 void AppModel::deleteProject(const QString& name) { deleteProject(name.toStdString()); }
 
 void AppModel::renameProject(const std::string& old, const std::string& typed) {
-  const std::string name = projects::typedName(typed);
+  const std::string name = core::names::bounded(projects::typedName(typed));
   if (name.empty() || sameName(name, old)) return;
   if (std::any_of(projectList_.begin(), projectList_.end(),
                   [&](const Project& p) { return sameName(p.name, name); }))
@@ -92,7 +93,7 @@ void AppModel::renameProject(const std::string& old, const std::string& typed) {
   }
   if (off != costsOff_) setCostsOff(std::move(off));
 
-  toasts_.show("Renamed to " + name);
+  toasts_.show("Renamed to " + core::names::inSentence(name));
 }
 
 void AppModel::deleteProject(const std::string& name) {

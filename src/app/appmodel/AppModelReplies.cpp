@@ -196,6 +196,27 @@ std::optional<core::MoneyLine> AppModel::moneyLine(const core::Message& reply, s
   return line;
 }
 
+void AppModel::refreshMoneyLines(std::vector<core::Message>& messages, const std::set<platform::Uuid>& carriedOut) {
+  std::vector<std::string> waiting;
+  for (const auto& message : messages) {
+    reviewTitles(message, waiting);
+    const auto addCard = [&](const core::Card& card) {
+      if (const auto* approval = cardApproval(card); approval && !carriedOut.contains(approval->uid))
+        waiting.push_back(approval->title);
+    };
+    if (message.card) addCard(*message.card);
+    for (const auto& block : message.blocks) {
+      if (const auto* card = std::get_if<core::CardBlock>(&block)) addCard(card->value);
+    }
+  }
+  // Something left the chat's reviews since the lines were written, so "nothing was sent" may no
+  // longer hold: the lines say only what waits.
+  const std::string now = core::ToolChat::statusLine(waiting, true);
+  for (auto& message : messages) {
+    if (message.moneyLine) message.moneyLine->text = now;
+  }
+}
+
 bool AppModel::fromSite(const core::Approval& approval) {
   const auto& kind = approval.kind;
   return kind == "Connect a site" || kind.starts_with("Transaction from ") ||

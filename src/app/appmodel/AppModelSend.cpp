@@ -3,6 +3,7 @@
 // their streams' threads and reach the model through the main executor.
 
 #include "app/appmodel/AppModel.h"
+#include "app/kit/FailureText.h"
 #include "app/stores/MemoryNotes.h"
 #include "app/shell/Toasts.h"
 #include "core/agent/ScriptedAgent.h"
@@ -382,7 +383,7 @@ core::EventStream<core::AgentEvent> AppModel::batchFromFile(const std::string& t
       if (!multisend) throw std::runtime_error("Batch sends aren't available here yet.");
       outcome = multisend(arguments, file.name, picture);
     } catch (const std::exception& e) {
-      outcome = core::BatchSend::failure(e.what());
+      outcome = core::BatchSend::failure(failureText(e));
     }
     if (stop.stop_requested()) return;
     sink(core::AgentEvent::steps(2));
@@ -453,11 +454,19 @@ void AppModel::retireLink(const std::string& link) {
 
 void AppModel::dropActions(const std::function<bool(const core::Action&)>& gone) {
   auto thread = messages_;
-  if (withoutActions(thread, gone)) setMessages(std::move(thread));
+  if (withoutActions(thread, gone)) {
+    refreshMoneyLines(thread, carriedOut_);
+    setMessages(std::move(thread));
+  }
   // Saved chats lose the buttons too, so reopening one cannot repeat the move.
   auto list = conversations_;
   bool changed = false;
-  for (auto& c : list) changed |= withoutActions(c.messages, gone);
+  for (auto& c : list) {
+    if (withoutActions(c.messages, gone)) {
+      refreshMoneyLines(c.messages, carriedOut_);
+      changed = true;
+    }
+  }
   if (changed) {
     setConversations(std::move(list));
     save();

@@ -56,19 +56,29 @@ long long numberIn(std::string_view text) {
   return decimal(numeric).value_or(0);
 }
 
-// Spaces and tabs (the space separators and U+0009), and with `punctuation` every punctuation mark.
-bool trimmable(char32_t c, bool punctuation) {
-  const auto mask = U_GET_GC_MASK(static_cast<UChar32>(c));
-  if (c == U'\t' || (mask & U_GC_ZS_MASK)) return true;
-  return punctuation && (mask & U_GC_P_MASK);
+// A unit written against a number ("5%", "2‰"): punctuation by its category, but part of the number.
+bool unitMark(char32_t c) { return c == U'%' || c == U'\u2030' || c == U'\u2031'; }
+
+bool space(char32_t c) { return c == U'\t' || (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_ZS_MASK); }
+
+// Spaces and tabs (the space separators and U+0009), and with `punctuation` every punctuation mark
+// but a unit that follows a digit ("5%", "5 %"; `after` is the last code point before `c` that is
+// no space).
+bool trimmable(char32_t c, char32_t after, bool punctuation) {
+  if (space(c)) return true;
+  if (unitMark(c) && u_isdigit(static_cast<UChar32>(after))) return false;
+  return punctuation && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_P_MASK);
 }
 
 std::string trimmed(std::string_view text, bool punctuation) {
   std::size_t begin = text.size(), end = 0;
+  char32_t solid = 0;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
     const char32_t c = platform::utf8::next(text, i);
-    if (trimmable(c, punctuation)) continue;
+    const char32_t after = solid;
+    if (!space(c)) solid = c;
+    if (trimmable(c, after, punctuation)) continue;
     if (begin == text.size()) begin = start;
     end = i;
   }

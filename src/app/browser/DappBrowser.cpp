@@ -24,9 +24,12 @@ class DappBrowser::Presenter final : public wallet::DappPresenter {
 };
 
 // One approval on its way through the app's single slot: it waits for the slot to be free (until
-// its deadline, while its session stays open), takes it, and waits until it has left it. Wakes on
-// the slot's and the session's changes instead of polling. Deletes itself when done; `closed` is
-// called then, or dropped with it when the browser goes first (the router counts that as declined).
+// its deadline, while its session stays open on the same site), takes it, and waits until it has
+// left it. A page that moves to another site takes its request with it: one still waiting is never
+// shown, and one under review is withdrawn (its review closes unless it was already approved).
+// Wakes on the slot's and the session's changes instead of polling. Deletes itself when done;
+// `closed` is called then, or dropped with it when the browser goes first (the router counts that
+// as declined).
 class DappBrowser::Wait final : public QObject {
  public:
   Wait(DappBrowser* browser, AppModel* model, core::Approval approval, std::function<void()> closed,
@@ -35,11 +38,13 @@ class DappBrowser::Wait final : public QObject {
         browser_(browser),
         model_(model),
         entry_(browser->session()),
+        site_(entry_ ? entry_->origin() : std::nullopt),
         approval_(std::move(approval)),
         closed_(std::move(closed)) {
     connect(model_, &AppModel::approvalChanged, this, &Wait::look);
     connect(model_, &QObject::destroyed, this, &Wait::finish);
     connect(browser_, &DappBrowser::sessionChanged, this, &Wait::look);
+    if (entry_) connect(entry_, &DappBrowserSession::urlChanged, this, &Wait::look);
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, &Wait::look);
     deadline_.start(limit);
@@ -47,8 +52,10 @@ class DappBrowser::Wait final : public QObject {
 
   void look() {
     if (!model_) return finish();
+    const bool sameSession = entry_ && browser_->session() == entry_;
+    const bool moved = sameSession && entry_->origin() != site_;
     if (!placed_) {
-      if (!entry_ || browser_->session() != entry_) return finish();
+      if (!sameSession || moved) return finish();
       if (model_->approval()) {
         if (!deadline_.isActive()) finish();
         return;
@@ -60,7 +67,9 @@ class DappBrowser::Wait final : public QObject {
       if (!model_ || !model_->approval() || model_->approval()->uid != uid_) finish();
       return;
     }
-    if (!model_->approval() || model_->approval()->uid != uid_) finish();
+    if (!model_->approval() || model_->approval()->uid != uid_) return finish();
+    // Its review closes now, and the slot's change then ends this wait.
+    if (moved) model_->withdrawApproval(uid_);
   }
 
  private:
@@ -77,6 +86,7 @@ class DappBrowser::Wait final : public QObject {
   DappBrowser* browser_;
   QPointer<AppModel> model_;
   QPointer<DappBrowserSession> entry_;
+  std::optional<wallet::DappOrigin> site_;  // the page's site when it asked
   core::Approval approval_;
   std::function<void()> closed_;
   QTimer deadline_;

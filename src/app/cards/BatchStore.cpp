@@ -1,5 +1,6 @@
 #include "app/cards/BatchStore.h"
 
+#include "app/kit/FailureText.h"
 #include "app/shell/Toasts.h"
 #include "platform/Text.h"
 #include "wallet/WalletError.h"
@@ -118,7 +119,7 @@ void BatchStore::run(const std::string& id) {
           } catch (const wallet::WalletError& error) {
             if (error.kind() != wallet::WalletError::Kind::cancelled) errors_[id] = error.what();
           } catch (const std::exception& error) {
-            errors_[id] = error.what();
+            errors_[id] = failureText(error, "wallet");
           }
           emit errorsChanged();
         }

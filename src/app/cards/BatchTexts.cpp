@@ -1,5 +1,7 @@
 #include "app/cards/BatchTexts.h"
 
+#include "core/text/Names.h"
+
 #include <algorithm>
 
 namespace brisel::app {
@@ -175,7 +177,7 @@ std::vector<std::pair<std::string, std::string>> BatchTexts::summary(
   std::string recipients = std::to_string(validCount(plan));
   if (left > 0) recipients += ", " + std::to_string(left) + " left out";
   std::vector<std::pair<std::string, std::string>> out{
-      {"From", walletName.value_or("Wallet")},
+      {"From", walletName ? core::names::inSentence(*walletName) : std::string("Wallet")},
       {"Network", chain ? chain->name : plan.chainID},
       {"Recipients", recipients},
       {"Total", plan.total + " " + plan.symbol},

@@ -1,6 +1,7 @@
 #include "app/connectors/BinanceOrder.h"
 
 #include "app/connectors/BinanceRules.h"
+#include "app/kit/FailureText.h"
 #include "app/kit/MoneyFmt.h"
 #include "platform/Text.h"
 #include "wallet/service/Decimal.h"
@@ -130,7 +131,7 @@ core::Approval approval(const Terms& terms, const wallet::PolicyVerdict& verdict
       try {
         parts.limit->record(*amount, parts.now(), booking);
       } catch (const std::exception& e) {
-        throw Failure(e.what());
+        throw Failure(failureText(e, "exchange"));
       }
     }
     const auto unbook = [&] {
@@ -147,7 +148,7 @@ core::Approval approval(const Terms& terms, const wallet::PolicyVerdict& verdict
                                     terms.buy ? std::nullopt : std::optional(terms.amount), {});
     } catch (const std::exception& e) {
       unbook();
-      throw Failure(plain(e.what()));
+      throw Failure(plain(failureText(e, "exchange")));
     }
     const Outcome result = outcome(terms, fill, parts.locale);
     if (!result.spend) {

@@ -5,6 +5,7 @@
 #include "app/earn/EarnViewModel.h"
 #include "app/kit/AmountText.h"
 #include "app/kit/ApprovalHost.h"
+#include "app/kit/FailureText.h"
 #include "app/kit/NumberText.h"
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
@@ -157,7 +158,7 @@ void EarnDepositState::review() {
     const auto plain = AmountText::normalize(amount_, decimalSeparator(userLocale()));
     units = wallet::Units::parse(plain.value_or(""), r->token.decimals);
   } catch (const std::exception& error) {
-    return fail(error.what());
+    return fail(failureText(error, "earn"));
   }
 
   const auto read = wallet.reader(r->chain, r->token, *aavePool, *owner);

@@ -4,6 +4,7 @@
 #include "app/earn/EarnTabRules.h"
 #include "app/earn/EarnViewModel.h"
 #include "app/kit/ApprovalHost.h"
+#include "app/kit/FailureText.h"
 #include "app/kit/RecordListModel.h"
 #include "app/kit/TradeFormat.h"
 #include "app/stores/HyperliquidStore.h"
@@ -46,6 +47,7 @@ void EarnPositionsState::setEarn(EarnViewModel* earn) {
   if (earn_) {
     if (auto* wallets = earn_->wallets()) disconnect(wallets, nullptr, this, nullptr);
     if (auto* model = earn_->model()) disconnect(model, nullptr, this, nullptr);
+    if (auto* account = earn_->hyperliquid()) disconnect(account, nullptr, this, nullptr);
   }
   earn_ = earn;
   if (earn_) {
@@ -53,6 +55,10 @@ void EarnPositionsState::setEarn(EarnViewModel* earn) {
       connect(wallets, &WalletsViewModel::walletsChanged, this, &EarnPositionsState::walletsChanged);
       connect(wallets, &WalletsViewModel::loadedChanged, this, &EarnPositionsState::walletsChanged);
     }
+    // The account's value from a read that has since failed is marked.
+    if (auto* account = earn_->hyperliquid())
+      connect(account, &HyperliquidStore::accountStaleChanged, this,
+              &EarnPositionsState::accountValueChanged);
     // An approval carried out anywhere in the window may have moved a deposit.
     if (auto* model = earn_->model())
       connect(model, &AppModel::approvalCountChanged, this, [this] { load(); });
@@ -182,6 +188,12 @@ QString EarnPositionsState::hyperliquidValue() const {
   return "$" + qt(tradeGrouped(value, 2));
 }
 
+QString EarnPositionsState::accountLabel() const {
+  const auto* account = earn_ ? earn_->hyperliquid() : nullptr;
+  return qt(EarnPositionTexts::accountValue) +
+         (account && account->accountStale() ? QStringLiteral(", not updating") : QString());
+}
+
 QVariantMap EarnPositionsState::texts() const {
   namespace T = EarnPositionTexts;
   return {{"noWalletTitle", qt(T::noWalletTitle)}, {"noWalletNote", qt(T::noWalletNote)},
@@ -201,7 +213,7 @@ void EarnPositionsState::withdraw(const QString& id) {
   try {
     review = withdrawal->approval(*position, std::nullopt, std::nullopt);
   } catch (const std::exception& error) {
-    return setError(QString::fromUtf8(error.what()));
+    return setError(QString::fromStdString(failureText(error, "earn")));
   }
   if (!host_) return;
   // After the approval went through: the rows, then the wallets' balances, follow the withdrawal.

@@ -51,6 +51,8 @@ class EarnPositionsState : public QObject {
   Q_PROPERTY(bool showsSource READ showsSource NOTIFY changed)
   // "$1,234.50" for an account worth more than 0; empty otherwise.
   Q_PROPERTY(QString hyperliquidValue READ hyperliquidValue NOTIFY accountValueChanged)
+  // "Account value", or "Account value, not updating" while the account is an earlier read's.
+  Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountValueChanged)
   Q_PROPERTY(QString error READ error NOTIFY errorChanged)
   // How many reads have been begun and finished (the tests follow them).
   Q_PROPERTY(int reads READ reads NOTIFY changed)
@@ -81,6 +83,7 @@ class EarnPositionsState : public QObject {
   QString unreachable() const;
   bool showsSource() const { return loaded_ && !positions_.empty(); }
   QString hyperliquidValue() const;
+  QString accountLabel() const;
   QString error() const { return error_; }
   int reads() const { return static_cast<int>(begun_); }
   int finished() const { return finished_; }

@@ -5,6 +5,7 @@
 #include "app/kit/UserLocale.h"
 #include "app/stores/YieldsFeed.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "platform/EndpointSetting.h"
 
 namespace brisel::app {
 
@@ -82,7 +83,10 @@ void EarnSavingsState::rebuild() {
 }
 
 QString EarnSavingsState::statusText() const {
-  if (status_ == "failed") return qt(EarnSavings::failedText);
+  if (status_ == "failed") {
+    if (yields_ && yields_->failureText()) return qt(*yields_->failureText());
+    return qt(EarnSavings::failedText);
+  }
   if (status_ == "loading") return qt(EarnSavings::loadingText);
   if (status_ == "empty") return qt(EarnSavings::emptyText);
   return {};

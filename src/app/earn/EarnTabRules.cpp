@@ -2,6 +2,7 @@
 
 #include "app/kit/TradeFormat.h"
 #include "app/stores/EarnTables.h"
+#include "core/text/Names.h"
 #include "platform/DecimalText.h"
 #include "platform/Text.h"
 
@@ -150,7 +151,8 @@ std::string title(const wallet::AavePosition& position) { return "Aave " + posit
 std::string place(const wallet::AavePosition& position, const std::vector<WalletAccount>& wallets) {
   if (wallets.size() >= 2) {
     for (const auto& account : wallets)
-      if (account.record.id == position.walletID) return position.chain.name + ", " + account.record.name;
+      if (account.record.id == position.walletID)
+        return position.chain.name + ", " + core::names::inSentence(account.record.name);
   }
   return position.chain.name;
 }

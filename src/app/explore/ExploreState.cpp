@@ -118,7 +118,10 @@ QString ExploreState::trendingKind() const {
 }
 
 QString ExploreState::trendingText() const {
-  return QString::fromStdString(explore::trendingStatus(store_.state(), store_.tvl().empty()).text);
+  const auto status = explore::trendingStatus(store_.state(), store_.tvl().empty());
+  // A refused endpoint setting is why the failed figures are missing: its sentence says so.
+  if (status.kind == "failed" && store_.failureText()) return QString::fromStdString(*store_.failureText());
+  return QString::fromStdString(status.text);
 }
 
 QString ExploreState::typedSite() const {

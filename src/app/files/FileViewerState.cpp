@@ -65,11 +65,18 @@ void FileViewerState::follow() {
 void FileViewerState::setBody(QString body, const std::optional<std::string>& text) {
   body_ = std::move(body);
   text_.clear();
+  textLines_.clear();
   codeLines_.clear();
   tableRows_.clear();
   tableColumns_ = 0;
   tableFooter_.clear();
-  if (text && body_ == QLatin1String("text")) text_ = q(*text);
+  if (text && body_ == QLatin1String("text")) {
+    text_ = q(*text);
+    const auto rows = core::FileBodyRules::textRows(*text);
+    textLines_.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto row : rows)
+      textLines_.push_back(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
+  }
   if (text && body_ == QLatin1String("code")) {
     const auto lines = core::FileBodyRules::codeLines(*text);
     codeLines_.reserve(static_cast<qsizetype>(lines.size()));
@@ -143,8 +150,10 @@ bool FileViewerState::canAsk() const {
 }
 
 QString FileViewerState::askTip() const {
-  return canAsk() ? QStringLiteral("Ask Brisel about this file")
-                  : QStringLiteral("Brisel can't read this kind of file yet");
+  if (canAsk()) return QStringLiteral("Ask Brisel about this file");
+  // A file of a kind Brisel reads, over the reader's bound: its size is the reason, not its kind.
+  if (const auto f = shown(); f && f->tooLargeToRead()) return QString::fromUtf8(tooLargeTip);
+  return QStringLiteral("Brisel can't read this kind of file yet");
 }
 
 QVariantList FileViewerState::properties() const {

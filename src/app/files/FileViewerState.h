@@ -45,6 +45,8 @@ class FileViewerState : public QObject {
   // the shown file's text is being read.
   Q_PROPERTY(QString body READ body NOTIFY bodyChanged)
   Q_PROPERTY(QString text READ text NOTIFY bodyChanged)
+  // The plain text's rows (its lines, long ones cut), which the page makes as they scroll into view.
+  Q_PROPERTY(QStringList textLines READ textLines NOTIFY bodyChanged)
   // The code view's lines (at most 3,000) and the table's shown rows (each a list of cells, padded
   // to tableColumns) with its footer ("" when every row and column is shown).
   Q_PROPERTY(QStringList codeLines READ codeLines NOTIFY bodyChanged)
@@ -53,6 +55,9 @@ class FileViewerState : public QObject {
   Q_PROPERTY(QString tableFooter READ tableFooter NOTIFY bodyChanged)
 
  public:
+  // Ask's tooltip for a file of a kind Brisel reads that is larger than the reader takes.
+  static constexpr const char* tooLargeTip = "This file is too large for Brisel to read";
+
   explicit FileViewerState(QObject* parent = nullptr);
 
   FilesStore* store() const { return store_; }
@@ -72,6 +77,7 @@ class FileViewerState : public QObject {
   QUrl copyUrl() const;
   QString body() const { return body_; }
   QString text() const { return text_; }
+  QStringList textLines() const { return textLines_; }
   QStringList codeLines() const { return codeLines_; }
   QVariantList tableRows() const { return tableRows_; }
   int tableColumns() const { return tableColumns_; }
@@ -103,6 +109,7 @@ class FileViewerState : public QObject {
   int reading_ = 0;
   QString body_;
   QString text_;
+  QStringList textLines_;
   QStringList codeLines_;
   QVariantList tableRows_;
   int tableColumns_ = 0;

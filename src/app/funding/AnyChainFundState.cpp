@@ -2,6 +2,7 @@
 
 #include "app/funding/FundingViewModel.h"
 #include "app/kit/AmountText.h"
+#include "app/kit/FailureText.h"
 #include "app/kit/NumberText.h"
 #include "app/kit/TradeAmount.h"
 #include "app/kit/UserLocale.h"
@@ -35,7 +36,7 @@ std::string sentence(const std::exception_ptr& error, const IntentsToken& source
     if (auto minimum = e.minimumText(static_cast<int>(source.decimals), source.symbol)) return *minimum;
     return e.errorDescription();
   } catch (const std::exception& e) {
-    return e.what();
+    return failureText(e, "funding");
   } catch (...) {
     return AnyChainRules::noAnswerText;
   }
@@ -284,8 +285,7 @@ void AnyChainFundState::load() {
     } catch (const wallet::DrovoError& e) {
       result = e.errorDescription();
     } catch (const std::exception& e) {
-      result =
-          std::string(e.what()).empty() ? std::string(AnyChainRules::noAnswerText) : std::string(e.what());
+      result = *e.what() ? failureText(e, "funding") : std::string(AnyChainRules::noAnswerText);
     } catch (...) {}
     main.post([self, ticket, result = std::move(result)] {
       if (!self || ticket != self->loads_) return;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 
 namespace brisel::app {
 
@@ -31,8 +32,9 @@ struct DepositWatcher::Run {
   std::map<std::string, Backoff> backoff;
   int cycle = 0;
   Done done;
-  std::function<void(bool)> answered;
-  std::optional<bool> lastAnswered;
+  Unanswered answered;
+  std::set<std::string> failing;                                            // networks whose last read failed
+  std::optional<std::vector<wallet::Chain>> lastTold;                       // what `answered` last heard
   std::map<std::string, std::shared_ptr<const wallet::EVMClient>> clients;  // by endpoint
   std::function<void()> stopPush;
   bool waiting = false;
@@ -85,7 +87,7 @@ std::shared_ptr<const wallet::EVMClient> DepositWatcher::client(Run& run, const 
 }
 
 void DepositWatcher::watch(const wallet::WalletRecord& wallet, FundFamily family, Known known, Done done,
-                           std::function<void(bool)> answered) {
+                           Unanswered answered) {
   cancel();
   auto run = std::make_shared<Run>();
   run->wallet = wallet;
@@ -110,6 +112,10 @@ void DepositWatcher::watch(const wallet::WalletRecord& wallet, FundFamily family
     }
   }
   cycle(run);
+}
+
+std::vector<wallet::Chain> DepositWatcher::watched() const {
+  return run_ ? run_->chains : std::vector<wallet::Chain>{};
 }
 
 void DepositWatcher::cancel() {
@@ -221,21 +227,27 @@ void DepositWatcher::readEVM(const std::shared_ptr<Run>& run, const std::vector<
 void DepositWatcher::compare(const std::shared_ptr<Run>& run, const std::vector<wallet::Chain>& due,
                              const std::vector<wallet::Balance>& balances,
                              const std::vector<wallet::Chain>& failed) {
-  std::size_t answers = 0;
   for (const auto& chain : due) {
     if (std::any_of(failed.begin(), failed.end(), [&](const auto& c) { return c.id == chain.id; })) {
       auto& entry = run->backoff[chain.id];
       entry.fails += 1;
       entry.next = run->cycle + (1 << std::min(entry.fails, 4));
+      run->failing.insert(chain.id);
     } else {
       run->backoff.erase(chain.id);
-      ++answers;
+      run->failing.erase(chain.id);
     }
   }
   // A cycle with nothing due (every network waiting out its failures) tells nothing new.
-  if (!due.empty() && run->lastAnswered != (answers > 0)) {
-    run->lastAnswered = answers > 0;
-    if (run->answered) run->answered(answers > 0);
+  if (!due.empty()) {
+    std::vector<wallet::Chain> unanswered;
+    for (const auto& chain : run->chains) {
+      if (run->failing.count(chain.id)) unanswered.push_back(chain);
+    }
+    if (run->lastTold != unanswered) {
+      run->lastTold = unanswered;
+      if (run->answered) run->answered(unanswered);
+    }
   }
   for (const auto& balance : balances) {
     const auto key = balance.id();

@@ -79,17 +79,23 @@ class DepositWatcher {
   // The chains watched for a family: the EVM main networks without Robinhood Chain, or Solana, or VESK.
   static std::vector<wallet::Chain> chains(FundFamily family);
 
+  // The networks of the watch whose last read failed, in the watch's order (a network waiting out
+  // its failures counts as failed until a read of it answers).
+  using Unanswered = std::function<void(const std::vector<wallet::Chain>& unanswered)>;
+
   // Starts watching (ending a running watch first, which reports nothing). `done` runs once, on the
   // main thread: with the first arrival, or with none when the watch is cancelled. `answered`, when
-  // given, hears after a cycle whether any network it read answered, each time that changes (the
-  // first cycle always tells).
+  // given, hears after a cycle which networks did not answer, each time that changes (the first
+  // cycle always tells).
   void watch(const wallet::WalletRecord& wallet, FundFamily family, Known known, Done done,
-             std::function<void(bool)> answered = {});
+             Unanswered answered = {});
   // Ends the running watch: its `done` gets none, at once; a cycle that is reading is dropped.
   void cancel();
   // Ends the pause between cycles now, or the next one at once when a cycle is reading.
   void kick();
   bool watching() const { return run_ != nullptr; }
+  // The networks the running watch reads, in its order; none without one.
+  std::vector<wallet::Chain> watched() const;
 
   // Reads at "latest", through the chain's own endpoint, whether the wallet holds at least what the
   // arrival reached; `done` (main thread) gets the answer, false when the read fails.

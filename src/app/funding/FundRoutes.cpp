@@ -55,8 +55,7 @@ void ClientFundRoutes::prepareMoves() {
   auto& service = moves_.service();
   swaps_ = std::make_unique<wallet::WalletSwaps>(
       *moves_.main, service,
-      wallet::Jupiter::Client(std::string(wallet::Jupiter::defaultAPI),
-                              std::make_shared<platform::HttpSession>()));
+      wallet::Jupiter::Client(moves_.jupiter, std::make_shared<platform::HttpSession>()));
   auto* swaps = swaps_.get();
   deposits_ = std::make_unique<wallet::HyperliquidDeposits>(
       *moves_.main, service,

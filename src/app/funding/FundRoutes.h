@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "wallet/defi/HyperliquidDeposit.h"
+#include "wallet/defi/Jupiter.h"
 #include "wallet/defi/PendingHyperliquidDeposit.h"
 #include "wallet/defi/Relay.h"
 
@@ -77,6 +78,8 @@ struct ClientFundMoves {
   std::function<wallet::WalletService&()> service = {};
   platform::MainExecutor* main = nullptr;  // where the service's jobs run; none makes no moves
   std::shared_ptr<platform::UserDefaults> defaults = {};
+  // The Jupiter API base of the swaps the moves carry out (the "brisel.jupiter.api" setting).
+  std::string jupiter = std::string(wallet::Jupiter::defaultAPI);
 };
 
 class ClientFundRoutes final : public FundRoutes {

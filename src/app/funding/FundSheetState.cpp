@@ -6,6 +6,7 @@
 #include "app/funding/FundingRules.h"
 #include "app/funding/FundingViewModel.h"
 #include "app/kit/AmountInput.h"
+#include "app/kit/FailureText.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
@@ -13,6 +14,7 @@
 #include "app/wallets/ChainRules.h"
 #include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "platform/Text.h"
 #include "wallet/WalletError.h"
 #include "wallet/market/TradeData.h"
@@ -208,11 +210,16 @@ QString FundSheetState::addressLine() const { return q(FundingRules::addressLine
 QString FundSheetState::walletLine() const {
   if (!funding_ || funding_->wallets().wallets().size() < 2) return {};
   const auto wallet = fundedWallet();
-  return wallet ? q("Wallet: " + wallet->name) : QString();
+  return wallet ? q("Wallet: " + core::names::inSentence(wallet->name)) : QString();
 }
 
 QString FundSheetState::familyLogo() const { return q(FundingRules::familyLogo(family_)); }
 QString FundSheetState::waitingNetwork() const { return q(FundingRules::waitingNetwork(family_)); }
+
+QString FundSheetState::waitingLine() const {
+  return q(FundingRules::waitingLine(family_, watching() ? unanswered_ : std::nullopt,
+                                     watching() ? watcher_->watched().size() : 0));
+}
 
 QStringList FundSheetState::steps() const {
   QStringList out;
@@ -328,8 +335,9 @@ void FundSheetState::updateWatch() {
   watchedFamily_ = family_;
   watched_ = wallet;
   ++watches_;
-  // Live only once a read answered: until then, and while none does, the sheet does not claim to see.
-  live_ = false;
+  // Live only once every network answered: until then, and while one does not, the sheet does not
+  // claim to see.
+  unanswered_.reset();
   std::weak_ptr<bool> alive = alive_;
   watcher_->watch(
       *wallet, family_, FundingRules::known(shown),
@@ -339,10 +347,10 @@ void FundSheetState::updateWatch() {
         watchedFamily_.reset();
         arrive(std::move(*seen));
       },
-      [this, alive](bool answered) {
+      [this, alive](const std::vector<wallet::Chain>& unanswered) {
         const auto live = alive.lock();
-        if (!live || !*live || live_ == answered) return;
-        live_ = answered;
+        if (!live || !*live || unanswered_ == unanswered) return;
+        unanswered_ = unanswered;
         emit watchingChanged();
       });
   emit watchingChanged();
@@ -540,7 +548,7 @@ void FundSheetState::send(std::uint64_t ticket, wallet::UInt128 units, wallet::W
         emit quoteChanged();
       });
     } catch (const std::exception& e) {
-      publish([this, text = std::string(e.what())] {
+      publish([this, text = failureText(e, "funding")] {
         error_ = text;
         emit quoteChanged();
         emit failed();
@@ -602,7 +610,7 @@ void FundSheetState::review() {
   try {
     routes->prepareMoves();
   } catch (const std::exception& e) {
-    error_ = e.what();
+    error_ = failureText(e, "funding");
     emit quoteChanged();
     emit failed();
     return;

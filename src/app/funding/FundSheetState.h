@@ -73,8 +73,10 @@ class FundSheetState : public QObject {
   Q_PROPERTY(int copies READ copies NOTIFY copiesChanged)
   // The watch: whether one runs, and how many have started.
   Q_PROPERTY(bool watching READ watching NOTIFY watchingChanged)
-  // Whether the watch's reads answer: the live dot is green only then.
+  // Whether every network of the watch answers: the live dot is green only then. The line under
+  // "Waiting for your deposit" says what is known of the watch's reads.
   Q_PROPERTY(bool live READ live NOTIFY watchingChanged)
+  Q_PROPERTY(QString waitingLine READ waitingLine NOTIFY watchingChanged)
   Q_PROPERTY(int watches READ watches NOTIFY watchingChanged)
   // The arrival: whether there is one, its amount and symbol, the line under it, and the button.
   Q_PROPERTY(bool arrived READ arrived NOTIFY arrivalChanged)
@@ -147,7 +149,8 @@ class FundSheetState : public QObject {
   QStringList chainLogos() const;
   int copies() const { return copies_; }
   bool watching() const { return watcher_ && watcher_->watching(); }
-  bool live() const { return watching() && live_; }
+  bool live() const { return watching() && unanswered_ && unanswered_->empty(); }
+  QString waitingLine() const;
   int watches() const { return watches_; }
   const std::optional<DepositArrival>& arrival() const { return arrival_; }
   bool arrived() const { return arrival_.has_value(); }
@@ -258,7 +261,8 @@ class FundSheetState : public QObject {
   std::optional<DepositArrival> arrival_;
   int copies_ = 0;
   int watches_ = 0;
-  bool live_ = false;
+  // The watch's networks whose last read failed; none before its first cycle told.
+  std::optional<std::vector<wallet::Chain>> unanswered_;
   std::optional<FundFamily> watchedFamily_;
   std::optional<wallet::WalletRecord> watched_;
   std::unique_ptr<DepositWatcher> watcher_;

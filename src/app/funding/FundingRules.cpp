@@ -87,6 +87,23 @@ std::string waitingNetwork(FundFamily family) {
   return std::string(rawValue(family));
 }
 
+std::string waitingLine(FundFamily family, const std::optional<std::vector<wallet::Chain>>& unanswered,
+                        std::size_t watched) {
+  const std::string network = waitingNetwork(family);
+  if (!unanswered) return "Checking " + network + ". This screen updates the moment it lands.";
+  if (unanswered->empty()) return "Checking " + network + " live. This screen updates the moment it lands.";
+  std::string names;
+  if (unanswered->size() >= watched) {
+    names = network;
+  } else {
+    for (std::size_t i = 0; i < unanswered->size(); ++i) {
+      if (i > 0) names += i + 1 == unanswered->size() ? " and " : ", ";
+      names += (*unanswered)[i].name;
+    }
+  }
+  return "Can't reach " + names + " right now. Trying again.";
+}
+
 std::string familyLogo(FundFamily family) {
   switch (family) {
     case FundFamily::evm:

@@ -40,6 +40,12 @@ std::string tip(const FundGoal& goal);
 std::vector<std::string> exchangeSteps(FundFamily family);
 // The networks the waiting row names.
 std::string waitingNetwork(FundFamily family);
+// The waiting row's second line for the watch's reads: before the first has told, "Checking <the
+// networks>. This screen updates the moment it lands."; with every network answering, "Checking
+// <the networks> live. This screen updates the moment it lands."; else "Can't reach <those that
+// don't> right now. Trying again." (the row's networks when none of the `watched` answers).
+std::string waitingLine(FundFamily family, const std::optional<std::vector<wallet::Chain>>& unanswered,
+                        std::size_t watched);
 // The logo drawn in the QR code.
 std::string familyLogo(FundFamily family);
 // The wallet's address of the family ("" for VESK without an account).

@@ -4,7 +4,9 @@
 #include "app/payments/PayViaWallet.h"
 #include "app/stores/PayAmount.h"
 #include "app/stores/PaymentsStore.h"
+#include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "core/text/TextPattern.h"
 #include "platform/Text.h"
 
@@ -182,6 +184,7 @@ void PayScheduleForm::startForPayee(const QString& payeeID) {
 void PayScheduleForm::edit() { emit changed(); }
 
 void PayScheduleForm::setPayee(std::string payee) {
+  payee = core::names::bounded(payee);
   if (f_.payee == payee) return;
   f_.payee = std::move(payee);
   edit();
@@ -225,7 +228,7 @@ bool PayScheduleForm::routable() const { return payChain(normalisedAddress(), f_
 
 bool PayScheduleForm::valid() const {
   return !trimmedName(f_.payee).empty() && usableAddress() && PayAmount::exact(amount_).has_value() &&
-         routable();
+         routable() && !extraDecimals();
 }
 
 std::optional<PayScheduleForm::Payee> PayScheduleForm::linked() const {
@@ -241,11 +244,11 @@ std::optional<PayScheduleForm::Note> PayScheduleForm::payeeNote() const {
   const std::string a = normalisedAddress();
   if (const auto l = linked()) {
     if (l->addr == a) return std::nullopt;
-    return Note{"Saving also updates " + l->name + " in Payees", Tone::muted};
+    return Note{"Saving also updates " + core::names::inSentence(l->name) + " in Payees", Tone::muted};
   }
   const auto named = payments_ ? payments_->payee(std::string_view(name)) : std::nullopt;
   if (!named || named->addr == a) return std::nullopt;
-  return Note{"Not the address saved for " + named->name, Tone::amber};
+  return Note{"Not the address saved for " + core::names::inSentence(named->name), Tone::amber};
 }
 
 std::optional<std::string> PayScheduleForm::addressProblem() const {
@@ -253,10 +256,24 @@ std::optional<std::string> PayScheduleForm::addressProblem() const {
   return std::nullopt;
 }
 
+std::optional<std::string> PayScheduleForm::extraDecimals() const {
+  const auto exact = PayAmount::exact(amount_);
+  if (!exact) return std::nullopt;
+  // The fewest decimals among the networks the payment can go over (every main network that lists
+  // the token while no address says which), so the amount can be sent from any of them.
+  std::vector<wallet::Chain> chains = usableAddress() ? payChains(normalisedAddress(), f_.token)
+                                                      : std::vector<wallet::Chain>(wallet::Chain::mainnets());
+  std::optional<int> places;
+  for (const auto& chain : chains)
+    if (const auto known = decimalsOf(chain, f_.token); known && (!places || *known < *places))
+      places = known;
+  return extraDecimalsText(f_.token, places, *exact);
+}
+
 std::optional<std::string> PayScheduleForm::amountProblem() const {
   if (auto problem = PayAmount::problem(amount_)) return problem;
   if (usableAddress() && !routable()) return f_.token + kNoRoute;
-  return std::nullopt;
+  return extraDecimals();
 }
 
 bool PayScheduleForm::matchesStored() const {
@@ -266,7 +283,8 @@ bool PayScheduleForm::matchesStored() const {
 }
 
 bool PayScheduleForm::canPayNow() const {
-  return !isNew_ && matchesStored() && usableAddress() && PayAmount::exact(amount_).has_value() && routable();
+  return !isNew_ && matchesStored() && usableAddress() && PayAmount::exact(amount_).has_value() &&
+         routable() && !extraDecimals();
 }
 
 bool PayScheduleForm::save() {

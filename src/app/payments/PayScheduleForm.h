@@ -114,7 +114,10 @@ class PayScheduleForm : public QObject {
   std::optional<Payee> linked() const;
   std::optional<Note> payeeNote() const;
   std::optional<std::string> addressProblem() const;
+  // The amount's problem: not well formed, a token that can't reach the address, or more decimals
+  // than the token has (as Send refuses them).
   std::optional<std::string> amountProblem() const;
+  std::optional<std::string> extraDecimals() const;
   // Whether the form holds what the store holds for its payment (always false for a new one).
   bool matchesStored() const;
   bool canPayNow() const;

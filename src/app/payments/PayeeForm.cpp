@@ -3,6 +3,7 @@
 #include "app/appmodel/AppModel.h"
 #include "app/payments/PayAddress.h"
 #include "app/stores/PaymentsStore.h"
+#include "core/text/Names.h"
 #include "core/text/TextPattern.h"
 #include "platform/Text.h"
 
@@ -46,6 +47,7 @@ void PayeeForm::startEditing(const QString& payeeID) {
 }
 
 void PayeeForm::setName(std::string name) {
+  name = core::names::bounded(name);
   if (p_.name == name) return;
   p_.name = std::move(name);
   emit changed();
@@ -104,7 +106,7 @@ bool PayeeForm::save() {
   const Payee saved = normalised();
   // A payee that wasn't written is told by the save toast, never as added.
   if (!payments_->save(saved)) return false;
-  if (model_) model_->toast(isNew_ ? saved.name + " added" : std::string("Saved"));
+  if (model_) model_->toast(isNew_ ? core::names::inSentence(saved.name) + " added" : std::string("Saved"));
   return true;
 }
 

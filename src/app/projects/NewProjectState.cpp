@@ -2,6 +2,7 @@
 
 #include "app/appmodel/AppModel.h"
 #include "app/workspace/ProjectNames.h"
+#include "core/text/Names.h"
 
 #include <QVariantMap>
 
@@ -21,7 +22,8 @@ void NewProjectState::setModel(AppModel* model) {
   refresh();
 }
 
-void NewProjectState::setName(const QString& name) {
+void NewProjectState::setName(const QString& typed) {
+  const QString name = QString::fromStdString(core::names::bounded(typed.toStdString()));
   if (name_ == name) return;
   name_ = name;
   emit nameChanged();

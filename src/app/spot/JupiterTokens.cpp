@@ -1,5 +1,7 @@
 #include "app/spot/JupiterTokens.h"
 
+#include "platform/EndpointSetting.h"
+
 namespace brisel::app {
 
 JupiterTokens::JupiterTokens(Services services, QObject* parent)
@@ -32,14 +34,18 @@ void JupiterTokens::refresh(bool force, double minAge, std::function<void()> don
   if (done) waiting_.push_back(std::move(done));
   tasks_.spawn([this, api = api_, life = std::weak_ptr<int>(life_)](std::stop_token stop) {
     std::optional<std::vector<Row>> result;
+    std::optional<std::string> refusal;
     try {
       if (api) result = api->verified(stop);
-    } catch (const std::exception&) {
-      // Neither shown nor logged: the state and lastFailed tell the views.
+    } catch (const std::exception& e) {
+      // Not shown: the state and lastFailed tell the views, and a refused setting's sentence why.
+      refusal = platform::refusedSettingSentence(e);
     }
     if (stop.stop_requested()) return;
-    main_.post([this, life, result = std::move(result)]() mutable {
-      if (!life.expired()) apply(std::move(result));
+    main_.post([this, life, result = std::move(result), refusal = std::move(refusal)]() mutable {
+      if (life.expired()) return;
+      failure_ = result ? std::nullopt : std::move(refusal);
+      apply(std::move(result));
     });
   });
 }

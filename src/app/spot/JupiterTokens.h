@@ -54,6 +54,8 @@ class JupiterTokens : public QObject {
 
   const std::vector<Row>& rows() const { return rows_; }
   FeedState state() const { return state_; }
+  // The sentence of a refused endpoint setting when that is why the last read failed; else none.
+  const std::optional<std::string>& failureText() const { return failure_; }
   const std::optional<platform::Date>& updated() const { return updated_; }
   bool lastFailed() const { return lastFailed_; }
   bool loading() const { return loading_; }
@@ -91,6 +93,7 @@ class JupiterTokens : public QObject {
 
   std::vector<Row> rows_;
   FeedState state_ = FeedState::loading;
+  std::optional<std::string> failure_;
   std::optional<platform::Date> updated_;
   bool lastFailed_ = false;
   std::optional<platform::Date> last_;  // none: the distant past

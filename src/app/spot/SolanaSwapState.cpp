@@ -1,5 +1,6 @@
 #include "app/spot/SolanaSwapState.h"
 
+#include "app/kit/FailureText.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
@@ -7,6 +8,7 @@
 #include "app/wallets/WalletsViewModel.h"
 #include "core/text/Graphemes.h"
 #include "platform/DecimalText.h"
+#include "platform/EndpointSetting.h"
 #include "wallet/Chain.h"
 #include "wallet/Units.h"
 #include "wallet/market/TradeData.h"
@@ -304,7 +306,7 @@ void SolanaSwapState::startQuote(std::uint64_t generation, wallet::Jupiter::Toke
       if (!quoteCall_) throw std::runtime_error("Quotes are not available here.");
       quote = quoteCall_(pay, to, units, slippageBps, stop->get_token());
     } catch (const std::exception& e) {
-      error = e.what();
+      error = failureText(e, "spot");
     }
     if (stop->stop_requested()) return;
     main_.post([this, life, generation, quote = std::move(quote), error = std::move(error)]() mutable {
@@ -551,7 +553,7 @@ QVariantMap SolanaSwapState::lead() const {
   const auto n = searchLength();
   if (tokens_.rows().empty() && n < 2) {
     return tokens_.state() == FeedState::failed
-               ? status("failed", "Couldn't reach Jupiter", "list")
+               ? status("failed", tokens_.failureText().value_or("Couldn't reach Jupiter").c_str(), "list")
                : status("loading", "Loading Solana tokens from Jupiter", "list");
   }
   if (!shownRows().empty()) return {};

@@ -1,5 +1,6 @@
 #include "app/spot/TradeBuy.h"
 
+#include "app/kit/FailureText.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/TradeAmount.h"
 #include "app/kit/TradeFormat.h"
@@ -203,7 +204,7 @@ void TradeBuy::quoteAndReview(std::shared_ptr<Trade> trade) {
       if (!quote_) throw std::runtime_error("Quotes aren't available here.");
       quote = quote_(trade->pay, trade->get, trade->units, slippageBps, stop);
     } catch (const std::exception& e) {
-      failure = e.what();
+      failure = failureText(e, "spot");
     }
     if (stop.stop_requested()) return;
     main_.post([this, life, trade, quote = std::move(quote), failure = std::move(failure)] {

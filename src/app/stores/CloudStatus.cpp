@@ -3,6 +3,7 @@
 #include "app/appmodel/AppModel.h"
 #include "app/assistant/ChatMode.h"
 #include "app/assistant/ProofDisplay.h"
+#include "app/kit/FailureText.h"
 #include "app/shell/SaveToast.h"
 #include "app/shell/Toasts.h"
 #include "cloud/client/CloudSettings.h"
@@ -111,7 +112,7 @@ void CloudStatus::check(std::function<void()> done) {
     } catch (const cloud::VeskAICloud::Failure& e) {
       failure = e.description();
     } catch (const std::exception& e) {
-      failure = "Couldn't reach VESK AI Cloud. " + std::string(e.what());
+      failure = "Couldn't reach VESK AI Cloud. " + failureText(e, "cloud");
     }
     post([this, model, result = std::move(result), failure = std::move(failure)]() mutable {
       finishCheck(model, std::move(result), std::move(failure));

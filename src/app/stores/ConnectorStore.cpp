@@ -1,5 +1,6 @@
 #include "app/stores/ConnectorStore.h"
 
+#include "app/kit/FailureText.h"
 #include "core/tools/Secrets.h"
 #include "platform/Log.h"
 #include "platform/PlatformWords.h"
@@ -38,7 +39,7 @@ void cut(std::string& text, std::size_t limit) {
   text.resize(end);
 }
 
-std::string failureText(const std::exception& e) { return e.what(); }
+std::string connectorFailure(const std::exception& e) { return failureText(e, "connectors"); }
 
 }  // namespace
 
@@ -168,7 +169,7 @@ void ConnectorStore::addServer(
       info = client->connect(stop);
       list = bounded(client->tools(stop));
     } catch (const std::exception& e) {
-      error = failureText(e);
+      error = connectorFailure(e);
     }
     post([this, info, list = std::move(list), error, secret, address, done]() mutable {
       // A listing that broke off is the server's error, not a server without tools.
@@ -232,7 +233,7 @@ bool ConnectorStore::runTool(const core::MCPServer& server, const std::string& t
     try {
       result = mcp->call(tool, *args, stop);
     } catch (const std::exception& e) {
-      error = failureText(e);
+      error = connectorFailure(e);
     }
     post([result = std::move(result), error, done]() mutable {
       if (!result) return done(std::nullopt, error);
@@ -254,7 +255,7 @@ void ConnectorStore::loadTools(const core::MCPServer& server, Done done) {
     try {
       list = bounded(mcp->tools(stop));
     } catch (const std::exception& e) {
-      error = failureText(e);
+      error = connectorFailure(e);
     }
     post([this, id, list = std::move(list), error, done]() mutable {
       if (!list) return done(error);
@@ -278,7 +279,7 @@ void ConnectorStore::connectBinance(const SecretBytes& key, const SecretBytes& s
     try {
       account = exchange->account(pair->first, pair->second, stop);
     } catch (const std::exception& e) {
-      error = failureText(e);
+      error = connectorFailure(e);
     }
     post([this, account = std::move(account), error, pair, done]() mutable {
       if (!account) return done(error);
@@ -397,7 +398,7 @@ void ConnectorStore::refreshBinance(std::function<void()> done) {
     try {
       account = exchange->account(pair->first, pair->second, stop);
     } catch (const std::exception& e) {
-      error = failureText(e);
+      error = connectorFailure(e);
     }
     post([this, account = std::move(account), error, done]() mutable {
       if (account) {

@@ -1,6 +1,7 @@
 #include "app/stores/ExploreStore.h"
 
 #include "app/stores/ExploreData.h"
+#include "platform/EndpointSetting.h"
 
 #include <exception>
 #include <utility>
@@ -60,11 +61,15 @@ void ExploreStore::refresh(bool force, std::function<void()> done) {
   }
   tasks_.spawn([this, api = api_, done = std::move(done)](std::stop_token stop) mutable {
     std::optional<Totals> totals;
+    std::optional<std::string> refusal;
     try {
       if (api) totals = api->tvls(keys(), stop);
-    } catch (const std::exception&) {}
+    } catch (const std::exception& e) {
+      refusal = platform::refusedSettingSentence(e);
+    }
     if (stop.stop_requested()) return;
-    post([this, totals = std::move(totals), done = std::move(done)]() mutable {
+    post([this, totals = std::move(totals), refusal = std::move(refusal), done = std::move(done)]() mutable {
+      failure_ = totals ? std::nullopt : std::move(refusal);
       withTotals(std::move(totals), std::move(done));
     });
   });

@@ -54,6 +54,8 @@ class ExploreStore : public QObject {
 
   const TVL& tvl() const { return tvl_; }
   FeedState state() const { return state_; }
+  // The sentence of a refused endpoint setting when that is why the last read failed; else none.
+  const std::optional<std::string>& failureText() const { return failure_; }
   const std::optional<platform::Date>& updated() const { return updated_; }
 
   // The TVL keys of the catalogue.
@@ -85,6 +87,7 @@ class ExploreStore : public QObject {
 
   TVL tvl_;
   FeedState state_ = FeedState::loading;
+  std::optional<std::string> failure_;
   std::optional<platform::Date> updated_;
   std::optional<Totals> change_;
   std::optional<platform::Date> changeDate_;

@@ -1,5 +1,7 @@
 #include "app/stores/HyperliquidStore.h"
 
+#include "platform/EndpointSetting.h"
+
 #include <QTimer>
 
 #include <exception>
@@ -78,9 +80,23 @@ std::optional<wallet::HyperliquidTrader> HyperliquidStore::trader() {
 }
 
 void HyperliquidStore::setAccount(std::optional<HL::Account> account) {
+  if (!account) noteRead(true, failure_);  // nothing held is nothing out of date
   if (account == account_) return;
   account_ = std::move(account);
   emit accountChanged();
+}
+
+void HyperliquidStore::noteRead(bool ok, std::optional<std::string> refusal) {
+  const bool stale = !ok && account_.has_value();
+  if (stale != accountStale_) {
+    accountStale_ = stale;
+    emit accountStaleChanged();
+  }
+  if (ok) refusal.reset();
+  if (refusal != failure_) {
+    failure_ = std::move(refusal);
+    emit failureTextChanged();
+  }
 }
 
 void HyperliquidStore::setState(FeedState state) {
@@ -115,28 +131,34 @@ void HyperliquidStore::fetch() {
   if (api_.empty()) {
     // No endpoint: the read fails at once, with nothing sent.
     if (!account_) setState(FeedState::failed);
+    noteRead(false, std::nullopt);
     finishLoad(false);
     return;
   }
-  using Read = std::optional<HL::Account>;
+  struct Read {
+    std::optional<HL::Account> account;
+    std::optional<std::string> refusal;
+  };
   offMain<Read>(
       [this, address](std::stop_token stop) -> Read {
         try {
-          return client_.account(address, stop);
-        } catch (const std::exception&) {
-          return std::nullopt;
+          return {client_.account(address, stop), std::nullopt};
+        } catch (const std::exception& e) {
+          return {std::nullopt, platform::refusedSettingSentence(e)};
         }
       },
       [this, address](Read read) {
-        const bool ok = read.has_value();
+        const bool ok = read.account.has_value();
         if (ok) {
           const auto now = wallet();
           if (now && now->record.evmAddress == address) {
-            setAccount(std::move(read));
+            setAccount(std::move(read.account));
             setState(FeedState::ready);
+            noteRead(true, std::nullopt);
           }
-        } else if (!account_) {
-          setState(FeedState::failed);
+        } else {
+          if (!account_) setState(FeedState::failed);
+          noteRead(false, std::move(read.refusal));
         }
         if (!assets_.empty()) {
           finishLoad(ok);

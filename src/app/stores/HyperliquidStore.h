@@ -44,6 +44,10 @@ class HyperliquidStore : public QObject {
   Q_PROPERTY(QString walletID READ walletIDText WRITE setWalletIDText NOTIFY walletIDChanged)
   // The account's value in dollars, or null while there is no account.
   Q_PROPERTY(QVariant accountValue READ accountValueVariant NOTIFY accountChanged)
+  // The account held is from an earlier read: the last one failed.
+  Q_PROPERTY(bool accountStale READ accountStale NOTIFY accountStaleChanged)
+  // Why the reads fail when it is not the network: the sentence of a refused endpoint setting; else "".
+  Q_PROPERTY(QString failureText READ failureQText NOTIFY failureTextChanged)
 
  public:
   using DexMargin = wallet::HyperliquidAccountReads::DexMargin;
@@ -74,6 +78,10 @@ class HyperliquidStore : public QObject {
   const std::map<std::string, wallet::Hyperliquid::Asset>& assets() const { return assets_; }
   const std::optional<wallet::Hyperliquid::Account>& account() const { return account_; }
   FeedState state() const { return state_; }
+  // The account shown is what an earlier read answered: the latest read failed. False without one.
+  bool accountStale() const { return accountStale_; }
+  // The sentence of a refused endpoint setting when that is why the last read failed; else none.
+  const std::optional<std::string>& failureText() const { return failure_; }
   const std::optional<std::string>& walletID() const { return walletID_; }
   void setWalletID(std::optional<std::string> id);
 
@@ -104,6 +112,7 @@ class HyperliquidStore : public QObject {
   QString walletIDText() const { return walletID_ ? QString::fromStdString(*walletID_) : QString(); }
   void setWalletIDText(const QString& id);
   QVariant accountValueVariant() const;
+  QString failureQText() const { return failure_ ? QString::fromStdString(*failure_) : QString(); }
 
  signals:
   void assetsChanged();
@@ -111,12 +120,16 @@ class HyperliquidStore : public QObject {
   void stateChanged();
   void walletIDChanged();
   void walletChanged();
+  void accountStaleChanged();
+  void failureTextChanged();
 
  private:
   void fetch();
   void finishLoad(bool ok);
   void setAccount(std::optional<wallet::Hyperliquid::Account> account);
   void setState(FeedState state);
+  // After a read: whether it answered, and the refusal sentence it failed with.
+  void noteRead(bool ok, std::optional<std::string> refusal);
   // Runs `work` on a thread of the store and `then` with its result on the main thread.
   template <class T>
   void offMain(std::function<T(std::stop_token)> work, std::function<void(T)> then);
@@ -134,6 +147,8 @@ class HyperliquidStore : public QObject {
   std::map<std::string, wallet::Hyperliquid::Asset> assets_;
   std::optional<wallet::Hyperliquid::Account> account_;
   FeedState state_ = FeedState::loading;
+  bool accountStale_ = false;
+  std::optional<std::string> failure_;
   std::optional<std::string> walletID_;
   // The load in flight, and who waits for its answer.
   bool loading_ = false;

@@ -1,5 +1,7 @@
 #include "app/stores/MarketFeed.h"
 
+#include "platform/EndpointSetting.h"
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -16,7 +18,8 @@ MarketFeed::MarketFeed(Services services, QObject* parent)
     : QObject(parent),
       main_(services.main),
       api_(services.api),
-      now_(services.now ? std::move(services.now) : platform::Date::now) {}
+      now_(services.now ? std::move(services.now) : platform::Date::now),
+      wakeups_(services.wakeups) {}
 
 MarketFeed::~MarketFeed() {
   tasks_.requestStop();
@@ -41,23 +44,45 @@ void MarketFeed::noteStale() {
   emit perpsStaleChanged();
 }
 
+void MarketFeed::watchAge() {
+  if (!wakeups_ || !perpsUpdated_) return;
+  const double left = staleAfter - now_().secondsSince(*perpsUpdated_);
+  // Just past the minute, so the age has crossed it when the check runs.
+  wakeups_->after(std::max(left, 0.0) + 0.25, [this, life = std::weak_ptr<int>(life_)] {
+    if (!life.expired()) noteStale();
+  });
+}
+
 void MarketFeed::refreshPerps(std::function<void()> done) {
   tasks_.spawn([this, done = std::move(done)](std::stop_token stop) mutable {
     std::optional<std::vector<Perp>> result;
+    std::optional<std::string> refusal;
     try {
       result = api_.perps(stop);
-    } catch (const std::exception&) {
-      // Views learn of a failure from the state, the failure count and staleness.
+    } catch (const std::exception& e) {
+      // Views learn of a failure from the state, the failure count and staleness, and of a refused
+      // setting from its sentence.
+      refusal = platform::refusedSettingSentence(e);
     }
     if (stop.stop_requested()) return;
-    post([this, result = std::move(result), done = std::move(done)]() mutable {
-      applyPerps(std::move(result));
+    post([this, result = std::move(result), refusal = std::move(refusal), done = std::move(done)]() mutable {
+      applyPerps(std::move(result), std::move(refusal));
       if (done) done();
     });
   });
 }
 
-void MarketFeed::applyPerps(std::optional<std::vector<Perp>> result) {
+void MarketFeed::applyPerps(std::optional<std::vector<Perp>> result, std::optional<std::string> refusal) {
+  // Stale by age since the last word to the views, though nothing said so: told now either way.
+  if (perpsStale() != stale_) {
+    stale_ = !stale_;
+    emit perpsStaleChanged();
+  }
+  if (result) refusal.reset();
+  if (refusal != perpRefusal_) {
+    perpRefusal_ = std::move(refusal);
+    emit perpFailureTextChanged();
+  }
   if (result) {
     Perps next;
     for (auto& perp : *result) next.emplace(perp.coin, std::move(perp));  // the first of a coin stays
@@ -71,6 +96,7 @@ void MarketFeed::applyPerps(std::optional<std::vector<Perp>> result) {
     }
     perpsUpdated_ = now_();
     emit perpsUpdatedChanged();
+    watchAge();
     if (perpFailures_ != 0) {
       perpFailures_ = 0;
       emit perpFailuresChanged();
@@ -154,6 +180,10 @@ QString MarketFeed::perpStateName() const {
   return QString::fromLatin1(feedStateName(perpState_).data(),
                              static_cast<qsizetype>(feedStateName(perpState_).size()));
 }
+QString MarketFeed::perpFailureText() const {
+  return QString::fromStdString(perpRefusal_.value_or(unreachableText));
+}
+
 QString MarketFeed::predStateName() const {
   return QString::fromLatin1(feedStateName(predState_).data(),
                              static_cast<qsizetype>(feedStateName(predState_).size()));

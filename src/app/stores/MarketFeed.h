@@ -1,6 +1,7 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
+#include "app/host/Wakeups.h"
 #include "app/stores/FeedState.h"
 #include "platform/Date.h"
 #include "platform/MainExecutor.h"
@@ -41,6 +42,9 @@ class MarketFeed : public QObject {
   Q_PROPERTY(QString perpState READ perpStateName NOTIFY perpStateChanged)
   Q_PROPERTY(qint64 perpFailures READ perpFailures NOTIFY perpFailuresChanged)
   Q_PROPERTY(bool perpsStale READ perpsStale NOTIFY perpsStaleChanged)
+  // What a failed perps feed says: the sentence of a refused endpoint setting when that is why, else
+  // "Couldn't reach Hyperliquid".
+  Q_PROPERTY(QString perpFailureText READ perpFailureText NOTIFY perpFailureTextChanged)
   Q_PROPERTY(QVariantList predictions READ predictionList NOTIFY predictionsChanged)
   Q_PROPERTY(QString predState READ predStateName NOTIFY predStateChanged)
 
@@ -55,6 +59,10 @@ class MarketFeed : public QObject {
     platform::MainExecutor& main;
     const wallet::TradeAPI& api;
     std::function<platform::Date()> now = platform::Date::now;
+    // Where the feed wakes when its perps grow old without a refresh, so that the views learn they
+    // went stale; none tells of staleness only when a refresh comes back. Its jobs may outlive the
+    // feed (they do nothing then); the feed never cancels one on its way out.
+    Wakeups* wakeups = nullptr;
   };
 
   explicit MarketFeed(Services services, QObject* parent = nullptr);
@@ -65,7 +73,8 @@ class MarketFeed : public QObject {
   const std::optional<platform::Date>& perpsUpdated() const { return perpsUpdated_; }
   std::int64_t perpFailures() const { return perpFailures_; }
   // Two failures in a row, or a last success more than a minute ago. Perps never loaded with fewer
-  // than two failures are not stale.
+  // than two failures are not stale. perpsStaleChanged follows it both ways: when a refresh comes
+  // back, and (with wakeups) when the last success grows older than a minute.
   bool perpsStale() const;
   const std::vector<wallet::TradeData::Prediction>& predictions() const { return predictions_; }
   FeedState predState() const { return predState_; }
@@ -81,6 +90,8 @@ class MarketFeed : public QObject {
   QVariantMap perpMap() const;
   int perpCount() const { return static_cast<int>(perps_.size()); }
   QString perpStateName() const;
+  QString perpFailureText() const;
+  static constexpr const char* unreachableText = "Couldn't reach Hyperliquid";
   QVariantList predictionList() const;
   QString predStateName() const;
 
@@ -95,23 +106,29 @@ class MarketFeed : public QObject {
   void perpsUpdatedChanged();
   void perpFailuresChanged();
   void perpsStaleChanged();
+  void perpFailureTextChanged();
   void predictionsChanged();
   void predStateChanged();
 
  private:
-  void applyPerps(std::optional<std::vector<wallet::TradeData::Perp>> result);
+  void applyPerps(std::optional<std::vector<wallet::TradeData::Perp>> result,
+                  std::optional<std::string> refusal);
   void applyPredictions(std::optional<std::vector<wallet::TradeData::Prediction>> result);
   void noteStale();
+  // Wakes once the perps are older than staleAfter, to tell the views.
+  void watchAge();
   void post(std::function<void()> job);
 
   platform::MainExecutor& main_;
   const wallet::TradeAPI& api_;
   std::function<platform::Date()> now_;
+  Wakeups* wakeups_;
 
   Perps perps_;
   FeedState perpState_ = FeedState::loading;
   std::optional<platform::Date> perpsUpdated_;
   std::int64_t perpFailures_ = 0;
+  std::optional<std::string> perpRefusal_;  // the refused setting's sentence the last refresh failed with
   bool stale_ = false;  // the value perpsStaleChanged last told of
   std::vector<wallet::TradeData::Prediction> predictions_;
   FeedState predState_ = FeedState::loading;

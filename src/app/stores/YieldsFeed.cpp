@@ -1,6 +1,7 @@
 #include "app/stores/YieldsFeed.h"
 
 #include "app/stores/EarnTables.h"
+#include "platform/EndpointSetting.h"
 
 #include <exception>
 #include <utility>
@@ -85,13 +86,18 @@ void YieldsFeed::refresh(bool force, std::function<void()> done) {
   fetching_ = true;
   tasks_.spawn([this, api = api_](std::stop_token stop) {
     std::optional<std::vector<Pool>> result;
+    std::optional<std::string> refusal;
     try {
       if (api) result = api->pools(stop);
-    } catch (const std::exception&) {
-      // Dropped: the state tells the views.
+    } catch (const std::exception& e) {
+      // Dropped: the state tells the views, and a refused setting's sentence why.
+      refusal = platform::refusedSettingSentence(e);
     }
     if (stop.stop_requested()) return;
-    post([this, result = std::move(result)]() mutable { applyFetch(std::move(result)); });
+    post([this, result = std::move(result), refusal = std::move(refusal)]() mutable {
+      failure_ = result ? std::nullopt : std::move(refusal);
+      applyFetch(std::move(result));
+    });
   });
 }
 

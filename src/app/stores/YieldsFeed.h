@@ -64,6 +64,8 @@ class YieldsFeed : public QObject {
   // Where the provider's project icons are served (scheme and host); empty without a provider.
   std::string iconBase() const;
   FeedState state() const { return state_; }
+  // The sentence of a refused endpoint setting when that is why the last read failed; else none.
+  const std::optional<std::string>& failureText() const { return failure_; }
   const std::optional<platform::Date>& updated() const { return updated_; }
   const std::map<std::string, std::vector<Point>>& history() const { return history_; }
   // Whether a fetch is in flight.
@@ -108,6 +110,7 @@ class YieldsFeed : public QObject {
 
   std::vector<Pool> pools_;
   FeedState state_ = FeedState::loading;
+  std::optional<std::string> failure_;
   std::optional<platform::Date> updated_;
   std::map<std::string, std::vector<Point>> history_;
   bool fetching_ = false;

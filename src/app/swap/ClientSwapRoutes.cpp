@@ -1,5 +1,6 @@
 #include "app/swap/ClientSwapRoutes.h"
 
+#include "app/kit/FailureText.h"
 #include "platform/Log.h"
 #include "wallet/WalletError.h"
 
@@ -44,7 +45,7 @@ void ClientSwapRoutes::addVeskAccount(const platform::Uuid& walletID, Done done)
   try {
     service = &parts_.service();
   } catch (const std::exception& e) {
-    done(std::string(e.what()));
+    done(failureText(e, "wallet"));
     return;
   }
   service->addVeskAccount(walletID,
@@ -56,7 +57,7 @@ void ClientSwapRoutes::addVeskAccount(const platform::Uuid& walletID, Done done)
                             try {
                               std::rethrow_exception(out.error);
                             } catch (const std::exception& e) {
-                              done(std::string(e.what()));
+                              done(failureText(e, "wallet"));
                             }
                           });
 }
@@ -66,8 +67,7 @@ void ClientSwapRoutes::prepareRelay() {
   if (swaps_ || !parts_.main) return;
   swaps_ = std::make_unique<wallet::WalletSwaps>(
       *parts_.main, parts_.service(),
-      wallet::Jupiter::Client(std::string(wallet::Jupiter::defaultAPI),
-                              std::make_shared<platform::HttpSession>()));
+      wallet::Jupiter::Client(parts_.jupiter, std::make_shared<platform::HttpSession>()));
 }
 
 std::string ClientSwapRoutes::executeRelay(const wallet::Relay::Quote& quote, const platform::Uuid& walletID,

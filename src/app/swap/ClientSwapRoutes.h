@@ -2,6 +2,7 @@
 
 #include "app/swap/SwapRoutes.h"
 #include "platform/UserDefaults.h"
+#include "wallet/defi/Jupiter.h"
 #include "wallet/defi/WalletSwaps.h"
 #include "wallet/intents/Drovo.h"
 #include "wallet/service/WalletService.h"
@@ -25,6 +26,8 @@ class ClientSwapRoutes final : public SwapRoutes {
     std::function<bool()> partnerKey = {};
     // Where the wallet service's jobs run; none carries no Relay quote out.
     platform::MainExecutor* main = nullptr;
+    // The Jupiter API base of the swaps carried out (the "brisel.jupiter.api" setting).
+    std::string jupiter = std::string(wallet::Jupiter::defaultAPI);
   };
 
   explicit ClientSwapRoutes(Parts parts);

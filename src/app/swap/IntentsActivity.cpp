@@ -2,6 +2,7 @@
 
 #include "app/activity/ActivityFeed.h"
 #include "app/activity/ActivityLedger.h"
+#include "app/kit/FailureText.h"
 #include "app/kit/RecordListModel.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "platform/Log.h"
@@ -189,7 +190,7 @@ void IntentsActivity::answered(const std::string& depositAddress, int unchanged,
         errors[depositAddress] = e.errorDescription();
       }
     } catch (const std::exception& e) {
-      errors[depositAddress] = e.what();
+      errors[depositAddress] = failureText(e, "wallet");
     } catch (...) {
       errors[depositAddress] = "Couldn't check the swap.";
     }

@@ -3,6 +3,7 @@
 #include "app/appmodel/AppModel.h"
 #include "app/kit/ApprovalHost.h"
 #include "app/kit/AmountText.h"
+#include "app/kit/FailureText.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/NumberText.h"
 #include "app/kit/TradeAmount.h"
@@ -872,7 +873,7 @@ void SwapSheetState::send(std::uint64_t ticket) {
     request = routes->intentsRequest(run.record.id, fromChain_, run.fromToken, to_, toSym_, run.amount,
                                      recipient(), true, slippageBps, confidential_, tokens_);
   } catch (const std::exception& e) {
-    run.intents = std::string(e.what());
+    run.intents = failureText(e, "swap");
   }
 
   // Relay: only where it goes, and only for a currency it can name.
@@ -901,7 +902,7 @@ void SwapSheetState::send(std::uint64_t ticket) {
           } catch (const wallet::DrovoError& e) {
             answer = e.minimumText(decimals, symbol).value_or(e.errorDescription());
           } catch (const std::exception& e) {
-            answer = std::string(e.what());
+            answer = failureText(e, "swap");
           }
           post([this, ticket, answer = std::move(answer)]() mutable {
             if (!run_ || run_->ticket != ticket) return;
@@ -922,7 +923,7 @@ void SwapSheetState::send(std::uint64_t ticket) {
         answer = routes->relayQuote(Relay::Place::chain(ask.from), ask.fromToken, ask.to, ask.toToken,
                                     ask.amount, ask.user, ask.recipient, stop.get_token());
       } catch (const std::exception& e) {
-        answer = std::string(e.what());
+        answer = failureText(e, "swap");
       }
       post([this, ticket, answer = std::move(answer)]() mutable {
         if (!run_ || run_->ticket != ticket) return;
@@ -974,7 +975,7 @@ void SwapSheetState::loadTokens() {
         if (!stop.stop_requested()) tokensArrived(std::move(list));
       });
     } catch (const std::exception& e) {
-      std::string text = *e.what() ? e.what() : tokensFailed;
+      std::string text = *e.what() ? failureText(e, "swap") : std::string(tokensFailed);
       post([this, stop, text = std::move(text)]() mutable {
         if (!stop.stop_requested()) tokenListFailed(std::move(text));
       });

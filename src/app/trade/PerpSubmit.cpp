@@ -56,9 +56,11 @@ std::string depositNote(const std::optional<wallet::Hyperliquid::Account>& accou
          "minute.";
 }
 
-std::string balanceLine(const std::optional<wallet::Hyperliquid::Account>& account, std::string_view locale) {
+std::string balanceLine(const std::optional<wallet::Hyperliquid::Account>& account, std::string_view locale,
+                        bool stale) {
   if (!account) return "Checking your Hyperliquid balance";
-  return "$" + tradeGrouped(finiteOrZero(account->withdrawable), 2, locale) + " available on Hyperliquid";
+  return "$" + tradeGrouped(finiteOrZero(account->withdrawable), 2, locale) + " available on Hyperliquid" +
+         (stale ? ", not updating" : "");
 }
 
 std::string buttonTitle(std::string_view side, std::string_view sym) {

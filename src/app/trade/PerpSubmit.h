@@ -31,8 +31,10 @@ Face face(bool hasWallet, FeedState state, const std::optional<wallet::Hyperliqu
 
 // What the deposit prompt says about the account (none counts as zero on both).
 std::string depositNote(const std::optional<wallet::Hyperliquid::Account>& account, std::string_view locale);
-// "$<free> available on Hyperliquid", or "Checking your Hyperliquid balance" without an account.
-std::string balanceLine(const std::optional<wallet::Hyperliquid::Account>& account, std::string_view locale);
+// "$<free> available on Hyperliquid", or "Checking your Hyperliquid balance" without an account;
+// with ", not updating" after it while `stale` (the account is an earlier read's: the last failed).
+std::string balanceLine(const std::optional<wallet::Hyperliquid::Account>& account, std::string_view locale,
+                        bool stale = false);
 // "Long HYPE" or "Short BTC": "long" is a long, any other side a short.
 std::string buttonTitle(std::string_view side, std::string_view sym);
 // Hyperliquid's smallest order, in dollars of notional.

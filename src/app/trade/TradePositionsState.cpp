@@ -60,12 +60,16 @@ void TradePositionsState::follow() {
 
 void TradePositionsState::setTerminal(TradeTerminalState* terminal) {
   if (terminal_ == terminal) return;
-  for (auto* c : {&accountMoved_, &stateMoved_, &walletMoved_}) disconnect(*c);
+  for (auto* c : {&accountMoved_, &stateMoved_, &staleMoved_, &failureMoved_, &walletMoved_}) disconnect(*c);
   terminal_ = terminal;
   if (terminal_) {
     auto& store = terminal_->accountStore();
     accountMoved_ = connect(&store, &HyperliquidStore::accountChanged, this, &TradePositionsState::changed);
     stateMoved_ = connect(&store, &HyperliquidStore::stateChanged, this, &TradePositionsState::changed);
+    staleMoved_ =
+        connect(&store, &HyperliquidStore::accountStaleChanged, this, &TradePositionsState::changed);
+    failureMoved_ =
+        connect(&store, &HyperliquidStore::failureTextChanged, this, &TradePositionsState::changed);
     walletMoved_ = connect(&store, &HyperliquidStore::walletChanged, this, [this] {
       follow();
       emit changed();
@@ -160,10 +164,10 @@ FeedState TradePositionsState::state() const {
   return terminal_ ? terminal_->accountStore().state() : FeedState::loading;
 }
 
-QVariantList TradePositionsState::summaryFor(const std::optional<HL::Account>& account,
+QVariantList TradePositionsState::summaryFor(const std::optional<HL::Account>& account, bool stale,
                                              const std::string& locale) {
   QVariantList out;
-  for (const auto& s : Texts::summary(account, locale))
+  for (const auto& s : Texts::summary(account, locale, stale))
     out.push_back(QVariantList{q(s.label), q(s.value), q(s.tone)});
   return out;
 }
@@ -211,18 +215,22 @@ QString TradePositionsState::emptyFor(const std::optional<HL::Account>& account,
   return QString::fromUtf8(Texts::emptyName(Texts::emptyPositions(account, state)).data());
 }
 
-QString TradePositionsState::statusFor(const std::optional<HL::Account>& account, FeedState state) {
+QString TradePositionsState::statusFor(const std::optional<HL::Account>& account, FeedState state,
+                                       const std::optional<std::string>& failure) {
   switch (Texts::emptyPositions(account, state)) {
     case Texts::Empty::loading:
       return QString::fromUtf8(Texts::loading.data(), Texts::loading.size());
     case Texts::Empty::failed:
+      if (failure) return q(*failure);
       return QString::fromUtf8(Texts::unreachable.data(), Texts::unreachable.size());
     default:
       return {};
   }
 }
 
-QVariantList TradePositionsState::summary() const { return summaryFor(account(), locale()); }
+QVariantList TradePositionsState::summary() const {
+  return summaryFor(account(), terminal_ && terminal_->accountStore().accountStale(), locale());
+}
 
 QString TradePositionsState::explorerLink() const {
   if (!terminal_) return {};
@@ -237,7 +245,9 @@ QVariantMap TradePositionsState::emptyBlock() const {
 
 QVariantMap TradePositionsState::noWalletBlock() { return blockMap(Texts::noWallet()); }
 
-QString TradePositionsState::statusText() const { return statusFor(account(), state()); }
+QString TradePositionsState::statusText() const {
+  return statusFor(account(), state(), terminal_ ? terminal_->accountStore().failureText() : std::nullopt);
+}
 
 QVariantList TradePositionsState::positionList() const { return positionsFor(account(), locale()); }
 

@@ -110,7 +110,7 @@ class TradePositionsState : public QObject {
   Q_INVOKABLE void clearDone(const QString& id);
 
   // What the tab shows of `account` as its properties give it (the pictures use them with plain values).
-  static QVariantList summaryFor(const std::optional<wallet::Hyperliquid::Account>& account,
+  static QVariantList summaryFor(const std::optional<wallet::Hyperliquid::Account>& account, bool stale,
                                  const std::string& locale);
   static QVariantList positionsFor(const std::optional<wallet::Hyperliquid::Account>& account,
                                    const std::string& locale);
@@ -119,7 +119,9 @@ class TradePositionsState : public QObject {
   static QVariantMap emptyBlockFor(const std::optional<wallet::Hyperliquid::Account>& account,
                                    FeedState state, bool canOpenMarkets);
   static QString emptyFor(const std::optional<wallet::Hyperliquid::Account>& account, FeedState state);
-  static QString statusFor(const std::optional<wallet::Hyperliquid::Account>& account, FeedState state);
+  // `failure`: the sentence of a refused endpoint setting, said in place of "Couldn't reach Hyperliquid".
+  static QString statusFor(const std::optional<wallet::Hyperliquid::Account>& account, FeedState state,
+                           const std::optional<std::string>& failure = std::nullopt);
 
   // Property adapters.
   bool hasWallet() const;
@@ -159,7 +161,7 @@ class TradePositionsState : public QObject {
   FeedState state() const;
 
   QPointer<TradeTerminalState> terminal_;
-  QMetaObject::Connection accountMoved_, stateMoved_, walletMoved_;
+  QMetaObject::Connection accountMoved_, stateMoved_, staleMoved_, failureMoved_, walletMoved_;
   bool active_ = false;
   bool windowShown_ = true;
   bool canOpenMarkets_ = false;

@@ -28,15 +28,21 @@ double totalPnl(const HL::Account& account) {
   return total;
 }
 
-std::vector<PerpCards::Stat> summary(const std::optional<HL::Account>& account, std::string_view locale) {
+std::string staleLabel(std::string_view label, bool stale) {
+  return std::string(label) + (stale ? ", not updating" : "");
+}
+
+std::vector<PerpCards::Stat> summary(const std::optional<HL::Account>& account, std::string_view locale,
+                                     bool stale) {
   if (!account)
     return {{"Account value", std::string(dash), "text"},
             {"Free margin", std::string(dash), "text"},
             {"Unrealized P&L", std::string(dash), "green"}};
   const double total = totalPnl(*account);
-  return {{"Account value", dollars(account->accountValue, locale), "text"},
-          {"Free margin", dollars(account->withdrawable, locale), "text"},
-          {"Unrealized P&L", PerpCards::signedMoney(total, locale), total >= 0 ? "green" : "red"}};
+  return {{staleLabel("Account value", stale), dollars(account->accountValue, locale), "text"},
+          {staleLabel("Free margin", stale), dollars(account->withdrawable, locale), "text"},
+          {staleLabel("Unrealized P&L", stale), PerpCards::signedMoney(total, locale),
+           total >= 0 ? "green" : "red"}};
 }
 
 std::vector<HL::Position> openPositions(const std::optional<HL::Account>& account) {

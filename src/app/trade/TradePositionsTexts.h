@@ -24,9 +24,12 @@ inline constexpr std::string_view unreachable = "Couldn't reach Hyperliquid";
 inline constexpr std::string_view noOrders =
     "No open orders. Limit orders, take profits and stop losses show here.";
 
-// Account value, free margin and the unrealised profit over every position, zero-sized ones too.
+// Account value, free margin and the unrealised profit over every position, zero-sized ones too;
+// each label says ", not updating" while `stale` (the account is an earlier read's: the last failed).
 std::vector<PerpCards::Stat> summary(const std::optional<wallet::Hyperliquid::Account>& account,
-                                     std::string_view locale);
+                                     std::string_view locale, bool stale = false);
+// A label of a figure from an account read that has since failed: "Free margin, not updating".
+std::string staleLabel(std::string_view label, bool stale);
 // The sum of the positions' profits; a figure that is not a number counts as 0.
 double totalPnl(const wallet::Hyperliquid::Account& account);
 // The positions with a size other than 0, in the account's order.

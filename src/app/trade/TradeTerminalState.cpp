@@ -1,5 +1,6 @@
 #include "app/trade/TradeTerminalState.h"
 
+#include "app/kit/FailureText.h"
 #include "app/shell/SaveToast.h"
 
 #include "app/appmodel/AppModel.h"
@@ -66,6 +67,7 @@ TradeTerminalState::TradeTerminalState(Services services, QObject* parent)
   connect(&services_.feed, &MarketFeed::perpsChanged, this, feedMoved);
   connect(&services_.feed, &MarketFeed::perpStateChanged, this, feedMoved);
   connect(&services_.feed, &MarketFeed::perpsStaleChanged, this, [this] { emit marketChanged(); });
+  connect(&services_.feed, &MarketFeed::perpFailureTextChanged, this, [this] { emit marketChanged(); });
   connect(&services_.account, &HyperliquidStore::accountChanged, this, [this] {
     updateAccountPoll();
     emit ticketChanged();
@@ -82,7 +84,8 @@ TradeTerminalState::TradeTerminalState(Services services, QObject* parent)
   for (auto signal : {&TradeTerminalState::ticketChanged, &TradeTerminalState::orderChanged,
                       &TradeTerminalState::doneChanged, &TradeTerminalState::marketChanged})
     connect(this, signal, this, &TradeTerminalState::submitChanged);
-  for (auto signal : {&HyperliquidStore::stateChanged, &HyperliquidStore::walletChanged})
+  for (auto signal : {&HyperliquidStore::stateChanged, &HyperliquidStore::walletChanged,
+                      &HyperliquidStore::accountStaleChanged, &HyperliquidStore::failureTextChanged})
     connect(&services_.account, signal, this, &TradeTerminalState::submitChanged);
   connect(&services_.account, &HyperliquidStore::accountChanged, this, [this] {
     const auto& account = services_.account.account();
@@ -836,7 +839,14 @@ QString TradeTerminalState::depositNote() const {
 }
 
 QString TradeTerminalState::balanceLine() const {
-  return QString::fromStdString(PerpSubmit::balanceLine(services_.account.account(), locale()));
+  return QString::fromStdString(
+      PerpSubmit::balanceLine(services_.account.account(), locale(), services_.account.accountStale()));
+}
+
+QString TradeTerminalState::feedFailureText() const { return services_.feed.perpFailureText(); }
+
+QString TradeTerminalState::unreachableText() const {
+  return QString::fromStdString(services_.account.failureText().value_or(MarketFeed::unreachableText));
 }
 
 bool TradeTerminalState::accountLoaded() const { return services_.account.account().has_value(); }
@@ -929,7 +939,7 @@ void TradeTerminalState::cancelOrder(const wallet::Hyperliquid::OpenOrder& order
           } catch (const wallet::WalletError& e) {
             failure = e.description();
           } catch (const std::exception& e) {
-            failure = std::string(e.what());
+            failure = failureText(e, "trade");
           }
           if (stop.stop_requested()) return;
           post([this, order, failure = std::move(failure), finished = std::move(finished)]() mutable {

@@ -66,6 +66,8 @@ class TradeTerminalState : public QObject {
   Q_PROPERTY(QString markText READ markText NOTIFY marketChanged)
   // "Couldn't reach Hyperliquid" shows: the perps list failed and the market is unknown.
   Q_PROPERTY(bool feedFailed READ feedFailed NOTIFY marketChanged)
+  // What a failed perps list says: "Couldn't reach Hyperliquid", or a refused setting's sentence.
+  Q_PROPERTY(QString feedFailureText READ feedFailureText NOTIFY marketChanged)
   Q_PROPERTY(bool pickOpen READ pickOpen WRITE setPickOpen NOTIFY pickOpenChanged)
   Q_PROPERTY(double width READ width WRITE setWidth NOTIFY widthChanged)
   Q_PROPERTY(bool wide READ wide NOTIFY widthChanged)
@@ -107,6 +109,8 @@ class TradeTerminalState : public QObject {
   Q_PROPERTY(QString submitFace READ submitFace NOTIFY submitChanged)
   Q_PROPERTY(QString depositNote READ depositNote NOTIFY submitChanged)
   Q_PROPERTY(QString balanceLine READ balanceLine NOTIFY submitChanged)
+  // What the unreachable face says: "Couldn't reach Hyperliquid", or a refused setting's sentence.
+  Q_PROPERTY(QString unreachableText READ unreachableText NOTIFY submitChanged)
   Q_PROPERTY(bool accountLoaded READ accountLoaded NOTIFY submitChanged)
   Q_PROPERTY(QString submitTitle READ submitTitle NOTIFY submitChanged)
   Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY submitChanged)
@@ -305,6 +309,8 @@ class TradeTerminalState : public QObject {
   bool logoKnown() const;
   QString markText() const;
   bool feedFailed() const;
+  QString feedFailureText() const;
+  QString unreachableText() const;
   bool pickOpen() const { return pickOpen_; }
   void setPickOpen(bool open);
   double width() const { return width_; }

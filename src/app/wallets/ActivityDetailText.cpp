@@ -2,6 +2,7 @@
 
 #include "app/activity/ActivityText.h"
 #include "app/kit/AddressText.h"
+#include "core/text/Names.h"
 #include "wallet/Chain.h"
 
 #include <unicode/datefmt.h>
@@ -17,7 +18,7 @@ namespace {
 
 std::optional<std::string> walletName(const std::vector<WalletAccount>& wallets, const std::string& id) {
   for (const auto& w : wallets) {
-    if (w.record.id.uuidString() == id) return w.record.name;
+    if (w.record.id.uuidString() == id) return core::names::inSentence(w.record.name);
   }
   return std::nullopt;
 }

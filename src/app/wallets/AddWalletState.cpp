@@ -5,6 +5,7 @@
 #include "app/shell/ToastCenter.h"
 #include "app/wallets/PhraseWords.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "platform/Random.h"
 #include "wallet/Chain.h"
 #include "wallet/WalletError.h"
@@ -109,7 +110,7 @@ void AddWalletState::importPhrase() {
     setError({});
     emit createdChanged();
     emit walletCreated(QString::fromStdString(created_->id()));
-    toast(created_->record.name + importedSuffix);
+    toast(core::names::inSentence(created_->record.name) + importedSuffix);
     setStep(Step::done);
   });
 }
@@ -199,7 +200,7 @@ void AddWalletState::finish(bool backedUp) {
     }
   }
   wipeWords();
-  if (created_) toast(created_->record.name + createdSuffix);
+  if (created_) toast(core::names::inSentence(created_->record.name) + createdSuffix);
   setError(failure);
   emit createdChanged();
   setStep(Step::done);
@@ -266,7 +267,8 @@ void AddWalletState::setStep(Step step) {
   emit stepChanged();
 }
 
-void AddWalletState::setName(const QString& name) {
+void AddWalletState::setName(const QString& typed) {
+  const QString name = QString::fromStdString(core::names::bounded(typed.toStdString()));
   if (name == name_) return;
   name_ = name;
   emit nameChanged();

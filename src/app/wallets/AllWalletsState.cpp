@@ -24,7 +24,8 @@ void AllWalletsState::setWallets(WalletsViewModel* wallets) {
   wallets_ = wallets;
   if (wallets_) {
     for (auto signal : {&WalletsViewModel::walletsChanged, &WalletsViewModel::holdingsChanged,
-                        &WalletsViewModel::aaveUSDChanged, &WalletsViewModel::walletTotalsChanged})
+                        &WalletsViewModel::aaveUSDChanged, &WalletsViewModel::walletTotalsChanged,
+                        &WalletsViewModel::loadedChanged, &WalletsViewModel::totalUSDChanged})
       connect(wallets_, signal, this, &AllWalletsState::update);
   }
   emit walletsChanged();
@@ -40,12 +41,16 @@ void AllWalletsState::update() {
     count = wallets_->wallets().size();
     for (const auto& w : wallets_->wallets()) {
       const QString id = QString::fromStdString(w.id());
-      const double total = wallets_->total(w.id());
+      // A wallet's figure is known once it was read and the overall total is (no network down, every
+      // holding priced); until then it is a dash, never $0.
+      const auto total = wallets_->walletLoaded(w.id())
+                             ? BalanceCardRules::shownUSD(wallets_->totalUSD(), true, wallets_->total(w.id()))
+                             : std::nullopt;
       rows.push_back({id,
                       {{"walletID", id},
                        {"name", QString::fromStdString(w.record.name)},
                        {"shortAddress", QString::fromStdString(w.shortAddress())},
-                       {"total", QString::fromStdString(MoneyFmt::usd(std::isfinite(total) ? total : 0, 2))},
+                       {"total", QString::fromStdString(total ? MoneyFmt::usd(*total, 2) : "$\u2014")},
                        {"phraseTitle", w.record.backedUp ? QStringLiteral("Recovery phrase")
                                                          : QStringLiteral("Back up words")}}});
     }

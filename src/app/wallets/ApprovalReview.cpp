@@ -1,6 +1,7 @@
 #include "app/wallets/ApprovalReview.h"
 
 #include "app/appmodel/AppModel.h"
+#include "app/kit/FailureText.h"
 #include "core/text/TextPattern.h"
 #include "wallet/WalletError.h"
 
@@ -53,6 +54,7 @@ ApprovalReview::~ApprovalReview() = default;
 void ApprovalReview::setApp(AppModel* app) {
   if (app_ == app) return;
   disconnect(approvalConnection_);
+  disconnect(withdrawnConnection_);
   app_ = app;
   if (app_) {
     // Another approval raised while the sheet is up takes its place and is scanned afresh.
@@ -61,6 +63,13 @@ void ApprovalReview::setApp(AppModel* app) {
       if (!next || (approval_ && next->uid == approval_->uid) || phase_ == Phase::signing) return;
       setApproval(*next);
       scan();
+    });
+    // Withdrawn by whoever asked: closed as Cancel closes it, only while nothing was carried out (a
+    // move under way, or one whose outcome shows, stays in front of the user).
+    withdrawnConnection_ = connect(app_, &AppModel::approvalWithdrawn, this, [this](const QString& uid) {
+      if (!approval_ || uid.toStdString() != approval_->uid.uuidString()) return;
+      if (phase_ == Phase::signing || phase_ == Phase::done) return;
+      close();
     });
   }
   emit appChanged();
@@ -201,7 +210,7 @@ void ApprovalReview::finish(std::optional<std::string> result, std::exception_pt
       outcome_ = Outcome::failedOnChain;
     }
   } catch (const std::exception& e) {
-    sentence = e.what();
+    sentence = failureText(e, "wallet");
   } catch (...) {
     sentence = "Something went wrong.";
   }

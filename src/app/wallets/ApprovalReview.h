@@ -98,7 +98,8 @@ class ApprovalReview : public QObject {
   // Runs the approval's operation; ignored outside the ready phase.
   Q_INVOKABLE void approve();
   // Cancel, the close button and a dismissal: nothing while locked. After an outcome on the chain
-  // that was not a plain success, the app model still records the move.
+  // that was not a plain success, the app model still records the move. A withdrawal by the asker
+  // (AppModel::withdrawApproval) closes the review only before Approve was pressed.
   Q_INVOKABLE void close();
 
  signals:
@@ -114,6 +115,7 @@ class ApprovalReview : public QObject {
 
   QPointer<AppModel> app_;
   QMetaObject::Connection approvalConnection_;
+  QMetaObject::Connection withdrawnConnection_;
   std::optional<core::Approval> approval_;
   int passed_ = 0;
   Phase phase_ = Phase::scanning;

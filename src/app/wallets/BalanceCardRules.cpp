@@ -1,11 +1,13 @@
 #include "app/wallets/BalanceCardRules.h"
 
 #include "app/kit/MoneyFmt.h"
+#include "platform/EndpointSetting.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brisel::app::BalanceCardRules {
@@ -23,6 +25,12 @@ std::string shortTime(platform::Date date, std::string_view locale) {
 
 Status status(const Facts& facts, platform::Date now, std::string_view locale) {
   if (facts.refreshing && !facts.loaded) return {"Loading balances\u2026", false};
+  for (const auto& chain : facts.unreachable) {
+    const bool refused = std::any_of(facts.refused.begin(), facts.refused.end(),
+                                     [&](const wallet::Chain& c) { return c.id == chain.id; });
+    if (!chain.isTestnet && refused)
+      return {platform::refusedSettingText(wallet::Chain::rpcSettingKey(chain.id)), true};
+  }
   std::string names;
   for (const auto& chain : facts.unreachable) {
     if (chain.isTestnet) continue;
@@ -30,7 +38,10 @@ Status status(const Facts& facts, platform::Date now, std::string_view locale) {
     names += chain.name;
   }
   if (!names.empty()) return {"Couldn't reach " + names + ". Total unknown.", true};
-  if (facts.loaded && !facts.totalKnown && facts.pricesEmpty) return {"Prices unavailable right now.", false};
+  if (facts.loaded && !facts.totalKnown && facts.pricesEmpty)
+    return {facts.pricesRefused ? platform::refusedSettingText("brisel.market.prices")
+                                : "Prices unavailable right now.",
+            false};
   if (facts.pricesStale && !facts.pricesEmpty && facts.pricesAt) {
     const double age = now.secondsSince(*facts.pricesAt);
     long long minutes = std::isfinite(age) ? static_cast<long long>(age / 60) : 1;

@@ -24,6 +24,10 @@ struct Facts {
   bool pricesStale = false;
   std::optional<platform::Date> pricesAt;
   std::optional<platform::Date> lastUpdated;
+  // Main networks whose endpoint setting was refused, and whether the price service's was: their
+  // failure is told as that setting's sentence.
+  std::vector<wallet::Chain> refused = {};
+  bool pricesRefused = false;
 };
 
 struct Status {
@@ -32,8 +36,10 @@ struct Status {
   friend bool operator==(const Status&, const Status&) = default;
 };
 
-// The first rule that holds: the first load running; unreachable main networks (testnets ignored);
-// no total and no prices after a load; stale prices with their age in whole minutes (at least 1);
+// The first rule that holds: the first load running; an unreachable main network whose endpoint
+// setting was refused (that setting's sentence, red); unreachable main networks (testnets ignored);
+// no total and no prices after a load (the price setting's sentence when it was refused); stale
+// prices with their age in whole minutes (at least 1);
 // the time of the last load as a short time of day in the locale `locale` (an ICU/Qt locale name);
 // else "Mainnet value.".
 Status status(const Facts& facts, platform::Date now, std::string_view locale);

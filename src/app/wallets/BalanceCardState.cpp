@@ -62,8 +62,9 @@ void BalanceCardState::update() {
     const bool loaded = id ? vm.walletLoaded(*id) : vm.loaded();
     if (loaded) usd = rules::shownUSD(vm.totalUSD(), id.has_value(), vm.total(id));
     extras = vm.extrasLine(id);
-    rules::Facts facts{vm.refreshing(),     loaded,           vm.unreachable(), vm.totalUSD().has_value(),
-                       vm.prices().empty(), vm.pricesStale(), vm.pricesAt(),    vm.lastUpdated()};
+    rules::Facts facts{
+        vm.refreshing(),  loaded,        vm.unreachable(), vm.totalUSD().has_value(), vm.prices().empty(),
+        vm.pricesStale(), vm.pricesAt(), vm.lastUpdated(), vm.refusedNetworks(),      vm.pricesRefused()};
     status = rules::status(facts, vm.now(), locale_.toStdString());
     refreshing = vm.refreshing();
     funds = vm.hasFunds();

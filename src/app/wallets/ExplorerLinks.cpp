@@ -1,4 +1,5 @@
 #include "app/wallets/ExplorerLinks.h"
+#include "core/text/Names.h"
 
 namespace brisel::app {
 
@@ -24,7 +25,7 @@ ExplorerLinks ExplorerLinks::make(const std::vector<WalletAccount>& wallets,
   if (!account) return out;
   out.shown = true;
   out.note = "Received transfers and older history are on the explorer";
-  if (!walletID && wallets.size() > 1) out.note += " (" + account->record.name + ")";
+  if (!walletID && wallets.size() > 1) out.note += " (" + core::names::inSentence(account->record.name) + ")";
   out.note += ":";
   const std::vector<wallet::Chain> chains =
       chain ? std::vector<wallet::Chain>{*chain}

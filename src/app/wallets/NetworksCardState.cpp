@@ -12,6 +12,7 @@ void NetworksCardState::setWallets(WalletsViewModel* wallets) {
   if (wallets_) {
     connect(wallets_, &WalletsViewModel::holdingsChanged, this, &NetworksCardState::update);
     connect(wallets_, &WalletsViewModel::unreachableChanged, this, &NetworksCardState::update);
+    connect(wallets_, &WalletsViewModel::loadedChanged, this, &NetworksCardState::update);
   }
   emit walletsChanged();
   update();
@@ -26,10 +27,13 @@ void NetworksCardState::setWalletID(const QString& id) {
 
 void NetworksCardState::update() {
   std::vector<NetworkRow> rows;
-  if (wallets_)
-    rows =
-        NetworkRow::rows(wallets_->holdings(walletID_.toStdString(), std::nullopt), wallets_->unreachable());
-  else
+  if (wallets_) {
+    const std::string id = walletID_.toStdString();
+    // A network this wallet was never read on has no value yet, not even $0.
+    rows = NetworkRow::rows(
+        wallets_->holdings(id, std::nullopt), wallets_->unreachable(),
+        [this, &id](const wallet::Chain& chain) { return wallets_->balanceKnown(id, chain.id); });
+  } else
     rows = NetworkRow::rows({}, {});
   QVariantList out;
   for (const auto& row : rows) {

@@ -3,6 +3,7 @@
 #include "app/kit/AddressText.h"
 #include "app/kit/MoneyFmt.h"
 #include "app/wallets/ChainRules.h"
+#include "core/text/Names.h"
 #include "platform/PlatformWords.h"
 #include "wallet/keys/KeyVault.h"
 
@@ -53,7 +54,8 @@ std::string abbreviatedDate(platform::Date date, const core::UserCalendar& calen
 }  // namespace
 
 std::string OneWalletText::label(const std::string& name, int wordCount) {
-  return name + ", " + lowerASCII("Recovery phrase, " + std::to_string(wordCount) + " words");
+  return core::names::inSentence(name) + ", " +
+         lowerASCII("Recovery phrase, " + std::to_string(wordCount) + " words");
 }
 
 std::string OneWalletText::phraseButton(bool backedUp) {
@@ -93,7 +95,8 @@ const std::vector<std::string>& OneWalletText::monoKeys() {
 }
 
 std::string OneWalletText::removalTitle(const std::optional<std::string>& name) {
-  return "Remove " + name.value_or("wallet") + " from " + device() + "?";
+  return "Remove " + (name ? core::names::inSentence(*name) : std::string("wallet")) + " from " + device() +
+         "?";
 }
 
 std::string OneWalletText::removalMessage(double totalUSD, bool backedUp) {
@@ -106,8 +109,12 @@ std::string OneWalletText::removalMessage(double totalUSD, bool backedUp) {
          ". You can restore it any time with its recovery phrase.";
 }
 
-std::string OneWalletText::removeButton(const std::string& name) { return "Remove " + name; }
-std::string OneWalletText::removedToast(const std::string& name) { return name + " removed"; }
+std::string OneWalletText::removeButton(const std::string& name) {
+  return "Remove " + core::names::inSentence(name);
+}
+std::string OneWalletText::removedToast(const std::string& name) {
+  return core::names::inSentence(name) + " removed";
+}
 std::string OneWalletText::removeFromDevice() { return "Remove from " + device(); }
 
 }  // namespace brisel::app

@@ -130,6 +130,15 @@ std::optional<int> decimalsOf(const wallet::Chain& chain, std::string_view symbo
   return std::nullopt;
 }
 
+std::optional<std::string> extraDecimalsText(std::string_view symbol, std::optional<int> places,
+                                             std::string_view plainAmount) {
+  const auto point = plainAmount.find('.');
+  const std::size_t typed = point == std::string_view::npos ? 0 : plainAmount.size() - point - 1;
+  if (!places || typed <= static_cast<std::size_t>(std::max(*places, 0))) return std::nullopt;
+  return std::string(symbol) + " has " + std::to_string(*places) + (*places == 1 ? " decimal" : " decimals") +
+         "; this amount has " + std::to_string(typed) + ".";
+}
+
 std::string fractionText(const std::optional<Holding>& held, double share) {
   // A share of nothing, or no share (none of the chips asks for less than one step), is nothing.
   if (!held || !(held->amount > 0) || !(share > 0)) return "0";

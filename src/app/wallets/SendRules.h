@@ -35,6 +35,10 @@ std::string familyLogo(wallet::ChainKind kind);
 // The decimals of `symbol` on `chain`: the native coin's, or the token table's; none for a symbol
 // the network does not list.
 std::optional<int> decimalsOf(const wallet::Chain& chain, std::string_view symbol);
+// The sentence for an amount (plain decimal text) written with more fraction digits than `symbol`
+// has (`places`): "USDC has 6 decimals; this amount has 7."; none when it fits, or without `places`.
+std::optional<std::string> extraDecimalsText(std::string_view symbol, std::optional<int> places,
+                                             std::string_view plainAmount);
 
 // The text a share chip fills in: `share` (1.0 the whole holding, more counts as 1.0) of the
 // holding, rounded down. The balance is read from its exact text in the token's own decimals, the

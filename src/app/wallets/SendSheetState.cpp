@@ -1,5 +1,6 @@
 #include "app/wallets/SendSheetState.h"
 
+#include "app/kit/FailureText.h"
 #include "app/wallets/ErrorSentence.h"
 
 #include "app/appmodel/AppModel.h"
@@ -13,6 +14,7 @@
 #include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsPageModel.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "platform/Utf8.h"
 #include "wallet/WalletError.h"
 #include "wallet/evm/ENS.h"
@@ -51,12 +53,6 @@ bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 // "0x" and 40 hex digits: the shape of an EVM address, whatever its letter case says.
 bool evmShaped(std::string_view text) {
   return text.size() == 42 && text.starts_with("0x") && std::all_of(text.begin() + 2, text.end(), isHexDigit);
-}
-
-// The digits typed after the point of a plain amount.
-std::size_t fractionDigits(const std::string& plain) {
-  const auto point = plain.find('.');
-  return point == std::string::npos ? 0 : plain.size() - point - 1;
 }
 
 std::optional<wallet::ChainKind> kindFromText(const QString& text) {
@@ -252,6 +248,7 @@ void SendSheetState::setNewKind(wallet::ChainKind kind) {
 }
 
 void SendSheetState::setNewLabel(std::string label) {
+  label = core::names::bounded(label);
   if (newLabel_ == label) return;
   newLabel_ = std::move(label);
   emit changed();
@@ -348,22 +345,19 @@ std::optional<int> SendSheetState::decimals() const {
 }
 
 std::optional<std::string> SendSheetState::extraDecimals() const {
-  const auto places = decimals();
-  const std::size_t typed = fractionDigits(AmountInput::plain(amount_));
-  if (!places || typed <= static_cast<std::size_t>(std::max(*places, 0))) return std::nullopt;
-  return token_ + " has " + std::to_string(*places) + (*places == 1 ? " decimal" : " decimals") +
-         "; this amount has " + std::to_string(typed) + ".";
+  return extraDecimalsText(token_, decimals(), AmountInput::plain(amount_));
 }
 
 std::optional<SendSheetState::Status> SendSheetState::status() const {
   if (address_.empty() || !vm_) return std::nullopt;
   if (const auto saved = vm_->saved(address_)) {
     if (saved->kind != chain_.kind)
-      return Status{
-          "exclamationmark.triangle.fill",
-          saved->label + " is saved as a " + familyTitle(saved->kind) + " address, not " + chain_.name,
-          "red"};
-    if (!saved->hold(vm_->now())) return Status{"checkmark.shield.fill", "Saved: " + saved->label, "green"};
+      return Status{"exclamationmark.triangle.fill",
+                    core::names::inSentence(saved->label) + " is saved as a " + familyTitle(saved->kind) +
+                        " address, not " + chain_.name,
+                    "red"};
+    if (!saved->hold(vm_->now()))
+      return Status{"checkmark.shield.fill", "Saved: " + core::names::inSentence(saved->label), "green"};
     return Status{"clock", "Unlocks 24 hours after it was saved", "amber"};
   }
   if (address_.starts_with("0x") && !wallet::EVMAddress::parse(trimAll(address_))) {
@@ -385,7 +379,8 @@ std::optional<SendSheetState::Status> SendSheetState::status() const {
   }
   if (accepts(chain_, address_)) {
     if (const auto own = vm_->ownWallet(address_))
-      return Status{"person.crop.circle.badge.checkmark", "Your own wallet: " + own->record.name, "green"};
+      return Status{"person.crop.circle.badge.checkmark",
+                    "Your own wallet: " + core::names::inSentence(own->record.name), "green"};
     if (vm_->whitelistOnly())
       return Status{"lock.fill", "Not saved. Add it first, or turn off Whitelist only.", "red"};
     if (wallet::ENS::looksLikeName(address_))
@@ -404,8 +399,8 @@ SendSheetState::Line SendSheetState::line() const {
     if (vm_ && vm_->loaded()) {
       const auto w = wallet();
       return {"shortfall", "Only " + (h ? h->exact : std::string("0")) + " " + token_ + " in " +
-                               (w ? w->record.name : std::string("this wallet")) + " on " + chain_.name +
-                               "."};
+                               (w ? core::names::inSentence(w->record.name) : std::string("this wallet")) +
+                               " on " + chain_.name + "."};
     }
     return {"shortfall", "Balances are still loading."};
   }
@@ -493,7 +488,7 @@ void SendSheetState::review() {
         if (!card || !host_) return;
         // However the address was entered, a saved one still on hold says so in the review itself.
         if (const auto saved = vm_->saved(to); saved && saved->hold(vm_->now()))
-          card->warnings.push_back(holdLine(saved->label));
+          card->warnings.push_back(holdLine(core::names::inSentence(saved->label)));
         host_->ask(std::move(*card), [onSent, to, amountText, symbol] {
           if (onSent) onSent(to, amountText, symbol);
         });
@@ -521,9 +516,9 @@ void SendSheetState::save() {
     vm_->addAddress(label, address, newKind_);
   } catch (const std::exception& e) {
     // Not saved: the form stays, and says why.
-    return toast(e.what(), Toasts::Kind::error);
+    return toast(failureText(e, "wallet"), Toasts::Kind::error);
   }
-  toast(label + " saved. Usable in 24 hours.");
+  toast(core::names::inSentence(label) + " saved. Usable in 24 hours.");
   newLabel_.clear();
   newAddress_.clear();
   adding_ = false;

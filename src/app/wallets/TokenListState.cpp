@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace brisel::app {
 
 namespace {
@@ -65,6 +67,27 @@ bool TokenListState::known(const wallet::Chain* filter) const {
   return filter ? wallets_->balanceKnown(id, filter->id) : wallets_->walletLoaded(id);
 }
 
+std::vector<wallet::Chain> TokenListState::failed(const wallet::Chain* filter) const {
+  std::vector<wallet::Chain> out;
+  if (!wallets_ || !wallets_->loaded()) return out;
+  const std::vector<wallet::Chain> scope =
+      filter ? std::vector<wallet::Chain>{*filter} : wallet::Chain::mainnets();
+  for (const auto& chain : scope) {
+    bool unknown = false;
+    if (walletID_.isEmpty()) {
+      // Every wallet's read of it failed.
+      const auto& all = wallets_->wallets();
+      unknown = !all.empty() && std::all_of(all.begin(), all.end(), [&](const WalletAccount& w) {
+        return wallets_->balanceFailed(w.id(), chain.id);
+      });
+    } else {
+      unknown = wallets_->balanceFailed(walletID_.toStdString(), chain.id);
+    }
+    if (unknown) out.push_back(chain);
+  }
+  return out;
+}
+
 void TokenListState::update() {
   const auto filter = chainWithID(chainID_);
   std::vector<TokenGroup> groups;
@@ -94,8 +117,14 @@ void TokenListState::update() {
   }
   rows_->setRows(std::move(rows));
   const QString header = QString::fromStdString(TokenRow::header(groups, filter));
-  const QString empty =
-      groups.empty() ? QString::fromStdString(TokenRow::emptyText(known(filter ? &*filter : nullptr), filter)) : QString();
+  QString empty;
+  if (groups.empty()) {
+    // A read that failed says so, rather than loading for ever or claiming there is nothing.
+    const auto down = failed(filter ? &*filter : nullptr);
+    empty =
+        QString::fromStdString(down.empty() ? TokenRow::emptyText(known(filter ? &*filter : nullptr), filter)
+                                            : TokenRow::failedText(down));
+  }
   if (header == header_ && empty == emptyText_) return;
   header_ = header;
   emptyText_ = empty;

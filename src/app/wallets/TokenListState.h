@@ -58,6 +58,8 @@ class TokenListState : public QObject {
   // Whether the balances the list shows were read: for one wallet, that wallet's (on the filter's
   // network when there is one); for every wallet, the first load.
   bool known(const wallet::Chain* filter) const;
+  // The main networks of the list's scope whose reads failed with nothing of them ever read.
+  std::vector<wallet::Chain> failed(const wallet::Chain* filter) const;
 
   QPointer<WalletsViewModel> wallets_;
   QString walletID_;

@@ -60,4 +60,12 @@ std::string TokenRow::emptyText(bool loaded, const std::optional<wallet::Chain>&
          " yet. Deposit to your address to get started; on testnets, use a faucet.";
 }
 
+std::string TokenRow::failedText(const std::vector<wallet::Chain>& failed) {
+  if (failed.size() >= wallet::Chain::mainnets().size())
+    return "Couldn't reach any network. What's held there is unknown.";
+  std::string names;
+  for (const auto& chain : failed) names += (names.empty() ? "" : ", ") + chain.name;
+  return "Couldn't reach " + names + ". What's held there is unknown.";
+}
+
 }  // namespace brisel::app

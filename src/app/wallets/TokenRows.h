@@ -38,6 +38,9 @@ struct TokenRow {
                             const std::optional<wallet::Chain>& filter);
   // The note in place of rows: "Loading balances…" before the first load, else where nothing is.
   static std::string emptyText(bool loaded, const std::optional<wallet::Chain>& filter);
+  // The note in place of rows where the reads of these networks failed and nothing was ever read
+  // there: "Couldn't reach Ethereum, Base. What's held there is unknown." ("any network" for all).
+  static std::string failedText(const std::vector<wallet::Chain>& failed);
   // 2 below $10, else 0.
   static int valueDigits(double usd);
 };

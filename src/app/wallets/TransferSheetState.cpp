@@ -11,6 +11,7 @@
 #include "app/wallets/SendRules.h"
 #include "app/wallets/WalletsPageModel.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "wallet/WalletError.h"
 
 #include <algorithm>
@@ -268,8 +269,8 @@ QString TransferSheetState::lineText() const {
 QString TransferSheetState::arrival() const {
   const auto to = find(toID_);
   if (!to) return {};
-  return q("Arrives at " + to->record.name + ", " + shortAddr(addressFor(*to, chain_.kind)) + " on " +
-           chain_.name + ".");
+  return q("Arrives at " + core::names::inSentence(to->record.name) + ", " +
+           shortAddr(addressFor(*to, chain_.kind)) + " on " + chain_.name + ".");
 }
 
 }  // namespace brisel::app

@@ -6,6 +6,8 @@
 #include "app/kit/MoneyFmt.h"
 #include "app/kit/RecordListModel.h"
 #include "app/stores/HyperliquidStore.h"
+#include "core/text/Names.h"
+#include "platform/EndpointSetting.h"
 #include "platform/MainActor.h"
 #include "platform/Text.h"
 #include "wallet/Units.h"
@@ -155,6 +157,7 @@ struct WalletsViewModel::Load {
   std::vector<Holding> next;
   std::set<std::string> failed;
   std::set<std::pair<std::string, std::string>> known;  // (wallet id, chain id) read this time
+  std::set<std::pair<std::string, std::string>> asked;  // (wallet id, chain id) asked this time
   std::optional<std::map<std::string, wallet::PriceQuote>> prices;
   std::optional<wallet::AavePositions> aave;
   bool hyperliquidDone = false;
@@ -419,6 +422,7 @@ void WalletsViewModel::loadWallet(std::size_t index) {
         for (const auto& chain : chains_) {
           const bool failed = std::any_of(fetched.failed.begin(), fetched.failed.end(),
                                           [&](const wallet::Chain& c) { return c.id == chain.id; });
+          load->asked.insert({id, chain.id});
           if (!failed) load->known.insert({id, chain.id});
         }
         // An unreachable network keeps what was last known of it for this wallet.
@@ -498,6 +502,8 @@ void WalletsViewModel::commitIfReady() {
     readMore = knownBalances_.insert(pair).second || readMore;
     readMore = readWallets_.insert(pair.first).second || readMore;
   }
+  // A balance asked for and not known has failed: the views stop saying it is loading.
+  for (const auto& pair : load->asked) readMore = askedBalances_.insert(pair).second || readMore;
   if (readMore) emit loadedChanged();
   lastUpdated_ = services_.now();
   emit lastUpdatedChanged();
@@ -521,6 +527,33 @@ std::vector<Holding> WalletsViewModel::holdings(const std::optional<std::string>
 std::vector<TokenGroup> WalletsViewModel::tokenGroups(const std::optional<std::string>& wallet,
                                                       const std::optional<wallet::Chain>& chain) const {
   return TokenGroup::group(holdings(wallet, chain), chain);  // the rows move into the groups
+}
+
+bool WalletsViewModel::balanceFailed(const std::string& walletID,
+                                     const std::optional<std::string>& chainID) const {
+  for (const auto& [wallet, chain] : askedBalances_) {
+    if (wallet != walletID || (chainID && chain != *chainID)) continue;
+    if (knownBalances_.count({wallet, chain})) return false;
+    if (chainID) return true;
+  }
+  // Every network asked failed (a wallet read on one network is known enough to say what it holds).
+  return !chainID && !walletLoaded(walletID) &&
+         std::any_of(askedBalances_.begin(), askedBalances_.end(),
+                     [&](const auto& pair) { return pair.first == walletID; });
+}
+
+std::vector<wallet::Chain> WalletsViewModel::refusedNetworks() const {
+  std::vector<wallet::Chain> out;
+  if (!services_.defaults) return out;
+  for (const auto& chain : wallet::Chain::mainnets()) {
+    if (platform::endpointRefused(*services_.defaults, wallet::Chain::rpcSettingKey(chain.id)))
+      out.push_back(chain);
+  }
+  return out;
+}
+
+bool WalletsViewModel::pricesRefused() const {
+  return services_.defaults && platform::endpointRefused(*services_.defaults, "brisel.market.prices");
 }
 
 std::optional<double> WalletsViewModel::totalUSD() const {
@@ -702,7 +735,7 @@ core::Approval WalletsViewModel::approval(const wallet::PreparedSend& send) {
   std::string from = "Wallet";
   for (const auto& w : wallets_) {
     if (w.record.id == send.walletID) {
-      from = w.record.name;
+      from = core::names::inSentence(w.record.name);
       break;
     }
   }
@@ -715,7 +748,7 @@ core::Approval WalletsViewModel::approval(const wallet::PreparedSend& send) {
           send.recipient.size() >= 15
               ? send.recipient.substr(0, 6) + "…" + send.recipient.substr(send.recipient.size() - 4)
               : send.recipient;
-      lines.push_back({"To", own->record.name + " (" + shown + ")"});
+      lines.push_back({"To", core::names::inSentence(own->record.name) + " (" + shown + ")"});
       toReplaced = true;
       continue;
     }

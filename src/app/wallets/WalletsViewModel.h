@@ -242,6 +242,15 @@ class WalletsViewModel : public QObject {
   bool balanceKnown(const std::string& walletID, const std::string& chainID) const {
     return knownBalances_.count({walletID, chainID}) > 0;
   }
+  // Whether a finished load asked for this wallet's balance on this network (none: on any network of
+  // the wallet) and no read of it ever answered: what it holds there is unknown because the reads
+  // failed, not because they are still running. loadedChanged tells when it changes.
+  bool balanceFailed(const std::string& walletID, const std::optional<std::string>& chainID) const;
+  // The main networks whose endpoint setting was refused (platform/EndpointSetting.h), in table
+  // order: their reads fail until the setting is corrected.
+  std::vector<wallet::Chain> refusedNetworks() const;
+  // Whether the price service's endpoint setting was refused.
+  bool pricesRefused() const;
   const std::optional<platform::Date>& lastUpdated() const { return lastUpdated_; }
   bool pricesStale() const { return pricesStale_; }
   const std::optional<platform::Date>& pricesAt() const { return pricesAt_; }
@@ -398,6 +407,7 @@ class WalletsViewModel : public QObject {
   bool loaded_ = false;
   std::set<std::string> readWallets_;
   std::set<std::pair<std::string, std::string>> knownBalances_;  // (wallet id, chain id)
+  std::set<std::pair<std::string, std::string>> askedBalances_;  // asked by a finished load
   std::optional<platform::Date> lastUpdated_;
   bool pricesStale_ = false;
   std::optional<platform::Date> pricesAt_;

@@ -70,6 +70,48 @@ std::vector<std::string_view> FileBodyRules::codeLines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string_view> FileBodyRules::textRows(std::string_view text) {
+  std::vector<std::string_view> rows;
+  const auto addLine = [&rows](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (line.size() > maxTextRowBytes) {
+      // Best after a sentence in the second half of the bound, where the row's early end reads as
+      // one; else after the last space.
+      std::size_t cut = std::string_view::npos;
+      for (std::size_t at = maxTextRowBytes - 1; at >= maxTextRowBytes / 2; --at) {
+        const char c = line[at - 1];
+        if ((line[at] == ' ' || line[at] == '\t') && (c == '.' || c == '!' || c == '?')) {
+          cut = at;
+          break;
+        }
+      }
+      if (cut == std::string_view::npos) cut = line.find_last_of(" \t", maxTextRowBytes - 1);
+      if (cut == std::string_view::npos || cut == 0) {
+        // No white space to break at: the bound, moved back off any UTF-8 continuation byte.
+        cut = maxTextRowBytes;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        if (cut == 0) cut = maxTextRowBytes;
+      } else {
+        ++cut;  // the space stays at the end of its row
+      }
+      rows.push_back(line.substr(0, cut));
+      line.remove_prefix(cut);
+    }
+    rows.push_back(line);
+  };
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const auto nl = text.find('\n', start);
+    if (nl == std::string_view::npos) {
+      addLine(text.substr(start));
+      break;
+    }
+    addLine(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return rows;
+}
+
 FileBodyRules::Table FileBodyRules::table(std::vector<std::vector<std::string>> rows, bool whole) {
   Table t;
   if (!whole && !rows.empty()) rows.pop_back();

@@ -37,6 +37,14 @@ struct FileBodyRules {
   // The code view's lines: split at each line feed, empty pieces kept, the first maxCodeLines.
   static std::vector<std::string_view> codeLines(std::string_view text);
 
+  // The plain view's rows, so that the view lays out only those near the visible part: the text
+  // split at each line feed (a carriage return before it dropped; no row after a final line feed,
+  // and none for an empty text). A line of more than maxTextRowBytes is cut within that bound after
+  // the space that follows the last sentence (".", "!" or "?") of its second half, else after its
+  // last space or tab, else at its last character boundary.
+  static constexpr std::size_t maxTextRowBytes = 2000;
+  static std::vector<std::string_view> textRows(std::string_view text);
+
   struct Table {
     std::vector<std::vector<std::string>> rows;  // each padded to `columns` cells
     std::size_t columns = 0;

@@ -99,10 +99,19 @@ HFile::Group HFile::group() const {
   return k == Kind::other ? Group::docs : rowOf(k)->group;
 }
 
+namespace {
+bool hasText(HFile::Kind k) {
+  return k == HFile::Kind::text || k == HFile::Kind::code || k == HFile::Kind::table || k == HFile::Kind::pdf;
+}
+}  // namespace
+
 bool HFile::readable() const {
-  const Kind k = kind();
   if (bytes < 0 || static_cast<std::uintmax_t>(bytes) > AttachmentReader::maxFileBytes) return false;
-  return k == Kind::text || k == Kind::code || k == Kind::table || k == Kind::pdf;
+  return hasText(kind());
+}
+
+bool HFile::tooLargeToRead() const {
+  return bytes > 0 && static_cast<std::uintmax_t>(bytes) > AttachmentReader::maxFileBytes && hasText(kind());
 }
 
 std::string HFile::whenText(platform::Date now, const UserCalendar& calendar) const {

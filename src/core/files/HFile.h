@@ -49,6 +49,9 @@ struct HFile {
   // Whether the assistant can be given the file's text: a kind with text, no larger than the
   // attachment reader reads.
   bool readable() const;
+  // Whether the file is of a kind with text but larger than the attachment reader reads: the reason
+  // it is not readable.
+  bool tooLargeToRead() const;
   bool matches(Group g) const { return g == Group::all || group() == g; }
   // When it was added, for its row: the time alone in the locale's short style on the day of `now`,
   // else the abbreviated month and the day in the locale's order ("Mar 4").

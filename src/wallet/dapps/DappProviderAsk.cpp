@@ -3,6 +3,7 @@
 #include "wallet/dapps/DappProvider.h"
 
 #include "core/text/Graphemes.h"
+#include "core/text/Names.h"
 #include "platform/Base64.h"
 #include "platform/Log.h"
 #include "platform/MainActor.h"
@@ -232,15 +233,15 @@ DappProvider::Header DappProvider::header(const DappOrigin& origin, const std::o
   head.lines.push_back({"Site", host});
   if (wallet && address) {
     const std::string checksum = address->checksummed();
-    head.lines.push_back({"Wallet", wallet->name + ", " + checksum.substr(0, 6) + "\u2026" +
-                                        checksum.substr(checksum.size() - 4)});
+    head.lines.push_back({"Wallet", core::names::inSentence(wallet->name) + ", " + checksum.substr(0, 6) +
+                                        "\u2026" + checksum.substr(checksum.size() - 4)});
   } else if (wallet) {
     const std::string& solana = wallet->solanaAddress;
     const std::string shortened =
         core::graphemeCount(solana) >= 13
             ? core::graphemePrefix(solana, 4) + "\u2026" + core::graphemeSuffix(solana, 4)
             : solana;
-    head.lines.push_back({"Wallet", wallet->name + ", " + shortened});
+    head.lines.push_back({"Wallet", core::names::inSentence(wallet->name) + ", " + shortened});
   }
   head.lines.push_back({"Network", chain.name + (chain.isTestnet ? " (testnet)" : "")});
   head.checks.push_back("Asked by " + host + ", the page itself (HTTPS, not an embedded frame)");

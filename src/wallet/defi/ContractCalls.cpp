@@ -1,5 +1,6 @@
 #include "wallet/defi/ContractCalls.h"
 
+#include "platform/FailureSentence.h"
 #include "platform/Hex.h"
 #include "platform/Text.h"
 #include "wallet/WalletError.h"
@@ -86,7 +87,7 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
       throw WalletError::simulationFailed(call.label + ": " + e.description());
     } catch (const std::exception& e) {
       if (stop.stop_requested()) throw WalletError::cancelled();
-      throw WalletError::simulationFailed(call.label + ": " + e.what());
+      throw WalletError::simulationFailed(call.label + ": " + platform::failureSentence(e, "wallet"));
     }
 
     // The three reads run at once; the first failure (in this order) stops and awaits the others.

@@ -1,6 +1,7 @@
 #include "wallet/history/ChainHistory.h"
 
 #include "platform/DecimalText.h"
+#include "platform/EndpointSetting.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
 #include "wallet/Units.h"
@@ -226,10 +227,15 @@ ChainHistory::Endpoints ChainHistory::Endpoints::fromSettings(const platform::Us
   const auto read = [&](std::string_view name, std::string& value) {
     if (auto set = settings.string("brisel.history." + std::string(name)); set && !set->empty()) value = *set;
   };
-  read("solanaRPC", out.solanaRPC);
-  read("etherscan", out.etherscan);
-  read("veskExplorer", out.veskExplorer);
-  read("hyperliquidInfo", out.hyperliquidInfo);
+  // The services read are endpoints (refused unless http or https); the explorer is a link base and
+  // Blockscout a host or an origin.
+  const auto endpoint = [&](std::string_view name, std::string& value) {
+    value = platform::endpointSetting(settings, "brisel.history." + std::string(name), value);
+  };
+  endpoint("solanaRPC", out.solanaRPC);
+  endpoint("etherscan", out.etherscan);
+  endpoint("veskExplorer", out.veskExplorer);
+  endpoint("hyperliquidInfo", out.hyperliquidInfo);
   read("hyperliquidExplorer", out.hyperliquidExplorer);
   read("blockscout", out.blockscout);
   return out;

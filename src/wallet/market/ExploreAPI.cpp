@@ -1,5 +1,7 @@
 #include "wallet/market/ExploreAPI.h"
 
+#include "platform/EndpointSetting.h"
+#include "platform/Http.h"
 #include "platform/Url.h"
 #include "wallet/market/MarketError.h"
 
@@ -73,6 +75,11 @@ std::optional<double> ExploreAPI::figure(std::string_view body) {
 }
 
 ExploreAPI::Totals ExploreAPI::tvls(const std::set<std::string>& keys, std::stop_token stop) const {
+  // A refused setting asks nothing, and is why there is no figure (each key's failure below would
+  // otherwise hide it).
+  if (const auto refused = platform::refusedSettingOf(base_))
+    throw platform::HttpError(platform::HttpError::Kind::refusedSetting,
+                              platform::refusedSettingText(*refused));
   const std::vector<std::string> list(keys.begin(), keys.end());
   std::vector<std::optional<double>> values(list.size());
   std::atomic<std::size_t> next{0};

@@ -1,5 +1,6 @@
 #include "wallet/service/EvmSend.h"
 
+#include "platform/FailureSentence.h"
 #include "platform/Hex.h"
 #include "platform/Text.h"
 #include "wallet/WalletError.h"
@@ -167,7 +168,7 @@ EvmSend::Preparation EvmSend::prepare(const WalletRecord& wallet, const Chain& c
     if (!calldataMatches()) detail = "Built transaction doesn't match the summary.";
   } catch (const std::exception& e) {
     ok = false;
-    detail = e.what();
+    detail = platform::failureSentence(e, "wallet");
     fee = times(gas, fees.maxFeePerGas);
     if (native < plus(fee, txValue)) detail = insufficient;
     if (!calldataMatches()) detail = "Built transaction doesn't match the summary.";

@@ -1,5 +1,6 @@
 #include "wallet/service/HazardScan.h"
 
+#include "platform/FailureSentence.h"
 #include "wallet/service/SpendPolicy.h"
 
 #include <cmath>
@@ -82,9 +83,9 @@ std::string HazardScan::sentence(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    return e.what();
+    return platform::failureSentence(e, "wallet");
   } catch (...) {
-    return "Unknown error.";
+    return std::string(platform::genericSentence);
   }
 }
 

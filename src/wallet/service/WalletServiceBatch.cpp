@@ -3,6 +3,7 @@
 #include "wallet/service/WalletService.h"
 
 #include "core/tools/RecipientTable.h"
+#include "platform/FailureSentence.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "wallet/Units.h"
@@ -40,7 +41,7 @@ std::optional<UInt128> plus(UInt128 a, UInt128 b) {
   return a + b;
 }
 
-std::string sentenceOf(const std::exception& e) { return e.what(); }
+std::string sentenceOf(const std::exception& e) { return platform::failureSentence(e, "wallet"); }
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string out;

@@ -4,6 +4,7 @@
 #include "wallet/service/WalletService.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FailureSentence.h"
 #include "platform/Hex.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -159,7 +160,7 @@ void WalletService::prepareDappTransaction(DappTransactionRequest request, platf
           if (e.kind() == WalletError::Kind::cancelled) throw;
           detail = e.description();
         } catch (const std::exception& e) {
-          detail = e.what();
+          detail = platform::failureSentence(e, "wallet");
         }
         std::uint64_t gas = 0;
         if (estimate) {

@@ -1,5 +1,6 @@
 #include "wallet/tools/WithdrawTool.h"
 
+#include "core/text/Names.h"
 #include "core/tools/ToolJson.h"
 #include "platform/PlatformWords.h"
 #include "wallet/Units.h"
@@ -57,7 +58,7 @@ core::Approval withdrawApproval(const AavePosition& position, std::optional<UInt
   std::vector<std::vector<std::string>> lines = {
       {"From", "Aave v3, " + position.chain.name},
       {"Amount", exact ? *exact + " " + sym : "All, about " + held(position) + " " + sym},
-      {"To", walletName.value_or("Your wallet")},
+      {"To", walletName ? core::names::inSentence(*walletName) : std::string("Your wallet")},
   };
   if (position.supplyAPY) {
     lines.push_back({"Earning now", toolnumbers::fixed(*position.supplyAPY * 100, 2) + "% APY"});

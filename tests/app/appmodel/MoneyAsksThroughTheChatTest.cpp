@@ -889,6 +889,47 @@ TEST_P(MoneyAsks, ANewerBatchForTheSamePayeesRetiresTheEarlierButton) {
   EXPECT_EQ(ledger.executed, 0);
 }
 
+// The window's line says what waits now: once the review a reply opened is carried out, neither that
+// reply's line nor an earlier one in the chat still names it, in the open thread and in the saved chat.
+TEST_P(MoneyAsks, LinesSayWhatWaitsOnceAReviewIsCarriedOut) {
+  const std::string sendCall = R"({"symbol":"USDC","chain":"base","to_address":")" + B + R"(","amount":"5"})";
+  auto model = start({says("Which address should I pay?"), calls("prepare_send", sendCall), says("")});
+  model->send("send 5 usdc on base");
+  ASSERT_TRUE(settle(*model));
+  model->send("send 5 usdc to " + B + " on base");
+  ASSERT_TRUE(settle(*model));
+  const auto lines = [](const std::vector<core::Message>& messages) {
+    std::vector<std::string> out;
+    for (const auto& m : messages) {
+      if (m.moneyLine) out.push_back(m.moneyLine->text);
+    }
+    return out;
+  };
+  const core::Message reply = model->messages().back();
+  ASSERT_TRUE(reply.moneyLine);
+  ASSERT_TRUE(reply.moneyLine->text.starts_with("Waiting for your approval: ")) << reply.moneyLine->text;
+  const core::Approval* approval = nullptr;
+  const auto find = [&](const std::vector<core::Action>& actions) {
+    for (const auto& a : actions) {
+      if (a.approval) approval = &*a.approval;
+    }
+  };
+  find(reply.actions);
+  for (const auto& b : reply.blocks) {
+    if (const auto* actions = std::get_if<core::ActionsBlock>(&b)) find(actions->value);
+  }
+  ASSERT_NE(approval, nullptr) << reply.moneyLine->text;
+  const core::Approval carried = *approval;
+  model->approved(carried, std::string("0x") + std::string(64, 'a'));
+  const auto now = lines(model->messages());
+  ASSERT_EQ(now.size(), 2u);
+  for (const auto& line : now) EXPECT_EQ(line, "Nothing is waiting for your approval.");
+  ASSERT_FALSE(model->conversations().empty());
+  for (const auto& line : lines(model->conversations().front().messages))
+    EXPECT_EQ(line, "Nothing is waiting for your approval.");
+  EXPECT_EQ(ledger.executed, 0);
+}
+
 // An automation's run: its record begins with the window's line where the run's reply claims a move
 // and ends with it otherwise, and its review says who asked.
 TEST_P(MoneyAsks, AnAutomationsRunShowsTheCorrectionAndWhoAsked) {

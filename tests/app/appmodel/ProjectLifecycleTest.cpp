@@ -9,6 +9,7 @@
 #include "app/stores/LocalJSON.h"
 #include "app/workspace/ProjectNames.h"
 #include "core/records/Equivalence.h"
+#include "core/text/Names.h"
 
 #include <fstream>
 
@@ -180,6 +181,17 @@ TEST_F(ProjectLifecycleTest, RenameAndDeleteCarryTheNameThroughEveryHolderAndEve
        {"Alpha/Gas", "Other/Gas"},
        {"Beta/Gas", "Other/Gas"},
        "Renamed to Beta"},
+      // A name typed past the bound keeps its first characters; the toast names it short.
+      {"a name past the bound",
+       {alpha, other},
+       "Alpha",
+       std::string(10'000, 'g'),
+       "Alpha",
+       {std::string(core::names::maxLength, 'g'), "Other"},
+       std::string(core::names::maxLength, 'g'),
+       {"Alpha/Gas"},
+       {std::string(core::names::maxLength, 'g') + "/Gas"},
+       "Renamed to " + std::string(core::names::inSentenceLength - 1, 'g') + "\u2026"},
       {"the same name, padded",
        {alpha, other},
        "Alpha",

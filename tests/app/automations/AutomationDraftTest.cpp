@@ -96,6 +96,16 @@ const std::vector<Case> cases{
     {"tell me when gas is $10:30", "When you run it", "Tell me when gas is $10:30"},
     // A price before a time: the price is skipped, the time after it read.
     {"when BTC passes $10:30 at 6pm, tell me", "Every day 18:00", "When BTC passes $10:30, tell me"},
+    // A unit written against its number stays with it when the end is trimmed of punctuation.
+    {"every hour tell me if ETH moved more than 5%", "Every hour", "Tell me if ETH moved more than 5%"},
+    {"every hour tell me if ETH moved more than 5%.", "Every hour", "Tell me if ETH moved more than 5%"},
+    {"every hour tell me if ETH moved more than 5 %!", "Every hour", "Tell me if ETH moved more than 5 %"},
+    {"every hour tell me if the fee is over 2\u2030", "Every hour", "Tell me if the fee is over 2\u2030"},
+    {"every hour tell me if gas costs more than $5", "Every hour", "Tell me if gas costs more than $5"},
+    {"every hour, alert me under 40$.", "Every hour", "Alert me under 40$"},
+    {"%every hour check my balances%", "Every hour", "Check my balances"},
+    // A mark that follows no number is still trimmed.
+    {"every hour check the ratio, %", "Every hour", "Check the ratio"},
     // Nothing left of the prompt: the sentence itself, untrimmed, its first letter raised.
     {"every day at 8", "Every day 08:00", "Every day at 8"},
     {"  every monday  ", "Every Monday 09:00", "  every monday  "},

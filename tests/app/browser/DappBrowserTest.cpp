@@ -12,6 +12,7 @@
 #include "app/browser/DappWebBridge.h"
 #include "app/activity/ActivityLedger.h"
 #include "app/stores/LocalJSON.h"
+#include "app/wallets/ApprovalReview.h"
 #include "support/ScriptedAuthenticator.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -289,6 +291,73 @@ TEST_F(BrowserSessionTest, AnotherPageEndsAWaitForTheSlot) {
   EXPECT_EQ(closed, 1);
   model->setApproval(std::nullopt);
   EXPECT_FALSE(model->approval().has_value());
+}
+
+// A page that moves to another site takes its request along: the review of it closes, as Cancel
+// would, and the router hears it declined. Moving within the site, or another page's approval,
+// closes nothing.
+TEST_F(BrowserSessionTest, AReviewClosesWhenItsPageMovesToAnotherSite) {
+  struct Case {
+    const char* to;
+    bool closes;
+  };
+  for (const Case& c :
+       {Case{"https://other.example/", true}, Case{"http://app.example.com/", true},
+        Case{"https://app.example.com:8443/", true}, Case{"https://app.example.com/swap?x=1", false},
+        Case{"https://APP.example.com/#top", false}}) {
+    SCOPED_TRACE(c.to);
+    DappBrowserSession& session = openPage();
+    ApprovalReview review;
+    review.setApp(model.get());
+    int closed = 0;
+    browser->present(approval("Connect to app.example.com"), [&] { ++closed; });
+    ASSERT_TRUE(model->approval().has_value());
+    EXPECT_EQ(review.phase(), "ready");
+    session.observeUrl(c.to);
+    EXPECT_EQ(model->approval().has_value(), !c.closes);
+    EXPECT_EQ(closed, c.closes ? 1 : 0);
+    model->setApproval(std::nullopt);
+    EXPECT_EQ(closed, 1);
+  }
+}
+
+TEST_F(BrowserSessionTest, ARequestWaitingForTheSlotIsDroppedWhenItsPageMovesToAnotherSite) {
+  DappBrowserSession& session = openPage();
+  model->setApproval(approval("Someone else's"));
+  int closed = 0;
+  browser->present(approval("Connect to app.example.com"), [&] { ++closed; });
+  session.observeUrl("https://other.example/");
+  EXPECT_EQ(closed, 1);
+  model->setApproval(std::nullopt);
+  EXPECT_FALSE(model->approval().has_value()) << "the request of the site that is gone never shows";
+}
+
+// Once Approve was pressed the review stays, whatever the page does: the move is under way and its
+// outcome is the user's to see.
+TEST_F(BrowserSessionTest, AnApprovedReviewStaysWhenItsPageMoves) {
+  DappBrowserSession& session = openPage();
+  ApprovalReview review;
+  review.setApp(model.get());
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  core::Approval signing("Signature request from app.example.com", "Sign a message", {}, {}, "Signed",
+                         std::nullopt, std::nullopt, {}, [released] {
+                           released.wait();
+                           return std::string("0xsig");
+                         });
+  int closed = 0;
+  browser->present(std::move(signing), [&] { ++closed; });
+  review.approve();
+  ASSERT_EQ(review.phase(), "signing");
+  session.observeUrl("https://other.example/");
+  EXPECT_TRUE(model->approval().has_value());
+  EXPECT_EQ(closed, 0);
+  release.set_value();
+  for (int i = 0; i < 200 && review.phase() != "done"; ++i) spin(std::chrono::milliseconds(10));
+  EXPECT_EQ(review.phase(), "done");
+  session.observeUrl("https://third.example/");
+  EXPECT_TRUE(model->approval().has_value()) << "its outcome stays in front of the user";
+  EXPECT_EQ(closed, 0);
 }
 
 TEST_F(BrowserSessionTest, WithoutASessionNothingIsShown) {

@@ -8,6 +8,8 @@
 #include "app/earn/EarnSavingsState.h"
 #include "app/kit/RecordListModel.h"
 #include "app/stores/YieldsFeed.h"
+#include "platform/EndpointSetting.h"
+#include "support/LibraryText.h"
 #include "support/ManualExecutor.h"
 #include "support/ScopedEnv.h"
 
@@ -97,6 +99,43 @@ TEST_F(EarnStates, SavingsFollowsTheFeedsState) {
   savings.poll();
   settle();
   EXPECT_EQ(requests("/pools"), after);
+}
+
+// A feed that cannot be read says the program's sentence: a page that is not JSON is a failed load,
+// and a refused setting names itself.
+TEST_F(EarnStates, SavingsSayWhyTheRatesAreMissing) {
+  struct Case {
+    const char* name;
+    std::string base;  // the yields service's base ("" for the stand-in)
+    Answer pools;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", "", Answer{200, "{\"data\": <html>502 Bad Gateway</html>"}, "Couldn't load rates"},
+      {"the wrong shape", "", Answer::json(json::array({1, 2})), "Couldn't load rates"},
+      {"a refused setting", platform::refusedEndpoint("brisel.market.yields"), Answer{500, "unasked"},
+       "The setting brisel.market.yields isn't an http or https address. Correct it in the settings file and "
+       "start Brisel again."},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    pools_ = row.pools;
+    YieldsFeed feed(YieldsFeed::Services{
+        main_, std::make_shared<const wallet::EarnAPI>(
+                   std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
+                   row.base.empty() ? fake_.origin() : row.base)});
+    EarnSavingsState savings;
+    savings.setYields(&feed);
+    savings.poll();
+    for (int quiet = 0; quiet < 10;) {
+      quiet = main_.waitForJob(std::chrono::milliseconds(20)) || feed.fetching() ? 0 : quiet + 1;
+      main_.drain();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(savings.status(), "failed");
+    EXPECT_EQ(savings.statusText().toStdString(), row.text);
+    EXPECT_FALSE(brisel::test::hasLibraryText(savings.statusText().toStdString()));
+  }
 }
 
 TEST_F(EarnStates, ADetailDrawsOnePointAsAFlatLineAndRetriesAFailedLoad) {

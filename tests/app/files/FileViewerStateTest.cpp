@@ -3,6 +3,7 @@
 #include "../AppModelFixture.h"
 #include "app/stores/FilesStore.h"
 #include "app/stores/LocalJSON.h"
+#include "core/documents/AttachmentReader.h"
 
 #include <QSignalSpy>
 #include <QUrl>
@@ -66,6 +67,27 @@ TEST_F(FileViewerStateTest, TheShownFileIsTheActiveTabElseTheFirst) {
   EXPECT_EQ(viewer.askTip(), "Ask Brisel about this file");
 }
 
+// A text over the reader's bound can't be asked about for its size, and Ask's tooltip says so.
+TEST_F(FileViewerStateTest, AskSaysATextIsTooLargeRatherThanOfTheWrongKind) {
+  const HFile picture = photo();  // before the new file comes to the front of the library
+  const auto big = home.root() / "picked" / "server.log";
+  std::ofstream(big) << "x";
+  fs::resize_file(big, core::AttachmentReader::maxFileBytes + 1);
+  store.importFiles({big}, std::nullopt);
+  for (int i = 0; i < 4; ++i) {
+    store.waitForWorker();
+    if (main.drain() == 0) break;
+  }
+  const auto found = std::find_if(store.files().begin(), store.files().end(),
+                                  [](const HFile& f) { return f.name == "server.log"; });
+  ASSERT_NE(found, store.files().end());
+  store.open(*found);
+  EXPECT_FALSE(viewer.canAsk());
+  EXPECT_EQ(viewer.askTip(), FileViewerState::tooLargeTip);
+  store.open(picture);
+  EXPECT_EQ(viewer.askTip(), "Brisel can't read this kind of file yet");
+}
+
 TEST_F(FileViewerStateTest, ZoomIsSharedAndStepsInTenths) {
   QSignalSpy zoomed(&viewer, &FileViewerState::zoomChanged);
   for (int i = 0; i < 3; ++i) viewer.zoomOut();
@@ -113,11 +135,13 @@ TEST_F(FileViewerStateTest, TheBodyFollowsTheShownFile) {
   settle();
   EXPECT_EQ(viewer.body(), "text");
   EXPECT_EQ(viewer.text(), "notes.md");
+  EXPECT_EQ(viewer.textLines(), QStringList{"notes.md"});
 
   store.open(code);
   settle();
   EXPECT_EQ(viewer.body(), "code");
   EXPECT_EQ(viewer.codeLines(), (QStringList{"def f():", "", "    return 1", ""}));
+  EXPECT_TRUE(viewer.textLines().isEmpty()) << "only a text body has text rows";
 
   store.open(table);
   settle();

@@ -189,18 +189,21 @@ TEST_F(FundSheet, TheWatchIsLiveOnlyWhileItsReadsAnswer) {
   main.drain();
   ASSERT_TRUE(state->watching());
   EXPECT_FALSE(state->live());
+  EXPECT_EQ(state->waitingLine(), "Can't reach Solana right now. Trying again.");
   source->failing.clear();
   for (int i = 0; i < 6 && !state->live(); ++i) {
     wakeups.runNext();
     main.drain();
   }
   EXPECT_TRUE(state->live());
+  EXPECT_EQ(state->waitingLine(), "Checking Solana live. This screen updates the moment it lands.");
   source->failing = {Chain::solana().id};
   for (int i = 0; i < 6 && state->live(); ++i) {
     wakeups.runNext();
     main.drain();
   }
   EXPECT_FALSE(state->live());
+  EXPECT_EQ(state->waitingLine(), "Can't reach Solana right now. Trying again.");
   EXPECT_TRUE(state->watching());
 }
 

@@ -8,6 +8,7 @@
 #include "app/stores/PaymentsStore.h"
 #include "app/wallets/WalletSourceFake.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -145,6 +146,55 @@ TEST_F(PayFormsTest, ChecksTheFormAndExplainsTheSavedPayee) {
       {"Ana", kEvm2, "1,200.50", "USDC", {}, true, true, "", "", "", ""},
       {"Ana", kEvm2, "1,20", "USDC", {}, true, false, "", "", "", "Use a dot for decimals, like 1.5"},
       {"Ana", kEvm2, "1.2.3", "USDC", {}, true, false, "", "", "", "Enter an amount, like 25 or 1,200.50"},
+      // No more decimals than the token has, as Send refuses them: USDC has 6 on every network an EVM
+      // address reaches it by (18 on BNB Chain, but the payment must fit wherever it is paid from).
+      {"Ana", kEvm2, "1.123456", "USDC", {}, true, true, "", "", "", ""},
+      {"Ana",
+       kEvm2,
+       "1.1234567",
+       "USDC",
+       {},
+       true,
+       false,
+       "",
+       "",
+       "",
+       "USDC has 6 decimals; this amount has 7."},
+      {"Ana",
+       kEvm2,
+       "1,000.1234567",
+       "USDC",
+       {},
+       true,
+       false,
+       "",
+       "",
+       "",
+       "USDC has 6 decimals; this amount has 7."},
+      {"Ana",
+       kSolana,
+       "0.0000000001",
+       "SOL",
+       {},
+       true,
+       false,
+       "",
+       "",
+       "",
+       "SOL has 9 decimals; this amount has 10."},
+      {"Ana", kEvm2, "0.000000000000000001", "ETH", {}, true, true, "", "", "", ""},
+      // Without an address yet, the token's fewest decimals on the main networks already say so.
+      {"Ana",
+       "",
+       "2.1234567",
+       "USDC",
+       {},
+       false,
+       false,
+       "",
+       "",
+       "",
+       "USDC has 6 decimals; this amount has 7."},
       // A saved name, any case, with another address; with its own address; linked and moved.
       {"landlord ",
        kEvm2,
@@ -186,6 +236,20 @@ TEST_F(PayFormsTest, ChecksTheFormAndExplainsTheSavedPayee) {
     EXPECT_EQ(form.payeeNoteTone().toStdString(), row.tone);
     EXPECT_EQ(form.amountProblemText().toStdString(), row.amountProblem);
   }
+}
+
+// A payee's name typed past the bound keeps its first characters, in both sheets.
+TEST_F(PayFormsTest, NamesAreBoundedWhereTheyAreTyped) {
+  const std::string typed(10'000, 'p');
+  const std::string kept(core::names::maxLength, 'p');
+  form.startNew();
+  form.setPayeeText(QString::fromStdString(typed));
+  EXPECT_EQ(form.form().payee, kept);
+  payee.setNameText(QString::fromStdString(typed));
+  EXPECT_EQ(payee.form().name, kept);
+  // Within the bound, what was typed stays as it is.
+  form.setPayee("Landlord");
+  EXPECT_EQ(form.form().payee, "Landlord");
 }
 
 TEST_F(PayFormsTest, SavingLinksThePaymentToItsPayee) {

@@ -3,6 +3,7 @@
 
 #include "app/AppModelFixture.h"
 #include "app/projects/NewProjectState.h"
+#include "core/text/Names.h"
 #include "core/text/TextPattern.h"
 
 #include <QSignalSpy>
@@ -80,6 +81,19 @@ TEST_F(NewProjectStateTest, CreatingUsesTheTrimmedNameAndFixesTheDescriptionFile
     EXPECT_TRUE(state.taken());
   }
   EXPECT_EQ(model->projectList().size(), 4u);
+}
+
+// A name typed past the bound keeps its first characters; the description is not a name and keeps
+// what was typed.
+TEST_F(NewProjectStateTest, ANameIsBoundedWhereItIsTyped) {
+  state.setName(QString(10'000, QChar('n')));
+  state.setDesc(QString(1'000, QChar('d')));
+  EXPECT_EQ(state.name().size(), static_cast<qsizetype>(core::names::maxLength));
+  ASSERT_TRUE(state.create());
+  const auto made = model->project(model->projectOpen());
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->name, std::string(core::names::maxLength, 'n'));
+  EXPECT_EQ(made->desc, std::string(1'000, 'd'));
 }
 
 TEST_F(NewProjectStateTest, OffersTheSixKindsInOrderStartingOnBlank) {

@@ -7,6 +7,8 @@
 
 #include "app/spot/SolanaSwapState.h"
 #include "wallet/defi/Jupiter.h"
+#include "platform/EndpointSetting.h"
+#include "support/LibraryText.h"
 #include "support/ProcessLocale.h"
 
 #include <QCoreApplication>
@@ -169,6 +171,74 @@ TEST_F(Screen, StatusLinesAndFootnoteFollowTheListAndTheSearch) {
   EXPECT_EQ(s->lead(), (QVariantMap{{"kind", "empty"}, {"text", "No Solana token matches"}, {"retry", ""}}));
   s->setSearch("q");
   EXPECT_EQ(s->lead().value("text").toString(), "No verified token with enough liquidity matches");
+}
+
+// Jupiter answering a proxy's error page in place of JSON: every line the screen shows is one of the
+// program's sentences, never the JSON reader's words.
+TEST_F(Screen, AnAnswerThatIsNotJSONShowsTheProgramsSentence) {
+  struct Case {
+    const char* route;
+    std::function<std::string(SolanaSwapState&)> shown;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      // The list first: once it has loaded, a failed refresh keeps it.
+      {"verified", [](SolanaSwapState& s) { return s.lead().value("text").toString().toStdString(); },
+       "Couldn't reach Jupiter"},
+      {"quote", [](SolanaSwapState& s) { return s.quoteError().value_or(""); },
+       "The server's answer couldn't be read."},
+      {"search", [](SolanaSwapState& s) { return s.lead().value("text").toString().toStdString(); },
+       "Couldn't search Jupiter just now"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.route);
+    if (std::string(row.route) != "verified") loadVerified();
+    fake.garble(row.route);
+    auto s = screen();
+    s->setActive(true);
+    if (std::string(row.route) == "verified") {
+      until([&] { return tokens.state() == FeedState::failed; });
+    } else if (std::string(row.route) == "quote") {
+      until([&] { return s->sel().has_value(); });
+      s->setAmount("12");
+      wakeups.advance(0.45);
+      until([&] { return !s->quoting(); });
+    } else {
+      s->setSearch("xyz");
+      wakeups.advance(0.35);
+      until([&] { return !s->remoteLoading(); });
+    }
+    const std::string shown = row.shown(*s);
+    EXPECT_EQ(shown, row.expected);
+    EXPECT_FALSE(test::hasLibraryText(shown)) << shown;
+    EXPECT_FALSE(test::hasLibraryText(s->footnote()));
+    fake.garble(row.route, false);
+  }
+}
+
+TEST_F(Screen, ARefusedSettingIsWhatTheFailedListSays) {
+  JupiterTokens refused{{.main = main,
+                         .api = std::make_shared<wallet::JupiterTokenAPI>(
+                             http, platform::refusedEndpoint("brisel.jupiter.api")),
+                         .cache = std::nullopt,
+                         .now = [this] { return now; }}};
+  auto s = std::make_unique<SolanaSwapState>(
+      false, SolanaSwapState::Services{.main = main,
+                                       .wakeups = wakeups,
+                                       .tokens = refused,
+                                       .holdings = *model,
+                                       .toasts = toasts,
+                                       .search = {},
+                                       .quote = {},
+                                       .now = [this] { return now; },
+                                       .locale = [] { return std::string("en_US"); }});
+  s->setActive(true);
+  until([&] { return refused.state() == FeedState::failed; });
+  EXPECT_EQ(
+      s->lead().value("text").toString().toStdString(),
+      "The setting brisel.jupiter.api isn't an http or https address. Correct it in the settings file and "
+      "start Brisel again.");
+  EXPECT_EQ(fake.count("verified"), 0);
 }
 
 TEST_F(Screen, QuotesOnce045SecondsAfterTheLastKey) {

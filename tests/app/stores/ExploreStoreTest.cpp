@@ -5,6 +5,7 @@
 #include "wallet/MarketFake.h"
 
 #include "app/stores/ExploreStore.h"
+#include "platform/EndpointSetting.h"
 #include "support/ManualExecutor.h"
 #include "support/TempHome.h"
 
@@ -68,6 +69,29 @@ class Explore : public ::testing::Test {
 };
 
 TEST_F(Explore, TheCatalogueHas26Keys) { EXPECT_EQ(ExploreStore::keys().size(), 26u); }
+
+// A page that is not JSON fails the read like any failure; a refused setting also says why.
+TEST_F(Explore, AFailedReadSaysWhyWhenASettingWasRefused) {
+  build();
+  tvlAnswer_ = Answer{200, "<html>502 Bad Gateway</html>"};
+  refresh(true);
+  EXPECT_EQ(store_->state(), FeedState::failed);
+  EXPECT_EQ(store_->failureText(), std::nullopt);
+  store_ = std::make_unique<ExploreStore>(
+      ExploreStore::Services{main_,
+                             std::make_shared<const wallet::ExploreAPI>(
+                                 std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
+                                 platform::refusedEndpoint("brisel.market.tvl")),
+                             cache(), [this] { return now_; }});
+  const auto asked = fake_.requests().size();
+  refresh(true);
+  EXPECT_EQ(store_->state(), FeedState::failed);
+  EXPECT_EQ(
+      store_->failureText(),
+      "The setting brisel.market.tvl isn't an http or https address. Correct it in the settings file and "
+      "start Brisel again.");
+  EXPECT_EQ(fake_.requests().size(), asked);
+}
 
 TEST_F(Explore, ACacheSaved600SecondsAgoServesWithoutARequest) {
   wallet::ExploreAPI::saveTVL(cache(), {{"lido", {5e9, 1.5}}});

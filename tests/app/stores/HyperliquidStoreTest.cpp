@@ -7,9 +7,16 @@
 #include "wallet/HyperliquidFake.h"
 
 #include "app/stores/HyperliquidStore.h"
+#include "app/trade/PerpSubmit.h"
+#include "app/trade/TradePositionsState.h"
+#include "app/trade/TradeTerminalState.h"
+#include "app/trade/TradePositionsTexts.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "platform/EndpointSetting.h"
 #include "support/ManualExecutor.h"
 #include "app/wallets/WalletSourceFake.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +198,73 @@ TEST_F(HyperliquidAccount, AccountsFollowTheChosenWalletAndFailuresKeepWhatIsSho
   // An unknown chosen id falls back to the first wallet.
   store_->setWalletID("nobody");
   EXPECT_EQ(store_->wallet()->id(), wallets_[0].id());
+}
+
+// An account from a read that has since failed is marked, and the mark goes with the next answer:
+// the ticket's balance line and the positions' figures say "not updating", never a figure as if live.
+TEST_F(HyperliquidAccount, FiguresFromAFailedReadAreMarkedNotUpdating) {
+  struct Case {
+    const char* name;
+    std::optional<Answer> answer;  // the next read's answer; none: the one that loaded
+    bool stale;
+    std::string balanceLine, accountLabel;
+  };
+  const std::vector<Case> cases = {
+      {"read", std::nullopt, false, "$80.00 available on Hyperliquid", "Account value"},
+      {"the server down", Answer{500, "down"}, true, "$80.00 available on Hyperliquid, not updating",
+       "Account value, not updating"},
+      {"an answer that is not JSON", Answer{200, "{\"marginSummary\": <html>"}, true,
+       "$80.00 available on Hyperliquid, not updating", "Account value, not updating"},
+      {"answering again", Answer::json(state("1250", "80")), false, "$80.00 available on Hyperliquid",
+       "Account value"},
+  };
+  ASSERT_TRUE(load());
+  QSignalSpy told(store_.get(), &HyperliquidStore::accountStaleChanged);
+  bool wasStale = false;
+  int turns = 0;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    if (row.answer) {
+      set("clearinghouseState@" + kUserA, *row.answer);
+      load();
+    }
+    turns += row.stale != wasStale;
+    wasStale = row.stale;
+    EXPECT_EQ(store_->accountStale(), row.stale);
+    ASSERT_TRUE(store_->account());
+    EXPECT_EQ(PerpSubmit::balanceLine(store_->account(), "en_US", store_->accountStale()), row.balanceLine);
+    EXPECT_EQ(TradePositionsTexts::summary(store_->account(), "en_US", store_->accountStale())[0].label,
+              row.accountLabel);
+    EXPECT_EQ(store_->failureText(), std::nullopt);
+  }
+  EXPECT_EQ(told.count(), turns);
+  // Another wallet: nothing held is nothing out of date.
+  store_->setWalletID(wallets_[1].id());
+  set("clearinghouseState@" + kUserB, Answer{500, "down"});
+  EXPECT_FALSE(load());
+  EXPECT_FALSE(store_->account());
+  EXPECT_FALSE(store_->accountStale());
+  EXPECT_EQ(TradePositionsState::statusFor(store_->account(), store_->state(), store_->failureText()),
+            "Couldn't reach Hyperliquid");
+}
+
+TEST_F(HyperliquidAccount, ARefusedSettingIsWhatTheFailedAccountSays) {
+  HyperliquidStore refused({.main = main_,
+                            .http = std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
+                            .api = platform::refusedEndpoint("brisel.market.hyperliquid"),
+                            .wallets = [this] { return wallets_; }});
+  std::optional<bool> ok;
+  refused.load([&](bool result) { ok = result; });
+  runUntil([&] { return ok.has_value(); });
+  EXPECT_EQ(ok, false);
+  EXPECT_EQ(refused.state(), FeedState::failed);
+  const std::string sentence =
+      "The setting brisel.market.hyperliquid isn't an http or https address. Correct it in the settings file "
+      "and start Brisel again.";
+  EXPECT_EQ(refused.failureText(), sentence);
+  EXPECT_EQ(TradePositionsState::statusFor(refused.account(), refused.state(), refused.failureText()),
+            QString::fromStdString(sentence));
+  EXPECT_TRUE(fake_.requests().empty());
 }
 
 TEST_F(HyperliquidAccount, AnAnswerForAWalletNoLongerChosenIsDropped) {

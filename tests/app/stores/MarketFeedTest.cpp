@@ -4,7 +4,9 @@
 
 #include "wallet/MarketFake.h"
 
+#include "app/ClockWakeups.h"
 #include "app/stores/MarketFeed.h"
+#include "platform/EndpointSetting.h"
 #include "app/trade/MoreMarkets.h"
 #include "support/ManualExecutor.h"
 
@@ -137,6 +139,68 @@ TEST_F(Feed, AFailedReloadKeepsTheLastGoodPerps) {
   EXPECT_FALSE(feed_->perpsStale());
   now_ = loaded.adding(60.5);
   EXPECT_TRUE(feed_->perpsStale());
+}
+
+// "Mark, not updating" follows the perps' age both ways: the views hear when the last success grows
+// older than a minute with no refresh back, and again when a refresh brings the same prices.
+TEST_F(Feed, StalenessIsToldAsTheDataAgesAndWhenItIsFreshAgain) {
+  test::ClockWakeups clock(now_);
+  feed_.reset();
+  api_ = std::make_unique<wallet::TradeAPI>(
+      std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}), endpoints_);
+  feed_ = std::make_unique<MarketFeed>(
+      MarketFeed::Services{main_, *api_, [&clock] { return clock.now; }, &clock});
+  serve(Answer::json(dex({{"BTC", "100"}})));
+  QSignalSpy told(feed_.get(), &MarketFeed::perpsStaleChanged);
+  const auto staleNow = [&] { return feed_->perpsStale(); };
+  int done = 0;
+  feed_->refreshPerps([&] { ++done; });
+  await(done, 1);
+  EXPECT_FALSE(staleNow());
+  // A minute and a little later, with nothing refreshed: the wakeup tells the views.
+  ASSERT_TRUE(clock.runNext());
+  EXPECT_TRUE(staleNow());
+  EXPECT_EQ(told.count(), 1);
+  // The same prices come back: nothing moved, yet the views hear it is fresh again.
+  feed_->refreshPerps([&] { ++done; });
+  await(done, 2);
+  EXPECT_FALSE(staleNow());
+  EXPECT_EQ(told.count(), 2);
+  // Without a wakeup (a feed that never looks at the clock), a late refresh still tells both turns.
+  feed_.reset();
+  feed_ = std::make_unique<MarketFeed>(MarketFeed::Services{main_, *api_, [&clock] { return clock.now; }});
+  QSignalSpy heard(feed_.get(), &MarketFeed::perpsStaleChanged);
+  feed_->refreshPerps([&] { ++done; });
+  await(done, 3);
+  clock.now = clock.now.adding(90);
+  EXPECT_TRUE(staleNow());  // read directly, as a view that redraws for another reason would
+  feed_->refreshPerps([&] { ++done; });
+  await(done, 4);
+  EXPECT_FALSE(staleNow());
+  EXPECT_EQ(heard.count() % 2, 0) << "every turn to stale is followed by its turn back";
+  EXPECT_GE(heard.count(), 2);
+}
+
+TEST_F(Feed, ARefusedSettingIsWhatTheFailedFeedSays) {
+  endpoints_.info = platform::refusedEndpoint("brisel.market.hyperliquid");
+  build();
+  EXPECT_EQ(feed_->perpFailureText(), "Couldn't reach Hyperliquid");
+  QSignalSpy text(feed_.get(), &MarketFeed::perpFailureTextChanged);
+  refreshPerps();
+  EXPECT_EQ(feed_->perpState(), FeedState::failed);
+  EXPECT_EQ(
+      feed_->perpFailureText(),
+      "The setting brisel.market.hyperliquid isn't an http or https address. Correct it in the settings "
+      "file and start Brisel again.");
+  EXPECT_EQ(text.count(), 1);
+  EXPECT_TRUE(fake_.requests().empty()) << "nothing is asked of any address";
+  // Garbage from a service that is there: the plain failure.
+  endpoints_.info = fake_.origin();
+  build();
+  fake_.respondWith([](const Request&) { return Answer{200, "{\"universe\": <html>502</html>"}; });
+  refreshPerps();
+  EXPECT_EQ(feed_->perpState(), FeedState::failed);
+  EXPECT_EQ(feed_->perpFailureText(), "Couldn't reach Hyperliquid");
 }
 
 TEST_F(Feed, TheBuilderDexFailingAloneIsNoFailure) {

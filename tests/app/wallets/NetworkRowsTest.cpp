@@ -1,11 +1,13 @@
 // The networks card's rows: every main network by value, empty ones in table order, the floor of
-// the total, the 3-point bar, the dollar digits and the dash of an unreachable network.
+// the total, the 3-point bar, the dollar digits and the dash of a value that is not known.
 
 #include "app/wallets/NetworkRows.h"
 
 #include "platform/DecimalText.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace brisel::app {
 namespace {
@@ -41,7 +43,7 @@ TEST(NetworkRows, EveryMainNetworkByValue) {
                                                    "arbitrum", "robinhood", "vesk"}));
   EXPECT_EQ(rows[0].text, "$250");
   EXPECT_EQ(rows[1].text, "$7.50");
-  EXPECT_EQ(rows[3].text, "$0");  // an unpriced holding adds nothing
+  EXPECT_EQ(rows[3].text, "\u2014");  // an unpriced holding adds nothing, and leaves the value unknown
   EXPECT_EQ(rows[6].text, "\u2014");
   EXPECT_DOUBLE_EQ(rows[0].barWidth(257.5), 250);
   EXPECT_DOUBLE_EQ(rows[1].barWidth(257.5), 7.5);
@@ -54,6 +56,46 @@ TEST(NetworkRows, EveryMainNetworkByValue) {
   // The total's floor keeps an almost empty wallet's bars finite.
   const auto dust = NetworkRow::rows({held(Chain::base(), 1, 0.001)}, {});
   EXPECT_DOUBLE_EQ(dust[0].fraction, 0.1);
+}
+
+TEST(NetworkRows, AValueNotKnownIsADash) {
+  // A wallet imported a moment ago holds 998 ETH that no read has seen yet: no network says $0.
+  struct Case {
+    const char* name;
+    std::vector<Holding> holdings;
+    std::vector<Chain> unreachable;
+    std::vector<std::string> known;  // networks read for the wallet
+    std::string ethereum, base;      // the two rows' texts
+  };
+  const Case cases[] = {
+      {"never read", {}, {}, {}, "\u2014", "\u2014"},
+      {"read on Ethereum only",
+       {held(Chain::ethereum(), 998, 3000)},
+       {},
+       {"ethereum"},
+       "$2,994,000",
+       "\u2014"},
+      {"read on both", {held(Chain::ethereum(), 998, 3000)}, {}, {"ethereum", "base"}, "$2,994,000", "$0"},
+      {"Base unreachable after a read", {}, {Chain::base()}, {"ethereum", "base"}, "$0", "\u2014"},
+      {"no price yet",
+       {held(Chain::ethereum(), 998, std::nullopt)},
+       {},
+       {"ethereum", "base"},
+       "\u2014",
+       "$0"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const auto rows = NetworkRow::rows(row.holdings, row.unreachable, [&](const Chain& chain) {
+      return std::find(row.known.begin(), row.known.end(), chain.id) != row.known.end();
+    });
+    const auto text = [&](const std::string& id) {
+      return std::find_if(rows.begin(), rows.end(), [&](const NetworkRow& r) { return r.chain.id == id; })
+          ->text;
+    };
+    EXPECT_EQ(text("ethereum"), row.ethereum);
+    EXPECT_EQ(text("base"), row.base);
+  }
 }
 
 }  // namespace

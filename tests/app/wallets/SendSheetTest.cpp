@@ -11,6 +11,7 @@
 #include "app/wallets/SendSheetState.h"
 #include "app/wallets/TransferSheetState.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "platform/Text.h"
 #include "wallet/evm/EVMAddress.h"
 #include "support/ScopedEnv.h"
@@ -580,6 +581,22 @@ TEST_F(SendSheet, TheSaveForm) {
   EXPECT_EQ(after.address, kHeld);
   EXPECT_EQ(after.added, before.added);
   EXPECT_EQ(vm->whitelist().size(), 4u);
+
+  // A label typed past the bound keeps its first characters, and its toast names it short.
+  state.openAdd();
+  state.setNewLabel(std::string(10'000, 'l'));
+  EXPECT_EQ(state.newLabel(), std::string(core::names::maxLength, 'l'));
+  state.setNewKind(ChainKind::evm);
+  state.setNewAddress(kHeld);
+  state.save();
+  EXPECT_EQ(vm->saved(kHeld)->label, std::string(core::names::maxLength, 'l'));
+  EXPECT_EQ(toasts.shown.back(),
+            std::string(core::names::inSentenceLength - 1, 'l') + "\u2026 saved. Usable in 24 hours.");
+  state.openAdd();
+  state.setNewLabel("Landlord");
+  state.setNewKind(ChainKind::evm);
+  state.setNewAddress(kHeld);
+  state.save();
 
   // A new one is listed on hold, cannot be picked, and Whitelist only keeps Review off for it.
   state.openAdd();

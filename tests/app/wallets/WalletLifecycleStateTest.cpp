@@ -9,6 +9,7 @@
 #include "app/wallets/PhraseWords.h"
 #include "app/wallets/RecoveryPhraseState.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/text/Names.h"
 #include "support/ManualExecutor.h"
 #include "support/SecretCopies.h"
 #include "ui/fixtures/LifecycleWallets.h"
@@ -197,6 +198,20 @@ TEST_F(Lifecycle, NamesAreTrimmedAndBlankOnesGetTheDefaults) {
   import.importPhrase();
   ASSERT_TRUE(import.created());
   EXPECT_EQ(import.created()->record.name, "Imported");
+}
+
+// A name typed (or pasted) past the bound keeps its first characters; its toast names it short.
+TEST_F(Lifecycle, ALongNameIsBoundedAndShortInItsToast) {
+  source->createPhrase = LifecycleWallets::samplePhrase;
+  sheet.begin(Step::create);
+  sheet.setName(QString(10'000, QChar('n')));
+  EXPECT_EQ(sheet.name().size(), static_cast<qsizetype>(core::names::maxLength));
+  sheet.create();
+  ASSERT_TRUE(sheet.created());
+  EXPECT_EQ(sheet.created()->record.name, std::string(core::names::maxLength, 'n'));
+  sheet.later();
+  EXPECT_EQ(toasts.text(), QString::fromStdString(std::string(core::names::inSentenceLength - 1, 'n') +
+                                                  "\u2026" + AddWalletState::createdSuffix));
 }
 
 TEST_F(Lifecycle, TheWordCounterAndTheImportRule) {

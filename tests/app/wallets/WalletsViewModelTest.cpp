@@ -252,15 +252,26 @@ TEST_F(WalletsViewModelTest, BalancesAreKnownPerWalletAndNetwork) {
   EXPECT_TRUE(model.balanceKnown(a.id.uuidString(), Chain::base().id));
   EXPECT_EQ(told, 1);
 
-  // Offline: what was read stays known, and a wallet never read stays unread.
+  EXPECT_FALSE(model.balanceFailed(b.id.uuidString(), std::nullopt));
+
+  // Offline: what was read stays known, and a wallet never read stays unread: its reads failed, which
+  // is news to the views (they stop saying it loads).
   const auto c = record(3);
   source->records = {a, b, c};
   model.reloadLocal();
+  EXPECT_FALSE(model.balanceFailed(c.id.uuidString(), std::nullopt));  // not asked yet
   for (const auto& chain : model.chains()) source->failing.insert(chain.id);
   refreshNow();
   EXPECT_TRUE(model.balanceKnown(a.id.uuidString(), Chain::base().id));
   EXPECT_FALSE(model.walletLoaded(c.id.uuidString()));
-  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(model.balanceFailed(c.id.uuidString(), std::nullopt));
+  EXPECT_TRUE(model.balanceFailed(c.id.uuidString(), Chain::base().id));
+  EXPECT_FALSE(model.balanceFailed(a.id.uuidString(), std::nullopt));  // known from before
+  EXPECT_FALSE(model.balanceFailed(a.id.uuidString(), Chain::base().id));
+  EXPECT_EQ(told, 2);
+  // Another failed load tells nothing new.
+  refreshNow();
+  EXPECT_EQ(told, 2);
 }
 
 TEST_F(WalletsViewModelTest, ALateAnswerAfterTheModelIsGoneDoesNothing) {

@@ -58,6 +58,52 @@ TEST(FileBodyRules, CodeLinesKeepBlanksAndStopAt3000) {
   EXPECT_EQ(lines.back(), "3000");
 }
 
+// The plain view's rows: its lines, and a long line in pieces of at most the bound, cut after a
+// space where there is one and never inside a character.
+TEST(FileBodyRules, TextRowsAreTheLinesWithLongOnesCut) {
+  using Rows = std::vector<std::string_view>;
+  constexpr std::size_t bound = FileBodyRules::maxTextRowBytes;
+  EXPECT_EQ(FileBodyRules::textRows(""), Rows{});
+  EXPECT_EQ(FileBodyRules::textRows("a\n\nb\n"), (Rows{"a", "", "b"}));
+  EXPECT_EQ(FileBodyRules::textRows("a\r\nb"), (Rows{"a", "b"}));
+  EXPECT_EQ(FileBodyRules::textRows("\n"), Rows{""});
+
+  struct Case {
+    std::string text;
+    std::vector<std::size_t> sizes;
+  };
+  const std::string word(bound - 10, 'w');
+  const std::string euro = "\xE2\x82\xAC";  // three bytes
+  std::string euros;
+  while (euros.size() < bound + 10) euros += euro;
+  for (const Case& c :
+       {Case{std::string(bound, 'x'), {bound}}, Case{std::string(bound + 1, 'x'), {bound, 1}},
+        Case{word + " " + std::string(20, 'y'), {bound - 9, 20}},
+        // After the sentence rather than the last space, when it ends in the second half.
+        Case{std::string(bound - 100, 's') + ". " + std::string(90, 'w') + " " + std::string(20, 'y'),
+             {bound - 98, 111}},
+        Case{std::string(bound / 2 - 10, 's') + ". " + std::string(bound, 'w') + " y",
+             {bound / 2 - 8, bound, 2}},
+        Case{std::string(3 * bound, 'x'), {bound, bound, bound}},
+        Case{euros, {bound - bound % 3, euros.size() - (bound - bound % 3)}}}) {
+    const auto rows = FileBodyRules::textRows(c.text);
+    std::vector<std::size_t> sizes;
+    std::string joined;
+    for (const auto row : rows) {
+      sizes.push_back(row.size());
+      joined += row;
+    }
+    EXPECT_EQ(sizes, c.sizes);
+    EXPECT_EQ(joined, c.text) << "nothing is lost or doubled";
+  }
+  // 400,000 characters of one paragraph make rows of the bound at most.
+  std::string paragraph;
+  while (paragraph.size() < 400'000) paragraph += "lorem ipsum dolor ";
+  const auto rows = FileBodyRules::textRows(paragraph);
+  EXPECT_GE(rows.size(), 400'000 / bound);
+  for (const auto row : rows) EXPECT_LE(row.size(), bound);
+}
+
 TEST(FileBodyRules, TableShowsAtMost300RowsAndPadsToTheWidestShown) {
   Rows rows(300, {"a"});
   rows[5] = {"a", "b", "c"};

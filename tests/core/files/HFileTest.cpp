@@ -95,15 +95,25 @@ TEST(HFileKinds, FollowTheExtensionInLowerCase) {
   }
 }
 
-// A text the attachment reader would refuse for its size is not offered to the assistant.
+// A text the attachment reader would refuse for its size is not offered to the assistant, and its
+// size is why; a picture of any size is not readable for its kind.
 TEST(HFileKinds, ATextTooLargeToReadIsNotReadable) {
-  HFile f = named("log.txt");
-  f.bytes = 50'000'000;
-  EXPECT_FALSE(f.readable());
-  f.bytes = static_cast<std::int64_t>(AttachmentReader::maxFileBytes);
-  EXPECT_TRUE(f.readable());
-  f.bytes = static_cast<std::int64_t>(AttachmentReader::maxFileBytes) + 1;
-  EXPECT_FALSE(f.readable());
+  const auto bound = static_cast<std::int64_t>(AttachmentReader::maxFileBytes);
+  struct Case {
+    const char* name;
+    std::int64_t bytes;
+    bool readable;
+    bool tooLarge;
+  };
+  for (const Case& c : {Case{"log.txt", 50'000'000, false, true}, Case{"log.txt", bound, true, false},
+                        Case{"log.txt", bound + 1, false, true}, Case{"paper.pdf", bound + 1, false, true},
+                        Case{"main.py", bound + 1, false, true}, Case{"photo.png", bound + 1, false, false},
+                        Case{"photo.png", 10, false, false}, Case{"log.txt", -1, false, false}}) {
+    HFile f = named(c.name);
+    f.bytes = c.bytes;
+    EXPECT_EQ(f.readable(), c.readable) << c.name << " " << c.bytes;
+    EXPECT_EQ(f.tooLargeToRead(), c.tooLarge) << c.name << " " << c.bytes;
+  }
 }
 
 TEST(HFileKinds, GroupTitlesAreTheirRawValues) {

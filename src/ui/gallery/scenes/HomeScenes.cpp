@@ -105,12 +105,20 @@ std::vector<Scene> homeScenes() {
       home("home-wide-balance-no-wallet", false, noWallets, balanceOn),
       home("home-wide-balance-loading", false, {}, balanceOn),
       home("home-compact-balance", true, twoWallets, balanceOn),
-      home("home-compact-balance-long-names", true,
-           [](app::FixedWalletSource& source) {
-             twoWallets(source);
-             fixtures::lengthenNames(source);
-           },
-           balanceOn),
+      home(
+          "home-compact-balance-long-names", true,
+          [](app::FixedWalletSource& source) {
+            twoWallets(source);
+            fixtures::lengthenNames(source);
+          },
+          balanceOn),
+      home(
+          "home-compact-balance-huge-name", true,
+          [](app::FixedWalletSource& source) {
+            twoWallets(source);
+            fixtures::hugeNames(source);
+          },
+          balanceOn),
       // A chat project of no known name keeps the balance card, which invites to a first wallet.
       home("home-wide-balance-invitation", false, noWallets, balanceOn,
            [](app::AppModel& model, app::ToastCenter& toasts) {

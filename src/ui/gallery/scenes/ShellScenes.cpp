@@ -110,6 +110,12 @@ std::vector<Scene> shellScenes() {
          fixtures::lengthenNames(source);
        },
        false, expandFirstProject},
+      {"sidebar-huge-wallet-name", root, 1320, 822, [](auto& model, auto&) { workspace(model, true); },
+       [](app::FixedWalletSource& source) {
+         twoWallets(source);
+         fixtures::hugeNames(source);
+       },
+       false, expandFirstProject},
       {"sidebar-empty", root, 1320, 822, user, twoWallets},
       {"compact-home", root, 420, 820, [](auto& model, auto&) { workspace(model, false); }, twoWallets, true},
       {"compact-trade", root, 420, 820,

@@ -318,7 +318,7 @@ Scene positionsTab(std::string name, int height, std::optional<HL::Account> acco
           .takesState = true,
           .properties = {
               {"hasWallet", wallet},
-              {"summary", S::summaryFor(account, locale)},
+              {"summary", S::summaryFor(account, false, locale)},
               {"explorerLink",
                "https://app.hyperliquid.xyz/explorer/address/0x9858EfFD232B4033E47d90003D41EC34EcaEda94"},
               {"empty", S::emptyFor(account, state)},

@@ -212,6 +212,17 @@ std::vector<Scene> walletsScenes() {
   scene("wallets-page-all-long-names", 2, std::nullopt, false, true);
   scene("wallets-page-one-long-name", 1, std::nullopt, false, true);
   scene("wallets-picker-open-long-names", 2, std::nullopt, true, true);
+  // A wallet named at 10,000 characters, as a record from before names were bounded can be.
+  for (const bool open : {false, true}) {
+    Scene s{open ? "wallets-picker-open-huge-name" : "wallets-page-one-huge-name", root, 1320, 822,
+            onWallets(std::nullopt)};
+    s.wallets = [open](app::FixedWalletSource& source) {
+      wallets(source, open ? 2 : 1);
+      fixtures::hugeNames(source);
+    };
+    if (open) s.afterLoad = openPicker;
+    scenes.push_back(std::move(s));
+  }
 
   const auto sendScene = [&](std::string name, std::string word, int count, bool holdSends,
                              std::function<void(QQuickItem&)> after, bool longNames = false) {
@@ -254,6 +265,15 @@ std::vector<Scene> walletsScenes() {
   sendScene("wallets-send-long-names", "send", 2, false,
             sendWith({{"address", kPaidAddress}, {"amount", "4"}}, {}), true);
   sendScene("wallets-transfer-long-names", "transfer", 2, false, {}, true);
+  {
+    Scene s{"wallets-send-huge-names", root, 1320, 822, onWallets(std::string("send"))};
+    s.wallets = [](app::FixedWalletSource& source) {
+      sendWallets(source, 2, false);
+      fixtures::hugeNames(source);
+    };
+    s.afterLoad = sendWith({{"address", kPaidAddress}, {"amount", "4"}}, {});
+    scenes.push_back(std::move(s));
+  }
   // The activity list in its looks, from plain values.
   for (const char* look : {"before", "loading", "empty", "filled", "filled-one", "failed", "filter-open"}) {
     scenes.push_back({.name = std::string("activity-") + look,
@@ -424,6 +444,7 @@ std::vector<Scene> walletsScenes() {
       // A negative count: that many wallets, named at length.
       source->records.resize(static_cast<std::size_t>(std::abs(wallets)));
       if (wallets < 0) fixtures::lengthenNames(*source);
+      if (wallets < -2) fixtures::hugeNames(*source);
       for (auto& r : source->records) r.solanaAddress = "7EcDhSYGxXyscszYEp35KHN8vvw3svAuLKTzXwCFLtV";
       if (vesk && wallets > 0) source->records[0].veskAccount = "ada-main.vesk";
       return std::shared_ptr<app::WalletsViewModel::Source>(source);
@@ -438,6 +459,7 @@ std::vector<Scene> walletsScenes() {
   receive("one-wallet", "ethereum", 1, false);
   receive("no-wallet", "base", 0, false);
   receive("long-names", "base", -2, false);
+  receive("huge-name", "base", -3, false);
 
   // One wallet's networks card: its values, an unreachable network's dash, and nothing held.
   const auto networks = [&](std::string name, std::function<void(app::FixedWalletSource&)> fill) {
@@ -535,6 +557,15 @@ std::vector<Scene> walletsScenes() {
   oneWallet("remove-dialog-not-backed-up", 480, 360, {{"part", "remove"}},
             [](app::FixedWalletSource& source) { portfolio(source); });
   oneWallet("remove-dialog-backed-up", 480, 320, {{"part", "remove"}}, backedUp);
+  oneWallet("remove-dialog-huge-name", 480, 360, {{"part", "remove"}}, [](app::FixedWalletSource& source) {
+    portfolio(source);
+    fixtures::hugeNames(source);
+  });
+  oneWallet("one-wallet-huge-name-narrow", 660, 1700, {{"part", "page"}, {"wide", false}},
+            [](app::FixedWalletSource& source) {
+              portfolio(source);
+              fixtures::hugeNames(source);
+            });
   oneWallet("no-wallet-online", 760, 520, {{"part", "nowallet"}, {"online", true}}, {});
   oneWallet("no-wallet-offline", 760, 520, {{"part", "nowallet"}, {"online", false}}, {});
   return scenes;

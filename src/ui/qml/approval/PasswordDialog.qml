@@ -32,6 +32,8 @@ Rectangle {
         app.passwords.cancel()
     }
     onVisibleChanged: if (visible) password.forceActiveFocus()
+    // Escape is the prompt's Cancel: the worker that asked hears the prompt was cancelled.
+    Keys.onEscapePressed: dialog.cancel()
 
     Column {
         id: column

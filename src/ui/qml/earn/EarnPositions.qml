@@ -88,7 +88,7 @@ Column {
             Text {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: positions.texts.accountValue
+                text: positions.accountLabel
                 textFormat: Text.PlainText
                 font.pointSize: Theme.pt(14)
                 color: Theme.muted

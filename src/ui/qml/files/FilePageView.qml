@@ -4,8 +4,9 @@ import Brisel
 
 // The viewer's page of a file that is not a PDF, scrolling vertically: the name as the title, its
 // properties, a hairline and the body, in a column at most 760 scaled points wide centred in the
-// view (28 points at the sides, 40 above, 60 below, unscaled). A code file's lines are the list's
-// rows, so only those in view are built; any other body is one row.
+// view (28 points at the sides, 40 above, 60 below, unscaled). A code file's lines and a text file's
+// rows are the list's rows, so only those near the visible part are built and laid out (a long text
+// in one piece would be laid out in steps, a frame each, for minutes); any other body is one row.
 ListView {
     id: pageView
     property string name
@@ -16,6 +17,7 @@ ListView {
     // What the body shows: "text", "code", "table", "image" or "unreadable"; "" while it is read.
     property string body
     property string text
+    property var textLines: []
     property var codeLines: []
     property var tableRows: []
     property int tableColumns: 0
@@ -32,7 +34,7 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: true
     ScrollBar.vertical: ScrollBar {}
-    model: body === "code" ? codeLines.length : body.length > 0 ? 1 : 0
+    model: body === "code" ? codeLines.length : body === "text" ? textLines.length : body.length > 0 ? 1 : 0
     // The list makes its first row the current one when rows arrive and scrolls to it, past the
     // title; a new body starts from the top instead.
     currentIndex: -1
@@ -103,7 +105,7 @@ ListView {
             id: content
             x: pageView.columnX
             width: pageView.columnWidth
-            sourceComponent: pageView.body === "code" ? codeLine : fileBody
+            sourceComponent: pageView.body === "code" ? codeLine : pageView.body === "text" ? textLine : fileBody
         }
         Component {
             id: codeLine
@@ -113,6 +115,14 @@ ListView {
                 text: pageView.codeLines[row.index] ?? ""
                 first: row.index === 0
                 last: row.index === pageView.codeLines.length - 1
+                zoom: pageView.zoom
+            }
+        }
+        Component {
+            id: textLine
+            FileTextLine {
+                width: content.width
+                text: pageView.textLines[row.index] ?? ""
                 zoom: pageView.zoom
             }
         }

@@ -202,6 +202,7 @@ Rectangle {
             zoom: viewerState.zoom
             body: viewerState.body
             text: viewerState.text
+            textLines: viewerState.textLines
             codeLines: viewerState.codeLines
             tableRows: viewerState.tableRows
             tableColumns: viewerState.tableColumns

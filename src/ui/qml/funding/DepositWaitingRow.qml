@@ -2,12 +2,14 @@ import QtQuick
 import Brisel
 
 // Under the deposit address while the sheet waits: a green dot whose halo pulses (still when motion
-// is reduced, or while the window rests) and two lines naming the networks being checked. While no
-// read answers (`live` false) the dot is grey, stands still, and the line says so.
+// is reduced, or while the window rests) and two lines naming the networks being checked. While not
+// every read answers (`live` false) the dot is grey and stands still; `line`, when given, is what the
+// watch knows of its reads.
 Row {
     id: row
     property string network
     property bool live: true
+    property string line
     property bool reduceMotion: Holo.reduceMotion
     readonly property bool pulsing: pulse.running
     spacing: 10
@@ -50,7 +52,8 @@ Row {
         Text {
             objectName: "waitingLine"
             width: parent.width
-            text: row.live ? "Checking " + row.network + " live. This screen updates the moment it lands."
+            text: row.line.length > 0 ? row.line
+                : row.live ? "Checking " + row.network + " live. This screen updates the moment it lands."
                            : "Can't reach " + row.network + " right now. Trying again."
             textFormat: Text.PlainText
             font.pointSize: Theme.pt(12)

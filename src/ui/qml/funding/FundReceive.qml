@@ -18,6 +18,7 @@ Column {
     property string familyLogo
     property var chainLogos: []
     property string waitingNetwork
+    property string waitingLine
     property string tip
     property var steps: []
     property bool stepsOpen: false
@@ -156,6 +157,7 @@ Column {
         topPadding: 4
         bottomPadding: 4
         network: receive.waitingNetwork
+        line: receive.waitingLine
     }
     FundCard {
         objectName: "anyChainRow"

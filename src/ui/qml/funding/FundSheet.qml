@@ -85,6 +85,7 @@ SheetChrome {
         familyLogo: fund.familyLogo
         chainLogos: fund.chainLogos
         waitingNetwork: fund.waitingNetwork
+        waitingLine: fund.waitingLine
         tip: fund.tip
         steps: fund.steps
         onFamilyPicked: (family) => fund.family = family

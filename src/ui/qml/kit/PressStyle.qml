@@ -5,11 +5,14 @@ import Brisel
 // The one press look of the kit's buttons: the label (the contentItem) keeps its own look and the
 // button shrinks about its centre while pressed, to `pressedScale` (0.94 unless a style asks for
 // less), sprung back on release. Every kit button is one of these. A button with a context menu
-// names it in `contextMenu`: a right click then opens the menu and does nothing else.
+// names it in `contextMenu`, or gives the component it is made from in `contextMenuSource` (made the
+// first time it opens, so a long list builds no menus up front): a right click then opens the menu
+// and does nothing else.
 T.AbstractButton {
     id: control
     property real pressedScale: 0.94
     property T.Menu contextMenu: null
+    property Component contextMenuSource: null
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
@@ -24,9 +27,14 @@ T.AbstractButton {
         objectName: "contextMenuArea"
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        enabled: control.contextMenu !== null
+        enabled: control.contextMenu !== null || control.contextMenuSource !== null
         // Once the click's release has been delivered: a menu shown under the pointer during it
         // would take that release for a pick of the row beneath.
-        onClicked: Qt.callLater(() => { if (control.contextMenu) control.contextMenu.popup() })
+        onClicked: Qt.callLater(control.openContextMenu)
+    }
+    // Opens the context menu where the pointer is, making it first when it comes from a component.
+    function openContextMenu() {
+        if (!contextMenu && contextMenuSource) contextMenu = contextMenuSource.createObject(control)
+        if (contextMenu) contextMenu.popup()
     }
 }

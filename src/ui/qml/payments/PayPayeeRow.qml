@@ -12,8 +12,8 @@ PayRowStyle {
     property string name
     property string addr
     property string holdText
-    // The context menu, made the first time it opens: a long list builds no menus up front.
-    property PopupMenu menu: null
+    // The context menu, made the first time it opens.
+    readonly property PopupMenu menu: contextMenu
     signal opened()
     signal schedule()
     signal copyAddress()
@@ -74,16 +74,9 @@ PayRowStyle {
         }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => row.openMenu(point.position.x, point.position.y)
-    }
-    // Opens the context menu at (x, y) in the row, or where the pointer is without them.
-    function openMenu(x, y) {
-        if (!row.menu) row.menu = menuComponent.createObject(row)
-        if (x === undefined) row.menu.popup()
-        else row.menu.popup(row, x, y)
-    }
+    contextMenuSource: menuComponent
+    // Opens the context menu where the pointer is.
+    function openMenu() { row.openContextMenu() }
     Component {
         id: menuComponent
         PopupMenu {

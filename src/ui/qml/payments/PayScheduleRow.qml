@@ -16,8 +16,8 @@ PayRowStyle {
     property bool paused: false
     property bool late: false
     property bool payable: false
-    // The context menu, made the first time it opens: a long schedule builds no menus up front.
-    property PopupMenu menu: null
+    // The context menu, made the first time it opens.
+    readonly property PopupMenu menu: contextMenu
     signal opened()
     signal payNow()
     signal togglePause()
@@ -80,16 +80,9 @@ PayRowStyle {
         }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => row.openMenu(point.position.x, point.position.y)
-    }
-    // Opens the context menu at (x, y) in the row, or where the pointer is without them.
-    function openMenu(x, y) {
-        if (!row.menu) row.menu = menuComponent.createObject(row)
-        if (x === undefined) row.menu.popup()
-        else row.menu.popup(row, x, y)
-    }
+    contextMenuSource: menuComponent
+    // Opens the context menu where the pointer is.
+    function openMenu() { row.openContextMenu() }
     Component {
         id: menuComponent
         PopupMenu {

@@ -49,6 +49,7 @@ PaySheet {
                 background: null
                 padding: 0
                 text: form.payee
+                maximumLength: NameRules.maxLength
                 placeholderText: "Name"
                 placeholderTextColor: Theme.faint
                 font.pointSize: Theme.pt(14)

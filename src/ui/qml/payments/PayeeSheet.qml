@@ -44,6 +44,7 @@ PaySheet {
                 background: null
                 padding: 0
                 text: form.name
+                maximumLength: NameRules.maxLength
                 placeholderText: "e.g. Landlord"
                 placeholderTextColor: Theme.faint
                 font.pointSize: Theme.pt(14)

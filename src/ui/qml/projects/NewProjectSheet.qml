@@ -24,6 +24,7 @@ SheetScaffold {
         width: parent.width
         label: "Name"
         placeholder: "e.g. ETH staking ladder"
+        maximumLength: NameRules.maxLength
         text: creating.name
         onEdited: (text) => creating.name = text
         onSubmitted: sheet.create()

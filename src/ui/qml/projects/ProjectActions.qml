@@ -52,6 +52,7 @@ Item {
                 objectName: "projectNameField"
                 Layout.fillWidth: true
                 placeholder: "Name"
+                maximumLength: NameRules.maxLength
                 input.onAccepted: renamePrompt.confirm()
             }
             RowLayout {
@@ -89,7 +90,7 @@ Item {
             Text {
                 objectName: "deleteTitle"
                 Layout.fillWidth: true
-                text: "Delete " + actions.project + "?"
+                text: "Delete " + NameRules.inSentence(actions.project) + "?"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 15

@@ -104,7 +104,7 @@ ScrollPage {
             app: detail.app
             compact: detail.compact
             newChatProject: detail.name
-            placeholder: "Start a chat in " + detail.name
+            placeholder: "Start a chat in " + NameRules.inSentence(detail.name)
             projectPicker: false
             minLines: 2
             autoFocus: false

@@ -9,6 +9,8 @@ Column {
     property string label
     property string placeholder
     property string text
+    // The most UTF-16 units the field takes.
+    property alias maximumLength: input.maximumLength
     property alias input: input
     signal edited(string text)
     signal submitted()

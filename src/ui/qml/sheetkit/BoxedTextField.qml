@@ -9,6 +9,8 @@ FieldBox {
     property string placeholder
     property alias text: input.text
     property bool mono: false
+    // The most UTF-16 units the field takes (a name field's bound, NameRules.maxLength).
+    property alias maximumLength: input.maximumLength
     readonly property alias input: input
     focused: input.activeFocus
     width: parent ? parent.width : implicitWidth

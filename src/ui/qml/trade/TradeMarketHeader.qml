@@ -13,6 +13,7 @@ Item {
     property bool open: false
     property var menuRows: []
     property string menuState
+    property string menuFailedText: "Couldn't reach Hyperliquid"
     property string menuPlaceholder
     property string menuQuery
     signal toggled()
@@ -36,6 +37,7 @@ Item {
             open: header.open
             rows: header.menuRows
             status: header.menuState
+            failedText: header.menuFailedText
             placeholder: header.menuPlaceholder
             query: header.menuQuery
             onToggled: header.toggled()

@@ -14,6 +14,7 @@ Column {
     property var rows: []
     // "" (the rows alone), "loading", "failed" or "none".
     property string status
+    property string failedText: "Couldn't reach Hyperliquid"
     property string placeholder
     property string query
     signal queryEdited(string query)
@@ -94,7 +95,7 @@ Column {
         visible: menu.status === "loading" || menu.status === "failed"
         x: 10
         kind: menu.status === "failed" ? "failed" : "loading"
-        text: kind === "failed" ? "Couldn't reach Hyperliquid" : "Loading markets"
+        text: kind === "failed" ? menu.failedText : "Loading markets"
     }
     Text {
         objectName: "noMarkets"

@@ -13,6 +13,7 @@ PressStyle {
     property bool open: false
     property var rows: []
     property string status
+    property string failedText: "Couldn't reach Hyperliquid"
     property string placeholder
     property string query
     readonly property alias menuPopup: popup
@@ -81,6 +82,7 @@ PressStyle {
             sourceComponent: TradeMarketMenu {
                 rows: picker.rows
                 status: picker.status
+                failedText: picker.failedText
                 placeholder: picker.placeholder
                 query: picker.query
                 onQueryEdited: (q) => picker.queryEdited(q)

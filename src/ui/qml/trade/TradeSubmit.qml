@@ -14,6 +14,7 @@ Column {
     property bool canSubmit: false
     property string depositNote: ""
     property string balanceLine: ""
+    property string unreachableText: "Couldn't reach Hyperliquid"
     property bool accountLoaded: false
     property string orderError: ""
     // {id, title, note}
@@ -71,7 +72,7 @@ Column {
         width: block.width
         enabled: false
         color: Theme.text
-        text: block.face === "unreachable" ? "Couldn't reach Hyperliquid" : "Checking your balance"
+        text: block.face === "unreachable" ? block.unreachableText : "Checking your balance"
         contentItem: Label {
             spinning: block.face === "checking"
             spinnerColor: checking.labelColor

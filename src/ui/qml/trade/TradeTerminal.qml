@@ -40,6 +40,7 @@ Item {
             open: terminal.state ? terminal.state.pickOpen : false
             menuRows: terminal.state ? terminal.state.menuList : []
             menuState: terminal.state ? terminal.state.menuState : ""
+            menuFailedText: terminal.state ? terminal.state.feedFailureText : ""
             menuPlaceholder: terminal.state ? terminal.state.menuPlaceholder : ""
             menuQuery: terminal.state ? terminal.state.menuQuery : ""
             onToggled: terminal.state.pickOpen = !terminal.state.pickOpen
@@ -52,7 +53,7 @@ Item {
             visible: terminal.state !== null && terminal.state.feedFailed
             width: parent.width
             kind: "failed"
-            text: "Couldn't reach Hyperliquid"
+            text: terminal.state ? terminal.state.feedFailureText : ""
             retryable: true
             onRetry: terminal.state.refreshPerps()
         }
@@ -149,6 +150,7 @@ Item {
                 canSubmit: terminal.state.canSubmit
                 depositNote: terminal.state.depositNote
                 balanceLine: terminal.state.balanceLine
+                unreachableText: terminal.state.unreachableText
                 accountLoaded: terminal.state.accountLoaded
                 orderError: terminal.state.orderError
                 done: terminal.state.done

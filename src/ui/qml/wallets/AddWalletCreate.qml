@@ -20,6 +20,7 @@ SheetChrome {
         BoxedTextField {
             objectName: "nameField"
             placeholder: "e.g. Savings"
+            maximumLength: NameRules.maxLength
             text: chrome.flow ? chrome.flow.name : ""
             onTextChanged: if (chrome.flow) chrome.flow.name = text
         }

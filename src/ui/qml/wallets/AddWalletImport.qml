@@ -49,6 +49,7 @@ SheetChrome {
         BoxedTextField {
             objectName: "nameField"
             placeholder: "Imported"
+            maximumLength: NameRules.maxLength
             text: chrome.flow ? chrome.flow.name : ""
             onTextChanged: if (chrome.flow) chrome.flow.name = text
         }

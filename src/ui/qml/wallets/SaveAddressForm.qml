@@ -20,6 +20,7 @@ SheetChrome {
         BoxedTextField {
             objectName: "labelInput"
             placeholder: "e.g. Coinbase deposit"
+            maximumLength: NameRules.maxLength
             text: form.state.newLabel
             onTextChanged: form.state.newLabel = text
         }
