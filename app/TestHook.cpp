@@ -1,12 +1,14 @@
 #include "TestHook.h"
 
 #include "app/appmodel/AppModel.h"
+#include "ui/FirstFrame.h"
 #include "ui/browser/BrowserEngine.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -156,6 +158,14 @@ void TestHook::write() {
   line("messages", QString::number(model_->messages().size()));
   line("busy", model_->busy() ? "1" : "0");
   line("frames", QString::number(frames_.load()));
+  // Which renderer draws the window: "software" for Qt Quick's own, else the graphics API's.
+  const QSGRendererInterface* renderer = window_->rendererInterface();
+  QString graphics = QStringLiteral("none");
+  if (renderer) {
+    graphics = renderer->graphicsApi() == QSGRendererInterface::Software ? QStringLiteral("software")
+                                                                         : QStringLiteral("gpu");
+  }
+  line("graphics", graphics);
   line("automations", QString::number(model_->automations().size()));
   {
     const auto& open = model_->automationOpen();
@@ -223,20 +233,7 @@ QByteArray TestHook::itemPlaces() const {
 }
 
 void TestHook::quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTimer& sinceStart) {
-  if (!std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) return;
-  // Read where the frame is swapped (the render thread, maybe): what the main thread does next,
-  // such as starting the welcome's film, comes after the frame and is not counted.
-  QObject::connect(
-      &window, &QQuickWindow::frameSwapped, &window,
-      [&sinceStart] {
-        const double ms = static_cast<double>(sinceStart.nsecsElapsed()) / 1e6;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [ms] {
-          std::printf("first frame %.1f ms\n", ms);
-          std::fflush(stdout);
-          QCoreApplication::quit();
-        });
-      },
-      static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+  if (std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) brisel::ui::quitAfterFirstFrame(window, sinceStart);
 }
 
 void TestHook::exitAfterFirstFrameIfAsked(QQuickWindow& window) {

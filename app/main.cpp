@@ -8,6 +8,7 @@
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
 #include "app/host/UserTimers.h"
+#include "platform/Log.h"
 #include "platform/SecretStore.h"
 #include "platform/eds/EdsCalendar.h"
 #include "services/DataFolderLock.h"
@@ -16,6 +17,7 @@
 #include "ui/HoloFoilPaint.h"
 #include "ui/IconProvider.h"
 #include "ui/WindowFonts.h"
+#include "ui/WindowGraphics.h"
 #include "ui/WindowModules.h"
 #include "ui/browser/BrowserScripts.h"
 
@@ -87,6 +89,11 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(app::desktopEntryId));
   // The window's icon, where the desktop reads it from the window rather than from the entry (X11).
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/brisel/app.brisel.Brisel.png")));
+  // A display whose OpenGL runs on the processor gets the window drawn by Qt Quick's software
+  // renderer, which compiles no shaders before the first frame; chosen before any window is made.
+  if (const auto graphics = ui::WindowGraphics::choose(); graphics.software)
+    platform::Log("window").info("drawing with the software renderer: the display's OpenGL is " +
+                                 graphics.renderer.toStdString());
   app::registerQmlTypes();
   // What only the window needs, on a thread of its own while this one imports the window's modules
   // and starts the services: the modules' plugins are loaded (the import below then finds them

@@ -1,20 +1,17 @@
 #!/usr/bin/python3
-"""What an idle window costs, and how soon it first draws, under Xvfb (as a desktop would run it).
+"""What an idle window costs under Xvfb (as a desktop would run it).
 
 Idle: brisel in a throw-away home with its test hook; once it has been left alone long enough for
 everything that moves by itself to rest, the frames drawn and the processor time used over 10
 seconds, on the welcome, on an empty chat beside the sidebar's wallet card, and on a chat with
 messages. Target: 0 frames.
 
-Start-up: main() to the first frame, on a new data folder (the first launch) and on the same folder
-again (a later launch), beside an empty Qt Quick window started the same way.
+The time to the first frame on an X display is bench_startup's (bench/startup.cpp).
 
-  bench/idle.py BRISEL BENCH_STARTUP [RUNS]   (build in Release: build/app/brisel, build/bench/bench_startup)
+  bench/idle.py BRISEL   (build in Release: build/app/brisel)
 """
 import os
 import shutil
-import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -63,53 +60,11 @@ def idle_table(brisel):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def first_frame(program, arguments, env):
-    run = subprocess.run([program, *arguments], env=env, capture_output=True, text=True, timeout=120)
-    for line in run.stdout.splitlines():
-        if line.startswith("first frame "):
-            return float(line.split()[2])
-    raise RuntimeError(f"{program} reported no first frame: {run.stderr[-400:]}")
-
-
-def startup_table(brisel, peer, runs):
-    folder = tempfile.mkdtemp(prefix="brisel-start-")
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1320x822x24", "-nolisten", "tcp"],
-                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as pipe:
-        display = ":" + pipe.readline().strip()
-    try:
-        first, later, empty = [], [], []
-        for i in range(runs):
-            home = os.path.join(folder, f"home{i}")
-            os.makedirs(home)
-            env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "XDG_", "WAYLAND"))}
-            env.update({"DISPLAY": display, "HOME": home, "QT_QPA_PLATFORM": "xcb",
-                        "XDG_DATA_HOME": home + "/data", "XDG_CONFIG_HOME": home + "/config",
-                        "XDG_CACHE_HOME": home + "/cache", "BRISEL_MODEL_SOURCES": "none",
-                        "BRISEL_EXIT_AFTER_FIRST_FRAME": "1"})
-            first.append(first_frame(brisel, [], env))
-            later.append(first_frame(brisel, [], env))
-            empty.append(first_frame(peer, ["--empty-window"], env))
-        print(f"\nmain() to first frame under Xvfb, {runs} runs (ms)")
-        print(f"{'':<34} {'median':>8} {'min':>8} {'max':>8}")
-        for name, times in [("brisel, first launch", first), ("brisel, later launch", later),
-                            ("empty Qt Quick window", empty)]:
-            print(f"{name:<34} {statistics.median(times):>8.1f} {min(times):>8.1f} {max(times):>8.1f}")
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(folder, ignore_errors=True)
-
-
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 2:
         print(__doc__)
         return 2
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     idle_table(sys.argv[1])
-    startup_table(sys.argv[1], sys.argv[2], runs)
     return 0
 
 

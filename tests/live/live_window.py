@@ -82,6 +82,8 @@ def pixel(path, x, y):
 
 def check_welcome(live):
     live.expect("the welcome's field has the keyboard", "focus", lambda f: f.startswith("nameField"))
+    # Xvfb's OpenGL is Mesa's software rasterizer: Qt Quick's own software renderer draws the window.
+    live.expect("the software renderer", "graphics", lambda g: g == "software")
     # The film is cut to its panel's rounded corners: the page's white shows at each corner's tip,
     # the film a little further in.
     x, y, w, h = live.rect("film")
@@ -172,9 +174,11 @@ def check_file_dialog(live):
     live.click(x + w // 2, y + h // 2)
     live.x("mousemove", "--window", live.window, *rest)
     # The dialog stands in the middle of the window; elsewhere the holo card and the box's focus ring
-    # may change on their own.
+    # may change on their own. Its plain list covers the messages' text there: how many pixels that
+    # changes follows how much ink the text had (about a fifth of the middle), ten times and more
+    # what a closed dialog may leave.
     middle = (WIDTH // 2 - 200, HEIGHT // 2 - 120, 400, 240)
-    wait_for("the file dialog", lambda: differing_pixels(before, live.shot("dialog"), middle, "10%") > 20000 or None, 20)
+    wait_for("the file dialog", lambda: differing_pixels(before, live.shot("dialog"), middle, "10%") > 5000 or None, 20)
     live.alive()
     live.x("key", "Escape")
     wait_for("the dialog to close",

@@ -29,11 +29,14 @@ Item {
         anchors.fill: parent
         active: video.showing === "film" && video.started
         sourceComponent: Item {
+            id: screen
+            // Qt Quick's software renderer draws no VideoOutput: under it the frames are painted.
+            readonly property bool painted: GraphicsInfo.api === GraphicsInfo.Software
             MediaPlayer {
                 id: player
                 source: video.film
                 loops: MediaPlayer.Infinite
-                videoOutput: output
+                videoOutput: screen.painted ? frames : output
                 Component.onCompleted: if (video.playing) play()
             }
             Connections {
@@ -42,8 +45,14 @@ Item {
             }
             VideoOutput {
                 id: output
+                visible: !screen.painted
                 anchors.fill: parent
                 fillMode: VideoOutput.PreserveAspectCrop
+            }
+            FilmFrame {
+                id: frames
+                visible: screen.painted
+                anchors.fill: parent
             }
         }
     }
