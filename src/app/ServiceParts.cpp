@@ -55,7 +55,7 @@ TradeBuy::Execute spotSwap(services::Services& services, std::string api) {
   auto shared = std::make_shared<Shared>();
   auto* s = &services;
   return [s, shared, api](const wallet::Jupiter::Quote& quote, const platform::Uuid& walletID,
-                          std::stop_token stop) {
+                          std::stop_token stop, const wallet::SendRecorder::Alongside& record) {
     wallet::WalletSwaps* swaps = nullptr;
     {
       std::lock_guard guard(shared->lock);
@@ -75,7 +75,7 @@ TradeBuy::Execute spotSwap(services::Services& services, std::string api) {
       }
       swaps = shared->swaps.get();
     }
-    return swaps->executeJupiter(quote, walletID, stop);
+    return swaps->executeJupiter(quote, walletID, stop, record);
   };
 }
 
@@ -93,6 +93,7 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
       .cloudClient = [s] { return s->cloudClient(); },
       .wallets = std::make_shared<WalletServiceSource>(
           main, [s]() -> wallet::WalletService& { return s->walletService(); }, services.priceFeed()),
+      .watchSettled = [s](wallet::PendingSends::Settled settled) { s->setPendingSettled(std::move(settled)); },
       .marketHTTP = services.marketHTTP(),
       .hyperliquidAPI = services.tradeAPI().endpoints().info,
       .tradeAPI = &services.tradeAPI(),
