@@ -8,6 +8,7 @@
 
 #include "platform/Base64.h"
 #include "platform/Hex.h"
+#include "platform/TaskGroup.h"
 #include "platform/crypto/Ed25519.h"
 #include "support/ManualExecutor.h"
 #include "support/LocalServer.h"
@@ -32,7 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace brisel::wallet {
@@ -590,6 +593,88 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
         break;
     }
   }
+}
+
+// Quitting while the node holds a site's transaction's answer: the sheet's worker is asked to stop
+// once the node took it. The broadcast still hears its answer (a moment after the stop); the jobs
+// the main thread would have run after it never run, as when the app's loop has ended. The
+// transaction stays on the pending book with its row beside it, and the next start's look-up settles
+// both, the row first.
+TEST_F(DappSolana, ASentTransactionStoppedDuringItsBroadcastStaysOnRecord) {
+  struct Held {
+    std::mutex lock;
+    std::condition_variable_any changed;
+    bool taken = false;
+    bool stopped = false;
+  };
+  auto held = std::make_shared<Held>();
+  // The local runtime keeps no block height: the stand-in tells one, for the look-up.
+  answers["getBlockHeight"] = [](const JSON&) { return test::FakeNode::result(JSON(10)); };
+  answers["sendTransaction"] = [this, held](const JSON& request) {
+    const JSON signature = test::svmAdmin(url_, "sendTransaction", request["params"]);
+    std::unique_lock lock(held->lock);
+    held->taken = true;
+    held->changed.notify_all();
+    held->changed.wait_for(lock, std::chrono::seconds(20), [&] { return held->stopped; });
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return test::FakeNode::result(signature);
+  };
+  const SolanaPublicKey payee = test::Keypair::random().key;
+  auto slot = request("sol_signAndSendTransaction",
+                      txParams(built({{"recipient", payee.description()}})["transfer"].get<std::string>()));
+  ASSERT_EQ(presenter->shown.size(), 1u) << (slot->has_value() ? errorOf(**slot).message() : "");
+
+  auth->willAnswer(kPassword);
+  const auto perform = presenter->shown[0].approval.perform;
+  std::atomic<bool> ran = false;
+  std::optional<std::string> error;
+  platform::TaskGroup sheet;
+  sheet.spawn([&](std::stop_token) {
+    try {
+      (*perform)();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    ran = true;
+  });
+  // The main thread signs; then the node takes the transaction and holds its answer.
+  const auto taken = [&] {
+    std::lock_guard lock(held->lock);
+    return held->taken;
+  };
+  while (!taken()) {
+    executor.waitForJob(std::chrono::milliseconds(50));
+    executor.drain();
+  }
+  sheet.requestStop();  // the app quits
+  {
+    std::lock_guard lock(held->lock);
+    held->stopped = true;
+  }
+  held->changed.notify_all();
+  sheet.wait();  // the loop has ended: nothing posted after the broadcast runs
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(error, std::nullopt);  // its answer came within the broadcast's grace
+
+  const auto entries = service->pendingSends()->entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(rows->kept(), std::vector<std::string>{entries[0].hash});
+  EXPECT_TRUE(rows->takenBack().empty());
+  EXPECT_TRUE(rows->outcomes().empty());
+  EXPECT_EQ(lamports(payee), 10'000'000u);
+
+  // The next start looks it up.
+  bool settled = false;
+  service->settlePendingSends(std::vector<Chain>{Chain::solanaDevnet()}, [&] { settled = true; });
+  drainUntil([&] { return settled; });
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+  const auto outcomes = rows->outcomes();
+  ASSERT_FALSE(outcomes.empty());
+  EXPECT_EQ(outcomes.front(), (test::RecordAlongside::Outcome{entries[0].hash, true, true}));
+  auto closed = std::move(presenter->shown[0].closed);
+  closed();
+  answerOf(slot);
 }
 
 TEST_F(DappSolana, AFeeAddedBackLeavesNothingSpent) {
