@@ -93,7 +93,8 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
       .cloudClient = [s] { return s->cloudClient(); },
       .wallets = std::make_shared<WalletServiceSource>(
           main, [s]() -> wallet::WalletService& { return s->walletService(); }, services.priceFeed()),
-      .watchSettled = [s](wallet::PendingSends::Settled settled) { s->setPendingSettled(std::move(settled)); },
+      .watchSettled =
+          [s](wallet::PendingSends::Settled settled) { s->setPendingSettled(std::move(settled)); },
       .marketHTTP = services.marketHTTP(),
       .hyperliquidAPI = services.tradeAPI().endpoints().info,
       .tradeAPI = &services.tradeAPI(),

@@ -356,7 +356,8 @@ class Walk:
         # Its activity row went on record before the broadcast: it outlives the quit, pending.
         rows = self.activity_rows(hash)
         if [row.get("status") for row in rows] != ["Confirming"]:
-            raise Failure(f"{what}: the activity list holds {rows} for it after the quit, not one row confirming")
+            raise Failure(f"{what}: the activity list holds {rows} for it after the quit, "
+                          "not one row confirming")
         title = rows[0].get("what")
         w = self.start()
         self.expect_settled(what, hash)

@@ -62,7 +62,8 @@ const Case cases[] = {
      Outcome::known},
     {"a Solana node",
      [] {
-       throw WalletError::rpc(-32002, "Transaction simulation failed: This transaction has already been processed");
+       throw WalletError::rpc(-32002,
+                              "Transaction simulation failed: This transaction has already been processed");
      },
      Outcome::known},
     // Refusals that don't say so: the nonce may be another transaction's (a node that has ours under
@@ -71,15 +72,16 @@ const Case cases[] = {
      Outcome::unsent},
     {"ganache's nonce refusal",
      [] {
-       throw WalletError::rpc(-32000,
-                              "the tx doesn't have the correct nonce. account has nonce of: 5 tx has nonce of: 4");
+       throw WalletError::rpc(
+           -32000, "the tx doesn't have the correct nonce. account has nonce of: 5 tx has nonce of: 4");
      },
      Outcome::unsent},
-    {"geth's replacement refusal", [] { throw WalletError::rpc(-32000, "replacement transaction underpriced"); },
-     Outcome::unsent},
+    {"geth's replacement refusal",
+     [] { throw WalletError::rpc(-32000, "replacement transaction underpriced"); }, Outcome::unsent},
     {"ganache's replacement refusal", [] { throw WalletError::rpc(-32003, "transaction underpriced"); },
      Outcome::unsent},
-    {"an unknown transaction", [] { throw WalletError::rpc(-32000, "Unknown transaction type"); }, Outcome::unsent},
+    {"an unknown transaction", [] { throw WalletError::rpc(-32000, "Unknown transaction type"); },
+     Outcome::unsent},
     {"a gateway's error status that reads like it", [] { throw WalletError::rpc(502, "already known"); },
      Outcome::unknown},
     // It went out: the node may have it.
@@ -130,8 +132,8 @@ TEST(BroadcastOutcome, TheRecorderTakesOnlyAnUnsentTransactionOffTheBook) {
       EXPECT_EQ(recorder.unsentAfter("0xhash", error), c.outcome == Outcome::unsent) << c.name;
     }
     EXPECT_EQ(book->contains("0xhash"), c.outcome != Outcome::unsent) << c.name;
-    EXPECT_EQ(beside, c.outcome == Outcome::unsent ? std::vector<std::string>{}
-                                                   : std::vector<std::string>{"0xhash"})
+    EXPECT_EQ(beside,
+              c.outcome == Outcome::unsent ? std::vector<std::string>{} : std::vector<std::string>{"0xhash"})
         << c.name;
     book->remove(std::string("0xhash"));
     beside.clear();

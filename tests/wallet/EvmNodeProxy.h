@@ -50,7 +50,16 @@ using test::nodeURL;
 // `lostAfterTake`: the node takes it, and its sender gets a gateway error (HTTP 502) all the same.
 // `takenThenRepeated`: the node takes it, and its sender hears the node's refusal of a second delivery
 // of the same bytes (FaultProxy::repeatRefusal), as through a gateway that delivered them twice.
-enum class Fault { none, rateLimited, otherHash, answerLost, refused, swallowed, lostAfterTake, takenThenRepeated };
+enum class Fault {
+  none,
+  rateLimited,
+  otherHash,
+  answerLost,
+  refused,
+  swallowed,
+  lostAfterTake,
+  takenThenRepeated
+};
 
 // Forwards JSON-RPC to the node and applies the fault of the moment to broadcasts. Counts the
 // broadcasts that reached the node.
@@ -151,11 +160,11 @@ class FaultProxy {
     }
     if (faulty && fault_ == Fault::takenThenRepeated) {
       std::lock_guard guard(rawLock_);
-      res.set_content(nlohmann::json{{"jsonrpc", "2.0"},
-                                     {"id", request["id"]},
-                                     {"error", {{"code", -32000}, {"message", repeat_}}}}
-                          .dump(),
-                      "application/json");
+      res.set_content(
+          nlohmann::json{
+              {"jsonrpc", "2.0"}, {"id", request["id"]}, {"error", {{"code", -32000}, {"message", repeat_}}}}
+              .dump(),
+          "application/json");
       return;
     }
     if (faulty && fault_ == Fault::otherHash) {

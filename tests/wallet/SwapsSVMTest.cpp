@@ -209,7 +209,8 @@ TEST_F(SwapsOnSVM, ASwapsRowIsOnRecordFromBeforeItsBroadcastUntilItsOutcome) {
     });
   });
   const SolanaClient through(proxy->origin() + "/", test::testTransport());
-  const auto defaults = std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json");
+  const auto defaults =
+      std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json");
   const auto book = std::make_shared<PendingSends>(defaults);
   test::RecordAlongside rows(book);
   const SendRecorder onRecord =
@@ -237,8 +238,8 @@ TEST_F(SwapsOnSVM, ASwapsRowIsOnRecordFromBeforeItsBroadcastUntilItsOutcome) {
     auth_->willAnswer(kPassword);
     std::string signature;
     const std::string error = failure([&] {
-      signature = JupiterSwap::execute(quote, record_->id, {true, vault_->wallets()}, jupiter, through, *vault_,
-                                       {}, JupiterSwap::confirmationWait, {}, onRecord);
+      signature = JupiterSwap::execute(quote, record_->id, {true, vault_->wallets()}, jupiter, through,
+                                       *vault_, {}, JupiterSwap::confirmationWait, {}, onRecord);
     });
     rows.refuse(false);
     EXPECT_TRUE(book->entries().empty());

@@ -42,8 +42,8 @@ DappBrowserSession::DappBrowserSession(Parts parts, std::string url, QObject* pa
     provider_->setSentRecord(
         {.ahead =
              [ledger](const wallet::DappSentTransaction& sent) {
-               if (!ledger.keep(browser::sentActivity({sent.chain, sent.hash, sent.title, sent.host, sent.walletID},
-                                                      platform::Date::now())))
+               if (!ledger.keep(browser::sentActivity(
+                       {sent.chain, sent.hash, sent.title, sent.host, sent.walletID}, platform::Date::now())))
                  throw std::runtime_error(std::string(ActivityLedger::notKeptText));
              },
          .unsent =

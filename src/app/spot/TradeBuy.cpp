@@ -54,7 +54,8 @@ TradeBuy::TradeBuy(Services s)
       spend_(std::move(s.spend)),
       now_(s.now ? std::move(s.now) : platform::Date::now),
       locale_(std::move(s.locale)),
-      work_(std::make_shared<const Work>(Work{main_, ledger_.handle(), execute_, spend_, now_, holdings_.reads()})) {}
+      work_(std::make_shared<const Work>(
+          Work{main_, ledger_.handle(), execute_, spend_, now_, holdings_.reads()})) {}
 
 TradeBuy::~TradeBuy() {
   tasks_.requestStop();
@@ -393,7 +394,7 @@ std::string TradeBuy::perform(const Work& work, std::shared_ptr<Trade> trade, co
     throw;
   }
   recordSpend();
-  // Confirmed: the pending book tells its row so too; said here as well, for a wallet without one.
+  // Confirmed: its row reads so (the pending book's listener, where there is one, has said it too).
   ledger.settle(signature, true);
   back([trade, signature, before](TradeBuy& self) mutable {
     const auto& t = *trade;

@@ -50,9 +50,9 @@ class TradeBuy {
   // Worker: carries the approved quote out from the wallet and answers the signature; throws
   // WalletError::pending when it was sent but not seen confirmed, and the wallet's errors otherwise.
   // `record` is the swap's activity row, kept beside its pending-book entry (SendRecorder).
-  using Execute = std::function<std::string(const wallet::Jupiter::Quote& quote,
-                                            const platform::Uuid& walletID, std::stop_token stop,
-                                            const wallet::SendRecorder::Alongside& record)>;
+  using Execute =
+      std::function<std::string(const wallet::Jupiter::Quote& quote, const platform::Uuid& walletID,
+                                std::stop_token stop, const wallet::SendRecorder::Alongside& record)>;
 
   // The first wallet as the trades see it: its id, its Solana address and what it holds on Solana.
   struct Funds {

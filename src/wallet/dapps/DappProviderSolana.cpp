@@ -607,7 +607,8 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
       platform::Log("dapps").error("The node answered another signature for a site's transaction: " + node +
                                    " instead of " + signature);
     }
-    executor.post([&service, onRecord, chain, signature] { service.afterDappSend(chain, signature, onRecord); });
+    executor.post(
+        [&service, onRecord, chain, signature] { service.afterDappSend(chain, signature, onRecord); });
     box->set(signature);
     return signature;
   };

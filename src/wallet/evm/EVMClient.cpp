@@ -161,7 +161,8 @@ std::string EVMClient::sendRawTransaction(std::span<const std::uint8_t> raw, std
     // known", "transaction underpriced" as for a replacement while the first waits in the pool, or
     // "nonce too low" once it was mined). Only the node's own refusal (a JSON-RPC error) is looked
     // into; a refusal that can't be looked into stays one.
-    const bool refused = refusal.kind() == WalletError::Kind::rpc && (refusal.code() < 100 || refusal.code() > 599);
+    const bool refused =
+        refusal.kind() == WalletError::Kind::rpc && (refusal.code() < 100 || refusal.code() > 599);
     if (!refused) throw;
     const std::string own = platform::hexEncode0x(platform::keccak256(raw));
     bool held = false;

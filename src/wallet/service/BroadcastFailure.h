@@ -24,6 +24,7 @@
 #include "wallet/WalletError.h"
 #include "wallet/vesk/VeskClient.h"
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -35,10 +36,11 @@ namespace brisel::wallet {
 enum class BroadcastOutcome { unsent, unknown, known };
 
 // Whether a node's error message says it already has the transaction. The nodes' wordings: geth,
-// erigon and reth "already known" (geth before 1.9.11 "known transaction: <hash>"), Nethermind
+// erigon and reth "already known" (older geth "known transaction: <hash>"), Nethermind
 // "AlreadyKnown", Besu "Known transaction", OpenEthereum "Transaction with the same hash was already
-// imported.", and a Solana node's "This transaction has already been processed". Read as words of
-// ASCII letters in lower case, so "unknown transaction" and "not known" are no match.
+// imported.", and a Solana node's "This transaction has already been processed". (ganache has none:
+// it answers a repeat as a nonce or replacement refusal, or takes it again.) Read as words of ASCII
+// letters in lower case, so "unknown transaction" and "not known" are no match.
 inline bool saysAlreadyKnown(std::string_view message) {
   std::vector<std::string> words(1);
   for (const char c : message) {

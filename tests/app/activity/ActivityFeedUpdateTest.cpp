@@ -381,15 +381,16 @@ TEST_F(FeedKept, ATransactionsRowReadsConfirmingUntilThePendingBookTellsItsOutco
   load();
   const auto statusOf = [&](const std::string& id) -> std::pair<std::string, QString> {
     const auto& items = feed.items();
-    const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == id; });
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == id; });
     if (found == items.end()) return {"(no row)", {}};
     const auto& model = *static_cast<RecordListModel*>(feed.itemList());
     const int at = static_cast<int>(found - items.begin());
     return {found->status, model.get(at).value("status").toString()};
   };
   std::thread([&] {
-    ASSERT_TRUE(ledger.handle().keep(testing::row("0xpage", ActivityItem::Kind::contract, "base", std::nullopt, "",
-                                                  ten, mainID, "Confirming")));
+    ASSERT_TRUE(ledger.handle().keep(testing::row("0xpage", ActivityItem::Kind::contract, "base",
+                                                  std::nullopt, "", ten, mainID, "Confirming")));
   }).join();
   EXPECT_EQ(statusOf("0xpage").first, "(no row)");  // told on the main thread
   testing::pump(main, [&] { return statusOf("0xpage").first != "(no row)"; });

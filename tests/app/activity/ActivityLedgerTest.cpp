@@ -211,8 +211,8 @@ TEST_F(Ledger, AHandleKeepsATransactionsRowFromItsBroadcastThreadUntilItsOutcome
   EXPECT_TRUE(handle.takeBack("never on record"));
   EXPECT_TRUE(handle.settle("landed", true));
   EXPECT_TRUE(handle.settle("failed", false));
-  EXPECT_TRUE(handle.settle("deposit", true));         // not a row put on record ahead: it stays
-  EXPECT_TRUE(handle.settle("landed", false));         // settled already: the first outcome stands
+  EXPECT_TRUE(handle.settle("deposit", true));          // not a row put on record ahead: it stays
+  EXPECT_TRUE(handle.settle("landed", false));          // settled already: the first outcome stands
   EXPECT_TRUE(handle.settle("a wallet's send", true));  // no row of its own
   const auto statuses = [](const std::vector<ActivityItem>& items) {
     std::vector<std::string> out;

@@ -330,8 +330,8 @@ TEST_F(BrowserSessionTest, ATransactionASiteSendsIsOnTheActivityListBeforeItsBro
   ASSERT_TRUE(record.unsent);
   const platform::Uuid wallet = platform::Uuid::random();
   std::thread broadcaster([&] {
-    record.ahead(
-        wallet::DappSentTransaction{wallet::Chain::base(), "0xabc", "Send 5 USDC", "app.example.com", wallet});
+    record.ahead(wallet::DappSentTransaction{wallet::Chain::base(), "0xabc", "Send 5 USDC", "app.example.com",
+                                             wallet});
   });
   broadcaster.join();
   ASSERT_EQ(ledger.items().size(), 1u);

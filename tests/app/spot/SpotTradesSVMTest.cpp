@@ -152,8 +152,8 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
               auth->willAnswer(kPassword);
               // On the pending book with its row beside it, as the wallet's swaps are.
               return wallet::JupiterSwap::execute(
-                  quote, walletID, {true, vault->wallets()}, jupiter(), client(), *vault, {}, confirmationWait,
-                  stop,
+                  quote, walletID, {true, vault->wallets()}, jupiter(), client(), *vault, {},
+                  confirmationWait, stop,
                   wallet::SendRecorder(pending, wallet::Chain::solana().id, walletID, owner.description())
                       .alongside(row));
             },

@@ -527,9 +527,9 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
     guard.unlock();
 
     if (c.outcome == Outcome::unrecorded || c.outcome == Outcome::rowUnrecorded) {
-      EXPECT_EQ(error, std::string(SendRecorder::notRecordedText) + (c.outcome == Outcome::unrecorded
-                                                                         ? " (No space left on device)"
-                                                                         : " (the record couldn't be written)"));
+      EXPECT_EQ(error, std::string(SendRecorder::notRecordedText) +
+                           (c.outcome == Outcome::unrecorded ? " (No space left on device)"
+                                                             : " (the record couldn't be written)"));
       EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
       EXPECT_EQ(broadcasts, 0);
       EXPECT_TRUE(service->pendingSends()->entries().empty());
