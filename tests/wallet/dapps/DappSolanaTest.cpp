@@ -152,6 +152,17 @@ class DappSolana : public test::LocalSvmTest {
     return error;
   }
   std::uint64_t lamports(const SolanaPublicKey& key) { return client().balance(key); }
+  // A look-up of the pending book (as a refresh or the next start runs it) finds `signature` landed:
+  // its row hears so first, while the book still holds it, then the book lets it go.
+  void expectSettledLanded(const std::string& signature) {
+    bool settled = false;
+    service->settlePendingSends(std::vector<Chain>{Chain::solanaDevnet()}, [&] { settled = true; });
+    drainUntil([&] { return settled; });
+    EXPECT_TRUE(service->pendingSends()->entries().empty());
+    const auto outcomes = rows->outcomes();
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes.front(), (test::RecordAlongside::Outcome{signature, true, true}));
+  }
 
   brisel::test::TempHome home;
   support::ManualExecutor executor;
@@ -579,13 +590,7 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
         EXPECT_EQ(rows->kept(), std::vector<std::string>{own});
         EXPECT_TRUE(rows->takenBack().empty());
         // The next refresh finds it landed and settles it, its row first.
-        bool settled = false;
-        service->settlePendingSends(std::vector<Chain>{Chain::solanaDevnet()}, [&] { settled = true; });
-        drainUntil([&] { return settled; });
-        EXPECT_TRUE(service->pendingSends()->entries().empty());
-        const auto outcomes = rows->outcomes();
-        ASSERT_FALSE(outcomes.empty());
-        EXPECT_EQ(outcomes.front(), (test::RecordAlongside::Outcome{own, true, true}));
+        expectSettledLanded(own);
         break;
       }
       case Outcome::unrecorded:
@@ -665,13 +670,7 @@ TEST_F(DappSolana, ASentTransactionStoppedDuringItsBroadcastStaysOnRecord) {
   EXPECT_EQ(lamports(payee), 10'000'000u);
 
   // The next start looks it up.
-  bool settled = false;
-  service->settlePendingSends(std::vector<Chain>{Chain::solanaDevnet()}, [&] { settled = true; });
-  drainUntil([&] { return settled; });
-  EXPECT_TRUE(service->pendingSends()->entries().empty());
-  const auto outcomes = rows->outcomes();
-  ASSERT_FALSE(outcomes.empty());
-  EXPECT_EQ(outcomes.front(), (test::RecordAlongside::Outcome{entries[0].hash, true, true}));
+  expectSettledLanded(entries[0].hash);
   auto closed = std::move(presenter->shown[0].closed);
   closed();
   answerOf(slot);
